@@ -1,0 +1,123 @@
+#include "Collection.h"
+
+#include <cstring>
+
+Collection::Collection() = default;
+Collection::~Collection() = default;
+
+bool Collection::GetParameter1List(QString, QStringList &)
+{
+    return false;
+}
+
+bool Collection::GetParameter2List(QString, QStringList &)
+{
+    return false;
+}
+
+bool Collection::CheckParameter2(QList<Struct_Channel>, QString &)
+{
+    return true;
+}
+
+bool Collection::SetTime(QDateTime)
+{
+    return true;
+}
+
+bool Collection::StartScan()
+{
+    return true;
+}
+
+bool Collection::OpenCSV(QString, QList<Struct_Channel> &)
+{
+    return false;
+}
+
+bool Collection::GetCSVData(QDateTime &, QStringList &)
+{
+    return false;
+}
+
+bool Collection::CloseCSV()
+{
+    return false;
+}
+
+namespace {
+
+// Writes `bits` as hex digits, least significant byte first.
+template<class Bits>
+QString bitsToHex(Bits bits)
+{
+    QString text;
+    text.reserve(int(sizeof(Bits)) * 2);
+    for (size_t i = 0; i < sizeof(Bits); ++i)
+        text += QStringLiteral("%1").arg(uint((bits >> (8 * i)) & 0xff), 2, 16, QLatin1Char('0'));
+    return text;
+}
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+// Reads the first 2*sizeof(Bits) digits (blanks removed) as bytes, least significant first. Too
+// few digits or an invalid one give 0.
+template<class Bits>
+Bits hexToBits(QString text)
+{
+    text.remove(QLatin1Char(' '));
+    constexpr int digits = int(sizeof(Bits)) * 2;
+    if (text.size() < digits)
+        return 0;
+    Bits bits = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int nibble = hexDigit(text.at(i));
+        if (nibble < 0)
+            return 0;
+        // Digit pairs are bytes, least significant byte first, high nibble first within a byte.
+        const int shift = 8 * (i / 2) + (i % 2 == 0 ? 4 : 0);
+        bits |= Bits(nibble) << shift;
+    }
+    return bits;
+}
+
+template<class To, class From>
+To sameBits(From from)
+{
+    static_assert(sizeof(To) == sizeof(From));
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
+}
+
+} // namespace
+
+QString Collection::DoubleToHex(double value)
+{
+    return bitsToHex(sameBits<quint64>(value));
+}
+
+QString Collection::FloatToHex(float value)
+{
+    return bitsToHex(sameBits<quint32>(value));
+}
+
+double Collection::HexToDouble(QString text)
+{
+    return sameBits<double>(hexToBits<quint64>(text));
+}
+
+float Collection::HexToFloat(QString text)
+{
+    return sameBits<float>(hexToBits<quint32>(text));
+}

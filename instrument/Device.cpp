@@ -1,0 +1,142 @@
+#include "Device.h"
+
+#include "ToolComm.h"
+
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QThread>
+
+namespace {
+constexpr int LinkPolls = 40;
+constexpr int LinkPollMs = 100;
+} // namespace
+
+Device::Device()
+{
+    Comm = new ToolComm;
+    CommThread = new QThread;
+    Comm->moveToThread(CommThread);
+
+    connect(this, &Device::Open_signals, Comm, &ToolComm::Open_slots);
+    connect(this, &Device::Write_signals, Comm, &ToolComm::Write_slots);
+    connect(this, &Device::Close_signals, Comm, &ToolComm::Close_slots);
+    connect(Comm, &ToolComm::State_signals, this, &Device::State_slots, Qt::DirectConnection);
+    connect(Comm, &ToolComm::Read_signals, this, &Device::ReadData_slots, Qt::DirectConnection);
+    connect(CommThread, &QThread::finished, Comm, &QObject::deleteLater);
+
+    CommThread->start(QThread::InheritPriority);
+}
+
+Device::~Device()
+{
+    // Nothing the transport does from here on may reach this half-destroyed object.
+    disconnect(Comm, nullptr, this, nullptr);
+    CommThread->quit();
+    CommThread->wait();
+    delete CommThread;
+}
+
+bool Device::IsOpen()
+{
+    return LinkState;
+}
+
+void Device::ClearData()
+{
+    QMutexLocker lock(&DataMutex);
+    ReceiveData.clear();
+}
+
+QByteArray Device::GetData()
+{
+    QMutexLocker lock(&DataMutex);
+    return ReceiveData;
+}
+
+void Device::State_slots(bool open)
+{
+    QMutexLocker lock(&DataMutex);
+    LinkState = open;
+    ++StateReports;
+    DataChanged.wakeAll();
+}
+
+void Device::ReadData_slots(QByteArray bytes)
+{
+    QMutexLocker lock(&DataMutex);
+    ReceiveData.append(bytes);
+    DataChanged.wakeAll();
+}
+
+Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
+{
+    const qint64 limit = qint64(polls) * intervalMs;
+    QElapsedTimer timer;
+    timer.start();
+    QMutexLocker lock(&DataMutex);
+    for (;;) {
+        const Reply state = check(ReceiveData);
+        if (state != Reply::Incomplete) {
+            reply = ReceiveData;
+            return state;
+        }
+        const qint64 left = limit - timer.elapsed();
+        if (left <= 0)
+            break;
+        DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
+    }
+    qDebug() << "reply time-out, received:" << ReceiveData.toHex(' ');
+    ReceiveData.clear();
+    return Reply::Incomplete;
+}
+
+bool Device::WaitLink(bool up, int polls, int intervalMs)
+{
+    return WaitUntil([this, up] { return LinkState == up; }, qint64(polls) * intervalMs);
+}
+
+bool Device::WaitUntil(const std::function<bool()> &done, qint64 limitMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QMutexLocker lock(&DataMutex);
+    while (!done()) {
+        const qint64 left = limitMs - timer.elapsed();
+        if (left <= 0)
+            return false;
+        DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
+    }
+    return true;
+}
+
+void Device::SyncTransport()
+{
+    if (QThread::currentThread() != CommThread)
+        QMetaObject::invokeMethod(Comm, [] {}, Qt::BlockingQueuedConnection);
+}
+
+bool Device::OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                      QString &result)
+{
+    // Reports of earlier requests (a write on a dead link says "down") must not be taken for the
+    // answer to this open.
+    SyncTransport();
+    quint64 seen;
+    {
+        QMutexLocker lock(&DataMutex);
+        seen = StateReports;
+    }
+    emit Open_signals(signalMode, signal1, signal2.toInt());
+    WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);
+    if (LinkState)
+        return true;
+    result = QStringLiteral("Open Error");
+    return false;
+}
+
+bool Device::CloseLink()
+{
+    emit Close_signals();
+    WaitLink(false, LinkPolls, LinkPollMs);
+    return !LinkState;
+}

@@ -1,0 +1,76 @@
+#pragma once
+// Base of every instrument object (logger drivers, temperature fields, reference thermometers).
+//
+// An instrument object owns one ToolComm transport that lives in a thread of its own. Requests go
+// to the transport as queued signals. Replies and link changes come back through directly
+// connected slots that only touch the receive buffer (under DataMutex) and the atomic link flag,
+// so a worker waiting for a reply never depends on the GUI thread processing events, and it is
+// woken the moment bytes or a link change arrive.
+
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+#include <atomic>
+#include <functional>
+
+class QThread;
+class ToolComm;
+
+class Device : public QObject
+{
+    Q_OBJECT
+public:
+    Device();
+    ~Device() override;
+
+    virtual bool Open(QString signalMode, QString signal1, QString signal2, QString &result) = 0;
+    virtual bool Close() = 0;
+    virtual bool IsOpen();
+    virtual bool ReadData(QString &reply) = 0;
+    virtual bool WriteData(QString command) = 0;
+
+    void ClearData();
+    QByteArray GetData();
+
+signals:
+    void Open_signals(QString signalMode, QString signal1, int signal2);
+    void Write_signals(QByteArray request);
+    void Close_signals();
+
+public slots:
+    void State_slots(bool open);
+    void ReadData_slots(QByteArray bytes);
+
+protected:
+    // What a protocol makes of the bytes received so far.
+    enum class Reply { Incomplete, Complete, Invalid };
+    using ReplyCheck = std::function<Reply(const QByteArray &)>;
+
+    // Waits until `check` calls the buffer complete or invalid, for at most polls × intervalMs
+    // (the drivers' poll budgets). A reply is handed out as soon as it is whole. On time-out the
+    // buffer is logged and cleared and Incomplete is returned.
+    Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
+    // Waits at most polls × intervalMs for the link flag to reach `up`; returns whether it did.
+    bool WaitLink(bool up, int polls, int intervalMs);
+    // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
+    bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
+
+    // Returns once the transport has handled every request sent before this call.
+    void SyncTransport();
+
+    // The shared bodies of opening and closing a link: 40 waits of 100 ms each. An open returns as
+    // soon as the transport answers it, up or down.
+    bool OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                  QString &result);
+    bool CloseLink();
+
+    std::atomic<bool> LinkState{false};
+    quint64 StateReports = 0; // link reports received so far, under DataMutex
+    QMutex DataMutex;
+    QWaitCondition DataChanged;
+    QByteArray ReceiveData;
+    ToolComm *Comm = nullptr;
+    QThread *CommThread = nullptr;
+};

@@ -1,0 +1,88 @@
+#include "SimEndpoint.h"
+
+#include "SimServer.h"
+
+#include <QThread>
+
+SimEndpoint::SimEndpoint(std::unique_ptr<SimProtocol> protocol, Link link, quint16 tcpPort)
+    : m_thread(new QThread)
+    , m_server(new SimServer(m_settings, std::move(protocol)))
+{
+    m_server->moveToThread(m_thread);
+    m_thread->start();
+    QMetaObject::invokeMethod(
+        m_server, [this, link, tcpPort] { link == Link::Tcp ? m_server->startTcp(tcpPort) : m_server->startPty(); },
+        Qt::BlockingQueuedConnection);
+}
+
+SimEndpoint::~SimEndpoint()
+{
+    QMetaObject::invokeMethod(m_server, [this] { delete m_server; }, Qt::BlockingQueuedConnection);
+    m_thread->quit();
+    m_thread->wait();
+    delete m_thread;
+}
+
+bool SimEndpoint::isListening() const
+{
+    return !m_server->address.isEmpty();
+}
+
+QString SimEndpoint::address() const
+{
+    return m_server->address;
+}
+
+quint16 SimEndpoint::port() const
+{
+    return m_server->port;
+}
+
+void SimEndpoint::setReplyDelay(int ms)
+{
+    m_settings.replyDelayMs = ms;
+}
+
+void SimEndpoint::setChunking(int chunkBytes, int chunkDelayMs)
+{
+    m_settings.chunkBytes = chunkBytes;
+    m_settings.chunkDelayMs = chunkDelayMs;
+}
+
+void SimEndpoint::setSilent(bool silent)
+{
+    m_settings.silent = silent;
+}
+
+void SimEndpoint::injectGarbage(const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.garbage = bytes;
+}
+
+void SimEndpoint::disconnectAfterNextRequest()
+{
+    m_settings.disconnectAfterRequest = true;
+}
+
+void SimEndpoint::dropConnection()
+{
+    QMetaObject::invokeMethod(m_server, [this] { m_server->dropConnection(); }, Qt::BlockingQueuedConnection);
+}
+
+QList<SimLogEntry> SimEndpoint::log() const
+{
+    QMutexLocker lock(&m_settings.mutex);
+    return m_settings.log;
+}
+
+void SimEndpoint::clearLog()
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.log.clear();
+}
+
+int SimEndpoint::connectionCount() const
+{
+    return m_settings.connections;
+}

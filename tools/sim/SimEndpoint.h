@@ -1,0 +1,62 @@
+#pragma once
+// Serves a SimProtocol over a TCP server on 127.0.0.1 (ephemeral port) or over a pseudo-terminal
+// whose slave path is the serial port name. It runs in a thread of its own, so it keeps answering
+// while the test thread blocks. Every setter is safe to call from the test thread.
+
+#include "SimProtocol.h"
+
+#include <QMutex>
+#include <QString>
+#include <atomic>
+#include <memory>
+
+class QThread;
+class SimServer;
+
+struct SimLogEntry
+{
+    qint64 atMs; // since the endpoint started
+    QByteArray request;
+};
+
+class SimEndpoint
+{
+public:
+    enum class Link { Tcp, Pty };
+
+    SimEndpoint(std::unique_ptr<SimProtocol> protocol, Link link, quint16 tcpPort = 0);
+    ~SimEndpoint();
+
+    bool isListening() const;
+    QString address() const; // "127.0.0.1", or the pty slave path
+    quint16 port() const;    // the TCP port; 0 for a pty
+
+    void setReplyDelay(int ms);
+    void setChunking(int chunkBytes, int chunkDelayMs); // 0 bytes: whole replies
+    void setSilent(bool silent);                         // requests logged, never answered
+    void injectGarbage(const QByteArray &bytes);         // the next reply is these bytes instead
+    void disconnectAfterNextRequest();                   // drop the link once the next request came in
+    void dropConnection();                               // drop the link now (a pty is gone for good)
+
+    QList<SimLogEntry> log() const;
+    void clearLog();
+    int connectionCount() const;
+
+private:
+    friend class SimServer;
+    struct Settings
+    {
+        std::atomic<int> replyDelayMs{0};
+        std::atomic<int> chunkBytes{0};
+        std::atomic<int> chunkDelayMs{0};
+        std::atomic<bool> silent{false};
+        std::atomic<bool> disconnectAfterRequest{false};
+        std::atomic<int> connections{0};
+        mutable QMutex mutex; // guards garbage and log
+        QByteArray garbage;
+        QList<SimLogEntry> log;
+    };
+    Settings m_settings;
+    QThread *m_thread;
+    SimServer *m_server;
+};

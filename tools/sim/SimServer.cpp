@@ -1,0 +1,176 @@
+#include "SimServer.h"
+
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+SimServer::SimServer(SimEndpoint::Settings &settings, std::unique_ptr<SimProtocol> protocol)
+    : m_settings(settings)
+    , m_protocol(std::move(protocol))
+{
+    m_clock.start();
+}
+
+SimServer::~SimServer()
+{
+    closePty();
+#ifdef Q_OS_UNIX
+    if (m_slave >= 0)
+        ::close(m_slave);
+#endif
+}
+
+bool SimServer::startTcp(quint16 wantedPort)
+{
+    m_tcp = new QTcpServer(this);
+    if (!m_tcp->listen(QHostAddress::LocalHost, wantedPort))
+        return false;
+    connect(m_tcp, &QTcpServer::newConnection, this, &SimServer::acceptTcp);
+    address = QStringLiteral("127.0.0.1");
+    port = m_tcp->serverPort();
+    return true;
+}
+
+void SimServer::acceptTcp()
+{
+    while (QTcpSocket *socket = m_tcp->nextPendingConnection()) {
+        ++m_settings.connections;
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket, socket->readAll()); });
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            m_input.remove(socket);
+            socket->deleteLater();
+        });
+    }
+}
+
+bool SimServer::startPty()
+{
+#ifdef Q_OS_UNIX
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        return false;
+    // Raw bytes both ways. The slave stays open here for the endpoint's life, so the master never
+    // sees a hang-up while the driver closes and reopens the port.
+    termios tio{};
+    ::tcgetattr(m_slave, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(m_slave, TCSANOW, &tio);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_ptyNotifier = new QSocketNotifier(m_master, QSocketNotifier::Read, this);
+    connect(m_ptyNotifier, &QSocketNotifier::activated, this, &SimServer::readPty);
+    address = QString::fromLocal8Bit(name);
+    ++m_settings.connections;
+    return true;
+#else
+    return false;
+#endif
+}
+
+void SimServer::readPty()
+{
+#ifdef Q_OS_UNIX
+    QByteArray bytes;
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(m_master, chunk, sizeof chunk);
+        if (n > 0) {
+            bytes.append(chunk, int(n));
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        break;
+    }
+    if (!bytes.isEmpty())
+        received(m_ptyNotifier, bytes);
+#endif
+}
+
+void SimServer::received(QObject *connection, const QByteArray &bytes)
+{
+    QByteArray &input = m_input[connection];
+    input.append(bytes);
+    const QList<SimExchange> exchanges = m_protocol->take(input);
+    for (const SimExchange &exchange : exchanges) {
+        {
+            QMutexLocker lock(&m_settings.mutex);
+            m_settings.log.append({m_clock.elapsed(), exchange.request});
+        }
+        if (m_settings.disconnectAfterRequest.exchange(false)) {
+            dropConnection();
+            return;
+        }
+        if (!m_settings.silent)
+            answer(connection, exchange.reply);
+    }
+}
+
+void SimServer::answer(QObject *connection, const QByteArray &reply)
+{
+    QByteArray bytes = reply;
+    {
+        QMutexLocker lock(&m_settings.mutex);
+        if (!m_settings.garbage.isEmpty()) {
+            bytes = m_settings.garbage;
+            m_settings.garbage.clear();
+        }
+    }
+    if (bytes.isEmpty())
+        return;
+    const int chunk = m_settings.chunkBytes > 0 ? m_settings.chunkBytes.load() : bytes.size();
+    int due = m_settings.replyDelayMs;
+    QPointer<QObject> target(connection);
+    for (int at = 0; at < bytes.size(); at += chunk, due += m_settings.chunkDelayMs) {
+        const QByteArray piece = bytes.mid(at, chunk);
+        if (due <= 0) {
+            writeNow(connection, piece);
+            continue;
+        }
+        QTimer::singleShot(due, this, [this, target, piece] {
+            if (target)
+                writeNow(target, piece);
+        });
+    }
+}
+
+void SimServer::writeNow(QObject *connection, const QByteArray &bytes)
+{
+    if (auto *socket = qobject_cast<QTcpSocket *>(connection)) {
+        socket->write(bytes);
+        socket->flush();
+        return;
+    }
+#ifdef Q_OS_UNIX
+    if (connection == m_ptyNotifier && m_master >= 0)
+        [[maybe_unused]] const ssize_t n = ::write(m_master, bytes.constData(), size_t(bytes.size()));
+#endif
+}
+
+void SimServer::dropConnection()
+{
+    if (m_tcp) {
+        for (QTcpSocket *socket : m_tcp->findChildren<QTcpSocket *>())
+            socket->disconnectFromHost();
+    }
+    closePty();
+}
+
+void SimServer::closePty()
+{
+#ifdef Q_OS_UNIX
+    if (m_master < 0)
+        return;
+    delete m_ptyNotifier;
+    ::close(m_master);
+    m_master = -1;
+#endif
+}

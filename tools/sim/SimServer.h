@@ -1,0 +1,45 @@
+#pragma once
+// The part of SimEndpoint that lives in the simulator's thread: listens, reads requests, hands
+// them to the protocol and writes the replies with the injected delays, chunks and faults.
+
+#include "SimEndpoint.h"
+
+#include <QElapsedTimer>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+class QSocketNotifier;
+class QTcpServer;
+
+class SimServer : public QObject
+{
+    Q_OBJECT
+public:
+    SimServer(SimEndpoint::Settings &settings, std::unique_ptr<SimProtocol> protocol);
+    ~SimServer() override;
+
+    bool startTcp(quint16 port);
+    bool startPty();
+    void dropConnection();
+
+    QString address;
+    quint16 port = 0;
+
+private:
+    void acceptTcp();
+    void readPty();
+    void received(QObject *connection, const QByteArray &bytes);
+    void answer(QObject *connection, const QByteArray &reply);
+    void writeNow(QObject *connection, const QByteArray &bytes);
+    void closePty();
+
+    SimEndpoint::Settings &m_settings;
+    std::unique_ptr<SimProtocol> m_protocol;
+    QElapsedTimer m_clock;
+    QHash<QObject *, QByteArray> m_input;
+    QTcpServer *m_tcp = nullptr;
+    int m_master = -1;
+    int m_slave = -1;
+    QPointer<QSocketNotifier> m_ptyNotifier;
+};
