@@ -1,3 +1,22 @@
+# Adds every listed folder that holds a CMakeLists.txt, in the order given.
+function(tovrel_add_present_subdirectories)
+  foreach(dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
+
+# Adds every direct subfolder that holds a CMakeLists.txt, sorted by name.
+function(tovrel_add_all_subdirectories)
+  file(GLOB entries RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT entries)
+  foreach(entry ${entries})
+    get_filename_component(dir ${entry} DIRECTORY)
+    add_subdirectory(${dir})
+  endforeach()
+endfunction()
+
 # tovrel_add_qtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # Builds one Qt Test executable and registers it with CTest. Every test runs offscreen and in a
 # scratch working directory of its own (see tests/support/TestMain.h).
