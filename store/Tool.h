@@ -1,0 +1,207 @@
+#pragma once
+// Tool: the only road from pages, dialogs and workers to the tables of "DAQ.db3", plus the small
+// conversions they share. Every function is static and stateless. Table functions run on the
+// default connection (opened by the main window) unless a connection name is given; every value
+// is bound, never spliced into the statement text.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Tool
+{
+public:
+    Tool() = delete;
+
+    // One row of table Collection: a registered device.
+    struct Struct_Collection
+    {
+        QString Model;
+        QString Serial;
+        QString SignalMode; // "串口", "网络" or "蓝牙"
+        QString Signal1;
+        QString Signal2;
+        QString Rate;
+        double Interval = 1.0; // seconds
+        QStringList CHSerial;
+        QStringList CHUnit;
+    };
+
+    // One row of table ChannelData: a named channel-parameter set, one list entry per channel.
+    struct Struct_ChannelData
+    {
+        QString Name;
+        QString Mode;
+        QStringList Number;
+        QStringList Type;
+        QStringList Range;
+        QStringList Wire;
+        QStringList Unit;
+        QStringList A;
+        QStringList B;
+        QStringList C;
+        QStringList D;
+        QStringList R0;
+        QStringList A4;
+        QStringList B4;
+        QStringList Offset_M;
+        QStringList Offset_B;
+        QStringList Parameter1;
+        QStringList Parameter2;
+    };
+
+    // One row of table Parameters: an acquisition project. Device lists hold one entry per device,
+    // channel lists one entry per channel.
+    struct Struct_Parameters
+    {
+        QString Name;
+        QString SaveTime;
+        QString StartTime;
+        QStringList Model;
+        QStringList Serial; // stored joined with ";"
+        QStringList SignalMode;
+        QStringList Signal1;
+        QStringList Signal2;
+        QStringList Rate;
+        QString Interval;
+        QStringList Channel;
+        QStringList Setting1;
+        QStringList Setting2;
+        QStringList Setting3;
+        QStringList Unit;
+        QStringList Offset_M;
+        QStringList Offset_B;
+        QStringList DisplayUnit;
+    };
+
+    // One row of table ParametersData: one sample of a project.
+    struct Struct_ParametersData
+    {
+        QString Name;
+        QDateTime Time; // milliseconds kept
+        QStringList Data;
+    };
+
+    // One row of table AuditLog. Id is the row's identity in the table (filled by getAuditLog,
+    // -1 for an entry not read from the table); DeleteAuditLog removes entries by it.
+    struct Struct_AuditLog
+    {
+        QString Time;
+        QString Type;
+        QString Content;
+        qint64 Id = -1;
+    };
+
+    // One row of table Calibration: a calibration project.
+    struct Struct_Calibration
+    {
+        QString TimeName;
+        QString Model;
+        QString Serial;
+        QStringList CHNumber;
+    };
+
+    // One row of table CalibrationData: one calibrated channel of a calibration project.
+    struct Struct_CalibrationData
+    {
+        QString Name;
+        QString Number;
+        QString Type;
+        QString Range;
+        QString Wire;
+        QString A;
+        QString B;
+        QString C;
+        QString D;
+        QString R0;
+        QString A4;
+        QString B4;
+        QString Offset_M;
+        QString Offset_B;
+        QString Parameter1;
+        QString Parameter2;
+        QStringList CList; // reference temperatures
+        QStringList DList; // logger readings
+    };
+
+    // Settings (table SystemSet). The first read of a key inserts its row ("" or "false").
+    static bool getSystemSet(const QString &name, QString &data);
+    static bool getSystemSetBool(const QString &name, bool &value);
+    static bool modifySystemSet(const QString &name, const QString &data);
+    static bool modifySystemSetBool(const QString &name, bool value);
+
+    // Devices (table Collection), keyed by Serial.
+    static bool addCollection(const Struct_Collection &collection);
+    static bool modifyCollection(const Struct_Collection &collection);
+    static bool getCollection(QList<Struct_Collection> &list);
+    static bool deleteCollection(const QString &serial);
+
+    // Channel-parameter sets (table ChannelData), listed per logger model.
+    static bool addChannelData(const Struct_ChannelData &data);
+    static bool getChannelData(QList<Struct_ChannelData> &list, const QString &mode);
+    static bool deleteChannelData(const QString &name);
+
+    // Projects (table Parameters), keyed by Name.
+    static bool addParameters(const Struct_Parameters &parameters);
+    // Exactly one row fills the record; none or several set only its Name to "NULL" (still true).
+    static bool getParameters(Struct_Parameters &parameters, const QString &name);
+    // Projects whose name contains nameSearch literally ("%", "_" and "\" match only themselves);
+    // an empty search lists every project.
+    static bool queryParameters(QList<Struct_Parameters> &list, const QString &nameSearch);
+    static bool deleteParameters(const QString &name);
+
+    // Samples (table ParametersData). An empty connection name means the default connection;
+    // any other names a connection the calling thread has added (the acquisition worker's "DAQ").
+    static bool addParametersData(const Struct_ParametersData &data, const QString &connection);
+    // The samples of one project (all samples for an empty name), ascending by time; samples of
+    // equal time keep their insertion order.
+    static bool getParametersData(QList<Struct_ParametersData> &list, const QString &name);
+    static bool modifytParametersData(const QString &oldName, const QString &newName);
+    static bool deleteParametersData(const QString &name);
+
+    // A project together with its samples, all or nothing (the CSV import).
+    static bool addParametersWithData(const Struct_Parameters &parameters,
+                                      const QList<Struct_ParametersData> &samples);
+    // A project and all its samples, all or nothing.
+    static bool deleteParametersWithData(const QString &name);
+
+    // Audit log (table AuditLog). saveAuditLog stamps the current local time.
+    static void saveAuditLog(const QString &type, const QString &content);
+    // An empty from lists every entry; otherwise the entries between from and to (inclusive)
+    // whose Type contains type literally.
+    static bool getAuditLog(QList<Struct_AuditLog> &list, const QString &from, const QString &to,
+                            const QString &type);
+    // Removes exactly the given entries (by their Id as read by getAuditLog), all or nothing.
+    static bool DeleteAuditLog(const QList<Struct_AuditLog> &entries);
+
+    // Calibration projects (table Calibration), keyed by TimeName.
+    static bool addCalibration(const Struct_Calibration &calibration);
+    // Every project for an empty timeName, otherwise the one with that key.
+    static bool getCalibration(QList<Struct_Calibration> &list, const QString &timeName);
+    static bool deleteCalibration(const QString &timeName);
+
+    // Calibrated channels (table CalibrationData), keyed by (Name, Number).
+    static bool addCalibrationData(const Struct_CalibrationData &data);
+    // True only when exactly one row matches; otherwise the record stays unchanged.
+    static bool getCalibrationData(Struct_CalibrationData &data, const QString &name, const QString &number);
+    static bool deleteCalibrationData(const QString &name, const QString &number);
+
+    // Stored Chinese keys of the instrument vocabulary to display texts and back.
+    static QString KeyToText(const QString &key);
+    static QString TextToKey(const QString &text);
+    static QStringList TranslateList(const QStringList &keys);
+    // The translated quantity name ("温度", "湿度", "压力", ... "其他") of a unit.
+    static QString UnitToType(const QString &unit);
+
+    // Numbers: fixed notation with the given decimals; plain decimal texts back (no number: 0).
+    static QStringList DoubleToString(int decimals, const QList<double> &values);
+    static QList<double> StringToDouble(const QStringList &texts);
+    static double Sum(const QList<double> &values);
+
+    // Names of the serial ports present now, sorted ascending.
+    static QStringList GetSerialPorts();
+    // The distinct units of a project arranged for a two-axis chart: at least two entries, a
+    // temperature unit first when there are exactly two.
+    static QStringList RemoveDuplicates(const QStringList &list);
+};

@@ -1,0 +1,87 @@
+#include "ToolSql.h"
+
+#include "ToolSchema.h"
+
+#include <QDebug>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace ToolSql {
+
+QSqlDatabase connection(const QString &name)
+{
+    return name.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(name);
+}
+
+QVariant text(const QString &value)
+{
+    return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
+}
+
+namespace {
+
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    if (!query.prepare(sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    return query.exec();
+}
+
+} // namespace
+
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
+{
+    QSqlQuery query(db);
+    return run(query, sql, values);
+}
+
+bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows)
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!run(query, sql, values))
+        return false;
+    rows.clear();
+    while (query.next()) {
+        const int count = query.record().count();
+        Row row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << query.value(i).toString();
+        rows << row;
+    }
+    return true;
+}
+
+QString insertStatement(const QString &table)
+{
+    const int count = ToolSchema::table(table).definitions.size();
+    QStringList marks;
+    for (int i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return QStringLiteral("insert into %1 values ( %2)").arg(table, marks.join(QLatin1Char(',')));
+}
+
+bool transaction(const QSqlDatabase &db, const std::function<bool()> &body)
+{
+    QSqlDatabase handle = db;
+    if (!handle.transaction())
+        return false;
+    if (body() && handle.commit())
+        return true;
+    handle.rollback();
+    return false;
+}
+
+QString containsPattern(const QString &needle)
+{
+    QString escaped = needle;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace ToolSql

@@ -1,0 +1,36 @@
+#pragma once
+// Statement helpers shared by Tool and ToolSqlUp: every value goes in as a bound parameter, the
+// statement texts stay fixed.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <functional>
+
+namespace ToolSql {
+
+using Row = QStringList;
+
+// The default connection for an empty name, otherwise the named one (opened when it is closed).
+QSqlDatabase connection(const QString &name = QString());
+
+// A text as stored: never SQL NULL, so an empty value is an empty text as in every stored row.
+QVariant text(const QString &value);
+
+// Prepares sql, binds values positionally and runs it once.
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// As exec, and collects every result row with its columns as texts.
+bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows);
+// "insert into <table> values ( ?,...)" with one placeholder per column of the table.
+QString insertStatement(const QString &table);
+
+// Runs body inside one transaction: committed when body succeeds, rolled back otherwise.
+bool transaction(const QSqlDatabase &db, const std::function<bool()> &body);
+
+// A LIKE pattern matching every text that contains needle literally (escape character "\").
+QString containsPattern(const QString &needle);
+
+} // namespace ToolSql
