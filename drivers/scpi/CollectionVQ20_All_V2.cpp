@@ -1,0 +1,438 @@
+#include "CollectionVQ20_All_V2.h"
+
+#include <QCoreApplication>
+
+using Kind = Vq20Model::Kind;
+
+namespace {
+const QStringList SpeedRates{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+const QStringList DefaultRate{QStringLiteral("默认")};
+const QStringList Auto{QStringLiteral("Auto")};
+const QStringList ResistanceUnits{QStringLiteral("℃"), QStringLiteral("Ω")};
+const QStringList TwoOrFourWires{QStringLiteral("二线制"), QStringLiteral("四线制")};
+
+const Vq20Model HumidityPairsModel{Kind::HumidityPairs, QStringLiteral("HT"), 16, 0.35, false, DefaultRate,
+                                   {}, {}, Auto, Auto};
+const Vq20Model HumidityModel{Kind::Humidity, QStringLiteral("HT"), 19, 0.35, false, DefaultRate,
+                              {QStringLiteral("铂电阻")}, {}, {QStringLiteral("四线制")}, Auto};
+const Vq20Model ThermistorModel{Kind::Thermistor, QStringLiteral("NT"), 8, 0.35, true, SpeedRates,
+                                {QStringLiteral("热敏电阻")}, ResistanceUnits, TwoOrFourWires,
+                                {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("2.252kΩ"),
+                                 QStringLiteral("5kΩ"), QStringLiteral("10kΩ"), QStringLiteral("Other")}};
+const Vq20Model PlatinumModel{Kind::Platinum, QStringLiteral("RT"), 8, 0.1, true, SpeedRates,
+                              {QStringLiteral("铂电阻")}, ResistanceUnits, TwoOrFourWires,
+                              {QStringLiteral("ITS90"), QStringLiteral("CVD"), QStringLiteral("PT392"),
+                               QStringLiteral("PT385"), QStringLiteral("PT")}};
+const QStringList ThermocoupleTypes{QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("J"),
+                                    QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("R"),
+                                    QStringLiteral("S"), QStringLiteral("T")};
+const Vq20Model VsModel{Kind::Thermocouple, QStringLiteral("VS"), 69, 0.35, true, DefaultRate,
+                        {QStringLiteral("热电偶")}, {}, {QStringLiteral("二线制")}, ThermocoupleTypes};
+const Vq20Model TcModel{Kind::Thermocouple, QStringLiteral("TC"), 69, 0.35, true, DefaultRate,
+                        {QStringLiteral("热电偶")}, {}, {QStringLiteral("二线制")}, ThermocoupleTypes};
+
+// The record-file form follows the channel layout.
+RecordFileForm recordForm(Kind kind)
+{
+    RecordFileForm form;
+    if (kind == Kind::HumidityPairs || kind == Kind::Humidity) {
+        form.TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+        form.EndsAtBadTime = true;
+        form.PairedColumns = kind == Kind::HumidityPairs;
+    }
+    form.LineCheck = kind == Kind::Thermocouple;
+    return form;
+}
+
+// Flags in the order A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2.
+QList<bool> columns(const QStringList &editable)
+{
+    static const QStringList order{QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("C"),
+                                   QStringLiteral("D"),  QStringLiteral("R0"), QStringLiteral("A4"),
+                                   QStringLiteral("B4"), QStringLiteral("M"),  QStringLiteral("Bo"),
+                                   QStringLiteral("P1"), QStringLiteral("P2")};
+    QList<bool> flags;
+    for (const QString &column : order)
+        flags << editable.contains(column);
+    return flags;
+}
+
+double toDouble(const QString &text)
+{
+    return text.toDouble(); // a text that is no number gives 0
+}
+
+QString coefficientText(double value)
+{
+    return QString::number(value, 'E', 12);
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ20_All_V2", text);
+}
+} // namespace
+
+CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
+    : Model(model)
+    , Records(recordForm(model.kind))
+{
+}
+
+CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;
+
+bool CollectionVQ20_All_V2::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    return OpenScpi(signalMode, signal1, signal2, Model.code, result);
+}
+
+QStringList CollectionVQ20_All_V2::GetRateList()
+{
+    return Model.rates;
+}
+
+double CollectionVQ20_All_V2::GetMinInterval(QString rate, int)
+{
+    if (rate == QStringLiteral("快速"))
+        return Model.fastInterval;
+    if (rate == QStringLiteral("中速"))
+        return 0.5;
+    return 1.0;
+}
+
+QList<bool> CollectionVQ20_All_V2::GetEditableColumns(QString function)
+{
+    switch (Model.kind) {
+    case Kind::Thermistor:
+        if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+            return columns({"A", "B", "C", "D", "M", "Bo"});
+        if (function == QStringLiteral("2.252kΩ") || function == QStringLiteral("5kΩ") ||
+            function == QStringLiteral("10kΩ"))
+            return columns({"B", "M", "Bo"});
+        return columns({"A", "B", "M", "Bo"});
+    case Kind::Platinum:
+        if (function == QLatin1String("ITS90"))
+            return columns({"A", "B", "C", "R0", "A4", "B4", "M", "Bo"});
+        return columns({"A", "B", "C", "R0", "M", "Bo"});
+    case Kind::Thermocouple:
+        return columns({"M", "Bo"});
+    default:
+        return columns({});
+    }
+}
+
+int CollectionVQ20_All_V2::GetChannelCount()
+{
+    return Model.channels;
+}
+
+QStringList CollectionVQ20_All_V2::GetTypeList(int channelNumber)
+{
+    switch (Model.kind) {
+    case Kind::HumidityPairs:
+        return {channelNumber % 2 == 1 ? QStringLiteral("温度") : QStringLiteral("湿度")};
+    case Kind::Humidity:
+        return {channelNumber < 16 ? QStringLiteral("铂电阻") : QStringLiteral("湿度")};
+    case Kind::Thermocouple:
+        return {channelNumber == Model.channels ? QStringLiteral("压力") : QStringLiteral("热电偶")};
+    default:
+        return Model.types;
+    }
+}
+
+QStringList CollectionVQ20_All_V2::GetUnitList(QString type)
+{
+    switch (Model.kind) {
+    case Kind::HumidityPairs:
+        return {type == QStringLiteral("温度") ? QStringLiteral("℃") : QStringLiteral("%RH")};
+    case Kind::Humidity:
+        return {type == QStringLiteral("湿度") ? QStringLiteral("%RH") : QStringLiteral("℃")};
+    case Kind::Thermocouple:
+        if (type == QStringLiteral("压力"))
+            return {QStringLiteral("KPa"), QStringLiteral("V")};
+        return {QStringLiteral("℃"), QStringLiteral("mV")};
+    default:
+        return Model.units;
+    }
+}
+
+QStringList CollectionVQ20_All_V2::GetWireList(QString)
+{
+    return Model.wires;
+}
+
+QStringList CollectionVQ20_All_V2::GetFunctionList(QString type)
+{
+    if (Model.kind == Kind::Thermocouple && type != QStringLiteral("热电偶"))
+        return Auto;
+    return Model.functions;
+}
+
+bool CollectionVQ20_All_V2::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty() || !CheckNumbers(channels).isEmpty())
+        return false;
+    ScanChannels = channels;
+    if (Model.kind == Kind::Thermistor || Model.kind == Kind::Platinum)
+        return setRate(rate);
+    return true;
+}
+
+bool CollectionVQ20_All_V2::HasCoefficients() const
+{
+    return Model.kind != Kind::HumidityPairs && Model.kind != Kind::Humidity;
+}
+
+bool CollectionVQ20_All_V2::SetCoefficient(Struct_Channel channel)
+{
+    if (!HasCoefficients())
+        return true;
+    if (!CheckNumbers({channel}).isEmpty())
+        return false;
+    bool ok = true;
+    if (channel.Type == QStringLiteral("热敏电阻"))
+        ok = setNTCCoefficient(channel.Number, toDouble(channel.A), toDouble(channel.B), toDouble(channel.C),
+                               toDouble(channel.D));
+    else if (channel.Type == QStringLiteral("铂电阻"))
+        ok = setRTDCoefficient(channel.Number, toDouble(channel.R0), toDouble(channel.A), toDouble(channel.B),
+                               toDouble(channel.C), toDouble(channel.A4), toDouble(channel.B4));
+    return ok && setGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
+}
+
+bool CollectionVQ20_All_V2::GetCoefficient(Struct_Channel &channel)
+{
+    for (QString *coefficient : {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4,
+                                 &channel.B4})
+        *coefficient = QStringLiteral("0");
+    if (!HasCoefficients()) {
+        channel.Offset_M = 1.0f;
+    } else {
+        if (!CheckNumbers({channel}).isEmpty())
+            return false;
+        if (channel.Type == QStringLiteral("热敏电阻")) {
+            double a, b, c, d;
+            if (!getNTCCoefficient(channel.Number, a, b, c, d))
+                return false;
+            channel.A = coefficientText(a);
+            channel.B = coefficientText(b);
+            channel.C = coefficientText(c);
+            channel.D = coefficientText(d);
+        } else if (channel.Type == QStringLiteral("铂电阻")) {
+            double r0, a, b, c, a4, b4;
+            if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
+                return false;
+            channel.R0 = coefficientText(r0);
+            channel.A = coefficientText(a);
+            channel.B = coefficientText(b);
+            channel.C = coefficientText(c);
+            channel.A4 = coefficientText(a4);
+            channel.B4 = coefficientText(b4);
+        }
+        if (!getGainOffset(channel.Number, channel.Offset_M, channel.Offset_B))
+            return false;
+    }
+    channel.Parameter1 = QStringLiteral("NULL");
+    channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionVQ20_All_V2::ReadSetup(QStringList &ranges, QStringList &wires, QList<bool> &converted)
+{
+    switch (Model.kind) {
+    case Kind::Thermistor:
+        return getWire(wires) && getNTCUnit(converted) && getNTCType(ranges);
+    case Kind::Platinum:
+        return getWire(wires) && getRTDUnit(converted) && getRTDType(ranges);
+    case Kind::Thermocouple:
+        return getTCUnit(converted) && getTCType(ranges);
+    default:
+        return true;
+    }
+}
+
+bool CollectionVQ20_All_V2::GetChannel(QList<Struct_Channel> &channels)
+{
+    QStringList ranges;
+    QStringList wires;
+    QList<bool> converted;
+    QList<bool> states;
+    if (!ReadSetup(ranges, wires, converted) || !getChannelState(states))
+        return false;
+    const QStringList numbers = GetChannelNumbers();
+    QList<Struct_Channel> read;
+    for (int i = 0; i < states.size() && i < numbers.size(); ++i) {
+        if (!states.at(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = numbers.at(i).toUInt();
+        channel.Type = GetTypeList(int(channel.Number)).first();
+        channel.Range = ranges.value(i, Auto.first());
+        channel.Wire = wires.value(i, Model.wires.first());
+        const QStringList units = GetUnitList(channel.Type);
+        channel.Unit = units.value(converted.value(i, true) ? 0 : 1, units.first());
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+QString CollectionVQ20_All_V2::Validate(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        const QString unknown = CheckNumbers({channel});
+        if (!unknown.isEmpty())
+            return unknown;
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            return number + QStringLiteral(":Type Error！");
+        if (!GetFunctionList(channel.Type).contains(channel.Range))
+            return number + QStringLiteral(":Range Error！");
+        if (!GetWireList(channel.Type).contains(channel.Wire))
+            return number + QStringLiteral(":Wire Error！");
+        if (!GetUnitList(channel.Type).contains(channel.Unit))
+            return number + QStringLiteral(":Unit Error！");
+    }
+    if (Model.kind != Kind::HumidityPairs)
+        return QString();
+    // A probe's humidity channel is opened only together with its temperature channel.
+    bool paired = channels.size() % 2 == 0;
+    for (int i = 0; paired && i < channels.size(); i += 2) {
+        const quint32 odd = channels.at(i).Number;
+        paired = odd % 2 == 1 && channels.at(i + 1).Number == odd + 1;
+    }
+    return paired ? QString()
+                  : QStringLiteral("The humidity channel should be opened simultaneously with the "
+                                   "corresponding temperature channel！");
+}
+
+QString CollectionVQ20_All_V2::WriteSetup(const QList<Struct_Channel> &channels)
+{
+    using Setter = bool (ScpiCollection::*)(QList<Struct_Channel>);
+    struct Step
+    {
+        Setter set;
+        const char *error;
+    };
+    QList<Step> steps;
+    switch (Model.kind) {
+    case Kind::Thermistor:
+        steps = {{&ScpiCollection::setWire, "Set Wire Error！"},
+                 {&ScpiCollection::setNTCUnit, "Set Unit Error！"},
+                 {&ScpiCollection::setNTCType, "Set Range Error！"}};
+        break;
+    case Kind::Platinum:
+        steps = {{&ScpiCollection::setRTDUnit, "Set Unit Error！"},
+                 {&ScpiCollection::setWire, "Set Wire Error！"},
+                 {&ScpiCollection::setRTDType, "Set Range Error！"}};
+        break;
+    case Kind::Thermocouple:
+        steps = {{&ScpiCollection::setTCType, "Set Range Error！"},
+                 {&ScpiCollection::setTCUnit, "Set Unit Error！"}};
+        break;
+    default:
+        break;
+    }
+    steps << Step{&ScpiCollection::setChannelState, "Set State Error！"};
+    for (const Step &step : steps) {
+        if (!(this->*step.set)(channels))
+            return QString::fromUtf8(step.error);
+    }
+    return QString();
+}
+
+bool CollectionVQ20_All_V2::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    QString failure = Validate(channels);
+    if (failure.isEmpty() && !resetChannels())
+        failure = QStringLiteral("Clean Channel Error！");
+    if (failure.isEmpty())
+        failure = WriteSetup(channels);
+    if (failure.isEmpty())
+        return true;
+    error = failure;
+    return false;
+}
+
+bool CollectionVQ20_All_V2::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    const bool opened = Records.Open(CSVFile, path, channels);
+    CSVChannelCount = Records.ChannelCount();
+    return opened;
+}
+
+bool CollectionVQ20_All_V2::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return Records.Next(CSVFile, time, values);
+}
+
+bool CollectionVQ20_All_V2::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}
+
+QList<bool> CollectionVQ20_All_V2::GetSettingMask()
+{
+    return {false, true, true, true, true, Model.filtering};
+}
+
+bool CollectionVQ20_All_V2::GetSystemInfo(QString &serial, QString &version, QString &address,
+                                          QString &baudRate, QString &ip, QString &mask, QString &port,
+                                          QString &filtering)
+{
+    address = QStringLiteral("01"); // the family has no bus address
+    return getIDN(serial) && getVersion(version) && getBaud(baudRate) && getNetIP(ip, mask, port) &&
+           (!Model.filtering || getFiltering(filtering));
+}
+
+bool CollectionVQ20_All_V2::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
+                                          QString filtering, QString &message)
+{
+    if (!Model.filtering) {
+        const bool ok = setLinkSettings(baudRate, ip, mask, port);
+        message = ok ? translated("设置成功，请断开从新连接。") : translated("设置失败，请检查设备连接。");
+        return ok;
+    }
+    const bool ok = setFiltering(filtering) && setLinkSettings(baudRate, ip, mask, port);
+    message = ok ? translated("设置成功,请断开连接重连。") : translated("设置失败。");
+    return ok;
+}
+
+CollectionVQ20_HT_8CH_V2::CollectionVQ20_HT_8CH_V2()
+    : CollectionVQ20_All_V2(HumidityPairsModel)
+{
+}
+
+CollectionVQ20_HT_V2::CollectionVQ20_HT_V2()
+    : CollectionVQ20_All_V2(HumidityModel)
+{
+}
+
+CollectionVQ20_NTC_V2::CollectionVQ20_NTC_V2()
+    : CollectionVQ20_All_V2(ThermistorModel)
+{
+}
+
+CollectionVQ20_RTD_V2::CollectionVQ20_RTD_V2()
+    : CollectionVQ20_All_V2(PlatinumModel)
+{
+}
+
+CollectionVQ20_VS_V2::CollectionVQ20_VS_V2()
+    : CollectionVQ20_All_V2(VsModel)
+{
+}
+
+CollectionVQ20_VS_V2::CollectionVQ20_VS_V2(const Vq20Model &model)
+    : CollectionVQ20_All_V2(model)
+{
+}
+
+CollectionVQ20_TC_V2::CollectionVQ20_TC_V2()
+    : CollectionVQ20_VS_V2(TcModel)
+{
+}

@@ -1,0 +1,116 @@
+#pragma once
+// The layer every SCPI-style logger driver stands on: line framing of requests and replies, the
+// "SET OK" acknowledgement, opening with front-panel lock and identification, and the query and
+// setting commands the VQ20 second generation introduced and the later text-protocol loggers
+// reuse. Every command goes through the object's own virtual WriteData/ReadData, so a family with
+// a reader of its own (longer polls, buffer emptied per line) keeps all of these commands.
+
+#include "Collection.h"
+
+#include <functional>
+
+class ScpiCollection : public Collection
+{
+    Q_OBJECT
+public:
+    ~ScpiCollection() override;
+
+    bool WriteData(QString command) override;
+    bool ReadData(QString &reply) override;
+    bool Close() override;
+
+    QStringList GetCommunicationList() override;
+    QStringList GetFilteringList() override;
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    QStringList GetChannelNumbers() override;
+    bool SetTime(QDateTime time) override;
+    bool StartScan() override;
+    bool ReadOneScan(QList<double> &values) override;
+    bool ReadValues(QList<double> &values) override;
+
+    // Queries.
+    bool getIDN(QString &out);
+    bool getVersion(QString &out);
+    bool getBaud(QString &out);
+    bool getNetIP(QString &ip, QString &mask, QString &port);
+    bool getFiltering(QString &out);
+    bool getChannelState(QList<bool> &states);
+    bool getScanData(QList<double> &values);
+    bool getGainOffset(unsigned channel, float &gain, float &offset);
+    bool getNTCCoefficient(unsigned channel, double &a, double &b, double &c, double &d);
+    bool getRTDCoefficient(unsigned channel, double &r0, double &a, double &b, double &c, double &a4,
+                           double &b4);
+    bool getNTCType(QStringList &ranges);
+    bool getNTCUnit(QList<bool> &converted);
+    bool getRTDType(QStringList &ranges);
+    bool getRTDUnit(QList<bool> &converted);
+    bool getTCType(QStringList &ranges);
+    bool getTCUnit(QList<bool> &converted);
+    bool getWire(QStringList &wires);
+
+    // Setting commands, each acknowledged with "SET OK" unless told otherwise.
+    bool resetChannels();
+    bool setLock(bool on);
+    bool setBaud(QString baud);             // not awaited on a serial link (the port changes speed)
+    bool setNetIP(QString ip, QString mask, QString port); // not awaited on a TCP link
+    bool setFiltering(QString filtering);
+    bool setRate(QString rate);
+    bool setChannelState(QList<Struct_Channel> channels);
+    bool setGainOffset(unsigned channel, float gain, float offset);
+    bool setNTCCoefficient(unsigned channel, double a, double b, double c, double d);
+    bool setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4, double b4);
+    bool setNTCType(QList<Struct_Channel> channels);
+    bool setNTCUnit(QList<Struct_Channel> channels);
+    bool setRTDType(QList<Struct_Channel> channels);
+    bool setRTDUnit(QList<Struct_Channel> channels);
+    bool setTCType(QList<Struct_Channel> channels);
+    bool setTCUnit(QList<Struct_Channel> channels);
+    bool setWire(QList<Struct_Channel> channels);
+
+    // The logger needs time to apply channel states and gains before it takes the next command;
+    // tests against the simulator shorten these waits.
+    void SetPauses(int channelStateMs, int gainMs);
+
+    // "(@1,2,5)"
+    static QString channelList(const QList<quint32> &numbers);
+
+protected:
+    explicit ScpiCollection(int replyPolls = 300);
+
+    // Link, front-panel lock and identification; the reply must begin with `code`.
+    bool OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,
+                  const QString &code, QString &result);
+    bool SerialLink() const;
+
+    bool Query(const QString &command, QString &reply);
+    bool Setting(const QString &command);
+    // A query answered by one number; anything else fails it (a refused query must never turn
+    // into a gain of 0 written back later).
+    bool QueryNumber(const QString &command, double &value);
+    // A query answered with `count` fields separated by `separator`.
+    bool QueryFields(const QString &command, int count, QStringList &fields, QChar separator = ',');
+
+    // Writes the link settings, the one that cuts the link in use last; stops at the first failure.
+    bool setLinkSettings(const QString &baud, const QString &ip, const QString &mask, const QString &port);
+
+    // Empty string when every number is one of GetChannelNumbers(), else "<n>:Channel Error！".
+    QString CheckNumbers(const QList<Struct_Channel> &channels);
+    QString AllChannels();
+
+    // One value per open channel, in channel order; a reply that begins with "ERROR" fails.
+    bool ParseScan(const QString &reply, QList<double> &values);
+
+    QList<Struct_Channel> ScanChannels;
+    QStringList CommunicationKinds;
+
+private:
+    using Encode = std::function<QString(const Struct_Channel &)>;
+    bool setPerChannel(const QString &head, const QList<Struct_Channel> &channels, const Encode &encode);
+    bool getPerChannel(const QString &head, const std::function<bool(const QString &)> &decode);
+    bool getUnits(const QString &head, QList<bool> &converted, bool log = false);
+
+    int ReplyPolls;
+    QString LinkKindName; // connection kind of the last Open
+    int ChannelStatePauseMs = 1500;
+    int GainPauseMs = 500;
+};

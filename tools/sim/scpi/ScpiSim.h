@@ -1,0 +1,115 @@
+#pragma once
+// Simulated SCPI-style loggers: one state record per logger, a command table per model family
+// and a protocol that answers each CR LF (or LF) terminated request with one line ending in CR LF.
+//
+// A family is a table of handlers keyed by command head ("WIRE?", "WIRE", "*IDN?"); further
+// families start from vq20Commands() and add or replace handlers, and a row in models() names
+// the identity and channel count of each model.
+
+#include "SimProtocol.h"
+
+#include <QMap>
+#include <QMutex>
+#include <QSet>
+#include <QStringList>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+// One request as the logger reads it: "HEAD v1,v2,(@1,2)" or "HEAD?(@1,2)".
+struct ScpiRequest
+{
+    QString head;        // with its "?" for a query
+    QString argument;    // everything after the first space (settings)
+    QStringList values;  // the argument without its channel list, split at ","
+    QList<int> channels; // the channel list, if any
+    bool hasChannels = false;
+
+    static ScpiRequest parse(const QString &line);
+};
+
+struct ScpiSimChannel
+{
+    bool open = false;
+    int wire = 4;
+    int ntcType = 0;
+    int rtdType = 0;
+    int ntcUnit = 0;
+    int rtdUnit = 0;
+    int tcUnit = 0;
+    double gain = 1.0;
+    double offset = 0.0;
+    QVector<double> ntcCoefficients = QVector<double>(4, 0.0);
+    QVector<double> rtdCoefficients = QVector<double>(6, 0.0);
+    double value = 0.0;              // what a scan reports while the channel is open
+    QMap<QString, QString> settings; // further per-channel settings of other families
+};
+
+// Everything the simulated logger remembers. The protocol runs in the endpoint's thread; tests
+// read and change the state under `mutex`.
+struct ScpiSimState
+{
+    explicit ScpiSimState(QString identity = QString(), int channelCount = 0);
+
+    mutable QMutex mutex;
+    QString identity;
+    QString version = QStringLiteral("V2.03.17");
+    QVector<ScpiSimChannel> channels;
+    QString baud = QStringLiteral("19200");
+    QString ip = QStringLiteral("192.168.1.10");
+    QString mask = QStringLiteral("255.255.255.0");
+    QString port = QStringLiteral("5025");
+    QString filtering = QStringLiteral("0");
+    QString rate = QStringLiteral("SLOW");
+    QString date;
+    QString tcType = QStringLiteral("K");
+    bool locked = false;
+    QMap<QString, QString> settings;  // further logger-wide settings of other families
+    QMap<QString, QString> fixedReplies; // head -> reply given instead of the normal one
+    QSet<QString> unanswered;          // heads the logger takes without a reply
+
+    int channelCount() const { return channels.size(); }
+    void resetChannels();
+};
+
+using ScpiHandler = std::function<QString(ScpiSimState &, const ScpiRequest &)>;
+using ScpiCommandTable = QMap<QString, ScpiHandler>;
+
+class ScpiSimProtocol : public SimProtocol
+{
+public:
+    ScpiSimProtocol(std::shared_ptr<ScpiSimState> state, ScpiCommandTable commands);
+    QList<SimExchange> take(QByteArray &input) override;
+
+    // The reply line (without its CR LF) to one request; empty when the logger stays silent.
+    QString answer(const QString &line);
+
+private:
+    std::shared_ptr<ScpiSimState> m_state;
+    ScpiCommandTable m_commands;
+};
+
+namespace ScpiSim {
+struct Model
+{
+    QString name;     // the model string of the device record
+    QString identity; // "*IDN?" reply: the identification code and the serial number
+    int channels;
+    std::function<ScpiCommandTable()> commands;
+};
+
+const QList<Model> &models();
+QStringList names();
+// A fresh state for the named model; null for an unknown name.
+std::shared_ptr<ScpiSimState> newState(const QString &name);
+// The protocol of the named model on the given state (a fresh one when null); null when unknown.
+std::unique_ptr<ScpiSimProtocol> create(const QString &name, std::shared_ptr<ScpiSimState> state = nullptr);
+
+// The second-generation VQ20 command set.
+ScpiCommandTable vq20Commands();
+
+// Building blocks for handlers.
+QString ok();    // "SET OK"
+QString error(); // "ERROR"
+bool validChannels(const ScpiSimState &state, const ScpiRequest &request);
+} // namespace ScpiSim
