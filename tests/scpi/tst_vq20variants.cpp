@@ -1,0 +1,474 @@
+// The six second-generation VQ20 models against their simulated loggers: choice tables, channel
+// set-up read back, validation, scans, coefficients and communication settings.
+#include "ScpiRig.h"
+#include "TestMain.h"
+
+#include <QRegularExpression>
+#include <cmath>
+
+using scpitest::Rig;
+using scpitest::channel;
+
+namespace {
+const QString HT8 = QStringLiteral("VQ20-HT-8P");
+const QString HT = QStringLiteral("VQ20-HT");
+const QString NTC = QStringLiteral("VQ20-NTC-V2");
+const QString RTD = QStringLiteral("VQ20-RTD-V2");
+const QString VS = QStringLiteral("VQ20-VS");
+const QString TC = QStringLiteral("VQ20-TC-V2");
+
+// Flags A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2 from a 0/1 text.
+QList<bool> flags(const char *bits)
+{
+    QList<bool> list;
+    for (const char *c = bits; *c; ++c)
+        list << (*c == '1');
+    return list;
+}
+
+QString describe(const Struct_Channel &c)
+{
+    return QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
+}
+
+QStringList describe(const QList<Struct_Channel> &channels)
+{
+    QStringList list;
+    for (const Struct_Channel &c : channels)
+        list << describe(c);
+    return list;
+}
+
+QList<Struct_Channel> setup(const QStringList &rows)
+{
+    QList<Struct_Channel> channels;
+    for (const QString &row : rows) {
+        const QStringList f = row.split(QLatin1Char(' '));
+        channels << channel(f.at(0).toUInt(), f.at(1), f.at(2), f.at(3), f.at(4));
+    }
+    return channels;
+}
+
+bool closeTo(const QString &text, double expected)
+{
+    return std::fabs(text.toDouble() - expected) <= 1e-10 * std::fabs(expected);
+}
+} // namespace
+
+struct Choices
+{
+    int count;
+    QStringList rates;
+    QList<QPair<int, QString>> typeOf;          // channel number -> the one type offered
+    QList<QPair<QString, QStringList>> unitsOf; // type -> units
+    QStringList wires;
+    QList<QPair<QString, QStringList>> functionsOf;
+    double fast, medium, other;
+    QList<bool> mask;
+    QList<QPair<QString, QList<bool>>> editable;
+};
+Q_DECLARE_METATYPE(Choices)
+
+class Vq20VariantsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void choices_data()
+    {
+        QTest::addColumn<scpitest::DriverFactory>("create");
+        QTest::addColumn<Choices>("expected");
+        const QStringList speeds{"快速", "中速", "慢速"};
+        const QStringList tcTypes{"B", "E", "J", "K", "N", "R", "S", "T"};
+        const QList<bool> none = flags("00000000000");
+        QTest::newRow("HT_8CH") << scpitest::make<CollectionVQ20_HT_8CH_V2>()
+                                << Choices{16, {"默认"}, {{7, "温度"}, {8, "湿度"}},
+                                           {{"温度", {"℃"}}, {"湿度", {"%RH"}}, {"x", {"%RH"}}}, {"Auto"},
+                                           {{"温度", {"Auto"}}}, 0.35, 0.5, 1.0,
+                                           {false, true, true, true, true, false}, {{"R(T)", none}}};
+        QTest::newRow("HT") << scpitest::make<CollectionVQ20_HT_V2>()
+                            << Choices{19, {"默认"}, {{15, "铂电阻"}, {16, "湿度"}, {19, "湿度"}},
+                                       {{"湿度", {"%RH"}}, {"铂电阻", {"℃"}}, {"x", {"℃"}}}, {"四线制"},
+                                       {{"铂电阻", {"Auto"}}}, 0.35, 0.5, 1.0,
+                                       {false, true, true, true, true, false}, {{"ITS90", none}}};
+        QTest::newRow("NTC") << scpitest::make<CollectionVQ20_NTC_V2>()
+                             << Choices{8, speeds, {{1, "热敏电阻"}, {8, "热敏电阻"}}, {{"热敏电阻", {"℃", "Ω"}}},
+                                        {"二线制", "四线制"},
+                                        {{"热敏电阻", {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}}, 0.35,
+                                        0.5, 1.0, {false, true, true, true, true, true},
+                                        {{"R(T)", flags("11110001100")},
+                                         {"T(R)", flags("11110001100")},
+                                         {"5kΩ", flags("01000001100")},
+                                         {"Other", flags("11000001100")}}};
+        QTest::newRow("RTD") << scpitest::make<CollectionVQ20_RTD_V2>()
+                             << Choices{8, speeds, {{3, "铂电阻"}}, {{"铂电阻", {"℃", "Ω"}}}, {"二线制", "四线制"},
+                                        {{"铂电阻", {"ITS90", "CVD", "PT392", "PT385", "PT"}}}, 0.1, 0.5, 1.0,
+                                        {false, true, true, true, true, true},
+                                        {{"ITS90", flags("11101111100")}, {"CVD", flags("11101001100")}}};
+        const Choices thermocouple{69, {"默认"}, {{1, "热电偶"}, {68, "热电偶"}, {69, "压力"}},
+                                   {{"热电偶", {"℃", "mV"}}, {"压力", {"KPa", "V"}}, {"x", {"℃", "mV"}}},
+                                   {"二线制"}, {{"热电偶", tcTypes}, {"压力", {"Auto"}}}, 0.35, 0.5, 1.0,
+                                   {false, true, true, true, true, true}, {{"K", flags("00000001100")}}};
+        QTest::newRow("VS") << scpitest::make<CollectionVQ20_VS_V2>() << thermocouple;
+        QTest::newRow("TC") << scpitest::make<CollectionVQ20_TC_V2>() << thermocouple;
+    }
+    void choices()
+    {
+        QFETCH(scpitest::DriverFactory, create);
+        QFETCH(Choices, expected);
+        const auto driver = create();
+        QCOMPARE(driver->GetChannelCount(), expected.count);
+        QStringList numbers;
+        for (int i = 1; i <= expected.count; ++i)
+            numbers << QString::number(i);
+        QCOMPARE(driver->GetChannelNumbers(), numbers);
+        QCOMPARE(driver->GetRateList(), expected.rates);
+        for (const auto &type : expected.typeOf)
+            QCOMPARE(driver->GetTypeList(type.first), QStringList{type.second});
+        for (const auto &units : expected.unitsOf)
+            QCOMPARE(driver->GetUnitList(units.first), units.second);
+        QCOMPARE(driver->GetWireList(QStringLiteral("x")), expected.wires);
+        for (const auto &functions : expected.functionsOf)
+            QCOMPARE(driver->GetFunctionList(functions.first), functions.second);
+        QCOMPARE(driver->GetMinInterval(QStringLiteral("快速"), 8), expected.fast);
+        QCOMPARE(driver->GetMinInterval(QStringLiteral("中速"), 8), expected.medium);
+        QCOMPARE(driver->GetMinInterval(QStringLiteral("标准"), 8), expected.other);
+        QCOMPARE(driver->GetSettingMask(), expected.mask);
+        for (const auto &columns : expected.editable)
+            QCOMPARE(driver->GetEditableColumns(columns.first), columns.second);
+        QCOMPARE(driver->GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(driver->GetFilteringList().size(), 16);
+        QCOMPARE(driver->GetFilteringList().last(), QStringLiteral("15"));
+        QString defaultBaud;
+        QCOMPARE(driver->GetBaudRateList(defaultBaud).size(), 8);
+        QCOMPARE(defaultBaud, QStringLiteral("19200"));
+        QStringList items;
+        QVERIFY(!driver->GetParameter1List(QStringLiteral("热电偶"), items));
+    }
+
+    void setupRoundTrip_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QStringList>("channels");
+        const auto tcp = SimEndpoint::Link::Tcp;
+        QTest::newRow("HT_8CH") << HT8 << tcp
+                                << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH", "5 温度 Auto Auto ℃",
+                                               "6 湿度 Auto Auto %RH"};
+        QTest::newRow("HT") << HT << tcp
+                            << QStringList{"1 铂电阻 Auto 四线制 ℃", "15 铂电阻 Auto 四线制 ℃",
+                                           "16 湿度 Auto 四线制 %RH", "19 湿度 Auto 四线制 %RH"};
+        const QStringList ntc{"1 热敏电阻 R(T) 二线制 ℃",   "2 热敏电阻 T(R) 四线制 Ω",
+                              "3 热敏电阻 2.252kΩ 二线制 ℃", "5 热敏电阻 5kΩ 四线制 ℃",
+                              "6 热敏电阻 10kΩ 二线制 Ω",   "8 热敏电阻 Other 四线制 ℃"};
+        QTest::newRow("NTC") << NTC << tcp << ntc;
+        QTest::newRow("NTC serial") << NTC << SimEndpoint::Link::Pty << ntc;
+        QTest::newRow("RTD") << RTD << tcp
+                             << QStringList{"1 铂电阻 ITS90 二线制 ℃", "2 铂电阻 CVD 四线制 Ω",
+                                            "3 铂电阻 PT392 二线制 ℃", "4 铂电阻 PT385 四线制 ℃",
+                                            "8 铂电阻 PT 二线制 Ω"};
+        QTest::newRow("VS") << VS << tcp
+                            << QStringList{"1 热电偶 J 二线制 ℃", "2 热电偶 J 二线制 mV", "68 热电偶 J 二线制 ℃",
+                                           "69 压力 Auto 二线制 KPa"};
+        QTest::newRow("TC") << TC << tcp << QStringList{"1 热电偶 S 二线制 mV", "69 压力 Auto 二线制 V"};
+    }
+    void setupRoundTrip()
+    {
+        QFETCH(QString, model);
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QStringList, channels);
+        Rig rig(model, link);
+        QVERIFY(rig.open());
+        QString error = QStringLiteral("untouched");
+        QVERIFY(rig.driver->SetChannel(setup(channels), error));
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QCOMPARE(rig.requests().first(), QByteArray("*RST\r\n"));
+        QList<Struct_Channel> read{Struct_Channel()};
+        QVERIFY(rig.driver->GetChannel(read));
+        QCOMPARE(describe(read), channels);
+        for (const Struct_Channel &c : read)
+            QVERIFY(c.A.isEmpty() && c.Offset_M == 1.0f && c.Offset_B == 0.0f && c.Parameter1.isEmpty());
+    }
+
+    void allChannelsClosed()
+    {
+        Rig rig(RTD);
+        QVERIFY(rig.open());
+        QList<Struct_Channel> read = setup({"1 铂电阻 PT 二线制 ℃"});
+        QVERIFY(rig.driver->GetChannel(read));
+        QVERIFY(read.isEmpty());
+    }
+
+    void refusedSetup_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QString>("refusedHead"); // empty: the driver refuses before sending
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << NTC << QStringList{} << "" << "No Channel！";
+        QTest::newRow("unknown channel") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "9 热敏电阻 R(T) 二线制 ℃"}
+                                         << "" << "9:Channel Error！";
+        QTest::newRow("channel 0") << RTD << QStringList{"0 铂电阻 PT 二线制 ℃"} << "" << "0:Channel Error！";
+        QTest::newRow("channel 70") << TC << QStringList{"70 热电偶 K 二线制 ℃"} << "" << "70:Channel Error！";
+        QTest::newRow("type") << HT << QStringList{"3 湿度 Auto 四线制 %RH"} << "" << "3:Type Error！";
+        QTest::newRow("range") << NTC << QStringList{"4 热敏电阻 PT 二线制 ℃"} << "" << "4:Range Error！";
+        QTest::newRow("pressure range") << VS << QStringList{"69 压力 K 二线制 KPa"} << "" << "69:Range Error！";
+        QTest::newRow("wire") << NTC << QStringList{"1 热敏电阻 R(T) 三线制 ℃"} << "" << "1:Wire Error！";
+        QTest::newRow("unit") << RTD << QStringList{"2 铂电阻 PT 二线制 mV"} << "" << "2:Unit Error！";
+        const QString humidity = QStringLiteral(
+            "The humidity channel should be opened simultaneously with the corresponding temperature channel！");
+        QTest::newRow("odd count") << HT8 << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH",
+                                                         "4 湿度 Auto Auto %RH"}
+                                   << "" << humidity;
+        QTest::newRow("even first") << HT8 << QStringList{"2 湿度 Auto Auto %RH", "1 温度 Auto Auto ℃"} << ""
+                                    << humidity;
+        QTest::newRow("other probe") << HT8 << QStringList{"1 温度 Auto Auto ℃", "4 湿度 Auto Auto %RH"} << ""
+                                     << humidity;
+        QTest::newRow("reset refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "*RST"
+                                       << "Clean Channel Error！";
+        QTest::newRow("wire refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "WIRE"
+                                      << "Set Wire Error！";
+        QTest::newRow("unit refused") << RTD << QStringList{"1 铂电阻 PT 二线制 ℃"} << "TEMP:RTD:RES"
+                                      << "Set Unit Error！";
+        QTest::newRow("range refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "TEMP:NTC:TYPE"
+                                       << "Set Range Error！";
+        QTest::newRow("thermocouple refused") << VS << QStringList{"1 热电偶 K 二线制 ℃"} << "TEMP:TC:TYPE"
+                                              << "Set Range Error！";
+        QTest::newRow("state refused") << HT << QStringList{"1 铂电阻 Auto 四线制 ℃"} << "ROUT:CHAN:STAT"
+                                       << "Set State Error！";
+    }
+    void refusedSetup()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, channels);
+        QFETCH(QString, refusedHead);
+        QFETCH(QString, error);
+        Rig rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
+            if (!refusedHead.isEmpty())
+                s.fixedReplies[refusedHead] = QStringLiteral("ERROR");
+        });
+        QVERIFY(rig.open());
+        QString text;
+        QVERIFY(!rig.driver->SetChannel(setup(channels), text));
+        QCOMPARE(text, error);
+        if (refusedHead.isEmpty())
+            QVERIFY(rig.requests().isEmpty());
+        else
+            QVERIFY(rig.requests().last().startsWith(refusedHead.toLatin1()));
+    }
+
+    void scan_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QString>("rate");
+        QTest::addColumn<QByteArrayList>("rateRequests");
+        QTest::newRow("HT_8CH") << HT8 << QStringList{"3 温度 Auto Auto ℃", "4 湿度 Auto Auto %RH"} << "默认"
+                                << QByteArrayList{};
+        QTest::newRow("HT") << HT << QStringList{"2 铂电阻 Auto 四线制 ℃", "17 湿度 Auto 四线制 %RH"} << "默认"
+                            << QByteArrayList{};
+        QTest::newRow("NTC") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "7 热敏电阻 T(R) 二线制 Ω"}
+                             << "中速" << QByteArrayList{"RATE MED\r\n"};
+        QTest::newRow("RTD") << RTD << QStringList{"4 铂电阻 PT 四线制 ℃"} << "快速"
+                             << QByteArrayList{"RATE FAST\r\n"};
+        QTest::newRow("VS") << VS << QStringList{"1 热电偶 K 二线制 ℃", "2 热电偶 K 二线制 ℃", "69 压力 Auto 二线制 KPa"}
+                            << "默认" << QByteArrayList{};
+        QTest::newRow("TC") << TC << QStringList{"30 热电偶 T 二线制 mV"} << "默认" << QByteArrayList{};
+    }
+    void scan()
+    {
+        QFETCH(QString, model);
+        QFETCH(QStringList, channels);
+        QFETCH(QString, rate);
+        QFETCH(QByteArrayList, rateRequests);
+        Rig rig(model);
+        QVERIFY(rig.open());
+        const QList<Struct_Channel> list = setup(channels);
+        QString error;
+        QVERIFY(rig.driver->SetChannel(list, error));
+        QList<double> expected;
+        rig.edit([&](ScpiSimState &s) {
+            for (const Struct_Channel &c : list) {
+                s.channels[int(c.Number) - 1].value = -12.5 + c.Number * 1.0625;
+                expected << -12.5 + c.Number * 1.0625;
+            }
+        });
+        rig.sim->clearLog();
+        QVERIFY(rig.driver->SetScanInfo(rate, 1.0, list));
+        QCOMPARE(rig.requests(), rateRequests);
+        QList<double> values{1.0, 2.0, 3.0, 4.0};
+        QVERIFY(rig.driver->StartScan());
+        QVERIFY(rig.driver->ReadOneScan(values));
+        QCOMPARE(values, expected);
+        values.clear();
+        QVERIFY(rig.driver->ReadValues(values));
+        QCOMPARE(values, expected);
+        QCOMPARE(rig.requests().mid(rateRequests.size()),
+                 (QByteArrayList{"DATA:OFFS?\r\n", "DATA:OFFS?\r\n"}));
+        rig.edit([](ScpiSimState &s) { s.fixedReplies[QStringLiteral("DATA:OFFS?")] = QStringLiteral("ERROR"); });
+        QVERIFY(!rig.driver->ReadValues(values));
+        QVERIFY(values.isEmpty());
+    }
+
+    void scanSetupRefused()
+    {
+        CollectionVQ20_NTC_V2 driver;
+        QVERIFY(!driver.SetScanInfo(QStringLiteral("快速"), 1.0, {}));
+        QVERIFY(!driver.SetScanInfo(QStringLiteral("快速"), 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"})));
+    }
+
+    void coefficients_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QList<double>>("values"); // A, B, C, D, R0, A4, B4
+        QTest::addColumn<int>("requests");
+        QTest::newRow("thermistor") << NTC << "热敏电阻"
+                                    << QList<double>{1.12874e-3, 2.34108e-4, 8.7755e-8, -1.234567890123e-11, 0, 0, 0}
+                                    << 3;
+        QTest::newRow("platinum") << RTD << "铂电阻"
+                                  << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0, 100.0172, 1.5e-5, -2.25e-9}
+                                  << 3;
+        QTest::newRow("thermocouple") << VS << "热电偶" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
+        QTest::newRow("pressure") << TC << "压力" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
+        QTest::newRow("humidity") << HT << "湿度" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
+        QTest::newRow("humidity pairs") << HT8 << "温度" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
+    }
+    void coefficients()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, type);
+        QFETCH(QList<double>, values);
+        QFETCH(int, requests);
+        Rig rig(model);
+        QVERIFY(rig.open());
+        const bool fixedValues = requests == 0;
+        Struct_Channel written = channel(5, type, QString(), QString(), QString());
+        QList<QString *> fields{&written.A,  &written.B,  &written.C, &written.D,
+                                &written.R0, &written.A4, &written.B4};
+        for (int i = 0; i < fields.size(); ++i)
+            *fields.at(i) = QString::number(values.at(i), 'g', 17);
+        written.Offset_M = 1.0625f;
+        written.Offset_B = -0.375f;
+        QVERIFY(rig.driver->SetCoefficient(written));
+        QCOMPARE(rig.requests().size(), requests);
+        rig.sim->clearLog();
+
+        Struct_Channel read = channel(5, type, QString(), QString(), QString());
+        read.Offset_B = 7.0f;
+        QVERIFY(rig.driver->GetCoefficient(read));
+        QCOMPARE(rig.requests().size(), requests);
+        const QRegularExpression form(QStringLiteral("^-?\\d\\.\\d{12}E[+-]\\d{2,}$"));
+        const QList<QString *> readFields{&read.A, &read.B, &read.C, &read.D, &read.R0, &read.A4, &read.B4};
+        for (int i = 0; i < readFields.size(); ++i) {
+            const QString &text = *readFields.at(i);
+            if (values.at(i) == 0.0) {
+                QVERIFY2(text == QLatin1String("0") || text.toDouble() == 0.0, qPrintable(text));
+                continue;
+            }
+            QVERIFY2(form.match(text).hasMatch(), qPrintable(text));
+            QVERIFY2(closeTo(text, values.at(i)), qPrintable(text));
+        }
+        QCOMPARE(read.Offset_M, fixedValues ? 1.0f : 1.0625f);
+        QCOMPARE(read.Offset_B, fixedValues ? 7.0f : -0.375f);
+        QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
+        QCOMPARE(read.Parameter2, QStringLiteral("NULL"));
+    }
+
+    void coefficientOfUnknownChannel()
+    {
+        Rig rig(NTC);
+        QVERIFY(rig.open());
+        Struct_Channel c = channel(9, QStringLiteral("热敏电阻"), QString(), QString(), QString());
+        QVERIFY(!rig.driver->SetCoefficient(c));
+        QVERIFY(!rig.driver->GetCoefficient(c));
+        QVERIFY(rig.requests().isEmpty());
+    }
+
+    void systemInfo_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<bool>("filtering");
+        QTest::addColumn<QString>("success");
+        const auto tcp = SimEndpoint::Link::Tcp;
+        const auto pty = SimEndpoint::Link::Pty;
+        const QString reconnect = QStringLiteral("设置成功,请断开连接重连。");
+        const QString reconnectHt = QStringLiteral("设置成功，请断开从新连接。");
+        QTest::newRow("HT_8CH") << HT8 << tcp << false << reconnectHt;
+        QTest::newRow("HT serial") << HT << pty << false << reconnectHt;
+        QTest::newRow("NTC") << NTC << tcp << true << reconnect;
+        QTest::newRow("RTD serial") << RTD << pty << true << reconnect;
+        QTest::newRow("VS") << VS << tcp << true << reconnect;
+        QTest::newRow("TC serial") << TC << pty << true << reconnect;
+    }
+    void systemInfo()
+    {
+        QFETCH(QString, model);
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(bool, filtering);
+        QFETCH(QString, success);
+        Rig rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
+        QVERIFY(rig.open());
+        QString serial, version, address, baud, ip, mask, port, filter = QStringLiteral("kept");
+        QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+        QCOMPARE(QStringList({serial.left(2), version, address, baud, ip, mask, port, filter}),
+                 QStringList({rig.state->identity.left(2), "V2.03.17", "01", "19200", "192.168.1.10",
+                              "255.255.255.0", "5025", filtering ? "3" : "kept"}));
+        QCOMPARE(rig.requests().size(), filtering ? 5 : 4);
+
+        rig.sim->clearLog();
+        QString message;
+        QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"), QStringLiteral("10.0.0.7"),
+                                          QStringLiteral("255.255.0.0"), QStringLiteral("5026"),
+                                          QStringLiteral("12"), message));
+        QCOMPARE(message, success);
+        QByteArrayList expected;
+        if (filtering)
+            expected << "SYST:FILTERING 12\r\n";
+        const QByteArrayList net{"SYST:NET:IP?\r\n", "SYST:NET:IP 10.0.0.7;255.255.0.0;5026\r\n"};
+        const QByteArray baudRequest("SYST:COMM:BAND 38400\r\n");
+        if (link == SimEndpoint::Link::Pty)
+            expected << net << baudRequest;
+        else
+            expected << baudRequest << net;
+        QTRY_COMPARE(rig.requests(), expected);
+        QCOMPARE(rig.state->baud, QStringLiteral("38400"));
+        QCOMPARE(rig.state->ip, QStringLiteral("10.0.0.7"));
+        QCOMPARE(rig.state->filtering, filtering ? QStringLiteral("12") : QStringLiteral("3"));
+    }
+
+    void systemInfoStopsAtFirstFailure_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("refusedHead");
+        QTest::addColumn<QByteArrayList>("requests");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("filter refused") << NTC << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 2\r\n"}
+                                        << "设置失败。";
+        QTest::newRow("baud refused") << NTC << "SYST:COMM:BAND"
+                                      << QByteArrayList{"SYST:FILTERING 2\r\n", "SYST:COMM:BAND 9600\r\n"}
+                                      << "设置失败。";
+        QTest::newRow("baud refused, humidity") << HT << "SYST:COMM:BAND"
+                                                << QByteArrayList{"SYST:COMM:BAND 9600\r\n"}
+                                                << "设置失败，请检查设备连接。";
+    }
+    void systemInfoStopsAtFirstFailure()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, refusedHead);
+        QFETCH(QByteArrayList, requests);
+        QFETCH(QString, message);
+        Rig rig(model, SimEndpoint::Link::Tcp,
+                [&](ScpiSimState &s) { s.fixedReplies[refusedHead] = QStringLiteral("ERROR"); });
+        QVERIFY(rig.open());
+        QString text;
+        QVERIFY(!rig.driver->SetSystemInfo(QString(), QStringLiteral("9600"), QStringLiteral("10.0.0.7"),
+                                           QStringLiteral("255.0.0.0"), QStringLiteral("5025"),
+                                           QStringLiteral("2"), text));
+        QCOMPARE(text, message);
+        QCOMPARE(rig.requests(), requests);
+    }
+};
+
+TOVREL_TEST_MAIN(Vq20VariantsTest)
+#include "tst_vq20variants.moc"
