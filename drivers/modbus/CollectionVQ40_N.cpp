@@ -1,0 +1,540 @@
+#include "CollectionVQ40_N.h"
+
+#include "Coefficients.h"
+
+#include <QThread>
+
+using namespace Coefficients;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+
+// A card kind as the instrument reports it (code in the kind register) and what it offers.
+struct CardKind
+{
+    int code;
+    QString name;
+    QString type;
+    QStringList units;
+    QStringList functions; // offered, the first is the default
+    QStringList codeNames; // function of each two-bit code
+};
+
+const QList<CardKind> &cardKinds()
+{
+    static const QList<CardKind> kinds{
+        {1, QStringLiteral("NTC"), QStringLiteral("热敏电阻"), {Celsius, QStringLiteral("Ω")},
+         {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("Other")},
+         {QStringLiteral("Other"), QStringLiteral("T(R)"), QStringLiteral("R(T)"), QStringLiteral("R(T)")}},
+        {2, QStringLiteral("RTD"), QStringLiteral("铂电阻"), {Celsius, QStringLiteral("Ω")},
+         {QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")},
+         {QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"), QStringLiteral("ITS90")}},
+        {3, QStringLiteral("TC"), QStringLiteral("热电偶"), {Celsius, QStringLiteral("V")},
+         {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")},
+         {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")}},
+    };
+    return kinds;
+}
+
+const CardKind *kindWhere(const std::function<bool(const CardKind &)> &match)
+{
+    for (const CardKind &kind : cardKinds()) {
+        if (match(kind))
+            return &kind;
+    }
+    return nullptr;
+}
+
+const QStringList &wiringNames()
+{
+    static const QStringList names{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"),
+                                   QStringLiteral("Auto")};
+    return names;
+}
+
+// The code of a name in a code table; names not in it take the code of the table's last name.
+int codeOf(const QStringList &names, const QString &name)
+{
+    const int code = names.indexOf(name);
+    return code >= 0 ? code : names.indexOf(names.last());
+}
+
+// The coefficient block of a channel by its function: registers and the doubles in it. Every
+// block ends with the two floats -100.0 and 700.0.
+struct CoefficientLayout
+{
+    QStringList functions; // empty: every other function
+    int registers;
+    QList<Field> doubles;
+};
+
+const CoefficientLayout &layoutOf(const QString &function)
+{
+    static const QList<CoefficientLayout> layouts{
+        {{QStringLiteral("ITS90")}, 28, {R0, A, B, C, A4, B4}},
+        {{QStringLiteral("PT"), QStringLiteral("CVD")}, 20, {R0, A, B, C}},
+        {{QStringLiteral("R(T)"), QStringLiteral("T(R)")}, 20, {A, B, C, D}},
+        {{QStringLiteral("Other")}, 12, {A, B}},
+        {{}, 12, {OffsetM, OffsetB}},
+    };
+    for (const CoefficientLayout &layout : layouts) {
+        if (layout.functions.isEmpty() || layout.functions.contains(function))
+            return layout;
+    }
+    return layouts.last();
+}
+
+constexpr int CardStride = 312;
+constexpr int KindRegister = 842;
+constexpr int WiringRegister = 857;
+constexpr int FunctionRegister = 859;
+constexpr int CoefficientRegister = 861;
+constexpr int ValueRegister = 29;
+constexpr int ValueStride = 68;
+constexpr int ValueDigits = 6 + 16 * 16;
+constexpr int CodePauseMs = 200;
+constexpr int RetryPauseMs = 300;
+
+QString readRequest(int registerNumber, int count)
+{
+    return QStringLiteral("03") + ModbusFrame::hex(uint(registerNumber), 4) + ModbusFrame::hex(uint(count), 4);
+}
+
+int cardOf(quint32 number)
+{
+    return int(number / 100) - 1;
+}
+
+int positionOf(quint32 number)
+{
+    return int(number % 100) - 1;
+}
+
+ModbusFrame::ReaderRules vq40Reader()
+{
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.polls = 500;
+    rules.intervalMs = 2;
+    rules.refuse81 = true;
+    return rules;
+}
+} // namespace
+
+CollectionVQ40_N::CollectionVQ40_N()
+    : CollectionModbus(RequestForm::ByFraming, vq40Reader())
+{
+    for (int i = 0; i < CardCount; ++i) {
+        CardPresent << true;
+        CardTypes << QStringLiteral("NTC");
+    }
+}
+
+QStringList CollectionVQ40_N::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = QStringLiteral("9600");
+    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+            QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+            QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
+}
+
+bool CollectionVQ40_N::sendExpect(int length, QString request, QByteArray &bytes)
+{
+    QString reply;
+    if (!askRetrying(request, length, RetryPauseMs, reply))
+        return false;
+    bytes = ModbusFrame::toBytes(reply.mid(6));
+    return true;
+}
+
+bool CollectionVQ40_N::checkModel(QString &model)
+{
+    if (!getModelText(model))
+        return false;
+    return model.size() >= 4 && model.at(0) == QLatin1Char('M') && model.at(3) == QLatin1Char('N');
+}
+
+bool CollectionVQ40_N::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openLink(signalMode, signal1, signal2, result))
+        return false;
+    RtuFraming = true;
+    if (!probeAddress(true)) {
+        RtuFraming = false;
+        if (!probeAddress(true))
+            return failOpen(result, QStringLiteral("Address Error"));
+    }
+    QString model;
+    if (!checkModel(model))
+        return failOpen(result, QStringLiteral("ID Error"));
+    QByteArray presence;
+    if (!sendExpect(14, QStringLiteral("03000F0002"), presence))
+        return failOpen(result, QStringLiteral("Card State Error"));
+    for (int j = 0; j < CardCount; ++j)
+        CardPresent[j] = (quint8(presence.at(j / 8)) >> (j % 8)) & 1;
+    if (!getCardTypes())
+        return failOpen(result, QStringLiteral("Card State Error"));
+    result = model;
+    return true;
+}
+
+bool CollectionVQ40_N::getCardTypes()
+{
+    for (int i = 0; i < CardCount; ++i) {
+        if (!CardPresent.at(i))
+            continue;
+        QString reply;
+        if (!askOnce(readRequest(KindRegister + CardStride * i, 1), 10, reply))
+            return false;
+        const int code = reply.mid(8, 2).toInt(nullptr, 16);
+        const CardKind *kind = kindWhere([code](const CardKind &k) { return k.code == code; });
+        if (!kind)
+            return false;
+        CardTypes[i] = kind->name;
+    }
+    return true;
+}
+
+int CollectionVQ40_N::GetChannelCount()
+{
+    return 8 * int(CardPresent.count(true));
+}
+
+QStringList CollectionVQ40_N::GetChannelNumbers()
+{
+    QStringList numbers;
+    for (int i = 0; i < CardCount; ++i) {
+        for (int n = 1; CardPresent.at(i) && n <= 8; ++n)
+            numbers << QString::number(100 * (i + 1) + n);
+    }
+    return numbers;
+}
+
+int CollectionVQ40_N::presentCard(quint32 number) const
+{
+    const int card = cardOf(number);
+    return card >= 0 && card < CardCount && CardPresent.at(card) ? card : -1;
+}
+
+bool CollectionVQ40_N::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    QList<int> cards;
+    for (const Struct_Channel &channel : channels) {
+        const int card = presentCard(channel.Number);
+        if (card < 0 || positionOf(channel.Number) < 0 || positionOf(channel.Number) > 7)
+            return false;
+        if (!cards.contains(card))
+            cards << card;
+    }
+    std::sort(cards.begin(), cards.end());
+    QList<CardScan> plan;
+    for (int card : cards)
+        plan << CardScan{card, {}};
+    for (const Struct_Channel &channel : channels) {
+        const int position = positionOf(channel.Number) + (channel.Unit == Celsius ? 0 : 8);
+        plan[cards.indexOf(cardOf(channel.Number))].Positions << position;
+    }
+    ScanPlan = plan;
+    return true;
+}
+
+bool CollectionVQ40_N::getCardValues(int card, QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    const QString request = Address + readRequest(ValueRegister + ValueStride * card, 64);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QString reply;
+        WriteData(request);
+        // Only a whole block counts: missing digits must never turn into readings of 0.
+        if (readReply(reply, ValueDigits) && payloadDigits(reply) == ValueDigits) {
+            for (int j = 0; j < 16; ++j)
+                values << HexToDouble(reply.mid(6 + 16 * j, 16));
+            return true;
+        }
+        QThread::msleep(100);
+    }
+    return false;
+}
+
+bool CollectionVQ40_N::readScan(QList<double> &values)
+{
+    values.clear();
+    for (const CardScan &scan : ScanPlan) {
+        QList<double> block;
+        if (!getCardValues(scan.Card, block))
+            return false;
+        for (int position : scan.Positions) {
+            if (position >= block.size())
+                return false;
+            values << block.at(position);
+        }
+    }
+    return true;
+}
+
+QList<bool> CollectionVQ40_N::GetEditableColumns(QString function)
+{
+    return editable(layoutOf(function).doubles);
+}
+
+QStringList CollectionVQ40_N::GetTypeList(int channelNumber)
+{
+    const int card = cardOf(quint32(channelNumber));
+    if (channelNumber < 100 || card >= CardCount)
+        return {QStringLiteral("热敏电阻")};
+    const QString name = CardTypes.at(card);
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
+    return kind ? QStringList{kind->type} : QStringList();
+}
+
+QStringList CollectionVQ40_N::GetUnitList(QString type)
+{
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.type == type; });
+    return kind ? kind->units : QStringList{Celsius};
+}
+
+QStringList CollectionVQ40_N::GetWireList(QString)
+{
+    return wiringNames();
+}
+
+QStringList CollectionVQ40_N::GetFunctionList(QString type)
+{
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.type == type; });
+    return kind ? kind->functions : QStringList{QStringLiteral("Auto")};
+}
+
+bool CollectionVQ40_N::getCodes(int registerNumber, QList<int> &codes)
+{
+    QByteArray bytes;
+    if (Address.isEmpty() || !sendExpect(14, readRequest(registerNumber, 2), bytes))
+        return false;
+    codes.clear();
+    for (int p = 0; p < 16; ++p)
+        codes << ((quint8(bytes.at(p / 4)) >> (2 * (p % 4))) & 3);
+    return true;
+}
+
+bool CollectionVQ40_N::setCodes(int registerNumber, const QList<int> &codes)
+{
+    if (Address.isEmpty() || codes.size() != 16)
+        return false;
+    QByteArray bytes(4, '\0');
+    for (int p = 0; p < 16; ++p)
+        bytes[p / 4] = char(quint8(bytes.at(p / 4)) | ((codes.at(p) & 3) << (2 * (p % 4))));
+    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(registerNumber), 4) + QStringLiteral("000204") +
+                            QString::fromLatin1(bytes.toHex()).toUpper();
+    return writeChecked(request, 14, CodePauseMs);
+}
+
+bool CollectionVQ40_N::getFunctionCodes(int card, QList<int> &codes)
+{
+    return getCodes(FunctionRegister + CardStride * card, codes);
+}
+
+bool CollectionVQ40_N::getFunctions(int card, QStringList &functions)
+{
+    QList<int> codes;
+    if (card < 0 || card >= CardCount || !getFunctionCodes(card, codes))
+        return false;
+    const QString name = CardTypes.at(card);
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
+    functions.clear();
+    for (int code : codes)
+        functions << (kind ? kind->codeNames.at(code) : QStringLiteral("R(T)"));
+    return true;
+}
+
+bool CollectionVQ40_N::getWires(int card, QStringList &wirings)
+{
+    QList<int> codes;
+    if (!getCodes(WiringRegister + CardStride * card, codes))
+        return false;
+    wirings.clear();
+    for (int code : codes)
+        wirings << wiringNames().at(code);
+    return true;
+}
+
+bool CollectionVQ40_N::encodeFunctions(int card, QStringList functions)
+{
+    if (Address.isEmpty() || functions.size() != 16 || card < 0 || card >= CardCount)
+        return false;
+    const QString name = CardTypes.at(card);
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
+    QList<int> codes;
+    for (const QString &function : functions)
+        codes << (kind ? codeOf(kind->codeNames, function) : 0);
+    return setFunctionCodes(card, codes);
+}
+
+bool CollectionVQ40_N::setFunctionCodes(int card, QList<int> codes)
+{
+    return setCodes(FunctionRegister + CardStride * card, codes);
+}
+
+bool CollectionVQ40_N::setWireCodes(int card, QStringList wirings)
+{
+    QList<int> codes;
+    for (const QString &wiring : wirings)
+        codes << codeOf(wiringNames(), wiring);
+    return setCodes(WiringRegister + CardStride * card, codes);
+}
+
+bool CollectionVQ40_N::setCardEntries(const QList<Struct_Channel> &channels, bool wirings)
+{
+    for (int card = 0; card < CardCount; ++card) {
+        if (!CardPresent.at(card))
+            continue;
+        QStringList entries;
+        if (!(wirings ? getWires(card, entries) : getFunctions(card, entries)))
+            return false;
+        // A card that sets its wiring itself keeps it.
+        if (wirings && entries.first() == QStringLiteral("Auto"))
+            continue;
+        const QStringList read = entries;
+        for (const Struct_Channel &channel : channels) {
+            const int position = positionOf(channel.Number);
+            if (cardOf(channel.Number) == card && position >= 0 && position < 8)
+                entries[position] = wirings ? channel.Wire : channel.Range;
+        }
+        if (entries != read && !(wirings ? setWireCodes(card, entries) : encodeFunctions(card, entries)))
+            return false;
+    }
+    return true;
+}
+
+bool CollectionVQ40_N::setFunctions(QList<Struct_Channel> channels)
+{
+    return setCardEntries(channels, false);
+}
+
+bool CollectionVQ40_N::setWires(QList<Struct_Channel> channels)
+{
+    return setCardEntries(channels, true);
+}
+
+bool CollectionVQ40_N::GetChannel(QList<Struct_Channel> &channels)
+{
+    QList<Struct_Channel> built;
+    for (int card = 0; card < CardCount; ++card) {
+        if (!CardPresent.at(card))
+            continue;
+        QStringList functions;
+        QStringList wirings;
+        if (!getFunctions(card, functions) || !getWires(card, wirings))
+            return false;
+        for (int n = 1; n <= 8; ++n) {
+            Struct_Channel channel;
+            channel.Number = quint32(100 * (card + 1) + n);
+            channel.Type = GetTypeList(int(channel.Number)).value(0);
+            channel.Range = functions.at(n - 1);
+            channel.Wire = wirings.at(n - 1);
+            channel.Unit = GetUnitList(channel.Type).first();
+            built << channel;
+        }
+    }
+    // The instrument stores no units: the caller's stored set-up brings them back.
+    QList<Struct_Channel> kept;
+    for (const Struct_Channel &wanted : channels) {
+        for (const Struct_Channel &channel : built) {
+            if (channel.Number == wanted.Number && GetUnitList(channel.Type).contains(wanted.Unit)) {
+                kept << channel;
+                kept.last().Unit = wanted.Unit;
+            }
+        }
+    }
+    channels = kept.isEmpty() ? built : kept;
+    return true;
+}
+
+bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const int card = cardOf(channel.Number);
+        if (card < 0 || card >= CardCount || positionOf(channel.Number) < 0 || positionOf(channel.Number) > 7) {
+            error = QStringLiteral("Number Error！");
+            return false;
+        }
+        if (!CardPresent.at(card)) {
+            error = QStringLiteral("Card Error！");
+            return false;
+        }
+    }
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            error = number + QStringLiteral(":Type Error！");
+        else if (!GetFunctionList(channel.Type).contains(channel.Range))
+            error = number + QStringLiteral(":Range Error！");
+        else if (!GetWireList(channel.Type).contains(channel.Wire))
+            error = number + QStringLiteral(":Wire Error！");
+        else if (!GetUnitList(channel.Type).contains(channel.Unit))
+            error = number + QStringLiteral(":Unit Error！");
+        else
+            continue;
+        return false;
+    }
+    if (!setWires(channels)) {
+        error = QStringLiteral("Set Wire Error！");
+        return false;
+    }
+    if (!setFunctions(channels)) {
+        error = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+int coefficientRegister(quint32 number)
+{
+    return CoefficientRegister + CardStride * cardOf(number) + 28 * positionOf(number);
+}
+} // namespace
+
+bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
+{
+    const int position = positionOf(channel.Number);
+    if (presentCard(channel.Number) < 0 || position < 0 || position > 7)
+        return false;
+    const CoefficientLayout &layout = layoutOf(channel.Range);
+    QString reply;
+    if (!askOnce(readRequest(coefficientRegister(channel.Number), layout.registers), 6 + 4 * layout.registers, reply))
+        return false;
+    channel.Offset_M = 1.0f;
+    channel.Offset_B = 0.0f;
+    for (Field field : {A, B, C, D, R0, A4, B4})
+        set(channel, field, 0.0);
+    for (int j = 0; j < layout.doubles.size(); ++j)
+        set(channel, layout.doubles.at(j), HexToDouble(reply.mid(6 + 16 * j, 16)));
+    channel.Parameter1 = QStringLiteral("NULL");
+    channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
+{
+    const int position = positionOf(channel.Number);
+    if (presentCard(channel.Number) < 0 || position < 0 || position > 7)
+        return false;
+    const CoefficientLayout &layout = layoutOf(channel.Range);
+    QString data;
+    for (Field field : layout.doubles)
+        data += DoubleToHex(get(channel, field));
+    data += FloatToHex(-100.0f) + FloatToHex(700.0f);
+    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(coefficientRegister(channel.Number)), 4) +
+                            ModbusFrame::hex(uint(layout.registers), 4) +
+                            ModbusFrame::hex(uint(2 * layout.registers), 2) + data;
+    const bool written = writeChecked(request, 6 + 4 * layout.registers, CodePauseMs);
+    QThread::msleep(CodePauseMs);
+    return written;
+}

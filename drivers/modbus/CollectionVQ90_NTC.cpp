@@ -1,0 +1,423 @@
+#include "CollectionVQ90_NTC.h"
+
+#include "Coefficients.h"
+
+#include <QDebug>
+#include <QThread>
+
+using namespace Coefficients;
+
+// What tells the two VQ90 variants apart.
+struct Vq90Model
+{
+    QString measuringType;           // type of the channels 101..120
+    QStringList thermistorFunctions; // functions offered for the type "热敏电阻"
+    QStringList platinumFunctions;   // for every other type
+    QList<QPair<QStringList, QList<Field>>> editable;
+    // The coefficient block of a channel is chosen by its function (thermistor variant: the
+    // reference block for ITS90, the channel's own block for R(T)) or by its number.
+    QString referenceFunction; // empty: by number
+    QString channelFunction;
+    QList<Field> referenceBlock; // channel 001, six doubles at 0x00C1
+    QList<Field> channelBlock;   // channel 101 + k, at 0x00D9 + stride × k
+    int channelStride;
+    bool functionCodes;  // the channels' functions are stored in registers 0x000D-0x0010
+    bool parametersNull; // GetCoefficient reports Parameter1/2 as "NULL"
+};
+
+namespace {
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Its90 = QStringLiteral("ITS90");
+const QStringList CodeNames{QStringLiteral("PT"), QStringLiteral("CVD"), Its90, Its90};
+
+const Vq90Model NtcModel{
+    Thermistor,
+    {QStringLiteral("R(T)")},
+    {Its90},
+    {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    Its90,
+    QStringLiteral("R(T)"),
+    {R0, A, B, C, A4, B4},
+    {A, B, C, D},
+    16,
+    false,
+    true,
+};
+
+const Vq90Model RtdModel{
+    Platinum,
+    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+    {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    QString(),
+    QString(),
+    {C, R0, A, B, A4, B4},
+    {C, R0, A, B, A4, B4},
+    24,
+    true,
+    false,
+};
+
+constexpr int ReferenceBlock = 0x00C1;
+constexpr int ChannelBlocks = 0x00D9;
+constexpr int TemperatureBlock = 25;
+constexpr int ResistanceBlock = 109;
+constexpr int RetryPauseMs = 300;
+
+// Index of a channel number in the temperature, resistance and bitmap registers; -1 for a number
+// the logger does not have.
+int indexOf(quint32 number)
+{
+    if (number == 1)
+        return 0;
+    return number >= 101 && number <= 120 ? int(number) - 100 : -1;
+}
+
+ModbusFrame::ReaderRules vq90Reader()
+{
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.upperCase = false;
+    rules.keepCrc = true;
+    rules.logRaw = false;
+    return rules;
+}
+} // namespace
+
+CollectionVQ90_NTC::CollectionVQ90_NTC()
+    : CollectionVQ90_NTC(NtcModel)
+{
+}
+
+CollectionVQ90_NTC::CollectionVQ90_NTC(const Vq90Model &model)
+    : CollectionModbus(RequestForm::Rtu, vq90Reader())
+    , Model(model)
+{
+}
+
+CollectionVQ90_RTD::CollectionVQ90_RTD()
+    : CollectionVQ90_NTC(RtdModel)
+{
+}
+
+bool CollectionVQ90_NTC::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openLink(signalMode, signal1, signal2, result))
+        return false;
+    if (!probeAddress(false))
+        return failOpen(result, QStringLiteral("Address Error"));
+    QString model;
+    if (!getModel(model))
+        return failOpen(result, QStringLiteral("ID Error"));
+    result = model;
+    return true;
+}
+
+QStringList CollectionVQ90_NTC::GetFilteringList()
+{
+    QStringList list;
+    for (int i = 0; i < 16; ++i)
+        list << QString::number(i);
+    return list;
+}
+
+QStringList CollectionVQ90_NTC::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = QStringLiteral("9600");
+    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"), QStringLiteral("9600"),
+            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+}
+
+QList<bool> CollectionVQ90_NTC::GetEditableColumns(QString function)
+{
+    for (const auto &entry : Model.editable) {
+        if (entry.first.contains(function))
+            return editable(entry.second);
+    }
+    return editable({});
+}
+
+QStringList CollectionVQ90_NTC::GetChannelNumbers()
+{
+    QStringList numbers{QStringLiteral("001")};
+    for (int number = 101; number <= 120; ++number)
+        numbers << QString::number(number);
+    return numbers;
+}
+
+QStringList CollectionVQ90_NTC::GetTypeList(int channelNumber)
+{
+    return {channelNumber == 1 ? Platinum : Model.measuringType};
+}
+
+QStringList CollectionVQ90_NTC::GetFunctionList(QString type)
+{
+    return type == Thermistor ? Model.thermistorFunctions : Model.platinumFunctions;
+}
+
+bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    int last = 0;
+    for (const Struct_Channel &channel : channels) {
+        const int index = indexOf(channel.Number);
+        if (index < 0)
+            return false;
+        last = qMax(last, index);
+    }
+    FirstIndex = 0;
+    IndexCount = last + 1;
+    ScanChannels = channels;
+    ReadTemperatures = false;
+    ReadResistances = false;
+    for (const Struct_Channel &channel : channels)
+        (channel.Unit == QStringLiteral("℃") ? ReadTemperatures : ReadResistances) = true;
+    return true;
+}
+
+bool CollectionVQ90_NTC::getDoubles(int start, int count, const char *sendFailure, QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    const QString request = QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * count), 4);
+    const int digits = 16 * count + 6;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        QString reply;
+        if (!WriteData(Address + request)) {
+            qDebug().noquote() << QString::fromUtf8(sendFailure);
+        } else if (readReply(reply, digits)) {
+            if (payloadDigits(reply) == digits) {
+                for (int j = 0; j < count; ++j)
+                    values << HexToDouble(reply.mid(6 + 16 * j, 16));
+                return true;
+            }
+            qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
+        }
+        QThread::msleep(RetryPauseMs);
+    }
+    return false;
+}
+
+bool CollectionVQ90_NTC::getTemp(int first, int count, QList<double> &values)
+{
+    return getDoubles(TemperatureBlock + 4 * first, count, "写入读取温度失败！", values);
+}
+
+bool CollectionVQ90_NTC::getResistance(int first, int count, QList<double> &values)
+{
+    return getDoubles(ResistanceBlock + 4 * first, count, "写入读取阻值失败！", values);
+}
+
+bool CollectionVQ90_NTC::readScan(QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    QList<double> temperatures;
+    QList<double> resistances;
+    if (ReadTemperatures) {
+        if (!getTemp(FirstIndex, IndexCount, temperatures))
+            return false;
+        QThread::msleep(30);
+    }
+    if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
+        return false;
+    for (const Struct_Channel &channel : ScanChannels) {
+        const int index = indexOf(channel.Number);
+        const QList<double> &block = channel.Unit == QStringLiteral("℃") ? temperatures : resistances;
+        if (index < 0 || index >= block.size())
+            return false;
+        values << block.at(index);
+    }
+    return true;
+}
+
+bool CollectionVQ90_NTC::getFunctionBlock(QByteArray &block)
+{
+    QString reply;
+    if (!askRetrying(QStringLiteral("03000D0004"), 22, RetryPauseMs, reply))
+        return false;
+    block = ModbusFrame::toBytes(reply.mid(6, 16));
+    return true;
+}
+
+bool CollectionVQ90_NTC::getFunctions(QStringList &functions)
+{
+    QByteArray block;
+    if (!getFunctionBlock(block))
+        return false;
+    functions.clear();
+    for (int k = 0; k < GetChannelCount(); ++k)
+        functions << CodeNames.at((quint8(block.at(k / 4)) >> (2 * (k % 4))) & 3);
+    return true;
+}
+
+bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
+{
+    QByteArray block;
+    if (!getFunctionBlock(block))
+        return false;
+    for (const Struct_Channel &channel : channels) {
+        const int k = indexOf(channel.Number);
+        if (k < 0)
+            return false;
+        const int code = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
+        const int shift = 2 * (k % 4);
+        block[k / 4] = char((quint8(block.at(k / 4)) & ~(3 << shift)) | (code << shift));
+    }
+    return writeChecked(QStringLiteral("10000D000408") + QString::fromLatin1(block.toHex()).toUpper(), 22);
+}
+
+bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
+{
+    QStringList functions;
+    if (Model.functionCodes && !getFunctions(functions))
+        return false;
+    QList<bool> states;
+    if (!getChannelState(states))
+        return false;
+    QStringList units;
+    for (int i = 0; i < GetChannelCount(); ++i)
+        units << QStringLiteral("℃");
+    for (const Struct_Channel &channel : channels) {
+        const int index = channel.Number < 2 ? 0 : int(channel.Number) - 100;
+        if (index >= 0 && index < units.size())
+            units[index] = channel.Unit;
+    }
+    const QStringList numbers = GetChannelNumbers();
+    QList<Struct_Channel> read;
+    for (int i = 0; i < GetChannelCount(); ++i) {
+        if (!states.value(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = numbers.at(i).toUInt();
+        channel.Type = GetTypeList(int(channel.Number)).first();
+        channel.Range = Model.functionCodes ? functions.at(i) : GetFunctionList(channel.Type).first();
+        channel.Wire = QStringLiteral("四线制");
+        channel.Unit = units.at(i);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (indexOf(channel.Number) < 0 || !GetTypeList(int(channel.Number)).contains(channel.Type))
+            error = number + QStringLiteral(":Type Error！");
+        else if (!GetFunctionList(channel.Type).contains(channel.Range))
+            error = number + QStringLiteral(":Range Error！");
+        else if (!GetWireList(channel.Type).contains(channel.Wire))
+            error = number + QStringLiteral(":Wire Error！");
+        else if (!GetUnitList(channel.Type).contains(channel.Unit))
+            error = number + QStringLiteral(":Unit Error！");
+        else
+            continue;
+        return false;
+    }
+    if (Model.functionCodes && !setFunctions(channels)) {
+        error = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        error = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+namespace {
+// Where a channel's coefficients live: register and layout; false when the channel has none.
+bool blockOf(const Vq90Model &model, const Struct_Channel &channel, int &start, QList<Field> &fields)
+{
+    bool reference = channel.Number == 1;
+    if (!model.referenceFunction.isEmpty()) {
+        reference = channel.Range == model.referenceFunction;
+        if (!reference && channel.Range != model.channelFunction)
+            return false;
+    }
+    if (reference) {
+        start = ReferenceBlock;
+        fields = model.referenceBlock;
+        return true;
+    }
+    if (channel.Number < 101 || channel.Number > 120)
+        return false;
+    start = ChannelBlocks + model.channelStride * int(channel.Number - 101);
+    fields = model.channelBlock;
+    return true;
+}
+
+// A thermistor-variant function that has no coefficients on the instrument: nothing to transfer.
+bool functionWithoutBlock(const Vq90Model &model, const Struct_Channel &channel)
+{
+    return !model.referenceFunction.isEmpty() && channel.Range != model.referenceFunction &&
+           channel.Range != model.channelFunction;
+}
+} // namespace
+
+bool CollectionVQ90_NTC::readBlock(int start, int doubles, QList<double> &values)
+{
+    QString reply;
+    const int digits = 16 * doubles + 6;
+    if (!askOnce(QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * doubles), 4),
+                 digits, reply))
+        return false;
+    for (int j = 0; j < doubles; ++j)
+        values << double(float(HexToDouble(reply.mid(6 + 16 * j, 16))));
+    return true;
+}
+
+bool CollectionVQ90_NTC::writeBlock(int start, const QList<double> &values)
+{
+    QString data;
+    for (double value : values)
+        data += DoubleToHex(double(float(value)));
+    const int registers = 4 * values.size();
+    return writeChecked(QStringLiteral("10") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(registers), 4) +
+                            ModbusFrame::hex(uint(2 * registers), 2) + data,
+                        4 * registers + 6);
+}
+
+bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
+{
+    int start = 0;
+    QList<Field> fields;
+    if (blockOf(Model, channel, start, fields)) {
+        QList<double> values;
+        if (!readBlock(start, fields.size(), values))
+            return false;
+        for (Field field : {A, B, C, D, R0, A4, B4})
+            set(channel, field, fields.contains(field) ? values.at(fields.indexOf(field)) : 0.0);
+    } else if (!functionWithoutBlock(Model, channel)) {
+        return false;
+    }
+    channel.Offset_M = 1.0f;
+    channel.Offset_B = 0.0f;
+    if (Model.parametersNull) {
+        channel.Parameter1 = QStringLiteral("NULL");
+        channel.Parameter2 = QStringLiteral("NULL");
+    }
+    return true;
+}
+
+bool CollectionVQ90_NTC::SetCoefficient(Struct_Channel channel)
+{
+    int start = 0;
+    QList<Field> fields;
+    if (!blockOf(Model, channel, start, fields))
+        return functionWithoutBlock(Model, channel);
+    QList<double> values;
+    for (Field field : fields)
+        values << get(channel, field);
+    return writeBlock(start, values);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// Drivers of the VQ90 loggers: 21 channels, a platinum reference channel "001" (index 0) and the
+// measuring channels 101..120 (indexes 1..20); thermistors on the NTC variant, platinum resistance
+// thermometers on the RTD variant. The instrument converts its readings itself: the driver reads
+// temperatures and resistances as doubles and reads and writes each channel's coefficients.
+// Modbus RTU with CRC over a serial port or the network; the reader hands replies back in
+// lower-case hex with their CRC.
+//
+// The two variants differ only in their lists, their coefficient layouts and the RTD's function
+// codes: one description per model (CollectionVQ90_NTC.cpp), one body of code.
+
+#include "CollectionModbus.h"
+
+struct Vq90Model;
+
+class CollectionVQ90_NTC : public CollectionModbus
+{
+    Q_OBJECT
+public:
+    CollectionVQ90_NTC();
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+
+    QStringList GetRateList() override { return RateList; }
+    QStringList GetCommunicationList() override { return CommunicationList; }
+    QStringList GetFilteringList() override;
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    double GetMinInterval(QString, int) override { return 0.1; }
+    QList<bool> GetEditableColumns(QString function) override;
+    int GetChannelCount() override { return 21; }
+    QStringList GetChannelNumbers() override;
+    QStringList GetTypeList(int channelNumber) override;
+    QStringList GetUnitList(QString) override { return UnitList; }
+    QStringList GetWireList(QString) override { return {QStringLiteral("四线制")}; }
+    QStringList GetFunctionList(QString type) override;
+    bool ReadValues(QList<double> &values) override { return readScan(values); }
+    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    QList<bool> GetSettingMask() override { return QList<bool>() << true << true << true << true << true << true; }
+
+    bool getTemp(int first, int count, QList<double> &values);
+    bool getResistance(int first, int count, QList<double> &values);
+    bool getModel(QString &model) { return getModelText(model); }
+    bool readScan(QList<double> &values);
+    bool getFunctionBlock(QByteArray &block);
+    bool getFunctions(QStringList &functions);
+    bool setFunctions(QList<Struct_Channel> channels);
+
+protected:
+    explicit CollectionVQ90_NTC(const Vq90Model &model);
+
+private:
+    bool getDoubles(int start, int count, const char *sendFailure, QList<double> &values);
+    bool readBlock(int start, int doubles, QList<double> &values);
+    bool writeBlock(int start, const QList<double> &values);
+
+    const Vq90Model &Model;
+    bool ReadTemperatures = false;
+    bool ReadResistances = false;
+    int FirstIndex = 0;
+    int IndexCount = 0;
+    QList<Struct_Channel> ScanChannels;
+    const QStringList RateList{QStringLiteral("标准")};
+    const QStringList UnitList{QStringLiteral("℃"), QStringLiteral("Ω")};
+    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
+};
+
+class CollectionVQ90_RTD : public CollectionVQ90_NTC
+{
+    Q_OBJECT
+public:
+    CollectionVQ90_RTD();
+};

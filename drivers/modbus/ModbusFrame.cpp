@@ -1,0 +1,142 @@
+#include "ModbusFrame.h"
+
+namespace ModbusFrame {
+
+quint16 crc16(const QByteArray &bytes)
+{
+    quint16 crc = 0xFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QString getCRC(const QString &hexText, CrcOrder order)
+{
+    quint16 crc = crc16(toBytes(hexText));
+    if (order == CrcOrder::LowFirst)
+        crc = quint16((crc << 8) | (crc >> 8));
+    return hex(crc, 4).toUpper();
+}
+
+QByteArray toBytes(const QString &hexText)
+{
+    return QByteArray::fromHex(hexText.toLatin1());
+}
+
+QString hex(uint value, int width)
+{
+    return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0'));
+}
+
+QString rtu(const QString &frame, CrcOrder order)
+{
+    return frame + getCRC(frame, order);
+}
+
+QString tcp(const QString &prefix, const QString &frame)
+{
+    return prefix + hex(uint(frame.size() / 2), 4) + frame;
+}
+
+namespace {
+
+int hexAt(const QString &text, int at, int digits)
+{
+    bool ok = false;
+    const int value = text.mid(at, digits).toInt(&ok, 16);
+    return ok ? value : -1;
+}
+
+bool isCounted(const QString &function)
+{
+    return function == QLatin1String("03") || function == QLatin1String("10");
+}
+
+Verdict judgePlain(const ReaderRules &rules, const QString &text, const QString &address,
+                   int expectedDigits, QString &reply)
+{
+    if (text.size() < 6 || text.size() < expectedDigits)
+        return Verdict::Incomplete;
+    if (!address.isEmpty() && !text.startsWith(address))
+        return Verdict::Refused;
+    const QString body = text.left(text.size() - 4);
+    if (getCRC(body, rules.crcOrder) != text.right(4).toUpper())
+        return Verdict::Incomplete; // the rest of the reply may still be on its way
+    reply = text;
+    return Verdict::Accepted;
+}
+
+Verdict judgeChecking(const ReaderRules &rules, const QString &text, const QString &address, QString &reply)
+{
+    if (text.size() < 6)
+        return Verdict::Incomplete;
+    if (!address.isEmpty() && !text.startsWith(address))
+        return Verdict::Refused;
+    const QString function = text.mid(2, 2);
+    int complete = 0;
+    if (isCounted(function)) {
+        if (rules.refuse81 && text.size() == 10 && text.mid(4, 2) == QLatin1String("81"))
+            return Verdict::RefusedQuietly;
+        complete = 2 * hexAt(text, 4, 2) + 10;
+    } else if (function == QLatin1String("06")) {
+        complete = 16;
+    } else {
+        return Verdict::Refused; // exception replies and unknown functions
+    }
+    if (text.size() < complete)
+        return Verdict::Incomplete;
+    const QString body = text.left(text.size() - 4);
+    reply = rules.keepCrc ? text : body;
+    if (getCRC(body, rules.crcOrder) != text.right(4).toUpper())
+        return Verdict::CrcMismatch;
+    return Verdict::Accepted;
+}
+
+Verdict judgeTcp(const QString &text, const QString &address, const QString &tcpPrefix, QString &reply)
+{
+    if (text.size() < 12)
+        return Verdict::Incomplete;
+    if (!text.startsWith(tcpPrefix))
+        return Verdict::Refused;
+    const int length = hexAt(text, 8, 4);
+    if (length < 2) // a frame holds at least the address and the function
+        return Verdict::Refused;
+    if (text.size() < 2 * length + 12)
+        return Verdict::Incomplete;
+    const QString frame = text.mid(12, 2 * length);
+    if (!address.isEmpty() && !frame.startsWith(address))
+        return Verdict::Refused;
+    const QString function = frame.mid(2, 2);
+    if (isCounted(function)) {
+        const int count = hexAt(frame, 4, 2);
+        if (count < 0 || frame.size() < 2 * count + 6)
+            return Verdict::Refused;
+    } else if (function != QLatin1String("06")) {
+        return Verdict::Refused;
+    }
+    reply = frame;
+    return Verdict::Accepted;
+}
+
+} // namespace
+
+Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
+              const QString &tcpPrefix, int expectedDigits, QString &reply)
+{
+    const QString hexText = QString::fromLatin1(buffer.toHex());
+    const QString text = rules.upperCase ? hexText.toUpper() : hexText;
+    switch (rules.kind) {
+    case Reader::Plain:
+        return judgePlain(rules, text, address, expectedDigits, reply);
+    case Reader::Checking:
+        return judgeChecking(rules, text, address, reply);
+    case Reader::Tcp:
+        return judgeTcp(text, address, tcpPrefix.toUpper(), reply);
+    }
+    return Verdict::Refused;
+}
+
+} // namespace ModbusFrame

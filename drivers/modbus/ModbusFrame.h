@@ -1,0 +1,62 @@
+#pragma once
+// Modbus requests and replies as hex text (two digits a byte): the CRC in both byte orders, the
+// RTU and Modbus TCP forms of a request, and the judgement of a receive buffer by the three reader
+// kinds. Nothing here touches a link, so every rule can be checked on its own.
+
+#include <QByteArray>
+#include <QString>
+
+namespace ModbusFrame {
+
+// Low byte first is the order Modbus RTU transmits; the first-generation VQ20 loggers send and
+// expect the high byte first.
+enum class CrcOrder { LowFirst, HighFirst };
+
+quint16 crc16(const QByteArray &bytes);
+// CRC of the bytes the hex text stands for, as four upper-case hex digits in the given order.
+QString getCRC(const QString &hexText, CrcOrder order = CrcOrder::LowFirst);
+QByteArray toBytes(const QString &hexText);
+
+// `value` as `width` lower-case hex digits with leading zeros (register numbers, counts, data).
+QString hex(uint value, int width);
+
+// The RTU request: the frame followed by its CRC.
+QString rtu(const QString &frame, CrcOrder order = CrcOrder::LowFirst);
+// The Modbus TCP request: the 8-digit transaction and protocol prefix, the frame's byte count as
+// four digits, the frame; no CRC.
+QString tcp(const QString &prefix, const QString &frame);
+
+enum class Reader {
+    Plain,    // address and CRC only; keeps polling while the CRC does not match yet
+    Checking, // address, function, completeness by the byte count, then CRC
+    Tcp       // header prefix, length field, address and function
+};
+
+struct ReaderRules
+{
+    Reader kind = Reader::Checking;
+    int polls = 300;
+    int intervalMs = 10;
+    bool upperCase = true; // letter case of the reply text handed back
+    bool keepCrc = false;  // an RTU reply is handed back with its four CRC digits
+    bool refuse81 = false; // a 10-digit "81" reply fails at once, quietly
+    bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
+    CrcOrder crcOrder = CrcOrder::LowFirst;
+};
+
+enum class Verdict {
+    Incomplete,     // wait for more bytes
+    Accepted,       // `reply` holds the reply
+    Refused,        // fail now: wrong address, function, header or length
+    RefusedQuietly, // fail now without logging and without clearing the buffer
+    CrcMismatch     // a whole reply whose CRC is wrong; `reply` holds its text
+};
+
+// Judges the bytes received so far. `address` is the device address text (empty before the
+// probe); `tcpPrefix` begins every Modbus TCP reply; `expectedDigits` (0 when unknown) is the
+// length of the reply text the caller waits for: a plain reader keeps polling while the text is
+// shorter, so a partial reply whose CRC happens to match is never taken.
+Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
+              const QString &tcpPrefix, int expectedDigits, QString &reply);
+
+} // namespace ModbusFrame

@@ -1,0 +1,175 @@
+// The Modbus hex-text layer on its own: CRC vectors in both byte orders, the request forms and
+// the three reader kinds fed whole, chunked, damaged and foreign replies.
+#include "ModbusFrame.h"
+#include "ModbusSimProtocol.h"
+#include "TestMain.h"
+
+using namespace ModbusFrame;
+
+Q_DECLARE_METATYPE(ModbusFrame::CrcOrder)
+Q_DECLARE_METATYPE(ModbusFrame::Reader)
+Q_DECLARE_METATYPE(ModbusFrame::Verdict)
+
+namespace {
+// Frames get their CRC from the simulator's own routine, so a wrong CRC here cannot agree with a
+// wrong one in the readers.
+QString crcd(const QString &frame)
+{
+    const quint16 crc = ModbusSimProtocol::crc16(QByteArray::fromHex(frame.toLatin1()));
+    return frame + QStringLiteral("%1%2").arg(crc & 0xff, 2, 16, QLatin1Char('0')).arg(crc >> 8, 2, 16, QLatin1Char('0'));
+}
+
+ReaderRules rulesFor(const QString &name)
+{
+    ReaderRules rules;
+    if (name == QLatin1String("plain")) {
+        rules.kind = Reader::Plain;
+        rules.upperCase = false;
+        rules.keepCrc = true;
+    } else if (name == QLatin1String("vq90")) {
+        rules.upperCase = false;
+        rules.keepCrc = true;
+    } else if (name == QLatin1String("vq40")) {
+        rules.refuse81 = true;
+    } else if (name == QLatin1String("tcp")) {
+        rules.kind = Reader::Tcp;
+    }
+    return rules;
+}
+
+// A reply whose first five bytes end in the CRC of the first three: a prefix that passes a CRC
+// check although the reply is not whole yet.
+QString chanceCrcReply()
+{
+    const QString head = crcd(QStringLiteral("010304"));
+    return crcd(head + QStringLiteral("0000"));
+}
+} // namespace
+
+class ModbusFrameTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void crc_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::addColumn<CrcOrder>("order");
+        QTest::addColumn<QString>("crc");
+        QTest::newRow("probe 00") << "000300010001" << CrcOrder::LowFirst << "D41B";
+        QTest::newRow("probe 00 high first") << "000300010001" << CrcOrder::HighFirst << "1BD4";
+        QTest::newRow("probe 01") << "010300010001" << CrcOrder::LowFirst << "D5CA";
+        QTest::newRow("VQ60 probe") << "000300160001" << CrcOrder::LowFirst << "641F";
+        QTest::newRow("read 10 registers") << "01030000000A" << CrcOrder::LowFirst << "C5CD";
+        QTest::newRow("read at 006B") << "1103006B0003" << CrcOrder::LowFirst << "7687";
+        QTest::newRow("read at 006B high first") << "1103006b0003" << CrcOrder::HighFirst << "8776";
+        QTest::newRow("empty") << "" << CrcOrder::LowFirst << "FFFF";
+    }
+    void crc()
+    {
+        QFETCH(QString, frame);
+        QFETCH(CrcOrder, order);
+        QFETCH(QString, crc);
+        QCOMPARE(getCRC(frame, order), crc);
+    }
+
+    void builders_data()
+    {
+        QTest::addColumn<QString>("built");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("rtu") << rtu(QStringLiteral("000300010001")) << "000300010001D41B";
+        QTest::newRow("rtu high first") << rtu(QStringLiteral("000300010001"), CrcOrder::HighFirst)
+                                        << "0003000100011BD4";
+        QTest::newRow("tcp") << tcp(QStringLiteral("00000000"), QStringLiteral("010300010001"))
+                             << "000000000006010300010001";
+        QTest::newRow("hex pads") << hex(0x119, 4) << "0119";
+        QTest::newRow("hex lower") << hex(0xC1, 4) << "00c1";
+    }
+    void builders()
+    {
+        QFETCH(QString, built);
+        QFETCH(QString, expected);
+        QCOMPARE(built, expected);
+    }
+
+    void bytesOfMixedCase()
+    {
+        QCOMPARE(toBytes(QStringLiteral("01030000000aC5CD")), QByteArray::fromHex("01030000000ac5cd"));
+    }
+
+    void readers_data()
+    {
+        QTest::addColumn<QString>("reader");
+        QTest::addColumn<QString>("buffer"); // hex
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<Verdict>("verdict");
+        QTest::addColumn<QString>("reply");
+
+        const QString one = crcd(QStringLiteral("010302abcd"));
+        QTest::newRow("checking whole") << "checking" << one << "01" << 0 << Verdict::Accepted << "010302ABCD";
+        QTest::newRow("checking first chunk") << "checking" << one.left(6) << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking all but CRC") << "checking" << one.left(10) << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking too short") << "checking" << "0103" << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking before probe") << "checking" << one << "" << 0 << Verdict::Accepted << "010302ABCD";
+        QTest::newRow("checking other address") << "checking" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking exception") << "checking" << "018302c0f1" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking bad CRC") << "checking" << one.left(10) + "0000" << "01" << 0
+                                          << Verdict::CrcMismatch << "010302ABCD";
+        const QString written = crcd(QStringLiteral("01100400010203"));
+        QTest::newRow("read-form write whole") << "checking" << written << "01" << 0
+                                               << Verdict::Accepted << "01100400010203";
+        QTest::newRow("read-form write 14 of 18") << "checking" << written.left(14) << "01" << 0
+                                                  << Verdict::Incomplete << "";
+        QTest::newRow("single write echo") << "checking" << crcd("010600010500") << "01" << 0
+                                           << Verdict::Accepted << "010600010500";
+        QTest::newRow("vq40 81 reply") << "vq40" << "0103810000" << "01" << 0 << Verdict::RefusedQuietly << "";
+        QTest::newRow("vq90 keeps CRC lower") << "vq90" << crcd("01030200ab").toUpper() << "01" << 0
+                                              << Verdict::Accepted << crcd("01030200ab");
+
+        QTest::newRow("plain whole") << "plain" << one << "01" << 0 << Verdict::Accepted << one;
+        QTest::newRow("plain exception passes") << "plain" << "018302c0f1" << "01" << 0 << Verdict::Accepted
+                                                << "018302c0f1";
+        QTest::newRow("plain bad CRC waits") << "plain" << one.left(10) + "0000" << "01" << 0
+                                             << Verdict::Incomplete << "";
+        QTest::newRow("plain other address") << "plain" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("plain chance CRC unknown length") << "plain" << chanceCrcReply().left(10) << "01" << 0
+                                                         << Verdict::Accepted << chanceCrcReply().left(10);
+        QTest::newRow("plain chance CRC known length") << "plain" << chanceCrcReply().left(10) << "01"
+                                                       << 18 << Verdict::Incomplete << "";
+        QTest::newRow("plain chance CRC whole") << "plain" << chanceCrcReply() << "01" << 18 << Verdict::Accepted
+                                                << chanceCrcReply();
+
+        QTest::newRow("tcp whole") << "tcp" << "0000000000050103020100" << "01" << 0 << Verdict::Accepted
+                                   << "0103020100";
+        QTest::newRow("tcp awaits length") << "tcp" << "000000000007010304010000" << "01" << 0
+                                           << Verdict::Incomplete << "";
+        QTest::newRow("tcp 7 bytes whole") << "tcp" << "0000000000070103040100000000" << "01" << 0
+                                           << Verdict::Accepted << "01030401000000";
+        QTest::newRow("tcp short header") << "tcp" << "0000000000" << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("tcp foreign prefix") << "tcp" << "0001000000050103020100" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp length 1") << "tcp" << "00000000000101" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp length 0") << "tcp" << "000000000000" << "" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp count past frame") << "tcp" << "000000000003010310" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp no count") << "tcp" << "0000000000020103" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp exception") << "tcp" << "000000000003018302" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp other address") << "tcp" << "0000000000050203020100" << "01" << 0 << Verdict::Refused << "";
+    }
+    void readers()
+    {
+        QFETCH(QString, reader);
+        QFETCH(QString, buffer);
+        QFETCH(QString, address);
+        QFETCH(int, expected);
+        QFETCH(Verdict, verdict);
+        QFETCH(QString, reply);
+        QString got;
+        const Verdict judged = judge(rulesFor(reader), QByteArray::fromHex(buffer.toLatin1()), address,
+                                     QStringLiteral("00000000"), expected, got);
+        QCOMPARE(judged, verdict);
+        if (verdict == Verdict::Accepted || verdict == Verdict::CrcMismatch)
+            QCOMPARE(got, reply);
+    }
+};
+
+TOVREL_TEST_MAIN(ModbusFrameTest)
+#include "tst_modbusframe.moc"

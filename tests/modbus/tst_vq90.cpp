@@ -1,0 +1,359 @@
+// The VQ90 drivers against the simulated VQ90 over a pty and over TCP: identification, channel
+// set-up, scans, coefficients and the communication settings.
+#include "CollectionVQ90_NTC.h"
+#include "ModbusPeer.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+
+using namespace tovrel::test;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString Ohm = QStringLiteral("Ω");
+const QString FourWire = QStringLiteral("四线制");
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = QStringLiteral("热敏电阻");
+
+std::unique_ptr<CollectionVQ90_NTC> driverFor(bool rtd)
+{
+    return rtd ? std::make_unique<CollectionVQ90_RTD>() : std::make_unique<CollectionVQ90_NTC>();
+}
+
+void addRows()
+{
+    QTest::addColumn<SimEndpoint::Link>("link");
+    QTest::addColumn<bool>("rtd");
+    QTest::newRow("ntc pty") << SimEndpoint::Link::Pty << false;
+    QTest::newRow("ntc tcp") << SimEndpoint::Link::Tcp << false;
+    QTest::newRow("rtd pty") << SimEndpoint::Link::Pty << true;
+    QTest::newRow("rtd tcp") << SimEndpoint::Link::Tcp << true;
+}
+} // namespace
+
+class Vq90Test : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openReturnsModel_data() { addRows(); }
+    void openReturnsModel()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(bool, rtd);
+        ModbusPeer peer(ModbusSim::vq90(rtd), link);
+        auto driver = driverFor(rtd);
+        QString result;
+        QVERIFY(peer.open(*driver, result));
+        QCOMPARE(result, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
+        QCOMPARE(driver->deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(peer.requests().first(), QStringLiteral("000300010001D41B"));
+        QCOMPARE(peer.requests().at(1), QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005"));
+
+        QString again = QStringLiteral("kept");
+        peer.endpoint->clearLog();
+        QVERIFY(!peer.open(*driver, again)); // already open: nothing sent, nothing changed
+        QCOMPARE(again, QStringLiteral("kept"));
+        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(driver->Close());
+    }
+
+    void channelSetupLandsAndReadsBack_data() { addRows(); }
+    void channelSetupLandsAndReadsBack()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(bool, rtd);
+        ModbusPeer peer(ModbusSim::vq90(rtd), link);
+        auto driver = driverFor(rtd);
+        QString result;
+        QVERIFY(peer.open(*driver, result));
+        const QString measuring = rtd ? Platinum : Thermistor;
+        QList<Struct_Channel> set{
+            channel(1, Platinum, QStringLiteral("ITS90"), FourWire, Celsius),
+            channel(101, measuring, rtd ? QStringLiteral("CVD") : QStringLiteral("R(T)"), FourWire, Ohm),
+            channel(120, measuring, rtd ? QStringLiteral("PT") : QStringLiteral("R(T)"), FourWire, Celsius),
+        };
+        QString error;
+        QVERIFY2(driver->SetChannel(set, error), qPrintable(error));
+        QCOMPARE(peer.sim->bytes(0x0003, 2).toHex(), QByteArray("03001000")); // bits 0, 1 and 20
+        if (rtd) // index 0 ITS90 (10), index 1 CVD (01), index 20 PT (00)
+            QCOMPARE(peer.sim->bytes(0x000D, 4).toHex(), QByteArray("0600000000000000"));
+
+        QList<Struct_Channel> read = set;
+        QVERIFY(driver->GetChannel(read));
+        QCOMPARE(read.size(), 3);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(read.at(i).Number, set.at(i).Number);
+            QCOMPARE(read.at(i).Type, set.at(i).Type);
+            QCOMPARE(read.at(i).Range, set.at(i).Range);
+            QCOMPARE(read.at(i).Unit, set.at(i).Unit);
+            QCOMPARE(read.at(i).Wire, FourWire);
+        }
+        QVERIFY(driver->Close());
+    }
+
+    void setChannelRefuses_data()
+    {
+        QTest::addColumn<bool>("rtd");
+        QTest::addColumn<QList<Struct_Channel>>("channels");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << false << QList<Struct_Channel>() << "No Channel！";
+        QTest::newRow("platinum on 101")
+            << false << QList<Struct_Channel>{channel(101, Platinum, "ITS90", FourWire, Celsius)} << "101:Type Error！";
+        QTest::newRow("thermistor on 001")
+            << false << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", FourWire, Celsius)} << "1:Type Error！";
+        QTest::newRow("range") << false << QList<Struct_Channel>{channel(101, Thermistor, "PT", FourWire, Celsius)}
+                               << "101:Range Error！";
+        QTest::newRow("wire") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", "二线制", Celsius)}
+                              << "105:Wire Error！";
+        QTest::newRow("unit") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", FourWire, "V")}
+                              << "105:Unit Error！";
+        QTest::newRow("no such channel")
+            << true << QList<Struct_Channel>{channel(121, Platinum, "PT", FourWire, Celsius)} << "121:Type Error！";
+    }
+    void setChannelRefuses()
+    {
+        QFETCH(bool, rtd);
+        QFETCH(QList<Struct_Channel>, channels);
+        QFETCH(QString, error);
+        ModbusPeer peer(ModbusSim::vq90(rtd), SimEndpoint::Link::Tcp);
+        auto driver = driverFor(rtd);
+        QString result;
+        QVERIFY(peer.open(*driver, result));
+        peer.endpoint->clearLog();
+        QString message;
+        QVERIFY(!driver->SetChannel(channels, message));
+        QCOMPARE(message, error);
+        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(driver->Close());
+    }
+
+    void scanReturnsSeededValues_data() { addRows(); }
+    void scanReturnsSeededValues()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(bool, rtd);
+        ModbusPeer peer(ModbusSim::vq90(rtd), link);
+        auto driver = driverFor(rtd);
+        QString result;
+        QVERIFY(peer.open(*driver, result));
+        const QString measuring = rtd ? Platinum : Thermistor;
+        QVERIFY(driver->SetScanInfo(QStringLiteral("标准"), 1.0,
+                                    {channel(1, Platinum, "ITS90", FourWire, Celsius),
+                                     channel(105, measuring, "R(T)", FourWire, Ohm)}));
+        peer.endpoint->clearLog();
+        QList<double> values;
+        QVERIFY(driver->ReadValues(values));
+        QCOMPARE(values, (QList<double>{ModbusSim::vq90Temperature(0), ModbusSim::vq90Resistance(5)}));
+        // Six temperatures from register 25, six resistances from register 109.
+        QVERIFY(peer.requests().at(0).startsWith(QStringLiteral("010300190018")));
+        QVERIFY(peer.requests().at(1).startsWith(QStringLiteral("0103006D0018")));
+
+        QVERIFY(driver->SetScanInfo(QString(), 0, {channel(1, Platinum, "ITS90", FourWire, Celsius)}));
+        QVERIFY(driver->ReadOneScan(values));
+        QCOMPARE(values, QList<double>{ModbusSim::vq90Temperature(0)});
+        QVERIFY(peer.requests().last().startsWith(QStringLiteral("010300190004")));
+        QVERIFY(driver->Close());
+    }
+
+    void scanSetupValidatesNumbers_data()
+    {
+        QTest::addColumn<quint32>("number");
+        QTest::newRow("0") << 0u;
+        QTest::newRow("2") << 2u;
+        QTest::newRow("100") << 100u;
+        QTest::newRow("121") << 121u;
+    }
+    void scanSetupValidatesNumbers()
+    {
+        QFETCH(quint32, number);
+        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        CollectionVQ90_NTC driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        QVERIFY(driver.SetScanInfo(QString(), 0, {channel(103, Thermistor, "R(T)", FourWire, Celsius)}));
+        QVERIFY(!driver.SetScanInfo(QString(), 0, {channel(number, Thermistor, "R(T)", FourWire, Celsius)}));
+        peer.endpoint->clearLog();
+        QList<double> values;
+        QVERIFY(driver.ReadValues(values)); // the earlier set-up stands
+        QCOMPARE(values, QList<double>{ModbusSim::vq90Temperature(3)});
+        QCOMPARE(peer.requests().size(), 1);
+        QVERIFY(peer.requests().first().startsWith(QStringLiteral("010300190010")));
+        QVERIFY(driver.Close());
+    }
+
+    void coefficientsRoundTrip_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<bool>("rtd");
+        QTest::addColumn<quint32>("number");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("start");     // first register of the block
+        QTest::addColumn<QString>("fields"); // order of the doubles in the block
+        QTest::newRow("ntc 105 pty") << SimEndpoint::Link::Pty << false << 105u << "R(T)" << 0x0119 << "ABCD";
+        QTest::newRow("ntc 001 tcp") << SimEndpoint::Link::Tcp << false << 1u << "ITS90" << 0x00C1 << "RABC45";
+        QTest::newRow("rtd 105 tcp") << SimEndpoint::Link::Tcp << true << 105u << "PT" << 0x0139 << "CRAB45";
+        QTest::newRow("rtd 001 pty") << SimEndpoint::Link::Pty << true << 1u << "ITS90" << 0x00C1 << "CRAB45";
+    }
+    void coefficientsRoundTrip()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(bool, rtd);
+        QFETCH(quint32, number);
+        QFETCH(QString, range);
+        QFETCH(int, start);
+        QFETCH(QString, fields);
+        ModbusPeer peer(ModbusSim::vq90(rtd), link);
+        auto driver = driverFor(rtd);
+        QString result;
+        QVERIFY(peer.open(*driver, result));
+        Struct_Channel c = channel(number, rtd || number == 1 ? Platinum : Thermistor, range, FourWire, Celsius);
+        const QMap<QChar, double> values{{'A', 3.9083e-3}, {'B', -5.775e-7}, {'C', -4.183e-12},
+                                         {'D', 1.25e-9},   {'R', 100.0123},  {'4', 2.5e-5},
+                                         {'5', -1.5e-6}};
+        c.A = QString::number(values['A'], 'g', 17);
+        c.B = QString::number(values['B'], 'g', 17);
+        c.C = QString::number(values['C'], 'g', 17);
+        c.D = QString::number(values['D'], 'g', 17);
+        c.R0 = QString::number(values['R'], 'g', 17);
+        c.A4 = QString::number(values['4'], 'g', 17);
+        c.B4 = QString::number(values['5'], 'g', 17);
+        QVERIFY(driver->SetCoefficient(c));
+        for (int i = 0; i < fields.size(); ++i)
+            QCOMPARE(peer.sim->doubleAt(quint16(start + 4 * i)), double(float(values[fields.at(i)])));
+
+        Struct_Channel back;
+        back.Number = number;
+        back.Range = range;
+        QVERIFY(driver->GetCoefficient(back));
+        const QMap<QChar, QString> texts{{'A', back.A}, {'B', back.B}, {'C', back.C}, {'D', back.D},
+                                         {'R', back.R0}, {'4', back.A4}, {'5', back.B4}};
+        for (auto it = texts.begin(); it != texts.end(); ++it) {
+            const double expected = fields.contains(it.key()) ? double(float(values[it.key()])) : 0.0;
+            QCOMPARE(it.value(), QString::number(expected, 'E', 12));
+            QVERIFY(qAbs(it.value().toDouble() - (fields.contains(it.key()) ? values[it.key()] : 0.0)) <=
+                    qAbs(values[it.key()]) * 1e-7);
+        }
+        QCOMPARE(back.Offset_M, 1.0f);
+        QVERIFY(driver->Close());
+    }
+
+    void coefficientTextThatIsNoNumberIsZero()
+    {
+        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        CollectionVQ90_NTC driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        peer.sim->setDouble(0x0119, 7.0);
+        Struct_Channel c = channel(105, Thermistor, "R(T)", FourWire, Celsius);
+        c.A = QStringLiteral("abc");
+        QVERIFY(driver.SetCoefficient(c));
+        QCOMPARE(peer.sim->doubleAt(0x0119), 0.0);
+        QVERIFY(driver.Close());
+    }
+
+    void setSystemInfoChangesTheBlock_data() { addLinkRows(); }
+    void setSystemInfoChangesTheBlock()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        ModbusPeer peer(ModbusSim::vq90(false), link);
+        CollectionVQ90_NTC driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        QString message;
+        QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.7.9", "255.255.0.0", "6000", "3", message));
+        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(peer.sim->bytes(0x0001, 10).toHex(), QByteArray("05000400ffff1f000a000709ffff00007017"
+                                                                 "0300"));
+        QCOMPARE(driver.deviceAddress(), QStringLiteral("01")); // the new one counts after a restart
+
+        QString serial, version, address, baud, ip, mask, port, filtering;
+        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+                 QStringList({"VQ90-NTC01", "0102", "01", "19200", "10.0.7.9", "255.255.0.0", "6000", "3"}));
+        QVERIFY(driver.Close());
+
+        peer.sim->restart();
+        CollectionVQ90_NTC fresh;
+        QVERIFY(peer.open(fresh, result));
+        QCOMPARE(fresh.deviceAddress(), QStringLiteral("05"));
+        QVERIFY(fresh.Close());
+    }
+
+    void setSystemInfoStopsAtFirstFailure()
+    {
+        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        CollectionVQ90_NTC driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        peer.sim->setException(0x0002, 4);
+        peer.endpoint->clearLog();
+        QString message;
+        QVERIFY(!driver.SetSystemInfo("01", "9600", "10.0.7.9", "255.255.0.0", "6000", "3", message));
+        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        const QStringList sent = peer.requests();
+        QCOMPARE(sent.size(), 4); // the address, then the baud rate three times; nothing after it
+        QVERIFY(sent.at(1).startsWith(QStringLiteral("011000020001020300")));
+        QCOMPARE(peer.sim->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));
+        QVERIFY(driver.Close());
+    }
+
+    void failedProbeSendsNothingMore()
+    {
+        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        // A two-register answer is no address.
+        peer.endpoint->injectGarbage(QByteArray::fromHex("01030401000000") +
+                                     QByteArray::fromHex(ModbusFrame::getCRC("01030401000000").toLatin1()));
+        CollectionVQ90_NTC driver;
+        QSignalSpy closes(&driver, &Device::Close_signals);
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(closes.count(), 1);
+        QCOMPARE(peer.requests(), QStringList{QStringLiteral("000300010001D41B")});
+        QVERIFY(driver.deviceAddress().isEmpty());
+        QList<double> values;
+        QVERIFY(!driver.ReadValues(values));
+    }
+
+    void wrongModelReplyIsIdError()
+    {
+        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        peer.sim->setException(0x0011, 2);
+        CollectionVQ90_NTC driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("ID Error"));
+    }
+
+    void openErrorAlsoClosesTheLink()
+    {
+        CollectionVQ90_NTC driver;
+        QSignalSpy closes(&driver, &Device::Close_signals);
+        QString result;
+        QVERIFY(!driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", result));
+        QCOMPARE(result, QStringLiteral("Open Error"));
+        QCOMPARE(closes.count(), 1);
+        QVERIFY(!driver.IsOpen());
+    }
+
+    void lists()
+    {
+        CollectionVQ90_NTC ntc;
+        CollectionVQ90_RTD rtd;
+        QCOMPARE(ntc.GetChannelCount(), 21);
+        QCOMPARE(ntc.GetChannelNumbers().size(), 21);
+        QCOMPARE(ntc.GetChannelNumbers().first(), QStringLiteral("001"));
+        QCOMPARE(ntc.GetChannelNumbers().last(), QStringLiteral("120"));
+        QCOMPARE(ntc.GetTypeList(101), QStringList{Thermistor});
+        QCOMPARE(rtd.GetTypeList(101), QStringList{Platinum});
+        QCOMPARE(rtd.GetFunctionList(Thermistor), (QStringList{"ITS90", "PT", "CVD"}));
+        QCOMPARE(ntc.GetEditableColumns("R(T)"),
+                 (QList<bool>{true, true, true, true, false, false, false, false, false, false, false}));
+        QCOMPARE(rtd.GetEditableColumns("CVD"),
+                 (QList<bool>{true, true, true, false, true, false, false, false, false, false, false}));
+        QCOMPARE(ntc.GetFilteringList().size(), 16);
+    }
+};
+
+TOVREL_TEST_MAIN(Vq90Test)
+#include "tst_vq90.moc"

@@ -1,0 +1,329 @@
+#include "ModbusSimProtocol.h"
+
+#include <cstring>
+
+namespace {
+constexpr quint8 IllegalFunction = 1;
+constexpr quint8 IllegalAddress = 2;
+constexpr quint8 IllegalValue = 3;
+
+quint16 word(const QByteArray &bytes, int at)
+{
+    return quint16((quint8(bytes.at(at)) << 8) | quint8(bytes.at(at + 1)));
+}
+
+void appendWord(QByteArray &bytes, quint16 value)
+{
+    bytes.append(char(value >> 8));
+    bytes.append(char(value & 0xff));
+}
+} // namespace
+
+ModbusSimProtocol::ModbusSimProtocol(const Dialect &dialect)
+    : m_dialect(dialect)
+    , m_registers(0x10000, 0)
+{
+}
+
+quint16 ModbusSimProtocol::crc16(const QByteArray &bytes)
+{
+    quint16 crc = 0xFFFF;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
+    }
+    return crc;
+}
+
+QByteArray ModbusSimProtocol::withCrc(const QByteArray &frame) const
+{
+    const quint16 crc = crc16(frame);
+    QByteArray out = frame;
+    const char low = char(crc & 0xff);
+    const char high = char(crc >> 8);
+    if (m_dialect.crcOrder == CrcOrder::LowFirst)
+        out.append(low).append(high);
+    else
+        out.append(high).append(low);
+    return out;
+}
+
+QList<SimExchange> ModbusSimProtocol::take(QByteArray &input)
+{
+    QMutexLocker lock(&m_mutex);
+    QList<SimExchange> exchanges;
+    const bool tcp = m_dialect.framing == Framing::Tcp;
+    while (!input.isEmpty() && (tcp ? takeTcp(input, exchanges) : takeRtu(input, exchanges))) {
+    }
+    return exchanges;
+}
+
+bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges)
+{
+    if (input.size() < 2)
+        return false;
+    const quint8 function = quint8(input.at(1));
+    int length = 0;
+    if (function == 0x03 || function == 0x06) {
+        length = 8;
+    } else if (function == 0x10) {
+        if (input.size() < 7)
+            return false;
+        length = 9 + quint8(input.at(6));
+    } else {
+        // Nothing tells where such a frame ends: drop what came, as a real instrument would.
+        exchanges.append({input, QByteArray()});
+        input.clear();
+        return false;
+    }
+    if (input.size() < length)
+        return false;
+    const QByteArray frame = input.left(length);
+    input.remove(0, length);
+    if (withCrc(frame.left(length - 2)) != frame) {
+        exchanges.append({frame, QByteArray()}); // a damaged request gets no answer
+        return true;
+    }
+    QByteArray pdu;
+    if (respond(quint8(frame.at(0)), frame.mid(1, length - 3), pdu))
+        exchanges.append({frame, withCrc(char(m_dialect.address) + pdu)});
+    else
+        exchanges.append({frame, QByteArray()});
+    return true;
+}
+
+bool ModbusSimProtocol::takeTcp(QByteArray &input, QList<SimExchange> &exchanges)
+{
+    if (input.size() < 6)
+        return false;
+    const quint16 length = word(input, 4);
+    if (word(input, 2) != 0 || length < 2 || length > 254) {
+        exchanges.append({input, QByteArray()});
+        input.clear();
+        return false;
+    }
+    if (input.size() < 6 + length)
+        return false;
+    const QByteArray frame = input.left(6 + length);
+    input.remove(0, 6 + length);
+    QByteArray pdu;
+    if (!respond(quint8(frame.at(6)), frame.mid(7), pdu)) {
+        exchanges.append({frame, QByteArray()});
+        return true;
+    }
+    QByteArray reply = frame.left(2); // the transaction identifier comes back unchanged
+    appendWord(reply, 0);
+    appendWord(reply, quint16(pdu.size() + 1));
+    reply.append(char(m_dialect.address)).append(pdu);
+    exchanges.append({frame, reply});
+    return true;
+}
+
+bool ModbusSimProtocol::respond(quint8 unit, const QByteArray &request, QByteArray &pdu)
+{
+    // Requests to another address pass by; those to 00 are carried out and, where the model
+    // answers its probe there, answered.
+    if (unit != m_dialect.address && unit != 0)
+        return false;
+    pdu = serve(request);
+    return unit == m_dialect.address || m_dialect.answerBroadcast;
+}
+
+quint8 ModbusSimProtocol::guard(quint16 start, quint16 count) const
+{
+    for (quint32 reg = start; reg < quint32(start) + count; ++reg) {
+        const auto it = m_exceptions.constFind(quint16(reg));
+        if (it != m_exceptions.constEnd())
+            return *it;
+    }
+    return 0;
+}
+
+QByteArray ModbusSimProtocol::exception(quint8 function, quint8 code) const
+{
+    QByteArray pdu;
+    pdu.append(char(function | 0x80)).append(char(code));
+    return pdu;
+}
+
+QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
+{
+    const quint8 function = quint8(pdu.at(0));
+    if (pdu.size() < 5)
+        return exception(function, IllegalValue);
+    const quint16 start = word(pdu, 1);
+    QByteArray reply;
+    reply.append(char(function));
+    if (function == 0x03) {
+        const quint16 count = word(pdu, 3);
+        QVector<quint16> values;
+        if (count < 1 || count > 125)
+            return exception(function, IllegalValue);
+        quint8 code = guard(start, count);
+        if (!code)
+            code = readRegisters(start, count, values);
+        if (code)
+            return exception(function, code);
+        reply.append(char(2 * count));
+        for (quint16 value : values)
+            appendWord(reply, value);
+        return reply;
+    }
+    if (function == 0x06) {
+        quint8 code = guard(start, 1);
+        if (!code)
+            code = writeRegisters(start, {word(pdu, 3)});
+        return code ? exception(function, code) : pdu;
+    }
+    if (function == 0x10) {
+        const quint16 count = word(pdu, 3);
+        if (pdu.size() < 6 || quint8(pdu.at(5)) != 2 * count || pdu.size() != 6 + 2 * count || count == 0)
+            return exception(function, IllegalValue);
+        QVector<quint16> values;
+        for (int i = 0; i < count; ++i)
+            values << word(pdu, 6 + 2 * i);
+        quint8 code = guard(start, count);
+        if (!code)
+            code = writeRegisters(start, values);
+        if (code)
+            return exception(function, code);
+        if (m_dialect.writeReply == WriteReply::Echo)
+            return pdu.left(5);
+        reply.append(char(2 * count)).append(pdu.mid(6));
+        return reply;
+    }
+    return exception(function, IllegalFunction);
+}
+
+quint8 ModbusSimProtocol::readRegisters(quint16 start, quint16 count, QVector<quint16> &values)
+{
+    if (quint32(start) + count > quint32(m_registers.size()))
+        return IllegalAddress;
+    values = m_registers.mid(start, count);
+    return 0;
+}
+
+quint8 ModbusSimProtocol::writeRegisters(quint16 start, const QVector<quint16> &values)
+{
+    if (quint32(start) + quint32(values.size()) > quint32(m_registers.size()))
+        return IllegalAddress;
+    std::copy(values.begin(), values.end(), m_registers.begin() + start);
+    m_writes.append({start, values});
+    return 0;
+}
+
+ModbusSimProtocol::Dialect ModbusSimProtocol::dialect() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dialect;
+}
+
+void ModbusSimProtocol::setDialect(const Dialect &dialect)
+{
+    QMutexLocker lock(&m_mutex);
+    m_dialect = dialect;
+}
+
+void ModbusSimProtocol::restart()
+{
+    QMutexLocker lock(&m_mutex);
+    m_dialect.address = quint8(m_registers.at(1) >> 8);
+}
+
+void ModbusSimProtocol::setRegisters(quint16 start, const QVector<quint16> &values)
+{
+    QMutexLocker lock(&m_mutex);
+    for (int i = 0; i < values.size() && start + i < m_registers.size(); ++i)
+        m_registers[start + i] = values.at(i);
+}
+
+QVector<quint16> ModbusSimProtocol::registers(quint16 start, int count) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_registers.mid(start, count);
+}
+
+void ModbusSimProtocol::setBytes(quint16 start, const QByteArray &bytes)
+{
+    QVector<quint16> values;
+    for (int i = 0; i < bytes.size(); i += 2)
+        values << quint16((quint8(bytes.at(i)) << 8) | (i + 1 < bytes.size() ? quint8(bytes.at(i + 1)) : 0));
+    setRegisters(start, values);
+}
+
+QByteArray ModbusSimProtocol::bytes(quint16 start, int count) const
+{
+    QByteArray out;
+    for (quint16 value : registers(start, count))
+        appendWord(out, value);
+    return out;
+}
+
+void ModbusSimProtocol::setDouble(quint16 start, double value)
+{
+    QByteArray raw(sizeof value, '\0');
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 8; ++i)
+        raw[i] = char((bits >> (8 * i)) & 0xff);
+    setBytes(start, raw);
+}
+
+double ModbusSimProtocol::doubleAt(quint16 start) const
+{
+    const QByteArray raw = bytes(start, 4);
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= quint64(quint8(raw.at(i))) << (8 * i);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void ModbusSimProtocol::setFloat(quint16 start, float value)
+{
+    QByteArray raw(sizeof value, '\0');
+    quint32 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    for (int i = 0; i < 4; ++i)
+        raw[i] = char((bits >> (8 * i)) & 0xff);
+    setBytes(start, raw);
+}
+
+float ModbusSimProtocol::floatAt(quint16 start) const
+{
+    const QByteArray raw = bytes(start, 2);
+    quint32 bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= quint32(quint8(raw.at(i))) << (8 * i);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void ModbusSimProtocol::setText(quint16 start, const QByteArray &text, int registerCount)
+{
+    setBytes(start, text.leftJustified(2 * registerCount, ' ', true));
+}
+
+void ModbusSimProtocol::setException(quint16 reg, quint8 code)
+{
+    QMutexLocker lock(&m_mutex);
+    if (code)
+        m_exceptions.insert(reg, code);
+    else
+        m_exceptions.remove(reg);
+}
+
+QList<QPair<quint16, QVector<quint16>>> ModbusSimProtocol::writes() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_writes;
+}
+
+void ModbusSimProtocol::clearWrites()
+{
+    QMutexLocker lock(&m_mutex);
+    m_writes.clear();
+}

@@ -1,0 +1,91 @@
+#pragma once
+// A simulated Modbus instrument: a register store and the dialect of the maker's instruments as
+// switches. It answers function 03 (read holding registers), 06 (write one register) and 10 (write
+// several registers) in RTU frames (over a pty or TCP) or with the Modbus TCP header, and answers
+// anything else with an exception reply. Its CRC is computed here on purpose, not taken from the
+// drivers, so that a misunderstanding cannot hide on both sides.
+//
+// The store is safe to seed and inspect from the test thread while the endpoint's thread serves.
+
+#include "SimProtocol.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QVector>
+
+enum class ModbusSimFraming { Rtu, Tcp };
+enum class ModbusSimWriteReply {
+    ReadForm, // address, 10, byte count 2N, the N values written (the maker's instruments)
+    Echo      // address, 10, start, count (standard Modbus)
+};
+enum class ModbusSimCrcOrder { LowFirst, HighFirst };
+
+// How a model speaks, switch by switch.
+struct ModbusSimDialect
+{
+    quint8 address = 1;
+    ModbusSimFraming framing = ModbusSimFraming::Rtu;
+    bool answerBroadcast = true; // a read sent to address 00 is answered (the address probe)
+    ModbusSimWriteReply writeReply = ModbusSimWriteReply::ReadForm;
+    ModbusSimCrcOrder crcOrder = ModbusSimCrcOrder::LowFirst;
+};
+
+class ModbusSimProtocol : public SimProtocol
+{
+public:
+    using Framing = ModbusSimFraming;
+    using WriteReply = ModbusSimWriteReply;
+    using CrcOrder = ModbusSimCrcOrder;
+    using Dialect = ModbusSimDialect;
+
+    explicit ModbusSimProtocol(const Dialect &dialect = Dialect());
+
+    QList<SimExchange> take(QByteArray &input) override;
+
+    Dialect dialect() const;
+    void setDialect(const Dialect &dialect);
+    // The instrument restarts: it takes the address written into register 0x0001.
+    void restart();
+
+    void setRegisters(quint16 start, const QVector<quint16> &values);
+    QVector<quint16> registers(quint16 start, int count) const;
+    // Bytes in wire order, two a register, high byte first.
+    void setBytes(quint16 start, const QByteArray &bytes);
+    QByteArray bytes(quint16 start, int count) const;
+    // IEEE 754 values with the least significant byte first, as the instruments keep them.
+    void setDouble(quint16 start, double value);
+    double doubleAt(quint16 start) const;
+    void setFloat(quint16 start, float value);
+    float floatAt(quint16 start) const;
+    void setText(quint16 start, const QByteArray &text, int registerCount);
+    // Every request touching `reg` is answered with this exception code (0: no longer).
+    void setException(quint16 reg, quint8 code);
+    // Registers written by function 06 or 10 since the last clear, in order.
+    QList<QPair<quint16, QVector<quint16>>> writes() const;
+    void clearWrites();
+
+    static quint16 crc16(const QByteArray &bytes);
+
+protected:
+    // The register space as the model sees it. Return 0, or an exception code (2: illegal data
+    // address). Models whose registers are not one flat space override these.
+    virtual quint8 readRegisters(quint16 start, quint16 count, QVector<quint16> &values);
+    virtual quint8 writeRegisters(quint16 start, const QVector<quint16> &values);
+
+    mutable QMutex m_mutex; // guards everything below; held while a request is served
+
+private:
+    bool respond(quint8 unit, const QByteArray &request, QByteArray &pdu);
+    QByteArray serve(const QByteArray &pdu);
+    QByteArray exception(quint8 function, quint8 code) const;
+    quint8 guard(quint16 start, quint16 count) const;
+    bool takeRtu(QByteArray &input, QList<SimExchange> &exchanges);
+    bool takeTcp(QByteArray &input, QList<SimExchange> &exchanges);
+    QByteArray withCrc(const QByteArray &frame) const;
+
+    Dialect m_dialect;
+    QVector<quint16> m_registers;
+    QHash<quint16, quint8> m_exceptions;
+    QList<QPair<quint16, QVector<quint16>>> m_writes;
+};
