@@ -429,7 +429,8 @@ private slots:
     void failedAuditInsertWarnsWithTypeOnly()
     {
         QVERIFY(runStatement("DROP TABLE AuditLog"));
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("通讯异常"));
+        // The type only: the content may carry whatever the run wrote.
+        QTest::ignoreMessage(QtWarningMsg, "审计日志写入失败： \"通讯异常\"");
         Tool::saveAuditLog("通讯异常", "secret content");
     }
 
