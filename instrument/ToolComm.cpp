@@ -60,6 +60,7 @@ void ToolComm::Open_slots(QString kind, QString address, int baudOrPort)
     // A socket whose peer went away, or a port left over, is not reused.
     DisposeSerial();
     DisposeSocket();
+    ReleaseBle();
     LinkKind = None;
 
     if (kind == serialKind())

@@ -61,7 +61,7 @@ private:
     void OpenBle(const QString &name);
     void WriteBle(const QByteArray &bytes);
     void CloseBle();
-    void ReleaseBle(); // on destruction: let go of a link this transport holds, reporting nothing
+    void ReleaseBle(); // before a new open and on destruction: let go of a held link quietly
 
     friend class BleLink;
 
