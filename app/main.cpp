@@ -1,21 +1,21 @@
-// Program entry. The main window grows with the application shell; for now it shows the frame.
+// Program entry: the log file first, so that everything after it is recorded; the machine kept
+// awake for the whole run; then the main window, whose constructor performs the start-up.
+#include "Halvex.h"
+#include "KeepAwake.h"
+#include "LogHandler.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("温度数据采集与校准"));
-    auto *label = new QLabel(QStringLiteral("设备管理 · 校准 · 报告"), &window);
-    label->setAlignment(Qt::AlignCenter);
-    QFont font = label->font();
-    font.setFamilies({QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(20);
-    label->setFont(font);
-    window.setCentralWidget(label);
-    window.resize(800, 500);
+    qInstallMessageHandler(messageHandler);
+    KeepAwake keepAwake;
+
+    Halvex window;
+    // A database that cannot be opened was already reported to the user; say so to the caller too.
+    if (!window.isStarted())
+        return 1;
     window.show();
     return app.exec();
 }

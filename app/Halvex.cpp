@@ -1,0 +1,407 @@
+#include "Halvex.h"
+
+#include "DatabaseBackup.h"
+#include "LogHandler.h"
+#include "PageFactory.h"
+#include "Prompt.h"
+#include "Struct_System.h"
+#include "Tool.h"
+#include "ToolSqlUp.h"
+#include "ui_Halvex.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QSplashScreen>
+#include <QSqlQuery>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+int splashDelayMs = 2000;
+
+const QString DatabaseFile = QStringLiteral("DAQ.db3");
+const QString HelpFile = QStringLiteral("./help.chm");
+const QString Chinese = QStringLiteral("中文");
+const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr int ClockIntervalMs = 1000;
+constexpr int BackupIntervalMs = 300000;
+
+// The forms ask for "宋体", which only Windows has; elsewhere the same texts need a CJK font.
+void installFontFallbacks()
+{
+    const QStringList families = {QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
+                                  QStringLiteral("Noto Sans CJK SC")};
+    QFont::insertSubstitutions(QStringLiteral("宋体"), families);
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), families.mid(1));
+    QFont font = QApplication::font();
+    font.setFamilies(families);
+    QApplication::setFont(font);
+}
+
+} // namespace
+
+void Halvex::setSplashDelay(int ms)
+{
+    splashDelayMs = ms;
+}
+
+Halvex::Halvex(QWidget *parent)
+    : QMainWindow(parent)
+    , TipTitle(tr("提示"))
+    , WarningTitle(tr("警告"))
+    , ui(std::make_unique<Ui::HalvexClass>())
+{
+    installFontFallbacks();
+    ui->setupUi(this);
+    connectButtons();
+
+    QSplashScreen splash(QPixmap(QStringLiteral(":/Halvex/Image/Open.png")));
+    splash.show();
+    QApplication::processEvents();
+    QThread::msleep(static_cast<unsigned long>(splashDelayMs));
+
+    System = new Struct_System;
+    if (!openDatabase())
+        return;
+    loadSettings();
+    loadTranslation(System->SystemLanguage);
+    removeOldLogs();
+    initStatusBar();
+
+    BackupTimer = new QTimer(this);
+    connect(BackupTimer, &QTimer::timeout, this, &Halvex::BackupTimer_slots);
+    connect(this, &Halvex::Backup_signals, this, &Halvex::Backup_slots);
+    BackupTimer->start(BackupIntervalMs);
+
+    switchPage(2);
+    applySwitches();
+    m_started = true;
+}
+
+Halvex::~Halvex()
+{
+    delete CurrentWidget;
+    if (BackupThread)
+        BackupThread->wait();
+    delete System;
+    SQListClose_slots();
+}
+
+void Halvex::connectButtons()
+{
+    const std::pair<QToolButton *, void (Halvex::*)()> buttons[] = {
+        {ui->toolButton_SystemSet, &Halvex::SystemSet_clicked},
+        {ui->toolButton_DeviceSupport, &Halvex::DeviceSupport_clicked},
+        {ui->toolButton_DeviceManage, &Halvex::DeviceManage_clicked},
+        {ui->toolButton_DeviceSet, &Halvex::DeviceSet_clicked},
+        {ui->toolButton_Calibration, &Halvex::Calibration_clicked},
+        {ui->toolButton_Parameters, &Halvex::Parameters_clicked},
+        {ui->toolButton_VerificationReport, &Halvex::VerificationReport_clicked},
+        {ui->toolButton_ViewLog, &Halvex::ViewLog_clicked},
+        {ui->toolButton_DownloadLog, &Halvex::DownloadLog_clicked},
+        {ui->toolButton_DeleteLog, &Halvex::DeleteLog_clicked},
+        {ui->toolButton_Help, &Halvex::Help_clicked},
+        {ui->toolButton_Message, &Halvex::Message_clicked},
+        {ui->toolButton_AboutUs, &Halvex::AboutUs_clicked},
+    };
+    for (const auto &[button, slot] : buttons)
+        connect(button, &QToolButton::clicked, this, slot);
+}
+
+// ---- start-up -------------------------------------------------------------------------------
+
+bool Halvex::connectDatabase()
+{
+    Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+    Database.setDatabaseName(DatabaseFile);
+    if (!Database.open())
+        return false;
+    // SQLite opens lazily: a file that is no database (or a folder of that name) only fails at
+    // the first statement, so one harmless read proves the file usable.
+    QSqlQuery probe(Database);
+    return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+bool Halvex::openDatabase()
+{
+    if (!connectDatabase()) {
+        Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+        return false;
+    }
+    // Creates the tables a fresh machine lacks, then offers an old version's data once.
+    ToolSqlUp().Start([this] {
+        return Prompt::instance().question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"));
+    });
+    return true;
+}
+
+bool Halvex::loadSettings()
+{
+    const std::pair<const char *, bool Struct_System::*> switches[] = {
+        {"Switch_ChannelTypeSet", &Struct_System::Switch_ChannelTypeSet},
+        {"Switch_ChannelParameterSet", &Struct_System::Switch_ChannelParameterSet},
+        {"Switch_ChannelConfig", &Struct_System::Switch_ChannelConfig},
+        {"Switch_ChannelCalibration", &Struct_System::Switch_ChannelCalibration},
+        {"Switch_Notification", &Struct_System::Switch_Notification},
+        {"Switch_ExportADvanced", &Struct_System::Switch_ExportADvanced},
+        {"Switch_DeviceSupport", &Struct_System::Switch_DeviceSupport},
+        {"Switch_DeviceSet", &Struct_System::Switch_DeviceSet},
+    };
+    for (const auto &[name, field] : switches) {
+        if (!Tool::getSystemSetBool(QString::fromLatin1(name), System->*field))
+            return false;
+    }
+    QString text;
+    if (!Tool::getSystemSet(QStringLiteral("DataAccuracy"), text))
+        return false;
+    System->DataAccuracy = Struct_System::clampDataAccuracy(text.toInt());
+    if (!Tool::getSystemSet(QStringLiteral("SystemLanguage"), System->SystemLanguage)
+        || !Tool::getSystemSetBool(QStringLiteral("AutoBackup"), System->AutoBackup)
+        || !Tool::getSystemSet(QStringLiteral("BackupCycle"), text))
+        return false;
+    System->BackupCycle = text.toInt();
+    if (!Tool::getSystemSet(QStringLiteral("BackupPath"), System->BackupPath)
+        || !Tool::getSystemSet(QStringLiteral("BackupTime"), text))
+        return false;
+    System->BackupTime = QDateTime::fromString(text, StoredTimeFormat);
+    if (!Tool::getSystemSet(QStringLiteral("EmailInterval"), text))
+        return false;
+    System->EmailInterval = text.toInt();
+    if (!Tool::getSystemSetBool(QStringLiteral("EmailAutoTrigger"), System->EmailAutoTrigger)
+        || !Tool::getSystemSet(QStringLiteral("EmailAddress"), text))
+        return false;
+    System->EmailAddress = text.split(QLatin1Char(','));
+    return true;
+}
+
+void Halvex::loadTranslation(const QString &language)
+{
+    QCoreApplication::removeTranslator(&Translator);
+    const QString file = language == Chinese ? QStringLiteral("DAQ_zh.qm") : QStringLiteral("DAQ_en.qm");
+    // A missing file leaves the source texts, which are Chinese.
+    if (Translator.load(file, QDir::currentPath()))
+        QCoreApplication::installTranslator(&Translator);
+    retranslate();
+}
+
+void Halvex::retranslate()
+{
+    ui->retranslateUi(this);
+    TipTitle = tr("提示");
+    WarningTitle = tr("警告");
+    if (VersionLabel)
+        VersionLabel->setText(tr("版权所有 © Tovrel 开发组") + QStringLiteral("  ") + tr("版本号") + QStringLiteral(" ")
+                              + System->Version);
+    if (PageLabel && CurrentPage != NoPage)
+        PageLabel->setText(PageFactory::pageTitle(CurrentPage));
+}
+
+void Halvex::removeOldLogs()
+{
+    ::removeOldLogs(QDate::currentDate());
+}
+
+void Halvex::initStatusBar()
+{
+    VersionLabel = new QLabel(this);
+    VersionLabel->setObjectName(QStringLiteral("VersionLabel"));
+    VersionLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    VersionLabel->setTextFormat(Qt::RichText);
+    VersionLabel->setOpenExternalLinks(true);
+    PageLabel = new QLabel(this);
+    PageLabel->setObjectName(QStringLiteral("PageLabel"));
+    PageLabel->setMinimumSize(100, 20);
+    ClockLabel = new QLabel(this);
+    ClockLabel->setObjectName(QStringLiteral("ClockLabel"));
+    ClockLabel->setMinimumSize(200, 20);
+    ui->statusBar->addWidget(PageLabel);
+    ui->statusBar->addWidget(ClockLabel);
+    ui->statusBar->addPermanentWidget(VersionLabel);
+    retranslate();
+
+    ClockTimer = new QTimer(this);
+    connect(ClockTimer, &QTimer::timeout, this, &Halvex::TimeUpdate_slots);
+    ClockTimer->start(ClockIntervalMs);
+}
+
+void Halvex::applySwitches()
+{
+    const std::tuple<bool, QWidget *, QWidget *> switched[] = {
+        {System->Switch_DeviceSupport, ui->toolButton_DeviceSupport, ui->line_1_2},
+        {System->Switch_DeviceSet, ui->toolButton_DeviceSet, ui->line_2_2},
+        {System->Switch_ChannelCalibration, ui->toolButton_Calibration, ui->line_2_3},
+    };
+    for (const auto &[on, button, line] : switched) {
+        if (!on) {
+            button->hide();
+            line->hide();
+        }
+    }
+}
+
+// ---- pages ----------------------------------------------------------------------------------
+
+void Halvex::switchPage(int page)
+{
+    if (page == CurrentPage)
+        return;
+    if (CurrentWidget) {
+        ui->verticalLayout_Widget->removeWidget(CurrentWidget);
+        // At once, not later: the page's destructor releases its instruments before the next
+        // page creates its own.
+        delete CurrentWidget;
+        CurrentWidget = nullptr;
+        ui->verticalSpacer->changeSize(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    }
+    CurrentWidget = PageFactory::createPage(page, System, this);
+    if (CurrentWidget) {
+        ui->verticalLayout_Widget->addWidget(CurrentWidget);
+        ui->verticalSpacer->changeSize(0, 0);
+    }
+    if (page >= 0 && page < PageFactory::PageCount)
+        PageLabel->setText(PageFactory::pageTitle(page));
+    ui->verticalLayout_Widget->invalidate();
+    CurrentPage = page;
+}
+
+void Halvex::SystemSet_clicked() { switchPage(0); }
+void Halvex::DeviceSupport_clicked() { switchPage(1); }
+void Halvex::DeviceManage_clicked() { switchPage(2); }
+void Halvex::DeviceSet_clicked() { switchPage(3); }
+void Halvex::Calibration_clicked() { switchPage(4); }
+void Halvex::VerificationReport_clicked() { switchPage(5); }
+void Halvex::ViewLog_clicked() { switchPage(6); }
+
+void Halvex::Parameters_clicked()
+{
+    // The project runs as a chain of modal dialogs with no page shown.
+    switchPage(NoPage);
+    PageFactory::runCommand(PageFactory::Command::Parameters, System, this);
+}
+
+void Halvex::Message_clicked()
+{
+    PageFactory::runCommand(PageFactory::Command::Message, System, this);
+}
+
+void Halvex::AboutUs_clicked()
+{
+    PageFactory::runCommand(PageFactory::Command::AboutUs, System, this);
+}
+
+void Halvex::logPageCommand(const char *method, const QString &warning)
+{
+    constexpr int LogPage = 6;
+    if (CurrentPage != LogPage) {
+        Prompt::instance().warning(this, WarningTitle, warning);
+        switchPage(LogPage);
+        return;
+    }
+    if (CurrentWidget->metaObject()->indexOfMethod(QByteArray(method) + "()") >= 0)
+        QMetaObject::invokeMethod(CurrentWidget, method);
+}
+
+void Halvex::DownloadLog_clicked()
+{
+    logPageCommand("exportPdf", tr("请先选择需要下载的通知!"));
+}
+
+void Halvex::DeleteLog_clicked()
+{
+    logPageCommand("deleteSelected", tr("请先选择需要删除的通知!"));
+}
+
+void Halvex::Help_clicked()
+{
+#ifdef Q_OS_WIN
+    auto *viewer = new QProcess(this);
+    viewer->start(QStringLiteral("hh.exe"), {HelpFile});
+#else
+    const QFileInfo help(HelpFile);
+    if (!help.exists() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help.absoluteFilePath())))
+        Prompt::instance().information(this, TipTitle, tr("帮助文档 help.chm 不存在或无法打开。"));
+#endif
+}
+
+// ---- status bar, backup, database, language ---------------------------------------------------
+
+void Halvex::TimeUpdate_slots()
+{
+    ClockLabel->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
+}
+
+void Halvex::BackupTimer_slots()
+{
+    if (!System->AutoBackup || BackupThread)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    if (System->BackupTime.isValid() && System->BackupTime.addDays(System->BackupCycle) > now)
+        return;
+    if (!QFileInfo(System->BackupPath).isDir())
+        return;
+    const QString target = DatabaseBackup::targetName(System->BackupPath, now);
+    // The copy may take a while on a large database: the GUI keeps running meanwhile.
+    BackupThread = QThread::create([this, target, now] {
+        QString error;
+        const bool ok = DatabaseBackup::backup(DatabaseFile, target, error);
+        emit Backup_signals(ok, target, now, error);
+    });
+    connect(BackupThread, &QThread::finished, BackupThread, &QObject::deleteLater);
+    BackupThread->start();
+}
+
+void Halvex::Backup_slots(bool ok, const QString &target, const QDateTime &time, const QString &error)
+{
+    if (!ok) {
+        qWarning() << "备份失败！" << target << error;
+        return;
+    }
+    qInfo() << "路径为：" << target;
+    System->BackupTime = time;
+    if (!Tool::modifySystemSet(QStringLiteral("BackupTime"), time.toString(StoredTimeFormat)))
+        qWarning() << "写入失败！";
+}
+
+void Halvex::SQListClose_slots()
+{
+    Database.close();
+    Database = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+void Halvex::SQListOpen_slots()
+{
+    if (!connectDatabase())
+        Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+}
+
+void Halvex::Language_slots(const QString &language)
+{
+    loadTranslation(language);
+    if (CurrentWidget && CurrentWidget->metaObject()->indexOfMethod("Retranslate()") >= 0)
+        QMetaObject::invokeMethod(CurrentWidget, "Retranslate");
+}
+
+void Halvex::changeEvent(QEvent *event)
+{
+    // Installing or removing a translator reaches every widget; the form follows it too.
+    if (event->type() == QEvent::LanguageChange && System)
+        retranslate();
+    QMainWindow::changeEvent(event);
+}
+
+void Halvex::closeEvent(QCloseEvent *event)
+{
+    if (Prompt::instance().question(this, tr("退出"), tr("确认退出程序?")))
+        event->accept();
+    else
+        event->ignore();
+}

@@ -1,0 +1,100 @@
+#pragma once
+// Halvex: the program's main window. Its constructor runs the start-up (splash, settings record,
+// database, settings, translation, log clean-up, status bar, backup timer, first page); then it
+// shows one page at a time below its tabbed tool bar, runs the modal commands, backs the
+// database up on schedule and asks before the program quits. GUI thread only.
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSqlDatabase>
+#include <QTranslator>
+#include <memory>
+
+class QLabel;
+class QThread;
+class QTimer;
+struct Struct_System;
+namespace Ui {
+class HalvexClass;
+}
+
+class Halvex : public QMainWindow
+{
+    Q_OBJECT
+public:
+    static constexpr int NoPage = 100;
+
+    explicit Halvex(QWidget *parent = nullptr);
+    ~Halvex() override;
+
+    // How long the splash screen holds the start-up (2000 ms); a wait that tests shorten to 0.
+    static void setSplashDelay(int ms);
+
+    // False when the database could not be opened: the start-up stopped and the program ends.
+    bool isStarted() const { return m_started; }
+    int currentPage() const { return CurrentPage; }
+    QWidget *currentPageWidget() const { return CurrentWidget; }
+    Struct_System *system() const { return System; }
+
+public slots:
+    void SystemSet_clicked();
+    void DeviceSupport_clicked();
+    void DeviceManage_clicked();
+    void DeviceSet_clicked();
+    void Calibration_clicked();
+    void VerificationReport_clicked();
+    void ViewLog_clicked();
+    void Parameters_clicked();
+    void DownloadLog_clicked();
+    void DeleteLog_clicked();
+    void Help_clicked();
+    void Message_clicked();
+    void AboutUs_clicked();
+    void TimeUpdate_slots();
+    void BackupTimer_slots();
+    void SQListOpen_slots();
+    void SQListClose_slots();
+    void Language_slots(const QString &language);
+
+signals:
+    // From the backup worker to the GUI thread.
+    void Backup_signals(bool ok, const QString &target, const QDateTime &time, const QString &error);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private slots:
+    void Backup_slots(bool ok, const QString &target, const QDateTime &time, const QString &error);
+
+private:
+    void connectButtons();
+    bool connectDatabase();
+    bool openDatabase();
+    bool loadSettings();
+    void loadTranslation(const QString &language);
+    void retranslate();
+    void removeOldLogs();
+    void initStatusBar();
+    void applySwitches();
+    void switchPage(int page);
+    // The audit-log page's own commands: run on the shown page 6, else switch to it first.
+    void logPageCommand(const char *method, const QString &warning);
+
+    QString TipTitle;
+    QString WarningTitle;
+    QSqlDatabase Database;
+    QTranslator Translator;
+    std::unique_ptr<Ui::HalvexClass> ui;
+    int CurrentPage = NoPage;
+    Struct_System *System = nullptr;
+    QWidget *CurrentWidget = nullptr;
+    QTimer *ClockTimer = nullptr;
+    QTimer *BackupTimer = nullptr;
+    QLabel *PageLabel = nullptr;
+    QLabel *ClockLabel = nullptr;
+    QLabel *VersionLabel = nullptr;
+    QPointer<QThread> BackupThread;
+    bool m_started = false;
+};

@@ -1,0 +1,83 @@
+#include "PageFactory.h"
+
+#include "PlaceholderPage.h"
+#include "Prompt.h"
+
+#include <QCoreApplication>
+#include <array>
+
+namespace {
+
+const char *const PageTitles[PageFactory::PageCount] = {
+    QT_TRANSLATE_NOOP("Halvex", "系统设置"), QT_TRANSLATE_NOOP("Halvex", "设备支持"),
+    QT_TRANSLATE_NOOP("Halvex", "设备管理"), QT_TRANSLATE_NOOP("Halvex", "设备设置"),
+    QT_TRANSLATE_NOOP("Halvex", "通道校准"), QT_TRANSLATE_NOOP("Halvex", "采集报告"),
+    QT_TRANSLATE_NOOP("Halvex", "通知管理"),
+};
+
+QWidget *placeholderPage(int page)
+{
+    return new PlaceholderPage(page);
+}
+
+// A command whose dialogs are not part of this build says so instead of opening them.
+PageFactory::CommandRunner placeholderCommand(const char *title)
+{
+    return [title](Struct_System *, QWidget *parent) {
+        Prompt::instance().information(parent, QCoreApplication::translate("Halvex", title),
+                                       QCoreApplication::translate("PlaceholderPage", "此功能在本版本中尚未提供。"));
+    };
+}
+
+std::array<PageFactory::PageCreator, PageFactory::PageCount> &pages()
+{
+    static std::array<PageFactory::PageCreator, PageFactory::PageCount> table = [] {
+        std::array<PageFactory::PageCreator, PageFactory::PageCount> defaults;
+        for (int page = 0; page < PageFactory::PageCount; ++page)
+            defaults[page] = [page](Struct_System *, Halvex *) { return placeholderPage(page); };
+        return defaults;
+    }();
+    return table;
+}
+
+std::array<PageFactory::CommandRunner, 3> &commands()
+{
+    static std::array<PageFactory::CommandRunner, 3> table = {
+        placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "数据采集")),
+        placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "联系我们")),
+        placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "关于软件")),
+    };
+    return table;
+}
+
+} // namespace
+
+void PageFactory::setPage(int page, PageCreator creator)
+{
+    if (page >= 0 && page < PageCount)
+        pages()[page] = std::move(creator);
+}
+
+void PageFactory::setCommand(Command command, CommandRunner runner)
+{
+    commands()[static_cast<int>(command)] = std::move(runner);
+}
+
+QWidget *PageFactory::createPage(int page, Struct_System *system, Halvex *window)
+{
+    if (page < 0 || page >= PageCount)
+        return nullptr;
+    return pages()[page](system, window);
+}
+
+void PageFactory::runCommand(Command command, Struct_System *system, QWidget *parent)
+{
+    commands()[static_cast<int>(command)](system, parent);
+}
+
+QString PageFactory::pageTitle(int page)
+{
+    if (page < 0 || page >= PageCount)
+        return QString();
+    return QCoreApplication::translate("Halvex", PageTitles[page]);
+}

@@ -1,0 +1,49 @@
+#include "Prompt.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace {
+Prompt interactivePrompt;
+Prompt *current = &interactivePrompt;
+} // namespace
+
+Prompt &Prompt::instance()
+{
+    return *current;
+}
+
+void Prompt::setInstance(Prompt *prompt)
+{
+    current = prompt ? prompt : &interactivePrompt;
+}
+
+void Prompt::information(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::information(parent, title, text);
+}
+
+void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
+{
+    QMessageBox::warning(parent, title, text);
+}
+
+bool Prompt::question(QWidget *parent, const QString &title, const QString &text)
+{
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+QString Prompt::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)
+{
+    return QFileDialog::getExistingDirectory(parent, caption, dir);
+}
+
+QString Prompt::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+}
+
+QString Prompt::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// Prompt: every modal message box, question and file dialog of the program goes through the one
+// process-wide instance, so that a test can put an answering instance in its place and no modal
+// window ever waits for a user who is not there.
+
+#include <QString>
+
+class QWidget;
+
+class Prompt
+{
+public:
+    virtual ~Prompt() = default;
+
+    // The instance in use; the interactive one unless setInstance replaced it.
+    static Prompt &instance();
+    // Replaces the instance in use (not owned); nullptr brings the interactive one back.
+    static void setInstance(Prompt *prompt);
+
+    virtual void information(QWidget *parent, const QString &title, const QString &text);
+    virtual void warning(QWidget *parent, const QString &title, const QString &text);
+    // A question with the buttons Yes and No; true for Yes.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text);
+    // The chosen path, empty when the user cancelled.
+    virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir);
+    virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter);
+    virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter);
+};

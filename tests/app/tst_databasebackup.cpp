@@ -1,0 +1,111 @@
+// Database backups: the file name, a consistent copy read back through SQLite, and no
+// overwriting (a second backup within the same minute fails).
+#include "DatabaseBackup.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace {
+
+void makeDatabase(const QString &file, int rows)
+{
+    QFile::remove(file);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        QVERIFY(query.exec(QStringLiteral("CREATE TABLE SystemSet(Name TEXT, Data TEXT)")));
+        for (int i = 0; i < rows; ++i)
+            QVERIFY(query.exec(QStringLiteral("INSERT INTO SystemSet VALUES('k%1', '值%1')").arg(i)));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+}
+
+int countRows(const QString &file)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(QStringLiteral("SELECT count(*) FROM SystemSet"), db);
+            if (query.next())
+                rows = query.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return rows;
+}
+
+} // namespace
+
+class DatabaseBackupTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void targetName_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "/backups" << "/backups/2026_03_07_09_05_DAQ.db3";
+        QTest::newRow("backslashes") << "D:\\backup\\daq" << "D:/backup/daq/2026_03_07_09_05_DAQ.db3";
+    }
+
+    void targetName()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, expected);
+        QCOMPARE(DatabaseBackup::targetName(folder, QDateTime(QDate(2026, 3, 7), QTime(9, 5, 42))), expected);
+    }
+
+    void backupNeverOverwrites()
+    {
+        makeDatabase(QStringLiteral("DAQ.db3"), 25);
+        QVERIFY(QDir().mkpath(QStringLiteral("backup")));
+        const QString target =
+            DatabaseBackup::targetName(QDir::current().absoluteFilePath(QStringLiteral("backup")), QDateTime::currentDateTime());
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
+        QCOMPARE(countRows(target), 25);
+
+        // The same minute again: refused, the first copy untouched.
+        makeDatabase(QStringLiteral("DAQ.db3"), 5);
+        QVERIFY(!DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error));
+        QCOMPARE(countRows(target), 25);
+    }
+
+    void backupFailures_data()
+    {
+        QTest::addColumn<QString>("database");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("no database") << "missing.db3" << "out_missing.db3";
+        QTest::newRow("no such folder") << "DAQ.db3" << "nowhere/deeper/x_DAQ.db3";
+        QTest::newRow("empty file as target") << "DAQ.db3" << "empty_DAQ.db3";
+    }
+
+    void backupFailures()
+    {
+        QFETCH(QString, database);
+        QFETCH(QString, target);
+        makeDatabase(QStringLiteral("DAQ.db3"), 1);
+        QFile empty(QStringLiteral("empty_DAQ.db3"));
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        empty.close();
+
+        QString error;
+        QVERIFY(!DatabaseBackup::backup(database, target, error));
+        QVERIFY(!error.isEmpty());
+        QVERIFY(!QFile::exists(QStringLiteral("missing.db3")));
+        QFile::remove(QStringLiteral("DAQ.db3"));
+    }
+};
+
+TOVREL_TEST_MAIN(DatabaseBackupTest)
+#include "tst_databasebackup.moc"

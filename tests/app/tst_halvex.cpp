@@ -1,0 +1,375 @@
+// The main window's start-up in an empty folder and on the delivered database, its page
+// switching, feature switches, clock, settings, log clean-up, automatic backup, language switch,
+// quit question and the end of the program on a database that cannot be opened.
+#include "Halvex.h"
+#include "LogHandler.h"
+#include "PlaceholderPage.h"
+#include "ScriptedPrompt.h"
+#include "Struct_System.h"
+#include "TestMain.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QToolButton>
+#include <memory>
+
+using tovrel::test::ScriptedPrompt;
+
+namespace {
+
+using Settings = QList<QPair<QString, QString>>;
+
+// The delivered database in the working directory, with the given SystemSet rows.
+void deliverDatabase(const Settings &settings = {})
+{
+    QVERIFY(QFile::copy(QStringLiteral(TOVREL_DELIVERED_DB), QStringLiteral("DAQ.db3")));
+    QFile(QStringLiteral("DAQ.db3")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        QVERIFY(db.open());
+        for (const auto &[name, data] : settings) {
+            QSqlQuery query(db);
+            query.prepare(QStringLiteral("INSERT INTO SystemSet VALUES(?, ?)"));
+            query.addBindValue(name);
+            query.addBindValue(data);
+            QVERIFY(query.exec());
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+}
+
+QString storedSetting(const QString &name)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT Data FROM SystemSet WHERE Name = ?"));
+    query.addBindValue(name);
+    return query.exec() && query.next() ? query.value(0).toString() : QStringLiteral("<missing>");
+}
+
+QString label(const Halvex &window, const char *name)
+{
+    return window.findChild<QLabel *>(QString::fromLatin1(name))->text();
+}
+
+QToolButton *button(const Halvex &window, const char *name)
+{
+    return window.findChild<QToolButton *>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class HalvexTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+
+private slots:
+    void initTestCase() { Halvex::setSplashDelay(0); }
+
+    void init()
+    {
+        m_folder = std::make_unique<QTemporaryDir>();
+        QDir::setCurrent(m_folder->path());
+        m_prompt = std::make_unique<ScriptedPrompt>();
+    }
+
+    void cleanup()
+    {
+        m_prompt.reset();
+        QDir::setCurrent(QDir::tempPath());
+        m_folder.reset();
+    }
+
+    void startUp_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("delivered database") << true;
+    }
+
+    void startUp()
+    {
+        QFETCH(bool, delivered);
+        if (delivered)
+            deliverDatabase();
+
+        Halvex window;
+        QVERIFY(window.isStarted());
+        QVERIFY(m_prompt->shown.isEmpty());
+        QCOMPARE(window.currentPage(), 2);
+        auto *page = qobject_cast<PlaceholderPage *>(window.currentPageWidget());
+        QVERIFY(page);
+        QCOMPARE(page->page(), 2);
+        QCOMPARE(label(window, "PageLabel"), QStringLiteral("设备管理"));
+        QCOMPARE(window.findChild<QTabWidget *>(QStringLiteral("tabWidget"))->currentIndex(), 1);
+        QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("版本号 V2.0.13")));
+
+        // Every switch is off on a fresh database: their buttons are hidden.
+        QVERIFY(button(window, "toolButton_DeviceSupport")->isHidden());
+        QVERIFY(button(window, "toolButton_DeviceSet")->isHidden());
+        QVERIFY(button(window, "toolButton_Calibration")->isHidden());
+        QVERIFY(!button(window, "toolButton_SystemSet")->isHidden());
+
+        // Settings read (and their rows created) as a first start gives them.
+        const Struct_System &system = *window.system();
+        QCOMPARE(system.BackupCycle, 0);
+        QVERIFY(!system.BackupTime.isValid());
+        QCOMPARE(system.SystemLanguage, QString());
+        QCOMPARE(system.EmailAddress, QStringList{QString()});
+        QCOMPARE(storedSetting(QStringLiteral("Switch_DeviceSet")), QStringLiteral("false"));
+        QCOMPARE(storedSetting(QStringLiteral("EmailAddress")), QString());
+        QSqlQuery tables(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                                        "('SystemSet','Collection','ChannelData','Parameters','ParametersData',"
+                                        "'AuditLog','Calibration','CalibrationData')"));
+        QVERIFY(tables.next());
+        QCOMPARE(tables.value(0).toInt(), 8);
+
+        // The clock starts empty and shows the time from its first tick on.
+        QCOMPARE(label(window, "ClockLabel"), QString());
+        const QRegularExpression clock(QStringLiteral(R"(^\d{4}-\d\d-\d\d- \d\d:\d\d:\d\d$)"));
+        QTRY_VERIFY(clock.match(label(window, "ClockLabel")).hasMatch());
+    }
+
+    void storedSettings_data()
+    {
+        QTest::addColumn<QString>("accuracy");
+        QTest::addColumn<int>("expectedAccuracy");
+        QTest::addColumn<bool>("switchesOn");
+        QTest::newRow("in range, switches on") << "3" << 3 << true;
+        QTest::newRow("too large clamped") << "9" << 6 << false;
+        QTest::newRow("negative clamped") << "-2" << 0 << true;
+        QTest::newRow("not a number") << "abc" << 0 << false;
+    }
+
+    void storedSettings()
+    {
+        QFETCH(QString, accuracy);
+        QFETCH(int, expectedAccuracy);
+        QFETCH(bool, switchesOn);
+        const QString on = switchesOn ? QStringLiteral("true") : QStringLiteral("false");
+        deliverDatabase({{"DataAccuracy", accuracy},
+                         {"Switch_DeviceSupport", on},
+                         {"Switch_DeviceSet", on},
+                         {"Switch_ChannelCalibration", on},
+                         {"Switch_Notification", "true"},
+                         {"BackupCycle", "7"},
+                         {"BackupTime", "2026-01-02 03:04:05"},
+                         {"EmailAddress", "a@example.com,,b@example.com"},
+                         {"SystemLanguage", "中文"}});
+
+        Halvex window;
+        const Struct_System &system = *window.system();
+        QCOMPARE(system.DataAccuracy, expectedAccuracy);
+        QVERIFY(system.Switch_Notification);
+        QCOMPARE(system.BackupCycle, 7);
+        QCOMPARE(system.BackupTime, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+        QCOMPARE(system.EmailAddress,
+                 (QStringList{QStringLiteral("a@example.com"), QString(), QStringLiteral("b@example.com")}));
+        QCOMPARE(system.SystemLanguage, QStringLiteral("中文"));
+        for (const char *name : {"toolButton_DeviceSupport", "toolButton_DeviceSet", "toolButton_Calibration"})
+            QCOMPARE(button(window, name)->isHidden(), !switchesOn);
+    }
+
+    void pageSwitching()
+    {
+        Halvex window;
+        QPointer<QWidget> devicePage = window.currentPageWidget();
+
+        button(window, "toolButton_SystemSet")->click();
+        QCOMPARE(window.currentPage(), 0);
+        QVERIFY(devicePage.isNull()); // deleted at once, not later
+        QCOMPARE(label(window, "PageLabel"), QStringLiteral("系统设置"));
+
+        // The same page again is not rebuilt.
+        QPointer<QWidget> settingsPage = window.currentPageWidget();
+        button(window, "toolButton_SystemSet")->click();
+        QCOMPARE(window.currentPageWidget(), settingsPage.data());
+
+        const std::pair<const char *, int> buttons[] = {
+            {"toolButton_DeviceSupport", 1}, {"toolButton_DeviceManage", 2}, {"toolButton_DeviceSet", 3},
+            {"toolButton_Calibration", 4},   {"toolButton_VerificationReport", 5}, {"toolButton_ViewLog", 6}};
+        for (const auto &[name, page] : buttons) {
+            button(window, name)->click();
+            QCOMPARE(window.currentPage(), page);
+            QCOMPARE(qobject_cast<PlaceholderPage *>(window.currentPageWidget())->page(), page);
+        }
+        QVERIFY(settingsPage.isNull());
+
+        // The acquisition project runs with no page shown.
+        QPointer<QWidget> logPage = window.currentPageWidget();
+        button(window, "toolButton_Parameters")->click();
+        QCOMPARE(window.currentPage(), int(Halvex::NoPage));
+        QVERIFY(!window.currentPageWidget());
+        QVERIFY(logPage.isNull());
+        QCOMPARE(m_prompt->shown.size(), 1);
+    }
+
+    void logCommandsNeedTheLogPage_data()
+    {
+        QTest::addColumn<QString>("buttonName");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("download") << "toolButton_DownloadLog" << "请先选择需要下载的通知!";
+        QTest::newRow("delete") << "toolButton_DeleteLog" << "请先选择需要删除的通知!";
+    }
+
+    void logCommandsNeedTheLogPage()
+    {
+        QFETCH(QString, buttonName);
+        QFETCH(QString, warning);
+        Halvex window;
+        button(window, qPrintable(buttonName))->click();
+        QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), warning));
+        QCOMPARE(window.currentPage(), 6);
+
+        // On the log page the command goes to the page, without a warning.
+        button(window, qPrintable(buttonName))->click();
+        QCOMPARE(m_prompt->shown.size(), 1);
+    }
+
+    void oldLogsRemovedAtStart()
+    {
+        const QDate today = QDate::currentDate();
+        for (const QString &name : {logFileName(today.addDays(-31)), logFileName(today.addDays(-32))}) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        Halvex window;
+        QVERIFY(QFile::exists(logFileName(today.addDays(-31))));
+        QVERIFY(!QFile::exists(logFileName(today.addDays(-32))));
+    }
+
+    void automaticBackup()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("backups"));
+        deliverDatabase({{"AutoBackup", "true"}, {"BackupCycle", "1"}, {"BackupPath", folder}});
+        Halvex window;
+        QVERIFY(!window.system()->BackupTime.isValid());
+
+        window.BackupTimer_slots();
+        QTRY_VERIFY(window.system()->BackupTime.isValid());
+        const QStringList copies = QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first(), window.system()->BackupTime.toString(QStringLiteral("yyyy_MM_dd_hh_mm")) + "_DAQ.db3");
+        QCOMPARE(storedSetting(QStringLiteral("BackupTime")),
+                 window.system()->BackupTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+
+        // Not due again for a day.
+        window.BackupTimer_slots();
+        QTest::qWait(200);
+        QCOMPARE(QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files).size(), 1);
+    }
+
+    void languageSwitch()
+    {
+        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
+            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        Halvex window;
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        auto *page = window.currentPageWidget();
+
+        // No language stored: English.
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Settings"));
+        QCOMPARE(label(window, "PageLabel"), QStringLiteral("Devices"));
+
+        window.Language_slots(QStringLiteral("中文"));
+        QCoreApplication::processEvents();
+        QCOMPARE(tabs->tabText(0), QStringLiteral("系统设置"));
+        QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("查看通知"));
+        QCOMPARE(label(window, "PageLabel"), QStringLiteral("设备管理"));
+        QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("设备管理")));
+
+        window.Language_slots(QStringLiteral("English"));
+        QCoreApplication::processEvents();
+        QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("View notices"));
+        QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("Devices")));
+        QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("Version V2.0.13")));
+    }
+
+    void quitQuestion_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::newRow("No keeps running") << false;
+        QTest::newRow("Yes closes") << true;
+    }
+
+    void quitQuestion()
+    {
+        QFETCH(bool, answer);
+        Halvex window;
+        window.show();
+        m_prompt->answers.enqueue(answer);
+        QCOMPARE(window.close(), answer);
+        QCOMPARE(window.isVisible(), !answer);
+        QVERIFY(m_prompt->wasShown(QStringLiteral("question"), QStringLiteral("确认退出程序?")));
+        QCOMPARE(window.currentPage(), 2);
+    }
+
+    void unusableDatabaseEndsStartUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("folder in its place") << "folder";
+        QTest::newRow("not a database") << "garbage";
+    }
+
+    void unusableDatabaseEndsStartUp()
+    {
+        QFETCH(QString, kind);
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3")));
+        } else {
+            QFile file(QStringLiteral("DAQ.db3"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+        }
+        Halvex window;
+        QVERIFY(!window.isStarted());
+        QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), QStringLiteral("打开数据库失败！")));
+        QCOMPARE(window.currentPage(), int(Halvex::NoPage));
+    }
+
+    // Under a real display (xvfb-run) with TOVREL_SHOT_DIR set: pictures of the main window with
+    // every feature switched on, one per tab, in both languages.
+    void screenshot_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << "中文";
+        QTest::newRow("English") << "English";
+    }
+
+    void screenshot()
+    {
+        QFETCH(QString, language);
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TOVREL_SHOT_DIR not set");
+        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
+            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        deliverDatabase({{"Switch_DeviceSupport", "true"},
+                         {"Switch_DeviceSet", "true"},
+                         {"Switch_ChannelCalibration", "true"},
+                         {"SystemLanguage", language}});
+        Halvex window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.TimeUpdate_slots();
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QTest::qWait(100);
+            QVERIFY(window.grab().save(folder + QStringLiteral("/halvex_%1_%2.png").arg(QTest::currentDataTag()).arg(tab)));
+        }
+    }
+};
+
+TOVREL_TEST_MAIN(HalvexTest)
+#include "tst_halvex.moc"

@@ -1,0 +1,195 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_CN">
+<context>
+    <name>Halvex</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>打开数据库失败！</source>
+        <translation>打开数据库失败！</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>检测到老版本软件数据，是否导入?</source>
+        <translation>检测到老版本软件数据，是否导入?</translation>
+    </message>
+    <message>
+        <source>版权所有 © Tovrel 开发组</source>
+        <translation>版权所有 © Tovrel 开发组</translation>
+    </message>
+    <message>
+        <source>版本号</source>
+        <translation>版本号</translation>
+    </message>
+    <message>
+        <source>请先选择需要下载的通知!</source>
+        <translation>请先选择需要下载的通知!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的通知!</source>
+        <translation>请先选择需要删除的通知!</translation>
+    </message>
+    <message>
+        <source>帮助文档 help.chm 不存在或无法打开。</source>
+        <translation>帮助文档 help.chm 不存在或无法打开。</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>退出</translation>
+    </message>
+    <message>
+        <source>确认退出程序?</source>
+        <translation>确认退出程序?</translation>
+    </message>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>设备支持</source>
+        <translation>设备支持</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>通道校准</source>
+        <translation>通道校准</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>采集报告</translation>
+    </message>
+    <message>
+        <source>通知管理</source>
+        <translation>通知管理</translation>
+    </message>
+    <message>
+        <source>数据采集</source>
+        <translation>数据采集</translation>
+    </message>
+    <message>
+        <source>联系我们</source>
+        <translation>联系我们</translation>
+    </message>
+    <message>
+        <source>关于软件</source>
+        <translation>关于软件</translation>
+    </message>
+</context>
+<context>
+    <name>HalvexClass</name>
+    <message>
+        <source>系统设置</source>
+        <translation>系统设置</translation>
+    </message>
+    <message>
+        <source>设备支持</source>
+        <translation>设备支持</translation>
+    </message>
+    <message>
+        <source>设备管理</source>
+        <translation>设备管理</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>设备设置</translation>
+    </message>
+    <message>
+        <source>通道校准</source>
+        <translation>通道校准</translation>
+    </message>
+    <message>
+        <source>数据采集</source>
+        <translation>数据采集</translation>
+    </message>
+    <message>
+        <source>报告管理</source>
+        <translation>报告管理</translation>
+    </message>
+    <message>
+        <source>采集报告</source>
+        <translation>采集报告</translation>
+    </message>
+    <message>
+        <source>通知管理</source>
+        <translation>通知管理</translation>
+    </message>
+    <message>
+        <source>查看通知</source>
+        <translation>查看通知</translation>
+    </message>
+    <message>
+        <source>下载通知</source>
+        <translation>下载通知</translation>
+    </message>
+    <message>
+        <source>删除通知</source>
+        <translation>删除通知</translation>
+    </message>
+    <message>
+        <source>帮助</source>
+        <translation>帮助</translation>
+    </message>
+    <message>
+        <source>帮助文档</source>
+        <translation>帮助文档</translation>
+    </message>
+    <message>
+        <source>联系我们</source>
+        <translation>联系我们</translation>
+    </message>
+    <message>
+        <source>关于软件</source>
+        <translation>关于软件</translation>
+    </message>
+</context>
+<context>
+    <name>PlaceholderPage</name>
+    <message>
+        <source>此功能在本版本中尚未提供。</source>
+        <translation>此功能在本版本中尚未提供。</translation>
+    </message>
+    <message>
+        <source>%1
+
+此功能在本版本中尚未提供。</source>
+        <translation>%1
+
+此功能在本版本中尚未提供。</translation>
+    </message>
+</context>
+<context>
+    <name>QTableWidgetL</name>
+    <message>
+        <source>复制</source>
+        <translation>复制</translation>
+    </message>
+    <message>
+        <source>粘贴</source>
+        <translation>粘贴</translation>
+    </message>
+</context>
+<context>
+    <name>QWaiting</name>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>参数设置中，请稍等...</translation>
+    </message>
+</context>
+</TS>
