@@ -1,0 +1,212 @@
+// Import of the loggers' own CSV record files: every form the VQ20 second-generation models store,
+// read from fixture files, and damaged files written into the scratch folder.
+#include "ScpiRig.h"
+#include "TestMain.h"
+
+namespace {
+QString fixture(const QString &name)
+{
+    return QStringLiteral(TOVREL_SCPI_RECORDS "/") + name;
+}
+
+QByteArray withCheck(const QByteArray &row)
+{
+    quint8 check = 0;
+    for (char c : row)
+        check ^= quint8(c);
+    return row + QByteArray::number(check, 16).rightJustified(2, '0');
+}
+
+// Writes `content` into the scratch folder and returns its path.
+QString scratchFile(const QByteArray &content)
+{
+    static int serial = 0;
+    const QString path = QStringLiteral("record-%1.csv").arg(++serial);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+struct Imported
+{
+    bool opened = false;
+    QStringList channels; // "number unit"
+    QStringList rows;     // "time value value ..."
+    QString outcome;      // "end" or "fail"
+};
+
+Imported import(ScpiCollection &driver, const QString &path)
+{
+    Imported result;
+    QList<Struct_Channel> channels;
+    result.opened = driver.OpenCSV(path, channels);
+    for (const Struct_Channel &c : channels)
+        result.channels << QString::number(c.Number) + QLatin1Char(' ') + c.Unit;
+    for (int i = 0; result.opened && i < 50; ++i) {
+        QDateTime time;
+        QStringList values;
+        if (!driver.GetCSVData(time, values)) {
+            result.outcome = QStringLiteral("fail");
+            break;
+        }
+        if (values.isEmpty()) {
+            result.outcome = QStringLiteral("end");
+            break;
+        }
+        result.rows << (QStringList{time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} + values).join(' ');
+    }
+    driver.CloseCSV();
+    return result;
+}
+} // namespace
+
+class LoggerRecordFileTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QStringList>("rows");
+        const QStringList common{"1 ℃", "2 ℃", "3 Ω"};
+        const QStringList commonRows{"2026-12-01 10:00:00.125 20.1 20.25 1000.5",
+                                     "2026-12-01 10:00:01.125 20.2 -5 999.75",
+                                     "2026-12-01 10:00:02.000 20.3 1e2 1001"};
+        QTest::newRow("thermistor") << "VQ20-NTC-V2" << "common.csv" << common << commonRows;
+        QTest::newRow("platinum") << "VQ20-RTD-V2" << "common.csv" << common << commonRows;
+        QTest::newRow("humidity") << "VQ20-HT" << "humidity.csv" << QStringList{"1 ℃", "15 ℃", "16 %RH"}
+                                  << QStringList{"2026-12-02 08:00:00.000 21.5 21.75 45.2",
+                                                 "2026-12-02 08:00:10.000 21.6 21.8 45.9"};
+        QTest::newRow("humidity pairs") << "VQ20-HT-8P" << "humidity_pairs.csv"
+                                        << QStringList{"1 ℃", "2 %RH", "3 ℃", "4 %RH"}
+                                        << QStringList{"2026-12-03 09:30:00.000 22.1 50.5 22.3 51",
+                                                       "2026-12-03 09:30:05.000 22.2 50.7 22.4 51.2"};
+        const QStringList tcRows{"2026-12-04 12:00:00.500 350.25 351.5 101.325",
+                                 "2026-12-04 12:00:01.500 350.5 -1000 101.4"};
+        QTest::newRow("VS") << "VQ20-VS" << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
+        QTest::newRow("TC") << "VQ20-TC-V2" << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"}
+                            << tcRows;
+    }
+    void fixtures()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, file);
+        QFETCH(QStringList, channels);
+        QFETCH(QStringList, rows);
+        const auto driver = scpitest::driverFor(model)();
+        const Imported imported = import(*driver, fixture(file));
+        QVERIFY(imported.opened);
+        QCOMPARE(imported.channels, channels);
+        QCOMPARE(imported.rows, rows);
+        QCOMPARE(imported.outcome, QStringLiteral("end"));
+        // Nothing left: the next call ends again.
+        QList<Struct_Channel> list;
+        QVERIFY(driver->OpenCSV(fixture(file), list));
+        QDateTime time;
+        QStringList values;
+        while (driver->GetCSVData(time, values) && !values.isEmpty()) {
+        }
+        QVERIFY(driver->GetCSVData(time, values));
+        QVERIFY(values.isEmpty());
+        QVERIFY(driver->CloseCSV());
+    }
+
+    void damaged_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("outcome");
+        const QString ntc = QStringLiteral("VQ20-NTC-V2");
+        const QString vs = QStringLiteral("VQ20-VS");
+        const QString ht = QStringLiteral("VQ20-HT");
+        const QByteArray header("Record,Time,Ch1(C),Ch2(C)\n");
+        const QByteArray vsHeader("Record,Time,Ch1(C),Ch69(KPa),Sign\n");
+        const QByteArray vsRow("1,2026-12-04 12:00:00.500,350.25,101.3,");
+        QTest::newRow("empty file") << ntc << QByteArray() << false << QStringList{} << QStringList{} << "";
+        QTest::newRow("foreign header") << ntc << QByteArray("No,Time,Ch1(C)\n") << false << QStringList{}
+                                        << QStringList{} << "";
+        QTest::newRow("header too short") << ntc << QByteArray("Record,Time\n1,x\n") << false << QStringList{}
+                                          << QStringList{} << "";
+        QTest::newRow("no channel columns")
+            << ntc << QByteArray("Record,Time,Remark\n1,2026-12-01 10:00:00.000,x\n") << true << QStringList{}
+            << QStringList{} << "end";
+        QTest::newRow("extra column keeps positions")
+            << ntc << QByteArray("Record,Time,Ch1(C),Remark,Ch2(%RH)\n1,2026-12-01 10:00:00.000,1.5,note,2.5\n")
+            << true << QStringList{"1 ℃", "2 %RH"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "end";
+        QTest::newRow("value no number") << ntc << header + "1,2026-12-01 10:00:00.000,-,2.5\n" << true
+                                         << QStringList{"1 ℃", "2 ℃"}
+                                         << QStringList{"2026-12-01 10:00:00.000 -1000 2.5"} << "end";
+        QTest::newRow("row short of channels")
+            << ntc << header + "1,2026-12-01 10:00:00.000,1.5,2.5\n2,2026-12-01 10:00:01.000,1.5\n" << true
+            << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "fail";
+        QTest::newRow("row of two fields") << ntc << header + "1,2026-12-01 10:00:00.000\n" << true
+                                           << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
+        QTest::newRow("bad time") << ntc << header + "1,2026/12/01 10:00:00,1,2\n" << true
+                                  << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
+        QTest::newRow("unit missing") << ntc << QByteArray("Record,Time,Ch5,Ch12(%RH)\n") << true
+                                      << QStringList{"5 ", "12 %RH"} << QStringList{} << "end";
+        QTest::newRow("humidity time with milliseconds")
+            << ht << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
+            << true << QStringList{"1 ℃"} << QStringList{"2026-12-02 08:00:00.000 21.5"} << "end";
+        QTest::newRow("check upper case") << vs << vsHeader + withCheck(vsRow).toUpper() + "\n" << true
+                                          << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
+        QTest::newRow("check wrong") << vs << vsHeader + vsRow + "00\n" << true << QStringList{"1 ℃", "69 KPa"}
+                                     << QStringList{} << "fail";
+        QTest::newRow("last line without end")
+            << vs << vsHeader + withCheck(vsRow) + "\n" + withCheck(vsRow) << true << QStringList{"1 ℃", "69 KPa"}
+            << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
+        QTest::newRow("line too short for check") << vs << vsHeader + "\n" << true
+                                                  << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
+        QTest::newRow("line of one byte") << vs << vsHeader + "1\n" << true << QStringList{"1 ℃", "69 KPa"}
+                                          << QStringList{} << "fail";
+    }
+    void damaged()
+    {
+        QFETCH(QString, model);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opened);
+        QFETCH(QStringList, channels);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, outcome);
+        const auto driver = scpitest::driverFor(model)();
+        const Imported imported = import(*driver, scratchFile(content));
+        QCOMPARE(imported.opened, opened);
+        QCOMPARE(imported.channels, channels);
+        QCOMPARE(imported.rows, rows);
+        QCOMPARE(imported.outcome, outcome);
+    }
+
+    void missingFile()
+    {
+        CollectionVQ20_RTD_V2 driver;
+        QList<Struct_Channel> channels;
+        QVERIFY(!driver.OpenCSV(QStringLiteral("no-such-file.csv"), channels));
+        QVERIFY(channels.isEmpty());
+        QVERIFY(driver.CloseCSV());
+    }
+
+    // A second file opened into the same list reads only its own columns.
+    void secondFileCountsItsOwnChannels()
+    {
+        CollectionVQ20_NTC_V2 driver;
+        QList<Struct_Channel> channels;
+        QVERIFY(driver.OpenCSV(fixture(QStringLiteral("common.csv")), channels));
+        QVERIFY(driver.CloseCSV());
+        QVERIFY(driver.OpenCSV(scratchFile("Record,Time,Ch4(C)\n1,2026-12-01 10:00:00.000,4.5\n"), channels));
+        QCOMPARE(channels.size(), 4);
+        QDateTime time;
+        QStringList values;
+        QVERIFY(driver.GetCSVData(time, values));
+        QCOMPARE(values, QStringList{"4.5"});
+        QVERIFY(driver.CloseCSV());
+    }
+};
+
+TOVREL_TEST_MAIN(LoggerRecordFileTest)
+#include "tst_loggerrecordfile.moc"
