@@ -8,6 +8,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <atomic>
 #include <thread>
@@ -116,16 +117,23 @@ private slots:
 
     void lastOpenedNameIsOffered()
     {
-        seeLogger();
+        const QString thermometer = QStringLiteral("温度计-1");
+        const QString thermometerId = QStringLiteral("C4:7F:51:00:00:08");
+        Fake->addDevice(thermometerId, BleFakeBackend::serialLayout());
+        Fake->setAdvertisements({{thermometer, thermometerId, true}});
+        QCOMPARE(ToolComm::SearchBle(), QStringList{thermometer});
         LineDriver driver;
-        QVERIFY(openBle(driver, Logger));
+        QVERIFY(openBle(driver, thermometer));
         QVERIFY(driver.Close());
-        QCOMPARE(ini(QStringLiteral("/Config/Name")).toString(), Logger);
+        QCOMPARE(ini(QStringLiteral("/Config/Name")).toString(), thermometer);
+        QFile file(QStringLiteral("BLE.ini"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().contains("[Config]\nName=" + thermometer.toUtf8()));
 
-        Fake->setAdvertisements({{QStringLiteral("VQ60-0008"), QStringLiteral("C4:7F:51:00:00:08"), true}});
-        QCOMPARE(ToolComm::SearchBle(), (QStringList{QStringLiteral("VQ60-0008"), Logger}));
         Fake->setAdvertisements({{Logger, LoggerId, true}});
-        QCOMPARE(ToolComm::SearchBle(), QStringList{Logger});
+        QCOMPARE(ToolComm::SearchBle(), (QStringList{Logger, thermometer}));
+        Fake->setAdvertisements({{thermometer, thermometerId, true}});
+        QCOMPARE(ToolComm::SearchBle(), QStringList{thermometer});
     }
 
     void requestAndReply()
@@ -240,22 +248,26 @@ private slots:
     void destroyedTransportIsLeftAlone()
     {
         seeLogger();
-        auto *driver = new LineDriver;
+        auto driver = std::make_unique<LineDriver>();
         QVERIFY(openBle(*driver, Logger));
-        std::atomic<bool> stop{false};
-        std::atomic<int> sent{0};
-        std::thread device([&] {
-            while (!stop) {
-                Fake->notify(QByteArray("21.50\n"));
-                ++sent;
-            }
-        });
-        QTRY_VERIFY(sent > 100);
-        delete driver; // without Close, while notifications keep coming
-        const int atDeath = sent;
-        QTRY_VERIFY(sent > atDeath + 100);
-        stop = true;
-        device.join();
+        {
+            std::atomic<bool> stop{false};
+            std::atomic<int> sent{0};
+            std::thread device([&] {
+                while (!stop) {
+                    Fake->notify(QByteArray("21.50\n"));
+                    ++sent;
+                }
+            });
+            const auto stopDevice = qScopeGuard([&] {
+                stop = true;
+                device.join();
+            });
+            QTRY_VERIFY(sent > 100);
+            driver.reset(); // without Close, while notifications keep coming
+            const int atDeath = sent;
+            QTRY_VERIFY(sent > atDeath + 100);
+        }
         linkIsFree();
     }
 
