@@ -41,8 +41,7 @@ struct LinkState
     QList<QMetaObject::Connection> Wires;
     BleGatt::Pick NotifyCharacteristic;
     BleGatt::Pick WriteCharacteristic;
-    QStringList FoundNames;
-    QStringList FoundIds;
+    QStringList FoundNames; // their identifiers go to "BLE.ini", where an open looks them up
 };
 
 LinkState &link()
@@ -90,7 +89,6 @@ bool BleLink::Search()
     {
         QMutexLocker lock(&state.Lock);
         state.FoundNames.clear();
-        state.FoundIds.clear();
     }
     BleIni ini;
     for (const BleAdvertisement &seen : backend->scan(ScanMs)) {
@@ -101,7 +99,6 @@ bool BleLink::Search()
         if (state.FoundNames.contains(seen.name))
             continue;
         state.FoundNames << seen.name;
-        state.FoundIds << seen.id;
         ini.setValue(idKey(seen.name), seen.id);
     }
     return true;

@@ -13,7 +13,6 @@
 #include <atomic>
 #include <thread>
 
-Q_DECLARE_METATYPE(QList<BleAdvertisement>)
 Q_DECLARE_METATYPE(BleBackend::Radio)
 Q_DECLARE_METATYPE(QList<BleGatt::Service>)
 
