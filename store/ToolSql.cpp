@@ -37,6 +37,16 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
     return run(query, sql, values);
 }
 
+Row currentRow(const QSqlQuery &query)
+{
+    const int count = query.record().count();
+    Row row;
+    row.reserve(count);
+    for (int i = 0; i < count; ++i)
+        row << query.value(i).toString();
+    return row;
+}
+
 bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows)
 {
     QSqlQuery query(db);
@@ -44,14 +54,8 @@ bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
     if (!run(query, sql, values))
         return false;
     rows.clear();
-    while (query.next()) {
-        const int count = query.record().count();
-        Row row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << query.value(i).toString();
-        rows << row;
-    }
+    while (query.next())
+        rows << currentRow(query);
     return true;
 }
 

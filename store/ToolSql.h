@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlQuery;
+
 #include <functional>
 
 namespace ToolSql {
@@ -22,6 +24,8 @@ QVariant text(const QString &value);
 
 // Prepares sql, binds values positionally and runs it once.
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// The row a query stands on, its columns as texts.
+Row currentRow(const QSqlQuery &query);
 // As exec, and collects every result row with its columns as texts.
 bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows);
 // "insert into <table> values ( ?,...)" with one placeholder per column of the table.

@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
 
 using ToolSql::Row;
 
@@ -17,19 +19,6 @@ const QString OldFileName = QStringLiteral("DAQ-VQX0.db3");
 const QString ImportFileName = QStringLiteral("DAQ-V1.db3");
 const QString ImportConnection = QStringLiteral("Import");
 
-// Reads a whole old table; rows shorter than minColumns mean a damaged file.
-bool readOldTable(const QString &table, int minColumns, QList<Row> &rows)
-{
-    if (!ToolSql::select(QSqlDatabase::database(ImportConnection), QStringLiteral("select * from ") + table, {},
-                         rows))
-        return false;
-    for (const Row &row : rows) {
-        if (row.size() < minColumns)
-            return false;
-    }
-    return true;
-}
-
 // The old file is only read: opening it read-only never creates or changes it.
 bool openImport()
 {
@@ -39,31 +28,29 @@ bool openImport()
     return QFileInfo(ImportFileName).isFile() && old.open();
 }
 
-struct OldData
+void closeImport()
 {
-    QList<Row> devices;
-    QList<Row> projects;
-    QList<Row> samples;
-};
-
-bool readOldData(OldData &data)
-{
-    bool ok = openImport();
-    if (ok && !readOldTable(QStringLiteral("AcquisitionDevice"), 9, data.devices)) {
-        qDebug() << "查询Collection失败！";
-        ok = false;
-    }
-    if (ok && !readOldTable(QStringLiteral("Parameters"), 15, data.projects)) {
-        qDebug() << "查询Parameters失败！";
-        ok = false;
-    }
-    if (ok && !readOldTable(QStringLiteral("ParametersData"), 3, data.samples)) {
-        qDebug() << "查询ParametersData失败！";
-        ok = false;
-    }
     QSqlDatabase::database(ImportConnection, false).close();
     QSqlDatabase::removeDatabase(ImportConnection);
-    return ok;
+}
+
+// Streams the rows of one old table (read by position) through convert into store; a row
+// shorter than minColumns means a damaged file.
+template<class Convert, class Store>
+bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert, Store store)
+{
+    QSqlQuery query(QSqlDatabase::database(ImportConnection));
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select * from ") + table)) {
+        qDebug() << failureLog;
+        return false;
+    }
+    while (query.next()) {
+        const Row row = ToolSql::currentRow(query);
+        if (row.size() < minColumns || !store(convert(row)))
+            return false;
+    }
+    return !query.lastError().isValid();
 }
 
 Tool::Struct_Collection oldDevice(const Row &row)
@@ -112,16 +99,6 @@ Tool::Struct_ParametersData oldSample(const Row &row)
             row.at(2).split(QLatin1Char(','))};
 }
 
-template<class Convert, class Store>
-bool storeAll(const QList<Row> &rows, Convert convert, Store store)
-{
-    for (const Row &row : rows) {
-        if (!store(convert(row)))
-            return false;
-    }
-    return true;
-}
-
 } // namespace
 
 bool ToolSqlUp::Start(const ImportQuestion &askImport)
@@ -143,33 +120,32 @@ bool ToolSqlUp::IsImportData()
 
 bool ToolSqlUp::ImportData()
 {
-    OldData old;
-    if (!readOldData(old))
-        return false;
-    const bool ok = ToolSql::transaction(ToolSql::connection(), [&] {
-        return ImportCollection(old.devices) && ImportParameters(old.projects) &&
-               ImportParametersData(old.samples);
+    bool ok = openImport() && ToolSql::transaction(ToolSql::connection(), [this] {
+        return ImportCollection() && ImportParameters() && ImportParametersData();
     });
+    closeImport();
     if (!ok)
         qWarning() << "导入老版本数据失败";
     return ok;
 }
 
-bool ToolSqlUp::ImportCollection(const QList<QStringList> &rows)
+bool ToolSqlUp::ImportCollection()
 {
-    return storeAll(rows, oldDevice, Tool::addCollection);
+    return importTable(QStringLiteral("AcquisitionDevice"), 9, "查询Collection失败！", oldDevice,
+                       Tool::addCollection);
 }
 
-bool ToolSqlUp::ImportParameters(const QList<QStringList> &rows)
+bool ToolSqlUp::ImportParameters()
 {
-    return storeAll(rows, oldProject, Tool::addParameters);
+    return importTable(QStringLiteral("Parameters"), 15, "查询Parameters失败！", oldProject, Tool::addParameters);
 }
 
-bool ToolSqlUp::ImportParametersData(const QList<QStringList> &rows)
+bool ToolSqlUp::ImportParametersData()
 {
-    return storeAll(rows, oldSample, [](const Tool::Struct_ParametersData &sample) {
-        return Tool::addParametersData(sample, QString());
-    });
+    return importTable(QStringLiteral("ParametersData"), 3, "查询ParametersData失败！", oldSample,
+                       [](const Tool::Struct_ParametersData &sample) {
+                           return Tool::addParametersData(sample, QString());
+                       });
 }
 
 bool ToolSqlUp::IsUpDataV2_0_4()

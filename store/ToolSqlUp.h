@@ -3,9 +3,6 @@
 // "DAQ.db3": creates every missing table and takes over the previous generation's database
 // ("DAQ-VQX0.db3", moved to "DAQ-V1.db3" in the working directory) when the user agrees.
 
-#include <QList>
-#include <QStringList>
-
 #include <functional>
 
 class ToolSqlUp
@@ -32,8 +29,9 @@ public:
     bool newCalibrationData();
 
 private:
-    // Each stores the rows of one old table (read positionally) into the current tables.
-    bool ImportCollection(const QList<QStringList> &rows);
-    bool ImportParameters(const QList<QStringList> &rows);
-    bool ImportParametersData(const QList<QStringList> &rows);
+    // Each copies one table of the open "Import" connection into the current tables; false when
+    // the old table cannot be read or a row cannot be stored.
+    bool ImportCollection();
+    bool ImportParameters();
+    bool ImportParametersData();
 };

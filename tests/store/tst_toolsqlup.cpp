@@ -209,6 +209,19 @@ private slots:
         QVERIFY(!QSqlDatabase::contains("Import"));
     }
 
+    void damagedOldFileImportsNothing()
+    {
+        QFile garbage(OldFile);
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write(QByteArray(4096, 'x'));
+        garbage.close();
+        Prompt yes{true};
+        QVERIFY(ToolSqlUp().Start(yes.question()));
+        QCOMPARE(yes.asked, 1);
+        QCOMPARE(count("Collection"), 0);
+        QCOMPARE(QFileInfo(MovedFile).size(), qint64(4096));
+    }
+
     void importWithoutMovedFileFails()
     {
         QVERIFY(!ToolSqlUp().ImportData());
