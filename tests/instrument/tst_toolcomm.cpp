@@ -140,9 +140,9 @@ private slots:
         LineDriver driver;
         QVERIFY(openOn(driver, *sim));
         sim->dropConnection();
-        QTest::qWait(200);
-        driver.WriteData(QStringLiteral("anyone?\n"));
-        QTRY_VERIFY_WITH_TIMEOUT(!driver.IsOpen(), 1000);
+        // The link is reported down by the first write after the transport has seen the peer go;
+        // how soon it sees that depends on the machine's load.
+        QTRY_VERIFY_WITH_TIMEOUT((driver.WriteData(QStringLiteral("anyone?\n")), !driver.IsOpen()), 3000);
         QVERIFY(driver.Close());
     }
 
