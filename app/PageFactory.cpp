@@ -29,6 +29,8 @@ PageFactory::CommandRunner placeholderCommand(const char *title)
     };
 }
 
+// The page table: every page a placeholder until its real creator is set here (pages of this
+// library) or through setPage (pages of other subsystems).
 std::array<PageFactory::PageCreator, PageFactory::PageCount> &pages()
 {
     static std::array<PageFactory::PageCreator, PageFactory::PageCount> table = [] {

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 Prompt interactivePrompt;
@@ -31,6 +32,16 @@ void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
 bool Prompt::question(QWidget *parent, const QString &title, const QString &text)
 {
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
+                           const QString &rejectText)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    QAbstractButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.exec();
+    return box.clickedButton() == accept;
 }
 
 QString Prompt::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)

@@ -21,6 +21,9 @@ public:
     virtual void warning(QWidget *parent, const QString &title, const QString &text);
     // A question with the buttons Yes and No; true for Yes.
     virtual bool question(QWidget *parent, const QString &title, const QString &text);
+    // A warning offering two buttons with the given texts; true for the accepting one.
+    virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
+                               const QString &acceptText, const QString &rejectText);
     // The chosen path, empty when the user cancelled.
     virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,

@@ -9,6 +9,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tovrel"));
     qInstallMessageHandler(messageHandler);
     KeepAwake keepAwake;
 

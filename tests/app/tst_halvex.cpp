@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 using tovrel::test::ScriptedPrompt;
@@ -23,15 +24,25 @@ namespace {
 
 using Settings = QList<QPair<QString, QString>>;
 
+// Runs statements on an SQLite file through a connection of the test's own.
+void prepareFile(const QString &file, const std::function<void(QSqlDatabase &)> &work)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+}
+
 // The delivered database in the working directory, with the given SystemSet rows.
 void deliverDatabase(const Settings &settings = {})
 {
     QVERIFY(QFile::copy(QStringLiteral(TOVREL_DELIVERED_DB), QStringLiteral("DAQ.db3")));
     QFile(QStringLiteral("DAQ.db3")).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("prepare"));
-        db.setDatabaseName(QStringLiteral("DAQ.db3"));
-        QVERIFY(db.open());
+    prepareFile(QStringLiteral("DAQ.db3"), [&](QSqlDatabase &db) {
         for (const auto &[name, data] : settings) {
             QSqlQuery query(db);
             query.prepare(QStringLiteral("INSERT INTO SystemSet VALUES(?, ?)"));
@@ -39,9 +50,14 @@ void deliverDatabase(const Settings &settings = {})
             query.addBindValue(data);
             QVERIFY(query.exec());
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    });
+}
+
+// The compiled translations in the working directory, where the program looks for them.
+void copyTranslations()
+{
+    for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
+        QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
 }
 
 QString storedSetting(const QString &name)
@@ -271,8 +287,7 @@ private slots:
 
     void languageSwitch()
     {
-        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        copyTranslations();
         Halvex window;
         auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
         auto *page = window.currentPageWidget();
@@ -293,6 +308,29 @@ private slots:
         QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("View notices"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("Devices")));
         QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("Version V2.0.13")));
+    }
+
+    void oldVersionDataOffered()
+    {
+        prepareFile(QStringLiteral("DAQ-VQX0.db3"), [](QSqlDatabase &db) {
+            QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE AcquisitionDevice(a,b,c,d,e,f,g,h,i)")));
+        });
+        m_prompt->answers.enqueue(false);
+
+        Halvex window;
+        QVERIFY(window.isStarted());
+        QVERIFY(m_prompt->wasShown(QStringLiteral("question"), QStringLiteral("检测到老版本软件数据，是否导入?")));
+        QVERIFY(QFile::exists(QStringLiteral("DAQ-V1.db3")));
+        QVERIFY(!QFile::exists(QStringLiteral("DAQ-VQX0.db3")));
+    }
+
+    void helpWithoutHelpFile()
+    {
+        Halvex window;
+        button(window, "toolButton_Help")->click();
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown.first().kind, QStringLiteral("information"));
+        QVERIFY(m_prompt->shown.first().text.contains(QStringLiteral("help.chm")));
     }
 
     void quitQuestion_data()
@@ -352,8 +390,7 @@ private slots:
         const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
         if (folder.isEmpty())
             QSKIP("TOVREL_SHOT_DIR not set");
-        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
-            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        copyTranslations();
         deliverDatabase({{"Switch_DeviceSupport", "true"},
                          {"Switch_DeviceSet", "true"},
                          {"Switch_ChannelCalibration", "true"},
