@@ -89,9 +89,14 @@ template<> struct Codec<Tool::Struct_Collection>
     static constexpr const char *table = "Collection";
     static QVariantList encode(const R &c)
     {
-        return {text(c.Model),   text(c.Serial), text(c.SignalMode),
-                text(c.Signal1), text(c.Signal2), text(c.Rate),
-                QString::number(c.Interval, 'g', 6), text(c.CHSerial.join(QLatin1Char(','))),
+        return {text(c.Model),
+                text(c.Serial),
+                text(c.SignalMode),
+                text(c.Signal1),
+                text(c.Signal2),
+                text(c.Rate),
+                QString::number(c.Interval, 'g', 6),
+                text(c.CHSerial.join(QLatin1Char(','))),
                 text(c.CHUnit.join(QLatin1Char(',')))};
     }
     static R decode(const Row &row)
@@ -119,11 +124,12 @@ template<> struct Codec<Tool::Struct_ChannelData> : FieldCodec<Tool::Struct_Chan
     static const QVector<Field<R>> &fields()
     {
         static const QVector<Field<R>> all{
-            textField(&R::Name),     textField(&R::Mode),       listField(&R::Number),    listField(&R::Type),
-            listField(&R::Range),    listField(&R::Wire),       listField(&R::Unit),      listField(&R::A),
-            listField(&R::B),        listField(&R::C),          listField(&R::D),         listField(&R::R0),
-            listField(&R::A4),       listField(&R::B4),         listField(&R::Offset_M),  listField(&R::Offset_B),
-            listField(&R::Parameter1), listField(&R::Parameter2)};
+            textField(&R::Name),     textField(&R::Mode),       listField(&R::Number),
+            listField(&R::Type),     listField(&R::Range),      listField(&R::Wire),
+            listField(&R::Unit),     listField(&R::A),          listField(&R::B),
+            listField(&R::C),        listField(&R::D),          listField(&R::R0),
+            listField(&R::A4),       listField(&R::B4),         listField(&R::Offset_M),
+            listField(&R::Offset_B), listField(&R::Parameter1), listField(&R::Parameter2)};
         return all;
     }
 };
@@ -135,13 +141,24 @@ template<> struct Codec<Tool::Struct_Parameters> : FieldCodec<Tool::Struct_Param
     static constexpr EmptyList empty = EmptyList::OneEmptyEntry;
     static const QVector<Field<R>> &fields()
     {
-        static const QVector<Field<R>> all{
-            textField(&R::Name),     textField(&R::SaveTime),  textField(&R::StartTime),
-            listField(&R::Model),    listField(&R::Serial, QLatin1Char(';')), listField(&R::SignalMode),
-            listField(&R::Signal1),  listField(&R::Signal2),   listField(&R::Rate),
-            textField(&R::Interval), listField(&R::Channel),   listField(&R::Setting1),
-            listField(&R::Setting2), listField(&R::Setting3),  listField(&R::Unit),
-            listField(&R::Offset_M), listField(&R::Offset_B),  listField(&R::DisplayUnit)};
+        static const QVector<Field<R>> all{textField(&R::Name),
+                                           textField(&R::SaveTime),
+                                           textField(&R::StartTime),
+                                           listField(&R::Model),
+                                           listField(&R::Serial, QLatin1Char(';')),
+                                           listField(&R::SignalMode),
+                                           listField(&R::Signal1),
+                                           listField(&R::Signal2),
+                                           listField(&R::Rate),
+                                           textField(&R::Interval),
+                                           listField(&R::Channel),
+                                           listField(&R::Setting1),
+                                           listField(&R::Setting2),
+                                           listField(&R::Setting3),
+                                           listField(&R::Unit),
+                                           listField(&R::Offset_M),
+                                           listField(&R::Offset_B),
+                                           listField(&R::DisplayUnit)};
         return all;
     }
 };
@@ -167,7 +184,10 @@ template<> struct Codec<Tool::Struct_AuditLog>
     using R = Tool::Struct_AuditLog;
     static constexpr const char *table = "AuditLog";
     static QVariantList encode(const R &a) { return {text(a.Time), text(a.Type), text(a.Content)}; }
-    static R decode(const Row &row) { return {row.value(0), row.value(1), row.value(2), row.value(3).toLongLong()}; }
+    static R decode(const Row &row)
+    {
+        return {row.value(0), row.value(1), row.value(2), row.value(3).toLongLong()};
+    }
     // The row identity comes last so that the table's own columns keep their positions.
     static QString selectAll() { return QStringLiteral("select *, rowid from AuditLog"); }
 };
@@ -179,8 +199,8 @@ template<> struct Codec<Tool::Struct_Calibration> : FieldCodec<Tool::Struct_Cali
     static constexpr EmptyList empty = EmptyList::NoEntries;
     static const QVector<Field<R>> &fields()
     {
-        static const QVector<Field<R>> all{textField(&R::TimeName), textField(&R::Model), textField(&R::Serial),
-                                           listField(&R::CHNumber)};
+        static const QVector<Field<R>> all{textField(&R::TimeName), textField(&R::Model),
+                                           textField(&R::Serial), listField(&R::CHNumber)};
         return all;
     }
 };
@@ -193,16 +213,18 @@ template<> struct Codec<Tool::Struct_CalibrationData> : FieldCodec<Tool::Struct_
     static const QVector<Field<R>> &fields()
     {
         static const QVector<Field<R>> all{
-            textField(&R::Name),       textField(&R::Number),    textField(&R::Type),     textField(&R::Range),
-            textField(&R::Wire),       textField(&R::A),         textField(&R::B),        textField(&R::C),
-            textField(&R::D),          textField(&R::R0),        textField(&R::A4),       textField(&R::B4),
-            textField(&R::Offset_M),   textField(&R::Offset_B),  textField(&R::Parameter1),
-            textField(&R::Parameter2), listField(&R::CList),     listField(&R::DList)};
+            textField(&R::Name),       textField(&R::Number),   textField(&R::Type),
+            textField(&R::Range),      textField(&R::Wire),     textField(&R::A),
+            textField(&R::B),          textField(&R::C),        textField(&R::D),
+            textField(&R::R0),         textField(&R::A4),       textField(&R::B4),
+            textField(&R::Offset_M),   textField(&R::Offset_B), textField(&R::Parameter1),
+            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList)};
         return all;
     }
 };
 
-template<class R> bool insertRecord(const R &record, const char *logPrefix, const QString &connection = QString())
+template<class R>
+bool insertRecord(const R &record, const char *logPrefix, const QString &connection = QString())
 {
     const QVariantList values = Codec<R>::encode(record);
     if (!ToolSql::exec(ToolSql::connection(connection), ToolSql::insertStatement(Codec<R>::table), values))
@@ -247,7 +269,8 @@ bool readSetting(const QString &name, const QString &firstValue, QString &data)
         data = rows.first().value(1);
         return true;
     }
-    if (!ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")), {text(name), text(firstValue)}))
+    if (!ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")),
+                       {text(name), text(firstValue)}))
         return false;
     data = firstValue;
     return true;
@@ -369,7 +392,8 @@ bool Tool::getParametersData(QList<Struct_ParametersData> &list, const QString &
     const QString order = QStringLiteral(" order by Time, rowid");
     if (name.isEmpty())
         return readRecords(list, order, {}, "查询ParametersData失败！");
-    return readRecords(list, QStringLiteral(" where Name = ?") + order, {text(name)}, "查询ParametersData失败！");
+    return readRecords(list, QStringLiteral(" where Name = ?") + order, {text(name)},
+                       "查询ParametersData失败！");
 }
 
 bool Tool::modifytParametersData(const QString &oldName, const QString &newName)
@@ -386,7 +410,8 @@ bool Tool::deleteParametersData(const QString &name)
                   QStringLiteral("ParametersData"));
 }
 
-bool Tool::addParametersWithData(const Struct_Parameters &parameters, const QList<Struct_ParametersData> &samples)
+bool Tool::addParametersWithData(const Struct_Parameters &parameters,
+                                 const QList<Struct_ParametersData> &samples)
 {
     return ToolSql::transaction(db(), [&] {
         if (!addParameters(parameters))
@@ -411,7 +436,8 @@ void Tool::saveAuditLog(const QString &type, const QString &content)
         qWarning() << "审计日志写入失败：" << type;
 }
 
-bool Tool::getAuditLog(QList<Struct_AuditLog> &list, const QString &from, const QString &to, const QString &type)
+bool Tool::getAuditLog(QList<Struct_AuditLog> &list, const QString &from, const QString &to,
+                       const QString &type)
 {
     if (from.isEmpty())
         return readRecords(list, QString(), {}, "查询AuditLog失败！");
@@ -440,7 +466,8 @@ bool Tool::getCalibration(QList<Struct_Calibration> &list, const QString &timeNa
 {
     if (timeName.isEmpty())
         return readRecords(list, QString(), {}, "查询Calibration失败！");
-    return readRecords(list, QStringLiteral(" where TimeName = ?"), {text(timeName)}, "查询Calibration失败！");
+    return readRecords(list, QStringLiteral(" where TimeName = ?"), {text(timeName)},
+                       "查询Calibration失败！");
 }
 
 bool Tool::deleteCalibration(const QString &timeName)

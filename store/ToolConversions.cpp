@@ -35,12 +35,12 @@ struct UnitQuantity
 };
 
 const UnitQuantity UnitQuantities[] = {
-    {u"\u2103", QT_TRANSLATE_NOOP("QObject", "温度")}, {u"\u2109", QT_TRANSLATE_NOOP("QObject", "温度")},
-    {u"%RH", QT_TRANSLATE_NOOP("QObject", "湿度")},    {u"psi", QT_TRANSLATE_NOOP("QObject", "压力")},
-    {u"mbar", QT_TRANSLATE_NOOP("QObject", "压力")},   {u"bar", QT_TRANSLATE_NOOP("QObject", "压力")},
-    {u"Pa", QT_TRANSLATE_NOOP("QObject", "压力")},     {u"KPa", QT_TRANSLATE_NOOP("QObject", "压力")},
-    {u"MPa", QT_TRANSLATE_NOOP("QObject", "压力")},    {u"mV", QT_TRANSLATE_NOOP("QObject", "电压")},
-    {u"V", QT_TRANSLATE_NOOP("QObject", "电压")},      {u"\u03A9", QT_TRANSLATE_NOOP("QObject", "电阻")},
+    {u"\u2103", QT_TRANSLATE_NOOP("QObject", "温度")},  {u"\u2109", QT_TRANSLATE_NOOP("QObject", "温度")},
+    {u"%RH", QT_TRANSLATE_NOOP("QObject", "湿度")},     {u"psi", QT_TRANSLATE_NOOP("QObject", "压力")},
+    {u"mbar", QT_TRANSLATE_NOOP("QObject", "压力")},    {u"bar", QT_TRANSLATE_NOOP("QObject", "压力")},
+    {u"Pa", QT_TRANSLATE_NOOP("QObject", "压力")},      {u"KPa", QT_TRANSLATE_NOOP("QObject", "压力")},
+    {u"MPa", QT_TRANSLATE_NOOP("QObject", "压力")},     {u"mV", QT_TRANSLATE_NOOP("QObject", "电压")},
+    {u"V", QT_TRANSLATE_NOOP("QObject", "电压")},       {u"\u03A9", QT_TRANSLATE_NOOP("QObject", "电阻")},
     {u"k\u03A9", QT_TRANSLATE_NOOP("QObject", "电阻")}, {u"M\u03A9", QT_TRANSLATE_NOOP("QObject", "电阻")},
     {u"\u03BCA", QT_TRANSLATE_NOOP("QObject", "电流")}, {u"mA", QT_TRANSLATE_NOOP("QObject", "电流")},
     {u"A", QT_TRANSLATE_NOOP("QObject", "电流")},

@@ -15,8 +15,9 @@ QStringList textColumns(const QStringList &names)
 
 QVector<ToolTable> makeTables()
 {
-    const QStringList channelFields{"Number", "Type", "Range", "Wire", "Unit", "A", "B", "C", "D",
-                                    "R0", "A4", "B4", "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
+    const QStringList channelFields{"Number",   "Type",     "Range",      "Wire",      "Unit", "A",
+                                    "B",        "C",        "D",          "R0",        "A4",   "B4",
+                                    "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
     return {
         {"SystemSet", textColumns({"Name", "Data"}), true},
         {"Collection",
@@ -32,7 +33,8 @@ QVector<ToolTable> makeTables()
         {"ParametersData", textColumns({"Name", "Time", "Data"}), true},
         {"AuditLog", textColumns({"Time", "Type", "Content"}), true},
         {"Calibration",
-         QStringList{"TimeName TEXT PRIMARY KEY UNIQUE NOT NULL"} + textColumns({"Model", "Serial", "CHNumber"}),
+         QStringList{"TimeName TEXT PRIMARY KEY UNIQUE NOT NULL"} +
+             textColumns({"Model", "Serial", "CHNumber"}),
          false},
         {"CalibrationData",
          QStringList{"Name TEXT NOT NULL"} +
@@ -103,7 +105,8 @@ bool createMissingDelivered(const QSqlDatabase &db)
 bool createSampleIndex(const QSqlDatabase &db)
 {
     QSqlQuery query(db);
-    return query.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS ParametersData_Name ON ParametersData(Name)"));
+    return query.exec(
+        QStringLiteral("CREATE INDEX IF NOT EXISTS ParametersData_Name ON ParametersData(Name)"));
 }
 
 } // namespace ToolSchema

@@ -121,8 +121,8 @@ bool ToolSqlUp::IsImportData()
 bool ToolSqlUp::ImportData()
 {
     bool ok = openImport() && ToolSql::transaction(ToolSql::connection(), [this] {
-        return ImportCollection() && ImportParameters() && ImportParametersData();
-    });
+                  return ImportCollection() && ImportParameters() && ImportParametersData();
+              });
     closeImport();
     if (!ok)
         qWarning() << "导入老版本数据失败";
@@ -137,15 +137,15 @@ bool ToolSqlUp::ImportCollection()
 
 bool ToolSqlUp::ImportParameters()
 {
-    return importTable(QStringLiteral("Parameters"), 15, "查询Parameters失败！", oldProject, Tool::addParameters);
+    return importTable(QStringLiteral("Parameters"), 15, "查询Parameters失败！", oldProject,
+                       Tool::addParameters);
 }
 
 bool ToolSqlUp::ImportParametersData()
 {
-    return importTable(QStringLiteral("ParametersData"), 3, "查询ParametersData失败！", oldSample,
-                       [](const Tool::Struct_ParametersData &sample) {
-                           return Tool::addParametersData(sample, QString());
-                       });
+    return importTable(
+        QStringLiteral("ParametersData"), 3, "查询ParametersData失败！", oldSample,
+        [](const Tool::Struct_ParametersData &sample) { return Tool::addParametersData(sample, QString()); });
 }
 
 bool ToolSqlUp::IsUpDataV2_0_4()

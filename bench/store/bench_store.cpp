@@ -23,7 +23,8 @@ constexpr int Block = 100;
 
 Tool::Struct_ParametersData makeSample(int i)
 {
-    static const QDateTime start = QDateTime::fromString("2024-05-01 10:00:00.000", "yyyy-MM-dd hh:mm:ss.zzz");
+    static const QDateTime start =
+        QDateTime::fromString("2024-05-01 10:00:00.000", "yyyy-MM-dd hh:mm:ss.zzz");
     QList<double> values;
     for (int channel = 0; channel < 16; ++channel)
         values << 20.0 + channel + i * 0.001;
@@ -56,8 +57,8 @@ public:
                     << s.Data.join(QLatin1Char(',')).toUtf8();
         }
         m_ok = sqlite3_open(QFile::encodeName(file).constData(), &m_db) == SQLITE_OK &&
-               sqlite3_prepare_v2(m_db, "insert into ParametersData values (?,?,?)", -1, &m_insert, nullptr) ==
-                   SQLITE_OK;
+               sqlite3_prepare_v2(m_db, "insert into ParametersData values (?,?,?)", -1, &m_insert,
+                                  nullptr) == SQLITE_OK;
     }
     ~RawInsert()
     {
@@ -103,9 +104,11 @@ bool measure(const QList<Tool::Struct_ParametersData> &samples, Figure &tool, Fi
     QElapsedTimer budget;
     budget.start();
     for (int first = 0; first + Block <= samples.size() && budget.elapsed() < BudgetMs; first += Block) {
-        const bool ok = timeBlock(tool, first, Block, [&](int row) {
-            return Tool::addParametersData(samples.at(row), QStringLiteral("DAQ"));
-        }) && timeBlock(raw, first, Block, [&](int row) { return rawInsert.insert(row); });
+        const bool ok = timeBlock(tool, first, Block,
+                                  [&](int row) {
+                                      return Tool::addParametersData(samples.at(row), QStringLiteral("DAQ"));
+                                  }) &&
+                        timeBlock(raw, first, Block, [&](int row) { return rawInsert.insert(row); });
         if (!ok)
             return false;
     }

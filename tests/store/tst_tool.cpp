@@ -44,14 +44,15 @@ Tool::Struct_Parameters project(const QString &name)
 
 auto fields(const Tool::Struct_Parameters &p)
 {
-    return std::tie(p.Name, p.SaveTime, p.StartTime, p.Model, p.Serial, p.SignalMode, p.Signal1, p.Signal2, p.Rate,
-                    p.Interval, p.Channel, p.Setting1, p.Setting2, p.Setting3, p.Unit, p.Offset_M, p.Offset_B,
-                    p.DisplayUnit);
+    return std::tie(p.Name, p.SaveTime, p.StartTime, p.Model, p.Serial, p.SignalMode, p.Signal1, p.Signal2,
+                    p.Rate, p.Interval, p.Channel, p.Setting1, p.Setting2, p.Setting3, p.Unit, p.Offset_M,
+                    p.Offset_B, p.DisplayUnit);
 }
 
 auto fields(const Tool::Struct_Collection &c)
 {
-    return std::tie(c.Model, c.Serial, c.SignalMode, c.Signal1, c.Signal2, c.Rate, c.Interval, c.CHSerial, c.CHUnit);
+    return std::tie(c.Model, c.Serial, c.SignalMode, c.Signal1, c.Signal2, c.Rate, c.Interval, c.CHSerial,
+                    c.CHUnit);
 }
 
 Tool::Struct_ParametersData sample(const QString &name, const QString &time, const QStringList &data)
@@ -93,10 +94,7 @@ private slots:
     void init() { QVERIFY(openFreshDatabase()); }
     void cleanupTestCase() { closeDefaultDatabase(); }
 
-    void collectionRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void collectionRoundTrip_data() { addAwkwardTexts(); }
     void collectionRoundTrip()
     {
         QFETCH(QString, text);
@@ -159,16 +157,14 @@ private slots:
 
     void collectionNoNumberIntervalReadsZero()
     {
-        QVERIFY(runStatement("insert into Collection values ('M','S','串口','COM1','9600','快速','abc','','')"));
+        QVERIFY(
+            runStatement("insert into Collection values ('M','S','串口','COM1','9600','快速','abc','','')"));
         QList<Tool::Struct_Collection> list;
         QVERIFY(Tool::getCollection(list));
         QCOMPARE(list.first().Interval, 0.0);
     }
 
-    void channelDataRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void channelDataRoundTrip_data() { addAwkwardTexts(); }
     void channelDataRoundTrip()
     {
         QFETCH(QString, text);
@@ -179,8 +175,8 @@ private slots:
         set.Type = QStringList{"铂电阻", text};
         set.Offset_M = QStringList{"1", "1"};
         QVERIFY(Tool::addChannelData(set));
-        QVERIFY(Tool::addChannelData(Tool::Struct_ChannelData{"other", "VQ99", {}, {}, {}, {}, {}, {}, {}, {}, {},
-                                                              {}, {}, {}, {}, {}, {}, {}}));
+        QVERIFY(Tool::addChannelData(Tool::Struct_ChannelData{
+            "other", "VQ99", {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}, {}}));
         QList<Tool::Struct_ChannelData> list;
         QVERIFY(Tool::getChannelData(list, text));
         QCOMPARE(list.size(), 1);
@@ -201,10 +197,7 @@ private slots:
         QCOMPARE(storedRows("select count(*) from ChannelData").first().first(), QString("1"));
     }
 
-    void parametersRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void parametersRoundTrip_data() { addAwkwardTexts(); }
     void parametersRoundTrip()
     {
         QFETCH(QString, text);
@@ -304,8 +297,8 @@ private slots:
         QVERIFY(Tool::addParametersData(sample("P", "2024-05-01 10:00:00.001", {""}), QString()));
         QList<Tool::Struct_ParametersData> list;
         QVERIFY(Tool::getParametersData(list, "P"));
-        QCOMPARE(sampleTimes(list), (QStringList{"10:00:00.001/", "10:00:01.000/1,x", "10:00:02.500/3.0000000000",
-                                                 "10:00:02.500/2"}));
+        QCOMPARE(sampleTimes(list), (QStringList{"10:00:00.001/", "10:00:01.000/1,x",
+                                                 "10:00:02.500/3.0000000000", "10:00:02.500/2"}));
         QCOMPARE(list.first().Data, QStringList{""});
         QVERIFY(Tool::getParametersData(list, QString()));
         QCOMPARE(list.size(), 5);
@@ -361,10 +354,7 @@ private slots:
         QCOMPARE(storedRows("select count(*) from ParametersData").first().first(), QString("0"));
     }
 
-    void auditLogRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void auditLogRoundTrip_data() { addAwkwardTexts(); }
     void auditLogRoundTrip()
     {
         QFETCH(QString, text);
@@ -385,15 +375,21 @@ private slots:
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("type");
         QTest::addColumn<QStringList>("contents");
-        QTest::newRow("range inclusive, any type") << "2024-05-01 10:00:00" << "2024-05-01 11:00:00" << ""
-                                                   << QStringList{"a", "b", "c"};
-        QTest::newRow("range excludes later") << "2024-05-01 10:00:00" << "2024-05-01 10:30:00" << ""
-                                              << QStringList{"a", "b"};
-        QTest::newRow("type substring") << "2024-01-01 00:00:00" << "2025-01-01 00:00:00" << "限"
-                                        << QStringList{"a", "c"};
-        QTest::newRow("percent only literally") << "2024-01-01 00:00:00" << "2025-01-01 00:00:00" << "%"
-                                                << QStringList{"b"};
-        QTest::newRow("empty from lists all") << "" << "" << "nothing" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("range inclusive, any type") << "2024-05-01 10:00:00"
+                                                   << "2024-05-01 11:00:00"
+                                                   << "" << QStringList{"a", "b", "c"};
+        QTest::newRow("range excludes later") << "2024-05-01 10:00:00"
+                                              << "2024-05-01 10:30:00"
+                                              << "" << QStringList{"a", "b"};
+        QTest::newRow("type substring") << "2024-01-01 00:00:00"
+                                        << "2025-01-01 00:00:00"
+                                        << "限" << QStringList{"a", "c"};
+        QTest::newRow("percent only literally") << "2024-01-01 00:00:00"
+                                                << "2025-01-01 00:00:00"
+                                                << "%" << QStringList{"b"};
+        QTest::newRow("empty from lists all") << ""
+                                              << ""
+                                              << "nothing" << QStringList{"a", "b", "c", "d"};
     }
     void auditLogFilter()
     {
@@ -414,8 +410,9 @@ private slots:
 
     void auditLogDeleteRemovesExactlyTheListedEntries()
     {
-        QVERIFY(runStatement("insert into AuditLog values ('2024-05-01 10:00:00','下限通知','a'),"
-                             "('2024-05-01 10:00:00','上限通知','b'),('2024-05-01 10:00:01','下限通知','c')"));
+        QVERIFY(
+            runStatement("insert into AuditLog values ('2024-05-01 10:00:00','下限通知','a'),"
+                         "('2024-05-01 10:00:00','上限通知','b'),('2024-05-01 10:00:01','下限通知','c')"));
         QList<Tool::Struct_AuditLog> listed;
         QVERIFY(Tool::getAuditLog(listed, "2024-05-01 10:00:00", "2024-05-01 10:00:01", "下限"));
         QCOMPARE(listed.size(), 2);
@@ -434,10 +431,7 @@ private slots:
         Tool::saveAuditLog("通讯异常", "secret content");
     }
 
-    void calibrationRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void calibrationRoundTrip_data() { addAwkwardTexts(); }
     void calibrationRoundTrip()
     {
         QFETCH(QString, text);
@@ -457,10 +451,7 @@ private slots:
         QCOMPARE(list.size(), 1);
     }
 
-    void calibrationDataRoundTrip_data()
-    {
-        addAwkwardTexts();
-    }
+    void calibrationDataRoundTrip_data() { addAwkwardTexts(); }
     void calibrationDataRoundTrip()
     {
         QFETCH(QString, text);

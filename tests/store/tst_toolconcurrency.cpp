@@ -33,7 +33,8 @@ private slots:
                 QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("DAQ"));
                 db.setDatabaseName(QStringLiteral("DAQ.db3"));
                 opened = db.open();
-                const QDateTime start = QDateTime::fromString("2024-05-01 10:00:00.000", "yyyy-MM-dd hh:mm:ss.zzz");
+                const QDateTime start =
+                    QDateTime::fromString("2024-05-01 10:00:00.000", "yyyy-MM-dd hh:mm:ss.zzz");
                 for (int i = 0; i < samples; ++i) {
                     const Tool::Struct_ParametersData sample{"run", start.addMSecs(i * 250),
                                                              Tool::DoubleToString(10, {i * 0.5, -i * 0.25})};

@@ -13,10 +13,9 @@ class EnglishTexts : public QTranslator
 public:
     QString translate(const char *context, const char *source, const char *, int) const override
     {
-        static const QHash<QString, QString> texts{{"串口", "Serial"},  {"网络", "Network"},
-                                                   {"温度", "Temperature"}, {"其他", "Other"},
-                                                   {"电阻", "Resistance"}, {"四线制", "4-wire"},
-                                                   {"快速", "Fast"},    {"标准", "Fast"}};
+        static const QHash<QString, QString> texts{
+            {"串口", "Serial"},     {"网络", "Network"},  {"温度", "Temperature"}, {"其他", "Other"},
+            {"电阻", "Resistance"}, {"四线制", "4-wire"}, {"快速", "Fast"},        {"标准", "Fast"}};
         if (QLatin1String(context) != QLatin1String("QObject"))
             return QString();
         return texts.value(QString::fromUtf8(source));
@@ -35,11 +34,16 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("translated key") << true << "串口" << "Serial";
-        QTest::newRow("key without translation") << true << "蓝牙" << "蓝牙";
-        QTest::newRow("not a key") << true << "VQ20-8" << "VQ20-8";
-        QTest::newRow("no translator") << false << "串口" << "串口";
-        QTest::newRow("last key") << true << "四线制" << "4-wire";
+        QTest::newRow("translated key") << true << "串口"
+                                        << "Serial";
+        QTest::newRow("key without translation") << true << "蓝牙"
+                                                 << "蓝牙";
+        QTest::newRow("not a key") << true << "VQ20-8"
+                                   << "VQ20-8";
+        QTest::newRow("no translator") << false << "串口"
+                                       << "串口";
+        QTest::newRow("last key") << true << "四线制"
+                                  << "4-wire";
     }
     void keyToText()
     {
@@ -58,12 +62,18 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("translation back to key") << true << "Network" << "网络";
-        QTest::newRow("key itself with translator") << true << "网络" << "网络";
-        QTest::newRow("key itself without translator") << false << "网络" << "网络";
-        QTest::newRow("unknown text") << true << "Sideways" << "Sideways";
-        QTest::newRow("shared translation gives the earlier key") << true << "Fast" << "快速";
-        QTest::newRow("exact match only") << true << "network" << "network";
+        QTest::newRow("translation back to key") << true << "Network"
+                                                 << "网络";
+        QTest::newRow("key itself with translator") << true << "网络"
+                                                    << "网络";
+        QTest::newRow("key itself without translator") << false << "网络"
+                                                       << "网络";
+        QTest::newRow("unknown text") << true << "Sideways"
+                                      << "Sideways";
+        QTest::newRow("shared translation gives the earlier key") << true << "Fast"
+                                                                  << "快速";
+        QTest::newRow("exact match only") << true << "network"
+                                          << "network";
     }
     void textToKey()
     {
@@ -83,25 +93,40 @@ private slots:
         QTest::newRow("celsius") << QString::fromUtf8("℃") << "Temperature";
         QTest::newRow("fahrenheit") << QString::fromUtf8("℉") << "Temperature";
         QTest::newRow("degree sign and C") << QString::fromUtf8("°C") << "Other";
-        QTest::newRow("humidity") << "%RH" << "湿度";
-        QTest::newRow("psi") << "psi" << "压力";
-        QTest::newRow("mbar") << "mbar" << "压力";
-        QTest::newRow("bar") << "bar" << "压力";
-        QTest::newRow("Pa") << "Pa" << "压力";
-        QTest::newRow("KPa") << "KPa" << "压力";
-        QTest::newRow("kPa is not listed") << "kPa" << "Other";
-        QTest::newRow("MPa") << "MPa" << "压力";
-        QTest::newRow("mV") << "mV" << "电压";
-        QTest::newRow("V") << "V" << "电压";
+        QTest::newRow("humidity") << "%RH"
+                                  << "湿度";
+        QTest::newRow("psi") << "psi"
+                             << "压力";
+        QTest::newRow("mbar") << "mbar"
+                              << "压力";
+        QTest::newRow("bar") << "bar"
+                             << "压力";
+        QTest::newRow("Pa") << "Pa"
+                            << "压力";
+        QTest::newRow("KPa") << "KPa"
+                             << "压力";
+        QTest::newRow("kPa is not listed") << "kPa"
+                                           << "Other";
+        QTest::newRow("MPa") << "MPa"
+                             << "压力";
+        QTest::newRow("mV") << "mV"
+                            << "电压";
+        QTest::newRow("V") << "V"
+                           << "电压";
         QTest::newRow("ohm") << QString(QChar(0x03A9)) << "Resistance";
         QTest::newRow("kilo-ohm") << "k" + QString(QChar(0x03A9)) << "Resistance";
         QTest::newRow("mega-ohm") << "M" + QString(QChar(0x03A9)) << "Resistance";
         QTest::newRow("ohm sign U+2126 is not listed") << QString(QChar(0x2126)) << "Other";
-        QTest::newRow("microampere") << QString(QChar(0x03BC)) + "A" << "电流";
-        QTest::newRow("micro sign U+00B5 is not listed") << QString(QChar(0x00B5)) + "A" << "Other";
-        QTest::newRow("mA") << "mA" << "电流";
-        QTest::newRow("A") << "A" << "电流";
-        QTest::newRow("empty") << "" << "Other";
+        QTest::newRow("microampere") << QString(QChar(0x03BC)) + "A"
+                                     << "电流";
+        QTest::newRow("micro sign U+00B5 is not listed") << QString(QChar(0x00B5)) + "A"
+                                                         << "Other";
+        QTest::newRow("mA") << "mA"
+                            << "电流";
+        QTest::newRow("A") << "A"
+                           << "电流";
+        QTest::newRow("empty") << ""
+                               << "Other";
     }
     void unitToType()
     {
@@ -173,11 +198,11 @@ private slots:
         QTest::newRow("fahrenheit first") << QStringList{"V", f} << QStringList{f, "V"};
         QTest::newRow("empty") << QStringList{} << QStringList{"", ""};
         QTest::newRow("one unit") << QStringList{c, c} << QStringList{c, ""};
-        QTest::newRow("two non-temperature units sorted, then swapped") << QStringList{"mV", "V"}
-                                                                        << QStringList{"mV", "V"};
+        QTest::newRow("two non-temperature units sorted, then swapped")
+            << QStringList{"mV", "V"} << QStringList{"mV", "V"};
         QTest::newRow("three kept sorted") << QStringList{"V", c, "%RH"} << QStringList{"%RH", "V", c};
-        QTest::newRow("three in other order give the same") << QStringList{"%RH", "V", c}
-                                                             << QStringList{"%RH", "V", c};
+        QTest::newRow("three in other order give the same")
+            << QStringList{"%RH", "V", c} << QStringList{"%RH", "V", c};
     }
     void removeDuplicates()
     {

@@ -40,26 +40,28 @@ private slots:
         QTest::addColumn<QStringList>("columns");
         QTest::newRow("SystemSet") << "SystemSet" << QStringList{"Name", "Data"};
         QTest::newRow("Collection") << "Collection"
-                                    << QStringList{"Model", "Serial", "SignalMode", "Signal1", "Signal2", "Rate",
-                                                   "Interval", "CHSerial", "CHUnit"};
+                                    << QStringList{"Model", "Serial",   "SignalMode", "Signal1", "Signal2",
+                                                   "Rate",  "Interval", "CHSerial",   "CHUnit"};
         QTest::newRow("ChannelData") << "ChannelData"
-                                     << QStringList{"Name",     "Mode",     "Number",    "Type",      "Range",
-                                                    "Wire",     "Unit",     "A",         "B",         "C",
-                                                    "D",        "R0",       "A4",        "B4",        "Offset_M",
+                                     << QStringList{"Name",     "Mode",       "Number",    "Type", "Range",
+                                                    "Wire",     "Unit",       "A",         "B",    "C",
+                                                    "D",        "R0",         "A4",        "B4",   "Offset_M",
                                                     "Offset_B", "Parameter1", "Parameter2"};
         QTest::newRow("Parameters") << "Parameters"
-                                    << QStringList{"Name",     "SaveTime", "StartTime", "Model",    "Serial",
-                                                   "SignalMode", "Signal1", "Signal2",  "Rate",     "Interval",
-                                                   "Channel",  "Setting1", "Setting2",  "Setting3", "Unit",
-                                                   "Offset_M", "Offset_B", "DisplayUnit"};
+                                    << QStringList{"Name",     "SaveTime",   "StartTime", "Model",
+                                                   "Serial",   "SignalMode", "Signal1",   "Signal2",
+                                                   "Rate",     "Interval",   "Channel",   "Setting1",
+                                                   "Setting2", "Setting3",   "Unit",      "Offset_M",
+                                                   "Offset_B", "DisplayUnit"};
         QTest::newRow("ParametersData") << "ParametersData" << QStringList{"Name", "Time", "Data"};
         QTest::newRow("AuditLog") << "AuditLog" << QStringList{"Time", "Type", "Content"};
-        QTest::newRow("Calibration") << "Calibration" << QStringList{"TimeName", "Model", "Serial", "CHNumber"};
+        QTest::newRow("Calibration") << "Calibration"
+                                     << QStringList{"TimeName", "Model", "Serial", "CHNumber"};
         QTest::newRow("CalibrationData")
             << "CalibrationData"
-            << QStringList{"Name", "Number",   "Type",     "Range",      "Wire",       "A",     "B",    "C",  "D",
-                           "R0",   "A4",       "B4",       "Offset_M",   "Offset_B",   "Parameter1", "Parameter2",
-                           "CList", "DList"};
+            << QStringList{"Name",     "Number",   "Type",       "Range",      "Wire",  "A",
+                           "B",        "C",        "D",          "R0",         "A4",    "B4",
+                           "Offset_M", "Offset_B", "Parameter1", "Parameter2", "CList", "DList"};
     }
     void columnsInStoredOrder()
     {

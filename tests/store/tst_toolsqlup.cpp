@@ -37,8 +37,10 @@ bool writeOldDatabase(bool withSamples = true)
         "CREATE TABLE Parameters(c0 TEXT,c1 TEXT,c2 TEXT,c3 TEXT,c4 TEXT,c5 TEXT,c6 TEXT,c7 TEXT,c8 TEXT,"
         "c9 TEXT,c10 TEXT,c11 TEXT,c12 TEXT,c13 TEXT,c14 TEXT)",
         "insert into Parameters values ('Run 1','2020-01-01 08:00:00','2020-01-01 08:00:05','n','n',"
-        "'VQ20,VQ30','A1;B''2','0.5','快速,标准','串口,网络','COM3,127.0.0.1','9600,502','n','1-1,2-1','℃,V')",
-        "insert into Parameters values ('Empty','2020-01-02 08:00:00','','n','n','VQ20','A1','1','快速','串口',"
+        "'VQ20,VQ30','A1;B''2','0.5','快速,标准','串口,网络','COM3,127.0.0.1','9600,502','n','1-1,2-1','℃,V'"
+        ")",
+        "insert into Parameters values ('Empty','2020-01-02 "
+        "08:00:00','','n','n','VQ20','A1','1','快速','串口',"
         "'COM3','9600','n','','')"};
     if (withSamples) {
         statements << "CREATE TABLE ParametersData(Name TEXT, Time TEXT, Data TEXT)"
@@ -99,7 +101,8 @@ private slots:
         QVERIFY(devices.at(0).CHSerial.isEmpty());
         QCOMPARE(devices.at(1).Serial, QString("B'2"));
         QCOMPARE(devices.at(1).Rate, QString("标准"));
-        QCOMPARE(storedRows("select Interval from Collection where Serial = 'B''2'").first().first(), QString("0"));
+        QCOMPARE(storedRows("select Interval from Collection where Serial = 'B''2'").first().first(),
+                 QString("0"));
 
         Tool::Struct_Parameters run;
         QVERIFY(Tool::getParameters(run, "Run 1"));
@@ -123,7 +126,8 @@ private slots:
         QList<Tool::Struct_ParametersData> samples;
         QVERIFY(Tool::getParametersData(samples, "Run 1"));
         QCOMPARE(samples.size(), 2);
-        QCOMPARE(samples.first().Time.toString("yyyy-MM-dd hh:mm:ss.zzz"), QString("2020-01-01 08:00:05.250"));
+        QCOMPARE(samples.first().Time.toString("yyyy-MM-dd hh:mm:ss.zzz"),
+                 QString("2020-01-01 08:00:05.250"));
         QCOMPARE(samples.last().Data, (QStringList{"1.5", "2.5"}));
 
         Prompt again{true};
