@@ -22,6 +22,25 @@ void parseChannelField(const QString &field, quint32 &number, QString &unit)
     const int close = field.indexOf(QLatin1Char(')'), open);
     unit = field.mid(open + 1, close < 0 ? -1 : close - open - 1);
 }
+
+// "B3-Ch5(C)" gives 305 and "C"; false for a column that is not of this form.
+bool parseBoardField(const QString &field, quint32 &number, QString &unit)
+{
+    const int dash = field.indexOf(QLatin1String("-Ch"));
+    const int open = field.indexOf(QLatin1Char('('));
+    const int close = field.indexOf(QLatin1Char(')'), open);
+    if (dash < 2 || open < dash + 4 || close < 0)
+        return false;
+    bool boardOk = false;
+    bool channelOk = false;
+    const uint board = field.mid(1, dash - 1).toUInt(&boardOk);
+    const uint channel = field.mid(dash + 3, open - dash - 3).toUInt(&channelOk);
+    if (!boardOk || !channelOk || board < 1 || channel < 1 || channel > 99)
+        return false;
+    number = board * 100 + channel;
+    unit = field.mid(open + 1, close - open - 1);
+    return true;
+}
 } // namespace
 
 LoggerRecordFile::LoggerRecordFile(RecordFileForm form)
@@ -41,21 +60,31 @@ bool LoggerRecordFile::Open(QFile &file, const QString &path, QList<Struct_Chann
     if (header.size() <= 2 || !header.at(0).startsWith(QLatin1String("Record")) ||
         !header.at(1).startsWith(QLatin1String("Time")))
         return false;
+    const QLatin1String prefix(Form.BoardColumns ? "B" : "Ch");
+    if (Form.BoardColumns && !header.at(2).startsWith(prefix))
+        return false;
+    QList<Struct_Channel> read;
     for (int index = 2; index < header.size(); ++index) {
         const QString &field = header.at(index);
-        if (!field.startsWith(QLatin1String("Ch")))
+        if (!field.startsWith(prefix))
             continue;
         Struct_Channel channel;
-        parseChannelField(field, channel.Number, channel.Unit);
+        if (!Form.BoardColumns)
+            parseChannelField(field, channel.Number, channel.Unit);
+        else if (!parseBoardField(field, channel.Number, channel.Unit)) {
+            Columns.clear();
+            return false; // a header of another logger
+        }
         if (Form.CelsiusUnit && channel.Unit == QLatin1String("C"))
             channel.Unit = QStringLiteral("℃");
         if (Form.PairedColumns) {
             const bool oddPosition = (index + 1) % 2 == 1;
             channel.Number = oddPosition ? 2 * channel.Number - 1 : 2 * channel.Number;
         }
-        channels << channel;
+        read << channel;
         Columns << index;
     }
+    channels << read;
     return true;
 }
 

@@ -24,6 +24,9 @@ struct RecordFileForm
     bool PairedColumns = false;
     // The unit "C" in a header stands for "℃".
     bool CelsiusUnit = true;
+    // Card loggers name their columns "B<board>-Ch<channel>(<unit>)", channel number
+    // board × 100 + channel; the first column after the time must be such a column.
+    bool BoardColumns = false;
 };
 
 class LoggerRecordFile

@@ -2,6 +2,7 @@
 
 #include "ToolComm.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 
@@ -398,26 +399,25 @@ bool ScpiCollection::getPerChannel(const QString &head, const std::function<bool
     return true;
 }
 
-bool ScpiCollection::getNTCType(QStringList &ranges)
+bool ScpiCollection::getRanges(const QString &head, const QStringList &codes, QStringList &ranges)
 {
-    return getPerChannel(QStringLiteral("TEMP:NTC:TYPE?"), [&ranges](const QString &field) {
+    return getPerChannel(head, [&codes, &ranges](const QString &field) {
         QString name;
-        if (!nameOf(thermistorCodes(), field, name))
+        if (!nameOf(codes, field, name))
             return false;
         ranges << name;
         return true;
     });
 }
 
+bool ScpiCollection::getNTCType(QStringList &ranges)
+{
+    return getRanges(QStringLiteral("TEMP:NTC:TYPE?"), thermistorCodes(), ranges);
+}
+
 bool ScpiCollection::getRTDType(QStringList &ranges)
 {
-    return getPerChannel(QStringLiteral("TEMP:RTD:TYPE?"), [&ranges](const QString &field) {
-        QString name;
-        if (!nameOf(platinumCodes(), field, name))
-            return false;
-        ranges << name;
-        return true;
-    });
+    return getRanges(QStringLiteral("TEMP:RTD:TYPE?"), platinumCodes(), ranges);
 }
 
 bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool log)
@@ -617,4 +617,68 @@ bool ScpiCollection::setTCType(QList<Struct_Channel> channels)
             return Setting(QStringLiteral("TEMP:TC:TYPE ") + channel.Range);
     }
     return true;
+}
+
+bool ScpiCollection::getUnit(QList<bool> &converted)
+{
+    return getUnits(QStringLiteral("TEMP:VOLT?"), converted);
+}
+
+bool ScpiCollection::OpenScpiLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                                  QString &result)
+{
+    if (!OpenLink(signalMode, signal1, signal2, result))
+        return false;
+    LinkKindName = signalMode;
+    return true;
+}
+
+bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
+{
+    constexpr int Tries = 3;
+    constexpr int PauseMs = 1000;
+    for (int attempt = 0; attempt < Tries; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(PauseMs);
+        if (!WriteData(command + LineEnd))
+            return false;
+        QString reply;
+        if (ReadData(reply) && reply == SetOk)
+            return true;
+        qDebug().noquote() << logTag + QLatin1Char(':') + reply;
+    }
+    return false;
+}
+
+QString ScpiCollection::CheckChoices(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            return number + QStringLiteral(":Type Error！");
+        if (!GetFunctionList(channel.Type).contains(channel.Range))
+            return number + QStringLiteral(":Range Error！");
+        if (!GetWireList(channel.Type).contains(channel.Wire))
+            return number + QStringLiteral(":Wire Error！");
+        if (!GetUnitList(channel.Type).contains(channel.Unit))
+            return number + QStringLiteral(":Unit Error！");
+    }
+    return QString();
+}
+
+bool ScpiCollection::ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                    QString &ip, QString &mask, QString &port, QString *filtering)
+{
+    address = QStringLiteral("01");
+    return getIDN(serial) && getVersion(version) && getBaud(baudRate) && getNetIP(ip, mask, port) &&
+           (!filtering || getFiltering(*filtering));
+}
+
+bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip, const QString &mask,
+                                     const QString &port, const QString *filtering, QString &message)
+{
+    const bool ok = (!filtering || setFiltering(*filtering)) && setLinkSettings(baudRate, ip, mask, port);
+    const char *text = ok ? "设置成功,请断开连接重连。" : "设置失败。";
+    message = QCoreApplication::translate(metaObject()->className(), text);
+    return ok;
 }

@@ -47,6 +47,8 @@ public:
     bool getTCType(QStringList &ranges);
     bool getTCUnit(QList<bool> &converted);
     bool getWire(QStringList &wires);
+    // "TEMP:VOLT?" over all channels: true where a channel reports the converted quantity.
+    bool getUnit(QList<bool> &converted);
 
     // Setting commands, each acknowledged with "SET OK" unless told otherwise.
     bool resetChannels();
@@ -100,6 +102,26 @@ protected:
     // One value per open channel, in channel order; a reply that begins with "ERROR" fails.
     bool ParseScan(const QString &reply, QList<double> &values);
 
+    // The link alone, for loggers that open without the front-panel lock.
+    bool OpenScpiLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                      QString &result);
+    // A setting tried up to three times, 1 s apart; a failed write ends it at once. Each refused
+    // or missing acknowledgement leaves a debug line "<logTag>:<reply>".
+    bool SettingTries(const QString &command, const QString &logTag);
+    // Empty string when every record's type, function, wiring and unit are among the choices the
+    // driver offers, else "<n>:Type Error！" (Range, Wire, Unit) for the first record that is not.
+    QString CheckChoices(const QList<Struct_Channel> &channels);
+    // Identity, version and link settings (and the filter setting when `filtering` is not null);
+    // the address is fixed, the loggers have none.
+    bool ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                        QString &mask, QString &port, QString *filtering);
+    // Filter setting (unless null), then the link settings; stops at the first failure. The message
+    // is translated in the calling driver's context.
+    bool WriteSystemInfo(const QString &baudRate, const QString &ip, const QString &mask, const QString &port,
+                         const QString *filtering, QString &message);
+    int channelStatePause() const { return ChannelStatePauseMs; }
+    int gainPause() const { return GainPauseMs; }
+
     QList<Struct_Channel> ScanChannels;
     QStringList CommunicationKinds;
 
@@ -107,6 +129,7 @@ private:
     using Encode = std::function<QString(const Struct_Channel &)>;
     bool setPerChannel(const QString &head, const QList<Struct_Channel> &channels, const Encode &encode);
     bool getPerChannel(const QString &head, const std::function<bool(const QString &)> &decode);
+    bool getRanges(const QString &head, const QStringList &codes, QStringList &ranges);
     bool getUnits(const QString &head, QList<bool> &converted, bool log = false);
 
     int ReplyPolls;

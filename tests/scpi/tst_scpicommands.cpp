@@ -25,6 +25,18 @@ QString joined(const QList<T> &list)
     return joined(texts);
 }
 
+// A query filling a list, its result rendered as text.
+template<class List>
+Call listCall(bool (ScpiCollection::*query)(List &))
+{
+    return [query](ScpiCollection &d, QString &o) {
+        List list;
+        const bool ok = (d.*query)(list);
+        o = joined(list);
+        return ok;
+    };
+}
+
 QList<Struct_Channel> withRanges(const QStringList &ranges)
 {
     QList<Struct_Channel> channels;
@@ -203,52 +215,36 @@ private slots:
                })
             << QByteArrayList{"TEMP:RTD:COEF?(@4)\r\n"} << true << "100|0.0039083|-5.775e-07|-4.183e-12|1|2";
 
-        const auto listQuery = [](bool (ScpiCollection::*query)(QStringList &)) {
-            return Call([query](ScpiCollection &d, QString &o) {
-                QStringList list;
-                const bool ok = (d.*query)(list);
-                o = joined(list);
-                return ok;
-            });
-        };
-        const auto flagQuery = [](bool (ScpiCollection::*query)(QList<bool> &)) {
-            return Call([query](ScpiCollection &d, QString &o) {
-                QList<bool> list;
-                const bool ok = (d.*query)(list);
-                o = joined(list);
-                return ok;
-            });
-        };
         QTest::newRow("getNTCType") << ntc << fixed("TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5")
-                                    << listQuery(&ScpiCollection::getNTCType)
+                                    << listCall(&ScpiCollection::getNTCType)
                                     << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << true
                                     << "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)";
         QTest::newRow("getNTCType code 6") << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0")
-                                           << listQuery(&ScpiCollection::getNTCType)
+                                           << listCall(&ScpiCollection::getNTCType)
                                            << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
         QTest::newRow("getRTDType") << ntc << fixed("TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2")
-                                    << listQuery(&ScpiCollection::getRTDType)
+                                    << listCall(&ScpiCollection::getRTDType)
                                     << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << true
                                     << "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90";
         QTest::newRow("getRTDType code 5") << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0")
-                                           << listQuery(&ScpiCollection::getRTDType)
+                                           << listCall(&ScpiCollection::getRTDType)
                                            << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
         QTest::newRow("getNTCUnit") << ntc << fixed("TEMP:NTC:RES?", "0,1,0,1,0,0,2,0")
-                                    << flagQuery(&ScpiCollection::getNTCUnit)
+                                    << listCall(&ScpiCollection::getNTCUnit)
                                     << QByteArrayList{"TEMP:NTC:RES?" + all8 + "\r\n"} << true
                                     << "1|0|1|0|1|1|0|1";
         QTest::newRow("getRTDUnit") << ntc << fixed("TEMP:RTD:RES?", "1,1,0,0,1,1,0,0")
-                                    << flagQuery(&ScpiCollection::getRTDUnit)
+                                    << listCall(&ScpiCollection::getRTDUnit)
                                     << QByteArrayList{"TEMP:RTD:RES?" + all8 + "\r\n"} << true
                                     << "0|0|1|1|0|0|1|1";
-        QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x") << listQuery(&ScpiCollection::getWire)
+        QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x") << listCall(&ScpiCollection::getWire)
                                  << QByteArrayList{"WIRE?" + all8 + "\r\n"} << true
                                  << "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制";
-        QTest::newRow("getTCUnit") << vs << none << flagQuery(&ScpiCollection::getTCUnit)
+        QTest::newRow("getTCUnit") << vs << none << listCall(&ScpiCollection::getTCUnit)
                                    << QByteArrayList{"TEMP:TC:VOLT?" + all69 + "\r\n"} << true
                                    << repeated("1", 69).join('|');
         QTest::newRow("getTCType") << vs << Prepare([](ScpiSimState &s) { s.tcType = "J"; })
-                                   << listQuery(&ScpiCollection::getTCType)
+                                   << listCall(&ScpiCollection::getTCType)
                                    << QByteArrayList{"TEMP:TC:TYPE?\r\n"} << true
                                    << (repeated("J", 68) << "Auto").join('|');
 

@@ -78,7 +78,9 @@ QString ScpiSimProtocol::answer(const QString &line)
     const auto fixed = m_state->fixedReplies.constFind(request.head);
     if (fixed != m_state->fixedReplies.constEnd())
         return *fixed;
-    const auto handler = m_commands.constFind(request.head);
+    auto handler = m_commands.constFind(request.head);
+    if (handler == m_commands.constEnd())
+        handler = m_commands.constFind(QString()); // the family's catch-all, if it has one
     const QString reply = handler == m_commands.constEnd() ? ScpiSim::error() : (*handler)(*m_state, request);
     return m_state->unanswered.contains(request.head) ? QString() : reply;
 }

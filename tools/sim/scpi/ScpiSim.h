@@ -2,9 +2,11 @@
 // Simulated SCPI-style loggers: one state record per logger, a command table per model family
 // and a protocol that answers each CR LF (or LF) terminated request with one line ending in CR LF.
 //
-// A family is a table of handlers keyed by command head ("WIRE?", "WIRE", "*IDN?"); further
-// families start from vq20Commands() and add or replace handlers, and a row in models() names
-// the identity and channel count of each model.
+// A family is a table of handlers keyed by command head ("WIRE?", "WIRE", "*IDN?"); the handler
+// under the empty key, if any, takes every head the table does not name (heads that carry a
+// number, say). A handler's reply may hold several lines separated by CR LF. Further families
+// start from vq20Commands() and add or replace handlers, and a row in models() names the
+// identity, channel count and command table of each model.
 
 #include "SimProtocol.h"
 

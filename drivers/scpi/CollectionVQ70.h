@@ -1,0 +1,74 @@
+#pragma once
+// The four-channel VQ70 logger: each channel takes a platinum resistance, a thermistor or a
+// thermocouple by its own setting. The identity, link settings, lock, wiring, channel states,
+// coefficients, gain and offset are the shared SCPI commands; the sensor type, output unit,
+// per-type conversion, calibration resistor and cold junction are the VQ70's own.
+
+#include "LoggerRecordFile.h"
+#include "ScpiCollection.h"
+
+class CollectionVQ70 : public ScpiCollection
+{
+    Q_OBJECT
+public:
+    CollectionVQ70();
+    ~CollectionVQ70() override;
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+
+    QStringList GetRateList() override;
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    double GetMinInterval(QString rate, int channelCount) override;
+    bool GetParameter1List(QString type, QStringList &items) override;
+    bool GetParameter2List(QString type, QStringList &items) override;
+    QList<bool> GetEditableColumns(QString function) override;
+    int GetChannelCount() override;
+    QStringList GetTypeList(int channelNumber) override;
+    QStringList GetUnitList(QString type) override;
+    QStringList GetWireList(QString type) override;
+    QStringList GetFunctionList(QString type) override;
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
+    bool GetCSVData(QDateTime &time, QStringList &values) override;
+    bool CloseCSV() override;
+    QList<bool> GetSettingMask() override;
+    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                       QString &mask, QString &port, QString &filtering) override;
+    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                       QString filtering, QString &message) override;
+
+    // The VQ70's own commands; n is one channel number.
+    bool getTypes(QStringList &types);
+    bool getRTDType(unsigned n, QString &range);
+    bool getNTCType(unsigned n, QString &range);
+    bool getTCType(unsigned n, QString &range);
+    bool getCalres(unsigned n, QString &resistor);
+    bool getColdJunction(unsigned n, QString &mode, float &temperature);
+    bool setTypes(QList<Struct_Channel> channels);
+    bool setUnit(QList<Struct_Channel> channels);
+    bool setRTDType(Struct_Channel channel);
+    bool setNTCType(Struct_Channel channel);
+    bool setTCType(Struct_Channel channel);
+    bool setCalres(int n, QString resistor);
+    bool setColdJunction(unsigned n, QString mode, float temperature);
+    bool setGainOffset(Struct_Channel channel);
+
+private:
+    bool getRange(const QString &head, unsigned n, const QStringList &codes, QString &range);
+    bool setRange(const QString &head, const Struct_Channel &channel, const QString &code);
+    bool readRange(const QString &type, unsigned n, QString &range);
+
+    QStringList UnitList;
+    QStringList RateList;
+    QStringList WireList;
+    QStringList TypeList;
+    QStringList AutoFunctionList;
+    QStringList RTDFunctionList;
+    QStringList NTCFunctionList;
+    QStringList TCFunctionList;
+    LoggerRecordFile Records;
+};
