@@ -373,6 +373,7 @@ private slots:
         QVERIFY(!window.isStarted());
         QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), QStringLiteral("打开数据库失败！")));
         QCOMPARE(window.currentPage(), int(Halvex::NoPage));
+        QCOMPARE(window.system()->BackupCycle, 1); // the record keeps its construction values
     }
 
     // Under a real display (xvfb-run) with TOVREL_SHOT_DIR set: pictures of the main window with
