@@ -42,7 +42,8 @@ int main(int argc, char *argv[])
     }
     const QList<Struct_Channel> channels = allChannels(driver);
     QString error;
-    if (!driver.SetChannel(channels, error) || !driver.SetScanInfo(driver.GetRateList().first(), 1.0, channels)) {
+    if (!driver.SetChannel(channels, error) ||
+        !driver.SetScanInfo(driver.GetRateList().first(), 1.0, channels)) {
         std::fprintf(stderr, "set-up failed: %s\n", qPrintable(error));
         return 1;
     }

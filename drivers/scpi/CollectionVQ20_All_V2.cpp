@@ -11,25 +11,63 @@ const QStringList Auto{QStringLiteral("Auto")};
 const QStringList ResistanceUnits{QStringLiteral("℃"), QStringLiteral("Ω")};
 const QStringList TwoOrFourWires{QStringLiteral("二线制"), QStringLiteral("四线制")};
 
-const Vq20Model HumidityPairsModel{Kind::HumidityPairs, QStringLiteral("HT"), 16, 0.35, false, DefaultRate,
-                                   {}, {}, Auto, Auto};
-const Vq20Model HumidityModel{Kind::Humidity, QStringLiteral("HT"), 19, 0.35, false, DefaultRate,
-                              {QStringLiteral("铂电阻")}, {}, {QStringLiteral("四线制")}, Auto};
-const Vq20Model ThermistorModel{Kind::Thermistor, QStringLiteral("NT"), 8, 0.35, true, SpeedRates,
-                                {QStringLiteral("热敏电阻")}, ResistanceUnits, TwoOrFourWires,
+const Vq20Model HumidityPairsModel{
+    Kind::HumidityPairs, QStringLiteral("HT"), 16, 0.35, false, DefaultRate, {}, {}, Auto, Auto};
+const Vq20Model HumidityModel{Kind::Humidity,
+                              QStringLiteral("HT"),
+                              19,
+                              0.35,
+                              false,
+                              DefaultRate,
+                              {QStringLiteral("铂电阻")},
+                              {},
+                              {QStringLiteral("四线制")},
+                              Auto};
+const Vq20Model ThermistorModel{Kind::Thermistor,
+                                QStringLiteral("NT"),
+                                8,
+                                0.35,
+                                true,
+                                SpeedRates,
+                                {QStringLiteral("热敏电阻")},
+                                ResistanceUnits,
+                                TwoOrFourWires,
                                 {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("2.252kΩ"),
                                  QStringLiteral("5kΩ"), QStringLiteral("10kΩ"), QStringLiteral("Other")}};
-const Vq20Model PlatinumModel{Kind::Platinum, QStringLiteral("RT"), 8, 0.1, true, SpeedRates,
-                              {QStringLiteral("铂电阻")}, ResistanceUnits, TwoOrFourWires,
+const Vq20Model PlatinumModel{Kind::Platinum,
+                              QStringLiteral("RT"),
+                              8,
+                              0.1,
+                              true,
+                              SpeedRates,
+                              {QStringLiteral("铂电阻")},
+                              ResistanceUnits,
+                              TwoOrFourWires,
                               {QStringLiteral("ITS90"), QStringLiteral("CVD"), QStringLiteral("PT392"),
                                QStringLiteral("PT385"), QStringLiteral("PT")}};
 const QStringList ThermocoupleTypes{QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("J"),
                                     QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("R"),
                                     QStringLiteral("S"), QStringLiteral("T")};
-const Vq20Model VsModel{Kind::Thermocouple, QStringLiteral("VS"), 69, 0.35, true, DefaultRate,
-                        {QStringLiteral("热电偶")}, {}, {QStringLiteral("二线制")}, ThermocoupleTypes};
-const Vq20Model TcModel{Kind::Thermocouple, QStringLiteral("TC"), 69, 0.35, true, DefaultRate,
-                        {QStringLiteral("热电偶")}, {}, {QStringLiteral("二线制")}, ThermocoupleTypes};
+const Vq20Model VsModel{Kind::Thermocouple,
+                        QStringLiteral("VS"),
+                        69,
+                        0.35,
+                        true,
+                        DefaultRate,
+                        {QStringLiteral("热电偶")},
+                        {},
+                        {QStringLiteral("二线制")},
+                        ThermocoupleTypes};
+const Vq20Model TcModel{Kind::Thermocouple,
+                        QStringLiteral("TC"),
+                        69,
+                        0.35,
+                        true,
+                        DefaultRate,
+                        {QStringLiteral("热电偶")},
+                        {},
+                        {QStringLiteral("二线制")},
+                        ThermocoupleTypes};
 
 // The record-file form follows the channel layout.
 RecordFileForm recordForm(Kind kind)
@@ -93,11 +131,7 @@ QStringList CollectionVQ20_All_V2::GetRateList()
 
 double CollectionVQ20_All_V2::GetMinInterval(QString rate, int)
 {
-    if (rate == QStringLiteral("快速"))
-        return Model.fastInterval;
-    if (rate == QStringLiteral("中速"))
-        return 0.5;
-    return 1.0;
+    return MinInterval(rate, Model.fastInterval);
 }
 
 QList<bool> CollectionVQ20_All_V2::GetEditableColumns(QString function)
@@ -201,8 +235,8 @@ bool CollectionVQ20_All_V2::SetCoefficient(Struct_Channel channel)
 
 bool CollectionVQ20_All_V2::GetCoefficient(Struct_Channel &channel)
 {
-    for (QString *coefficient : {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4,
-                                 &channel.B4})
+    for (QString *coefficient :
+         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
         *coefficient = QStringLiteral("0");
     if (!HasCoefficients()) {
         channel.Offset_M = 1.0f;

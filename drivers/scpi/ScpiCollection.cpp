@@ -13,8 +13,8 @@ const QString LineEnd = QStringLiteral("\r\n");
 // Code tables of the channel settings: the position in the list is the instrument's code.
 const QStringList &thermistorCodes()
 {
-    static const QStringList codes{QStringLiteral("R(T)"),  QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"),
-                                   QStringLiteral("10kΩ"),  QStringLiteral("Other"),   QStringLiteral("T(R)")};
+    static const QStringList codes{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"),
+                                   QStringLiteral("10kΩ"), QStringLiteral("Other"),   QStringLiteral("T(R)")};
     return codes;
 }
 constexpr int ThermistorFallback = 4;
@@ -239,8 +239,9 @@ QStringList ScpiCollection::GetFilteringList()
 QStringList ScpiCollection::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("19200");
-    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
-            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600"), QStringLiteral("115200")};
+    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+            QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+            QStringLiteral("57600"), QStringLiteral("115200")};
 }
 
 QStringList ScpiCollection::GetChannelNumbers()
@@ -515,6 +516,15 @@ bool ScpiCollection::setRate(QString rate)
     else if (rate == QStringLiteral("慢速"))
         argument = QStringLiteral("SLOW");
     return Setting(QStringLiteral("RATE ") + argument);
+}
+
+double ScpiCollection::MinInterval(const QString &rate, double fast)
+{
+    if (rate == QStringLiteral("快速"))
+        return fast;
+    if (rate == QStringLiteral("中速"))
+        return 0.5;
+    return 1.0;
 }
 
 bool ScpiCollection::setLinkSettings(const QString &baud, const QString &ip, const QString &mask,

@@ -53,7 +53,7 @@ public:
     // Setting commands, each acknowledged with "SET OK" unless told otherwise.
     bool resetChannels();
     bool setLock(bool on);
-    bool setBaud(QString baud);             // not awaited on a serial link (the port changes speed)
+    bool setBaud(QString baud); // not awaited on a serial link (the port changes speed)
     bool setNetIP(QString ip, QString mask, QString port); // not awaited on a TCP link
     bool setFiltering(QString filtering);
     bool setRate(QString rate);
@@ -91,6 +91,9 @@ protected:
     bool QueryNumber(const QString &command, double &value);
     // A query answered with `count` fields separated by `separator`.
     bool QueryFields(const QString &command, int count, QStringList &fields, QChar separator = ',');
+
+    // Minimum scan interval in seconds: `fast` at "快速", 0.5 s at "中速", 1.0 s at any other rate.
+    static double MinInterval(const QString &rate, double fast);
 
     // Writes the link settings, the one that cuts the link in use last; stops at the first failure.
     bool setLinkSettings(const QString &baud, const QString &ip, const QString &mask, const QString &port);

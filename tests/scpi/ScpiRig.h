@@ -17,8 +17,7 @@ namespace scpitest {
 
 using DriverFactory = std::function<std::unique_ptr<ScpiCollection>()>;
 
-template<class Driver>
-DriverFactory make()
+template<class Driver> DriverFactory make()
 {
     return [] { return std::unique_ptr<ScpiCollection>(new Driver); };
 }
@@ -78,7 +77,8 @@ struct Rig
     bool open(QString &result)
     {
         if (sim->port() != 0)
-            return driver->Open(ToolComm::networkKind(), sim->address(), QString::number(sim->port()), result);
+            return driver->Open(ToolComm::networkKind(), sim->address(), QString::number(sim->port()),
+                                result);
         return driver->Open(ToolComm::serialKind(), sim->address(), QStringLiteral("19200"), result);
     }
     bool open()
@@ -97,8 +97,7 @@ struct Rig
         return list;
     }
 
-    template<class F>
-    void edit(F change)
+    template<class F> void edit(F change)
     {
         QMutexLocker lock(&state->mutex);
         change(*state);

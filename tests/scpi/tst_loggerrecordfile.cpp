@@ -54,7 +54,8 @@ Imported import(ScpiCollection &driver, const QString &path)
             result.outcome = QStringLiteral("end");
             break;
         }
-        result.rows << (QStringList{time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} + values).join(' ');
+        result.rows
+            << (QStringList{time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} + values).join(' ');
     }
     driver.CloseCSV();
     return result;
@@ -75,20 +76,24 @@ private slots:
         const QStringList commonRows{"2026-12-01 10:00:00.125 20.1 20.25 1000.5",
                                      "2026-12-01 10:00:01.125 20.2 -5 999.75",
                                      "2026-12-01 10:00:02.000 20.3 1e2 1001"};
-        QTest::newRow("thermistor") << "VQ20-NTC-V2" << "common.csv" << common << commonRows;
-        QTest::newRow("platinum") << "VQ20-RTD-V2" << "common.csv" << common << commonRows;
-        QTest::newRow("humidity") << "VQ20-HT" << "humidity.csv" << QStringList{"1 ℃", "15 ℃", "16 %RH"}
+        QTest::newRow("thermistor") << "VQ20-NTC-V2"
+                                    << "common.csv" << common << commonRows;
+        QTest::newRow("platinum") << "VQ20-RTD-V2"
+                                  << "common.csv" << common << commonRows;
+        QTest::newRow("humidity") << "VQ20-HT"
+                                  << "humidity.csv" << QStringList{"1 ℃", "15 ℃", "16 %RH"}
                                   << QStringList{"2026-12-02 08:00:00.000 21.5 21.75 45.2",
                                                  "2026-12-02 08:00:10.000 21.6 21.8 45.9"};
-        QTest::newRow("humidity pairs") << "VQ20-HT-8P" << "humidity_pairs.csv"
-                                        << QStringList{"1 ℃", "2 %RH", "3 ℃", "4 %RH"}
+        QTest::newRow("humidity pairs") << "VQ20-HT-8P"
+                                        << "humidity_pairs.csv" << QStringList{"1 ℃", "2 %RH", "3 ℃", "4 %RH"}
                                         << QStringList{"2026-12-03 09:30:00.000 22.1 50.5 22.3 51",
                                                        "2026-12-03 09:30:05.000 22.2 50.7 22.4 51.2"};
         const QStringList tcRows{"2026-12-04 12:00:00.500 350.25 351.5 101.325",
                                  "2026-12-04 12:00:01.500 350.5 -1000 101.4"};
-        QTest::newRow("VS") << "VQ20-VS" << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
-        QTest::newRow("TC") << "VQ20-TC-V2" << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"}
-                            << tcRows;
+        QTest::newRow("VS") << "VQ20-VS"
+                            << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
+        QTest::newRow("TC") << "VQ20-TC-V2"
+                            << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
     }
     void fixtures()
     {
@@ -129,42 +134,45 @@ private slots:
         const QByteArray vsHeader("Record,Time,Ch1(C),Ch69(KPa),Sign\n");
         const QByteArray vsRow("1,2026-12-04 12:00:00.500,350.25,101.3,");
         QTest::newRow("empty file") << ntc << QByteArray() << false << QStringList{} << QStringList{} << "";
-        QTest::newRow("foreign header") << ntc << QByteArray("No,Time,Ch1(C)\n") << false << QStringList{}
-                                        << QStringList{} << "";
-        QTest::newRow("header too short") << ntc << QByteArray("Record,Time\n1,x\n") << false << QStringList{}
-                                          << QStringList{} << "";
+        QTest::newRow("foreign header")
+            << ntc << QByteArray("No,Time,Ch1(C)\n") << false << QStringList{} << QStringList{} << "";
+        QTest::newRow("header too short")
+            << ntc << QByteArray("Record,Time\n1,x\n") << false << QStringList{} << QStringList{} << "";
         QTest::newRow("no channel columns")
             << ntc << QByteArray("Record,Time,Remark\n1,2026-12-01 10:00:00.000,x\n") << true << QStringList{}
             << QStringList{} << "end";
         QTest::newRow("extra column keeps positions")
-            << ntc << QByteArray("Record,Time,Ch1(C),Remark,Ch2(%RH)\n1,2026-12-01 10:00:00.000,1.5,note,2.5\n")
+            << ntc
+            << QByteArray("Record,Time,Ch1(C),Remark,Ch2(%RH)\n1,2026-12-01 10:00:00.000,1.5,note,2.5\n")
             << true << QStringList{"1 ℃", "2 %RH"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "end";
-        QTest::newRow("value no number") << ntc << header + "1,2026-12-01 10:00:00.000,-,2.5\n" << true
-                                         << QStringList{"1 ℃", "2 ℃"}
-                                         << QStringList{"2026-12-01 10:00:00.000 -1000 2.5"} << "end";
+        QTest::newRow("value no number")
+            << ntc << header + "1,2026-12-01 10:00:00.000,-,2.5\n"
+            << true << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 -1000 2.5"} << "end";
         QTest::newRow("row short of channels")
-            << ntc << header + "1,2026-12-01 10:00:00.000,1.5,2.5\n2,2026-12-01 10:00:01.000,1.5\n" << true
-            << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "fail";
-        QTest::newRow("row of two fields") << ntc << header + "1,2026-12-01 10:00:00.000\n" << true
-                                           << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
-        QTest::newRow("bad time") << ntc << header + "1,2026/12/01 10:00:00,1,2\n" << true
-                                  << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
+            << ntc << header + "1,2026-12-01 10:00:00.000,1.5,2.5\n2,2026-12-01 10:00:01.000,1.5\n"
+            << true << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "fail";
+        QTest::newRow("row of two fields") << ntc << header + "1,2026-12-01 10:00:00.000\n"
+                                           << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
+        QTest::newRow("bad time") << ntc << header + "1,2026/12/01 10:00:00,1,2\n"
+                                  << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
         QTest::newRow("unit missing") << ntc << QByteArray("Record,Time,Ch5,Ch12(%RH)\n") << true
                                       << QStringList{"5 ", "12 %RH"} << QStringList{} << "end";
         QTest::newRow("humidity time with milliseconds")
-            << ht << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
+            << ht
+            << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
             << true << QStringList{"1 ℃"} << QStringList{"2026-12-02 08:00:00.000 21.5"} << "end";
-        QTest::newRow("check upper case") << vs << vsHeader + withCheck(vsRow).toUpper() + "\n" << true
-                                          << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
-        QTest::newRow("check wrong") << vs << vsHeader + vsRow + "00\n" << true << QStringList{"1 ℃", "69 KPa"}
-                                     << QStringList{} << "fail";
+        QTest::newRow("check upper case") << vs << vsHeader + withCheck(vsRow).toUpper() + "\n"
+                                          << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
+        QTest::newRow("check wrong") << vs << vsHeader + vsRow + "00\n"
+                                     << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
         QTest::newRow("last line without end")
-            << vs << vsHeader + withCheck(vsRow) + "\n" + withCheck(vsRow) << true << QStringList{"1 ℃", "69 KPa"}
-            << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
-        QTest::newRow("line too short for check") << vs << vsHeader + "\n" << true
-                                                  << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
-        QTest::newRow("line of one byte") << vs << vsHeader + "1\n" << true << QStringList{"1 ℃", "69 KPa"}
-                                          << QStringList{} << "fail";
+            << vs << vsHeader + withCheck(vsRow) + "\n" + withCheck(vsRow) << true
+            << QStringList{"1 ℃", "69 KPa"} << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
+        QTest::newRow("line too short for check")
+            << vs << vsHeader + "\n"
+            << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
+        QTest::newRow("line of one byte") << vs << vsHeader + "1\n"
+                                          << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
     }
     void damaged()
     {

@@ -4,8 +4,8 @@
 #include "ScpiRig.h"
 #include "TestMain.h"
 
-using scpitest::Rig;
 using scpitest::channel;
+using scpitest::Rig;
 
 namespace {
 using Call = std::function<bool(ScpiCollection &, QString &)>;
@@ -16,8 +16,7 @@ QString joined(const QStringList &list)
     return list.join(QLatin1Char('|'));
 }
 
-template<class T>
-QString joined(const QList<T> &list)
+template<class T> QString joined(const QList<T> &list)
 {
     QStringList texts;
     for (const T &value : list)
@@ -26,8 +25,7 @@ QString joined(const QList<T> &list)
 }
 
 // A query filling a list, its result rendered as text.
-template<class List>
-Call listCall(bool (ScpiCollection::*query)(List &))
+template<class List> Call listCall(bool (ScpiCollection::*query)(List &))
 {
     return [query](ScpiCollection &d, QString &o) {
         List list;
@@ -154,10 +152,11 @@ private slots:
             return ok;
         };
         QTest::newRow("getChannelState")
-            << ntc << Prepare([](ScpiSimState &s) { s.channels[1].open = s.channels[4].open = true; }) << states
-            << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << true << "0|1|0|0|1|0|0|0";
-        QTest::newRow("getChannelState short") << ntc << fixed("ROUT:CHAN:STAT?", "1,0") << states
-                                               << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << false << "";
+            << ntc << Prepare([](ScpiSimState &s) { s.channels[1].open = s.channels[4].open = true; })
+            << states << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << true << "0|1|0|0|1|0|0|0";
+        QTest::newRow("getChannelState short")
+            << ntc << fixed("ROUT:CHAN:STAT?", "1,0") << states
+            << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << false << "";
 
         const Call scan = [](ScpiCollection &d, QString &o) {
             QList<double> values{99.0};
@@ -219,16 +218,16 @@ private slots:
                                     << listCall(&ScpiCollection::getNTCType)
                                     << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << true
                                     << "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)";
-        QTest::newRow("getNTCType code 6") << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0")
-                                           << listCall(&ScpiCollection::getNTCType)
-                                           << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
+        QTest::newRow("getNTCType code 6")
+            << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0") << listCall(&ScpiCollection::getNTCType)
+            << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
         QTest::newRow("getRTDType") << ntc << fixed("TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2")
                                     << listCall(&ScpiCollection::getRTDType)
                                     << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << true
                                     << "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90";
-        QTest::newRow("getRTDType code 5") << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0")
-                                           << listCall(&ScpiCollection::getRTDType)
-                                           << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
+        QTest::newRow("getRTDType code 5")
+            << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0") << listCall(&ScpiCollection::getRTDType)
+            << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
         QTest::newRow("getNTCUnit") << ntc << fixed("TEMP:NTC:RES?", "0,1,0,1,0,0,2,0")
                                     << listCall(&ScpiCollection::getNTCUnit)
                                     << QByteArrayList{"TEMP:NTC:RES?" + all8 + "\r\n"} << true
@@ -237,7 +236,8 @@ private slots:
                                     << listCall(&ScpiCollection::getRTDUnit)
                                     << QByteArrayList{"TEMP:RTD:RES?" + all8 + "\r\n"} << true
                                     << "0|0|1|1|0|0|1|1";
-        QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x") << listCall(&ScpiCollection::getWire)
+        QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x")
+                                 << listCall(&ScpiCollection::getWire)
                                  << QByteArrayList{"WIRE?" + all8 + "\r\n"} << true
                                  << "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制";
         QTest::newRow("getTCUnit") << vs << none << listCall(&ScpiCollection::getTCUnit)
@@ -252,37 +252,42 @@ private slots:
         const auto setter = [](std::function<bool(ScpiCollection &)> set) {
             return Call([set](ScpiCollection &d, QString &) { return set(d); });
         };
-        QTest::newRow("resetChannels") << ntc << none
-                                       << setter([](ScpiCollection &d) { return d.resetChannels(); })
-                                       << QByteArrayList{"*RST\r\n"} << true << "";
-        QTest::newRow("setLock on") << ntc << none << setter([](ScpiCollection &d) { return d.setLock(true); })
+        QTest::newRow("resetChannels")
+            << ntc << none << setter([](ScpiCollection &d) { return d.resetChannels(); })
+            << QByteArrayList{"*RST\r\n"} << true << "";
+        QTest::newRow("setLock on") << ntc << none
+                                    << setter([](ScpiCollection &d) { return d.setLock(true); })
                                     << QByteArrayList{"SYST:KLOC 1\r\n"} << true << "";
-        QTest::newRow("setLock off") << ntc << none << setter([](ScpiCollection &d) { return d.setLock(false); })
+        QTest::newRow("setLock off") << ntc << none
+                                     << setter([](ScpiCollection &d) { return d.setLock(false); })
                                      << QByteArrayList{"SYST:KLOC 0\r\n"} << true << "";
-        QTest::newRow("setFiltering") << ntc << none
-                                      << setter([](ScpiCollection &d) { return d.setFiltering("15"); })
-                                      << QByteArrayList{"SYST:FILTERING 15\r\n"} << true << "";
-        QTest::newRow("setRate fast") << ntc << none << setter([](ScpiCollection &d) { return d.setRate("快速"); })
-                                      << QByteArrayList{"RATE FAST\r\n"} << true << "";
-        QTest::newRow("setRate medium") << ntc << none
-                                        << setter([](ScpiCollection &d) { return d.setRate("中速"); })
-                                        << QByteArrayList{"RATE MED\r\n"} << true << "";
-        QTest::newRow("setRate slow") << ntc << none << setter([](ScpiCollection &d) { return d.setRate("慢速"); })
-                                      << QByteArrayList{"RATE SLOW\r\n"} << true << "";
-        QTest::newRow("setRate other") << ntc << none
-                                       << setter([](ScpiCollection &d) { return d.setRate("标准"); })
-                                       << QByteArrayList{"RATE \r\n"} << false << "";
+        QTest::newRow("setFiltering")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setFiltering("15"); })
+            << QByteArrayList{"SYST:FILTERING 15\r\n"} << true << "";
+        QTest::newRow("setRate fast")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("快速"); })
+            << QByteArrayList{"RATE FAST\r\n"} << true << "";
+        QTest::newRow("setRate medium")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("中速"); })
+            << QByteArrayList{"RATE MED\r\n"} << true << "";
+        QTest::newRow("setRate slow")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("慢速"); })
+            << QByteArrayList{"RATE SLOW\r\n"} << true << "";
+        QTest::newRow("setRate other")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("标准"); })
+            << QByteArrayList{"RATE \r\n"} << false << "";
         QTest::newRow("SetTime") << ntc << none << setter([](ScpiCollection &d) {
             return d.SetTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
-        }) << QByteArrayList{"SYST:DATE 2027,01,02,03,04,05\r\n"} << true << "";
+        }) << QByteArrayList{"SYST:DATE 2027,01,02,03,04,05\r\n"}
+                                 << true << "";
         QTest::newRow("setChannelState") << ntc << none << setter([](ScpiCollection &d) {
             return d.setChannelState(scanOf(3).mid(0, 1) + scanOf(3).mid(2));
-        }) << QByteArrayList{"ROUT:CHAN:STAT 1,1,(@1,3)\r\n"} << true << "";
-        QTest::newRow("setGainOffset") << ntc << none
-                                       << setter([](ScpiCollection &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
-                                       << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n",
-                                                         "CALC:SCAL:OFFS -0.250000,(@2)\r\n"}
-                                       << true << "";
+        }) << QByteArrayList{"ROUT:CHAN:STAT 1,1,(@1,3)\r\n"}
+                                         << true << "";
+        QTest::newRow("setGainOffset")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
+            << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n", "CALC:SCAL:OFFS -0.250000,(@2)\r\n"} << true
+            << "";
         QTest::newRow("setGainOffset gain refused")
             << ntc << fixed("CALC:SCAL:GAIN", "ERROR")
             << setter([](ScpiCollection &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
@@ -303,37 +308,43 @@ private slots:
             << true << "";
         QTest::newRow("setNTCType") << ntc << none << setter([](ScpiCollection &d) {
             return d.setNTCType(withRanges({"R(T)", "2.252kΩ", "5kΩ", "10kΩ", "Other", "T(R)", "PT"}));
-        }) << QByteArrayList{"TEMP:NTC:TYPE 0,1,2,3,4,5,4,(@1,2,3,4,5,6,7)\r\n"} << true << "";
+        }) << QByteArrayList{"TEMP:NTC:TYPE 0,1,2,3,4,5,4,(@1,2,3,4,5,6,7)\r\n"}
+                                    << true << "";
         QTest::newRow("setRTDType") << ntc << none << setter([](ScpiCollection &d) {
             return d.setRTDType(withRanges({"PT", "CVD", "ITS90", "PT385", "PT392", "R(T)"}));
-        }) << QByteArrayList{"TEMP:RTD:TYPE 0,1,2,3,4,0,(@1,2,3,4,5,6)\r\n"} << true << "";
+        }) << QByteArrayList{"TEMP:RTD:TYPE 0,1,2,3,4,0,(@1,2,3,4,5,6)\r\n"}
+                                    << true << "";
         QTest::newRow("setNTCUnit") << ntc << none << setter([](ScpiCollection &d) {
             return d.setNTCUnit(withUnits({"℃", "Ω", "KPa", "%RH", "mV", "V"}));
-        }) << QByteArrayList{"TEMP:NTC:RES 0,1,0,0,1,1,(@1,2,3,4,5,6)\r\n"} << true << "";
-        QTest::newRow("setRTDUnit") << ntc << none
-                                    << setter([](ScpiCollection &d) { return d.setRTDUnit(withUnits({"Ω", "℃"})); })
-                                    << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"} << true << "";
+        }) << QByteArrayList{"TEMP:NTC:RES 0,1,0,0,1,1,(@1,2,3,4,5,6)\r\n"}
+                                    << true << "";
+        QTest::newRow("setRTDUnit") << ntc << none << setter([](ScpiCollection &d) {
+            return d.setRTDUnit(withUnits({"Ω", "℃"}));
+        }) << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"}
+                                    << true << "";
         QTest::newRow("setWire") << ntc << none << setter([](ScpiCollection &d) {
             return d.setWire(withWires({"二线制", "三线制", "四线制", "Auto"}));
-        }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"} << true << "";
-        QTest::newRow("setWire empty") << ntc << none
-                                       << setter([](ScpiCollection &d) { return d.setWire({}); })
-                                       << QByteArrayList{} << false << "";
+        }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"}
+                                 << true << "";
+        QTest::newRow("setWire empty")
+            << ntc << none << setter([](ScpiCollection &d) { return d.setWire({}); }) << QByteArrayList{}
+            << false << "";
         QTest::newRow("setTCUnit") << vs << none << setter([](ScpiCollection &d) {
             return d.setTCUnit(thermocouples(68, 69, "K"));
-        }) << QByteArrayList{"TEMP:TC:VOLT 0,0,(@68,69)\r\n"} << true << "";
-        QTest::newRow("setTCType 1 to 69") << vs << none << setter([](ScpiCollection &d) {
-            return d.setTCType(thermocouples(1, 69, "J"));
-        }) << QByteArrayList{"TEMP:TC:TYPE J\r\n"} << true << "";
-        QTest::newRow("setTCType 1 to 68") << vs << none << setter([](ScpiCollection &d) {
-            return d.setTCType(thermocouples(1, 68, "T"));
-        }) << QByteArrayList{"TEMP:TC:TYPE T\r\n"} << true << "";
-        QTest::newRow("setTCType pressure only") << vs << none << setter([](ScpiCollection &d) {
-            return d.setTCType(thermocouples(69, 69, "J"));
-        }) << QByteArrayList{} << true << "";
-        QTest::newRow("setTCType empty") << vs << none
-                                         << setter([](ScpiCollection &d) { return d.setTCType({}); })
-                                         << QByteArrayList{} << false << "";
+        }) << QByteArrayList{"TEMP:TC:VOLT 0,0,(@68,69)\r\n"}
+                                   << true << "";
+        QTest::newRow("setTCType 1 to 69")
+            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(1, 69, "J")); })
+            << QByteArrayList{"TEMP:TC:TYPE J\r\n"} << true << "";
+        QTest::newRow("setTCType 1 to 68")
+            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(1, 68, "T")); })
+            << QByteArrayList{"TEMP:TC:TYPE T\r\n"} << true << "";
+        QTest::newRow("setTCType pressure only")
+            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(69, 69, "J")); })
+            << QByteArrayList{} << true << "";
+        QTest::newRow("setTCType empty")
+            << vs << none << setter([](ScpiCollection &d) { return d.setTCType({}); }) << QByteArrayList{}
+            << false << "";
     }
     void command()
     {
@@ -387,9 +398,10 @@ private slots:
                 s.unanswered = {QStringLiteral("SYST:COMM:BAND"), QStringLiteral("SYST:NET:IP")};
         });
         QVERIFY(rig.open());
-        const bool done = setting == QLatin1String("baud")
-                              ? rig.driver->setBaud(QStringLiteral("9600"))
-                              : rig.driver->setNetIP(ip, QStringLiteral("255.255.255.0"), QStringLiteral("5025"));
+        const bool done =
+            setting == QLatin1String("baud")
+                ? rig.driver->setBaud(QStringLiteral("9600"))
+                : rig.driver->setNetIP(ip, QStringLiteral("255.255.255.0"), QStringLiteral("5025"));
         QCOMPARE(done, result);
         QTRY_COMPARE(rig.requests(), requests);
     }

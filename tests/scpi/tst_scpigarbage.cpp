@@ -66,14 +66,30 @@ QList<Struct_Channel> twoChannels()
 QMap<QString, Operation> operations()
 {
     return {
-        {QStringLiteral("GetChannel"), [](ScpiCollection &d) { QList<Struct_Channel> c; return d.GetChannel(c); }},
-        {QStringLiteral("SetChannel"), [](ScpiCollection &d) { QString e; return d.SetChannel(twoChannels(), e); }},
+        {QStringLiteral("GetChannel"),
+         [](ScpiCollection &d) {
+             QList<Struct_Channel> c;
+             return d.GetChannel(c);
+         }},
+        {QStringLiteral("SetChannel"),
+         [](ScpiCollection &d) {
+             QString e;
+             return d.SetChannel(twoChannels(), e);
+         }},
         {QStringLiteral("SetScanInfo"),
          [](ScpiCollection &d) { return d.SetScanInfo(QStringLiteral("快速"), 1.0, twoChannels()); }},
-        {QStringLiteral("ReadValues"), [](ScpiCollection &d) { QList<double> v; return d.ReadValues(v); }},
-        {QStringLiteral("SetCoefficient"), [](ScpiCollection &d) { return d.SetCoefficient(twoChannels().first()); }},
+        {QStringLiteral("ReadValues"),
+         [](ScpiCollection &d) {
+             QList<double> v;
+             return d.ReadValues(v);
+         }},
+        {QStringLiteral("SetCoefficient"),
+         [](ScpiCollection &d) { return d.SetCoefficient(twoChannels().first()); }},
         {QStringLiteral("GetCoefficient"),
-         [](ScpiCollection &d) { Struct_Channel c = twoChannels().first(); return d.GetCoefficient(c); }},
+         [](ScpiCollection &d) {
+             Struct_Channel c = twoChannels().first();
+             return d.GetCoefficient(c);
+         }},
         {QStringLiteral("GetSystemInfo"),
          [](ScpiCollection &d) {
              QString s, v, a, b, i, m, p, f;
@@ -84,7 +100,8 @@ QMap<QString, Operation> operations()
              QString message;
              return d.SetSystemInfo({}, "9600", "10.0.0.2", "255.0.0.0", "5025", "1", message);
          }},
-        {QStringLiteral("SetTime"), [](ScpiCollection &d) { return d.SetTime(QDateTime::currentDateTime()); }},
+        {QStringLiteral("SetTime"),
+         [](ScpiCollection &d) { return d.SetTime(QDateTime::currentDateTime()); }},
     };
 }
 } // namespace

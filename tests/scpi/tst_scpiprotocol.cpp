@@ -36,11 +36,26 @@ private slots:
         QTest::addColumn<QString>("lockReply");
         QTest::addColumn<QString>("error");
         QTest::addColumn<int>("requests");
-        QTest::newRow("lock refused") << "VQ20-NTC-V2" << "NT1" << "ERROR" << "Set Lock Error" << 1;
-        QTest::newRow("lock in lower case") << "VQ20-NTC-V2" << "NT1" << "set ok" << "Set Lock Error" << 1;
-        QTest::newRow("other variant") << "VQ20-RTD-V2" << "NT2411300008" << "" << "ID Error" << 2;
-        QTest::newRow("code in lower case") << "VQ20-NTC-V2" << "nt2411300008" << "" << "ID Error" << 2;
-        QTest::newRow("VS logger as TC") << "VQ20-TC-V2" << "VS2410150069" << "" << "ID Error" << 2;
+        QTest::newRow("lock refused") << "VQ20-NTC-V2"
+                                      << "NT1"
+                                      << "ERROR"
+                                      << "Set Lock Error" << 1;
+        QTest::newRow("lock in lower case") << "VQ20-NTC-V2"
+                                            << "NT1"
+                                            << "set ok"
+                                            << "Set Lock Error" << 1;
+        QTest::newRow("other variant") << "VQ20-RTD-V2"
+                                       << "NT2411300008"
+                                       << ""
+                                       << "ID Error" << 2;
+        QTest::newRow("code in lower case") << "VQ20-NTC-V2"
+                                            << "nt2411300008"
+                                            << ""
+                                            << "ID Error" << 2;
+        QTest::newRow("VS logger as TC") << "VQ20-TC-V2"
+                                         << "VS2410150069"
+                                         << ""
+                                         << "ID Error" << 2;
     }
     void openFailures()
     {

@@ -6,8 +6,8 @@
 #include <QRegularExpression>
 #include <cmath>
 
-using scpitest::Rig;
 using scpitest::channel;
+using scpitest::Rig;
 
 namespace {
 const QString HT8 = QStringLiteral("VQ20-HT-8P");
@@ -81,33 +81,67 @@ private slots:
         const QStringList tcTypes{"B", "E", "J", "K", "N", "R", "S", "T"};
         const QList<bool> none = flags("00000000000");
         QTest::newRow("HT_8CH") << scpitest::make<CollectionVQ20_HT_8CH_V2>()
-                                << Choices{16, {"默认"}, {{7, "温度"}, {8, "湿度"}},
-                                           {{"温度", {"℃"}}, {"湿度", {"%RH"}}, {"x", {"%RH"}}}, {"Auto"},
-                                           {{"温度", {"Auto"}}}, 0.35, 0.5, 1.0,
-                                           {false, true, true, true, true, false}, {{"R(T)", none}}};
+                                << Choices{16,
+                                           {"默认"},
+                                           {{7, "温度"}, {8, "湿度"}},
+                                           {{"温度", {"℃"}}, {"湿度", {"%RH"}}, {"x", {"%RH"}}},
+                                           {"Auto"},
+                                           {{"温度", {"Auto"}}},
+                                           0.35,
+                                           0.5,
+                                           1.0,
+                                           {false, true, true, true, true, false},
+                                           {{"R(T)", none}}};
         QTest::newRow("HT") << scpitest::make<CollectionVQ20_HT_V2>()
-                            << Choices{19, {"默认"}, {{15, "铂电阻"}, {16, "湿度"}, {19, "湿度"}},
-                                       {{"湿度", {"%RH"}}, {"铂电阻", {"℃"}}, {"x", {"℃"}}}, {"四线制"},
-                                       {{"铂电阻", {"Auto"}}}, 0.35, 0.5, 1.0,
-                                       {false, true, true, true, true, false}, {{"ITS90", none}}};
+                            << Choices{19,
+                                       {"默认"},
+                                       {{15, "铂电阻"}, {16, "湿度"}, {19, "湿度"}},
+                                       {{"湿度", {"%RH"}}, {"铂电阻", {"℃"}}, {"x", {"℃"}}},
+                                       {"四线制"},
+                                       {{"铂电阻", {"Auto"}}},
+                                       0.35,
+                                       0.5,
+                                       1.0,
+                                       {false, true, true, true, true, false},
+                                       {{"ITS90", none}}};
         QTest::newRow("NTC") << scpitest::make<CollectionVQ20_NTC_V2>()
-                             << Choices{8, speeds, {{1, "热敏电阻"}, {8, "热敏电阻"}}, {{"热敏电阻", {"℃", "Ω"}}},
+                             << Choices{8,
+                                        speeds,
+                                        {{1, "热敏电阻"}, {8, "热敏电阻"}},
+                                        {{"热敏电阻", {"℃", "Ω"}}},
                                         {"二线制", "四线制"},
-                                        {{"热敏电阻", {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}}, 0.35,
-                                        0.5, 1.0, {false, true, true, true, true, true},
+                                        {{"热敏电阻", {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}},
+                                        0.35,
+                                        0.5,
+                                        1.0,
+                                        {false, true, true, true, true, true},
                                         {{"R(T)", flags("11110001100")},
                                          {"T(R)", flags("11110001100")},
                                          {"5kΩ", flags("01000001100")},
                                          {"Other", flags("11000001100")}}};
         QTest::newRow("RTD") << scpitest::make<CollectionVQ20_RTD_V2>()
-                             << Choices{8, speeds, {{3, "铂电阻"}}, {{"铂电阻", {"℃", "Ω"}}}, {"二线制", "四线制"},
-                                        {{"铂电阻", {"ITS90", "CVD", "PT392", "PT385", "PT"}}}, 0.1, 0.5, 1.0,
+                             << Choices{8,
+                                        speeds,
+                                        {{3, "铂电阻"}},
+                                        {{"铂电阻", {"℃", "Ω"}}},
+                                        {"二线制", "四线制"},
+                                        {{"铂电阻", {"ITS90", "CVD", "PT392", "PT385", "PT"}}},
+                                        0.1,
+                                        0.5,
+                                        1.0,
                                         {false, true, true, true, true, true},
                                         {{"ITS90", flags("11101111100")}, {"CVD", flags("11101001100")}}};
-        const Choices thermocouple{69, {"默认"}, {{1, "热电偶"}, {68, "热电偶"}, {69, "压力"}},
+        const Choices thermocouple{69,
+                                   {"默认"},
+                                   {{1, "热电偶"}, {68, "热电偶"}, {69, "压力"}},
                                    {{"热电偶", {"℃", "mV"}}, {"压力", {"KPa", "V"}}, {"x", {"℃", "mV"}}},
-                                   {"二线制"}, {{"热电偶", tcTypes}, {"压力", {"Auto"}}}, 0.35, 0.5, 1.0,
-                                   {false, true, true, true, true, true}, {{"K", flags("00000001100")}}};
+                                   {"二线制"},
+                                   {{"热电偶", tcTypes}, {"压力", {"Auto"}}},
+                                   0.35,
+                                   0.5,
+                                   1.0,
+                                   {false, true, true, true, true, true},
+                                   {{"K", flags("00000001100")}}};
         QTest::newRow("VS") << scpitest::make<CollectionVQ20_VS_V2>() << thermocouple;
         QTest::newRow("TC") << scpitest::make<CollectionVQ20_TC_V2>() << thermocouple;
     }
@@ -152,14 +186,14 @@ private slots:
         QTest::addColumn<QStringList>("channels");
         const auto tcp = SimEndpoint::Link::Tcp;
         QTest::newRow("HT_8CH") << HT8 << tcp
-                                << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH", "5 温度 Auto Auto ℃",
-                                               "6 湿度 Auto Auto %RH"};
+                                << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH",
+                                               "5 温度 Auto Auto ℃", "6 湿度 Auto Auto %RH"};
         QTest::newRow("HT") << HT << tcp
                             << QStringList{"1 铂电阻 Auto 四线制 ℃", "15 铂电阻 Auto 四线制 ℃",
                                            "16 湿度 Auto 四线制 %RH", "19 湿度 Auto 四线制 %RH"};
-        const QStringList ntc{"1 热敏电阻 R(T) 二线制 ℃",   "2 热敏电阻 T(R) 四线制 Ω",
+        const QStringList ntc{"1 热敏电阻 R(T) 二线制 ℃",    "2 热敏电阻 T(R) 四线制 Ω",
                               "3 热敏电阻 2.252kΩ 二线制 ℃", "5 热敏电阻 5kΩ 四线制 ℃",
-                              "6 热敏电阻 10kΩ 二线制 Ω",   "8 热敏电阻 Other 四线制 ℃"};
+                              "6 热敏电阻 10kΩ 二线制 Ω",    "8 热敏电阻 Other 四线制 ℃"};
         QTest::newRow("NTC") << NTC << tcp << ntc;
         QTest::newRow("NTC serial") << NTC << SimEndpoint::Link::Pty << ntc;
         QTest::newRow("RTD") << RTD << tcp
@@ -167,8 +201,8 @@ private slots:
                                             "3 铂电阻 PT392 二线制 ℃", "4 铂电阻 PT385 四线制 ℃",
                                             "8 铂电阻 PT 二线制 Ω"};
         QTest::newRow("VS") << VS << tcp
-                            << QStringList{"1 热电偶 J 二线制 ℃", "2 热电偶 J 二线制 mV", "68 热电偶 J 二线制 ℃",
-                                           "69 压力 Auto 二线制 KPa"};
+                            << QStringList{"1 热电偶 J 二线制 ℃", "2 热电偶 J 二线制 mV",
+                                           "68 热电偶 J 二线制 ℃", "69 压力 Auto 二线制 KPa"};
         QTest::newRow("TC") << TC << tcp << QStringList{"1 热电偶 S 二线制 mV", "69 压力 Auto 二线制 V"};
     }
     void setupRoundTrip()
@@ -204,20 +238,30 @@ private slots:
         QTest::addColumn<QStringList>("channels");
         QTest::addColumn<QString>("refusedHead"); // empty: the driver refuses before sending
         QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << NTC << QStringList{} << "" << "No Channel！";
-        QTest::newRow("unknown channel") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "9 热敏电阻 R(T) 二线制 ℃"}
-                                         << "" << "9:Channel Error！";
-        QTest::newRow("channel 0") << RTD << QStringList{"0 铂电阻 PT 二线制 ℃"} << "" << "0:Channel Error！";
-        QTest::newRow("channel 70") << TC << QStringList{"70 热电偶 K 二线制 ℃"} << "" << "70:Channel Error！";
-        QTest::newRow("type") << HT << QStringList{"3 湿度 Auto 四线制 %RH"} << "" << "3:Type Error！";
-        QTest::newRow("range") << NTC << QStringList{"4 热敏电阻 PT 二线制 ℃"} << "" << "4:Range Error！";
-        QTest::newRow("pressure range") << VS << QStringList{"69 压力 K 二线制 KPa"} << "" << "69:Range Error！";
-        QTest::newRow("wire") << NTC << QStringList{"1 热敏电阻 R(T) 三线制 ℃"} << "" << "1:Wire Error！";
-        QTest::newRow("unit") << RTD << QStringList{"2 铂电阻 PT 二线制 mV"} << "" << "2:Unit Error！";
-        const QString humidity = QStringLiteral(
-            "The humidity channel should be opened simultaneously with the corresponding temperature channel！");
-        QTest::newRow("odd count") << HT8 << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH",
-                                                         "4 湿度 Auto Auto %RH"}
+        QTest::newRow("empty") << NTC << QStringList{} << ""
+                               << "No Channel！";
+        QTest::newRow("unknown channel")
+            << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "9 热敏电阻 R(T) 二线制 ℃"} << ""
+            << "9:Channel Error！";
+        QTest::newRow("channel 0") << RTD << QStringList{"0 铂电阻 PT 二线制 ℃"} << ""
+                                   << "0:Channel Error！";
+        QTest::newRow("channel 70") << TC << QStringList{"70 热电偶 K 二线制 ℃"} << ""
+                                    << "70:Channel Error！";
+        QTest::newRow("type") << HT << QStringList{"3 湿度 Auto 四线制 %RH"} << ""
+                              << "3:Type Error！";
+        QTest::newRow("range") << NTC << QStringList{"4 热敏电阻 PT 二线制 ℃"} << ""
+                               << "4:Range Error！";
+        QTest::newRow("pressure range") << VS << QStringList{"69 压力 K 二线制 KPa"} << ""
+                                        << "69:Range Error！";
+        QTest::newRow("wire") << NTC << QStringList{"1 热敏电阻 R(T) 三线制 ℃"} << ""
+                              << "1:Wire Error！";
+        QTest::newRow("unit") << RTD << QStringList{"2 铂电阻 PT 二线制 mV"} << ""
+                              << "2:Unit Error！";
+        const QString humidity = QStringLiteral("The humidity channel should be opened simultaneously with "
+                                                "the corresponding temperature channel！");
+        QTest::newRow("odd count") << HT8
+                                   << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH",
+                                                  "4 湿度 Auto Auto %RH"}
                                    << "" << humidity;
         QTest::newRow("even first") << HT8 << QStringList{"2 湿度 Auto Auto %RH", "1 温度 Auto Auto ℃"} << ""
                                     << humidity;
@@ -264,13 +308,15 @@ private slots:
         QTest::addColumn<QByteArrayList>("rateRequests");
         QTest::newRow("HT_8CH") << HT8 << QStringList{"3 温度 Auto Auto ℃", "4 湿度 Auto Auto %RH"} << "默认"
                                 << QByteArrayList{};
-        QTest::newRow("HT") << HT << QStringList{"2 铂电阻 Auto 四线制 ℃", "17 湿度 Auto 四线制 %RH"} << "默认"
-                            << QByteArrayList{};
+        QTest::newRow("HT") << HT << QStringList{"2 铂电阻 Auto 四线制 ℃", "17 湿度 Auto 四线制 %RH"}
+                            << "默认" << QByteArrayList{};
         QTest::newRow("NTC") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "7 热敏电阻 T(R) 二线制 Ω"}
                              << "中速" << QByteArrayList{"RATE MED\r\n"};
         QTest::newRow("RTD") << RTD << QStringList{"4 铂电阻 PT 四线制 ℃"} << "快速"
                              << QByteArrayList{"RATE FAST\r\n"};
-        QTest::newRow("VS") << VS << QStringList{"1 热电偶 K 二线制 ℃", "2 热电偶 K 二线制 ℃", "69 压力 Auto 二线制 KPa"}
+        QTest::newRow("VS") << VS
+                            << QStringList{"1 热电偶 K 二线制 ℃", "2 热电偶 K 二线制 ℃",
+                                           "69 压力 Auto 二线制 KPa"}
                             << "默认" << QByteArrayList{};
         QTest::newRow("TC") << TC << QStringList{"30 热电偶 T 二线制 mV"} << "默认" << QByteArrayList{};
     }
@@ -304,7 +350,8 @@ private slots:
         QCOMPARE(values, expected);
         QCOMPARE(rig.requests().mid(rateRequests.size()),
                  (QByteArrayList{"DATA:OFFS?\r\n", "DATA:OFFS?\r\n"}));
-        rig.edit([](ScpiSimState &s) { s.fixedReplies[QStringLiteral("DATA:OFFS?")] = QStringLiteral("ERROR"); });
+        rig.edit(
+            [](ScpiSimState &s) { s.fixedReplies[QStringLiteral("DATA:OFFS?")] = QStringLiteral("ERROR"); });
         QVERIFY(!rig.driver->ReadValues(values));
         QVERIFY(values.isEmpty());
     }
@@ -323,10 +370,11 @@ private slots:
         QTest::addColumn<QList<double>>("values"); // A, B, C, D, R0, A4, B4
         QTest::addColumn<int>("requests");
         QTest::newRow("thermistor") << NTC << "热敏电阻"
-                                    << QList<double>{1.12874e-3, 2.34108e-4, 8.7755e-8, -1.234567890123e-11, 0, 0, 0}
+                                    << QList<double>{1.12874e-3, 2.34108e-4, 8.7755e-8, -1.234567890123e-11,
+                                                     0,          0,          0}
                                     << 3;
-        QTest::newRow("platinum") << RTD << "铂电阻"
-                                  << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0, 100.0172, 1.5e-5, -2.25e-9}
+        QTest::newRow("platinum") << RTD << "铂电阻" << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0,
+                                                                      100.0172,  1.5e-5,    -2.25e-9}
                                   << 3;
         QTest::newRow("thermocouple") << VS << "热电偶" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
         QTest::newRow("pressure") << TC << "压力" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
@@ -418,9 +466,9 @@ private slots:
 
         rig.sim->clearLog();
         QString message;
-        QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"), QStringLiteral("10.0.0.7"),
-                                          QStringLiteral("255.255.0.0"), QStringLiteral("5026"),
-                                          QStringLiteral("12"), message));
+        QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
+                                          QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
+                                          QStringLiteral("5026"), QStringLiteral("12"), message));
         QCOMPARE(message, success);
         QByteArrayList expected;
         if (filtering)
@@ -443,14 +491,14 @@ private slots:
         QTest::addColumn<QString>("refusedHead");
         QTest::addColumn<QByteArrayList>("requests");
         QTest::addColumn<QString>("message");
-        QTest::newRow("filter refused") << NTC << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 2\r\n"}
-                                        << "设置失败。";
-        QTest::newRow("baud refused") << NTC << "SYST:COMM:BAND"
-                                      << QByteArrayList{"SYST:FILTERING 2\r\n", "SYST:COMM:BAND 9600\r\n"}
-                                      << "设置失败。";
-        QTest::newRow("baud refused, humidity") << HT << "SYST:COMM:BAND"
-                                                << QByteArrayList{"SYST:COMM:BAND 9600\r\n"}
-                                                << "设置失败，请检查设备连接。";
+        QTest::newRow("filter refused")
+            << NTC << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 2\r\n"} << "设置失败。";
+        QTest::newRow("baud refused")
+            << NTC << "SYST:COMM:BAND" << QByteArrayList{"SYST:FILTERING 2\r\n", "SYST:COMM:BAND 9600\r\n"}
+            << "设置失败。";
+        QTest::newRow("baud refused, humidity")
+            << HT << "SYST:COMM:BAND" << QByteArrayList{"SYST:COMM:BAND 9600\r\n"}
+            << "设置失败，请检查设备连接。";
     }
     void systemInfoStopsAtFirstFailure()
     {

@@ -206,8 +206,8 @@ ScpiHandler coefficientSetting(QVector<double> ScpiSimChannel::*member, int coun
 {
     return [member, count](ScpiSimState &state, const ScpiRequest &request) {
         QVector<double> numbers;
-        if (!validChannels(state, request) || request.channels.size() != 1 || request.values.size() != count ||
-            !numbersOf(request.values, numbers))
+        if (!validChannels(state, request) || request.channels.size() != 1 ||
+            request.values.size() != count || !numbersOf(request.values, numbers))
             return error();
         channel(state, request.channels.first()).*member = numbers;
         return ScpiSim::ok();
@@ -284,8 +284,9 @@ ScpiCommandTable vq20Commands()
     table[QStringLiteral("SYST:DATE")] = textSetting(&ScpiSimState::date, [](const QString &v) {
         return QDateTime::fromString(v, QStringLiteral("yyyy,MM,dd,hh,mm,ss")).isValid();
     });
-    table[QStringLiteral("RATE")] =
-        textSetting(&ScpiSimState::rate, [](const QString &v) { return oneOf(v, {"FAST", "MED", "SLOW"}); });
+    table[QStringLiteral("RATE")] = textSetting(&ScpiSimState::rate, [](const QString &v) {
+        return oneOf(v, {"FAST", "MED", "SLOW"});
+    });
     table[QStringLiteral("*RST")] = [](ScpiSimState &state, const ScpiRequest &) {
         state.resetChannels();
         return ok();

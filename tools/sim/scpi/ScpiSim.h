@@ -66,9 +66,9 @@ struct ScpiSimState
     QString date;
     QString tcType = QStringLiteral("K");
     bool locked = false;
-    QMap<QString, QString> settings;  // further logger-wide settings of other families
+    QMap<QString, QString> settings;     // further logger-wide settings of other families
     QMap<QString, QString> fixedReplies; // head -> reply given instead of the normal one
-    QSet<QString> unanswered;          // heads the logger takes without a reply
+    QSet<QString> unanswered;            // heads the logger takes without a reply
 
     int channelCount() const { return channels.size(); }
     void resetChannels();

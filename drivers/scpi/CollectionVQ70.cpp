@@ -1,0 +1,475 @@
+#include "CollectionVQ70.h"
+
+#include "ScpiLoggerTables.h"
+
+#include <QDebug>
+#include <QThread>
+
+using namespace scpitables;
+
+namespace {
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Thermocouple = QStringLiteral("热电偶");
+
+// Code tables: the position is the logger's code.
+const QStringList TypeCodes{Platinum, Thermistor, Thermocouple};
+const QStringList PlatinumCodes{"PT", "CVD", "ITS90"};
+const QStringList ThermistorCodes{"Other", "T(R)", "R(T)"};
+const QStringList ThermocoupleCodes{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"};
+const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("10KΩ")};
+const QString External = QStringLiteral("外部补偿");
+const QString Fixed = QStringLiteral("固定冷端");
+
+QString one(unsigned n)
+{
+    return ScpiCollection::channelList({quint32(n)});
+}
+
+double numberOf(const QString &text)
+{
+    return text.toDouble(); // a text that is no number gives 0
+}
+} // namespace
+
+CollectionVQ70::CollectionVQ70()
+    : UnitList{QStringLiteral("℃"), QStringLiteral("Ω"), QStringLiteral("mV")}
+    , RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")}
+    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    , TypeList(TypeCodes)
+    , AutoFunctionList{QStringLiteral("Auto")}
+    , RTDFunctionList{"ITS90", "PT", "CVD"}
+    , NTCFunctionList{"R(T)", "T(R)", "Other"}
+    , TCFunctionList(ThermocoupleCodes)
+{
+}
+
+CollectionVQ70::~CollectionVQ70() = default;
+
+bool CollectionVQ70::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    // Any identification line is accepted: the callers compare it with the stored serial.
+    return OpenScpi(signalMode, signal1, signal2, QString(), result);
+}
+
+QStringList CollectionVQ70::GetRateList()
+{
+    return RateList;
+}
+
+QStringList CollectionVQ70::GetBaudRateList(QString &defaultBaudRate)
+{
+    const QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
+    defaultBaudRate = QStringLiteral("9600");
+    return list;
+}
+
+double CollectionVQ70::GetMinInterval(QString rate, int)
+{
+    if (rate == QStringLiteral("快速"))
+        return 0.35;
+    if (rate == QStringLiteral("中速"))
+        return 0.5;
+    return 1.0;
+}
+
+bool CollectionVQ70::GetParameter1List(QString type, QStringList &items)
+{
+    items.clear();
+    if (type == Thermocouple)
+        items << External << Fixed;
+    else if (type == Platinum)
+        items << ResistorCodes;
+    else
+        items << ResistorCodes.last();
+    return true;
+}
+
+bool CollectionVQ70::GetParameter2List(QString type, QStringList &items)
+{
+    // A thermocouple's cold-junction temperature is typed in freely; the other types have none.
+    if (type != Thermocouple)
+        return Collection::GetParameter2List(type, items);
+    items.clear();
+    return true;
+}
+
+QList<bool> CollectionVQ70::GetEditableColumns(QString function)
+{
+    const QString always = QStringLiteral(" M Bo P1 P2");
+    if (function == QLatin1String("ITS90"))
+        return editable(QStringLiteral("A B C R0 A4 B4") + always);
+    if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
+        return editable(QStringLiteral("A B C R0") + always);
+    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+        return editable(QStringLiteral("A B C D") + always);
+    if (function == QLatin1String("Other"))
+        return editable(QStringLiteral("A") + always);
+    return editable(always);
+}
+
+int CollectionVQ70::GetChannelCount()
+{
+    return 4;
+}
+
+QStringList CollectionVQ70::GetTypeList(int)
+{
+    return TypeList;
+}
+
+QStringList CollectionVQ70::GetUnitList(QString type)
+{
+    if (type == Thermocouple)
+        return {QStringLiteral("℃"), QStringLiteral("mV")};
+    if (type == Thermistor || type == Platinum)
+        return {QStringLiteral("℃"), QStringLiteral("Ω")};
+    return UnitList;
+}
+
+QStringList CollectionVQ70::GetWireList(QString)
+{
+    return WireList;
+}
+
+QStringList CollectionVQ70::GetFunctionList(QString type)
+{
+    if (type == Thermocouple)
+        return TCFunctionList;
+    if (type == Thermistor)
+        return NTCFunctionList;
+    if (type == Platinum)
+        return RTDFunctionList;
+    return AutoFunctionList;
+}
+
+bool CollectionVQ70::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty() || !CheckNumbers(channels).isEmpty())
+        return false;
+    ScanChannels = channels;
+    return setRate(rate);
+}
+
+// The VQ70's own commands.
+
+bool CollectionVQ70::getTypes(QStringList &types)
+{
+    QStringList fields;
+    if (!QueryFields(QStringLiteral("TEMP:TYPE?") + AllChannels(), GetChannelCount(), fields))
+        return false;
+    QStringList read;
+    for (const QString &field : fields) {
+        QString name;
+        if (!nameOf(TypeCodes, field, name))
+            return false;
+        read << name;
+    }
+    types << read;
+    return true;
+}
+
+bool CollectionVQ70::getRange(const QString &head, unsigned n, const QStringList &codes, QString &range)
+{
+    QString reply;
+    return Query(head + one(n), reply) && nameOf(codes, reply, range);
+}
+
+bool CollectionVQ70::getRTDType(unsigned n, QString &range)
+{
+    return getRange(QStringLiteral("TEMP:RTD:TYPE?"), n, PlatinumCodes, range);
+}
+
+bool CollectionVQ70::getNTCType(unsigned n, QString &range)
+{
+    return getRange(QStringLiteral("TEMP:NTC:TYPE?"), n, ThermistorCodes, range);
+}
+
+bool CollectionVQ70::getTCType(unsigned n, QString &range)
+{
+    return getRange(QStringLiteral("TEMP:TC:TYPE?"), n, ThermocoupleCodes, range);
+}
+
+bool CollectionVQ70::getCalres(unsigned n, QString &resistor)
+{
+    QString reply;
+    if (!Query(QStringLiteral("TEMP:CALRES?") + one(n), reply))
+        return false;
+    if (!nameOf(ResistorCodes, reply, resistor))
+        resistor = ResistorCodes.first();
+    return true;
+}
+
+bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperature)
+{
+    QString reply;
+    if (!Query(QStringLiteral("TEMP:TC:COLDTYPE?") + one(n), reply))
+        return false;
+    mode = reply.trimmed() == QLatin1String("0") ? External : Fixed;
+    QThread::msleep(gainPause());
+    double value = 0.0;
+    if (!QueryNumber(QStringLiteral("TEMP:TC:COLD?") + one(n), value))
+        return false;
+    temperature = float(value);
+    return true;
+}
+
+namespace {
+QString listCommand(const QString &head, const QList<Struct_Channel> &channels,
+                    const std::function<QString(const Struct_Channel &)> &code)
+{
+    QStringList values;
+    QList<quint32> numbers;
+    for (const Struct_Channel &channel : channels) {
+        values << code(channel);
+        numbers << channel.Number;
+    }
+    return head + QLatin1Char(' ') + values.join(QLatin1Char(',')) + QLatin1Char(',') +
+           ScpiCollection::channelList(numbers);
+}
+} // namespace
+
+bool CollectionVQ70::setTypes(QList<Struct_Channel> channels)
+{
+    return !channels.isEmpty() &&
+           Setting(listCommand(QStringLiteral("TEMP:TYPE"), channels,
+                               [](const Struct_Channel &c) { return codeOf(TypeCodes, c.Type, 0); }));
+}
+
+bool CollectionVQ70::setUnit(QList<Struct_Channel> channels)
+{
+    return !channels.isEmpty() &&
+           Setting(listCommand(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
+               return c.Unit == QStringLiteral("℃") ? QStringLiteral("0") : QStringLiteral("1");
+           }));
+}
+
+bool CollectionVQ70::setRange(const QString &head, const Struct_Channel &channel, const QString &code)
+{
+    return Setting(head + QLatin1Char(' ') + code + QLatin1Char(',') + one(channel.Number));
+}
+
+bool CollectionVQ70::setRTDType(Struct_Channel channel)
+{
+    return setRange(QStringLiteral("TEMP:RTD:TYPE"), channel, codeOf(PlatinumCodes, channel.Range, 0));
+}
+
+bool CollectionVQ70::setNTCType(Struct_Channel channel)
+{
+    return setRange(QStringLiteral("TEMP:NTC:TYPE"), channel, codeOf(ThermistorCodes, channel.Range, 0));
+}
+
+bool CollectionVQ70::setTCType(Struct_Channel channel)
+{
+    return setRange(QStringLiteral("TEMP:TC:TYPE"), channel, codeOf(ThermocoupleCodes, channel.Range, 0));
+}
+
+bool CollectionVQ70::setCalres(int n, QString resistor)
+{
+    const int code = ResistorCodes.indexOf(resistor);
+    if (code < 0)
+        return true; // not a resistor of this logger: nothing to write
+    return SettingTries(QStringLiteral("TEMP:CALRES ") + QString::number(code) + one(unsigned(n)),
+                        QStringLiteral("setCalres"));
+}
+
+bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature)
+{
+    if (mode != External && mode != Fixed)
+        return true;
+    const QString code = mode == External ? QStringLiteral("0,") : QStringLiteral("1,");
+    if (!Setting(QStringLiteral("TEMP:TC:COLDTYPE ") + code + one(n)))
+        return false;
+    QThread::msleep(gainPause());
+    return Setting(QStringLiteral("TEMP:TC:COLD ") + general(temperature) + one(n));
+}
+
+bool CollectionVQ70::setGainOffset(Struct_Channel channel)
+{
+    const QString list = QLatin1Char(',') + one(channel.Number);
+    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(channel.Offset_M) + list))
+        return false;
+    QThread::msleep(gainPause());
+    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(channel.Offset_B) + list);
+}
+
+// Channel set-up.
+
+bool CollectionVQ70::readRange(const QString &type, unsigned n, QString &range)
+{
+    if (type == Thermocouple)
+        return getTCType(n, range);
+    if (type == Thermistor)
+        return getNTCType(n, range);
+    return getRTDType(n, range);
+}
+
+bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
+{
+    QStringList wires;
+    QList<bool> converted;
+    QStringList types;
+    QList<bool> states;
+    if (!getWire(wires) || !getUnit(converted) || !getTypes(types) || !getChannelState(states))
+        return false;
+    const QStringList numbers = GetChannelNumbers();
+    QList<Struct_Channel> read;
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (!states.value(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = numbers.at(i).toUInt();
+        channel.Type = types.at(i);
+        if (!readRange(channel.Type, channel.Number, channel.Range))
+            return false;
+        channel.Unit = converted.at(i) ? QStringLiteral("℃") : GetUnitList(channel.Type).at(1);
+        channel.Wire = wires.at(i);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ70::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    QString failure = CheckNumbers(channels);
+    if (failure.isEmpty())
+        failure = CheckChoices(channels);
+    if (!failure.isEmpty()) {
+        error = failure;
+        return false;
+    }
+    struct Step
+    {
+        std::function<bool()> run;
+        const char *error;
+    };
+    const QList<Step> steps{
+        {[this] { return resetChannels(); }, "Clean Channel Error！"},
+        {[&] { return setUnit(channels); }, "Set Unit Error！"},
+        {[&] { return setTypes(channels); }, "Set Type Error！"},
+        {[&] { return setWire(channels); }, "Set Wire Error！"},
+        {[&] {
+             for (const Struct_Channel &channel : channels) {
+                 const bool ok = channel.Type == Thermistor ? setNTCType(channel)
+                                 : channel.Type == Platinum ? setRTDType(channel)
+                                                            : setTCType(channel);
+                 if (!ok)
+                     return false;
+             }
+             return true;
+         },
+         "Set Range Error！"},
+        {[&] { return setChannelState(channels); }, "Set State Error！"},
+    };
+    for (const Step &step : steps) {
+        if (!step.run()) {
+            error = QString::fromUtf8(step.error);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Coefficients.
+
+bool CollectionVQ70::GetCoefficient(Struct_Channel &channel)
+{
+    if (!CheckNumbers({channel}).isEmpty())
+        return false;
+    for (QString *coefficient :
+         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
+        *coefficient = QStringLiteral("0");
+    const unsigned n = channel.Number;
+    if (channel.Type == Thermistor) {
+        double a, b, c, d;
+        if (!getNTCCoefficient(n, a, b, c, d))
+            return false;
+        channel.A = coefficientText(a);
+        channel.B = coefficientText(b);
+        channel.C = coefficientText(c);
+        channel.D = coefficientText(d);
+        channel.Parameter1 = ResistorCodes.last();
+        channel.Parameter2 = QStringLiteral("0");
+    } else if (channel.Type == Platinum) {
+        double r0, a, b, c, a4, b4;
+        if (!getRTDCoefficient(n, r0, a, b, c, a4, b4))
+            return false;
+        channel.R0 = coefficientText(r0);
+        channel.A = coefficientText(a);
+        channel.B = coefficientText(b);
+        channel.C = coefficientText(c);
+        channel.A4 = coefficientText(a4);
+        channel.B4 = coefficientText(b4);
+        if (!getCalres(n, channel.Parameter1))
+            return false;
+        channel.Parameter2 = QStringLiteral("0");
+    } else {
+        float temperature = 0.0f;
+        if (!getColdJunction(n, channel.Parameter1, temperature))
+            return false;
+        channel.Parameter2 = general(temperature);
+    }
+    return getGainOffset(n, channel.Offset_M, channel.Offset_B);
+}
+
+bool CollectionVQ70::SetCoefficient(Struct_Channel channel)
+{
+    if (!CheckNumbers({channel}).isEmpty())
+        return false;
+    const unsigned n = channel.Number;
+    bool ok;
+    if (channel.Type == Thermistor)
+        ok = setNTCCoefficient(n, numberOf(channel.A), numberOf(channel.B), numberOf(channel.C),
+                               numberOf(channel.D));
+    else if (channel.Type == Platinum)
+        ok = setRTDCoefficient(n, numberOf(channel.R0), numberOf(channel.A), numberOf(channel.B),
+                               numberOf(channel.C), numberOf(channel.A4), numberOf(channel.B4)) &&
+             setCalres(int(n), channel.Parameter1);
+    else
+        ok = setColdJunction(n, channel.Parameter1, float(numberOf(channel.Parameter2)));
+    return ok && setGainOffset(channel);
+}
+
+// Record files.
+
+bool CollectionVQ70::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    const bool opened = Records.Open(CSVFile, path, channels);
+    CSVChannelCount = Records.ChannelCount();
+    return opened;
+}
+
+bool CollectionVQ70::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return Records.Next(CSVFile, time, values);
+}
+
+bool CollectionVQ70::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}
+
+// Communication settings.
+
+QList<bool> CollectionVQ70::GetSettingMask()
+{
+    return {false, true, true, true, true, true};
+}
+
+bool CollectionVQ70::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                   QString &ip, QString &mask, QString &port, QString &filtering)
+{
+    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port, &filtering);
+}
+
+bool CollectionVQ70::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
+                                   QString filtering, QString &message)
+{
+    return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
+}

@@ -1,0 +1,523 @@
+#include "CollectionVQ80.h"
+
+#include "ScpiLoggerTables.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QThread>
+
+using namespace scpitables;
+
+namespace {
+const QString SetOk = QStringLiteral("SET OK");
+const QString LineEnd = QStringLiteral("\r\n");
+constexpr int ReplyPolls = 400;
+constexpr int LinePolls = 100;
+constexpr int PollMs = 10;
+
+const QStringList FunctionCodes{"PT",  "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
+                                "R(T)", "NI618", "NI672", "CU427", "CU428"};
+const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
+                                QStringLiteral("10KΩ")};
+// Rate names: the position plus one is the "RATE" argument and the seconds per channel.
+const QStringList RateNames{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速"),
+                            QStringLiteral("标准")};
+
+// Which record fields the six coefficients of "TEMP:RES:COEF" carry, by conversion function.
+struct CoefficientField
+{
+    QString Struct_Channel::*field;
+    const char *column;
+};
+const CoefficientField R0{&Struct_Channel::R0, "R0"};
+const CoefficientField A{&Struct_Channel::A, "A"};
+const CoefficientField B{&Struct_Channel::B, "B"};
+const CoefficientField C{&Struct_Channel::C, "C"};
+const CoefficientField D{&Struct_Channel::D, "D"};
+const CoefficientField A4{&Struct_Channel::A4, "A4"};
+const CoefficientField B4{&Struct_Channel::B4, "B4"};
+
+QList<CoefficientField> coefficientFields(const QString &function)
+{
+    if (function == QLatin1String("PT") || function == QLatin1String("CVD") || function == QLatin1String("CU428"))
+        return {R0, A, B, C};
+    if (function == QLatin1String("ITS90"))
+        return {R0, A, B, C, A4, B4};
+    if (function == QLatin1String("3916") || function == QLatin1String("NI672") ||
+        function == QLatin1String("CU427"))
+        return {R0};
+    if (function == QLatin1String("NTC"))
+        return {A, B};
+    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+        return {A, B, C, D};
+    if (function == QLatin1String("NI618"))
+        return {R0, A, B, C, D};
+    return {};
+}
+
+QString one(unsigned n)
+{
+    return ScpiCollection::channelList({quint32(n)});
+}
+} // namespace
+
+CollectionVQ80::CollectionVQ80()
+    : ScpiCollection(ReplyPolls)
+    , TypeList{QStringLiteral("热电阻")}
+    , UnitList{QStringLiteral("℃"), QStringLiteral("Ω")}
+    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    , RateList(RateNames)
+    , FunctionList(FunctionCodes)
+{
+}
+
+CollectionVQ80::~CollectionVQ80() = default;
+
+bool CollectionVQ80::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!OpenScpiLink(signalMode, signal1, signal2, result))
+        return false;
+    // From here on the logger scans only when triggered.
+    if (!Setting(QStringLiteral("SCAN 0"))) {
+        result = QStringLiteral("Set Scan Error");
+        CloseLink();
+        return false;
+    }
+    if (getIDN(result))
+        return true;
+    result = QStringLiteral("ID Error");
+    CloseLink();
+    return false;
+}
+
+bool CollectionVQ80::Close()
+{
+    return CloseLink(); // the VQ80 has no front-panel lock
+}
+
+CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
+{
+    if (!WaitUntil([this] { return ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
+        return Line::Missing;
+    QByteArray bytes;
+    {
+        QMutexLocker lock(&DataMutex);
+        const int end = ReceiveData.indexOf('\n');
+        bytes = ReceiveData.left(end + 1);
+        ReceiveData.remove(0, end + 1);
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    if (text.isEmpty())
+        return Line::Empty;
+    line = text;
+    return Line::Taken;
+}
+
+bool CollectionVQ80::ReadData(QString &reply)
+{
+    const Line taken = TakeLine(ReplyPolls, reply);
+    if (taken == Line::Missing) {
+        qDebug() << "读取失败：" << GetData();
+        ClearData();
+    }
+    return taken == Line::Taken;
+}
+
+bool CollectionVQ80::ReadLine(QString &line)
+{
+    // A partial line stays in the buffer and grows on in the next period.
+    return TakeLine(LinePolls, line) == Line::Taken;
+}
+
+QStringList CollectionVQ80::GetRateList()
+{
+    return RateList;
+}
+
+QStringList CollectionVQ80::GetFilteringList()
+{
+    return {QStringLiteral("0")};
+}
+
+QStringList CollectionVQ80::GetBaudRateList(QString &defaultBaudRate)
+{
+    const QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
+    defaultBaudRate = QStringLiteral("9600");
+    return list;
+}
+
+double CollectionVQ80::GetMinInterval(QString rate, int channelCount)
+{
+    // A scan takes one to four seconds per open channel.
+    return channelCount * std::max(1, int(RateNames.indexOf(rate)) + 1);
+}
+
+bool CollectionVQ80::GetParameter1List(QString, QStringList &items)
+{
+    items = ResistorCodes;
+    return true;
+}
+
+bool CollectionVQ80::GetParameter2List(QString, QStringList &)
+{
+    return true; // the excitation is typed in freely
+}
+
+QList<bool> CollectionVQ80::GetEditableColumns(QString function)
+{
+    QString names = QStringLiteral("M Bo P1 P2");
+    for (const CoefficientField &field : coefficientFields(function))
+        names += QLatin1Char(' ') + QLatin1String(field.column);
+    return editable(names);
+}
+
+int CollectionVQ80::GetChannelCount()
+{
+    return 21;
+}
+
+QStringList CollectionVQ80::GetTypeList(int)
+{
+    return TypeList;
+}
+
+QStringList CollectionVQ80::GetUnitList(QString)
+{
+    return UnitList;
+}
+
+QStringList CollectionVQ80::GetWireList(QString)
+{
+    return WireList;
+}
+
+QStringList CollectionVQ80::GetFunctionList(QString)
+{
+    return FunctionList;
+}
+
+// Triggered scans.
+
+bool CollectionVQ80::setRate(QString rate)
+{
+    const int index = RateNames.indexOf(rate);
+    RateSeconds = index + 1; // 0 for a name the logger does not know
+    return Setting(QStringLiteral("RATE ") + (index < 0 ? QString() : QString::number(index + 1)));
+}
+
+bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty() || !CheckNumbers(channels).isEmpty())
+        return false;
+    ScanChannels = channels;
+    if (!Setting(QStringLiteral("INTERVAL ") + QString::number(qint64(interval))) ||
+        !Setting(QStringLiteral("STORE:TIME 1")) || !setRate(rate))
+        return false;
+    ScanSeconds = channels.size() * RateSeconds;
+    return true;
+}
+
+bool CollectionVQ80::StartScan()
+{
+    QString reply;
+    return WriteData(QStringLiteral("SCAN:ONE") + LineEnd) && ReadData(reply) && reply == SetOk;
+}
+
+bool CollectionVQ80::WaitScanLine(QString &line)
+{
+    // About twice the expected scan time plus five seconds, in periods of about one second.
+    const int periods = 2 * ScanSeconds + 5;
+    for (int period = 0; period < periods; ++period) {
+        if (ReadLine(line))
+            return true;
+    }
+    return false;
+}
+
+bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
+{
+    values.clear();
+    if (line.startsWith(QLatin1String("ERROR"))) {
+        qDebug() << "scan refused:" << line;
+        return false;
+    }
+    const QStringList fields = line.split(QLatin1Char(','));
+    if (fields.size() != 2 * ScanChannels.size()) {
+        qDebug().noquote() << "Data.size!  " + line;
+        return false;
+    }
+    for (int i = 1; i < fields.size(); i += 2) {
+        double value = 0.0;
+        if (!isNumber(fields.at(i), value))
+            qDebug() << "scan field is no number, taken as 0:" << fields.at(i);
+        values << value;
+    }
+    return true;
+}
+
+bool CollectionVQ80::ReadOneScan(QList<double> &values)
+{
+    QString line;
+    return WaitScanLine(line) && ParseScanLine(line, values);
+}
+
+bool CollectionVQ80::getOneData(QList<double> &values)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (!WriteData(QStringLiteral("SCAN:ONE") + LineEnd)) {
+            qDebug() << "!WriteData(SCAN:ONE)";
+            return false;
+        }
+        QString reply;
+        if (!ReadData(reply)) {
+            qDebug() << "!ReadData(data1)";
+            continue;
+        }
+        QString line;
+        if (reply == SetOk && WaitScanLine(line))
+            return ParseScanLine(line, values);
+    }
+    qDebug() << "!End";
+    return false;
+}
+
+bool CollectionVQ80::ReadValues(QList<double> &values)
+{
+    return getOneData(values);
+}
+
+// The VQ80's own commands.
+
+bool CollectionVQ80::getResTypes(QStringList &functions)
+{
+    QStringList fields;
+    if (!QueryFields(QStringLiteral("TEMP:RES:TYPE?") + AllChannels(), GetChannelCount(), fields))
+        return false;
+    QStringList read;
+    for (const QString &field : fields) {
+        QString name;
+        if (!nameOf(FunctionCodes, field, name))
+            return false;
+        read << name;
+    }
+    functions << read;
+    return true;
+}
+
+bool CollectionVQ80::getResCoefficient(unsigned n, double values[6])
+{
+    QStringList fields;
+    if (!QueryFields(QStringLiteral("TEMP:RES:COEF?") + one(n), 6, fields))
+        return false;
+    double read[6];
+    for (int i = 0; i < 6; ++i) {
+        if (!isNumber(fields.at(i), read[i]))
+            return false;
+    }
+    std::copy(read, read + 6, values);
+    return true;
+}
+
+bool CollectionVQ80::getCalres(unsigned n, QString &resistor)
+{
+    QString reply;
+    if (!Query(QStringLiteral("TEMP:CALRES?") + one(n), reply))
+        return false;
+    if (!nameOf(ResistorCodes, reply, resistor))
+        resistor = ResistorCodes.first();
+    return true;
+}
+
+bool CollectionVQ80::setChannelState(Struct_Channel channel)
+{
+    if (!Setting(QStringLiteral("ROUT:CHAN:STAT 1,") + one(channel.Number)))
+        return false;
+    QThread::msleep(channelStatePause());
+    return true;
+}
+
+bool CollectionVQ80::setResType(Struct_Channel channel)
+{
+    const int code = FunctionCodes.indexOf(channel.Range);
+    if (code < 0)
+        return true;
+    return Setting(QStringLiteral("TEMP:RES:TYPE ") + QString::number(code) + QLatin1Char(',') +
+                   one(channel.Number));
+}
+
+bool CollectionVQ80::setWire(Struct_Channel channel)
+{
+    QString code = QStringLiteral("4");
+    if (channel.Wire == WireList.at(0))
+        code = QStringLiteral("2");
+    else if (channel.Wire == WireList.at(1))
+        code = QStringLiteral("3");
+    return Setting(QStringLiteral("WIRE ") + code + QLatin1Char(',') + one(channel.Number));
+}
+
+bool CollectionVQ80::setUnit(Struct_Channel channel)
+{
+    const QString code = channel.Unit == UnitList.first() ? QStringLiteral("0,") : QStringLiteral("1,");
+    return Setting(QStringLiteral("TEMP:VOLT ") + code + one(channel.Number));
+}
+
+bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
+{
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << coefficientWire(values[i]);
+    return Setting(QStringLiteral("TEMP:RES:COEF ") + texts.join(QLatin1Char(',')) + QLatin1Char(',') + one(n));
+}
+
+bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
+{
+    if (gain == -1000.0f)
+        return true; // the record carries no gain and offset to write
+    const QString list = QLatin1Char(',') + one(n);
+    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(gain) + list))
+        return false;
+    QThread::msleep(gainPause());
+    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(offset) + list);
+}
+
+bool CollectionVQ80::setCalres(int n, QString resistor)
+{
+    return SettingTries(QStringLiteral("TEMP:CALRES ") + codeOf(ResistorCodes, resistor, 0) + one(unsigned(n)),
+                        QStringLiteral("setCalres"));
+}
+
+bool CollectionVQ80::setExcl(int n, float value)
+{
+    return SettingTries(QStringLiteral("TEMP:RES:EXCI ") + general(value) + one(unsigned(n)),
+                        QStringLiteral("setExcl"));
+}
+
+// Channel set-up and coefficients.
+
+bool CollectionVQ80::GetChannel(QList<Struct_Channel> &channels)
+{
+    QStringList wires;
+    QList<bool> converted;
+    QStringList functions;
+    QList<bool> states;
+    if (!getWire(wires) || !getUnit(converted) || !getResTypes(functions) || !getChannelState(states))
+        return false;
+    QList<Struct_Channel> read;
+    for (int i = 0; i < GetChannelCount(); ++i) {
+        if (!states.at(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = quint32(i + 1);
+        channel.Type = TypeList.first();
+        channel.Range = functions.at(i);
+        channel.Unit = UnitList.at(converted.at(i) ? 0 : 1);
+        channel.Wire = wires.at(i);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ80::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    QString failure = CheckNumbers(channels);
+    if (failure.isEmpty())
+        failure = CheckChoices(channels);
+    if (failure.isEmpty() && !resetChannels())
+        failure = QStringLiteral("Clean Channel Error！");
+    using Setter = bool (CollectionVQ80::*)(Struct_Channel);
+    const QList<QPair<Setter, const char *>> steps{{&CollectionVQ80::setChannelState, "Set State Error！"},
+                                                   {&CollectionVQ80::setResType, "Set Range Error！"},
+                                                   {&CollectionVQ80::setWire, "Set Wire Error！"},
+                                                   {&CollectionVQ80::setUnit, "Set Unit Error！"}};
+    for (int i = 0; failure.isEmpty() && i < channels.size(); ++i) {
+        for (const auto &step : steps) {
+            if (!(this->*step.first)(channels.at(i))) {
+                failure = QString::fromUtf8(step.second);
+                break;
+            }
+        }
+    }
+    if (failure.isEmpty())
+        return true;
+    error = failure;
+    return false;
+}
+
+bool CollectionVQ80::GetCoefficient(Struct_Channel &channel)
+{
+    if (!CheckNumbers({channel}).isEmpty())
+        return false;
+    const unsigned n = channel.Number;
+    double values[6];
+    QString resistor;
+    double excitation = 0.0;
+    if (!getGainOffset(n, channel.Offset_M, channel.Offset_B) || !getResCoefficient(n, values) ||
+        !getCalres(n, resistor) || !QueryNumber(QStringLiteral("TEMP:RES:EXCI?") + one(n), excitation))
+        return false;
+    const QList<CoefficientField> fields = coefficientFields(channel.Range);
+    for (int i = 0; i < fields.size(); ++i)
+        channel.*(fields.at(i).field) = coefficientText(values[i]);
+    channel.Parameter1 = resistor;
+    channel.Parameter2 = general(excitation);
+    return true;
+}
+
+bool CollectionVQ80::SetCoefficient(Struct_Channel channel)
+{
+    if (!CheckNumbers({channel}).isEmpty())
+        return false;
+    double values[6] = {0, 0, 0, 0, 0, 0};
+    const QList<CoefficientField> fields = coefficientFields(channel.Range);
+    for (int i = 0; i < fields.size(); ++i)
+        values[i] = (channel.*(fields.at(i).field)).toDouble(); // no number gives 0
+    const unsigned n = channel.Number;
+    return setResCoefficient(n, values) && setGainOffset(n, channel.Offset_M, channel.Offset_B) &&
+           setCalres(int(n), channel.Parameter1) && setExcl(int(n), channel.Parameter2.toFloat());
+}
+
+// Record files.
+
+bool CollectionVQ80::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    channels.clear();
+    const bool opened = Records.Open(CSVFile, path, channels);
+    CSVChannelCount = Records.ChannelCount();
+    return opened;
+}
+
+bool CollectionVQ80::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return Records.Next(CSVFile, time, values);
+}
+
+bool CollectionVQ80::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}
+
+// Communication settings.
+
+QList<bool> CollectionVQ80::GetSettingMask()
+{
+    return {false, true, true, true, true, false};
+}
+
+bool CollectionVQ80::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                   QString &ip, QString &mask, QString &port, QString &)
+{
+    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port, nullptr);
+}
+
+bool CollectionVQ80::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port, QString,
+                                   QString &message)
+{
+    return WriteSystemInfo(baudRate, ip, mask, port, nullptr, message);
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The 21-channel VQ80 resistance logger. It scans only when triggered ("SCAN:ONE") and answers a
+// trigger twice: "SET OK" at once, then one line with a channel number and a value per open
+// channel when the scan is done, which may take seconds per channel. Its reader therefore takes
+// one line at a time out of the receive buffer and leaves whatever follows for the next read.
+
+#include "LoggerRecordFile.h"
+#include "ScpiCollection.h"
+
+class CollectionVQ80 : public ScpiCollection
+{
+    Q_OBJECT
+public:
+    CollectionVQ80();
+    ~CollectionVQ80() override;
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+    bool Close() override;
+    bool ReadData(QString &reply) override;
+
+    QStringList GetRateList() override;
+    QStringList GetFilteringList() override;
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    double GetMinInterval(QString rate, int channelCount) override;
+    bool GetParameter1List(QString type, QStringList &items) override;
+    bool GetParameter2List(QString type, QStringList &items) override;
+    QList<bool> GetEditableColumns(QString function) override;
+    int GetChannelCount() override;
+    QStringList GetTypeList(int channelNumber) override;
+    QStringList GetUnitList(QString type) override;
+    QStringList GetWireList(QString type) override;
+    QStringList GetFunctionList(QString type) override;
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool StartScan() override;
+    bool ReadOneScan(QList<double> &values) override;
+    bool ReadValues(QList<double> &values) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
+    bool GetCSVData(QDateTime &time, QStringList &values) override;
+    bool CloseCSV() override;
+    QList<bool> GetSettingMask() override;
+    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                       QString &mask, QString &port, QString &filtering) override;
+    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                       QString filtering, QString &message) override;
+
+    // The VQ80's own commands; n is one channel number.
+    bool getResTypes(QStringList &functions);
+    bool getResCoefficient(unsigned n, double values[6]);
+    bool getCalres(unsigned n, QString &resistor);
+    bool setChannelState(Struct_Channel channel);
+    bool setResType(Struct_Channel channel);
+    bool setWire(Struct_Channel channel);
+    bool setUnit(Struct_Channel channel);
+    bool setResCoefficient(unsigned n, const double values[6]);
+    bool setGainOffset(unsigned n, float gain, float offset);
+    bool setCalres(int n, QString resistor);
+    bool setExcl(int n, float value);
+    bool setRate(QString rate);
+
+    // The scan line, awaited in periods of 100 polls.
+    bool ReadLine(QString &line);
+    bool getOneData(QList<double> &values);
+
+private:
+    // Takes the first complete line out of the receive buffer within polls × 10 ms.
+    enum class Line { Taken, Empty, Missing };
+    Line TakeLine(int polls, QString &line);
+    bool WaitScanLine(QString &line);
+    bool ParseScanLine(const QString &line, QList<double> &values);
+
+    QStringList TypeList;
+    QStringList UnitList;
+    QStringList WireList;
+    QStringList RateList;
+    QStringList FunctionList;
+    int RateSeconds = 0;
+    int ScanSeconds = 0;
+    LoggerRecordFile Records;
+};
