@@ -190,6 +190,43 @@ private slots:
         QCOMPARE(imported.outcome, outcome);
     }
 
+    // Files as each simulated logger stores them, every channel of the model, read back whole.
+    void simulatedFiles_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const scpitest::Variant &variant : scpitest::variants())
+            QTest::newRow(qPrintable(variant.model)) << variant.model;
+    }
+    void simulatedFiles()
+    {
+        QFETCH(QString, model);
+        const auto driver = scpitest::driverFor(model)();
+        QList<QPair<int, QString>> channels;
+        QStringList expectedChannels;
+        for (const QString &number : driver->GetChannelNumbers()) {
+            const QString unit = driver->GetUnitList(driver->GetTypeList(number.toInt()).first()).last();
+            channels << qMakePair(number.toInt(), unit);
+            expectedChannels << number + QLatin1Char(' ') + unit;
+        }
+        QList<ScpiSim::RecordRow> rows;
+        QStringList expectedRows;
+        const QDateTime start(QDate(2026, 11, 30), QTime(23, 59, 58));
+        for (int r = 0; r < 4; ++r) {
+            ScpiSim::RecordRow row{start.addSecs(r), {}};
+            for (int c = 0; c < channels.size(); ++c)
+                row.values << QString::number(r * 100 + c * 0.25 - 3.5);
+            rows << row;
+            expectedRows << (QStringList{row.time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} +
+                             row.values)
+                                .join(QLatin1Char(' '));
+        }
+        const Imported imported = import(*driver, scratchFile(ScpiSim::recordFile(model, channels, rows)));
+        QVERIFY(imported.opened);
+        QCOMPARE(imported.channels, expectedChannels);
+        QCOMPARE(imported.rows, expectedRows);
+        QCOMPARE(imported.outcome, QStringLiteral("end"));
+    }
+
     void missingFile()
     {
         CollectionVQ20_RTD_V2 driver;

@@ -382,4 +382,42 @@ std::unique_ptr<ScpiSimProtocol> create(const QString &name, std::shared_ptr<Scp
     return std::make_unique<ScpiSimProtocol>(std::move(state), model->commands());
 }
 
+QByteArray recordFile(const QString &name, const QList<QPair<int, QString>> &channels,
+                      const QList<RecordRow> &rows)
+{
+    const bool humidity = name.startsWith(QLatin1String("VQ20-HT"));
+    const bool pairs = name == QLatin1String("VQ20-HT-8P");
+    const bool checked = name == QLatin1String("VQ20-VS") || name == QLatin1String("VQ20-TC-V2");
+    QStringList header{QStringLiteral("Record"), QStringLiteral("Time")};
+    for (const auto &channel : channels) {
+        const int number = pairs ? (channel.first + 1) / 2 : channel.first;
+        const QString unit = channel.second == QStringLiteral("℃") ? QStringLiteral("C") : channel.second;
+        header << QStringLiteral("Ch%1(%2)").arg(number).arg(unit);
+    }
+    if (checked)
+        header << QStringLiteral("Sign");
+    QByteArray file = header.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    const QString format =
+        humidity ? QStringLiteral("yyyy-MM-dd hh:mm:ss") : QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+    int record = 0;
+    for (const RecordRow &row : rows) {
+        QByteArray line = (QStringList{QString::number(++record), row.time.toString(format)} + row.values)
+                              .join(QLatin1Char(','))
+                              .toUtf8();
+        if (checked) {
+            line += ',';
+            quint8 check = 0;
+            for (char c : line)
+                check ^= quint8(c);
+            line += QByteArray::number(check, 16).rightJustified(2, '0');
+        }
+        file += line + "\r\n";
+    }
+    if (humidity && !rows.isEmpty()) {
+        for (const char *summary : {"Max", "Min", "Avg"})
+            file += QByteArray(summary) + ",," + rows.first().values.join(QLatin1Char(',')).toUtf8() + "\r\n";
+    }
+    return file;
+}
+
 } // namespace ScpiSim

@@ -10,6 +10,7 @@
 
 #include "SimProtocol.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QMutex>
 #include <QSet>
@@ -106,6 +107,17 @@ QStringList names();
 std::shared_ptr<ScpiSimState> newState(const QString &name);
 // The protocol of the named model on the given state (a fresh one when null); null when unknown.
 std::unique_ptr<ScpiSimProtocol> create(const QString &name, std::shared_ptr<ScpiSimState> state = nullptr);
+
+// A record file as the named logger stores it: a header naming each channel (number and unit),
+// one row per record, the summary rows of the humidity models and the line check of the
+// thermocouple models. Each row holds one value per channel.
+struct RecordRow
+{
+    QDateTime time;
+    QStringList values;
+};
+QByteArray recordFile(const QString &name, const QList<QPair<int, QString>> &channels,
+                      const QList<RecordRow> &rows);
 
 // The second-generation VQ20 command set.
 ScpiCommandTable vq20Commands();
