@@ -89,6 +89,12 @@ protected:
     // Up to three sends with a pause after each failed send, failed read or reply of another length.
     bool askRetrying(const QString &request, int digits, int pauseMs, QString &reply);
 
+    // Every channel's type, function, wiring and unit must be in the model's lists; else error =
+    // the channel number followed by what is wrong, and false.
+    bool checkChannelLists(const QList<Struct_Channel> &channels, QString &error);
+    // The first `count` of the baud rates the maker's instruments offer, from 1200 up.
+    static QStringList baudRates(int count);
+
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
     // Whether the settings block carries the filter setting (register 0x000A).

@@ -133,9 +133,7 @@ CollectionVQ40_N::CollectionVQ40_N()
 QStringList CollectionVQ40_N::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
-            QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
-            QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
+    return baudRates(9);
 }
 
 bool CollectionVQ40_N::sendExpect(int length, QString request, QByteArray &bytes)
@@ -469,20 +467,8 @@ bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error
             return false;
         }
     }
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
+    if (!checkChannelLists(channels, error))
         return false;
-    }
     if (!setWires(channels)) {
         error = QStringLiteral("Set Wire Error！");
         return false;

@@ -125,8 +125,7 @@ QStringList CollectionVQ90_NTC::GetFilteringList()
 QStringList CollectionVQ90_NTC::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"), QStringLiteral("9600"),
-            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+    return baudRates(7);
 }
 
 QList<bool> CollectionVQ90_NTC::GetEditableColumns(QString function)
@@ -311,19 +310,13 @@ bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &err
         return false;
     }
     for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (indexOf(channel.Number) < 0 || !GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
-        return false;
+        if (indexOf(channel.Number) < 0) {
+            error = QString::number(channel.Number) + QStringLiteral(":Type Error！");
+            return false;
+        }
     }
+    if (!checkChannelLists(channels, error))
+        return false;
     if (Model.functionCodes && !setFunctions(channels)) {
         error = QStringLiteral("Set Range Error！");
         return false;

@@ -43,6 +43,27 @@ struct ModbusPeer
     std::unique_ptr<SimEndpoint> endpoint;
 };
 
+// A driver opened on a simulated instrument; the log and the write record start empty afterwards.
+template<class Driver>
+struct Opened
+{
+    explicit Opened(std::unique_ptr<ModbusSimProtocol> sim, SimEndpoint::Link link = SimEndpoint::Link::Pty,
+                    std::unique_ptr<Driver> made = std::make_unique<Driver>())
+        : peer(std::move(sim), link)
+        , driver(std::move(made))
+    {
+        opened = peer.open(*driver, result);
+        openRequests = peer.requests();
+        peer.endpoint->clearLog();
+        peer.sim->clearWrites();
+    }
+    ModbusPeer peer;
+    std::unique_ptr<Driver> driver;
+    QString result;
+    QStringList openRequests;
+    bool opened = false;
+};
+
 inline void addLinkRows()
 {
     QTest::addColumn<SimEndpoint::Link>("link");

@@ -32,20 +32,7 @@ protected:
     }
 };
 
-struct Opened
-{
-    explicit Opened(std::unique_ptr<ModbusSimProtocol> sim, SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : peer(std::move(sim), link)
-    {
-        opened = peer.open(driver, result);
-        peer.endpoint->clearLog();
-        peer.sim->clearWrites();
-    }
-    ModbusPeer peer;
-    CollectionVQ40_N driver;
-    QString result;
-    bool opened = false;
-};
+using OpenedVq40 = tovrel::test::Opened<CollectionVQ40_N>;
 
 QString written(const QPair<quint16, QVector<quint16>> &write)
 {
@@ -62,15 +49,15 @@ class Vq40nTest : public QObject
 private slots:
     void openOverRtu()
     {
-        Opened o(ModbusSim::vq40n());
+        OpenedVq40 o(ModbusSim::vq40n());
         QVERIFY(o.opened);
         QCOMPARE(o.result, QStringLiteral("M40N-12C01"));
-        QVERIFY(o.driver.rtuFraming());
-        QCOMPARE(o.driver.GetChannelCount(), 24);
-        QCOMPARE(o.driver.GetChannelNumbers().mid(7, 3), (QStringList{"108", "201", "202"}));
-        QCOMPARE(o.driver.GetTypeList(305), QStringList{Thermocouple});
-        QCOMPARE(o.driver.GetTypeList(1301), QStringList{Thermistor});
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->rtuFraming());
+        QCOMPARE(o.driver->GetChannelCount(), 24);
+        QCOMPARE(o.driver->GetChannelNumbers().mid(7, 3), (QStringList{"108", "201", "202"}));
+        QCOMPARE(o.driver->GetTypeList(305), QStringList{Thermocouple});
+        QCOMPARE(o.driver->GetTypeList(1301), QStringList{Thermistor});
+        QVERIFY(o.driver->Close());
     }
 
     void tcpOnlyInstrumentIsReachedWithTheTcpHeader()
@@ -130,32 +117,32 @@ private slots:
     {
         auto sim = ModbusSim::vq40n();
         ModbusSim::setVq40Cards(*sim, {{0, 1}, {2, 3}});
-        Opened o(std::move(sim));
+        OpenedVq40 o(std::move(sim));
         QVERIFY(o.opened);
-        QCOMPARE(o.driver.GetChannelCount(), 16);
-        QCOMPARE(o.driver.GetChannelNumbers().mid(7, 2), (QStringList{"108", "301"}));
-        QVERIFY(!o.driver.SetScanInfo(QString(), 0, {channel(201, Platinum, "PT", FourWire, Celsius)}));
+        QCOMPARE(o.driver->GetChannelCount(), 16);
+        QCOMPARE(o.driver->GetChannelNumbers().mid(7, 2), (QStringList{"108", "301"}));
+        QVERIFY(!o.driver->SetScanInfo(QString(), 0, {channel(201, Platinum, "PT", FourWire, Celsius)}));
         QString error;
-        QVERIFY(!o.driver.SetChannel({channel(201, Platinum, "PT", FourWire, Celsius)}, error));
+        QVERIFY(!o.driver->SetChannel({channel(201, Platinum, "PT", FourWire, Celsius)}, error));
         QCOMPARE(error, QStringLiteral("Card Error！"));
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void scanFollowsThePlan()
     {
-        Opened o(ModbusSim::vq40n());
-        QVERIFY(o.driver.SetScanInfo(QString(), 0,
+        OpenedVq40 o(ModbusSim::vq40n());
+        QVERIFY(o.driver->SetScanInfo(QString(), 0,
                                      {channel(305, Thermocouple, "K", FourWire, Celsius),
                                       channel(101, Thermistor, "R(T)", FourWire, Ohm),
                                       channel(301, Thermocouple, "K", FourWire, Celsius)}));
         QList<double> values;
-        QVERIFY(o.driver.ReadOneScan(values));
+        QVERIFY(o.driver->ReadOneScan(values));
         QCOMPARE(values, (QList<double>{ModbusSim::vq40Value(0, 8), ModbusSim::vq40Value(2, 4),
                                         ModbusSim::vq40Value(2, 0)}));
         QCOMPARE(o.peer.requests().size(), 2); // one 64-register block per card
         QVERIFY(o.peer.requests().at(0).startsWith(QStringLiteral("0103001D0040")));
         QVERIFY(o.peer.requests().at(1).startsWith(QStringLiteral("010300A50040")));
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void shortValueBlockFails()
@@ -165,25 +152,25 @@ private slots:
         block.model = "M40N-12C01";
         ModbusSim::seedSettings(*sim, block);
         ModbusSim::setVq40Cards(*sim, {{0, 1}});
-        Opened o(std::move(sim));
+        OpenedVq40 o(std::move(sim));
         QVERIFY(o.opened);
-        QVERIFY(o.driver.SetScanInfo(QString(), 0, {channel(108, Thermistor, "R(T)", FourWire, Ohm)}));
+        QVERIFY(o.driver->SetScanInfo(QString(), 0, {channel(108, Thermistor, "R(T)", FourWire, Ohm)}));
         QList<double> values;
-        QVERIFY(!o.driver.ReadValues(values));
+        QVERIFY(!o.driver->ReadValues(values));
         QVERIFY(values.isEmpty());
         QCOMPARE(o.peer.requests().size(), 3);
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void functionCodesDecode()
     {
         auto sim = ModbusSim::vq40n();
         sim->setBytes(859, QByteArray::fromHex("c6aaaaaa")); // codes 2, 1, 0, 3 on channels 1..4
-        Opened o(std::move(sim));
+        OpenedVq40 o(std::move(sim));
         QStringList functions;
-        QVERIFY(o.driver.getFunctions(0, functions));
+        QVERIFY(o.driver->getFunctions(0, functions));
         QCOMPARE(functions.mid(0, 5), (QStringList{"R(T)", "T(R)", "Other", "R(T)", "R(T)"}));
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void getChannelKeepsStoredUnits_data()
@@ -200,9 +187,9 @@ private slots:
         QFETCH(QList<Struct_Channel>, stored);
         QFETCH(int, count);
         QFETCH(QString, unit);
-        Opened o(ModbusSim::vq40n());
+        OpenedVq40 o(ModbusSim::vq40n());
         QList<Struct_Channel> channels = stored;
-        QVERIFY(o.driver.GetChannel(channels));
+        QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(channels.size(), count);
         const Struct_Channel &c102 = channels.at(count == 1 ? 0 : 1);
         QCOMPARE(c102.Number, 102u);
@@ -215,14 +202,14 @@ private slots:
             QCOMPARE(channels.at(16).Range, QStringLiteral("K"));
             QCOMPARE(channels.at(16).Unit, Celsius);
         }
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void setChannelWritesExactCodes()
     {
-        Opened o(ModbusSim::vq40n());
+        OpenedVq40 o(ModbusSim::vq40n());
         QString error;
-        QVERIFY2(o.driver.SetChannel({channel(101, Thermistor, "T(R)", "二线制", Celsius),
+        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", "二线制", Celsius),
                                       channel(103, Thermistor, "Other", "三线制", Ohm),
                                       channel(201, Platinum, "CVD", "Auto", Celsius)},
                                      error),
@@ -232,18 +219,18 @@ private slots:
             writes << written(write);
         // Wirings of cards 0 and 1, then functions; card 2 has nothing listed and is not written.
         QCOMPARE(writes, (QStringList{"857:98AAAAAA", "1169:ABAAAAAA", "859:89AAAAAA", "1171:A9AAAAAA"}));
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void autoWiredCardKeepsItsWiring()
     {
         auto sim = ModbusSim::vq40n();
         sim->setBytes(857, QByteArray::fromHex("abaaaaaa")); // channel 101 reads "Auto"
-        Opened o(std::move(sim));
+        OpenedVq40 o(std::move(sim));
         QString error;
-        QVERIFY(o.driver.SetChannel({channel(102, Thermistor, "R(T)", "二线制", Celsius)}, error));
+        QVERIFY(o.driver->SetChannel({channel(102, Thermistor, "R(T)", "二线制", Celsius)}, error));
         QVERIFY(o.peer.sim->writes().isEmpty()); // no wiring write, and the function is unchanged
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void setChannelRefuses_data()
@@ -266,12 +253,12 @@ private slots:
     {
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        Opened o(ModbusSim::vq40n());
+        OpenedVq40 o(ModbusSim::vq40n());
         QString message;
-        QVERIFY(!o.driver.SetChannel(channels, message));
+        QVERIFY(!o.driver->SetChannel(channels, message));
         QCOMPARE(message, error);
         QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void coefficientRead()
@@ -280,16 +267,16 @@ private slots:
         const double cvd[] = {100.0, 3.9083e-3, -5.775e-7, -4.183e-12};
         for (int i = 0; i < 4; ++i)
             sim->setDouble(quint16(1229 + 4 * i), cvd[i]);
-        Opened o(std::move(sim));
+        OpenedVq40 o(std::move(sim));
         Struct_Channel c = channel(203, Platinum, "PT", FourWire, Celsius);
-        QVERIFY(o.driver.GetCoefficient(c));
+        QVERIFY(o.driver->GetCoefficient(c));
         QVERIFY(o.peer.requests().first().startsWith(QStringLiteral("010304CD0014")));
         QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D, c.A4, c.B4}),
                  QStringList({"1.000000000000E+02", "3.908300000000E-03", "-5.775000000000E-07", "-4.183000000000E-12",
                               "0.000000000000E+00", "0.000000000000E+00", "0.000000000000E+00"}));
         QCOMPARE(c.Parameter1, QStringLiteral("NULL"));
         QCOMPARE(c.Offset_M, 1.0f);
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void coefficientWrites_data()
@@ -319,8 +306,8 @@ private slots:
         QFETCH(Struct_Channel, channel);
         QFETCH(int, start);
         QFETCH(QList<double>, doubles);
-        Opened o(ModbusSim::vq40n());
-        QVERIFY(o.driver.SetCoefficient(channel));
+        OpenedVq40 o(ModbusSim::vq40n());
+        QVERIFY(o.driver->SetCoefficient(channel));
         const int registers = 4 * doubles.size() + 4;
         const QString head = QStringLiteral("0110%1%2%3")
                                  .arg(start, 4, 16, QLatin1Char('0'))
@@ -334,27 +321,27 @@ private slots:
         QCOMPARE(o.peer.sim->floatAt(quint16(start + 4 * doubles.size() + 2)), 700.0f);
 
         Struct_Channel back = channel;
-        QVERIFY(o.driver.GetCoefficient(back));
+        QVERIFY(o.driver->GetCoefficient(back));
         QCOMPARE(QList<double>({back.A.toDouble(), back.Offset_M}).size(), 2);
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void refusedCoefficientWriteFails()
     {
-        Opened o(ModbusSim::vq40n());
+        OpenedVq40 o(ModbusSim::vq40n());
         o.peer.sim->setException(861, 4);
-        QVERIFY(!o.driver.SetCoefficient(channel(101, Thermistor, "R(T)", FourWire, Celsius)));
+        QVERIFY(!o.driver->SetCoefficient(channel(101, Thermistor, "R(T)", FourWire, Celsius)));
         QCOMPARE(o.peer.requests().size(), 3);
         Struct_Channel c = channel(101, Thermistor, "R(T)", FourWire, Celsius);
-        QVERIFY(!o.driver.GetCoefficient(c));
-        QVERIFY(o.driver.Close());
+        QVERIFY(!o.driver->GetCoefficient(c));
+        QVERIFY(o.driver->Close());
     }
 
     void settingsWritesAreFiveAndNoFilter()
     {
-        Opened o(ModbusSim::vq40n(), SimEndpoint::Link::Tcp);
+        OpenedVq40 o(ModbusSim::vq40n(), SimEndpoint::Link::Tcp);
         QString message;
-        QVERIFY(o.driver.SetSystemInfo("07", "115200", "10.1.2.3", "255.0.0.0", "502", "9", message));
+        QVERIFY(o.driver->SetSystemInfo("07", "115200", "10.1.2.3", "255.0.0.0", "502", "9", message));
         QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
         QStringList writes;
         for (const auto &write : o.peer.sim->writes())
@@ -362,10 +349,10 @@ private slots:
         QCOMPARE(writes, (QStringList{"1:0700", "2:0700", "5:0A010203", "7:FF000000", "9:F601"}));
 
         QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("x");
-        QVERIFY(o.driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
         QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
                  QStringList({"M40N-12C01", "0102", "01", "115200", "10.1.2.3", "255.0.0.0", "502", "0"}));
-        QVERIFY(o.driver.Close());
+        QVERIFY(o.driver->Close());
     }
 
     void lists()

@@ -15,9 +15,13 @@ const QString FourWire = QStringLiteral("四线制");
 const QString Platinum = QStringLiteral("铂电阻");
 const QString Thermistor = QStringLiteral("热敏电阻");
 
-std::unique_ptr<CollectionVQ90_NTC> driverFor(bool rtd)
+using OpenedVq90 = tovrel::test::Opened<CollectionVQ90_NTC>;
+
+// The model's driver opened on the model's simulator.
+std::unique_ptr<OpenedVq90> openedVq90(bool rtd, SimEndpoint::Link link)
 {
-    return rtd ? std::make_unique<CollectionVQ90_RTD>() : std::make_unique<CollectionVQ90_NTC>();
+    auto driver = rtd ? std::make_unique<CollectionVQ90_RTD>() : std::make_unique<CollectionVQ90_NTC>();
+    return std::make_unique<OpenedVq90>(ModbusSim::vq90(rtd), link, std::move(driver));
 }
 
 void addRows()
@@ -40,17 +44,16 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        ModbusPeer peer(ModbusSim::vq90(rtd), link);
-        auto driver = driverFor(rtd);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
-        QCOMPARE(result, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
+        auto o = openedVq90(rtd, link);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = o->driver;
+        QCOMPARE(o->result, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
         QCOMPARE(driver->deviceAddress(), QStringLiteral("01"));
-        QCOMPARE(peer.requests().first(), QStringLiteral("000300010001D41B"));
-        QCOMPARE(peer.requests().at(1), QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005"));
+        QCOMPARE(o->openRequests, (QStringList{QStringLiteral("000300010001D41B"),
+                                               QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005")}));
 
         QString again = QStringLiteral("kept");
-        peer.endpoint->clearLog();
         QVERIFY(!peer.open(*driver, again)); // already open: nothing sent, nothing changed
         QCOMPARE(again, QStringLiteral("kept"));
         QVERIFY(peer.requests().isEmpty());
@@ -62,10 +65,10 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        ModbusPeer peer(ModbusSim::vq90(rtd), link);
-        auto driver = driverFor(rtd);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
+        auto o = openedVq90(rtd, link);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = o->driver;
         const QString measuring = rtd ? Platinum : Thermistor;
         QList<Struct_Channel> set{
             channel(1, Platinum, QStringLiteral("ITS90"), FourWire, Celsius),
@@ -115,10 +118,10 @@ private slots:
         QFETCH(bool, rtd);
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        ModbusPeer peer(ModbusSim::vq90(rtd), SimEndpoint::Link::Tcp);
-        auto driver = driverFor(rtd);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
+        auto o = openedVq90(rtd, SimEndpoint::Link::Tcp);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = o->driver;
         peer.endpoint->clearLog();
         QString message;
         QVERIFY(!driver->SetChannel(channels, message));
@@ -132,10 +135,10 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        ModbusPeer peer(ModbusSim::vq90(rtd), link);
-        auto driver = driverFor(rtd);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
+        auto o = openedVq90(rtd, link);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = o->driver;
         const QString measuring = rtd ? Platinum : Thermistor;
         QVERIFY(driver->SetScanInfo(QStringLiteral("标准"), 1.0,
                                     {channel(1, Platinum, "ITS90", FourWire, Celsius),
@@ -166,10 +169,10 @@ private slots:
     void scanSetupValidatesNumbers()
     {
         QFETCH(quint32, number);
-        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
-        CollectionVQ90_NTC driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
+        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = *o->driver;
         QVERIFY(driver.SetScanInfo(QString(), 0, {channel(103, Thermistor, "R(T)", FourWire, Celsius)}));
         QVERIFY(!driver.SetScanInfo(QString(), 0, {channel(number, Thermistor, "R(T)", FourWire, Celsius)}));
         peer.endpoint->clearLog();
@@ -202,10 +205,10 @@ private slots:
         QFETCH(QString, range);
         QFETCH(int, start);
         QFETCH(QString, fields);
-        ModbusPeer peer(ModbusSim::vq90(rtd), link);
-        auto driver = driverFor(rtd);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
+        auto o = openedVq90(rtd, link);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = o->driver;
         Struct_Channel c = channel(number, rtd || number == 1 ? Platinum : Thermistor, range, FourWire, Celsius);
         const QMap<QChar, double> values{{'A', 3.9083e-3}, {'B', -5.775e-7}, {'C', -4.183e-12},
                                          {'D', 1.25e-9},   {'R', 100.0123},  {'4', 2.5e-5},
@@ -239,10 +242,10 @@ private slots:
 
     void coefficientTextThatIsNoNumberIsZero()
     {
-        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
-        CollectionVQ90_NTC driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
+        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = *o->driver;
         peer.sim->setDouble(0x0119, 7.0);
         Struct_Channel c = channel(105, Thermistor, "R(T)", FourWire, Celsius);
         c.A = QStringLiteral("abc");
@@ -255,10 +258,10 @@ private slots:
     void setSystemInfoChangesTheBlock()
     {
         QFETCH(SimEndpoint::Link, link);
-        ModbusPeer peer(ModbusSim::vq90(false), link);
-        CollectionVQ90_NTC driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
+        auto o = openedVq90(false, link);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = *o->driver;
         QString message;
         QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.7.9", "255.255.0.0", "6000", "3", message));
         QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
@@ -274,6 +277,7 @@ private slots:
 
         peer.sim->restart();
         CollectionVQ90_NTC fresh;
+        QString result;
         QVERIFY(peer.open(fresh, result));
         QCOMPARE(fresh.deviceAddress(), QStringLiteral("05"));
         QVERIFY(fresh.Close());
@@ -281,10 +285,10 @@ private slots:
 
     void setSystemInfoStopsAtFirstFailure()
     {
-        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
-        CollectionVQ90_NTC driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
+        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
+        QVERIFY(o->opened);
+        ModbusPeer &peer = o->peer;
+        auto &driver = *o->driver;
         peer.sim->setException(0x0002, 4);
         peer.endpoint->clearLog();
         QString message;

@@ -154,6 +154,10 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         return exception(function, IllegalValue);
     const quint16 start = word(pdu, 1);
     QByteArray reply;
+    if (serveOwn(pdu, reply)) {
+        const quint8 code = guard(start, 1);
+        return code ? exception(function, code) : reply;
+    }
     reply.append(char(function));
     if (function == 0x03) {
         const quint16 count = word(pdu, 3);
@@ -194,6 +198,11 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         return reply;
     }
     return exception(function, IllegalFunction);
+}
+
+bool ModbusSimProtocol::serveOwn(const QByteArray &, QByteArray &)
+{
+    return false;
 }
 
 quint8 ModbusSimProtocol::readRegisters(quint16 start, quint16 count, QVector<quint16> &values)
@@ -260,22 +269,33 @@ QByteArray ModbusSimProtocol::bytes(quint16 start, int count) const
     return out;
 }
 
-void ModbusSimProtocol::setDouble(quint16 start, double value)
+void ModbusSimProtocol::setLittleEndian(quint16 start, quint64 bits, int size)
 {
-    QByteArray raw(sizeof value, '\0');
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 8; ++i)
+    QByteArray raw(size, '\0');
+    for (int i = 0; i < size; ++i)
         raw[i] = char((bits >> (8 * i)) & 0xff);
     setBytes(start, raw);
 }
 
+quint64 ModbusSimProtocol::littleEndianAt(quint16 start, int size) const
+{
+    const QByteArray raw = bytes(start, size / 2);
+    quint64 bits = 0;
+    for (int i = 0; i < size; ++i)
+        bits |= quint64(quint8(raw.at(i))) << (8 * i);
+    return bits;
+}
+
+void ModbusSimProtocol::setDouble(quint16 start, double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    setLittleEndian(start, bits, sizeof value);
+}
+
 double ModbusSimProtocol::doubleAt(quint16 start) const
 {
-    const QByteArray raw = bytes(start, 4);
-    quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= quint64(quint8(raw.at(i))) << (8 * i);
+    const quint64 bits = littleEndianAt(start, sizeof(double));
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -283,20 +303,14 @@ double ModbusSimProtocol::doubleAt(quint16 start) const
 
 void ModbusSimProtocol::setFloat(quint16 start, float value)
 {
-    QByteArray raw(sizeof value, '\0');
     quint32 bits;
     std::memcpy(&bits, &value, sizeof bits);
-    for (int i = 0; i < 4; ++i)
-        raw[i] = char((bits >> (8 * i)) & 0xff);
-    setBytes(start, raw);
+    setLittleEndian(start, bits, sizeof value);
 }
 
 float ModbusSimProtocol::floatAt(quint16 start) const
 {
-    const QByteArray raw = bytes(start, 2);
-    quint32 bits = 0;
-    for (int i = 0; i < 4; ++i)
-        bits |= quint32(quint8(raw.at(i))) << (8 * i);
+    const auto bits = quint32(littleEndianAt(start, sizeof(float)));
     float value;
     std::memcpy(&value, &bits, sizeof value);
     return value;

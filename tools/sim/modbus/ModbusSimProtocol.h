@@ -73,16 +73,23 @@ protected:
     virtual quint8 readRegisters(quint16 start, quint16 count, QVector<quint16> &values);
     virtual quint8 writeRegisters(quint16 start, const QVector<quint16> &values);
 
+    // Requests a model answers in a way of its own (command registers, replies of another shape);
+    // true with `reply` set (the PDU after the address) when it took the request. Called under
+    // m_mutex before the flat register space is asked.
+    virtual bool serveOwn(const QByteArray &pdu, QByteArray &reply);
+    QByteArray exception(quint8 function, quint8 code) const;
+    quint8 guard(quint16 start, quint16 count) const;
+
     mutable QMutex m_mutex; // guards everything below; held while a request is served
 
 private:
     bool respond(quint8 unit, const QByteArray &request, QByteArray &pdu);
     QByteArray serve(const QByteArray &pdu);
-    QByteArray exception(quint8 function, quint8 code) const;
-    quint8 guard(quint16 start, quint16 count) const;
     bool takeRtu(QByteArray &input, QList<SimExchange> &exchanges);
     bool takeTcp(QByteArray &input, QList<SimExchange> &exchanges);
     QByteArray withCrc(const QByteArray &frame) const;
+    void setLittleEndian(quint16 start, quint64 bits, int size);
+    quint64 littleEndianAt(quint16 start, int size) const;
 
     Dialect m_dialect;
     QVector<quint16> m_registers;
