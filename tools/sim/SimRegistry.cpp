@@ -1,12 +1,23 @@
 #include "SimRegistry.h"
 
-#include <QMap>
+#include "ModbusSimModels.h"
+#include "ScpiSim.h"
 
 namespace {
-const QMap<QString, SimRegistry::Factory> &factories()
+// Each family lists its model names and builds a protocol for one of them.
+struct Family
 {
-    static const QMap<QString, SimRegistry::Factory> table{
-        {QStringLiteral("line"), [] { return std::make_unique<LineEchoProtocol>(); }},
+    std::function<QStringList()> names;
+    std::function<std::unique_ptr<SimProtocol>(const QString &)> create;
+};
+
+const QList<Family> &families()
+{
+    static const QList<Family> table{
+        {[] { return QStringList{QStringLiteral("line")}; },
+         [](const QString &) -> std::unique_ptr<SimProtocol> { return std::make_unique<LineEchoProtocol>(); }},
+        {ScpiSim::names, [](const QString &name) -> std::unique_ptr<SimProtocol> { return ScpiSim::create(name); }},
+        {ModbusSim::names, ModbusSim::create},
     };
     return table;
 }
@@ -14,11 +25,17 @@ const QMap<QString, SimRegistry::Factory> &factories()
 
 QStringList SimRegistry::names()
 {
-    return factories().keys();
+    QStringList all;
+    for (const Family &family : families())
+        all += family.names();
+    return all;
 }
 
 std::unique_ptr<SimProtocol> SimRegistry::create(const QString &name)
 {
-    const auto it = factories().find(name);
-    return it == factories().end() ? nullptr : (*it)();
+    for (const Family &family : families()) {
+        if (family.names().contains(name))
+            return family.create(name);
+    }
+    return nullptr;
 }

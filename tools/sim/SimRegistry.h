@@ -8,8 +8,6 @@
 #include <memory>
 
 namespace SimRegistry {
-using Factory = std::function<std::unique_ptr<SimProtocol>()>;
-
 QStringList names();
 std::unique_ptr<SimProtocol> create(const QString &name); // null for an unknown name
 } // namespace SimRegistry
