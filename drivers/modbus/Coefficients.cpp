@@ -3,10 +3,9 @@
 namespace Coefficients {
 
 namespace {
-template<class Channel>
-auto *textField(Channel &channel, Field field)
+template<class Channel> auto *textField(Channel &channel, Field field)
 {
-    decltype(&channel.A) fields[] = {&channel.A, &channel.B, &channel.C, &channel.D,
+    decltype(&channel.A) fields[] = {&channel.A,  &channel.B,  &channel.C, &channel.D,
                                      &channel.R0, &channel.A4, &channel.B4};
     return field <= B4 ? fields[field] : nullptr;
 }

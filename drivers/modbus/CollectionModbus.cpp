@@ -79,7 +79,8 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
         seen = buffer;
         verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, text);
         return verdict == Verdict::Incomplete ? Reply::Incomplete
-                                              : verdict == Verdict::Accepted ? Reply::Complete : Reply::Invalid;
+               : verdict == Verdict::Accepted ? Reply::Complete
+                                              : Reply::Invalid;
     };
     QByteArray bytes;
     WaitReply(check, rules.polls, rules.intervalMs, bytes);
@@ -372,9 +373,10 @@ bool CollectionModbus::checkChannelLists(const QList<Struct_Channel> &channels, 
 
 QStringList CollectionModbus::baudRates(int count)
 {
-    static const QStringList rates{QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-                                   QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-                                   QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
+    static const QStringList rates{
+        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
+        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
     return rates.mid(0, count);
 }
 
@@ -396,13 +398,12 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
     return !hasFilterSetting() || getFiltering(filtering);
 }
 
-bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                                     QString filtering, QString &message)
+bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
+                                     QString port, QString filtering, QString &message)
 {
     QList<std::function<bool()>> steps{
-        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
-        [&] { return setNetIP(ip); },        [&] { return setNetMask(mask); },
-        [&] { return setNetPort(port); },
+        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
+        [&] { return setNetMask(mask); },    [&] { return setNetPort(port); },
     };
     if (hasFilterSetting())
         steps << [&] { return setFiltering(filtering); };

@@ -23,13 +23,22 @@ struct CardKind
 const QList<CardKind> &cardKinds()
 {
     static const QList<CardKind> kinds{
-        {1, QStringLiteral("NTC"), QStringLiteral("热敏电阻"), {Celsius, QStringLiteral("Ω")},
+        {1,
+         QStringLiteral("NTC"),
+         QStringLiteral("热敏电阻"),
+         {Celsius, QStringLiteral("Ω")},
          {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("Other")},
          {QStringLiteral("Other"), QStringLiteral("T(R)"), QStringLiteral("R(T)"), QStringLiteral("R(T)")}},
-        {2, QStringLiteral("RTD"), QStringLiteral("铂电阻"), {Celsius, QStringLiteral("Ω")},
+        {2,
+         QStringLiteral("RTD"),
+         QStringLiteral("铂电阻"),
+         {Celsius, QStringLiteral("Ω")},
          {QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")},
          {QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"), QStringLiteral("ITS90")}},
-        {3, QStringLiteral("TC"), QStringLiteral("热电偶"), {Celsius, QStringLiteral("V")},
+        {3,
+         QStringLiteral("TC"),
+         QStringLiteral("热电偶"),
+         {Celsius, QStringLiteral("V")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")}},
     };
@@ -47,8 +56,8 @@ const CardKind *kindWhere(const std::function<bool(const CardKind &)> &match)
 
 const QStringList &wiringNames()
 {
-    static const QStringList names{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"),
-                                   QStringLiteral("Auto")};
+    static const QStringList names{QStringLiteral("二线制"), QStringLiteral("三线制"),
+                                   QStringLiteral("四线制"), QStringLiteral("Auto")};
     return names;
 }
 
@@ -97,7 +106,8 @@ constexpr int RetryPauseMs = 300;
 
 QString readRequest(int registerNumber, int count)
 {
-    return QStringLiteral("03") + ModbusFrame::hex(uint(registerNumber), 4) + ModbusFrame::hex(uint(count), 4);
+    return QStringLiteral("03") + ModbusFrame::hex(uint(registerNumber), 4) +
+           ModbusFrame::hex(uint(count), 4);
 }
 
 int cardOf(quint32 number)
@@ -324,8 +334,8 @@ bool CollectionVQ40_N::setCodes(int registerNumber, const QList<int> &codes)
     QByteArray bytes(4, '\0');
     for (int p = 0; p < 16; ++p)
         bytes[p / 4] = char(quint8(bytes.at(p / 4)) | ((codes.at(p) & 3) << (2 * (p % 4))));
-    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(registerNumber), 4) + QStringLiteral("000204") +
-                            QString::fromLatin1(bytes.toHex()).toUpper();
+    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(registerNumber), 4) +
+                            QStringLiteral("000204") + QString::fromLatin1(bytes.toHex()).toUpper();
     return writeChecked(request, 14, CodePauseMs);
 }
 
@@ -458,7 +468,8 @@ bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error
     }
     for (const Struct_Channel &channel : channels) {
         const int card = cardOf(channel.Number);
-        if (card < 0 || card >= CardCount || positionOf(channel.Number) < 0 || positionOf(channel.Number) > 7) {
+        if (card < 0 || card >= CardCount || positionOf(channel.Number) < 0 ||
+            positionOf(channel.Number) > 7) {
             error = QStringLiteral("Number Error！");
             return false;
         }
@@ -494,7 +505,8 @@ bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
         return false;
     const CoefficientLayout &layout = layoutOf(channel.Range);
     QString reply;
-    if (!askOnce(readRequest(coefficientRegister(channel.Number), layout.registers), 6 + 4 * layout.registers, reply))
+    if (!askOnce(readRequest(coefficientRegister(channel.Number), layout.registers), 6 + 4 * layout.registers,
+                 reply))
         return false;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
@@ -517,9 +529,9 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     for (Field field : layout.doubles)
         data += DoubleToHex(get(channel, field));
     data += FloatToHex(-100.0f) + FloatToHex(700.0f);
-    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(coefficientRegister(channel.Number)), 4) +
-                            ModbusFrame::hex(uint(layout.registers), 4) +
-                            ModbusFrame::hex(uint(2 * layout.registers), 2) + data;
+    const QString request =
+        QStringLiteral("10") + ModbusFrame::hex(uint(coefficientRegister(channel.Number)), 4) +
+        ModbusFrame::hex(uint(layout.registers), 4) + ModbusFrame::hex(uint(2 * layout.registers), 2) + data;
     const bool written = writeChecked(request, 6 + 4 * layout.registers, CodePauseMs);
     QThread::msleep(CodePauseMs);
     return written;

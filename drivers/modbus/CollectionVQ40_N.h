@@ -10,8 +10,8 @@
 
 struct CardScan
 {
-    int Card = 0;          // card index 0..11
-    QList<int> Positions;  // positions 0..15 in the card's value block
+    int Card = 0;         // card index 0..11
+    QList<int> Positions; // positions 0..15 in the card's value block
 };
 
 class CollectionVQ40_N : public CollectionModbus
@@ -41,7 +41,10 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    QList<bool> GetSettingMask() override { return QList<bool>() << true << true << true << true << true << false; }
+    QList<bool> GetSettingMask() override
+    {
+        return QList<bool>() << true << true << true << true << true << false;
+    }
 
     bool sendExpect(int length, QString request, QByteArray &bytes);
     bool checkModel(QString &model);

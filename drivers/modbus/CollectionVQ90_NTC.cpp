@@ -181,7 +181,8 @@ bool CollectionVQ90_NTC::getDoubles(int start, int count, const char *sendFailur
     if (Address.isEmpty())
         return false;
     values.clear();
-    const QString request = QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * count), 4);
+    const QString request =
+        QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * count), 4);
     const int digits = 16 * count + 6;
     for (int attempt = 0; attempt < 3; ++attempt) {
         QString reply;
@@ -263,7 +264,9 @@ bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
         const int k = indexOf(channel.Number);
         if (k < 0)
             return false;
-        const int code = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
+        const int code = channel.Range == QStringLiteral("PT")    ? 0
+                         : channel.Range == QStringLiteral("CVD") ? 1
+                                                                  : 2;
         const int shift = 2 * (k % 4);
         block[k / 4] = char((quint8(block.at(k / 4)) & ~(3 << shift)) | (code << shift));
     }
@@ -362,7 +365,8 @@ bool CollectionVQ90_NTC::readBlock(int start, int doubles, QList<double> &values
 {
     QString reply;
     const int digits = 16 * doubles + 6;
-    if (!askOnce(QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * doubles), 4),
+    if (!askOnce(QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
+                     ModbusFrame::hex(uint(4 * doubles), 4),
                  digits, reply))
         return false;
     for (int j = 0; j < doubles; ++j)
@@ -376,8 +380,9 @@ bool CollectionVQ90_NTC::writeBlock(int start, const QList<double> &values)
     for (double value : values)
         data += DoubleToHex(double(float(value)));
     const int registers = 4 * values.size();
-    return writeChecked(QStringLiteral("10") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(registers), 4) +
-                            ModbusFrame::hex(uint(2 * registers), 2) + data,
+    return writeChecked(QStringLiteral("10") + ModbusFrame::hex(uint(start), 4) +
+                            ModbusFrame::hex(uint(registers), 4) + ModbusFrame::hex(uint(2 * registers), 2) +
+                            data,
                         4 * registers + 6);
 }
 

@@ -40,7 +40,10 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    QList<bool> GetSettingMask() override { return QList<bool>() << true << true << true << true << true << true; }
+    QList<bool> GetSettingMask() override
+    {
+        return QList<bool>() << true << true << true << true << true << true;
+    }
 
     bool getTemp(int first, int count, QList<double> &values);
     bool getResistance(int first, int count, QList<double> &values);

@@ -55,8 +55,8 @@ bool isCounted(const QString &function)
     return function == QLatin1String("03") || function == QLatin1String("10");
 }
 
-Verdict judgePlain(const ReaderRules &rules, const QString &text, const QString &address,
-                   int expectedDigits, QString &reply)
+Verdict judgePlain(const ReaderRules &rules, const QString &text, const QString &address, int expectedDigits,
+                   QString &reply)
 {
     if (text.size() < 6 || text.size() < expectedDigits)
         return Verdict::Incomplete;

@@ -1,5 +1,8 @@
 #include "ModbusSimModels.h"
 
+#include "PlainModbusSim.h"
+#include "Vq60Sim.h"
+
 namespace ModbusSim {
 
 void seedSettings(ModbusSimProtocol &sim, const SettingsBlock &block)
@@ -9,7 +12,8 @@ void seedSettings(ModbusSimProtocol &sim, const SettingsBlock &block)
     sim.setDialect(dialect);
     sim.setRegisters(0x0001, {quint16(block.address << 8), quint16(block.baudIndex << 8)});
     sim.setBytes(0x0005, block.ip + block.mask);
-    sim.setRegisters(0x0009, {quint16(((block.port & 0xff) << 8) | (block.port >> 8)), quint16(block.filterIndex << 8)});
+    sim.setRegisters(
+        0x0009, {quint16(((block.port & 0xff) << 8) | (block.port >> 8)), quint16(block.filterIndex << 8)});
     sim.setText(0x0011, block.model, 5);
     sim.setRegisters(0x0016, {block.version});
 }
@@ -74,8 +78,9 @@ std::unique_ptr<ModbusSimProtocol> vq40n(bool tcp)
 
 QStringList names()
 {
-    return {QStringLiteral("vq90-ntc"), QStringLiteral("vq90-rtd"), QStringLiteral("vq40-n"),
-            QStringLiteral("vq40-n-tcp")};
+    return {QStringLiteral("vq90-ntc"),   QStringLiteral("vq90-rtd"), QStringLiteral("vq40-n"),
+            QStringLiteral("vq40-n-tcp"), QStringLiteral("vq30"),     QStringLiteral("vq20-v1"),
+            QStringLiteral("vq60")};
 }
 
 std::unique_ptr<SimProtocol> create(const QString &name)
@@ -84,6 +89,12 @@ std::unique_ptr<SimProtocol> create(const QString &name)
         return vq90(name.endsWith(QLatin1String("rtd")));
     if (name == QLatin1String("vq40-n") || name == QLatin1String("vq40-n-tcp"))
         return vq40n(name.endsWith(QLatin1String("tcp")));
+    if (name == QLatin1String("vq30"))
+        return vq30();
+    if (name == QLatin1String("vq20-v1"))
+        return vq20v1();
+    if (name == QLatin1String("vq60"))
+        return vq60();
     return nullptr;
 }
 

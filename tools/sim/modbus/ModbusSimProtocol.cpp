@@ -154,10 +154,11 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         return exception(function, IllegalValue);
     const quint16 start = word(pdu, 1);
     QByteArray reply;
-    if (serveOwn(pdu, reply)) {
-        const quint8 code = guard(start, 1);
-        return code ? exception(function, code) : reply;
-    }
+    const bool known = function == 0x03 || function == 0x06 || function == 0x10;
+    if (const quint8 code = known ? guard(start, 1) : 0)
+        return exception(function, code);
+    if (serveOwn(pdu, reply))
+        return reply;
     reply.append(char(function));
     if (function == 0x03) {
         const quint16 count = word(pdu, 3);
