@@ -48,8 +48,9 @@ public:
 
     // Per-board commands; `number` is a channel number (board × 100 + channel).
     bool setRealStat(bool on);
-    bool readBoardStates();
-    bool readBoardTypes();
+    // Board presence ("ROUT:CHAN:STAT?") and kinds ("TYPE:BOARD?", one per board).
+    bool readBoardStates(QList<bool> &present);
+    bool readBoardTypes(int count, QStringList &types);
     bool getBoardChannelState(quint32 number, bool &on);
     bool setBoardChannelState(quint32 number, bool on);
     bool getBoardVolt(quint32 number, bool &temperature);
@@ -72,7 +73,10 @@ public:
 private:
     // Empty when `number` is a channel of a present board, else the set-up's error text.
     QString CheckNumber(quint32 number) const;
-    QString BoardKind(quint32 number) const;
+    bool ValidNumbers(const QList<Struct_Channel> &channels) const;
+    QString BoardKind(int board) const;
+    // Reads the layout into locals and keeps it only when both replies made sense.
+    bool readBoards();
     // Reads the eight channels of each present board through `get`, puts the records' values in
     // by `value`, and writes a board through `set` only when something changed.
     bool updateBoards(const QList<Struct_Channel> &channels, bool (CollectionVQ40_L::*get)(quint32, QString &),
@@ -80,7 +84,6 @@ private:
                       bool keepAuto);
 
     int BoardCount = 12;
-    int ScanCount = 0;
     QList<bool> BoardPresent;
     QStringList BoardTypes;
     QStringList RateList;

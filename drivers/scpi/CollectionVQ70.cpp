@@ -66,11 +66,7 @@ QStringList CollectionVQ70::GetBaudRateList(QString &defaultBaudRate)
 
 double CollectionVQ70::GetMinInterval(QString rate, int)
 {
-    if (rate == QStringLiteral("快速"))
-        return 0.35;
-    if (rate == QStringLiteral("中速"))
-        return 0.5;
-    return 1.0;
+    return MinInterval(rate, 0.35);
 }
 
 bool CollectionVQ70::GetParameter1List(QString type, QStringList &items)

@@ -11,7 +11,7 @@ using namespace scpitables;
 namespace {
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
-constexpr int ReplyPolls = 400;
+constexpr int ReplyPollCount = 400;
 constexpr int LinePolls = 100;
 constexpr int PollMs = 10;
 
@@ -62,7 +62,7 @@ QString one(unsigned n)
 } // namespace
 
 CollectionVQ80::CollectionVQ80()
-    : ScpiCollection(ReplyPolls)
+    : ScpiCollection(ReplyPollCount)
     , TypeList{QStringLiteral("热电阻")}
     , UnitList{QStringLiteral("℃"), QStringLiteral("Ω")}
     , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
@@ -117,7 +117,7 @@ CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
 
 bool CollectionVQ80::ReadData(QString &reply)
 {
-    const Line taken = TakeLine(ReplyPolls, reply);
+    const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
         qDebug() << "读取失败：" << GetData();
         ClearData();

@@ -343,6 +343,9 @@ const QList<Model> &models()
         {QStringLiteral("VQ20-RTD-V2"), QStringLiteral("RT2411300108"), 8, vq20Commands},
         {QStringLiteral("VQ20-VS"), QStringLiteral("VS2410150069"), 69, vq20Commands},
         {QStringLiteral("VQ20-TC-V2"), QStringLiteral("TC2410150169"), 69, vq20Commands},
+        {QStringLiteral("VQ70"), QStringLiteral("VQ702412040004"), 4, vq70Commands},
+        {QStringLiteral("VQ80"), QStringLiteral("VQ802412050021"), 21, vq80Commands},
+        {QStringLiteral("VQ40-L"), QStringLiteral("VQ40L2412060096"), 96, vq40lCommands},
     };
     return table;
 }

@@ -121,6 +121,10 @@ QByteArray recordFile(const QString &name, const QList<QPair<int, QString>> &cha
 
 // The second-generation VQ20 command set.
 ScpiCommandTable vq20Commands();
+// The VQ70, VQ80 and VQ40-L loggers, each the VQ20 set with its own commands added.
+ScpiCommandTable vq70Commands();
+ScpiCommandTable vq80Commands();
+ScpiCommandTable vq40lCommands();
 
 // Building blocks for handlers.
 QString ok();    // "SET OK"

@@ -1,0 +1,623 @@
+#include "CollectionVQ40_L.h"
+
+#include "ScpiLoggerTables.h"
+
+#include <QDebug>
+#include <QThread>
+
+using namespace scpitables;
+
+namespace {
+constexpr int ReplyPollCount = 500;
+constexpr int ChannelsPerBoard = 8;
+constexpr int BoardWritePauseMs = 300;
+constexpr int CoefficientPauseMs = 200;
+
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermocouple = QStringLiteral("热电偶");
+const QString Auto = QStringLiteral("Auto");
+
+// Board kinds by the code "TYPE:BOARD?" reports; any other code is a thermistor board.
+const QStringList KindCodes{"RTD", "NTC", "TC"};
+const QString DefaultKind = QStringLiteral("NTC");
+
+// Conversion codes of each board kind; a code or name outside the table is taken as the last.
+const QStringList &rangeCodes(const QString &kind)
+{
+    static const QStringList platinum{"PT", "CVD", "ITS90"};
+    static const QStringList thermistor{"Other", "T(R)", "R(T)"};
+    static const QStringList thermocouple{"K", "R", "S", "T"};
+    if (kind == QLatin1String("RTD"))
+        return platinum;
+    if (kind == QLatin1String("TC"))
+        return thermocouple;
+    return thermistor;
+}
+
+// Wiring codes 2 to 5.
+const QStringList WireNames{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"), Auto};
+constexpr int FirstWireCode = 2;
+
+// The six coefficients of "TEMP:COEF:BOARD" in wire order, by conversion function.
+using Field = QString Struct_Channel::*;
+QList<Field> readFields(const QString &range)
+{
+    if (range == QLatin1String("ITS90") || range == QLatin1String("PT") || range == QLatin1String("CVD"))
+        return {&Struct_Channel::R0, &Struct_Channel::A, &Struct_Channel::B,
+                &Struct_Channel::C,  &Struct_Channel::A4, &Struct_Channel::B4};
+    if (range == QLatin1String("R(T)") || range == QLatin1String("T(R)") || range == QLatin1String("Other"))
+        return {&Struct_Channel::A, &Struct_Channel::B,  &Struct_Channel::C,
+                &Struct_Channel::D, &Struct_Channel::A4, &Struct_Channel::B4};
+    return {};
+}
+
+// What a write sends; the places left out carry 0.
+QList<Field> writeFields(const QString &range)
+{
+    if (range == QLatin1String("ITS90"))
+        return readFields(range);
+    if (range == QLatin1String("PT") || range == QLatin1String("CVD"))
+        return readFields(range).mid(0, 4);
+    if (range == QLatin1String("R(T)") || range == QLatin1String("T(R)"))
+        return readFields(range).mid(0, 4);
+    if (range == QLatin1String("Other"))
+        return readFields(range).mid(0, 2);
+    return {};
+}
+
+int boardOf(quint32 number)
+{
+    return int(number / 100) - 1;
+}
+
+QString boardHead(const char *head, quint32 number)
+{
+    return QLatin1String(head) + QString::number(number / 100);
+}
+
+QString onBoard(quint32 number)
+{
+    return ScpiCollection::channelList({number % 100});
+}
+
+RecordFileForm boardForm()
+{
+    RecordFileForm form;
+    form.BoardColumns = true;
+    return form;
+}
+
+bool isReplyError(const QString &reply)
+{
+    return reply.startsWith(QLatin1String("ERROR")) || reply.startsWith(QLatin1String("NO BOARD"));
+}
+} // namespace
+
+CollectionVQ40_L::CollectionVQ40_L()
+    : ScpiCollection(ReplyPollCount)
+    , RateList{QStringLiteral("标准")}
+    , Records(boardForm())
+{
+    for (int i = 0; i < BoardCount; ++i) {
+        BoardPresent << true;
+        BoardTypes << DefaultKind;
+    }
+}
+
+CollectionVQ40_L::~CollectionVQ40_L() = default;
+
+bool CollectionVQ40_L::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!OpenScpiLink(signalMode, signal1, signal2, result))
+        return false;
+    if (!setRealStat(false))
+        result = QStringLiteral("Set Scan Error");
+    else if (!getIDN(result))
+        result = QStringLiteral("ID Error");
+    else if (!readBoards())
+        result = QStringLiteral("Card State Error");
+    else
+        return true;
+    CloseLink();
+    return false;
+}
+
+bool CollectionVQ40_L::Close()
+{
+    setRealStat(false);
+    return CloseLink();
+}
+
+// Board layout.
+
+bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
+{
+    QString reply;
+    if (!Query(QStringLiteral("ROUT:CHAN:STAT?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+        return false;
+    present.clear();
+    for (const QString &field : reply.split(QLatin1Char(',')))
+        present << (field.trimmed().toInt() != 0);
+    return true;
+}
+
+bool CollectionVQ40_L::readBoardTypes(int count, QStringList &types)
+{
+    QString reply;
+    if (!Query(QStringLiteral("TYPE:BOARD?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+        return false;
+    const QStringList fields = reply.split(QLatin1Char(','));
+    if (fields.size() != count)
+        return false;
+    types.clear();
+    for (const QString &field : fields) {
+        QString kind;
+        types << (nameOf(KindCodes, field, kind) ? kind : DefaultKind);
+    }
+    return true;
+}
+
+bool CollectionVQ40_L::readBoards()
+{
+    QList<bool> present;
+    QStringList types;
+    if (!readBoardStates(present) || !readBoardTypes(present.size(), types))
+        return false;
+    BoardCount = present.size();
+    BoardPresent = present;
+    BoardTypes = types;
+    return true;
+}
+
+QString CollectionVQ40_L::BoardKind(int board) const
+{
+    return BoardTypes.value(board, DefaultKind);
+}
+
+QString CollectionVQ40_L::CheckNumber(quint32 number) const
+{
+    const int board = boardOf(number);
+    const quint32 channel = number % 100;
+    if (board < 0 || board >= BoardCount || channel < 1 || channel > ChannelsPerBoard)
+        return QStringLiteral("Number Error！");
+    if (!BoardPresent.value(board))
+        return QStringLiteral("Card Error！");
+    return QString();
+}
+
+bool CollectionVQ40_L::ValidNumbers(const QList<Struct_Channel> &channels) const
+{
+    for (const Struct_Channel &channel : channels) {
+        if (!CheckNumber(channel.Number).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+// Choices.
+
+QStringList CollectionVQ40_L::GetRateList()
+{
+    return RateList;
+}
+
+QStringList CollectionVQ40_L::GetFilteringList()
+{
+    return {QStringLiteral("0")};
+}
+
+QStringList CollectionVQ40_L::GetBaudRateList(QString &defaultBaudRate)
+{
+    QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
+    defaultBaudRate = QStringLiteral("9600");
+    return list << QStringLiteral("230400");
+}
+
+double CollectionVQ40_L::GetMinInterval(QString, int)
+{
+    return 0.1;
+}
+
+QList<bool> CollectionVQ40_L::GetEditableColumns(QString function)
+{
+    if (function == QLatin1String("ITS90"))
+        return editable(QStringLiteral("A B C R0 A4 B4 M Bo"));
+    if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
+        return editable(QStringLiteral("A B C R0 M Bo"));
+    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+        return editable(QStringLiteral("A B C D M Bo"));
+    if (function == QLatin1String("Other"))
+        return editable(QStringLiteral("A B M Bo"));
+    return editable(QStringLiteral("M Bo"));
+}
+
+int CollectionVQ40_L::GetChannelCount()
+{
+    return ChannelsPerBoard * int(BoardPresent.count(true));
+}
+
+QStringList CollectionVQ40_L::GetChannelNumbers()
+{
+    QStringList numbers;
+    for (int board = 0; board < BoardCount; ++board) {
+        if (!BoardPresent.value(board))
+            continue;
+        for (int channel = 1; channel <= ChannelsPerBoard; ++channel)
+            numbers << QString::number((board + 1) * 100 + channel);
+    }
+    return numbers;
+}
+
+QStringList CollectionVQ40_L::GetTypeList(int channelNumber)
+{
+    const int board = channelNumber < 100 ? -1 : boardOf(quint32(channelNumber));
+    const QString kind = board < 0 ? DefaultKind : BoardKind(board);
+    if (kind == QLatin1String("RTD"))
+        return {Platinum};
+    if (kind == QLatin1String("TC"))
+        return {Thermocouple};
+    return {Thermistor};
+}
+
+QStringList CollectionVQ40_L::GetUnitList(QString type)
+{
+    if (type == Thermocouple)
+        return {QStringLiteral("℃"), QStringLiteral("V")};
+    return {QStringLiteral("℃"), QStringLiteral("Ω")};
+}
+
+QStringList CollectionVQ40_L::GetWireList(QString)
+{
+    return WireNames;
+}
+
+QStringList CollectionVQ40_L::GetFunctionList(QString type)
+{
+    if (type == Thermistor)
+        return {"R(T)", "T(R)", "Other"};
+    if (type == Platinum)
+        return {"ITS90", "PT", "CVD"};
+    if (type == Thermocouple)
+        return rangeCodes(QStringLiteral("TC"));
+    return {Auto};
+}
+
+bool CollectionVQ40_L::SetTime(QDateTime time)
+{
+    return Collection::SetTime(time); // the logger keeps its own clock
+}
+
+// Per-board commands.
+
+bool CollectionVQ40_L::setRealStat(bool on)
+{
+    return Setting(on ? QStringLiteral("REAL:STAT 1") : QStringLiteral("REAL:STAT 0"));
+}
+
+bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
+{
+    QString reply;
+    if (!Query(boardHead("ROUT:CHAN:STAT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+        return false;
+    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
+        return false;
+    on = reply == QLatin1String("1");
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardChannelState(quint32 number, bool on)
+{
+    return Setting(boardHead("ROUT:CHAN:STAT:BOARD", number) + (on ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) +
+                   onBoard(number));
+}
+
+bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
+{
+    QString reply;
+    if (!Query(boardHead("TEMP:VOLT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+        return false;
+    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
+        return false;
+    temperature = reply == QLatin1String("0");
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardVolt(quint32 number, bool temperature)
+{
+    return Setting(boardHead("TEMP:VOLT:BOARD", number) +
+                   (temperature ? QStringLiteral(" 0,") : QStringLiteral(" 1,")) + onBoard(number));
+}
+
+bool CollectionVQ40_L::getBoardWire(quint32 number, QString &wire)
+{
+    QString reply;
+    if (!Query(boardHead("WIRE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+        return false;
+    bool ok = false;
+    const int code = reply.trimmed().toInt(&ok) - FirstWireCode;
+    if (!ok || code < 0 || code >= WireNames.size())
+        return false;
+    wire = WireNames.at(code);
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardWires(int board, const QStringList &wires)
+{
+    QStringList texts;
+    for (const QString &wire : wires) {
+        const int index = WireNames.indexOf(wire);
+        texts << QString::number((index < 0 ? WireNames.size() - 1 : index) + FirstWireCode);
+    }
+    return Setting(QStringLiteral("WIRE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
+                   QStringLiteral(",(@1:8)"));
+}
+
+bool CollectionVQ40_L::getBoardRange(quint32 number, QString &range)
+{
+    QString reply;
+    if (!Query(boardHead("TEMP:TYPE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply) ||
+        isReplyError(reply))
+        return false;
+    const QStringList &codes = rangeCodes(BoardKind(boardOf(number)));
+    if (!nameOf(codes, reply, range))
+        range = codes.last();
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardRanges(int board, const QStringList &ranges)
+{
+    const QStringList &codes = rangeCodes(BoardKind(board));
+    QStringList texts;
+    for (const QString &range : ranges)
+        texts << codeOf(codes, range, codes.size() - 1);
+    return Setting(QStringLiteral("TEMP:TYPE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
+                   QStringLiteral(",(@1:8)"));
+}
+
+bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
+{
+    QStringList fields;
+    if (!QueryFields(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char('?') + onBoard(number), 6, fields))
+        return false;
+    double read[6];
+    for (int i = 0; i < 6; ++i) {
+        // A coefficient that is no number must not come back as 0 and be written back later.
+        if (!isNumber(fields.at(i), read[i]))
+            return false;
+    }
+    std::copy(read, read + 6, values);
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])
+{
+    QStringList texts;
+    for (int i = 0; i < 6; ++i)
+        texts << coefficientWire(values[i]);
+    // The same head as the coefficient query: the conversion head would be taken for a range.
+    return Setting(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char(' ') + texts.join(QLatin1Char(',')) +
+                   QLatin1Char(',') + onBoard(number));
+}
+
+bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)
+{
+    return QueryNumber(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char('?') + onBoard(number), gain) &&
+           QueryNumber(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char('?') + onBoard(number), offset);
+}
+
+bool CollectionVQ40_L::setBoardGainOffset(quint32 number, float gain, float offset)
+{
+    const QString list = QLatin1Char(',') + onBoard(number);
+    return Setting(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char(' ') + general(gain) + list) &&
+           Setting(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char(' ') + general(offset) + list);
+}
+
+bool CollectionVQ40_L::getBoardScanData(QList<double> &values)
+{
+    QString reply;
+    if (!Query(QStringLiteral("DATA?"), reply))
+        return false;
+    return ParseScan(reply, values);
+}
+
+// Scans: the logger measures on its own in real-time mode; a scan is its latest values.
+
+bool CollectionVQ40_L::StartScan()
+{
+    return true;
+}
+
+bool CollectionVQ40_L::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty() || !ValidNumbers(channels))
+        return false;
+    ScanChannels = channels;
+    return setRealStat(true);
+}
+
+bool CollectionVQ40_L::ReadOneScan(QList<double> &values)
+{
+    return getBoardScanData(values);
+}
+
+bool CollectionVQ40_L::ReadValues(QList<double> &values)
+{
+    return getBoardScanData(values);
+}
+
+// Channel set-up.
+
+bool CollectionVQ40_L::GetChannel(QList<Struct_Channel> &channels)
+{
+    QList<Struct_Channel> read;
+    for (const QString &text : GetChannelNumbers()) {
+        Struct_Channel channel;
+        channel.Number = text.toUInt();
+        channel.Type = GetTypeList(int(channel.Number)).first();
+        bool on = false;
+        if (!getBoardChannelState(channel.Number, on))
+            return false;
+        if (!on)
+            continue;
+        bool temperature = true;
+        if (!getBoardVolt(channel.Number, temperature) || !getBoardRange(channel.Number, channel.Range) ||
+            !getBoardWire(channel.Number, channel.Wire))
+            return false;
+        channel.Unit = GetUnitList(channel.Type).at(temperature ? 0 : 1);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
+                                    bool (CollectionVQ40_L::*get)(quint32, QString &), QString Struct_Channel::*value,
+                                    bool (CollectionVQ40_L::*set)(int, const QStringList &), bool keepAuto)
+{
+    for (int board = 0; board < BoardCount; ++board) {
+        if (!BoardPresent.at(board))
+            continue;
+        QStringList current;
+        for (int channel = 1; channel <= ChannelsPerBoard; ++channel) {
+            QString text;
+            if (!(this->*get)(quint32((board + 1) * 100 + channel), text))
+                return false;
+            current << text;
+        }
+        // A board that wires itself keeps doing so, whatever the records ask.
+        if (keepAuto && current.first() == Auto)
+            continue;
+        QStringList wanted = current;
+        for (const Struct_Channel &record : channels) {
+            if (boardOf(record.Number) == board)
+                wanted[int(record.Number % 100) - 1] = record.*value;
+        }
+        if (wanted == current)
+            continue;
+        if (!(this->*set)(board, wanted))
+            return false;
+        QThread::msleep(BoardWritePauseMs);
+    }
+    return true;
+}
+
+bool CollectionVQ40_L::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    QString failure;
+    for (const Struct_Channel &channel : channels) {
+        failure = CheckNumber(channel.Number);
+        if (!failure.isEmpty())
+            break;
+    }
+    if (failure.isEmpty())
+        failure = CheckChoices(channels);
+    if (failure.isEmpty() && !resetChannels())
+        failure = QStringLiteral("set Clean Channel Error！");
+    for (int i = 0; failure.isEmpty() && i < channels.size(); ++i) {
+        const Struct_Channel &channel = channels.at(i);
+        const bool temperature = channel.Unit == GetUnitList(channel.Type).first();
+        if (!setBoardChannelState(channel.Number, true) || !setBoardVolt(channel.Number, temperature))
+            failure = QStringLiteral("Set Channel State Error！");
+    }
+    if (failure.isEmpty() && !updateBoards(channels, &CollectionVQ40_L::getBoardWire, &Struct_Channel::Wire,
+                                           &CollectionVQ40_L::setBoardWires, true))
+        failure = QStringLiteral("Set Wire Error！");
+    if (failure.isEmpty()) {
+        QThread::msleep(BoardWritePauseMs);
+        if (!updateBoards(channels, &CollectionVQ40_L::getBoardRange, &Struct_Channel::Range,
+                          &CollectionVQ40_L::setBoardRanges, false))
+            failure = QStringLiteral("Set Range Error！");
+    }
+    if (failure.isEmpty())
+        return true;
+    error = failure;
+    return false;
+}
+
+// Coefficients.
+
+bool CollectionVQ40_L::GetCoefficient(Struct_Channel &channel)
+{
+    if (!CheckNumber(channel.Number).isEmpty())
+        return false;
+    double values[6] = {0, 0, 0, 0, 0, 0};
+    const QList<Field> fields = readFields(channel.Range);
+    if (!fields.isEmpty() && !getBoardCoefficient(channel.Number, values))
+        return false;
+    double gain = 1.0;
+    double offset = 0.0;
+    if (!getBoardGainOffset(channel.Number, gain, offset))
+        return false;
+    for (Field field : {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C, &Struct_Channel::D,
+                        &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4})
+        channel.*field = coefficientText(0.0);
+    for (int i = 0; i < fields.size(); ++i)
+        channel.*(fields.at(i)) = coefficientText(values[i]);
+    channel.Offset_M = float(gain);
+    channel.Offset_B = float(offset);
+    channel.Parameter1 = QStringLiteral("NULL");
+    channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
+{
+    if (!CheckNumber(channel.Number).isEmpty())
+        return false;
+    const QList<Field> fields = writeFields(channel.Range);
+    double values[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < fields.size(); ++i)
+        values[i] = (channel.*(fields.at(i))).toDouble(); // no number gives 0
+    if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
+        return false;
+    const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
+    QThread::msleep(CoefficientPauseMs);
+    return ok;
+}
+
+// Record files.
+
+bool CollectionVQ40_L::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    QList<Struct_Channel> read;
+    const bool opened = Records.Open(CSVFile, path, read);
+    if (opened)
+        channels = read;
+    CSVChannelCount = Records.ChannelCount();
+    return opened;
+}
+
+bool CollectionVQ40_L::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return Records.Next(CSVFile, time, values);
+}
+
+bool CollectionVQ40_L::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}
+
+// Communication settings.
+
+QList<bool> CollectionVQ40_L::GetSettingMask()
+{
+    return {false, true, true, true, true, true};
+}
+
+bool CollectionVQ40_L::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                     QString &ip, QString &mask, QString &port, QString &filtering)
+{
+    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port, &filtering);
+}
+
+bool CollectionVQ40_L::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
+                                     QString filtering, QString &message)
+{
+    return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
+}

@@ -1,0 +1,568 @@
+// The VQ70 driver against its simulated logger: opening and closing, choice tables, channel
+// set-up read back, validation, scans, coefficients, communication settings and record files.
+#include "CollectionVQ70.h"
+#include "LoggerRig.h"
+#include "TestMain.h"
+
+using namespace loggertest;
+using Rig = LoggerRig<CollectionVQ70>;
+
+namespace {
+const QString Model = QStringLiteral("VQ70");
+const QString Records = QStringLiteral(TOVREL_SCPI_RECORDS);
+} // namespace
+
+class Vq70Test : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openAndClose_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
+        QTest::newRow("pty") << SimEndpoint::Link::Pty;
+    }
+    void openAndClose()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Rig rig(Model, link);
+        QString result;
+        QVERIFY(rig.open(result));
+        QCOMPARE(result, QStringLiteral("VQ702412040004"));
+        QVERIFY(rig.state->locked);
+        QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
+        QVERIFY(!rig.driver.IsOpen());
+        QCOMPARE(rig.requests(), (QByteArrayList{"SYST:KLOC 1", "*IDN?", "SYST:KLOC 0"}));
+        QVERIFY(!rig.state->locked);
+    }
+
+    // Any identification line opens the logger; a refused lock or no identification closes it.
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("fixedHead");
+        QTest::addColumn<QString>("fixedReply");
+        QTest::addColumn<bool>("silentIdentity");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("foreign identity") << "*IDN?" << "NT2411300008" << false << true << "NT2411300008";
+        QTest::newRow("lock refused") << "SYST:KLOC" << "ERROR" << false << false << "Set Lock Error";
+        QTest::newRow("lock answered in lower case") << "SYST:KLOC" << "set ok" << false << false
+                                                     << "Set Lock Error";
+        QTest::newRow("no identity") << QString() << QString() << true << false << "ID Error";
+    }
+    void openFailures()
+    {
+        QFETCH(QString, fixedHead);
+        QFETCH(QString, fixedReply);
+        QFETCH(bool, silentIdentity);
+        QFETCH(bool, opens);
+        QFETCH(QString, result);
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
+            if (!fixedHead.isEmpty())
+                s.fixedReplies[fixedHead] = fixedReply;
+            if (silentIdentity)
+                s.unanswered << QStringLiteral("*IDN?");
+        });
+        QString text;
+        QCOMPARE(rig.open(text), opens);
+        QCOMPARE(text, result);
+        QCOMPARE(rig.driver.IsOpen(), opens);
+    }
+
+    void openWithoutPeer()
+    {
+        CollectionVQ70 driver;
+        QString result;
+        const auto opened = tovrel::test::callOnWorker<bool>(
+            [&] { return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), "1", result); });
+        QVERIFY(opened.has_value());
+        QVERIFY(!*opened);
+        QCOMPARE(result, QStringLiteral("Open Error"));
+        QVERIFY(!driver.IsOpen());
+    }
+
+    void choices()
+    {
+        CollectionVQ70 d;
+        const QStringList types{"铂电阻", "热敏电阻", "热电偶"};
+        QCOMPARE(d.GetChannelCount(), 4);
+        QCOMPARE(d.GetChannelNumbers(), (QStringList{"1", "2", "3", "4"}));
+        for (int n = 1; n <= 4; ++n)
+            QCOMPARE(d.GetTypeList(n), types);
+        QCOMPARE(d.GetRateList(), (QStringList{"快速", "中速", "慢速"}));
+        QCOMPARE(d.GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(d.GetFilteringList().size(), 16);
+        QString baud;
+        QCOMPARE(d.GetBaudRateList(baud),
+                 (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
+        QCOMPARE(baud, QStringLiteral("9600"));
+        QCOMPARE(d.GetUnitList("热电偶"), (QStringList{"℃", "mV"}));
+        QCOMPARE(d.GetUnitList("热敏电阻"), (QStringList{"℃", "Ω"}));
+        QCOMPARE(d.GetUnitList("铂电阻"), (QStringList{"℃", "Ω"}));
+        QCOMPARE(d.GetUnitList("All"), (QStringList{"℃", "Ω", "mV"}));
+        QCOMPARE(d.GetUnitList(""), (QStringList{"℃", "Ω", "mV"}));
+        QCOMPARE(d.GetWireList("热电偶"), (QStringList{"二线制", "三线制", "四线制"}));
+        QCOMPARE(d.GetFunctionList("热电偶"), (QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}));
+        QCOMPARE(d.GetFunctionList("热敏电阻"), (QStringList{"R(T)", "T(R)", "Other"}));
+        QCOMPARE(d.GetFunctionList("铂电阻"), (QStringList{"ITS90", "PT", "CVD"}));
+        QCOMPARE(d.GetFunctionList("湿度"), (QStringList{"Auto"}));
+        QCOMPARE(d.GetMinInterval("快速", 4), 0.35);
+        QCOMPARE(d.GetMinInterval("中速", 4), 0.5);
+        QCOMPARE(d.GetMinInterval("标准", 4), 1.0);
+        QCOMPARE(d.GetSettingMask(), (QList<bool>{false, true, true, true, true, true}));
+        QStringList items{"x"};
+        QVERIFY(d.GetParameter1List("热电偶", items));
+        QCOMPARE(items, (QStringList{"外部补偿", "固定冷端"}));
+        QVERIFY(d.GetParameter1List("铂电阻", items));
+        QCOMPARE(items, (QStringList{"25Ω", "100Ω", "10KΩ"}));
+        QVERIFY(d.GetParameter1List("湿度", items));
+        QCOMPARE(items, (QStringList{"10KΩ"}));
+        // The cold-junction temperature of a thermocouple is typed in; the other types have none.
+        items.clear();
+        QVERIFY(d.GetParameter2List("热电偶", items));
+        QVERIFY(items.isEmpty());
+        QVERIFY(!d.GetParameter2List("铂电阻", items));
+        QString message;
+        QVERIFY(d.CheckParameter2({}, message));
+    }
+
+    void editableColumns_data()
+    {
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QList<bool>>("expected");
+        QTest::newRow("ITS90") << "ITS90" << flags("11101111111");
+        QTest::newRow("PT") << "PT" << flags("11101001111");
+        QTest::newRow("CVD") << "CVD" << flags("11101001111");
+        QTest::newRow("R(T)") << "R(T)" << flags("11110001111");
+        QTest::newRow("T(R)") << "T(R)" << flags("11110001111");
+        QTest::newRow("Other") << "Other" << flags("10000001111");
+        QTest::newRow("K") << "K" << flags("00000001111");
+    }
+    void editableColumns()
+    {
+        QFETCH(QString, function);
+        QFETCH(QList<bool>, expected);
+        CollectionVQ70 d;
+        QCOMPARE(d.GetEditableColumns(function), expected);
+    }
+
+    void channelSetup_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("all types, tcp") << SimEndpoint::Link::Tcp
+                                        << QStringList{"1 铂电阻 ITS90 四线制 ℃", "2 热敏电阻 T(R) 二线制 Ω",
+                                                       "3 热电偶 Au-Pt 二线制 mV", "4 热敏电阻 Other 三线制 ℃"};
+        QTest::newRow("channels 1 and 3, pty") << SimEndpoint::Link::Pty
+                                               << QStringList{"1 热电偶 K 二线制 ℃", "3 铂电阻 CVD 三线制 Ω"};
+    }
+    void channelSetup()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QStringList, rows);
+        Rig rig(Model, link);
+        QVERIFY(rig.open());
+        QString error = QStringLiteral("untouched");
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), error); }));
+        QCOMPARE(error, QStringLiteral("untouched"));
+        QList<Struct_Channel> read{Struct_Channel()};
+        rig.sim->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
+        QCOMPARE(describe(read), rows);
+        // Closed channels get no conversion query.
+        QCOMPARE(rig.requests().size(), 4 + rows.size());
+    }
+
+    void channelSetupCommands()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        QString error;
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver.SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}), error);
+        }));
+        QCOMPARE(rig.requests(), (QByteArrayList{"*RST", "TEMP:VOLT 0,1,(@2,3)", "TEMP:TYPE 1,1,(@2,3)",
+                                                 "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)", "TEMP:NTC:TYPE 1,(@3)",
+                                                 "ROUT:CHAN:STAT 1,1,(@2,3)"}));
+    }
+
+    void validation_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QStringList() << "No Channel！";
+        QTest::newRow("unknown channel") << QStringList{"1 铂电阻 PT 四线制 ℃", "5 铂电阻 PT 四线制 ℃"}
+                                         << "5:Channel Error！";
+        QTest::newRow("channel 0") << QStringList{"0 铂电阻 PT 四线制 ℃"} << "0:Channel Error！";
+        QTest::newRow("type") << QStringList{"2 湿度 Auto 四线制 ℃"} << "2:Type Error！";
+        QTest::newRow("VQ20 thermistor range") << QStringList{"3 热敏电阻 2.252kΩ 二线制 ℃"} << "3:Range Error！";
+        QTest::newRow("wire") << QStringList{"4 铂电阻 PT Auto ℃"} << "4:Wire Error！";
+        QTest::newRow("unit") << QStringList{"1 热敏电阻 R(T) 二线制 mV"} << "1:Unit Error！";
+    }
+    void validation()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(QString, error);
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        QString text;
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), text); }));
+        QCOMPARE(text, error);
+        QVERIFY(rig.requests().isEmpty());
+    }
+
+    void setupWriteFailures_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("reset") << "*RST" << "Clean Channel Error！";
+        QTest::newRow("unit") << "TEMP:VOLT" << "Set Unit Error！";
+        QTest::newRow("type") << "TEMP:TYPE" << "Set Type Error！";
+        QTest::newRow("wire") << "WIRE" << "Set Wire Error！";
+        QTest::newRow("range") << "TEMP:RTD:TYPE" << "Set Range Error！";
+        QTest::newRow("state") << "ROUT:CHAN:STAT" << "Set State Error！";
+    }
+    void setupWriteFailures()
+    {
+        QFETCH(QString, refused);
+        QFETCH(QString, error);
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
+        QVERIFY(rig.open());
+        QString text;
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup({"1 铂电阻 PT 四线制 ℃"}), text); }));
+        QCOMPARE(text, error);
+        QVERIFY(rig.requests().last().startsWith(refused.toLatin1()));
+    }
+
+    void readingTypeFailures_data()
+    {
+        QTest::addColumn<QString>("head");
+        QTest::addColumn<QString>("reply");
+        QTest::newRow("type code 3") << "TEMP:TYPE?" << "0,1,2,3";
+        QTest::newRow("three types") << "TEMP:TYPE?" << "0,1,2";
+        QTest::newRow("conversion refused") << "TEMP:RTD:TYPE?" << "ERROR";
+    }
+    void readingTypeFailures()
+    {
+        QFETCH(QString, head);
+        QFETCH(QString, reply);
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
+            s.fixedReplies[head] = reply;
+            s.channels[0].open = true;
+        });
+        QVERIFY(rig.open());
+        QList<Struct_Channel> read{channel(9, "x", "x", "x", "x")};
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().Number, 9u);
+    }
+
+    void scans_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
+        QTest::newRow("pty") << SimEndpoint::Link::Pty;
+    }
+    void scans()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Rig rig(Model, link, [](ScpiSimState &s) {
+            s.channels[1].open = s.channels[3].open = true;
+            s.channels[1].value = 21.5;
+            s.channels[3].value = -3.25;
+        });
+        QVERIFY(rig.open());
+        const QList<Struct_Channel> channels = setup({"2 铂电阻 PT 四线制 ℃", "4 铂电阻 PT 四线制 ℃"});
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("中速", 1.0, channels); }));
+        QCOMPARE(rig.state->rate, QStringLiteral("MED"));
+        QList<double> values;
+        QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
+        QCOMPARE(values, (QList<double>{21.5, -3.25}));
+        values.clear();
+        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+        QCOMPARE(values, (QList<double>{21.5, -3.25}));
+    }
+
+    void scanReplies_data()
+    {
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("two values") << "1.5,2.5" << true << QList<double>{1.5, 2.5};
+        QTest::newRow("a field that is no number") << "1.5,----" << true << QList<double>{1.5, 0.0};
+        QTest::newRow("refused") << "ERROR" << false << QList<double>();
+        QTest::newRow("refused with a text") << "ERROR,1" << false << QList<double>();
+        QTest::newRow("one value too many") << "1,2,3" << false << QList<double>();
+    }
+    void scanReplies()
+    {
+        QFETCH(QString, reply);
+        QFETCH(bool, ok);
+        QFETCH(QList<double>, values);
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>(
+            [&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"})); }));
+        QList<double> read{9.0};
+        QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
+        QCOMPARE(read, values);
+    }
+
+    void scanInfoRefusesUnknownChannels()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 1.0, {}); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
+        QVERIFY(rig.requests().isEmpty());
+    }
+
+    void coefficients_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("coefficients"); // A B C D R0 A4 B4
+        QTest::addColumn<QString>("parameter1");
+        QTest::addColumn<QString>("parameter2");
+        QTest::addColumn<QStringList>("expected"); // as read back
+        QTest::addColumn<QString>("expectedParameter1");
+        QTest::addColumn<QString>("expectedParameter2");
+        QTest::newRow("thermistor")
+            << "热敏电阻" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "", "", ""}
+            << "10KΩ" << "0" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "0", "0", "0"}
+            << "10KΩ" << "0";
+        QTest::newRow("platinum")
+            << "铂电阻" << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "", "100.0123456789", "1.5e-5", "-2.25e-6"}
+            << "100Ω" << "0"
+            << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "0", "100.0123456789", "1.5e-5", "-2.25e-6"}
+            << "100Ω" << "0";
+        QTest::newRow("platinum, resistor of another logger")
+            << "铂电阻" << QStringList{"1", "2", "3", "", "100", "4", "5"} << "1KΩ" << "0"
+            << QStringList{"1", "2", "3", "0", "100", "4", "5"} << "25Ω" << "0";
+        QTest::newRow("thermocouple, fixed cold junction")
+            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "固定冷端" << "23.5"
+            << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "固定冷端" << "23.5";
+        QTest::newRow("thermocouple, unknown mode sends nothing")
+            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "auto" << "40"
+            << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "外部补偿" << "0";
+    }
+    void coefficients()
+    {
+        QFETCH(QString, type);
+        QFETCH(QStringList, coefficients);
+        QFETCH(QString, parameter1);
+        QFETCH(QString, parameter2);
+        QFETCH(QStringList, expected);
+        QFETCH(QString, expectedParameter1);
+        QFETCH(QString, expectedParameter2);
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        Struct_Channel written = channel(3, type, QString(), QString(), QString());
+        QString *fields[] = {&written.A, &written.B, &written.C, &written.D, &written.R0, &written.A4, &written.B4};
+        for (int i = 0; i < 7; ++i)
+            *fields[i] = coefficients.at(i);
+        written.Parameter1 = parameter1;
+        written.Parameter2 = parameter2;
+        written.Offset_M = 1.00125f;
+        written.Offset_B = -0.0625f;
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(written); }));
+        Struct_Channel read = channel(3, type, QString(), QString(), QString());
+        QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(read); }));
+        const QString readFields[] = {read.A, read.B, read.C, read.D, read.R0, read.A4, read.B4};
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY2(closeTo(readFields[i], expected.at(i).toDouble()) ||
+                         (expected.at(i).toDouble() == 0.0 && readFields[i].toDouble() == 0.0),
+                     qPrintable(readFields[i] + " vs " + expected.at(i)));
+            if (expected.at(i).toDouble() != 0.0)
+                QVERIFY2(readFields[i].contains('E'), qPrintable(readFields[i]));
+        }
+        QCOMPARE(read.Parameter1, expectedParameter1);
+        QCOMPARE(read.Parameter2, expectedParameter2);
+        QCOMPARE(read.Offset_M, 1.00125f);
+        QCOMPARE(read.Offset_B, -0.0625f);
+    }
+
+    void coefficientRequests()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        Struct_Channel c = channel(2, "热电偶", "K", "二线制", "℃");
+        c.Parameter1 = "固定冷端";
+        c.Parameter2 = "25";
+        c.Offset_M = 0.5f;
+        c.Offset_B = 1234567.0f;
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
+        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)",
+                                                 "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
+        rig.sim->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(2, "100Ω"); }));
+        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
+    }
+
+    // Coefficients of a channel the logger does not have are neither written nor asked for.
+    void coefficientsOfUnknownChannel()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        Struct_Channel c = channel(5, "热敏电阻", "R(T)", "二线制", "℃");
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
+        QVERIFY(rig.requests().isEmpty());
+    }
+
+    void numberRepliesThatAreNoNumber_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("gain") << "热敏电阻" << "CALC:SCAL:GAIN?";
+        QTest::newRow("offset") << "铂电阻" << "CALC:SCAL:OFFS?";
+        QTest::newRow("cold junction") << "热电偶" << "TEMP:TC:COLD?";
+    }
+    void numberRepliesThatAreNoNumber()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, head);
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[head] = "ERROR"; });
+        QVERIFY(rig.open());
+        Struct_Channel c = channel(1, type, QString(), QString(), QString());
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
+    }
+
+    // A refused resistor setting is tried again a second later.
+    void calibrationResistorRetry()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        rig.sim->injectGarbage("BUSY\r\n");
+        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(1, "10KΩ"); }));
+        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:CALRES 2(@1)", "TEMP:CALRES 2(@1)"}));
+        rig.sim->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(1, "1KΩ"); }));
+        QVERIFY(rig.requests().isEmpty());
+    }
+
+    void systemInfo_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QByteArrayList>("writes");
+        QTest::newRow("tcp: baud rate first") << SimEndpoint::Link::Tcp
+                                              << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400",
+                                                                "SYST:NET:IP?", "SYST:NET:IP 127.0.0.9;255.0.0.0;5026"};
+        QTest::newRow("pty: network first") << SimEndpoint::Link::Pty
+                                            << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?",
+                                                              "SYST:NET:IP 127.0.0.9;255.0.0.0;5026",
+                                                              "SYST:COMM:BAND 38400"};
+    }
+    void systemInfo()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QByteArrayList, writes);
+        Rig rig(Model, link);
+        QVERIFY(rig.open());
+        QString serial, version, address, baud, ip, mask, port, filtering;
+        QVERIFY(rig.call<bool>(
+            [&] { return rig.driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
+        QCOMPARE((QStringList{serial, version, address, baud, ip, mask, port, filtering}),
+                 (QStringList{"VQ702412040004", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
+                              "0"}));
+        rig.sim->clearLog();
+        QString message;
+        QVERIFY(rig.call<bool>(
+            [&] { return rig.driver.SetSystemInfo("07", "38400", "127.0.0.9", "255.0.0.0", "5026", "3", message); }));
+        QCOMPARE(message, QStringLiteral("设置成功,请断开连接重连。"));
+        QTRY_COMPARE(rig.requests(), writes);
+    }
+
+    // The first refused setting ends the operation; nothing after it is sent.
+    void systemInfoStopsAtFirstFailure_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QByteArrayList>("sent");
+        QTest::newRow("filtering, tcp") << SimEndpoint::Link::Tcp << "SYST:FILTERING"
+                                        << QByteArrayList{"SYST:FILTERING 3"};
+        QTest::newRow("baud rate, tcp") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
+                                        << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400"};
+        QTest::newRow("network, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
+                                      << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?",
+                                                        "SYST:NET:IP 127.0.0.9;255.0.0.0;5026"};
+    }
+    void systemInfoStopsAtFirstFailure()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QString, refused);
+        QFETCH(QByteArrayList, sent);
+        Rig rig(Model, link, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
+        QVERIFY(rig.open());
+        QString message;
+        QVERIFY(!rig.call<bool>(
+            [&] { return rig.driver.SetSystemInfo("07", "38400", "127.0.0.9", "255.0.0.0", "5026", "3", message); }));
+        QCOMPARE(message, QStringLiteral("设置失败。"));
+        QCOMPARE(rig.requests(), sent);
+    }
+
+    void setTime()
+    {
+        Rig rig(Model);
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
+        QCOMPARE(rig.requests(), (QByteArrayList{"SYST:DATE 2026,03,04,05,06,07"}));
+    }
+
+    void recordFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("channels");
+        QTest::addColumn<QStringList>("times");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("damaged");
+        QTest::newRow("four channels")
+            << "vq70.csv" << QStringList{"1 ℃", "2 Ω", "3 mV", "4 ℃"}
+            << QStringList{"2026-03-01 10:00:00.000", "2026-03-01 10:00:01.500"}
+            << QList<QStringList>{{"21.25", "108.5", "1.203", "-5"}, {"21.26", "-1000", "1.204", "-5.01"}} << false;
+        QTest::newRow("bad time") << "vq70_badtime.csv" << QStringList{"1 ℃", "2 ℃"}
+                                  << QStringList{"2026-03-01 10:00:00.000"} << QList<QStringList>{{"1", "2"}} << true;
+        QTest::newRow("short row") << "vq70_short.csv" << QStringList{"1 ℃", "2 ℃", "3 ℃"}
+                                   << QStringList{"2026-03-01 10:00:00.000"} << QList<QStringList>{{"1", "2", "3"}}
+                                   << true;
+    }
+    void recordFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, channels);
+        QFETCH(QStringList, times);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, damaged);
+        CollectionVQ70 d;
+        // The caller's list keeps what it held; the values follow this file's columns alone.
+        QList<Struct_Channel> list{channel(9, "x", "x", "x", "x")};
+        QVERIFY(d.OpenCSV(Records + "/" + file, list));
+        QStringList described;
+        for (int i = 1; i < list.size(); ++i)
+            described << QStringLiteral("%1 %2").arg(list.at(i).Number).arg(list.at(i).Unit);
+        QCOMPARE(described, channels);
+        for (int i = 0; i < rows.size(); ++i) {
+            QDateTime time;
+            QStringList values;
+            QVERIFY(d.GetCSVData(time, values));
+            QCOMPARE(time, QDateTime::fromString(times.at(i), "yyyy-MM-dd hh:mm:ss.zzz"));
+            QCOMPARE(values, rows.at(i));
+        }
+        QDateTime time;
+        QStringList values{"x"};
+        QCOMPARE(d.GetCSVData(time, values), !damaged);
+        QVERIFY(values.isEmpty());
+        QVERIFY(d.CloseCSV());
+    }
+
+    void foreignRecordFile()
+    {
+        CollectionVQ70 d;
+        QList<Struct_Channel> list;
+        QVERIFY(!d.OpenCSV(Records + "/missing.csv", list));
+        QVERIFY(list.isEmpty());
+        QVERIFY(d.CloseCSV());
+    }
+};
+
+TOVREL_TEST_MAIN(Vq70Test)
+#include "tst_vq70.moc"
