@@ -21,7 +21,7 @@ LibmodbusServer::LibmodbusServer(Link link, int slave)
         const QString serverEnd = m_dir.filePath(QStringLiteral("server"));
         m_driverEnd = m_dir.filePath(QStringLiteral("driver"));
         m_socat.start(QStringLiteral("socat"), {QStringLiteral("pty,raw,echo=0,link=") + serverEnd,
-                                                QStringLiteral("pty,raw,echo=0,link=") + m_driverEnd});
+                                                 QStringLiteral("pty,raw,echo=0,link=") + m_driverEnd});
         for (int i = 0; i < 200 && !(QFileInfo::exists(serverEnd) && QFileInfo::exists(m_driverEnd)); ++i)
             QThread::msleep(10);
         m_ctx = modbus_new_rtu(serverEnd.toLocal8Bit().constData(), 9600, 'N', 8, 1);

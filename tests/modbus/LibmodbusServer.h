@@ -24,7 +24,7 @@ public:
 
     bool isRunning() const { return m_ctx != nullptr; }
     QString serialPort() const { return m_driverEnd; } // RTU: the pty end to open
-    quint16 port() const { return m_port; }            // TCP
+    quint16 port() const { return m_port; }             // TCP
 
     // The register map, set before or between requests.
     void setRegisters(int start, const QVector<quint16> &values);

@@ -26,8 +26,7 @@ struct ModbusPeer
     bool open(Collection &driver, QString &result) const
     {
         if (endpoint->port() != 0)
-            return driver.Open(ToolComm::networkKind(), endpoint->address(),
-                               QString::number(endpoint->port()), result);
+            return driver.Open(ToolComm::networkKind(), endpoint->address(), QString::number(endpoint->port()), result);
         return driver.Open(ToolComm::serialKind(), endpoint->address(), QStringLiteral("9600"), result);
     }
 
@@ -45,7 +44,8 @@ struct ModbusPeer
 };
 
 // A driver opened on a simulated instrument; the log and the write record start empty afterwards.
-template<class Driver> struct Opened
+template<class Driver>
+struct Opened
 {
     explicit Opened(std::unique_ptr<ModbusSimProtocol> sim, SimEndpoint::Link link = SimEndpoint::Link::Pty,
                     std::unique_ptr<Driver> made = std::make_unique<Driver>())

@@ -16,9 +16,7 @@ namespace {
 QString crcd(const QString &frame)
 {
     const quint16 crc = ModbusSimProtocol::crc16(QByteArray::fromHex(frame.toLatin1()));
-    return frame + QStringLiteral("%1%2")
-                       .arg(crc & 0xff, 2, 16, QLatin1Char('0'))
-                       .arg(crc >> 8, 2, 16, QLatin1Char('0'));
+    return frame + QStringLiteral("%1%2").arg(crc & 0xff, 2, 16, QLatin1Char('0')).arg(crc >> 8, 2, 16, QLatin1Char('0'));
 }
 
 ReaderRules rulesFor(const QString &name)
@@ -79,8 +77,8 @@ private slots:
         QTest::addColumn<QString>("built");
         QTest::addColumn<QString>("expected");
         QTest::newRow("rtu") << rtu(QStringLiteral("000300010001")) << "000300010001D41B";
-        QTest::newRow("rtu high first")
-            << rtu(QStringLiteral("000300010001"), CrcOrder::HighFirst) << "0003000100011BD4";
+        QTest::newRow("rtu high first") << rtu(QStringLiteral("000300010001"), CrcOrder::HighFirst)
+                                        << "0003000100011BD4";
         QTest::newRow("tcp") << tcp(QStringLiteral("00000000"), QStringLiteral("010300010001"))
                              << "000000000006010300010001";
         QTest::newRow("hex pads") << hex(0x119, 4) << "0119";
@@ -108,85 +106,53 @@ private slots:
         QTest::addColumn<QString>("reply");
 
         const QString one = crcd(QStringLiteral("010302abcd"));
-        QTest::newRow("checking whole")
-            << "checking" << one << "01" << 0 << Verdict::Accepted << "010302ABCD";
-        QTest::newRow("checking first chunk")
-            << "checking" << one.left(6) << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("checking all but CRC")
-            << "checking" << one.left(10) << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("checking too short") << "checking"
-                                            << "0103"
-                                            << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("checking before probe")
-            << "checking" << one << "" << 0 << Verdict::Accepted << "010302ABCD";
-        QTest::newRow("checking other address")
-            << "checking" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("checking exception") << "checking"
-                                            << "018302c0f1"
-                                            << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("checking bad CRC") << "checking" << one.left(10) + "0000"
-                                          << "01" << 0 << Verdict::CrcMismatch << "010302ABCD";
+        QTest::newRow("checking whole") << "checking" << one << "01" << 0 << Verdict::Accepted << "010302ABCD";
+        QTest::newRow("checking first chunk") << "checking" << one.left(6) << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking all but CRC") << "checking" << one.left(10) << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking too short") << "checking" << "0103" << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("checking before probe") << "checking" << one << "" << 0 << Verdict::Accepted << "010302ABCD";
+        QTest::newRow("checking other address") << "checking" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking exception") << "checking" << "018302c0f1" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking bad CRC") << "checking" << one.left(10) + "0000" << "01" << 0
+                                          << Verdict::CrcMismatch << "010302ABCD";
         const QString written = crcd(QStringLiteral("01100400010203"));
-        QTest::newRow("read-form write whole")
-            << "checking" << written << "01" << 0 << Verdict::Accepted << "01100400010203";
-        QTest::newRow("read-form write 14 of 18")
-            << "checking" << written.left(14) << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("single write echo")
-            << "checking" << crcd("010600010500") << "01" << 0 << Verdict::Accepted << "010600010500";
-        QTest::newRow("vq40 81 reply") << "vq40"
-                                       << "0103810000"
-                                       << "01" << 0 << Verdict::RefusedQuietly << "";
-        QTest::newRow("vq90 keeps CRC lower")
-            << "vq90" << crcd("01030200ab").toUpper() << "01" << 0 << Verdict::Accepted << crcd("01030200ab");
+        QTest::newRow("read-form write whole") << "checking" << written << "01" << 0
+                                               << Verdict::Accepted << "01100400010203";
+        QTest::newRow("read-form write 14 of 18") << "checking" << written.left(14) << "01" << 0
+                                                  << Verdict::Incomplete << "";
+        QTest::newRow("single write echo") << "checking" << crcd("010600010500") << "01" << 0
+                                           << Verdict::Accepted << "010600010500";
+        QTest::newRow("vq40 81 reply") << "vq40" << "0103810000" << "01" << 0 << Verdict::RefusedQuietly << "";
+        QTest::newRow("vq90 keeps CRC lower") << "vq90" << crcd("01030200ab").toUpper() << "01" << 0
+                                              << Verdict::Accepted << crcd("01030200ab");
 
         QTest::newRow("plain whole") << "plain" << one << "01" << 0 << Verdict::Accepted << one;
-        QTest::newRow("plain exception passes") << "plain"
-                                                << "018302c0f1"
-                                                << "01" << 0 << Verdict::Accepted << "018302c0f1";
-        QTest::newRow("plain bad CRC waits") << "plain" << one.left(10) + "0000"
-                                             << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("plain other address")
-            << "plain" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("plain exception passes") << "plain" << "018302c0f1" << "01" << 0 << Verdict::Accepted
+                                                << "018302c0f1";
+        QTest::newRow("plain bad CRC waits") << "plain" << one.left(10) + "0000" << "01" << 0
+                                             << Verdict::Incomplete << "";
+        QTest::newRow("plain other address") << "plain" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("plain chance CRC unknown length") << "plain" << chanceCrcReply().left(10) << "01" << 0
                                                          << Verdict::Accepted << chanceCrcReply().left(10);
-        QTest::newRow("plain chance CRC known length")
-            << "plain" << chanceCrcReply().left(10) << "01" << 18 << Verdict::Incomplete << "";
-        QTest::newRow("plain chance CRC whole")
-            << "plain" << chanceCrcReply() << "01" << 18 << Verdict::Accepted << chanceCrcReply();
+        QTest::newRow("plain chance CRC known length") << "plain" << chanceCrcReply().left(10) << "01"
+                                                       << 18 << Verdict::Incomplete << "";
+        QTest::newRow("plain chance CRC whole") << "plain" << chanceCrcReply() << "01" << 18 << Verdict::Accepted
+                                                << chanceCrcReply();
 
-        QTest::newRow("tcp whole") << "tcp"
-                                   << "0000000000050103020100"
-                                   << "01" << 0 << Verdict::Accepted << "0103020100";
-        QTest::newRow("tcp awaits length") << "tcp"
-                                           << "000000000007010304010000"
-                                           << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("tcp 7 bytes whole") << "tcp"
-                                           << "0000000000070103040100000000"
-                                           << "01" << 0 << Verdict::Accepted << "01030401000000";
-        QTest::newRow("tcp short header") << "tcp"
-                                          << "0000000000"
-                                          << "01" << 0 << Verdict::Incomplete << "";
-        QTest::newRow("tcp foreign prefix") << "tcp"
-                                            << "0001000000050103020100"
-                                            << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp length 1") << "tcp"
-                                      << "00000000000101"
-                                      << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp length 0") << "tcp"
-                                      << "000000000000"
-                                      << "" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp count past frame") << "tcp"
-                                              << "000000000003010310"
-                                              << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp no count") << "tcp"
-                                      << "0000000000020103"
-                                      << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp exception") << "tcp"
-                                       << "000000000003018302"
-                                       << "01" << 0 << Verdict::Refused << "";
-        QTest::newRow("tcp other address") << "tcp"
-                                           << "0000000000050203020100"
-                                           << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp whole") << "tcp" << "0000000000050103020100" << "01" << 0 << Verdict::Accepted
+                                   << "0103020100";
+        QTest::newRow("tcp awaits length") << "tcp" << "000000000007010304010000" << "01" << 0
+                                           << Verdict::Incomplete << "";
+        QTest::newRow("tcp 7 bytes whole") << "tcp" << "0000000000070103040100000000" << "01" << 0
+                                           << Verdict::Accepted << "01030401000000";
+        QTest::newRow("tcp short header") << "tcp" << "0000000000" << "01" << 0 << Verdict::Incomplete << "";
+        QTest::newRow("tcp foreign prefix") << "tcp" << "0001000000050103020100" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp length 1") << "tcp" << "00000000000101" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp length 0") << "tcp" << "000000000000" << "" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp count past frame") << "tcp" << "000000000003010310" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp no count") << "tcp" << "0000000000020103" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp exception") << "tcp" << "000000000003018302" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("tcp other address") << "tcp" << "0000000000050203020100" << "01" << 0 << Verdict::Refused << "";
     }
     void readers()
     {

@@ -46,33 +46,21 @@ private:
         const int kind = int(m_next++ % 5);
         if (tcp) {
             switch (kind) {
-            case 0:
-                reply[0] = char(0x12);
-                return reply; // foreign transaction
-            case 1:           // exception
+            case 0: reply[0] = char(0x12); return reply;                             // foreign transaction
+            case 1: // exception
                 reply[4] = 0;
                 reply[5] = 3;
                 reply[7] = char(quint8(reply.at(7)) | 0x80);
                 return reply.left(9);
-            case 2:
-                reply[6] = char(0x7E);
-                return reply; // other unit
-            case 3:
-                reply[5] = char(1);
-                return reply.left(7); // length below 2
-            default:
-                reply[2] = char(0x01);
-                return reply; // foreign protocol
+            case 2: reply[6] = char(0x7E); return reply;                             // other unit
+            case 3: reply[5] = char(1); return reply.left(7);                        // length below 2
+            default: reply[2] = char(0x01); return reply;                            // foreign protocol
             }
         }
         switch (kind) {
-        case 0:
-            reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A);
-            return reply;
-        case 1:
-            return withCrc(QByteArray() + reply.at(0) + char(quint8(reply.at(1)) | 0x80) + char(2));
-        case 2:
-            return withCrc(QByteArray(1, char(0x7E)) + reply.mid(1, reply.size() - 3));
+        case 0: reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A); return reply;
+        case 1: return withCrc(QByteArray() + reply.at(0) + char(quint8(reply.at(1)) | 0x80) + char(2));
+        case 2: return withCrc(QByteArray(1, char(0x7E)) + reply.mid(1, reply.size() - 3));
         case 3: {
             QByteArray junk(3 + int(m_random.bounded(40)), '\0');
             for (char &c : junk)
@@ -80,8 +68,7 @@ private:
             junk[0] = char(0xEE);
             return junk;
         }
-        default:
-            return reply + QByteArray::fromHex("00ff00");
+        default: return reply + QByteArray::fromHex("00ff00");
         }
     }
 
@@ -107,26 +94,10 @@ using Call = std::function<bool(Collection &)>;
 QList<QPair<QString, Call>> commonCalls(const Struct_Channel &sample)
 {
     return {
-        {"ReadValues",
-         [](Collection &d) {
-             QList<double> v;
-             return d.ReadValues(v);
-         }},
-        {"GetChannel",
-         [](Collection &d) {
-             QList<Struct_Channel> c;
-             return d.GetChannel(c);
-         }},
-        {"SetChannel",
-         [sample](Collection &d) {
-             QString e;
-             return d.SetChannel({sample}, e);
-         }},
-        {"GetCoefficient",
-         [sample](Collection &d) {
-             Struct_Channel c = sample;
-             return d.GetCoefficient(c);
-         }},
+        {"ReadValues", [](Collection &d) { QList<double> v; return d.ReadValues(v); }},
+        {"GetChannel", [](Collection &d) { QList<Struct_Channel> c; return d.GetChannel(c); }},
+        {"SetChannel", [sample](Collection &d) { QString e; return d.SetChannel({sample}, e); }},
+        {"GetCoefficient", [sample](Collection &d) { Struct_Channel c = sample; return d.GetCoefficient(c); }},
         {"SetCoefficient", [sample](Collection &d) { return d.SetCoefficient(sample); }},
         {"GetSystemInfo",
          [](Collection &d) {
@@ -197,8 +168,8 @@ private slots:
                 c = char(random.bounded(256));
             if (round % 3 == 0 && buffer.size() > 12)
                 buffer.replace(0, 4, QByteArray(4, '\0')); // a TCP prefix, the length field random
-            for (ModbusFrame::Reader kind :
-                 {ModbusFrame::Reader::Plain, ModbusFrame::Reader::Checking, ModbusFrame::Reader::Tcp}) {
+            for (ModbusFrame::Reader kind : {ModbusFrame::Reader::Plain, ModbusFrame::Reader::Checking,
+                                             ModbusFrame::Reader::Tcp}) {
                 ModbusFrame::ReaderRules rules;
                 rules.kind = kind;
                 rules.refuse81 = round % 2 == 0;

@@ -15,9 +15,8 @@ struct Client
 {
     Client(const SimEndpoint &endpoint)
     {
-        ctx = endpoint.port() != 0
-                  ? modbus_new_tcp("127.0.0.1", endpoint.port())
-                  : modbus_new_rtu(endpoint.address().toLocal8Bit().constData(), 9600, 'N', 8, 1);
+        ctx = endpoint.port() != 0 ? modbus_new_tcp("127.0.0.1", endpoint.port())
+                                   : modbus_new_rtu(endpoint.address().toLocal8Bit().constData(), 9600, 'N', 8, 1);
         if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0)
             qFatal("libmodbus client could not connect");
         modbus_set_response_timeout(ctx, 0, 500000);

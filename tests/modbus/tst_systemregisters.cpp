@@ -73,84 +73,32 @@ private slots:
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("arg");
         QTest::addColumn<QString>("request"); // without CRC; empty: nothing may be sent
-        QTest::newRow("address 05") << "setAddress"
-                                    << "05"
-                                    << "011000010001020500";
-        QTest::newRow("address 1") << "setAddress"
-                                   << "1"
-                                   << "";
-        QTest::newRow("address 012") << "setAddress"
-                                     << "012"
-                                     << "";
-        QTest::newRow("address 0G") << "setAddress"
-                                    << "0G"
-                                    << "";
-        QTest::newRow("address blank") << "setAddress"
-                                       << " 1"
-                                       << "";
-        QTest::newRow("baud fourth entry") << "setBaud"
-                                           << "9600"
-                                           << "011000020001020300";
-        QTest::newRow("baud not listed") << "setBaud"
-                                         << "14400"
-                                         << "";
-        QTest::newRow("ip") << "setNetIP"
-                            << "192.168.1.150"
-                            << "01100005000204C0A80196";
-        QTest::newRow("ip three parts") << "setNetIP"
-                                        << "192.168.1"
-                                        << "";
-        QTest::newRow("ip five parts") << "setNetIP"
-                                       << "1.2.3.4.5"
-                                       << "";
-        QTest::newRow("ip 256") << "setNetIP"
-                                << "192.168.1.256"
-                                << "";
-        QTest::newRow("ip empty part") << "setNetIP"
-                                       << "192.168..1"
-                                       << "";
-        QTest::newRow("ip letters") << "setNetIP"
-                                    << "192.168.one.1"
-                                    << "";
-        QTest::newRow("ip sign") << "setNetIP"
-                                 << "192.168.+1.1"
-                                 << "";
-        QTest::newRow("ip empty") << "setNetIP"
-                                  << ""
-                                  << "";
-        QTest::newRow("mask") << "setNetMask"
-                              << "255.255.255.0"
-                              << "01100007000204FFFFFF00";
-        QTest::newRow("mask letters") << "setNetMask"
-                                      << "255.255.x.0"
-                                      << "";
-        QTest::newRow("port") << "setNetPort"
-                              << "5000"
-                              << "011000090001028813";
-        QTest::newRow("port 65536") << "setNetPort"
-                                    << "65536"
-                                    << "";
-        QTest::newRow("port letters") << "setNetPort"
-                                      << "50a0"
-                                      << "";
-        QTest::newRow("port empty") << "setNetPort"
-                                    << ""
-                                    << "";
-        QTest::newRow("port negative") << "setNetPort"
-                                       << "-1"
-                                       << "";
-        QTest::newRow("filter 15") << "setFiltering"
-                                   << "15"
-                                   << "0110000A0001020F00";
-        QTest::newRow("filter 16") << "setFiltering"
-                                   << "16"
-                                   << "";
-        QTest::newRow("channels 001 and 103") << "setChannelState"
-                                              << "1,103"
-                                              << "0110000300020409000000";
-        QTest::newRow("channels 001, 101, 120") << "setChannelState"
-                                                << "1,101,120"
-                                                << "0110000300020403001000";
+        QTest::newRow("address 05") << "setAddress" << "05" << "011000010001020500";
+        QTest::newRow("address 1") << "setAddress" << "1" << "";
+        QTest::newRow("address 012") << "setAddress" << "012" << "";
+        QTest::newRow("address 0G") << "setAddress" << "0G" << "";
+        QTest::newRow("address blank") << "setAddress" << " 1" << "";
+        QTest::newRow("baud fourth entry") << "setBaud" << "9600" << "011000020001020300";
+        QTest::newRow("baud not listed") << "setBaud" << "14400" << "";
+        QTest::newRow("ip") << "setNetIP" << "192.168.1.150" << "01100005000204C0A80196";
+        QTest::newRow("ip three parts") << "setNetIP" << "192.168.1" << "";
+        QTest::newRow("ip five parts") << "setNetIP" << "1.2.3.4.5" << "";
+        QTest::newRow("ip 256") << "setNetIP" << "192.168.1.256" << "";
+        QTest::newRow("ip empty part") << "setNetIP" << "192.168..1" << "";
+        QTest::newRow("ip letters") << "setNetIP" << "192.168.one.1" << "";
+        QTest::newRow("ip sign") << "setNetIP" << "192.168.+1.1" << "";
+        QTest::newRow("ip empty") << "setNetIP" << "" << "";
+        QTest::newRow("mask") << "setNetMask" << "255.255.255.0" << "01100007000204FFFFFF00";
+        QTest::newRow("mask letters") << "setNetMask" << "255.255.x.0" << "";
+        QTest::newRow("port") << "setNetPort" << "5000" << "011000090001028813";
+        QTest::newRow("port 65536") << "setNetPort" << "65536" << "";
+        QTest::newRow("port letters") << "setNetPort" << "50a0" << "";
+        QTest::newRow("port empty") << "setNetPort" << "" << "";
+        QTest::newRow("port negative") << "setNetPort" << "-1" << "";
+        QTest::newRow("filter 15") << "setFiltering" << "15" << "0110000A0001020F00";
+        QTest::newRow("filter 16") << "setFiltering" << "16" << "";
+        QTest::newRow("channels 001 and 103") << "setChannelState" << "1,103" << "0110000300020409000000";
+        QTest::newRow("channels 001, 101, 120") << "setChannelState" << "1,101,120" << "0110000300020403001000";
     }
     void setters()
     {
@@ -169,20 +117,13 @@ private slots:
     {
         QTest::addColumn<QString>("op");
         QTest::addColumn<QString>("value");
-        QTest::newRow("baud") << "getBaud"
-                              << "9600";
-        QTest::newRow("ip") << "getNetIP"
-                            << "192.168.1.150";
-        QTest::newRow("mask") << "getNetMask"
-                              << "255.255.255.0";
-        QTest::newRow("port") << "getNetPort"
-                              << "5000";
-        QTest::newRow("filter") << "getFiltering"
-                                << "0";
-        QTest::newRow("version") << "getVersion"
-                                 << "0102";
-        QTest::newRow("model") << "getModelText"
-                               << "VQ90-NTC01";
+        QTest::newRow("baud") << "getBaud" << "9600";
+        QTest::newRow("ip") << "getNetIP" << "192.168.1.150";
+        QTest::newRow("mask") << "getNetMask" << "255.255.255.0";
+        QTest::newRow("port") << "getNetPort" << "5000";
+        QTest::newRow("filter") << "getFiltering" << "0";
+        QTest::newRow("version") << "getVersion" << "0102";
+        QTest::newRow("model") << "getModelText" << "VQ90-NTC01";
     }
     void getters()
     {

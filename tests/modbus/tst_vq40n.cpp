@@ -70,15 +70,13 @@ private slots:
         QCOMPARE(result, QStringLiteral("M40N-12C01"));
         QVERIFY(!driver.rtuFraming());
         const QStringList sent = peer.requests();
-        QCOMPARE(sent.mid(0, 3),
-                 (QStringList{"000300010001D41B", "010300010001D5CA", "000000000006000300010001"}));
+        QCOMPARE(sent.mid(0, 3), (QStringList{"000300010001D41B", "010300010001D5CA", "000000000006000300010001"}));
         QCOMPARE(sent.at(3), QStringLiteral("000000000006010300110005"));
 
         // Refused while up: nothing sent, the framing stays as learned.
         peer.endpoint->clearLog();
         QString again = QStringLiteral("kept");
-        QVERIFY(
-            !driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", again));
+        QVERIFY(!driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", again));
         QCOMPARE(again, QStringLiteral("kept"));
         QVERIFY(!driver.rtuFraming());
         QVERIFY(peer.requests().isEmpty());
@@ -94,10 +92,9 @@ private slots:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("requests");
-        QTest::newRow("model not M..N") << "model"
-                                        << "ID Error" << 2;
-        QTest::newRow("kind code 0") << "kind"
-                                     << "Card State Error" << 5;
+        QTest::newRow("no address in either framing") << "probe" << "Address Error" << 4;
+        QTest::newRow("model not M..N") << "model" << "ID Error" << 2;
+        QTest::newRow("kind code 0") << "kind" << "Card State Error" << 5;
     }
     void openFailures()
     {
@@ -105,7 +102,9 @@ private slots:
         QFETCH(QString, result);
         QFETCH(int, requests);
         ModbusPeer peer(ModbusSim::vq40n(), SimEndpoint::Link::Pty);
-        if (fault == QLatin1String("model"))
+        if (fault == QLatin1String("probe"))
+            peer.sim->setException(0x0001, 2);
+        else if (fault == QLatin1String("model"))
             peer.sim->setText(0x0011, "X40N-12C01", 5);
         else
             peer.sim->setRegisters(842 + 312, {0});
@@ -137,9 +136,9 @@ private slots:
     {
         OpenedVq40 o(ModbusSim::vq40n());
         QVERIFY(o.driver->SetScanInfo(QString(), 0,
-                                      {channel(305, Thermocouple, "K", FourWire, Celsius),
-                                       channel(101, Thermistor, "R(T)", FourWire, Ohm),
-                                       channel(301, Thermocouple, "K", FourWire, Celsius)}));
+                                     {channel(305, Thermocouple, "K", FourWire, Celsius),
+                                      channel(101, Thermistor, "R(T)", FourWire, Ohm),
+                                      channel(301, Thermocouple, "K", FourWire, Celsius)}));
         QList<double> values;
         QVERIFY(o.driver->ReadOneScan(values));
         QCOMPARE(values, (QList<double>{ModbusSim::vq40Value(0, 8), ModbusSim::vq40Value(2, 4),
@@ -184,10 +183,8 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("unit");
         QTest::newRow("nothing stored") << QList<Struct_Channel>() << 24 << Celsius;
-        QTest::newRow("102 in ohm") << QList<Struct_Channel>{channel(102, Thermistor, "", "", Ohm)} << 1
-                                    << Ohm;
-        QTest::newRow("102 in volt") << QList<Struct_Channel>{channel(102, Thermistor, "", "", "V")} << 24
-                                     << Celsius;
+        QTest::newRow("102 in ohm") << QList<Struct_Channel>{channel(102, Thermistor, "", "", Ohm)} << 1 << Ohm;
+        QTest::newRow("102 in volt") << QList<Struct_Channel>{channel(102, Thermistor, "", "", "V")} << 24 << Celsius;
     }
     void getChannelKeepsStoredUnits()
     {
@@ -217,9 +214,9 @@ private slots:
         OpenedVq40 o(ModbusSim::vq40n());
         QString error;
         QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", "二线制", Celsius),
-                                       channel(103, Thermistor, "Other", "三线制", Ohm),
-                                       channel(201, Platinum, "CVD", "Auto", Celsius)},
-                                      error),
+                                      channel(103, Thermistor, "Other", "三线制", Ohm),
+                                      channel(201, Platinum, "CVD", "Auto", Celsius)},
+                                     error),
                  qPrintable(error));
         QStringList writes;
         for (const auto &write : o.peer.sim->writes())
@@ -247,12 +244,10 @@ private slots:
         QTest::newRow("empty") << QList<Struct_Channel>() << "No Channel！";
         QTest::newRow("1301") << QList<Struct_Channel>{channel(1301, Thermistor, "R(T)", FourWire, Celsius)}
                               << "Number Error！";
-        QTest::newRow("absent card") << QList<Struct_Channel>{channel(501, Thermistor, "R(T)", FourWire,
-                                                                      Celsius)}
+        QTest::newRow("absent card") << QList<Struct_Channel>{channel(501, Thermistor, "R(T)", FourWire, Celsius)}
                                      << "Card Error！";
         QTest::newRow("thermistor on TC card")
-            << QList<Struct_Channel>{channel(301, Thermistor, "R(T)", FourWire, Celsius)}
-            << "301:Type Error！";
+            << QList<Struct_Channel>{channel(301, Thermistor, "R(T)", FourWire, Celsius)} << "301:Type Error！";
         QTest::newRow("range") << QList<Struct_Channel>{channel(201, Platinum, "K", FourWire, Celsius)}
                                << "201:Range Error！";
         QTest::newRow("unit") << QList<Struct_Channel>{channel(301, Thermocouple, "K", FourWire, Ohm)}
@@ -281,9 +276,8 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QVERIFY(o.peer.requests().first().startsWith(QStringLiteral("010304CD0014")));
         QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D, c.A4, c.B4}),
-                 QStringList({"1.000000000000E+02", "3.908300000000E-03", "-5.775000000000E-07",
-                              "-4.183000000000E-12", "0.000000000000E+00", "0.000000000000E+00",
-                              "0.000000000000E+00"}));
+                 QStringList({"1.000000000000E+02", "3.908300000000E-03", "-5.775000000000E-07", "-4.183000000000E-12",
+                              "0.000000000000E+00", "0.000000000000E+00", "0.000000000000E+00"}));
         QCOMPARE(c.Parameter1, QStringLiteral("NULL"));
         QCOMPARE(c.Offset_M, 1.0f);
         QVERIFY(o.driver->Close());
@@ -305,8 +299,7 @@ private slots:
         its90.C = "x";
         its90.A4 = "3e-6";
         its90.B4 = "-4e-7";
-        QTest::newRow("ITS90, 56 bytes")
-            << its90 << 1173 << QList<double>{100.01, -1e-4, 2e-5, 0, 3e-6, -4e-7};
+        QTest::newRow("ITS90, 56 bytes") << its90 << 1173 << QList<double>{100.01, -1e-4, 2e-5, 0, 3e-6, -4e-7};
         Struct_Channel k = channel(308, Thermocouple, "K", FourWire, Celsius);
         k.Offset_M = 1.5f;
         k.Offset_B = -0.25f;

@@ -40,8 +40,7 @@ void seed(LibmodbusServer &server)
 bool openOn(CollectionVQ40_N &driver, const LibmodbusServer &server, QString &result)
 {
     if (server.port() != 0)
-        return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"),
-                           QString::number(server.port()), result);
+        return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(server.port()), result);
     return driver.Open(ToolComm::serialKind(), server.serialPort(), QStringLiteral("9600"), result);
 }
 
@@ -93,8 +92,8 @@ private slots:
         QCOMPARE(ranges, (QStringList{"R(T)", "T(R)", "Other", "R(T)", "R"}));
         QCOMPARE(wires, (QStringList{"二线制", "三线制", "四线制", "Auto", "二线制"}));
 
-        QVERIFY(driver.SetScanInfo(
-            QString(), 0, {numbered(101, "R(T)", "℃"), numbered(102, "T(R)", "Ω"), numbered(305, "K", "℃")}));
+        QVERIFY(driver.SetScanInfo(QString(), 0,
+                                   {numbered(101, "R(T)", "℃"), numbered(102, "T(R)", "Ω"), numbered(305, "K", "℃")}));
         QList<double> values;
         QVERIFY(driver.ReadValues(values));
         QCOMPARE(values, (QList<double>{value(0, 0), value(0, 9), value(2, 4)}));
@@ -107,9 +106,8 @@ private slots:
 
         QString serial, version, address, baud, ip, mask, port, filtering;
         QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"M40N-12C01", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
+        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+                 QStringList({"M40N-12C01", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
         QVERIFY(driver.Close());
     }
 };

@@ -50,9 +50,8 @@ private slots:
         auto &driver = o->driver;
         QCOMPARE(o->result, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
         QCOMPARE(driver->deviceAddress(), QStringLiteral("01"));
-        QCOMPARE(o->openRequests,
-                 (QStringList{QStringLiteral("000300010001D41B"),
-                              QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005")}));
+        QCOMPARE(o->openRequests, (QStringList{QStringLiteral("000300010001D41B"),
+                                               QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005")}));
 
         QString again = QStringLiteral("kept");
         QVERIFY(!peer.open(*driver, again)); // already open: nothing sent, nothing changed
@@ -102,22 +101,17 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << false << QList<Struct_Channel>() << "No Channel！";
         QTest::newRow("platinum on 101")
-            << false << QList<Struct_Channel>{channel(101, Platinum, "ITS90", FourWire, Celsius)}
-            << "101:Type Error！";
+            << false << QList<Struct_Channel>{channel(101, Platinum, "ITS90", FourWire, Celsius)} << "101:Type Error！";
         QTest::newRow("thermistor on 001")
-            << false << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", FourWire, Celsius)}
-            << "1:Type Error！";
-        QTest::newRow("range") << false
-                               << QList<Struct_Channel>{channel(101, Thermistor, "PT", FourWire, Celsius)}
+            << false << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", FourWire, Celsius)} << "1:Type Error！";
+        QTest::newRow("range") << false << QList<Struct_Channel>{channel(101, Thermistor, "PT", FourWire, Celsius)}
                                << "101:Range Error！";
-        QTest::newRow("wire") << true
-                              << QList<Struct_Channel>{channel(105, Platinum, "PT", "二线制", Celsius)}
+        QTest::newRow("wire") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", "二线制", Celsius)}
                               << "105:Wire Error！";
         QTest::newRow("unit") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", FourWire, "V")}
                               << "105:Unit Error！";
         QTest::newRow("no such channel")
-            << true << QList<Struct_Channel>{channel(121, Platinum, "PT", FourWire, Celsius)}
-            << "121:Type Error！";
+            << true << QList<Struct_Channel>{channel(121, Platinum, "PT", FourWire, Celsius)} << "121:Type Error！";
     }
     void setChannelRefuses()
     {
@@ -218,11 +212,10 @@ private slots:
         QTest::addColumn<bool>("rtd");
         QTest::addColumn<quint32>("number");
         QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("start");      // first register of the block
+        QTest::addColumn<int>("start");     // first register of the block
         QTest::addColumn<QString>("fields"); // order of the doubles in the block
         QTest::newRow("ntc 105 pty") << SimEndpoint::Link::Pty << false << 105u << "R(T)" << 0x0119 << "ABCD";
-        QTest::newRow("ntc 001 tcp") << SimEndpoint::Link::Tcp << false << 1u << "ITS90" << 0x00C1
-                                     << "RABC45";
+        QTest::newRow("ntc 001 tcp") << SimEndpoint::Link::Tcp << false << 1u << "ITS90" << 0x00C1 << "RABC45";
         QTest::newRow("rtd 105 tcp") << SimEndpoint::Link::Tcp << true << 105u << "PT" << 0x0139 << "CRAB45";
         QTest::newRow("rtd 001 pty") << SimEndpoint::Link::Pty << true << 1u << "ITS90" << 0x00C1 << "CRAB45";
     }
@@ -238,8 +231,7 @@ private slots:
         QVERIFY(o->opened);
         ModbusPeer &peer = o->peer;
         auto &driver = o->driver;
-        Struct_Channel c =
-            channel(number, rtd || number == 1 ? Platinum : Thermistor, range, FourWire, Celsius);
+        Struct_Channel c = channel(number, rtd || number == 1 ? Platinum : Thermistor, range, FourWire, Celsius);
         const QMap<QChar, double> values{{'A', 3.9083e-3}, {'B', -5.775e-7}, {'C', -4.183e-12},
                                          {'D', 1.25e-9},   {'R', 100.0123},  {'4', 2.5e-5},
                                          {'5', -1.5e-6}};
@@ -258,7 +250,7 @@ private slots:
         back.Number = number;
         back.Range = range;
         QVERIFY(driver->GetCoefficient(back));
-        const QMap<QChar, QString> texts{{'A', back.A},  {'B', back.B},  {'C', back.C}, {'D', back.D},
+        const QMap<QChar, QString> texts{{'A', back.A}, {'B', back.B}, {'C', back.C}, {'D', back.D},
                                          {'R', back.R0}, {'4', back.A4}, {'5', back.B4}};
         for (auto it = texts.begin(); it != texts.end(); ++it) {
             const double expected = fields.contains(it.key()) ? double(float(values[it.key()])) : 0.0;
@@ -364,8 +356,7 @@ private slots:
         CollectionVQ90_NTC driver;
         QSignalSpy closes(&driver, &Device::Close_signals);
         QString result;
-        QVERIFY(
-            !driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", result));
+        QVERIFY(!driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", result));
         QCOMPARE(result, QStringLiteral("Open Error"));
         QCOMPARE(closes.count(), 1);
         QVERIFY(!driver.IsOpen());
