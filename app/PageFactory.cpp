@@ -1,7 +1,10 @@
 #include "PageFactory.h"
 
+#include "Halvex.h"
 #include "PlaceholderPage.h"
 #include "Prompt.h"
+#include "SystemSet.h"
+#include "ViewLog.h"
 
 #include <QCoreApplication>
 #include <array>
@@ -37,6 +40,19 @@ std::array<PageFactory::PageCreator, PageFactory::PageCount> &pages()
         std::array<PageFactory::PageCreator, PageFactory::PageCount> defaults;
         for (int page = 0; page < PageFactory::PageCount; ++page)
             defaults[page] = [page](Struct_System *, Halvex *) { return placeholderPage(page); };
+        defaults[0] = [](Struct_System *system, Halvex *window) -> QWidget * {
+            auto *page = new SystemSet;
+            page->SetData(system);
+            QObject::connect(page, &SystemSet::SQListOpen_signals, window, &Halvex::SQListOpen_slots);
+            QObject::connect(page, &SystemSet::SQListClose_signals, window, &Halvex::SQListClose_slots);
+            QObject::connect(page, &SystemSet::Language_signals, window, &Halvex::Language_slots);
+            return page;
+        };
+        defaults[6] = [](Struct_System *system, Halvex *) -> QWidget * {
+            auto *page = new ViewLog;
+            page->SetData(system);
+            return page;
+        };
         return defaults;
     }();
     return table;

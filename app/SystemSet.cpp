@@ -1,0 +1,409 @@
+#include "SystemSet.h"
+
+#include "DatabaseBackup.h"
+#include "Prompt.h"
+#include "QWaiting.h"
+#include "Struct_System.h"
+#include "SystemSetFunction.h"
+#include "Tool.h"
+#include "ToolSchema.h"
+#include "ui_SystemSet.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QIntValidator>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QThread>
+
+namespace {
+
+const QString DatabaseFile = QStringLiteral("DAQ.db3");
+// The restored copy is made and checked beside the database, so that swapping it in is a rename.
+const QString RestoreFile = QStringLiteral("DAQ.db3.restore");
+const QString PreviousFile = QStringLiteral("DAQ.db3.previous");
+const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+const QString Chinese = QStringLiteral("中文");
+const QString DefaultMailPort = QStringLiteral("465");
+
+// The rows of the mail server the alarm mailer reads, in the order of their fields.
+const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailPassword", "EmailSenderName"};
+
+bool validAddress(const QString &address)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^[A-Za-z0-9]+([_\\.][A-Za-z0-9]+)*@([A-Za-z0-9\\-]+\\.)+[A-Za-z]{2,6}$"));
+    return pattern.match(address).hasMatch();
+}
+
+// A restored database must be one: intact, and holding every table the program ships with. The
+// tables the program adds by itself at start are added here when an older backup lacks them.
+bool checkRestored(const QString &file)
+{
+    const QString connection =
+        QStringLiteral("Restore_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        if (db.open()) {
+            {
+                QSqlQuery check(db);
+                ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
+                     check.value(0).toString() == QLatin1String("ok");
+            }
+            for (const ToolTable &table : ToolSchema::tables()) {
+                if (ok && !ToolSchema::hasTable(db, table.name))
+                    ok = !table.delivered && ToolSchema::createTable(db, table.name);
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return ok;
+}
+
+// Worker side of a restore: a consistent copy of the chosen file, checked; nothing of "DAQ.db3"
+// is touched yet.
+bool prepareRestore(const QString &chosen)
+{
+    QFile::remove(RestoreFile);
+    QString error;
+    if (!DatabaseBackup::backup(chosen, RestoreFile, error))
+        qWarning() << "恢复失败：" << chosen << error;
+    else if (!checkRestored(RestoreFile))
+        qWarning() << "恢复失败：" << chosen << "lacks the program's tables or is damaged";
+    else
+        return true;
+    QFile::remove(RestoreFile);
+    return false;
+}
+
+// Replaces "DAQ.db3" by the checked copy while no connection holds it; on any failure the old
+// file is back in its place.
+bool swapInRestored()
+{
+    QFile::remove(PreviousFile);
+    if (QFile::exists(DatabaseFile) && !QFile::rename(DatabaseFile, PreviousFile))
+        return false;
+    if (!QFile::rename(RestoreFile, DatabaseFile)) {
+        QFile::rename(PreviousFile, DatabaseFile);
+        return false;
+    }
+    QFile::remove(PreviousFile);
+    return true;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+SystemSet::SystemSet(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::SystemSet>())
+    , TipTitle(tr("提示"))
+    , WarningTitle(tr("警告"))
+    , Languages{Chinese, QStringLiteral("English")}
+    , Accuracies{"0", "1", "2", "3", "4", "5", "6"}
+{
+    ui->setupUi(this);
+    ui->comboBox_Language->clear();
+    ui->comboBox_Language->addItems(Languages);
+    ui->comboBox_DataNumber->clear();
+    ui->comboBox_DataNumber->addItems(Accuracies);
+    const QRegularExpression number(QStringLiteral("^[1-9][0-9]+$"));
+    ui->lineEdit_BackupsCycle->setValidator(new QRegularExpressionValidator(number, this));
+    ui->lineEdit_Trigger->setValidator(new QRegularExpressionValidator(number, this));
+    ui->lineEdit_EmailPort->setValidator(new QIntValidator(1, 65535, this));
+    EmailEdits = {ui->lineEdit_Email1, ui->lineEdit_Email2, ui->lineEdit_Email3};
+
+    connect(ui->pushButton_Backups, &QPushButton::clicked, this, &SystemSet::Backups_clicked);
+    connect(ui->pushButton_Recovery, &QPushButton::clicked, this, &SystemSet::Recovery_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &SystemSet::Set_clicked);
+    connect(ui->checkBox_AutoBackup, &QCheckBox::clicked, this, &SystemSet::AutoBackup_clicked);
+    connect(ui->pushButton_Select1, &QPushButton::clicked, this, &SystemSet::Select1_clicked);
+    connect(ui->pushButton_EmailSet, &QPushButton::clicked, this, &SystemSet::EmailSet_clicked);
+    connect(ui->pushButton, &QPushButton::clicked, this, &SystemSet::Function_clicked);
+    connect(this, &SystemSet::Work_signals, this, &SystemSet::Work_slots, Qt::QueuedConnection);
+}
+
+SystemSet::~SystemSet()
+{
+    // The worker reports to this page: it must be done before the page goes.
+    if (Worker)
+        Worker->wait();
+}
+
+void SystemSet::SetData(Struct_System *system)
+{
+    System = system;
+    ui->groupBox->setVisible(System->Switch_Notification);
+
+    ui->checkBox_AutoBackup->setChecked(System->AutoBackup);
+    ui->lineEdit_BackupsCycle->setText(QString::number(System->BackupCycle));
+    ui->lineEdit_BackupPath->setText(System->BackupPath);
+    // Anything but "中文" runs the program in English, so the choice shows it so.
+    ui->comboBox_Language->setCurrentText(System->SystemLanguage == Chinese ? Chinese : Languages.at(1));
+    ui->comboBox_DataNumber->setCurrentIndex(Struct_System::clampDataAccuracy(System->DataAccuracy));
+    ui->lineEdit_BackupPath->setEnabled(System->AutoBackup);
+
+    ui->lineEdit_Trigger->setText(QString::number(System->EmailInterval));
+    ui->checkBox_Trigger->setChecked(System->EmailAutoTrigger);
+    for (int i = 0; i < EmailEdits.size() && i < System->EmailAddress.size(); ++i)
+        EmailEdits[i]->setText(System->EmailAddress.at(i));
+    fillMail();
+}
+
+void SystemSet::fillMail()
+{
+    // Reading a row also creates it, so that storing it later has a row to change.
+    QLineEdit *const edits[] = {ui->lineEdit_EmailHost, ui->lineEdit_EmailPort, ui->lineEdit_EmailUser,
+                                ui->lineEdit_EmailPassword, ui->lineEdit_EmailSenderName};
+    for (int i = 0; i < int(std::size(edits)); ++i) {
+        QString data;
+        Tool::getSystemSet(QString::fromLatin1(MailRows[i]), data);
+        edits[i]->setText(data);
+    }
+    if (ui->lineEdit_EmailPort->text().isEmpty())
+        ui->lineEdit_EmailPort->setText(DefaultMailPort);
+}
+
+void SystemSet::Retranslate()
+{
+    ui->retranslateUi(this);
+    TipTitle = tr("提示");
+    WarningTitle = tr("警告");
+}
+
+bool SystemSet::storeRows(const QList<Row> &rows)
+{
+    for (const Row &row : rows) {
+        const bool stored = row.value.type() == QVariant::Bool
+                                ? Tool::modifySystemSetBool(row.name, row.value.toBool())
+                                : Tool::modifySystemSet(row.name, row.value.toString());
+        if (!stored)
+            return false;
+    }
+    return true;
+}
+
+void SystemSet::tip(const QString &text)
+{
+    Prompt::instance().information(this, TipTitle, text);
+}
+
+void SystemSet::warn(const QString &text)
+{
+    Prompt::instance().information(this, WarningTitle, text);
+}
+
+// ---- system parameters ----------------------------------------------------------------------
+
+void SystemSet::Set_clicked()
+{
+    const QString language = ui->comboBox_Language->currentText();
+    const int accuracy = ui->comboBox_DataNumber->currentText().toInt();
+    if (language != System->SystemLanguage)
+        emit Language_signals(language);
+    if (!storeRows({{QStringLiteral("DataAccuracy"), QString::number(accuracy)},
+                    {QStringLiteral("SystemLanguage"), language}})) {
+        warn(tr("设置失败！"));
+        return;
+    }
+    System->SystemLanguage = language;
+    System->DataAccuracy = accuracy;
+    warn(tr("设置成功！"));
+}
+
+void SystemSet::Function_clicked()
+{
+    SystemSetFunction dialog;
+    dialog.setSwitches(System);
+    dialog.exec();
+}
+
+// ---- backup and restore -----------------------------------------------------------------------
+
+void SystemSet::AutoBackup_clicked()
+{
+    const bool on = ui->checkBox_AutoBackup->isChecked();
+    const int cycle = ui->lineEdit_BackupsCycle->text().toInt();
+    if (cycle == 0) {
+        ui->checkBox_AutoBackup->setChecked(!on);
+        warn(tr("备份周期不能为0！"));
+        return;
+    }
+    if (on && !QFileInfo(System->BackupPath).isDir()) {
+        ui->checkBox_AutoBackup->setChecked(false);
+        tip(tr("备份路径不存在！"));
+        return;
+    }
+    ui->lineEdit_BackupPath->setEnabled(on);
+    if (storeRows(
+            {{QStringLiteral("AutoBackup"), on}, {QStringLiteral("BackupCycle"), QString::number(cycle)}})) {
+        System->AutoBackup = on;
+        System->BackupCycle = cycle;
+    }
+}
+
+void SystemSet::Select1_clicked()
+{
+    const QString folder = Prompt::instance().existingDirectory(this, tr("选择目录"), QStringLiteral("./"));
+    if (folder.isEmpty())
+        return;
+    ui->lineEdit_BackupPath->setText(folder);
+    if (Tool::modifySystemSet(QStringLiteral("BackupPath"), folder))
+        System->BackupPath = folder;
+}
+
+void SystemSet::Backups_clicked()
+{
+    if (WorkDone)
+        return;
+    const QString folder = ui->lineEdit_BackupPath->text();
+    if (folder.isEmpty()) {
+        warn(tr("请选择备份路径！"));
+        return;
+    }
+    if (!QFileInfo(folder).isDir()) {
+        tip(tr("备份失败：路径不存在！"));
+        return;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString target = DatabaseBackup::targetName(folder, now);
+    qDebug() << QDir::toNativeSeparators(target);
+    runWorker(
+        tr("数据库备份中，请稍等..."),
+        [target] {
+            QString error;
+            const bool ok = DatabaseBackup::backup(DatabaseFile, target, error);
+            if (!ok)
+                qWarning() << "备份失败！" << target << error;
+            return ok;
+        },
+        [this, target, now](bool ok) { backupDone(ok, target, now); });
+}
+
+void SystemSet::backupDone(bool ok, const QString &target, const QDateTime &time)
+{
+    if (!ok) {
+        tip(tr("备份失败！"));
+        return;
+    }
+    qInfo() << "路径为：" << target;
+    if (Tool::modifySystemSet(QStringLiteral("BackupTime"), time.toString(StoredTimeFormat)))
+        System->BackupTime = time;
+    tip(tr("备份成功！"));
+}
+
+void SystemSet::Recovery_clicked()
+{
+    if (WorkDone)
+        return;
+    QString chosen = Prompt::instance().openFileName(this, tr("选择文件"), QStringLiteral("/"),
+                                                     QStringLiteral("Config Files (*.db3)"));
+    if (chosen.isEmpty())
+        return;
+    chosen.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (sameFile(chosen, DatabaseFile)) {
+        tip(tr("恢复成功！"));
+        return;
+    }
+    runWorker(
+        tr("数据库恢复中，请稍等..."), [chosen] { return prepareRestore(chosen); },
+        [this](bool ok) { restoreDone(ok); });
+}
+
+void SystemSet::restoreDone(bool ok)
+{
+    if (!ok) {
+        tip(tr("恢复失败！"));
+        return;
+    }
+    emit SQListClose_signals();
+    const bool swapped = swapInRestored();
+    if (!swapped)
+        QFile::remove(RestoreFile);
+    // Whatever the swap did, the program goes on with a database.
+    emit SQListOpen_signals();
+    tip(swapped ? tr("恢复成功！") : tr("恢复失败！"));
+}
+
+void SystemSet::runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done)
+{
+    Waiting = new QWaiting(this);
+    Waiting->SetText(text);
+    Waiting->show();
+    WorkDone = std::move(done);
+    Worker = QThread::create([this, work = std::move(work)] { emit Work_signals(work()); });
+    connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
+    Worker->start();
+}
+
+void SystemSet::Work_slots(bool ok)
+{
+    delete Waiting;
+    Waiting = nullptr;
+    const std::function<void(bool)> done = std::move(WorkDone);
+    WorkDone = nullptr;
+    done(ok);
+}
+
+// ---- alarm mail -------------------------------------------------------------------------------
+
+void SystemSet::EmailSet_clicked()
+{
+    QStringList addresses;
+    for (const QLineEdit *edit : qAsConst(EmailEdits)) {
+        if (edit->text().isEmpty())
+            continue;
+        if (!validAddress(edit->text())) {
+            tip(tr("输入的邮件地址不合法！"));
+            return;
+        }
+        addresses << edit->text();
+    }
+    const bool trigger = ui->checkBox_Trigger->isChecked();
+    const int interval = ui->lineEdit_Trigger->text().toInt();
+    if (trigger && addresses.isEmpty()) {
+        tip(tr("需要设置邮件地址才能发送通知！"));
+        return;
+    }
+    // Automatic mail every few seconds would flood the recipients.
+    if (trigger && interval < 1) {
+        tip(tr("触发间隔不能小于1分钟！"));
+        return;
+    }
+    QString port = ui->lineEdit_EmailPort->text();
+    if (port.isEmpty())
+        port = DefaultMailPort;
+    int accepted = 0;
+    if (ui->lineEdit_EmailPort->validator()->validate(port, accepted) != QValidator::Acceptable) {
+        tip(tr("输入的端口不合法！"));
+        return;
+    }
+    const QStringList mail = {ui->lineEdit_EmailHost->text(), port, ui->lineEdit_EmailUser->text(),
+                              ui->lineEdit_EmailPassword->text(), ui->lineEdit_EmailSenderName->text()};
+    QList<Row> rows = {{QStringLiteral("EmailInterval"), QString::number(interval)},
+                       {QStringLiteral("EmailAutoTrigger"), trigger},
+                       {QStringLiteral("EmailAddress"), addresses.join(QLatin1Char(','))}};
+    for (int i = 0; i < mail.size(); ++i)
+        rows.append({QString::fromLatin1(MailRows[i]), mail.at(i)});
+    if (!storeRows(rows)) {
+        warn(tr("设置失败！"));
+        return;
+    }
+    ui->lineEdit_EmailPort->setText(port);
+    System->EmailInterval = interval;
+    System->EmailAutoTrigger = trigger;
+    System->EmailAddress = addresses;
+    warn(tr("设置成功！"));
+}

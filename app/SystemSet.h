@@ -1,0 +1,85 @@
+#pragma once
+// SystemSet: page 0 of the main window, the user's system settings. Automatic backup, manual
+// backup and restore of "DAQ.db3", data accuracy and language, the feature switches and the
+// alarm-mail settings. Every value is stored at once as a SystemSet row and, once stored, copied
+// into the shared settings record. The main window closes and reopens the database and reloads
+// the translation on this page's signals. GUI thread only; the database copies run on a worker.
+
+#include <QDateTime>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QThread;
+class QWaiting;
+struct Struct_System;
+namespace Ui {
+class SystemSet;
+}
+
+class SystemSet : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit SystemSet(QWidget *parent = nullptr);
+    ~SystemSet() override;
+
+    // Keeps the record (not owned) and shows its settings.
+    void SetData(Struct_System *system);
+
+public slots:
+    // All texts again in the current language; the main window calls it after a switch.
+    void Retranslate();
+
+    void Set_clicked();
+    void Function_clicked();
+    void Backups_clicked();
+    void Select1_clicked();
+    void Recovery_clicked();
+    void AutoBackup_clicked();
+    void EmailSet_clicked();
+
+signals:
+    void SQListOpen_signals();
+    void SQListClose_signals();
+    void Language_signals(const QString &language);
+    // From the database worker back to the GUI thread.
+    void Work_signals(bool ok);
+
+private slots:
+    void Work_slots(bool ok);
+
+private:
+    struct Row
+    {
+        QString name;
+        QVariant value; // a bool is stored as "true"/"false"
+    };
+
+    // Stores the rows in order up to the first that fails; true when all were stored.
+    static bool storeRows(const QList<Row> &rows);
+
+    void fillMail();
+    // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
+    void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);
+    void backupDone(bool ok, const QString &target, const QDateTime &time);
+    void restoreDone(bool ok);
+    void tip(const QString &text);
+    void warn(const QString &text);
+
+    std::unique_ptr<Ui::SystemSet> ui;
+    QString TipTitle;
+    QString WarningTitle;
+    const QStringList Languages;
+    const QStringList Accuracies;
+    QList<QLineEdit *> EmailEdits;
+    Struct_System *System = nullptr;
+
+    QPointer<QThread> Worker;
+    QWaiting *Waiting = nullptr;
+    std::function<void(bool)> WorkDone;
+};

@@ -1,0 +1,645 @@
+// The settings page inside the main window: every store path (success and each failing row),
+// the e-mail address rule, the mail checks, automatic backup switch, manual backup (never twice
+// within a minute), restore (refused files keep the data; two restores in one run), the feature
+// switches dialog and the language switch.
+#include "DatabaseBackup.h"
+#include "Halvex.h"
+#include "ScriptedPrompt.h"
+#include "Struct_System.h"
+#include "SystemSet.h"
+#include "SystemSetFunction.h"
+#include "TestMain.h"
+#include "Tool.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QTranslator>
+#include <memory>
+
+using tovrel::test::ScriptedPrompt;
+
+namespace {
+
+QString storedSetting(const QString &name)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT Data FROM SystemSet WHERE Name = ?"));
+    query.addBindValue(name);
+    return query.exec() && query.next() ? query.value(0).toString() : QStringLiteral("<missing>");
+}
+
+// A real SQLite refusal of one settings row, as a full disk or a locked file would give.
+void refuseRow(const QString &name)
+{
+    QSqlQuery query;
+    QVERIFY(query.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON SystemSet WHEN OLD.Name = '%1' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                           .arg(name)));
+}
+
+// The record's value of a settings row as it would be stored; empty for rows it does not mirror.
+QString recordValue(const Struct_System &system, const QString &name)
+{
+    const QMap<QString, QString> values = {
+        {"AutoBackup", system.AutoBackup ? "true" : "false"},
+        {"BackupCycle", QString::number(system.BackupCycle)},
+        {"BackupPath", system.BackupPath},
+        {"BackupTime", system.BackupTime.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+        {"DataAccuracy", QString::number(system.DataAccuracy)},
+        {"SystemLanguage", system.SystemLanguage},
+        {"EmailInterval", QString::number(system.EmailInterval)},
+        {"EmailAutoTrigger", system.EmailAutoTrigger ? "true" : "false"},
+        {"EmailAddress", system.EmailAddress.join(QLatin1Char(','))},
+    };
+    return values.value(name);
+}
+
+QString recordSnapshot(const Struct_System &system)
+{
+    QStringList all;
+    for (const char *name : {"AutoBackup", "BackupCycle", "BackupPath", "BackupTime", "DataAccuracy",
+                             "SystemLanguage", "EmailInterval", "EmailAutoTrigger", "EmailAddress"})
+        all << recordValue(system, QString::fromLatin1(name));
+    return all.join(QLatin1Char('|'));
+}
+
+// Stands in for the English translation file: answers only once the language is English.
+class EnglishTexts : public QTranslator
+{
+public:
+    bool english = false;
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *source, const char *, int) const override
+    {
+        static const QMap<QString, QString> texts = {{"SystemSet|备份设置", "Backup settings"},
+                                                     {"SystemSet|系统参数", "System parameters"}};
+        return english ? texts.value(QString::fromUtf8(context) + '|' + QString::fromUtf8(source))
+                       : QString();
+    }
+};
+
+} // namespace
+
+class SystemSetTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<tovrel::test::ScratchDir> m_folder;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::unique_ptr<Halvex> m_window;
+    SystemSet *m_page = nullptr;
+
+    Struct_System &system() { return *m_window->system(); }
+
+    template<class T> T *child(const char *name) { return m_page->findChild<T *>(QString::fromLatin1(name)); }
+    QLineEdit *edit(const char *name) { return child<QLineEdit>(name); }
+    void click(const char *name) { child<QAbstractButton>(name)->click(); }
+
+    // The main window on page 0, after the test adjusted the record.
+    void showPage()
+    {
+        m_window->SystemSet_clicked();
+        m_page = qobject_cast<SystemSet *>(m_window->currentPageWidget());
+        QVERIFY(m_page);
+    }
+
+    QString backupFolder()
+    {
+        QDir().mkpath(QStringLiteral("backups"));
+        return QDir::current().absoluteFilePath(QStringLiteral("backups"));
+    }
+
+    // A copy of the database as it is now, outside the working directory's database.
+    QString snapshot(const QString &name)
+    {
+        const QString target = QDir::current().absoluteFilePath(name);
+        QString error;
+        if (!DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error))
+            qWarning() << error;
+        return target;
+    }
+
+    void waitForShown(const QString &text)
+    {
+        QTRY_VERIFY2(m_prompt->wasShown(QStringLiteral("information"), text), qPrintable(text));
+    }
+
+    // Waits until a backup started now cannot end in a different minute than a second one.
+    static void avoidMinuteEnd()
+    {
+        while (QTime::currentTime().second() >= 55)
+            QTest::qWait(500);
+    }
+
+    void runAction(const QString &action)
+    {
+        if (action == QLatin1String("autoBackup")) {
+            edit("lineEdit_BackupsCycle")->setText(QStringLiteral("3"));
+            click("checkBox_AutoBackup");
+        } else if (action == QLatin1String("select")) {
+            m_prompt->paths.enqueue(backupFolder());
+            click("pushButton_Select1");
+        } else if (action == QLatin1String("set")) {
+            child<QComboBox>("comboBox_DataNumber")->setCurrentText(QStringLiteral("4"));
+            child<QComboBox>("comboBox_Language")->setCurrentText(QStringLiteral("中文"));
+            click("pushButton_Set");
+        } else if (action == QLatin1String("email")) {
+            edit("lineEdit_Email1")->setText(QStringLiteral("a.b@example.com"));
+            edit("lineEdit_Email3")->setText(QStringLiteral("c_d@mail.example.org"));
+            child<QCheckBox>("checkBox_Trigger")->setChecked(true);
+            edit("lineEdit_Trigger")->setText(QStringLiteral("5"));
+            edit("lineEdit_EmailHost")->setText(QStringLiteral("smtp.example.com"));
+            edit("lineEdit_EmailPort")->clear();
+            edit("lineEdit_EmailUser")->setText(QStringLiteral("alarm"));
+            edit("lineEdit_EmailPassword")->setText(QStringLiteral("secret"));
+            edit("lineEdit_EmailSenderName")->setText(QStringLiteral("Tovrel"));
+            click("pushButton_EmailSet");
+        } else if (action == QLatin1String("backup")) {
+            edit("lineEdit_BackupPath")->setText(backupFolder());
+            click("pushButton_Backups");
+            waitForShown(QStringLiteral("备份成功！"));
+        }
+    }
+
+private slots:
+    void initTestCase() { Halvex::setSplashDelay(0); }
+
+    void init()
+    {
+        m_folder = std::make_unique<tovrel::test::ScratchDir>();
+        m_prompt = std::make_unique<ScriptedPrompt>();
+        m_window = std::make_unique<Halvex>();
+        QVERIFY(m_window->isStarted());
+        system().Switch_Notification = true;
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_page = nullptr;
+        m_prompt.reset();
+        m_folder.reset();
+    }
+
+    void storePaths_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("rows"); // "Name=Data"; "*" any non-empty text; %folder
+        QTest::addColumn<bool>("recordTakesThem");
+
+        const QString empty;
+        QTest::newRow("auto backup") << "autoBackup" << empty << empty
+                                     << QStringList{"AutoBackup=true", "BackupCycle=3"} << true;
+        QTest::newRow("auto backup, switch refused")
+            << "autoBackup"
+            << "AutoBackup" << empty << QStringList{"AutoBackup=false", "BackupCycle="} << false;
+        QTest::newRow("auto backup, cycle refused")
+            << "autoBackup"
+            << "BackupCycle" << empty << QStringList{"AutoBackup=true", "BackupCycle="} << false;
+        QTest::newRow("folder") << "select" << empty << empty << QStringList{"BackupPath=%folder"} << true;
+        QTest::newRow("folder refused") << "select"
+                                        << "BackupPath" << empty << QStringList{"BackupPath="} << false;
+        QTest::newRow("accuracy and language")
+            << "set" << empty << "设置成功！" << QStringList{"DataAccuracy=4", "SystemLanguage=中文"} << true;
+        QTest::newRow("accuracy refused")
+            << "set"
+            << "DataAccuracy"
+            << "设置失败！" << QStringList{"DataAccuracy=", "SystemLanguage="} << false;
+        QTest::newRow("language refused")
+            << "set"
+            << "SystemLanguage"
+            << "设置失败！" << QStringList{"DataAccuracy=4", "SystemLanguage="} << false;
+        const QStringList mail = {"EmailInterval=5",
+                                  "EmailAutoTrigger=true",
+                                  "EmailAddress=a.b@example.com,c_d@mail.example.org",
+                                  "EmailHost=smtp.example.com",
+                                  "EmailPort=465",
+                                  "EmailUser=alarm",
+                                  "EmailPassword=secret",
+                                  "EmailSenderName=Tovrel"};
+        QTest::newRow("mail") << "email" << empty << "设置成功！" << mail << true;
+        QStringList addressRefused = mail.mid(0, 2);
+        addressRefused << "EmailAddress="
+                       << "EmailHost="
+                       << "EmailPort="
+                       << "EmailUser="
+                       << "EmailPassword="
+                       << "EmailSenderName=";
+        QTest::newRow("mail, addresses refused") << "email"
+                                                 << "EmailAddress"
+                                                 << "设置失败！" << addressRefused << false;
+        QStringList passwordRefused = mail.mid(0, 6);
+        passwordRefused << "EmailPassword="
+                        << "EmailSenderName=";
+        QTest::newRow("mail, password refused") << "email"
+                                                << "EmailPassword"
+                                                << "设置失败！" << passwordRefused << false;
+        QTest::newRow("backup") << "backup" << empty << "备份成功！" << QStringList{"BackupTime=*"} << true;
+        // The copy exists, so the user hears of it; only the time of the last backup is not kept.
+        QTest::newRow("backup, time refused") << "backup"
+                                              << "BackupTime"
+                                              << "备份成功！" << QStringList{"BackupTime="} << false;
+    }
+
+    void storePaths()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, refused);
+        QFETCH(QString, message);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, recordTakesThem);
+        system().BackupPath = backupFolder();
+        showPage();
+        if (!refused.isEmpty())
+            refuseRow(refused);
+        const QString before = recordSnapshot(system());
+
+        runAction(action);
+
+        if (message.isEmpty())
+            QVERIFY(m_prompt->shown.isEmpty() || m_prompt->shown.last().kind == QLatin1String("file"));
+        else
+            QCOMPARE(m_prompt->shown.last().text, message);
+        for (QString row : rows) {
+            row.replace(QStringLiteral("%folder"), backupFolder());
+            const QString name = row.section(QLatin1Char('='), 0, 0);
+            const QString data = row.section(QLatin1Char('='), 1);
+            const QString stored = storedSetting(name);
+            if (data == QLatin1String("*"))
+                QVERIFY2(!stored.isEmpty(), qPrintable(name));
+            else
+                QCOMPARE(stored, data);
+            if (recordTakesThem && !recordValue(system(), name).isEmpty())
+                QCOMPARE(recordValue(system(), name), stored);
+        }
+        if (!recordTakesThem)
+            QCOMPARE(recordSnapshot(system()), before);
+    }
+
+    void emailAddressRule_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("plain") << "user@example.com" << true;
+        QTest::newRow("capitals and digits") << "A1@EXAMPLE.COM" << true;
+        QTest::newRow("single dots and underscores") << "a.b_c1.d@example.com" << true;
+        QTest::newRow("hyphen in a domain label") << "x@my-host.example.org" << true;
+        QTest::newRow("last label six letters") << "x@example.museum" << true;
+        QTest::newRow("last label one letter") << "x@example.c" << false;
+        QTest::newRow("last label seven letters") << "x@example.abcdefg" << false;
+        QTest::newRow("hyphen in the last label") << "x@example.c-m" << false;
+        QTest::newRow("local part begins with a dot") << ".a@example.com" << false;
+        QTest::newRow("local part ends with an underscore") << "a_@example.com" << false;
+        QTest::newRow("two dots in a row") << "a..b@example.com" << false;
+        QTest::newRow("dot and underscore in a row") << "a._b@example.com" << false;
+        QTest::newRow("hyphen in the local part") << "a-b@example.com" << false;
+        QTest::newRow("no domain") << "user@" << false;
+        QTest::newRow("no at sign") << "example.com" << false;
+        QTest::newRow("leading blank") << " user@example.com" << false;
+    }
+
+    void emailAddressRule()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, accepted);
+        showPage();
+        // In the third field with the first two empty: stored alone, with no separator.
+        edit("lineEdit_Email3")->setText(address);
+        click("pushButton_EmailSet");
+        QCOMPARE(m_prompt->shown.last().text,
+                 accepted ? QStringLiteral("设置成功！") : QStringLiteral("输入的邮件地址不合法！"));
+        QCOMPARE(storedSetting(QStringLiteral("EmailAddress")), accepted ? address : QString());
+        QCOMPARE(system().EmailAddress, accepted ? QStringList{address} : QStringList{QString()});
+    }
+
+    void mailChecks_data()
+    {
+        QTest::addColumn<bool>("trigger");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("interval");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("automatic mail needs an address") << true << ""
+                                                         << "5"
+                                                         << "465"
+                                                         << "需要设置邮件地址才能发送通知！";
+        QTest::newRow("automatic mail, interval 0") << true << "a@example.com"
+                                                    << "0"
+                                                    << "465"
+                                                    << "触发间隔不能小于1分钟！";
+        QTest::newRow("automatic mail, interval empty") << true << "a@example.com"
+                                                        << ""
+                                                        << "465"
+                                                        << "触发间隔不能小于1分钟！";
+        QTest::newRow("no automatic mail, interval 0") << false << "a@example.com"
+                                                       << "0"
+                                                       << "465"
+                                                       << "设置成功！";
+        QTest::newRow("automatic mail, 1 minute") << true << "a@example.com"
+                                                  << "1"
+                                                  << "587"
+                                                  << "设置成功！";
+        QTest::newRow("port out of range") << false << "a@example.com"
+                                           << "5"
+                                           << "70000"
+                                           << "输入的端口不合法！";
+    }
+
+    void mailChecks()
+    {
+        QFETCH(bool, trigger);
+        QFETCH(QString, address);
+        QFETCH(QString, interval);
+        QFETCH(QString, port);
+        QFETCH(QString, message);
+        showPage();
+        child<QCheckBox>("checkBox_Trigger")->setChecked(trigger);
+        edit("lineEdit_Email1")->setText(address);
+        edit("lineEdit_Trigger")->setText(interval);
+        edit("lineEdit_EmailPort")->setText(port);
+        click("pushButton_EmailSet");
+        QCOMPARE(m_prompt->shown.last().text, message);
+        const bool stored = message == QStringLiteral("设置成功！");
+        QCOMPARE(storedSetting(QStringLiteral("EmailAutoTrigger")), stored && trigger ? "true" : "false");
+        QCOMPARE(storedSetting(QStringLiteral("EmailPort")), stored ? port : QString());
+    }
+
+    void pageShowsRecord()
+    {
+        system().AutoBackup = true;
+        system().BackupCycle = 7;
+        system().BackupPath = QStringLiteral("/nowhere");
+        system().DataAccuracy = 9; // a damaged row: clamped, never past the choices
+        system().SystemLanguage = QString();
+        system().EmailInterval = 15;
+        system().EmailAutoTrigger = true;
+        system().EmailAddress = QStringList{QStringLiteral("a@example.com"), QStringLiteral("b@example.com")};
+        QString host;
+        QVERIFY(Tool::getSystemSet(QStringLiteral("EmailHost"), host));
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("EmailHost"), QStringLiteral("smtp.example.com")));
+        showPage();
+        QVERIFY(child<QCheckBox>("checkBox_AutoBackup")->isChecked());
+        QCOMPARE(edit("lineEdit_BackupsCycle")->text(), QStringLiteral("7"));
+        QVERIFY(edit("lineEdit_BackupPath")->isEnabled());
+        QCOMPARE(child<QComboBox>("comboBox_DataNumber")->currentText(), QStringLiteral("6"));
+        QCOMPARE(child<QComboBox>("comboBox_Language")->currentText(), QStringLiteral("English"));
+        QCOMPARE(edit("lineEdit_Trigger")->text(), QStringLiteral("15"));
+        QCOMPARE(edit("lineEdit_Email2")->text(), QStringLiteral("b@example.com"));
+        QCOMPARE(edit("lineEdit_Email3")->text(), QString());
+        QCOMPARE(edit("lineEdit_EmailHost")->text(), QStringLiteral("smtp.example.com"));
+        QCOMPARE(edit("lineEdit_EmailPort")->text(), QStringLiteral("465"));
+        QCOMPARE(edit("lineEdit_EmailPassword")->echoMode(), QLineEdit::Password);
+        QVERIFY(!child<QGroupBox>("groupBox")->isHidden());
+
+        // Without the notification switch the mail group is not offered.
+        system().Switch_Notification = false;
+        m_window->ViewLog_clicked();
+        showPage();
+        QVERIFY(child<QGroupBox>("groupBox")->isHidden());
+    }
+
+    void autoBackupRefused_data()
+    {
+        QTest::addColumn<QString>("cycle");
+        QTest::addColumn<bool>("wasOn");
+        QTest::addColumn<bool>("folderExists");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cycle 0, switching on") << "0" << false << true << "备份周期不能为0！";
+        QTest::newRow("cycle 0, switching off") << "0" << true << true << "备份周期不能为0！";
+        QTest::newRow("cycle empty") << "" << false << true << "备份周期不能为0！";
+        QTest::newRow("folder gone") << "2" << false << false << "备份路径不存在！";
+    }
+
+    void autoBackupRefused()
+    {
+        QFETCH(QString, cycle);
+        QFETCH(bool, wasOn);
+        QFETCH(bool, folderExists);
+        QFETCH(QString, message);
+        system().AutoBackup = wasOn;
+        system().BackupPath =
+            folderExists ? backupFolder() : QDir::current().absoluteFilePath(QStringLiteral("gone"));
+        showPage();
+        edit("lineEdit_BackupsCycle")->setText(cycle);
+        click("checkBox_AutoBackup");
+        QCOMPARE(m_prompt->shown.last().text, message);
+        QCOMPARE(child<QCheckBox>("checkBox_AutoBackup")->isChecked(), wasOn);
+        QCOMPARE(system().AutoBackup, wasOn);
+        QCOMPARE(storedSetting(QStringLiteral("AutoBackup")), QStringLiteral("false"));
+        QCOMPARE(storedSetting(QStringLiteral("BackupCycle")), QString());
+    }
+
+    void backupFolderChecked_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("none chosen") << ""
+                                     << "警告"
+                                     << "请选择备份路径！";
+        QTest::newRow("missing") << "gone"
+                                 << "提示"
+                                 << "备份失败：路径不存在！";
+    }
+
+    void backupFolderChecked()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, title);
+        QFETCH(QString, message);
+        showPage();
+        edit("lineEdit_BackupPath")->setText(folder);
+        click("pushButton_Backups");
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown.last().title, title);
+        QCOMPARE(m_prompt->shown.last().text, message);
+    }
+
+    void backupTwiceWithinAMinute()
+    {
+        Tool::saveAuditLog(QStringLiteral("温度超限"), QStringLiteral("备份前的通知"));
+        showPage();
+        edit("lineEdit_BackupPath")->setText(backupFolder());
+        avoidMinuteEnd();
+        click("pushButton_Backups");
+        waitForShown(QStringLiteral("备份成功！"));
+        const QStringList copies = QDir(backupFolder()).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files);
+        QCOMPARE(copies.size(), 1);
+        QCOMPARE(copies.first(),
+                 system().BackupTime.toString(QStringLiteral("yyyy_MM_dd_hh_mm")) + "_DAQ.db3");
+
+        Tool::saveAuditLog(QStringLiteral("温度超限"), QStringLiteral("备份后的通知"));
+        click("pushButton_Backups");
+        waitForShown(QStringLiteral("备份失败！"));
+
+        // The first copy is untouched: it holds the one notice written before it.
+        {
+            QSqlDatabase copy = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+            copy.setDatabaseName(QDir(backupFolder()).absoluteFilePath(copies.first()));
+            QVERIFY(copy.open());
+            QSqlQuery count(QStringLiteral("SELECT count(*) FROM AuditLog"), copy);
+            QVERIFY(count.next());
+            QCOMPARE(count.value(0).toInt(), 1);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+    }
+
+    void restoreRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("text file") << "text";
+        QTest::newRow("database without the program's tables") << "foreign";
+        QTest::newRow("missing file") << "missing";
+    }
+
+    void restoreRefused()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("kept")));
+        const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("chosen.db3"));
+        if (kind == QLatin1String("text")) {
+            QFile file(chosen);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("这不是数据库\nnot a database\n");
+        } else if (kind == QLatin1String("foreign")) {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("foreign"));
+            db.setDatabaseName(chosen);
+            QVERIFY(db.open());
+            QSqlQuery(QStringLiteral("CREATE TABLE Other(a TEXT)"), db);
+            db.close();
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
+        }
+        showPage();
+        QSignalSpy closed(m_page, &SystemSet::SQListClose_signals);
+        m_prompt->paths.enqueue(chosen);
+        click("pushButton_Recovery");
+        waitForShown(QStringLiteral("恢复失败！"));
+        QCOMPARE(closed.count(), 0);
+        QString data;
+        QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+        QCOMPARE(data, QStringLiteral("kept"));
+        QCOMPARE(QDir().entryList({QStringLiteral("DAQ.db3*")}, QDir::Files), QStringList{"DAQ.db3"});
+    }
+
+    void restoreTwiceInOneRun()
+    {
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("first")));
+        const QString first = snapshot(QStringLiteral("first.db3"));
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("second")));
+        // An older backup without the tables the program adds by itself gains them.
+        {
+            QSqlQuery drop;
+            QVERIFY(drop.exec(QStringLiteral("DROP TABLE CalibrationData")));
+        }
+        const QString second = snapshot(QStringLiteral("second.db3"));
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("current")));
+        showPage();
+        QSignalSpy opened(m_page, &SystemSet::SQListOpen_signals);
+
+        for (const auto &[file, expected] : {std::pair{first, "first"}, std::pair{second, "second"}}) {
+            m_prompt->shown.clear();
+            m_prompt->paths.enqueue(QDir::toNativeSeparators(file));
+            click("pushButton_Recovery");
+            waitForShown(QStringLiteral("恢复成功！"));
+            QString data;
+            QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+            QCOMPARE(data, QString::fromLatin1(expected));
+        }
+        QCOMPARE(opened.count(), 2);
+        QSqlQuery tables(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'CalibrationData'"));
+        QVERIFY(tables.next());
+        QCOMPARE(tables.value(0).toInt(), 1);
+        QCOMPARE(QDir().entryList({QStringLiteral("DAQ.db3*")}, QDir::Files), QStringList{"DAQ.db3"});
+
+        // The database itself: nothing to do, and nothing is closed.
+        m_prompt->shown.clear();
+        m_prompt->paths.enqueue(QDir::current().absoluteFilePath(QStringLiteral("DAQ.db3")));
+        click("pushButton_Recovery");
+        QCOMPARE(m_prompt->shown.last().text, QStringLiteral("恢复成功！"));
+        QCOMPARE(opened.count(), 2);
+        QString data;
+        QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+        QCOMPARE(data, QStringLiteral("second"));
+    }
+
+    void featureSwitchesFromPage()
+    {
+        system().Switch_ChannelConfig = true;
+        showPage();
+        bool seen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SystemSetFunction *>(QApplication::activeModalWidget());
+            if (!dialog) {
+                if (QWidget *other = QApplication::activeModalWidget())
+                    other->close();
+                return;
+            }
+            seen = true;
+            QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->isChecked());
+            QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_4"))->isChecked());
+            dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_4"))->setChecked(true);
+            dialog->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
+        });
+        click("pushButton");
+        QVERIFY(seen);
+        QCOMPARE(m_prompt->shown.last().text, QStringLiteral("设置成功，重启软件后生效！"));
+        QCOMPARE(storedSetting(QStringLiteral("Switch_ChannelCalibration")), QStringLiteral("true"));
+        QVERIFY(!system().Switch_ChannelCalibration);
+    }
+
+    void languageSwitch()
+    {
+        EnglishTexts english;
+        QCoreApplication::installTranslator(&english);
+        showPage();
+        QSignalSpy switched(m_page, &SystemSet::Language_signals);
+        auto *backups = child<QGroupBox>("groupBox_Backups");
+        QCOMPARE(backups->title(), QStringLiteral("备份设置"));
+
+        // Nothing stored yet: the page offers English, the current language; only the accuracy
+        // changes, so the language stays as it is.
+        system().SystemLanguage = QStringLiteral("English");
+        child<QComboBox>("comboBox_DataNumber")->setCurrentText(QStringLiteral("2"));
+        click("pushButton_Set");
+        QCOMPARE(switched.count(), 0);
+        QCOMPARE(storedSetting(QStringLiteral("DataAccuracy")), QStringLiteral("2"));
+
+        system().SystemLanguage = QStringLiteral("中文");
+        english.english = true;
+        click("pushButton_Set");
+        QCOMPARE(switched.count(), 1);
+        QCOMPARE(switched.first().first().toString(), QStringLiteral("English"));
+        QCOMPARE(backups->title(), QStringLiteral("Backup settings"));
+        QCOMPARE(child<QGroupBox>("groupBox_System")->title(), QStringLiteral("System parameters"));
+        QCOMPARE(system().SystemLanguage, QStringLiteral("English"));
+        QCOMPARE(storedSetting(QStringLiteral("SystemLanguage")), QStringLiteral("English"));
+        QCOMPARE(m_window->currentPageWidget(), m_page);
+        QCoreApplication::removeTranslator(&english);
+    }
+
+    // With TOVREL_SHOT_DIR set: a picture of the page with every group shown.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TOVREL_SHOT_DIR not set");
+        showPage();
+        m_window->resize(1170, 777);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        QVERIFY(m_window->grab().save(folder + QStringLiteral("/systemset.png")));
+    }
+};
+
+TOVREL_TEST_MAIN(SystemSetTest)
+#include "tst_systemset.moc"

@@ -1,0 +1,277 @@
+// The audit-log page: the list newest-first, queries by time range and type, deleting exactly
+// the listed notices, and the PDF export read back with poppler's pdfinfo and pdftotext.
+#include "ScratchDatabase.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+#include "Tool.h"
+#include "ViewLog.h"
+
+#include <QDateTimeEdit>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <memory>
+
+using tovrel::test::ScratchDatabase;
+using tovrel::test::ScriptedPrompt;
+
+namespace {
+
+struct Notice
+{
+    const char *time;
+    const char *type;
+    const char *content;
+};
+
+const Notice Notices[] = {
+    {"2026-03-01 08:00:00", "温度超限", "通道1 高于上限"},
+    {"2026-03-01 09:00:00", "通讯故障", "设备A 无应答"},
+    {"2026-03-02 10:00:00", "温度超限", "通道2 低于下限"},
+    {"2026-03-02 10:00:00", "湿度超限", "通道3 高于上限"},
+    {"2026-03-03 11:00:00", "通讯故障", "设备B 无应答"},
+};
+
+void addNotice(const QString &time, const QString &type, const QString &content)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("INSERT INTO AuditLog VALUES(?, ?, ?)"));
+    query.addBindValue(time);
+    query.addBindValue(type);
+    query.addBindValue(content);
+    QVERIFY(query.exec());
+}
+
+void addNotices()
+{
+    for (const Notice &notice : Notices)
+        addNotice(QString::fromUtf8(notice.time), QString::fromUtf8(notice.type),
+                  QString::fromUtf8(notice.content));
+}
+
+QStringList listedContents(const ViewLog &page)
+{
+    const auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+    QStringList contents;
+    for (int row = 0; row < table->rowCount(); ++row)
+        contents << table->item(row, 2)->text();
+    return contents;
+}
+
+QStringList storedContents()
+{
+    QList<Tool::Struct_AuditLog> entries;
+    Tool::getAuditLog(entries, QString(), QString(), QString());
+    QStringList contents;
+    for (const Tool::Struct_AuditLog &entry : entries)
+        contents << entry.Content;
+    return contents;
+}
+
+QString run(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pageCount(const QString &file)
+{
+    const QString info = run(QStringLiteral("pdfinfo"), {file});
+    for (const QString &line : info.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    }
+    return -1;
+}
+
+} // namespace
+
+class ViewLogTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<ScratchDatabase> m_database;
+    std::unique_ptr<ScriptedPrompt> m_prompt;
+
+private slots:
+    void init()
+    {
+        m_database = std::make_unique<ScratchDatabase>();
+        QVERIFY(m_database->isReady());
+        m_prompt = std::make_unique<ScriptedPrompt>();
+    }
+
+    void cleanup()
+    {
+        m_prompt.reset();
+        m_database.reset();
+    }
+
+    void listsAllNewestFirst()
+    {
+        addNotices();
+        ViewLog page;
+        const auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        QCOMPARE(table->columnCount(), 3);
+        QCOMPARE(table->horizontalHeaderItem(2)->text(), QStringLiteral("详细信息"));
+        QCOMPARE(listedContents(page), (QStringList{"设备B 无应答", "通道3 高于上限", "通道2 低于下限",
+                                                    "设备A 无应答", "通道1 高于上限"}));
+        QCOMPARE(table->item(0, 0)->text(), QStringLiteral("2026-03-03 11:00:00"));
+        QCOMPARE(table->item(0, 1)->text(), QStringLiteral("通讯故障"));
+        QCOMPARE(page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_Start"))->date(),
+                 QDate(2020, 1, 1));
+        QCOMPARE(page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_End"))->date(),
+                 QDate(2040, 1, 1));
+    }
+
+    void query_data()
+    {
+        QTest::addColumn<QDateTime>("from");
+        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QStringList>("listed");
+        const QDateTime start(QDate(2020, 1, 1), QTime(0, 0));
+        const QDateTime end(QDate(2040, 1, 1), QTime(0, 0));
+        QTest::newRow("everything") << start << end << ""
+                                    << QStringList{"设备B 无应答", "通道3 高于上限", "通道2 低于下限",
+                                                   "设备A 无应答", "通道1 高于上限"};
+        QTest::newRow("time range, ends inclusive")
+            << QDateTime(QDate(2026, 3, 1), QTime(9, 0)) << QDateTime(QDate(2026, 3, 2), QTime(10, 0)) << ""
+            << QStringList{"通道3 高于上限", "通道2 低于下限", "设备A 无应答"};
+        QTest::newRow("type") << start << end << "通讯故障" << QStringList{"设备B 无应答", "设备A 无应答"};
+        QTest::newRow("part of a type")
+            << start << end << "超限" << QStringList{"通道3 高于上限", "通道2 低于下限", "通道1 高于上限"};
+        QTest::newRow("time and type")
+            << QDateTime(QDate(2026, 3, 2), QTime(0, 0)) << end << "温度" << QStringList{"通道2 低于下限"};
+        QTest::newRow("wildcard taken literally") << start << end << "%" << QStringList{};
+        QTest::newRow("nothing in range")
+            << QDateTime(QDate(2027, 1, 1), QTime(0, 0)) << end << "" << QStringList{};
+    }
+
+    void query()
+    {
+        QFETCH(QDateTime, from);
+        QFETCH(QDateTime, to);
+        QFETCH(QString, type);
+        QFETCH(QStringList, listed);
+        addNotices();
+        ViewLog page;
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_Start"))->setDateTime(from);
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_End"))->setDateTime(to);
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Type"))->setText(type);
+        page.findChild<QPushButton *>(QStringLiteral("pushButton_Search"))->click();
+        QCOMPARE(listedContents(page), listed);
+    }
+
+    void deleteListed_data()
+    {
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QStringList>("remaining");
+        // "通道3 高于上限" shares its time with a listed notice but was not listed: it stays.
+        QTest::newRow("Yes") << true << QStringList{"设备A 无应答", "通道3 高于上限", "设备B 无应答"};
+        QTest::newRow("No") << false
+                            << QStringList{"通道1 高于上限", "设备A 无应答", "通道2 低于下限",
+                                           "通道3 高于上限", "设备B 无应答"};
+    }
+
+    void deleteListed()
+    {
+        QFETCH(bool, answer);
+        QFETCH(QStringList, remaining);
+        addNotices();
+        ViewLog page;
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Type"))->setText(QStringLiteral("温度超限"));
+        page.Search_clicked();
+        QCOMPARE(listedContents(page).size(), 2);
+
+        m_prompt->answers.enqueue(answer);
+        page.deleteSelected();
+        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown.first().title, QStringLiteral("删除"));
+        QCOMPARE(m_prompt->shown.first().text, QStringLiteral("确认删除通知？"));
+        QCOMPARE(storedContents(), remaining);
+        if (answer) {
+            // Afterwards the whole remaining list is shown, not the query's result.
+            std::reverse(remaining.begin(), remaining.end());
+            QCOMPARE(listedContents(page), remaining);
+        }
+    }
+
+    void pdfPages_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<int>("pages");
+        QTest::newRow("empty list: the page head only") << 0 << 1;
+        QTest::newRow("24 rows fill one page") << 24 << 1;
+        QTest::newRow("25 rows need two") << 25 << 2;
+    }
+
+    void pdfPages()
+    {
+        QFETCH(int, rows);
+        QFETCH(int, pages);
+        for (int i = 0; i < rows; ++i)
+            addNotice(QStringLiteral("2026-03-01 08:%1:00").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("温度超限"), QStringLiteral("通道%1 高于上限").arg(i + 1));
+        ViewLog page;
+        const QString file = QDir::current().absoluteFilePath(QStringLiteral("通知.pdf"));
+        m_prompt->paths.enqueue(file);
+        page.exportPdf();
+        QCOMPARE(m_prompt->shown.last().text, QStringLiteral("保存成功！"));
+        QCOMPARE(pageCount(file), pages);
+        const QString shots = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!shots.isEmpty())
+            QFile::copy(file, shots + QStringLiteral("/viewlog_%1.pdf").arg(rows));
+
+        const QString text =
+            run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), file, QStringLiteral("-")});
+        QVERIFY2(text.contains(QStringLiteral("警告信息")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("操作说明")));
+        for (int i = 0; i < rows; ++i)
+            QVERIFY2(text.contains(QStringLiteral("通道%1 高于上限").arg(i + 1)), qPrintable(text));
+        if (rows > 0) {
+            QVERIFY(text.contains(QStringLiteral("温度超限")));
+            QVERIFY(text.contains(QStringLiteral("2026-03-01 08:00:00")));
+        }
+    }
+
+    void pdfNotWritten_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cancelled") << ""
+                                   << "";
+        QTest::newRow("folder missing") << "missing/通知.pdf"
+                                        << "保存失败！";
+        QTest::newRow("a folder in its place") << "folder.pdf"
+                                               << "保存失败！";
+    }
+
+    void pdfNotWritten()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, message);
+        QVERIFY(QDir().mkdir(QStringLiteral("folder.pdf")));
+        addNotices();
+        ViewLog page;
+        if (!path.isEmpty())
+            m_prompt->paths.enqueue(QDir::current().absoluteFilePath(path));
+        page.exportPdf();
+        QCOMPARE(m_prompt->shown.size(), message.isEmpty() ? 1 : 2);
+        QCOMPARE(m_prompt->shown.first().kind, QStringLiteral("file"));
+        QCOMPARE(m_prompt->shown.first().title, QStringLiteral("打开文件"));
+        if (!message.isEmpty())
+            QCOMPARE(m_prompt->shown.last().text, message);
+        QVERIFY(!QFileInfo::exists(QStringLiteral("missing")));
+    }
+};
+
+TOVREL_TEST_MAIN(ViewLogTest)
+#include "tst_viewlog.moc"
