@@ -1,0 +1,88 @@
+#pragma once
+// What the VQ30 and the first-generation VQ20 loggers share: the plain reader (address and CRC
+// only, lower-case, CRC kept), the probe whose reply carries the address as one data byte, the
+// identification text of registers 0x1000-0x1004, the rate and clock registers, the per-channel
+// float coefficient blocks at 0x0010 + 2 × index (the register count picks the block) and the
+// record files that begin with a "Time" column followed by CH01, CH02 ... columns.
+
+#include "Coefficients.h"
+#include "CollectionModbus.h"
+
+#include <functional>
+
+class CollectionPlainModbus : public CollectionModbus
+{
+    Q_OBJECT
+public:
+    QStringList GetFilteringList() override { return {QStringLiteral("0")}; }
+    QStringList GetChannelNumbers() override;
+    QList<bool> GetSettingMask() override { return {true, true, true, true, true, false}; }
+
+    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
+    bool GetCSVData(QDateTime &time, QStringList &values) override;
+    bool CloseCSV() override;
+
+    // A coefficient block: its register count and the channel fields it carries, in order.
+    struct Block
+    {
+        int registers;
+        QList<Coefficients::Field> fields;
+    };
+    static const Block ThermistorBlock; // A, B, C, D
+    static const Block PlatinumBlock;   // R0
+    static const Block Its90Block;      // R0, A, B, C, A4, B4
+    static const Block GainOffsetBlock; // Offset_M, Offset_B
+
+protected:
+    // How the record-file header names its channels.
+    struct RecordForm
+    {
+        int minHeaderFields;  // fewer fields: not a record file of this logger
+        bool stopAtShortName; // the channel columns end at the first name shorter than four
+                              // characters; otherwise such a name is passed over
+    };
+
+    CollectionPlainModbus(ModbusFrame::CrcOrder order, RecordForm form);
+
+    // Sends Address + request up to `tries` times; a failed send ends at once with false, a reply
+    // that `accept` takes ends with true. No pause between tries.
+    bool exchange(const QString &request, int tries, const std::function<bool(const QString &)> &accept,
+                  QString &reply);
+    // The same, accepting a reply of exactly `digits` digits (CRC not counted).
+    bool exchangeLength(const QString &request, int tries, int digits, QString &reply);
+    bool exchangeLength(const QString &request, int tries, int digits);
+    // A write answered by the whole request echoed: accepted at the request's length plus its CRC.
+    bool writeEchoed(const QString &request, int tries);
+
+    // The broadcast probe of register 0x0001. False when the request could not be sent or no valid
+    // reply came; a reply with one data byte stores it as Address, another length leaves Address
+    // as it was.
+    bool probeOneByte();
+    // The ten characters of registers 0x1000-0x1004.
+    bool readIdText(QString &text);
+    // Rate code into register 0x000E: "快速" 3, "中速" 2, "慢速" 1, anything else 0.
+    bool setRateCode(const QString &rate);
+    // Year − 2000, month, day, hour, minute, second into registers 0x1010-0x1012. A year that does
+    // not fit the logger's one-byte field fails without sending.
+    bool setClockBytes(const QDateTime &time);
+
+    // Reads or writes one channel's block; the values land in or come from the channel's fields.
+    bool readBlock(quint32 number, const Block &block, Struct_Channel &channel);
+    bool writeBlock(quint32 number, const Block &block, const Struct_Channel &channel);
+
+    // "a.b.c.d" with four decimal parts below 256 as eight hex digits; false for anything else
+    // (a part that is no number would make the logger unreachable after its restart).
+    static bool dottedData(const QString &dotted, QString &data);
+    static QString dottedText(const QString &digits);
+    // A decimal port up to 65535; false for anything else.
+    static bool portValue(const QString &text, uint &port);
+
+    // 1000 ms between the settings writes, 200 ms between the settings reads: the logger needs
+    // the time between requests.
+    void settle(int ms);
+
+private:
+    QString blockRequest(quint32 number, const Block &block) const;
+
+    RecordForm Form;
+};

@@ -1,0 +1,666 @@
+#include "CollectionVQ30.h"
+
+#include <QCoreApplication>
+
+using namespace Coefficients;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString TwoWire = QStringLiteral("二线制");
+const QString FourWire = QStringLiteral("四线制");
+const QStringList Wirings{TwoWire, QStringLiteral("三线制"), FourWire};
+const QString Internal = QStringLiteral("内部补偿");
+const QString FixedJunction = QStringLiteral("固定冷端");
+const QString Current24V = QStringLiteral("100mA-24V");
+const QString Its90 = QStringLiteral("ITS90");
+const QString RT = QStringLiteral("R(T)");
+
+// One measuring function of the function word: its code (bits 15-12), the texts its codes stand
+// for (the range in bits 3-0, or the sub-type in bits 11-8), the list the dialogs offer, and how
+// the other fields are used.
+struct Vq30Function
+{
+    int code;
+    QString type;
+    QStringList offered; // GetFunctionList, default first
+    QStringList codes;   // code → text; the range codes, or the sub-type codes
+    bool subType;        // the codes are sub-types (bits 11-8); else ranges (bits 3-0)
+    QStringList units;   // GetUnitList; with two, the unit flag (bit 7) picks the second
+    QStringList wires;   // GetWireList; with more than one, the wiring is stored (bits 5-4)
+    int fixedRange;      // range bits where the codes are sub-types or there are none
+};
+
+// Range codes with a gap to "Auto" at 15.
+QStringList withAuto(QStringList codes)
+{
+    while (codes.size() < 15)
+        codes << QString();
+    return codes << QStringLiteral("Auto");
+}
+
+const QList<Vq30Function> &functions()
+{
+    static const QList<Vq30Function> table{
+        {8,
+         QStringLiteral("铂电阻"),
+         {Its90, "Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
+          "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428"},
+         {"Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
+          "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428", Its90},
+         true,
+         {Celsius, QStringLiteral("Ω")},
+         Wirings,
+         0},
+        {9,
+         QStringLiteral("热敏电阻"),
+         {"2.252kΩ", "5kΩ", "10kΩ", RT},
+         {"2.252kΩ", "5kΩ", "10kΩ", RT},
+         true,
+         {Celsius, QStringLiteral("Ω")},
+         {TwoWire, FourWire},
+         15},
+        {10,
+         QStringLiteral("热电偶"),
+         {"A", "B", "C", "D", "E", "G", "J", "K", "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"},
+         {"A", "B", "C", "D", "E", "G", "J", "K", "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"},
+         true,
+         {Celsius, QStringLiteral("V")},
+         {TwoWire},
+         0},
+        {0,
+         QStringLiteral("直流电压"),
+         {"Auto", "100mV", "1V", "10V", "100V"},
+         withAuto({"100V", "10V", "1V", "100mV"}),
+         false,
+         {QStringLiteral("V")},
+         {TwoWire},
+         -1},
+        {2,
+         QStringLiteral("电阻"),
+         {"Auto", "100Ω", "1kΩ", "10kΩ", "100kΩ", "1MΩ"},
+         withAuto({"1MΩ", "100kΩ", "10kΩ", "1kΩ", "100Ω"}),
+         false,
+         {QStringLiteral("Ω")},
+         Wirings,
+         -1},
+        {3, QStringLiteral("频率"), {"Auto"}, {}, false, {QStringLiteral("Auto")}, {TwoWire}, 15},
+        {1,
+         QStringLiteral("直流电流"),
+         {"Auto", "1μA", "10μA", "100μA", "1mA", "10mA", Current24V, "100mA", "1A"},
+         withAuto({"1A", "100mA", "10mA", "1mA", "100μA", "10μA", "1μA"}),
+         false,
+         {QStringLiteral("A")},
+         {TwoWire},
+         -1},
+    };
+    return table;
+}
+
+const Vq30Function *byType(const QString &type)
+{
+    for (const Vq30Function &f : functions()) {
+        if (f.type == type)
+            return &f;
+    }
+    return nullptr;
+}
+
+const Vq30Function *byCode(int code)
+{
+    for (const Vq30Function &f : functions()) {
+        if (f.code == code)
+            return &f;
+    }
+    return nullptr;
+}
+
+bool isPlatinumStandard(const QString &range)
+{
+    return range != Its90 && byType(QStringLiteral("铂电阻"))->offered.contains(range);
+}
+
+QString shortNumber(float value)
+{
+    return QString::number(double(value), 'g', 6);
+}
+
+// A word's fields from a channel record; false for a type, range or wiring outside the tables.
+bool encodeWord(const Struct_Channel &channel, uint &word)
+{
+    const Vq30Function *f = byType(channel.Type);
+    const int wiring = Wirings.indexOf(channel.Wire);
+    if (!f || !f->offered.contains(channel.Range) || wiring < 0 || !f->wires.contains(channel.Wire))
+        return false;
+    const bool current24 = channel.Range == Current24V;
+    const int coded = f->codes.indexOf(current24 ? QStringLiteral("100mA") : channel.Range);
+    if (coded < 0 && !f->codes.isEmpty())
+        return false;
+    const int range = f->subType || f->codes.isEmpty() ? f->fixedRange : coded;
+    const int sub = f->subType ? coded : 0;
+    const bool unitFlag = f->subType && channel.Unit != Celsius;
+    const bool bit6 = current24 || (f->code == 10 && channel.Parameter1 == FixedJunction);
+    const int wiringBits = f->wires.size() > 1 ? wiring : 0;
+    word = uint(4096 * f->code + 256 * sub + 128 * unitFlag + 64 * bit6 + 16 * wiringBits + range);
+    return true;
+}
+
+// A channel record from a word; false for codes outside the tables.
+bool decodeWord(uint word, Struct_Channel &channel)
+{
+    const Vq30Function *f = byCode(int(word >> 12));
+    if (!f)
+        return false;
+    const int sub = int(word >> 8) & 15;
+    const bool unitFlag = (word >> 7) & 1;
+    const bool bit6 = (word >> 6) & 1;
+    const int wiring = int(word >> 4) & 3;
+    const int range = int(word & 15);
+    const QString coded = f->codes.value(f->subType ? sub : range);
+    if (f->codes.isEmpty()) {
+        channel.Range = QStringLiteral("Auto");
+    } else if (coded.isEmpty()) {
+        return false;
+    } else {
+        channel.Range = f->code == 1 && range == 1 && bit6 ? Current24V : coded;
+    }
+    if (f->wires.size() > 1) {
+        if (!f->wires.contains(Wirings.value(wiring)))
+            return false;
+        channel.Wire = Wirings.at(wiring);
+    } else {
+        channel.Wire = TwoWire;
+    }
+    channel.Type = f->type;
+    channel.Unit = f->codes.isEmpty() ? QString() : f->units.at(f->units.size() > 1 && unitFlag ? 1 : 0);
+    if (f->code == 10 && bit6)
+        channel.Parameter1 = FixedJunction;
+    return true;
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ30", text);
+}
+} // namespace
+
+CollectionVQ30::CollectionVQ30()
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true})
+{
+}
+
+QString CollectionVQ30::getCRC(const QString &hexText)
+{
+    return ModbusFrame::getCRC(hexText, ModbusFrame::CrcOrder::LowFirst);
+}
+
+bool CollectionVQ30::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openLink(signalMode, signal1, signal2, result))
+        return false;
+    if (!probeOneByte())
+        return failOpen(result, QStringLiteral("Address Error"));
+    // Without an address no request may go out: the stop write below would reach every logger.
+    if (Address.isEmpty() || !exchangeLength(QStringLiteral("06101800") + QStringLiteral("00"), 3, 8))
+        return failOpen(result, QStringLiteral("Set Scan Error"));
+    if (!getID(result))
+        return failOpen(result, QStringLiteral("ID Error"));
+    return true;
+}
+
+bool CollectionVQ30::getID(QString &text)
+{
+    return readIdText(text) && text.startsWith(QLatin1String("DAQ")) && text.size() > 5 &&
+           text.at(5) == QLatin1Char('B');
+}
+
+QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = QStringLiteral("9600");
+    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"), QStringLiteral("9600"),
+            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+}
+
+double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
+{
+    const double perChannel = rate == QStringLiteral("中速")   ? 0.1
+                              : rate == QStringLiteral("慢速") ? 1.0
+                                                              : 0.01;
+    return channelCount * perChannel;
+}
+
+bool CollectionVQ30::GetParameter1List(QString, QStringList &items)
+{
+    items = QStringList{Internal, FixedJunction};
+    return true;
+}
+
+bool CollectionVQ30::GetParameter2List(QString, QStringList &)
+{
+    return true;
+}
+
+bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &message)
+{
+    QList<double> values;
+    for (const Struct_Channel &channel : channels) {
+        bool ok = false;
+        values << channel.Parameter2.trimmed().toDouble(&ok);
+        if (!ok) {
+            message = translated("请检查Parameter2参数是否合规！");
+            return false;
+        }
+    }
+    // The logger keeps one cold-junction temperature for all its channels.
+    if (values.isEmpty() || values.count(values.first()) != values.size()) {
+        message = translated("Parameter2参数需要相同！");
+        return false;
+    }
+    return true;
+}
+
+QList<bool> CollectionVQ30::GetEditableColumns(QString function)
+{
+    QList<Field> fields{OffsetM, OffsetB};
+    if (function == Its90)
+        fields << A << B << C << R0 << A4 << B4;
+    else if (isPlatinumStandard(function))
+        fields << R0;
+    else if (function == RT)
+        fields << A << B << C << D;
+    QList<bool> flags = editable(fields);
+    flags[9] = true;
+    flags[10] = true;
+    return flags;
+}
+
+QStringList CollectionVQ30::GetTypeList(int channelNumber)
+{
+    if (channelNumber >= 25)
+        return {QStringLiteral("直流电流")};
+    return {QStringLiteral("铂电阻"),   QStringLiteral("热敏电阻"), QStringLiteral("热电偶"),
+            QStringLiteral("直流电压"), QStringLiteral("电阻"),     QStringLiteral("频率")};
+}
+
+QStringList CollectionVQ30::GetUnitList(QString type)
+{
+    const Vq30Function *f = byType(type);
+    return f ? f->units : QStringList{QStringLiteral("Auto")};
+}
+
+QStringList CollectionVQ30::GetWireList(QString type)
+{
+    const Vq30Function *f = byType(type);
+    return f ? f->wires : QStringList{TwoWire};
+}
+
+QStringList CollectionVQ30::GetFunctionList(QString type)
+{
+    const Vq30Function *f = byType(type);
+    return f ? f->offered : QStringList{QStringLiteral("Auto")};
+}
+
+bool CollectionVQ30::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
+{
+    if (!setRate(rate) || !setInterval(interval))
+        return false;
+    ScanChannels = channels;
+    ScanCount = channels.size();
+    return true;
+}
+
+bool CollectionVQ30::setInterval(double seconds)
+{
+    // Hours go out in one byte: an interval of 256 h or more cannot be set.
+    if (!(seconds >= 0.0) || seconds >= 256.0 * 3600.0)
+        return false;
+    const qint64 whole = qint64(seconds);
+    const int hundredths = int((seconds - double(whole)) * 100.0);
+    QString data;
+    for (qint64 value : {whole / 3600, (whole / 60) % 60, whole % 60, qint64(hundredths)})
+        data += ModbusFrame::hex(uint(value), 2);
+    return exchangeLength(QStringLiteral("101019000204") + data, 3, 14);
+}
+
+bool CollectionVQ30::StartScan()
+{
+    if (Address.isEmpty())
+        return false;
+    return WriteData(Address + QStringLiteral("06101A0001"));
+}
+
+bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
+{
+    otherLength = false;
+    for (int call = 0; call < ScanReplyLimit; ++call) {
+        QString reply;
+        if (!ReadData(reply))
+            continue;
+        if (reply.size() != 8 * ScanCount + 10) {
+            otherLength = true;
+            return false;
+        }
+        for (int k = 0; k < ScanCount; ++k)
+            values << double(HexToFloat(reply.mid(6 + 8 * k, 8)));
+        return true;
+    }
+    return false;
+}
+
+bool CollectionVQ30::ReadOneScan(QList<double> &values)
+{
+    values.clear();
+    bool otherLength = false;
+    return readScanReply(values, otherLength);
+}
+
+bool CollectionVQ30::getScanValues(QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!StartScan())
+            return false;
+        bool otherLength = false;
+        if (readScanReply(values, otherLength))
+            return true;
+        if (!otherLength)
+            return false;
+    }
+    return false;
+}
+
+bool CollectionVQ30::getBaud(QString &baudRate)
+{
+    QString reply;
+    QString defaultBaud;
+    const QStringList list = GetBaudRateList(defaultBaud);
+    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
+        return false;
+    const int index = reply.mid(6, 2).toInt(nullptr, 16);
+    if (index >= list.size())
+        return false;
+    baudRate = list.at(index);
+    return true;
+}
+
+bool CollectionVQ30::getNetIP(QString &ip)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300040002"), 1, 14, reply))
+        return false;
+    ip = dottedText(reply.mid(6, 8));
+    return true;
+}
+
+bool CollectionVQ30::getNetMask(QString &mask)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300060002"), 1, 14, reply))
+        return false;
+    mask = dottedText(reply.mid(6, 8));
+    return true;
+}
+
+bool CollectionVQ30::getNetPort(QString &port)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
+        return false;
+    port = QString::number((reply.mid(8, 2) + reply.mid(6, 2)).toUInt(nullptr, 16));
+    return true;
+}
+
+bool CollectionVQ30::setAddress(QString newAddress)
+{
+    if (newAddress.size() != 2)
+        return false;
+    return exchangeLength(QStringLiteral("100001000102") + newAddress + QStringLiteral("00"), 3, 10);
+}
+
+bool CollectionVQ30::setBaud(QString baudRate)
+{
+    QString defaultBaud;
+    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
+    if (index < 0)
+        return false;
+    return exchangeLength(
+        QStringLiteral("100002000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3, 10);
+}
+
+bool CollectionVQ30::setDotted(const QString &request, const QString &dotted)
+{
+    QString data;
+    return dottedData(dotted, data) && exchangeLength(request + data, 3, 14);
+}
+
+bool CollectionVQ30::setNetIP(QString ip)
+{
+    return setDotted(QStringLiteral("100004000204"), ip);
+}
+
+bool CollectionVQ30::setNetMask(QString mask)
+{
+    return setDotted(QStringLiteral("100006000204"), mask);
+}
+
+bool CollectionVQ30::setNetPort(QString port)
+{
+    uint value = 0;
+    if (!portValue(port, value))
+        return false;
+    return exchangeLength(QStringLiteral("100003000102") + ModbusFrame::hex(value & 0xff, 2) +
+                              ModbusFrame::hex(value >> 8, 2),
+                          3, 10);
+}
+
+bool CollectionVQ30::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                   QString &ip, QString &mask, QString &port, QString &)
+{
+    address = Address;
+    version = QStringLiteral("1");
+    return getID(serial) && getBaud(baudRate) && getNetIP(ip) && getNetMask(mask) && getNetPort(port);
+}
+
+bool CollectionVQ30::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                                   QString, QString &message)
+{
+    const QList<std::function<bool()>> steps{
+        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
+        [&] { return setNetMask(mask); },    [&] { return setNetPort(port); },
+    };
+    bool done = true;
+    for (int i = 0; i < steps.size() && done; ++i) {
+        if (i > 0)
+            settle(1000);
+        done = steps.at(i)();
+    }
+    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
+    return done;
+}
+
+bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("03") + ModbusFrame::hex(uint(0x1020 + index), 4) +
+                            QStringLiteral("0001"),
+                        3, 10, reply))
+        return false;
+    Struct_Channel read = channel;
+    read.Number = quint32(index + 1);
+    read.Parameter1 = Internal;
+    if (!decodeWord(reply.mid(6, 4).toUInt(nullptr, 16), read))
+        return false;
+    if (read.Type == QStringLiteral("热电偶")) {
+        float junction = 0.0f;
+        if (!getColdJunction(junction))
+            return false;
+        read.Parameter2 = shortNumber(junction);
+    }
+    channel = read;
+    return true;
+}
+
+bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
+{
+    uint word = 0;
+    if (channel.Number < 1 || !encodeWord(channel, word))
+        return false;
+    return exchangeLength(QStringLiteral("06") + ModbusFrame::hex(0x101F + channel.Number, 4) +
+                              ModbusFrame::hex(word, 4),
+                          3, 10);
+}
+
+bool CollectionVQ30::getChannelState(QList<bool> &flags)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0310170002"), 3, 22, reply))
+        return false;
+    const quint64 mask = reply.mid(6, 16).toULongLong(nullptr, 16);
+    flags.clear();
+    for (int i = 0; i < 64; ++i)
+        flags << bool((mask >> i) & 1);
+    return true;
+}
+
+bool CollectionVQ30::setChannelState(const QList<bool> &flags)
+{
+    quint64 mask = 0;
+    for (int i = 0; i < qMin(64, flags.size()); ++i) {
+        if (flags.at(i))
+            mask |= quint64(1) << i;
+    }
+    return exchangeLength(
+        QStringLiteral("101017000408") + QStringLiteral("%1").arg(mask, 16, 16, QLatin1Char('0')), 3, 22);
+}
+
+bool CollectionVQ30::getColdJunction(float &temperature)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0301F00001"), 1, 14, reply))
+        return false;
+    temperature = HexToFloat(reply.mid(6, 8));
+    return true;
+}
+
+bool CollectionVQ30::setColdJunction(float temperature)
+{
+    // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
+    QString reply;
+    return exchange(
+        QStringLiteral("1001F0000204") + FloatToHex(temperature), 4,
+        [this](const QString &r) { return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12; },
+        reply);
+}
+
+bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
+{
+    QList<bool> flags;
+    if (!getChannelState(flags))
+        return false;
+    QList<Struct_Channel> read;
+    for (int index = 0; index < GetChannelCount(); ++index) {
+        if (!flags.at(index))
+            continue;
+        Struct_Channel channel;
+        if (!getChannelConfig(index, channel))
+            return false;
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    QList<quint32> numbers;
+    QStringList units;
+    for (const Struct_Channel &channel : channels) {
+        numbers << channel.Number;
+        if (!units.contains(channel.Unit))
+            units << channel.Unit;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (channel.Number < 1 || channel.Number > 26 ||
+            !GetTypeList(int(channel.Number)).contains(channel.Type))
+            error = number + QStringLiteral(":Type Error！");
+        else if (!GetFunctionList(channel.Type).contains(channel.Range))
+            error = number + QStringLiteral(":Range Error！");
+        else if (!GetWireList(channel.Type).contains(channel.Wire))
+            error = number + QStringLiteral(":Wire Error！");
+        else if (!GetUnitList(channel.Type).contains(channel.Unit))
+            error = number + QStringLiteral(":Unit Error！");
+        else
+            continue;
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        // A channel wired with more than two wires takes the channel twelve higher for its sense pair.
+        if (channel.Wire != TwoWire && numbers.contains(channel.Number + 12)) {
+            error = QString::number(channel.Number + 12) + translated("已被占用！");
+            return false;
+        }
+    }
+    if (units.size() > 2) {
+        error = translated("通道单位不许超过2个！");
+        return false;
+    }
+    QList<bool> flags;
+    for (int i = 0; i < 64; ++i)
+        flags << false;
+    for (const Struct_Channel &channel : channels) {
+        flags[int(channel.Number) - 1] = true;
+        if (!setChannelConfig(channel)) {
+            error = QStringLiteral("Set Range Error！");
+            return false;
+        }
+    }
+    if (!setChannelState(flags)) {
+        error = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionVQ30::GetCoefficient(Struct_Channel &channel)
+{
+    for (QString *text :
+         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
+        *text = QStringLiteral("0");
+    Struct_Channel scratch;
+    const int index = int(channel.Number) - 1;
+    if (!getChannelConfig(index, scratch))
+        return false;
+    if (channel.Range == RT && !getNTCCoefficient(index, channel))
+        return false;
+    if (isPlatinumStandard(channel.Range) && !getRTDCoefficient(index, channel))
+        return false;
+    if (channel.Range == Its90 && !getITS90Coefficient(index, channel))
+        return false;
+    float junction = 0.0f;
+    if (!getGainOffset(index, channel) || !getColdJunction(junction))
+        return false;
+    channel.Parameter1 = scratch.Parameter1;
+    channel.Parameter2 = shortNumber(junction);
+    return true;
+}
+
+bool CollectionVQ30::SetCoefficient(Struct_Channel channel)
+{
+    if (channel.Parameter1 == Internal || channel.Parameter1 == FixedJunction) {
+        if (!setChannelConfig(channel) || !setColdJunction(float(value(channel.Parameter2))))
+            return false;
+    }
+    if (channel.Range == RT && !writeBlock(channel.Number, ThermistorBlock, channel))
+        return false;
+    if (isPlatinumStandard(channel.Range) && !writeBlock(channel.Number, PlatinumBlock, channel))
+        return false;
+    if (channel.Range == Its90 && !writeBlock(channel.Number, Its90Block, channel))
+        return false;
+    return writeBlock(channel.Number, GainOffsetBlock, channel);
+}

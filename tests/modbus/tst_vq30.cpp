@@ -1,0 +1,477 @@
+// The VQ30 driver against the simulated VQ30 over a pty and over TCP: opening and identification,
+// function words, the channel mask, coefficient blocks and cold junction, scans, clock, the
+// communication settings and the logger's record files.
+#include "CollectionVQ30.h"
+#include "PlainModbusSim.h"
+#include "RecordImport.h"
+#include "SimPeer.h"
+#include "TestMain.h"
+
+using namespace tovrel::test;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString TwoWire = QStringLiteral("二线制");
+const QString FourWire = QStringLiteral("四线制");
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Thermocouple = QStringLiteral("热电偶");
+const QString Fixed = QStringLiteral("固定冷端");
+
+struct Vq30Peer : SimPeer<Vq30Sim>
+{
+    explicit Vq30Peer(SimEndpoint::Link link)
+        : SimPeer(link, ModbusSim::vq30())
+    {
+    }
+};
+
+// The request after the address 01, with its CRC.
+QString request(const QString &frame)
+{
+    return QStringLiteral("01") + frame + CollectionVQ30::getCRC(QStringLiteral("01") + frame);
+}
+
+QString record(const QString &name)
+{
+    return QStringLiteral(RECORDS_DIR "/") + name;
+}
+
+QByteArray withCrc(const QByteArray &frame)
+{
+    const quint16 crc = ModbusSimProtocol::crc16(frame);
+    return frame + char(crc & 0xff) + char(crc >> 8);
+}
+
+Struct_Channel junctionChannel(quint32 number, const QString &parameter2)
+{
+    Struct_Channel c = channel(number, Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
+    c.Parameter1 = Fixed;
+    c.Parameter2 = parameter2;
+    return c;
+}
+
+QString vq30Text(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ30", text);
+}
+} // namespace
+
+class Vq30Test : public QObject
+{
+    Q_OBJECT
+
+    void openOn(Vq30Peer &peer, CollectionVQ30 &driver)
+    {
+        QString result;
+        QVERIFY2(peer.open(driver, result), qPrintable(result));
+        peer.endpoint->clearLog();
+    }
+
+private slots:
+    void openStopsAndIdentifies_data() { addLinkRows(); }
+    void openStopsAndIdentifies()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Vq30Peer peer(link);
+        CollectionVQ30 driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("DAQ30B2024"));
+        QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(peer.requests(), QStringList({QStringLiteral("000300010001D41B"), request("0610180000"),
+                                               request("0310000005")}));
+        QVERIFY(peer.model->stopped());
+        QVERIFY(driver.Close());
+    }
+
+    void openFails_data()
+    {
+        QTest::addColumn<QByteArray>("idText");
+        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
+        QTest::addColumn<int>("stopException");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("sixth character not B")
+            << QByteArray("DAQ30C2024") << QByteArray() << 0 << "ID Error" << 3;
+        QTest::newRow("no DAQ") << QByteArray("daq30B2024") << QByteArray() << 0 << "ID Error" << 3;
+        QTest::newRow("stop refused")
+            << QByteArray("DAQ30B2024") << QByteArray() << 2 << "Set Scan Error" << 4;
+        // A valid probe reply of two data bytes names no address: nothing more may be sent.
+        QTest::newRow("probe without address")
+            << QByteArray("DAQ30B2024") << QByteArray::fromHex("0103020100") << 0 << "Set Scan Error" << 1;
+    }
+    void openFails()
+    {
+        QFETCH(QByteArray, idText);
+        QFETCH(QByteArray, probeReply);
+        QFETCH(int, stopException);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        peer.model->setText(0x1000, idText, 5);
+        peer.model->setException(0x1018, quint8(stopException));
+        if (!probeReply.isEmpty())
+            peer.endpoint->injectGarbage(withCrc(probeReply));
+        CollectionVQ30 driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, error);
+        QCOMPARE(peer.requests().size(), requests);
+        QTRY_VERIFY(!driver.IsOpen());
+    }
+
+    void functionWords_data()
+    {
+        QTest::addColumn<Struct_Channel>("set");
+        QTest::addColumn<quint16>("word");
+        QTest::newRow("PT100-385 4-wire")
+            << channel(1, Platinum, "PT100-385", FourWire, Celsius) << quint16(0x8220);
+        QTest::newRow("K fixed junction") << junctionChannel(3, QStringLiteral("0")) << quint16(0xa740);
+        QTest::newRow("100mA-24V") << channel(25, "直流电流", "100mA-24V", TwoWire, "A") << quint16(0x1041);
+        QTest::newRow("R(T) 4-wire in ohms")
+            << channel(11, Thermistor, "R(T)", FourWire, "Ω") << quint16(0x93af);
+        QTest::newRow("voltage 100mV") << channel(2, "直流电压", "100mV", TwoWire, "V") << quint16(0x0003);
+        QTest::newRow("resistance auto 3-wire")
+            << channel(4, "电阻", "Auto", "三线制", "Ω") << quint16(0x201f);
+    }
+    void functionWords()
+    {
+        QFETCH(Struct_Channel, set);
+        QFETCH(quint16, word);
+        Vq30Peer peer(SimEndpoint::Link::Pty);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QString error;
+        QVERIFY2(driver.SetChannel({set}, error), qPrintable(error));
+        QCOMPARE(peer.model->registers(quint16(0x1020 + set.Number - 1), 1).value(0), word);
+        QCOMPARE(peer.model->channelMask(), quint64(1) << (set.Number - 1));
+
+        QList<Struct_Channel> read;
+        QVERIFY(driver.GetChannel(read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first().Number, set.Number);
+        QCOMPARE(read.first().Type, set.Type);
+        QCOMPARE(read.first().Range, set.Range);
+        QCOMPARE(read.first().Wire, set.Wire);
+        QCOMPARE(read.first().Unit, set.Unit);
+        QCOMPARE(read.first().Parameter1,
+                 set.Parameter1.isEmpty() ? QStringLiteral("内部补偿") : set.Parameter1);
+        QVERIFY(driver.Close());
+    }
+
+    void maskEnablesTheListedChannels()
+    {
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QString error;
+        QVERIFY(driver.SetChannel(
+            {channel(1, Platinum, "ITS90", TwoWire, Celsius), channel(3, "频率", "Auto", TwoWire, "Auto")},
+            error));
+        QVERIFY(peer.requests().last().startsWith(QStringLiteral("011010170004080000000000000005")));
+        QList<Struct_Channel> read;
+        QVERIFY(driver.GetChannel(read));
+        QCOMPARE(read.size(), 2);
+        // A frequency channel reads back without a unit, and so is refused when written unchanged.
+        QCOMPARE(read.at(1).Unit, QString());
+        QVERIFY(!driver.SetChannel(read, error));
+        QCOMPARE(error, QStringLiteral("3:Unit Error！"));
+        QVERIFY(driver.Close());
+    }
+
+    void setChannelRefuses_data()
+    {
+        QTest::addColumn<QList<Struct_Channel>>("channels");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QList<Struct_Channel>() << "No Channel！";
+        QTest::newRow("resistance on 25")
+            << QList<Struct_Channel>{channel(25, "电阻", "Auto", TwoWire, "Ω")} << "25:Type Error！";
+        QTest::newRow("range") << QList<Struct_Channel>{channel(2, Platinum, "R(T)", TwoWire, Celsius)}
+                               << "2:Range Error！";
+        QTest::newRow("wire") << QList<Struct_Channel>{channel(2, Thermistor, "R(T)", "三线制", Celsius)}
+                              << "2:Wire Error！";
+        QTest::newRow("unit") << QList<Struct_Channel>{channel(2, "直流电压", "1V", TwoWire, Celsius)}
+                              << "2:Unit Error！";
+        QTest::newRow("partner taken")
+            << QList<Struct_Channel>{channel(1, Platinum, "ITS90", FourWire, Celsius),
+                                     channel(13, Platinum, "ITS90", TwoWire, Celsius)}
+            << QStringLiteral("13") + vq30Text("已被占用！");
+        QTest::newRow("three units") << QList<Struct_Channel>{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                                              channel(2, Platinum, "ITS90", TwoWire, "Ω"),
+                                                              channel(3, "直流电压", "1V", TwoWire, "V")}
+                                     << vq30Text("通道单位不许超过2个！");
+    }
+    void setChannelRefuses()
+    {
+        QFETCH(QList<Struct_Channel>, channels);
+        QFETCH(QString, error);
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QString message;
+        QVERIFY(!driver.SetChannel(channels, message));
+        QCOMPARE(message, error);
+        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(driver.Close());
+    }
+
+    void coefficientBlocksStayPerChannel_data() { addLinkRows(); }
+    void coefficientBlocksStayPerChannel()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Vq30Peer peer(link);
+        peer.model->setBlock(2, {138.5f}); // channel 2's R0 block
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+
+        Struct_Channel its90 = channel(1, Platinum, "ITS90", FourWire, Celsius);
+        its90.Parameter1 = QStringLiteral("内部补偿");
+        its90.Parameter2 = QStringLiteral("12.5");
+        its90.R0 = "100";
+        its90.A = "0.0039083";
+        its90.B = "-5.775e-7";
+        its90.C = "0";
+        its90.A4 = "1e-5";
+        its90.B4 = "-2e-6";
+        its90.Offset_M = 1.5f;
+        its90.Offset_B = -0.25f;
+        QVERIFY(driver.SetCoefficient(its90));
+        QCOMPARE(peer.model->block(1, 12).value(0), 100.0f);
+        QCOMPARE(peer.model->block(2, 2), QList<float>{138.5f}); // the neighbour's block is untouched
+        QCOMPARE(peer.model->floatAt(0x01F0), 12.5f);
+
+        Struct_Channel read = channel(1, Platinum, "ITS90", FourWire, Celsius);
+        QVERIFY(driver.GetCoefficient(read));
+        QCOMPARE(read.R0, QStringLiteral("1.000000000000E+02"));
+        QCOMPARE(read.A, QStringLiteral("3.908299840987E-03"));
+        QCOMPARE(read.D, QStringLiteral("0"));
+        QCOMPARE(read.Offset_M, 1.5f);
+        QCOMPARE(read.Offset_B, -0.25f);
+        QCOMPARE(read.Parameter2, QStringLiteral("12.5"));
+
+        Struct_Channel neighbour = channel(2, Platinum, "PT100-385", TwoWire, Celsius);
+        QVERIFY(driver.GetCoefficient(neighbour));
+        QCOMPARE(neighbour.R0, QStringLiteral("1.385000000000E+02"));
+        QCOMPARE(neighbour.A, QStringLiteral("0"));
+        QVERIFY(driver.Close());
+    }
+
+    void coldJunctionExceptionFails()
+    {
+        Vq30Peer peer(SimEndpoint::Link::Pty);
+        peer.model->setException(0x01F0, 4);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QVERIFY(!driver.SetCoefficient(junctionChannel(3, QStringLiteral("21"))));
+        QCOMPARE(peer.model->block(3, 4), QList<float>({0.0f, 0.0f})); // nothing after the refusal
+        QVERIFY(driver.Close());
+    }
+
+    void checkParameter2_data()
+    {
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("same") << QStringList{"0", "0.0", "0e0"} << QString();
+        QTest::newRow("differ") << QStringList{"0", "0.5"} << "Parameter2参数需要相同！";
+        QTest::newRow("no number") << QStringList{"0", "x"} << "请检查Parameter2参数是否合规！";
+        QTest::newRow("empty list") << QStringList() << "Parameter2参数需要相同！";
+    }
+    void checkParameter2()
+    {
+        QFETCH(QStringList, values);
+        QFETCH(QString, message);
+        QList<Struct_Channel> channels;
+        for (const QString &value : values)
+            channels << junctionChannel(quint32(channels.size() + 1), value);
+        CollectionVQ30 driver;
+        QString text;
+        QCOMPARE(driver.CheckParameter2(channels, text), message.isEmpty());
+        QCOMPARE(text, message.isEmpty() ? QString() : vq30Text(qPrintable(message)));
+    }
+
+    void scanSetUpAndRead_data() { addLinkRows(); }
+    void scanSetUpAndRead()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Vq30Peer peer(link);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        const QList<Struct_Channel> set{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                        channel(3, Platinum, "ITS90", TwoWire, Celsius),
+                                        channel(26, "直流电流", "Auto", TwoWire, "A")};
+        QString error;
+        QVERIFY(driver.SetChannel(set, error));
+        QVERIFY(driver.SetScanInfo(QStringLiteral("中速"), 1.5, set));
+        QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
+        QCOMPARE(peer.model->interval().toHex(), QByteArray("00000132"));
+        QVERIFY(driver.SetScanInfo(QStringLiteral("慢速"), 0.29, set));
+        QCOMPARE(peer.model->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
+
+        const QList<double> expected{Vq30Sim::scanValue(1), Vq30Sim::scanValue(3), Vq30Sim::scanValue(26)};
+        QVERIFY(driver.StartScan());
+        QList<double> values;
+        QVERIFY(driver.ReadOneScan(values));
+        QCOMPARE(values, expected);
+        QVERIFY(driver.ReadValues(values));
+        QCOMPARE(values, expected);
+        QCOMPARE(peer.model->scanTriggers(), 2);
+        QVERIFY(driver.Close());
+    }
+
+    void scanReplyOfAnotherLengthOrNone()
+    {
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        peer.model->setChannelMask(0x3); // the logger scans two channels, the driver expects three
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        const QList<Struct_Channel> three{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                          channel(2, Platinum, "ITS90", TwoWire, Celsius),
+                                          channel(3, Platinum, "ITS90", TwoWire, Celsius)};
+        QVERIFY(driver.SetScanInfo(QStringLiteral("快速"), 1.0, three));
+        QList<double> values;
+        QVERIFY(!driver.ReadValues(values)); // two passes, each answered with the wrong length
+        QCOMPARE(peer.model->scanTriggers(), 2);
+
+        driver.setScanReplyLimit(1);
+        peer.endpoint->setSilent(true);
+        QVERIFY(driver.StartScan());
+        QVERIFY(!driver.ReadOneScan(values));
+        QVERIFY(values.isEmpty());
+        QVERIFY(driver.Close());
+    }
+
+    void clockAndIntervalLimits_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("in range") << QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)) << 255.0 * 3600 << true;
+        QTest::newRow("year 1999") << QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59)) << 256.0 * 3600
+                                   << false;
+        QTest::newRow("year 2256") << QDateTime(QDate(2256, 1, 1), QTime(0, 0)) << 1.0e9 << false;
+    }
+    void clockAndIntervalLimits()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(double, interval);
+        QFETCH(bool, sent);
+        Vq30Peer peer(SimEndpoint::Link::Pty);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QCOMPARE(driver.SetTime(time), sent);
+        QCOMPARE(driver.setInterval(interval), sent);
+        QCOMPARE(peer.requests().size(), sent ? 2 : 0);
+        if (sent) {
+            QCOMPARE(peer.model->bytes(0x1010, 3).toHex(), QByteArray("1803050e0709"));
+            QCOMPARE(peer.model->interval().toHex(), QByteArray("ff000000"));
+        }
+        QVERIFY(driver.Close());
+    }
+
+    void systemInfoRoundTrip()
+    {
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
+        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QCOMPARE(
+            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+            QStringList({"DAQ30B2024", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, true, true, true, false}));
+
+        QString message;
+        QVERIFY(!driver.SetSystemInfo("1", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(message, vq30Text("设置失败，请检查设备连接。"));
+        QCOMPARE(peer.requests().size(), 5); // the reads only: the short address went nowhere
+        QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(message, vq30Text("设置成功，重启后生效。"));
+        QCOMPARE(peer.model->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
+        QCOMPARE(peer.model->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QVERIFY(driver.Close());
+    }
+
+    void recordFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QList<quint32>>("numbers");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("crlf") << "vq30_crlf.csv" << true << QList<quint32>{1, 2, 5}
+                              << QList<QStringList>{{"2.531000E+01", "-1.500000E+00", "1.000000E+02"},
+                                                    {"2.532000E+01", "-1.250000E+00", "1.010000E+02"}}
+                              << true;
+        QTest::newRow("columns end at a short name")
+            << "vq30_stops_at_short_name.csv" << true << QList<quint32>{1, 2}
+            << QList<QStringList>{{"2.531000E+01", "2.650000E+01"}} << true;
+        QTest::newRow("short line fails")
+            << "vq30_short_line.csv" << true << QList<quint32>{1, 2, 3}
+            << QList<QStringList>{{"1.000000E+00", "2.000000E+00", "3.000000E+00"}} << false;
+        QTest::newRow("bad time fails")
+            << "vq30_bad_time.csv" << true << QList<quint32>{1, 2} << QList<QStringList>() << false;
+        QTest::newRow("foreign header")
+            << "vq30_foreign.csv" << false << QList<quint32>() << QList<QStringList>() << false;
+        QTest::newRow("missing file")
+            << "none.csv" << false << QList<quint32>() << QList<QStringList>() << false;
+    }
+    void recordFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QList<quint32>, numbers);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, complete);
+        CollectionVQ30 driver;
+        const RecordImport import(driver, record(file));
+        QCOMPARE(import.opened, opens);
+        QCOMPARE(import.numbers(), numbers);
+        QCOMPARE(import.rows, rows);
+        QCOMPARE(import.complete, complete);
+        for (const Struct_Channel &c : import.channels)
+            QCOMPARE(c.Unit, QStringLiteral("Auto"));
+        if (!import.times.isEmpty())
+            QCOMPARE(import.times.first(), QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
+    }
+
+    void listsAndIntervals()
+    {
+        CollectionVQ30 driver;
+        QCOMPARE(driver.GetChannelNumbers().size(), 26);
+        QCOMPARE(driver.GetTypeList(25), QStringList{"直流电流"});
+        QCOMPARE(driver.GetUnitList(QStringLiteral("频率")), QStringList{"Auto"});
+        QCOMPARE(driver.GetWireList(Thermistor), QStringList({TwoWire, FourWire}));
+        QCOMPARE(driver.GetMinInterval(QStringLiteral("慢速"), 26), 26.0);
+        QCOMPARE(driver.GetMinInterval(QStringLiteral("标准"), 26), 0.26);
+        QCOMPARE(driver.GetEditableColumns(QStringLiteral("PT100-385")),
+                 QList<bool>({false, false, false, false, true, false, false, true, true, true, true}));
+        QCOMPARE(driver.GetEditableColumns(QStringLiteral("R(T)")),
+                 QList<bool>({true, true, true, true, false, false, false, true, true, true, true}));
+        QStringList items{"x"};
+        QVERIFY(driver.GetParameter1List(Thermocouple, items));
+        QCOMPARE(items, QStringList({"内部补偿", "固定冷端"}));
+    }
+
+    void garbagePeerNeverCrashes()
+    {
+        Vq30Peer peer(SimEndpoint::Link::Tcp);
+        CollectionVQ30 driver;
+        openOn(peer, driver);
+        QVERIFY(driver.SetScanInfo(QStringLiteral("快速"), 1.0,
+                                   {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
+        // Replies with a valid CRC but nothing a scan or a block read could use.
+        const QByteArray junk = withCrc(QByteArray::fromHex("01ff"));
+        QList<double> values;
+        peer.endpoint->injectGarbage(junk);
+        QVERIFY(driver.StartScan());
+        QVERIFY(!driver.ReadOneScan(values));
+        Struct_Channel c = channel(1, Platinum, "ITS90", TwoWire, Celsius);
+        peer.endpoint->injectGarbage(junk);
+        QVERIFY(!driver.getITS90Coefficient(0, c));
+        QVERIFY(driver.Close());
+    }
+};
+
+TOVREL_TEST_MAIN(Vq30Test)
+#include "tst_vq30.moc"
