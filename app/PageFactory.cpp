@@ -1,8 +1,11 @@
 #include "PageFactory.h"
 
+#include "AboutUs.h"
 #include "Halvex.h"
+#include "Message.h"
 #include "PlaceholderPage.h"
 #include "Prompt.h"
+#include "Struct_System.h"
 #include "SystemSet.h"
 #include "ViewLog.h"
 
@@ -62,8 +65,15 @@ std::array<PageFactory::CommandRunner, 3> &commands()
 {
     static std::array<PageFactory::CommandRunner, 3> table = {
         placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "数据采集")),
-        placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "联系我们")),
-        placeholderCommand(QT_TRANSLATE_NOOP("Halvex", "关于软件")),
+        [](Struct_System *, QWidget *parent) {
+            Message dialog(parent);
+            dialog.exec();
+        },
+        [](Struct_System *system, QWidget *parent) {
+            AboutUs dialog(parent);
+            dialog.SetVersion(system->Version);
+            dialog.exec();
+        },
     };
     return table;
 }

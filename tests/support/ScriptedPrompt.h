@@ -16,7 +16,7 @@ class ScriptedPrompt : public Prompt
 public:
     struct Shown
     {
-        QString kind; // "information", "warning", "question", "file"
+        QString kind; // "information", "warning", "question", "choice", "file"
         QString title;
         QString text;
     };
@@ -48,6 +48,12 @@ public:
     bool question(QWidget *, const QString &title, const QString &text) override
     {
         shown.append({QStringLiteral("question"), title, text});
+        return answers.isEmpty() ? false : answers.dequeue();
+    }
+    bool warningChoice(QWidget *, const QString &title, const QString &text, const QString &,
+                       const QString &) override
+    {
+        shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
     }
     QString existingDirectory(QWidget *, const QString &caption, const QString &) override

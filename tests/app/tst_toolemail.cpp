@@ -1,0 +1,325 @@
+// The alarm mailer against a scripted SMTPS peer on 127.0.0.1: the whole dialogue, the message
+// as it arrives, the refusals that must end in false, the account settings, and a log that never
+// holds the password in any form.
+#include "TestMain.h"
+#include "TlsTestServer.h"
+#include "Tool.h"
+#include "ToolEmail.h"
+#include "ToolSchema.h"
+#include "WorkerCall.h"
+
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSslSocket>
+#include <memory>
+
+using tovrel::test::TlsTestServer;
+
+namespace {
+
+const QString User = QStringLiteral("alarm@example.com");
+const QString Password = QStringLiteral("qwertyuiopasdfgh");
+
+// Everything the program logs while a case runs, from any thread.
+QMutex logMutex;
+QStringList logLines;
+
+void capture(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    QMutexLocker lock(&logMutex);
+    logLines << text;
+}
+
+// Answers like a mail server, with the replies a case sets; records the commands and each
+// message's data as they arrived.
+class SmtpPeer : public QObject
+{
+public:
+    TlsTestServer server;
+    QByteArray authReply = "235 2.7.0 Accepted";
+    QList<QByteArray> rcptReplies; // one per RCPT in order; "250 OK" when none is left
+    QStringList commands;
+    QList<QByteArray> messages;
+
+    SmtpPeer()
+    {
+        connect(&server, &TlsTestServer::connectionReady, this, &SmtpPeer::serve);
+    }
+
+private:
+    struct Session
+    {
+        int authStep = 0;
+        bool inData = false;
+        QByteArray data;
+    };
+
+    void serve(QSslSocket *socket)
+    {
+        auto session = std::make_shared<Session>();
+        connect(socket, &QSslSocket::readyRead, this, [this, socket, session] {
+            while (socket->canReadLine())
+                socket->write(answer(*session, socket->readLine(), socket));
+        });
+        socket->write("220 127.0.0.1 ESMTP test peer\r\n");
+    }
+
+    QByteArray answer(Session &session, const QByteArray &line, QSslSocket *socket)
+    {
+        if (session.inData) {
+            if (line != ".\r\n") {
+                session.data += line;
+                return {};
+            }
+            session.inData = false;
+            messages << session.data;
+            session.data.clear();
+            return "250 2.0.0 queued\r\n";
+        }
+        commands << QString::fromUtf8(line.chopped(2));
+        if (session.authStep == 1) {
+            session.authStep = 2;
+            return "334 UGFzc3dvcmQ6\r\n";
+        }
+        if (session.authStep == 2) {
+            session.authStep = 0;
+            return authReply + "\r\n";
+        }
+        const QByteArray verb = line.left(4).toUpper();
+        if (verb == "EHLO")
+            return "250-127.0.0.1 greets you\r\n250-AUTH LOGIN PLAIN\r\n250 8BITMIME\r\n";
+        if (verb == "AUTH") {
+            session.authStep = 1;
+            return "334 VXNlcm5hbWU6\r\n";
+        }
+        if (verb == "RCPT")
+            return (rcptReplies.isEmpty() ? QByteArray("250 2.1.5 OK") : rcptReplies.takeFirst()) + "\r\n";
+        if (verb == "DATA") {
+            session.inData = true;
+            return "354 go ahead\r\n";
+        }
+        if (verb == "QUIT") {
+            socket->write("221 2.0.0 bye\r\n");
+            socket->disconnectFromHost();
+            return {};
+        }
+        if (verb == "MAIL" || verb == "RSET")
+            return "250 2.1.0 OK\r\n";
+        return "502 5.5.2 unknown\r\n";
+    }
+};
+
+ToolEmail::Account account(quint16 port)
+{
+    ToolEmail::Account mail;
+    mail.Host = QStringLiteral("127.0.0.1");
+    mail.Port = port;
+    mail.User = User;
+    mail.Password = Password;
+    mail.SenderName = QStringLiteral("温度报警");
+    return mail;
+}
+
+bool send(const ToolEmail::Account &mail, const QStringList &recipients, const QString &body = QStringLiteral("报警"),
+          const QSslConfiguration &tls = TlsTestServer::clientConfiguration())
+{
+    const std::optional<bool> sent = tovrel::test::callOnWorker<bool>([=] {
+        ToolEmail mailer(mail, tls);
+        return mailer.SendEmail(recipients, QStringLiteral("异常通知"), body);
+    });
+    return sent.value_or(false);
+}
+
+QStringList expectedLogin()
+{
+    return {QStringLiteral("AUTH LOGIN"), QString::fromLatin1(User.toUtf8().toBase64()),
+            QString::fromLatin1(Password.toUtf8().toBase64())};
+}
+
+QStringList transaction(const QString &recipient)
+{
+    return {QStringLiteral("MAIL FROM:<") + User + QStringLiteral(">"), QStringLiteral("RCPT TO:<") + recipient + QStringLiteral(">"),
+            QStringLiteral("DATA")};
+}
+
+} // namespace
+
+class ToolEmailTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QtMessageHandler m_previous = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        QVERIFY(db.open());
+        QVERIFY(ToolSchema::createTable(db, QStringLiteral("SystemSet")));
+    }
+
+    void init()
+    {
+        logLines.clear();
+        m_previous = qInstallMessageHandler(capture);
+    }
+
+    // Whatever happened, the log shows neither the password nor its Base64 form.
+    void cleanup()
+    {
+        qInstallMessageHandler(m_previous);
+        const QString joined = logLines.join(QLatin1Char('\n'));
+        QVERIFY(!joined.contains(Password));
+        QVERIFY(!joined.contains(QString::fromLatin1(Password.toUtf8().toBase64())));
+    }
+
+    void dialogue_data()
+    {
+        QTest::addColumn<QStringList>("recipients");
+        QTest::addColumn<QByteArray>("authReply");
+        QTest::addColumn<QList<QByteArray>>("rcptReplies");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<QStringList>("after"); // the commands after the login
+        QTest::addColumn<int>("messages");
+
+        const QString a = QStringLiteral("a@example.com");
+        const QString b = QStringLiteral("b@example.com");
+        const QString quit = QStringLiteral("QUIT");
+        const QString rset = QStringLiteral("RSET");
+        const QByteArray ok("235 2.7.0 Accepted");
+        QTest::newRow("two recipients") << QStringList{a, b} << ok << QList<QByteArray>{} << true
+                                        << transaction(a) + transaction(b) + QStringList{quit} << 2;
+        QTest::newRow("empty second recipient") << QStringList{a, QString()} << ok << QList<QByteArray>{} << false
+                                                << transaction(a) + QStringList{quit} << 1;
+        QTest::newRow("one empty recipient") << QStringList{QString()} << ok << QList<QByteArray>{} << false
+                                             << QStringList{quit} << 0;
+        QTest::newRow("535 on AUTH") << QStringList{a} << QByteArray("535 5.7.8 Authentication failed")
+                                     << QList<QByteArray>{} << false << QStringList{quit} << 0;
+        QTest::newRow("550 on RCPT") << QStringList{a, b} << ok << QList<QByteArray>{"550 5.1.1 no such user"} << false
+                                     << transaction(a).mid(0, 2) + QStringList{rset} + transaction(b) + QStringList{quit}
+                                     << 1;
+        QTest::newRow("line break in recipient") << QStringList{a + QStringLiteral("\r\nRCPT TO:<x@example.com>")} << ok
+                                                 << QList<QByteArray>{} << false << QStringList{rset, quit} << 0;
+    }
+
+    void dialogue()
+    {
+        QFETCH(QStringList, recipients);
+        QFETCH(QByteArray, authReply);
+        QFETCH(QList<QByteArray>, rcptReplies);
+        QFETCH(bool, result);
+        QFETCH(QStringList, after);
+        QFETCH(int, messages);
+        SmtpPeer peer;
+        QVERIFY(peer.server.start());
+        peer.authReply = authReply;
+        peer.rcptReplies = rcptReplies;
+
+        QCOMPARE(send(account(peer.server.serverPort()), recipients), result);
+        QTRY_VERIFY(peer.commands.endsWith(QStringLiteral("QUIT")));
+        QVERIFY(QRegularExpression(QStringLiteral("^EHLO [A-Za-z0-9.-]+$")).match(peer.commands.first()).hasMatch());
+        QCOMPARE(peer.commands.mid(1, 3), expectedLogin());
+        QCOMPARE(peer.commands.mid(4), after);
+        QCOMPARE(peer.messages.size(), messages);
+    }
+
+    // The message as the server receives it: headers, encoded texts and a transparent body.
+    void message()
+    {
+        SmtpPeer peer;
+        QVERIFY(peer.server.start());
+        const QString body = QStringLiteral("第一行\n.隐藏\r\nline3\r..\rend");
+        QVERIFY(send(account(peer.server.serverPort()), {QStringLiteral("a@example.com")}, body));
+        QCOMPARE(peer.messages.size(), 1);
+        const QByteArray data = peer.messages.first();
+        const int split = data.indexOf("\r\n\r\n");
+        QVERIFY(split > 0);
+        const QList<QByteArray> headers = data.left(split).split('\n');
+        QCOMPARE(headers.size(), 7);
+        QVERIFY2(QRegularExpression(QStringLiteral(R"(^Date: (\w{3}, )?\d{1,2} \w{3} \d{4} \d\d:\d\d:\d\d [+-]\d{4}\r$)"))
+                    .match(QString::fromLatin1(headers.at(0)))
+                    .hasMatch(),
+                headers.at(0).constData());
+        QCOMPARE(headers.at(1), "From: =?UTF-8?B?" + QStringLiteral("温度报警").toUtf8().toBase64() + "?= <alarm@example.com>\r");
+        QCOMPARE(headers.at(2), QByteArray("To: <a@example.com>\r"));
+        QCOMPARE(headers.at(3), "Subject: =?UTF-8?B?" + QStringLiteral("异常通知").toUtf8().toBase64() + "?=\r");
+        QCOMPARE(headers.at(4), QByteArray("MIME-Version: 1.0\r"));
+        QCOMPARE(headers.at(5), QByteArray("Content-Type: text/plain; charset=UTF-8\r"));
+        QCOMPARE(headers.at(6), QByteArray("Content-Transfer-Encoding: 8bit"));
+        QCOMPARE(data.mid(split + 4), QStringLiteral("第一行\r\n..隐藏\r\nline3\r\n...\r\nend\r\n").toUtf8());
+    }
+
+    // Without a working server or account nothing is sent and the answer is false.
+    void unusable_data()
+    {
+        QTest::addColumn<QString>("case_");
+        QTest::newRow("dead server") << "dead";
+        QTest::newRow("untrusted certificate") << "untrusted";
+        QTest::newRow("no host") << "no host";
+        QTest::newRow("no password") << "no password";
+        QTest::newRow("line break in user") << "user";
+    }
+
+    void unusable()
+    {
+        QFETCH(QString, case_);
+        SmtpPeer peer;
+        QVERIFY(peer.server.start());
+        ToolEmail::Account mail = account(peer.server.serverPort());
+        QSslConfiguration tls = TlsTestServer::clientConfiguration();
+        if (case_ == QLatin1String("dead"))
+            peer.server.close();
+        if (case_ == QLatin1String("untrusted"))
+            tls = QSslConfiguration::defaultConfiguration();
+        if (case_ == QLatin1String("no host"))
+            mail.Host.clear();
+        if (case_ == QLatin1String("no password"))
+            mail.Password.clear();
+        if (case_ == QLatin1String("user"))
+            mail.User += QStringLiteral("\r\nRCPT TO:<x@example.com>");
+        QVERIFY(!send(mail, {QStringLiteral("a@example.com")}, QStringLiteral("报警"), tls));
+        QTest::qWait(50);
+        QVERIFY(peer.commands.isEmpty());
+        QVERIFY(!logLines.isEmpty());
+    }
+
+    void loadAccount_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<int>("expected");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("default port") << "" << 465 << true;
+        QTest::newRow("own port") << " 2465 " << 2465 << true;
+        QTest::newRow("no number") << "smtps" << 0 << false;
+        QTest::newRow("too large") << "70000" << 0 << false;
+    }
+
+    void loadAccount()
+    {
+        QFETCH(QString, port);
+        const QList<QPair<QString, QString>> rows = {
+            {QStringLiteral("EmailHost"), QStringLiteral(" mail.example.com ")}, {QStringLiteral("EmailPort"), port},
+            {QStringLiteral("EmailUser"), User}, {QStringLiteral("EmailPassword"), Password},
+            {QStringLiteral("EmailSenderName"), QStringLiteral("温度报警")}};
+        for (const auto &[name, data] : rows) {
+            QString unused;
+            QVERIFY(Tool::getSystemSet(name, unused));
+            QVERIFY(Tool::modifySystemSet(name, data));
+        }
+        const ToolEmail::Account mail = ToolEmail::loadAccount();
+        QCOMPARE(mail.Host, QStringLiteral("mail.example.com"));
+        QFETCH(int, expected);
+        QCOMPARE(int(mail.Port), expected);
+        QCOMPARE(mail.User, User);
+        QCOMPARE(mail.Password, Password);
+        QCOMPARE(mail.SenderName, QStringLiteral("温度报警"));
+        QFETCH(bool, complete);
+        QCOMPARE(mail.isComplete(), complete);
+    }
+};
+
+TOVREL_TEST_MAIN(ToolEmailTest)
+#include "tst_toolemail.moc"
