@@ -4,6 +4,7 @@
 #include "Halvex.h"
 #include "LogHandler.h"
 #include "PlaceholderPage.h"
+#include "ViewLog.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 #include "TestMain.h"
@@ -216,7 +217,13 @@ private slots:
         for (const auto &[name, page] : buttons) {
             button(window, name)->click();
             QCOMPARE(window.currentPage(), page);
-            QCOMPARE(qobject_cast<PlaceholderPage *>(window.currentPageWidget())->page(), page);
+            if (page == 6) {
+                QVERIFY(qobject_cast<ViewLog *>(window.currentPageWidget()));
+                continue;
+            }
+            auto *placeholder = qobject_cast<PlaceholderPage *>(window.currentPageWidget());
+            QVERIFY(placeholder);
+            QCOMPARE(placeholder->page(), page);
         }
         QVERIFY(settingsPage.isNull());
 
@@ -246,9 +253,11 @@ private slots:
         QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), warning));
         QCOMPARE(window.currentPage(), 6);
 
-        // On the log page the command goes to the page, without a warning.
+        // On the log page the command goes to the page (its file dialog or question), without
+        // the main window's warning.
         button(window, qPrintable(buttonName))->click();
-        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_prompt->shown.size(), 2);
+        QVERIFY(m_prompt->shown.last().kind != QLatin1String("warning"));
     }
 
     void oldLogsRemovedAtStart()
