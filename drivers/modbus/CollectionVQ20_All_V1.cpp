@@ -1,0 +1,586 @@
+#include "CollectionVQ20_All_V1.h"
+
+#include <QCoreApplication>
+
+using namespace Coefficients;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString TwoWire = QStringLiteral("二线制");
+const QStringList Wirings{TwoWire, QStringLiteral("三线制"), QStringLiteral("四线制")};
+const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"),
+                                      QStringLiteral("5kΩ"), QStringLiteral("10kΩ")};
+const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
+                                        "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
+constexpr int GetPauseMs = 200;
+constexpr int SetPauseMs = 1000;
+} // namespace
+
+// What tells the five models apart.
+struct Vq20V1Model
+{
+    enum Characteristic { NoCharacteristic, Thermistor, Thermocouple };
+
+    QStringList units;
+    QStringList types;
+    QStringList wires;
+    QStringList functions;
+    QList<QPair<QStringList, QList<Field>>> editable; // by function
+    QList<Field> alwaysEditable;
+    bool readsWire;                // GetChannel reads the wiring register 0x000C
+    bool writesWire;               // SetChannel writes it
+    Characteristic characteristic; // register 0x000D, read by GetChannel and written by SetChannel
+    bool gainOffsetCoefficients;   // the coefficients are the gain and offset block
+};
+
+namespace {
+const QStringList ThermistorUnits{Celsius, QStringLiteral("Ω")};
+const QList<Field> RtFields{A, B, C, D};
+
+const Vq20V1Model NtcV1{ThermistorUnits,
+                        {QStringLiteral("热敏电阻")},
+                        {TwoWire, QStringLiteral("四线制")},
+                        {QStringLiteral("R(T)")},
+                        {{{QStringLiteral("R(T)")}, RtFields}},
+                        {},
+                        true,
+                        true,
+                        Vq20V1Model::NoCharacteristic,
+                        false};
+
+const Vq20V1Model NtcV1_1{ThermistorUnits,
+                          {QStringLiteral("热敏电阻")},
+                          {TwoWire, QStringLiteral("四线制")},
+                          ThermistorFunctions,
+                          {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}},
+                          {},
+                          true,
+                          true,
+                          Vq20V1Model::Thermistor,
+                          false};
+
+const Vq20V1Model PcrV1{ThermistorUnits,
+                        {QStringLiteral("热敏电阻")},
+                        {TwoWire},
+                        {QStringLiteral("R(T)")},
+                        {{{QStringLiteral("R(T)")}, RtFields}},
+                        {},
+                        false,
+                        false,
+                        Vq20V1Model::NoCharacteristic,
+                        false};
+
+const Vq20V1Model RtdV1{
+    ThermistorUnits,
+    {QStringLiteral("铂电阻")},
+    Wirings,
+    {QStringLiteral("ITS90")},
+    {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}},
+    {},
+    true,
+    true,
+    Vq20V1Model::NoCharacteristic,
+    false};
+
+const Vq20V1Model TcV1{{Celsius, QStringLiteral("mV")},
+                       {QStringLiteral("热电偶")},
+                       {TwoWire},
+                       ThermocoupleFunctions,
+                       {},
+                       {OffsetM, OffsetB},
+                       true,
+                       false,
+                       Vq20V1Model::Thermocouple,
+                       true};
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ20_All_V1", text);
+}
+
+// The coefficient block a function's coefficients live in; null for a function without one.
+const CollectionPlainModbus::Block *blockOf(const QString &function)
+{
+    if (ThermistorFunctions.contains(function))
+        return &CollectionPlainModbus::ThermistorBlock;
+    if (function == QLatin1String("PT385"))
+        return &CollectionPlainModbus::PlatinumBlock;
+    if (function == QLatin1String("ITS90"))
+        return &CollectionPlainModbus::Its90Block;
+    return nullptr;
+}
+} // namespace
+
+CollectionVQ20_All_V1::CollectionVQ20_All_V1(const Vq20V1Model &model)
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false})
+    , Model(model)
+{
+}
+
+CollectionVQ20_NTC_V1::CollectionVQ20_NTC_V1()
+    : CollectionVQ20_All_V1(NtcV1)
+{
+}
+
+CollectionVQ20_NTC_V1_1::CollectionVQ20_NTC_V1_1()
+    : CollectionVQ20_All_V1(NtcV1_1)
+{
+}
+
+CollectionVQ20_PCR_V1::CollectionVQ20_PCR_V1()
+    : CollectionVQ20_All_V1(PcrV1)
+{
+}
+
+CollectionVQ20_RTD_V1::CollectionVQ20_RTD_V1()
+    : CollectionVQ20_All_V1(RtdV1)
+{
+}
+
+CollectionVQ20_TC_V1::CollectionVQ20_TC_V1()
+    : CollectionVQ20_All_V1(TcV1)
+{
+}
+
+QString CollectionVQ20_All_V1::getCRC(const QString &hexText)
+{
+    return ModbusFrame::getCRC(hexText, ModbusFrame::CrcOrder::HighFirst);
+}
+
+QStringList CollectionVQ20_All_V1::ModelNames()
+{
+    return {QStringLiteral("VQ20-NTC-V1"), QStringLiteral("VQ20-NTC-V1.1"), QStringLiteral("VQ20-PCR"),
+            QStringLiteral("VQ20-RTD-V1"), QStringLiteral("VQ20-TC-V1"),    QStringLiteral("VQ20-TC")};
+}
+
+std::unique_ptr<CollectionVQ20_All_V1> CollectionVQ20_All_V1::ForModel(const QString &model)
+{
+    const int index = ModelNames().indexOf(model);
+    switch (index) {
+    case 0:
+        return std::make_unique<CollectionVQ20_NTC_V1>();
+    case 1:
+        return std::make_unique<CollectionVQ20_NTC_V1_1>();
+    case 2:
+        return std::make_unique<CollectionVQ20_PCR_V1>();
+    case 3:
+        return std::make_unique<CollectionVQ20_RTD_V1>();
+    case 4:
+    case 5:
+        return std::make_unique<CollectionVQ20_TC_V1>();
+    default:
+        return nullptr;
+    }
+}
+
+bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openLink(signalMode, signal1, signal2, result))
+        return false;
+    // Without an address no request may go out: it would reach every logger on the line.
+    if (!probeOneByte() || Address.isEmpty())
+        return failOpen(result, QStringLiteral("Address Error"));
+    if (!getID(result))
+        return failOpen(result, QStringLiteral("ID Error"));
+    return true;
+}
+
+bool CollectionVQ20_All_V1::getID(QString &text)
+{
+    return readIdText(text) && text.startsWith(QLatin1String("DAQ"));
+}
+
+QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = QStringLiteral("9600");
+    return {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
+            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+}
+
+double CollectionVQ20_All_V1::GetMinInterval(QString rate, int)
+{
+    const double perChannel = rate == QStringLiteral("快速")   ? 0.01
+                              : rate == QStringLiteral("中速") ? 0.075
+                                                               : 0.15;
+    return 16 * perChannel;
+}
+
+QList<bool> CollectionVQ20_All_V1::GetEditableColumns(QString function)
+{
+    QList<Field> fields = Model.alwaysEditable;
+    for (const auto &entry : Model.editable) {
+        if (entry.first.contains(function))
+            fields << entry.second;
+    }
+    return editable(fields);
+}
+
+QStringList CollectionVQ20_All_V1::GetTypeList(int)
+{
+    return Model.types;
+}
+
+QStringList CollectionVQ20_All_V1::GetUnitList(QString)
+{
+    return Model.units;
+}
+
+QStringList CollectionVQ20_All_V1::GetWireList(QString)
+{
+    return Model.wires;
+}
+
+QStringList CollectionVQ20_All_V1::GetFunctionList(QString)
+{
+    return Model.functions;
+}
+
+bool CollectionVQ20_All_V1::getBaud(QString &baudRate)
+{
+    QString reply;
+    QString defaultBaud;
+    const QStringList list = GetBaudRateList(defaultBaud);
+    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
+        return false;
+    const int index = reply.mid(8, 2).toInt(nullptr, 16);
+    if (index >= list.size())
+        return false;
+    baudRate = list.at(index);
+    return true;
+}
+
+bool CollectionVQ20_All_V1::getNetIP(QString &ip)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300040002"), 1, 14, reply))
+        return false;
+    ip = dottedText(reply.mid(6, 8));
+    return true;
+}
+
+bool CollectionVQ20_All_V1::getNetMask(QString &mask)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300060002"), 1, 14, reply))
+        return false;
+    mask = dottedText(reply.mid(6, 8));
+    return true;
+}
+
+bool CollectionVQ20_All_V1::getNetPort(QString &port)
+{
+    QString reply;
+    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
+        return false;
+    port = QString::number(reply.mid(6, 4).toUInt(nullptr, 16));
+    return true;
+}
+
+bool CollectionVQ20_All_V1::setBaud(QString baudRate)
+{
+    QString defaultBaud;
+    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
+    return index >= 0 && exchangeLength(QStringLiteral("060002") + ModbusFrame::hex(uint(index), 4), 3, 12);
+}
+
+bool CollectionVQ20_All_V1::setDotted(const QString &request, const QString &dotted)
+{
+    QString data;
+    return dottedData(dotted, data) && writeEchoed(request + data, 3);
+}
+
+bool CollectionVQ20_All_V1::setNetIP(QString ip)
+{
+    return setDotted(QStringLiteral("100004000204"), ip);
+}
+
+bool CollectionVQ20_All_V1::setNetMask(QString mask)
+{
+    return setDotted(QStringLiteral("100006000204"), mask);
+}
+
+bool CollectionVQ20_All_V1::setNetPort(QString port)
+{
+    uint value = 0;
+    return portValue(port, value) &&
+           exchangeLength(QStringLiteral("060003") + ModbusFrame::hex(value, 4), 3, 12);
+}
+
+bool CollectionVQ20_All_V1::GetSystemInfo(QString &serial, QString &version, QString &address,
+                                          QString &baudRate, QString &ip, QString &mask, QString &port,
+                                          QString &)
+{
+    address = Address;
+    version = QStringLiteral("1");
+    const QList<std::function<bool()>> steps{
+        [&] { return getID(serial); },    [&] { return getBaud(baudRate); }, [&] { return getNetIP(ip); },
+        [&] { return getNetMask(mask); }, [&] { return getNetPort(port); },
+    };
+    for (const auto &step : steps) {
+        if (!step())
+            return false;
+        settle(GetPauseMs);
+    }
+    return true;
+}
+
+bool CollectionVQ20_All_V1::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
+                                          QString port, QString, QString &message)
+{
+    const QList<std::function<bool()>> steps{
+        [&] { return address.size() == 2 && exchangeLength(QStringLiteral("06000100") + address, 3, 12); },
+        [&] { return setBaud(baudRate); },
+        [&] { return setNetIP(ip); },
+        [&] { return setNetMask(mask); },
+        [&] { return setNetPort(port); },
+    };
+    bool done = !Address.isEmpty();
+    for (int i = 0; i < steps.size() && done; ++i) {
+        if (i > 0)
+            settle(SetPauseMs);
+        done = steps.at(i)();
+    }
+    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
+    return done;
+}
+
+bool CollectionVQ20_All_V1::readCode(const QString &request, int &code)
+{
+    QString reply;
+    if (!exchangeLength(request, 4, 10, reply))
+        return false;
+    bool ok = false;
+    code = reply.mid(6, 4).toInt(&ok, 16);
+    return ok;
+}
+
+bool CollectionVQ20_All_V1::getWire(QString &wire)
+{
+    int code = 0;
+    if (!readCode(QStringLiteral("03000C0001"), code))
+        return false;
+    wire = code == 1 || code == 2 ? Wirings.at(code) : TwoWire;
+    return true;
+}
+
+bool CollectionVQ20_All_V1::setWire(QString wire)
+{
+    const int code = qMax(0, Wirings.indexOf(wire));
+    return exchangeLength(QStringLiteral("06000C") + ModbusFrame::hex(uint(code), 4), 4, 12);
+}
+
+namespace {
+// Register 0x000D holds the position in the table plus `base`.
+bool codeToFunction(const QStringList &table, int base, int code, QString &function)
+{
+    if (code < base || code - base >= table.size())
+        return false;
+    function = table.at(code - base);
+    return true;
+}
+
+int functionToCode(const QStringList &table, int base, const QString &function)
+{
+    const int index = table.indexOf(function);
+    return index < 0 ? 0 : index + base;
+}
+} // namespace
+
+bool CollectionVQ20_All_V1::getNTCType(QString &function)
+{
+    int code = 0;
+    return readCode(QStringLiteral("03000D0001"), code) &&
+           codeToFunction(ThermistorFunctions, 0, code, function);
+}
+
+bool CollectionVQ20_All_V1::setNTCType(QString function)
+{
+    const int code = functionToCode(ThermistorFunctions, 0, function);
+    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+}
+
+bool CollectionVQ20_All_V1::getTCType(QString &function)
+{
+    int code = 0;
+    return readCode(QStringLiteral("03000D0001"), code) &&
+           codeToFunction(ThermocoupleFunctions, 1, code, function);
+}
+
+bool CollectionVQ20_All_V1::setTCType(QString function)
+{
+    const int code = functionToCode(ThermocoupleFunctions, 1, function);
+    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+}
+
+bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
+{
+    switch (Model.characteristic) {
+    case Vq20V1Model::Thermistor:
+        return getNTCType(function);
+    case Vq20V1Model::Thermocouple:
+        return getTCType(function);
+    case Vq20V1Model::NoCharacteristic:
+        function = Model.functions.first();
+        return true;
+    }
+    return false;
+}
+
+bool CollectionVQ20_All_V1::setCharacteristic(const QString &function)
+{
+    switch (Model.characteristic) {
+    case Vq20V1Model::Thermistor:
+        return setNTCType(function);
+    case Vq20V1Model::Thermocouple:
+        return setTCType(function);
+    case Vq20V1Model::NoCharacteristic:
+        return true;
+    }
+    return false;
+}
+
+bool CollectionVQ20_All_V1::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    // Four-wire and three-wire sensors take two channel positions each: half as many remain.
+    ScanChannelCount = channels.first().Wire == TwoWire ? 16 : 8;
+    OpenFlags.clear();
+    CelsiusFlags.clear();
+    for (int i = 0; i < ScanChannelCount; ++i) {
+        OpenFlags << false;
+        CelsiusFlags << false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const int position = int(channel.Number) - 1;
+        if (position < 0 || position >= ScanChannelCount)
+            return false;
+        OpenFlags[position] = true;
+        CelsiusFlags[position] = channel.Unit == Celsius;
+    }
+    return setRate(rate);
+}
+
+bool CollectionVQ20_All_V1::getBlockValues(int start, QList<double> &values)
+{
+    values.clear();
+    if (ScanChannelCount == 0) // no scan set up: nothing to ask for
+        return false;
+    QString reply;
+    const QString request = QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
+                            ModbusFrame::hex(uint(2 * ScanChannelCount), 4);
+    if (!exchangeLength(request, 4, 8 * ScanChannelCount + 6, reply))
+        return false;
+    for (int position = 0; position < ScanChannelCount; ++position) {
+        if (OpenFlags.at(position))
+            values << double(HexToFloat(reply.mid(6 + 8 * position, 8)));
+    }
+    return true;
+}
+
+bool CollectionVQ20_All_V1::readScan(QList<double> &values)
+{
+    QList<double> celsius;
+    QList<double> raw;
+    if (!getTempValues(celsius) || !getRawValues(raw))
+        return false;
+    values.clear();
+    int k = 0;
+    for (int position = 0; position < ScanChannelCount; ++position) {
+        if (!OpenFlags.at(position))
+            continue;
+        values << (CelsiusFlags.at(position) ? celsius : raw).at(k);
+        ++k;
+    }
+    return true;
+}
+
+bool CollectionVQ20_All_V1::GetChannel(QList<Struct_Channel> &channels)
+{
+    QString wire = Model.wires.first();
+    QString function;
+    if ((Model.readsWire && !getWire(wire)) || !getCharacteristic(function))
+        return false;
+    QStringList units;
+    for (int i = 0; i < 16; ++i)
+        units << Celsius;
+    QList<quint32> numbers;
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Number < 1 || channel.Number > 16)
+            continue;
+        numbers << channel.Number;
+        units[int(channel.Number) - 1] = channel.Unit;
+    }
+    if (numbers.isEmpty()) {
+        for (const QString &number : GetChannelNumbers())
+            numbers << number.toUInt();
+    }
+    QList<Struct_Channel> read;
+    for (quint32 number : numbers) {
+        Struct_Channel channel;
+        channel.Number = number;
+        channel.Type = Model.types.first();
+        channel.Range = function;
+        channel.Wire = wire;
+        channel.Unit = units.at(int(number) - 1);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ20_All_V1::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    const Struct_Channel &first = channels.first();
+    for (const Struct_Channel &channel : channels) {
+        if (first.Wire != TwoWire && channel.Number >= 9) {
+            error = translated("四线制下通道编号超限！");
+            return false;
+        }
+    }
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Range != first.Range) {
+            error = translated("通道功能不许超过1个！");
+            return false;
+        }
+    }
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Wire != first.Wire) {
+            error = translated("接线方式不许超过1个！");
+            return false;
+        }
+    }
+    if (!setCharacteristic(first.Range)) {
+        error = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (Model.writesWire && !setWire(first.Wire)) {
+        error = QStringLiteral("Set Wire Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionVQ20_All_V1::GetCoefficient(Struct_Channel &channel)
+{
+    for (QString *text :
+         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
+        *text = QStringLiteral("0");
+    channel.Offset_M = 1.0f;
+    channel.Offset_B = 0.0f;
+    channel.Parameter1 = QStringLiteral("NULL");
+    channel.Parameter2 = QStringLiteral("NULL");
+    const Block *block = Model.gainOffsetCoefficients ? &GainOffsetBlock : blockOf(channel.Range);
+    return !block || readBlock(channel.Number, *block, channel);
+}
+
+bool CollectionVQ20_All_V1::SetCoefficient(Struct_Channel channel)
+{
+    // The thermocouple loggers keep their gain and offset in the block their read uses.
+    const Block *block = Model.gainOffsetCoefficients ? &GainOffsetBlock : blockOf(channel.Range);
+    return !block || writeBlock(channel.Number, *block, channel);
+}

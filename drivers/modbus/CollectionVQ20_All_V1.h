@@ -1,0 +1,124 @@
+#pragma once
+// Drivers of the first-generation VQ20 loggers: sixteen channels of one sensor kind (thermistor,
+// platinum resistance or thermocouple) with one wiring and one characteristic for all channels, a
+// coefficient block per channel, and scans delivered as two register blocks (the values in ℃ and
+// in the sensor's own unit). Modbus RTU with the CRC high byte first, over a serial port or as the
+// same RTU frames over a TCP connection.
+//
+// The five models differ only in their lists and in which registers their channel set-up reads
+// and writes: one description per model (CollectionVQ20_All_V1.cpp), one body of code.
+
+#include "CollectionPlainModbus.h"
+
+#include <memory>
+
+struct Vq20V1Model;
+
+class CollectionVQ20_All_V1 : public CollectionPlainModbus
+{
+    Q_OBJECT
+public:
+    // The Modbus CRC rendered high byte first, as these loggers send and expect it.
+    static QString getCRC(const QString &hexText);
+    // The model strings of the family, and the driver for one of them (null for another string).
+    static QStringList ModelNames();
+    static std::unique_ptr<CollectionVQ20_All_V1> ForModel(const QString &model);
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+
+    QStringList GetRateList() override { return RateList; }
+    QStringList GetCommunicationList() override { return CommunicationList; }
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    double GetMinInterval(QString rate, int channelCount) override;
+    QList<bool> GetEditableColumns(QString function) override;
+    int GetChannelCount() override { return 16; }
+    QStringList GetTypeList(int) override;
+    QStringList GetUnitList(QString) override;
+    QStringList GetWireList(QString) override;
+    QStringList GetFunctionList(QString) override;
+    bool SetTime(QDateTime time) override { return setClock(time); }
+    bool ReadValues(QList<double> &values) override { return readScan(values); }
+    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                       QString &mask, QString &port, QString &filtering) override;
+    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                       QString filtering, QString &message) override;
+
+    bool getID(QString &text);
+    bool getBaud(QString &baudRate);
+    bool getNetIP(QString &ip);
+    bool getNetMask(QString &mask);
+    bool getNetPort(QString &port);
+    bool setBaud(QString baudRate);
+    bool setNetIP(QString ip);
+    bool setNetMask(QString mask);
+    bool setNetPort(QString port);
+    bool setClock(QDateTime time) { return setClockBytes(time); }
+    bool setRate(QString rate) { return setRateCode(rate); }
+    bool getWire(QString &wire);
+    bool setWire(QString wire);
+    bool getNTCType(QString &function);
+    bool setNTCType(QString function);
+    bool getTCType(QString &function);
+    bool setTCType(QString function);
+    bool getTempValues(QList<double> &values) { return getBlockValues(0x0100, values); }
+    bool getRawValues(QList<double> &values) { return getBlockValues(0x0200, values); }
+    bool readScan(QList<double> &values);
+
+protected:
+    explicit CollectionVQ20_All_V1(const Vq20V1Model &model);
+
+private:
+    bool readCode(const QString &request, int &code);
+    bool getCharacteristic(QString &function);
+    bool setCharacteristic(const QString &function);
+    bool getBlockValues(int start, QList<double> &values);
+    bool setDotted(const QString &request, const QString &dotted);
+
+    const Vq20V1Model &Model;
+    int ScanChannelCount = 0;
+    QList<bool> CelsiusFlags;
+    QList<bool> OpenFlags;
+    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
+    const QStringList RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+};
+
+class CollectionVQ20_NTC_V1 : public CollectionVQ20_All_V1
+{
+    Q_OBJECT
+public:
+    CollectionVQ20_NTC_V1();
+};
+
+class CollectionVQ20_NTC_V1_1 : public CollectionVQ20_All_V1
+{
+    Q_OBJECT
+public:
+    CollectionVQ20_NTC_V1_1();
+};
+
+class CollectionVQ20_PCR_V1 : public CollectionVQ20_All_V1
+{
+    Q_OBJECT
+public:
+    CollectionVQ20_PCR_V1();
+};
+
+class CollectionVQ20_RTD_V1 : public CollectionVQ20_All_V1
+{
+    Q_OBJECT
+public:
+    CollectionVQ20_RTD_V1();
+};
+
+class CollectionVQ20_TC_V1 : public CollectionVQ20_All_V1
+{
+    Q_OBJECT
+public:
+    CollectionVQ20_TC_V1();
+};

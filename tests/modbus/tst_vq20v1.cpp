@@ -1,0 +1,469 @@
+// The first-generation VQ20 drivers against the simulated logger (RTU frames with the CRC high byte
+// first, over a pty and over TCP): the five models, opening, channel set-up per model, scans,
+// coefficients, the communication settings, the clock and the record files.
+#include "CollectionVQ20_All_V1.h"
+#include "PlainModbusSim.h"
+#include "RecordImport.h"
+#include "SimPeer.h"
+#include "TestMain.h"
+
+using namespace tovrel::test;
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString Ohm = QStringLiteral("Ω");
+const QString TwoWire = QStringLiteral("二线制");
+const QString FourWire = QStringLiteral("四线制");
+const QString Thermistor = QStringLiteral("热敏电阻");
+
+struct Vq20Peer : SimPeer<Vq20V1Sim>
+{
+    explicit Vq20Peer(SimEndpoint::Link link = SimEndpoint::Link::Pty)
+        : SimPeer(link, ModbusSim::vq20v1())
+    {
+    }
+};
+
+QByteArray withCrc(const QByteArray &frame, bool highFirst)
+{
+    const quint16 crc = ModbusSimProtocol::crc16(frame);
+    const char high = char(crc >> 8);
+    const char low = char(crc & 0xff);
+    return highFirst ? frame + high + low : frame + low + high;
+}
+
+QString request(const QString &frame)
+{
+    const QString text = QStringLiteral("01") + frame;
+    return (text + CollectionVQ20_All_V1::getCRC(text)).toUpper();
+}
+
+QString vq20Text(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ20_All_V1", text);
+}
+
+std::unique_ptr<CollectionVQ20_All_V1> opened(Vq20Peer &peer, const QString &model)
+{
+    auto driver = CollectionVQ20_All_V1::ForModel(model);
+    QString result;
+    if (!driver || !peer.open(*driver, result))
+        qFatal("could not open the simulated logger");
+    peer.endpoint->clearLog();
+    peer.model->clearWrites();
+    return driver;
+}
+
+QList<Struct_Channel> twoWire(const QString &range,
+                              std::initializer_list<QPair<quint32, QString>> numbersUnits)
+{
+    QList<Struct_Channel> list;
+    for (const auto &entry : numbersUnits)
+        list << channel(entry.first, Thermistor, range, TwoWire, entry.second);
+    return list;
+}
+} // namespace
+
+class Vq20V1Test : public QObject
+{
+    Q_OBJECT
+private slots:
+    void modelsGiveClassAndLists_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<QStringList>("types");
+        QTest::addColumn<QStringList>("units");
+        QTest::addColumn<int>("wires");
+        QTest::addColumn<int>("functions");
+        QTest::newRow("NTC-V1") << "VQ20-NTC-V1"
+                                << "CollectionVQ20_NTC_V1" << QStringList{Thermistor}
+                                << QStringList{Celsius, Ohm} << 2 << 1;
+        QTest::newRow("NTC-V1.1") << "VQ20-NTC-V1.1"
+                                  << "CollectionVQ20_NTC_V1_1" << QStringList{Thermistor}
+                                  << QStringList{Celsius, Ohm} << 2 << 4;
+        QTest::newRow("PCR") << "VQ20-PCR"
+                             << "CollectionVQ20_PCR_V1" << QStringList{Thermistor}
+                             << QStringList{Celsius, Ohm} << 1 << 1;
+        QTest::newRow("RTD-V1") << "VQ20-RTD-V1"
+                                << "CollectionVQ20_RTD_V1" << QStringList{"铂电阻"}
+                                << QStringList{Celsius, Ohm} << 3 << 1;
+        QTest::newRow("TC-V1") << "VQ20-TC-V1"
+                               << "CollectionVQ20_TC_V1" << QStringList{"热电偶"}
+                               << QStringList{Celsius, "mV"} << 1 << 20;
+        QTest::newRow("TC") << "VQ20-TC"
+                            << "CollectionVQ20_TC_V1" << QStringList{"热电偶"} << QStringList{Celsius, "mV"}
+                            << 1 << 20;
+    }
+    void modelsGiveClassAndLists()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, className);
+        QFETCH(QStringList, types);
+        QFETCH(QStringList, units);
+        QFETCH(int, wires);
+        QFETCH(int, functions);
+        const auto driver = CollectionVQ20_All_V1::ForModel(model);
+        QVERIFY(driver);
+        QCOMPARE(QString::fromLatin1(driver->metaObject()->className()), className);
+        // The per-type lists do not look at the type they are asked for.
+        QCOMPARE(driver->GetTypeList(7), types);
+        QCOMPARE(driver->GetUnitList(QStringLiteral("x")), units);
+        QCOMPARE(driver->GetWireList(Thermistor).size(), wires);
+        QCOMPARE(driver->GetFunctionList(QString()).size(), functions);
+        QCOMPARE(driver->GetChannelCount(), 16);
+        QCOMPARE(driver->GetChannelNumbers().last(), QStringLiteral("16"));
+        QCOMPARE(driver->GetCommunicationList(), QStringList({"串口", "网络"}));
+        QCOMPARE(driver->GetMinInterval(QString(), 16), 2.4);
+        QVERIFY(!CollectionVQ20_All_V1::ForModel(QStringLiteral("VQ20-NTC-V2")));
+    }
+
+    void editableColumns_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<QList<bool>>("flags");
+        const bool t = true;
+        const bool f = false;
+        QTest::newRow("V1.1 10k") << "VQ20-NTC-V1.1"
+                                  << "10kΩ" << QList<bool>{t, f, f, f, f, f, f, f, f, f, f};
+        QTest::newRow("V1 10k") << "VQ20-NTC-V1"
+                                << "10kΩ" << QList<bool>{f, f, f, f, f, f, f, f, f, f, f};
+        QTest::newRow("RTD PT385") << "VQ20-RTD-V1"
+                                   << "PT385" << QList<bool>{f, f, f, f, t, f, f, f, f, f, f};
+        QTest::newRow("TC any") << "VQ20-TC"
+                                << "" << QList<bool>{f, f, f, f, f, f, f, t, t, f, f};
+    }
+    void editableColumns()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, function);
+        QFETCH(QList<bool>, flags);
+        QCOMPARE(CollectionVQ20_All_V1::ForModel(model)->GetEditableColumns(function), flags);
+    }
+
+    void openIdentifies_data() { addLinkRows(); }
+    void openIdentifies()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Vq20Peer peer(link);
+        CollectionVQ20_RTD_V1 driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("DAQ2024001"));
+        QCOMPARE(peer.requests(), QStringList({"0003000100011BD4", request("0310000005")}));
+        QVERIFY(driver.Close());
+    }
+
+    void openFails_data()
+    {
+        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer; empty: none
+        QTest::addColumn<QByteArray>("idText");
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("lower-case id") << QByteArray() << QByteArray("daq2024001") << "ID Error" << 2;
+        // Our own CRC in the order Modbus RTU uses: not this family's, so never accepted.
+        QTest::newRow("low-first CRC peer") << withCrc(QByteArray::fromHex("01030101"), false)
+                                            << QByteArray("DAQ2024001") << "Address Error" << 1;
+        QTest::newRow("probe without address") << withCrc(QByteArray::fromHex("0103020100"), true)
+                                               << QByteArray("DAQ2024001") << "Address Error" << 1;
+    }
+    void openFails()
+    {
+        QFETCH(QByteArray, probeReply);
+        QFETCH(QByteArray, idText);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        Vq20Peer peer(SimEndpoint::Link::Tcp);
+        peer.model->setText(0x1000, idText, 5);
+        if (!probeReply.isEmpty())
+            peer.endpoint->injectGarbage(probeReply);
+        CollectionVQ20_NTC_V1 driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, error);
+        QCOMPARE(peer.requests().size(), requests);
+        QVERIFY(driver.deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
+    }
+
+    void setUpRefusals_data()
+    {
+        QTest::addColumn<QList<Struct_Channel>>("channels");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("empty") << QList<Struct_Channel>() << "No Channel！";
+        QTest::newRow("four-wire channel 9")
+            << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", FourWire, Celsius),
+                                     channel(9, Thermistor, "R(T)", FourWire, Celsius)}
+            << vq20Text("四线制下通道编号超限！");
+        QTest::newRow("two functions") << twoWire("R(T)", {{1, Celsius}}) + twoWire("5kΩ", {{2, Celsius}})
+                                       << vq20Text("通道功能不许超过1个！");
+        QTest::newRow("two wirings")
+            << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", TwoWire, Celsius),
+                                     channel(2, Thermistor, "R(T)", FourWire, Celsius)}
+            << vq20Text("接线方式不许超过1个！");
+    }
+    void setUpRefusals()
+    {
+        QFETCH(QList<Struct_Channel>, channels);
+        QFETCH(QString, error);
+        Vq20Peer peer;
+        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1.1"));
+        QString message;
+        QVERIFY(!driver->SetChannel(channels, message));
+        QCOMPARE(message, error);
+        QVERIFY(peer.requests().isEmpty());
+        // The scan of a four-wire set-up has eight positions only.
+        if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
+            QVERIFY(!driver->SetScanInfo(QStringLiteral("快速"), 1.0, channels));
+        QVERIFY(driver->Close());
+    }
+
+    void channelsPerModel_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<quint16>("characteristic"); // register 0x000D as seeded
+        QTest::addColumn<QString>("range");          // what GetChannel reports
+        QTest::addColumn<QString>("wire");
+        QTest::addColumn<QString>("newRange");
+        QTest::addColumn<QStringList>("writes"); // requests SetChannel sends after the address
+        QTest::newRow("NTC-V1") << "VQ20-NTC-V1" << quint16(3) << "R(T)" << FourWire << "R(T)"
+                                << QStringList{"06000C0000"};
+        QTest::newRow("NTC-V1.1") << "VQ20-NTC-V1.1" << quint16(3) << "10kΩ" << FourWire << "5kΩ"
+                                  << QStringList{"06000D0002", "06000C0000"};
+        QTest::newRow("PCR") << "VQ20-PCR" << quint16(3) << "R(T)" << TwoWire << "R(T)" << QStringList();
+        QTest::newRow("RTD-V1") << "VQ20-RTD-V1" << quint16(3) << "ITS90" << FourWire << "ITS90"
+                                << QStringList{"06000C0000"};
+        QTest::newRow("TC M") << "VQ20-TC" << quint16(0x000a) << "M" << FourWire << "Pt_Pd"
+                              << QStringList{"06000D0014"};
+    }
+    void channelsPerModel()
+    {
+        QFETCH(QString, model);
+        QFETCH(quint16, characteristic);
+        QFETCH(QString, range);
+        QFETCH(QString, wire);
+        QFETCH(QString, newRange);
+        QFETCH(QStringList, writes);
+        Vq20Peer peer;
+        peer.model->setRegisters(0x000C, {2, characteristic});
+        auto driver = opened(peer, model);
+        QList<Struct_Channel> read;
+        QVERIFY(driver->GetChannel(read));
+        QCOMPARE(read.size(), 16);
+        QCOMPARE(read.at(15).Number, quint32(16));
+        QCOMPARE(read.first().Range, range);
+        QCOMPARE(read.first().Wire, wire);
+        QCOMPARE(read.first().Unit, Celsius);
+
+        QList<Struct_Channel> asked{channel(5, QString(), QString(), QString(), Ohm),
+                                    channel(20, {}, {}, {}, {})};
+        QVERIFY(driver->GetChannel(asked));
+        QCOMPARE(asked.size(), 1);
+        QCOMPARE(asked.first().Unit, Ohm);
+
+        peer.endpoint->clearLog();
+        QString error;
+        QList<Struct_Channel> set = twoWire(newRange, {{1, Celsius}, {2, Ohm}});
+        QVERIFY2(driver->SetChannel(set, error), qPrintable(error));
+        QStringList expected;
+        for (const QString &frame : writes)
+            expected << request(frame);
+        QCOMPARE(peer.requests(), expected);
+        QVERIFY(driver->Close());
+    }
+
+    void scanPicksTheBlocks_data() { addLinkRows(); }
+    void scanPicksTheBlocks()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        Vq20Peer peer(link);
+        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1"));
+        QList<double> values;
+        QVERIFY(!driver->ReadOneScan(values)); // no scan set up yet: nothing to ask for
+        QVERIFY(peer.requests().isEmpty());
+
+        QVERIFY(driver->SetScanInfo(QStringLiteral("中速"), 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
+        QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
+        QVERIFY(driver->ReadOneScan(values));
+        QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
+
+        QVERIFY(driver->SetScanInfo(QStringLiteral("快速"), 1.0, twoWire("R(T)", {{3, Ohm}})));
+        QVERIFY(driver->ReadValues(values));
+        QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
+
+        peer.endpoint->clearLog();
+        QVERIFY(driver->SetScanInfo(QStringLiteral("慢速"), 1.0,
+                                    {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
+        QVERIFY(driver->ReadOneScan(values));
+        QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
+        QCOMPARE(peer.requests().at(1), request("0301000010")); // eight positions, sixteen registers
+        QVERIFY(driver->Close());
+    }
+
+    void coefficientsPerFunction_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QString>("frame"); // the write after the address, without the floats
+        QTest::addColumn<QList<float>>("stored");
+        QTest::newRow("R(T)") << "VQ20-NTC-V1"
+                              << "R(T)"
+                              << "100012000810" << QList<float>{1.5f, -2.0f, 0.25f, 8.0f};
+        QTest::newRow("5k") << "VQ20-NTC-V1.1"
+                            << "5kΩ"
+                            << "100012000810" << QList<float>{1.5f, -2.0f, 0.25f, 8.0f};
+        QTest::newRow("PT385") << "VQ20-RTD-V1"
+                               << "PT385"
+                               << "100012000204" << QList<float>{100.0f};
+        QTest::newRow("ITS90") << "VQ20-RTD-V1"
+                               << "ITS90"
+                               << "100012000C18" << QList<float>{100.0f, 1.5f, -2.0f, 0.25f, 0.5f, -0.125f};
+        QTest::newRow("thermocouple gain and offset") << "VQ20-TC-V1"
+                                                      << "K"
+                                                      << "100012000408" << QList<float>{1.25f, -0.5f};
+        QTest::newRow("T(R): nothing") << "VQ20-NTC-V1"
+                                       << "T(R)" << QString() << QList<float>();
+    }
+    void coefficientsPerFunction()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, range);
+        QFETCH(QString, frame);
+        QFETCH(QList<float>, stored);
+        Vq20Peer peer(SimEndpoint::Link::Tcp);
+        auto driver = opened(peer, model);
+        Struct_Channel c = channel(2, QString(), range, TwoWire, Celsius);
+        c.A = "1.5";
+        c.B = "-2";
+        c.C = "0.25";
+        c.D = "8";
+        c.R0 = "100";
+        c.A4 = "0.5";
+        c.B4 = "-0.125";
+        c.Offset_M = 1.25f;
+        c.Offset_B = -0.5f;
+        QVERIFY(driver->SetCoefficient(c));
+        QCOMPARE(peer.requests().size(), frame.isEmpty() ? 0 : 1);
+        if (frame.isEmpty())
+            return;
+        QVERIFY(peer.requests().first().startsWith(QStringLiteral("01") + frame));
+        for (int k = 0; k < stored.size(); ++k)
+            QCOMPARE(peer.model->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
+
+        Struct_Channel read = channel(2, QString(), range, TwoWire, Celsius);
+        QVERIFY(driver->GetCoefficient(read));
+        QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
+        if (model == QLatin1String("VQ20-TC-V1")) {
+            QCOMPARE(read.Offset_M, 1.25f);
+            QCOMPARE(read.Offset_B, -0.5f);
+            QCOMPARE(read.A, QStringLiteral("0"));
+        } else {
+            QCOMPARE(Coefficients::value(range == QLatin1String("R(T)") || range.endsWith(QStringLiteral("Ω"))
+                                             ? read.A
+                                             : read.R0),
+                     double(stored.first()));
+            QCOMPARE(read.Offset_M, 1.0f);
+        }
+        QVERIFY(driver->Close());
+    }
+
+    void thermocoupleWriteNeverClaimsSuccessWithoutStoring()
+    {
+        Vq20Peer peer;
+        peer.model->setException(0x0010, 4);
+        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
+        Struct_Channel c = channel(1, QStringLiteral("热电偶"), QStringLiteral("K"), TwoWire, Celsius);
+        c.Offset_M = 2.0f;
+        QVERIFY(!driver->SetCoefficient(c));
+        QCOMPARE(peer.requests().size(), 3);
+        QVERIFY(peer.model->writes().isEmpty());
+        QVERIFY(driver->Close());
+    }
+
+    void systemInfoSequence()
+    {
+        Vq20Peer peer(SimEndpoint::Link::Tcp);
+        auto driver = opened(peer, QStringLiteral("VQ20-RTD-V1"));
+        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
+        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QCOMPARE(
+            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+            QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(peer.requests(),
+                 QStringList({request("0310000005"), request("0300020001"), request("0300040002"),
+                              request("0300060002"), request("0300030001")}));
+
+        QString message;
+        peer.endpoint->clearLog();
+        QVERIFY(!driver->SetSystemInfo("1", "9600", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
+        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(!driver->SetSystemInfo("02", "115200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(peer.requests().size(), 1); // the address went out, the unknown rate did not
+        QVERIFY(driver->SetSystemInfo("03", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
+        QCOMPARE(peer.model->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
+        QCOMPARE(peer.model->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QVERIFY(driver->SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))));
+        QCOMPARE(peer.model->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
+        QVERIFY(!driver->SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))));
+        QVERIFY(driver->Close());
+    }
+
+    void recordFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<int>("channels");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("complete");
+        QStringList sixteen{"2.531000E+01"};
+        for (int i = 1; i <= 14; ++i)
+            sixteen << QString::number(double(i), 'E', 6);
+        sixteen << QStringLiteral("-5.000000E-01");
+        QTest::newRow("crlf, sixteen channels")
+            << "vq20v1_crlf.csv" << true << 16 << QList<QStringList>{sixteen} << true;
+        QTest::newRow("short name, short line")
+            << "vq20v1_short_name_short_line.csv" << true << 7
+            << QList<QStringList>{{"1.000000E+00", "2.000000E+00", "3.000000E+00", "4.000000E+00",
+                                   "5.000000E+00", "6.000000E+00", "7.000000E+00"}}
+            << false;
+        QTest::newRow("fewer than nine columns")
+            << "vq20v1_few_columns.csv" << false << 0 << QList<QStringList>() << false;
+    }
+    void recordFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(int, channels);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, complete);
+        CollectionVQ20_TC_V1 driver;
+        const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
+        QCOMPARE(import.opened, opens);
+        QCOMPARE(import.channels.size(), channels);
+        QCOMPARE(import.rows, rows);
+        QCOMPARE(import.complete, complete);
+        if (channels == 7)
+            QCOMPARE(import.numbers().first(), quint32(2));
+    }
+
+    void garbagePeerNeverCrashes()
+    {
+        Vq20Peer peer;
+        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
+        QVERIFY(
+            driver->SetScanInfo(QStringLiteral("快速"), 1.0, {channel(1, "热电偶", "K", TwoWire, Celsius)}));
+        QList<double> values;
+        peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
+        QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block
+        peer.model->setException(0x000D, 2);
+        QList<Struct_Channel> read;
+        QVERIFY(!driver->GetChannel(read));
+        QVERIFY(read.isEmpty());
+        QVERIFY(driver->Close());
+    }
+};
+
+TOVREL_TEST_MAIN(Vq20V1Test)
+#include "tst_vq20v1.moc"
