@@ -145,17 +145,7 @@ bool Halvex::openDatabase()
 
 bool Halvex::loadSettings()
 {
-    const std::pair<const char *, bool Struct_System::*> switches[] = {
-        {"Switch_ChannelTypeSet", &Struct_System::Switch_ChannelTypeSet},
-        {"Switch_ChannelParameterSet", &Struct_System::Switch_ChannelParameterSet},
-        {"Switch_ChannelConfig", &Struct_System::Switch_ChannelConfig},
-        {"Switch_ChannelCalibration", &Struct_System::Switch_ChannelCalibration},
-        {"Switch_Notification", &Struct_System::Switch_Notification},
-        {"Switch_ExportADvanced", &Struct_System::Switch_ExportADvanced},
-        {"Switch_DeviceSupport", &Struct_System::Switch_DeviceSupport},
-        {"Switch_DeviceSet", &Struct_System::Switch_DeviceSet},
-    };
-    for (const auto &[name, field] : switches) {
+    for (const auto &[name, field] : Struct_System::Switches) {
         if (!Tool::getSystemSetBool(QString::fromLatin1(name), System->*field))
             return false;
     }

@@ -62,6 +62,24 @@ struct Struct_System
     Tool::Struct_Collection CalibrationDevice;
     QList<Tool::Struct_CalibrationData> CalibrationResults;
 
+    // The feature switches with their SystemSet row names (the field names), in the order of the
+    // switch dialog's check boxes.
+    struct Switch
+    {
+        const char *name;
+        bool Struct_System::*field;
+    };
+    static constexpr Switch Switches[] = {
+        {"Switch_ChannelTypeSet", &Struct_System::Switch_ChannelTypeSet},
+        {"Switch_ChannelParameterSet", &Struct_System::Switch_ChannelParameterSet},
+        {"Switch_ChannelConfig", &Struct_System::Switch_ChannelConfig},
+        {"Switch_ChannelCalibration", &Struct_System::Switch_ChannelCalibration},
+        {"Switch_Notification", &Struct_System::Switch_Notification},
+        {"Switch_ExportADvanced", &Struct_System::Switch_ExportADvanced},
+        {"Switch_DeviceSupport", &Struct_System::Switch_DeviceSupport},
+        {"Switch_DeviceSet", &Struct_System::Switch_DeviceSet},
+    };
+
     // Decimals for display: a stored value outside 0..6 never indexes past the accuracy choices.
     static constexpr int MaxDataAccuracy = 6;
     static int clampDataAccuracy(int value) { return qBound(0, value, MaxDataAccuracy); }

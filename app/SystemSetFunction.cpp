@@ -7,23 +7,6 @@
 
 #include <QCheckBox>
 
-namespace {
-
-// The switches in the order of the check boxes checkBox_1 ... checkBox_8; the row names are
-// the record's field names.
-const std::pair<const char *, bool Struct_System::*> Switches[] = {
-    {"Switch_ChannelTypeSet", &Struct_System::Switch_ChannelTypeSet},
-    {"Switch_ChannelParameterSet", &Struct_System::Switch_ChannelParameterSet},
-    {"Switch_ChannelConfig", &Struct_System::Switch_ChannelConfig},
-    {"Switch_ChannelCalibration", &Struct_System::Switch_ChannelCalibration},
-    {"Switch_Notification", &Struct_System::Switch_Notification},
-    {"Switch_ExportADvanced", &Struct_System::Switch_ExportADvanced},
-    {"Switch_DeviceSupport", &Struct_System::Switch_DeviceSupport},
-    {"Switch_DeviceSet", &Struct_System::Switch_DeviceSet},
-};
-
-} // namespace
-
 SystemSetFunction::SystemSetFunction(QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::SystemSetFunctionClass>())
@@ -40,16 +23,17 @@ void SystemSetFunction::setSwitches(Struct_System *system)
 {
     System = system;
     for (int i = 0; i < Boxes.size(); ++i)
-        Boxes[i]->setChecked(System->*Switches[i].second);
+        Boxes[i]->setChecked(System->*Struct_System::Switches[i].field);
 }
 
 void SystemSetFunction::Set_clicked()
 {
     // Every row is attempted, so one failing row does not keep the others from being stored.
     bool stored = true;
-    for (int i = 0; i < Boxes.size(); ++i)
-        stored = Tool::modifySystemSetBool(QString::fromLatin1(Switches[i].first), Boxes[i]->isChecked()) &&
-                 stored;
+    for (int i = 0; i < Boxes.size(); ++i) {
+        const QString name = QString::fromLatin1(Struct_System::Switches[i].name);
+        stored = Tool::modifySystemSetBool(name, Boxes[i]->isChecked()) && stored;
+    }
     if (!stored) {
         Prompt::instance().information(this, tr("提示"), tr("设置失败！"));
         return;
