@@ -172,10 +172,9 @@ bool ToolEmail::logIn()
 
 bool ToolEmail::SendEmail(const QStringList &recipients, const QString &subject, const QString &body)
 {
-    if (!LoggedIn) {
-        qWarning() << "报警邮件未发送：未登录邮件服务器";
+    // Why there is no session was logged when it failed.
+    if (!LoggedIn)
         return false;
-    }
     bool all = true;
     for (const QString &entry : recipients) {
         const QString recipient = entry.trimmed();

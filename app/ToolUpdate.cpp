@@ -330,7 +330,7 @@ void ToolUpdate::handOver()
         finish(tr("安装程序已下载到：") + QDir::toNativeSeparators(DownloadPath));
         return;
     }
-    if (launcher.startInstaller(DownloadPath, InstallerArguments)) {
+    if (launcher.startInstaller(QDir::toNativeSeparators(DownloadPath), InstallerArguments)) {
         launcher.quitApplication();
         return;
     }

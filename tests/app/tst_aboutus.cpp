@@ -6,15 +6,14 @@
 #include "PageFactory.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
+#include "ScratchDatabase.h"
 #include "TestMain.h"
 #include "TlsTestServer.h"
 #include "Tool.h"
-#include "ToolSchema.h"
 #include "ToolUpdate.h"
 
 #include <QLabel>
 #include <QPushButton>
-#include <QSqlDatabase>
 #include <QTimer>
 #include <functional>
 
@@ -55,14 +54,11 @@ class AboutUsTest : public QObject
 {
     Q_OBJECT
 
+private:
+    tovrel::test::ScratchDatabase m_database;
+
 private slots:
-    void initTestCase()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QStringLiteral("DAQ.db3"));
-        QVERIFY(db.open());
-        QVERIFY(ToolSchema::createTable(db, QStringLiteral("SystemSet")));
-    }
+    void initTestCase() { QVERIFY(m_database.isReady()); }
 
     void setVersion_data()
     {

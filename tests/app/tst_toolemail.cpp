@@ -1,16 +1,15 @@
 // The alarm mailer against a scripted SMTPS peer on 127.0.0.1: the whole dialogue, the message
 // as it arrives, the refusals that must end in false, the account settings, and a log that never
 // holds the password in any form.
+#include "ScratchDatabase.h"
 #include "TestMain.h"
 #include "TlsTestServer.h"
 #include "Tool.h"
 #include "ToolEmail.h"
-#include "ToolSchema.h"
 #include "WorkerCall.h"
 
 #include <QMutex>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 #include <QSslSocket>
 #include <memory>
 
@@ -150,16 +149,11 @@ class ToolEmailTest : public QObject
     Q_OBJECT
 
 private:
+    tovrel::test::ScratchDatabase m_database;
     QtMessageHandler m_previous = nullptr;
 
 private slots:
-    void initTestCase()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QStringLiteral("DAQ.db3"));
-        QVERIFY(db.open());
-        QVERIFY(ToolSchema::createTable(db, QStringLiteral("SystemSet")));
-    }
+    void initTestCase() { QVERIFY(m_database.isReady()); }
 
     void init()
     {
@@ -283,7 +277,7 @@ private slots:
         QVERIFY(!send(mail, {QStringLiteral("a@example.com")}, QStringLiteral("报警"), tls));
         QTest::qWait(50);
         QVERIFY(peer.commands.isEmpty());
-        QVERIFY(!logLines.isEmpty());
+        QCOMPARE(logLines.size(), 1);
     }
 
     void loadAccount_data()

@@ -3,15 +3,14 @@
 // that must or must not end as an installer under its real name and be handed to the launcher.
 #include "Launcher.h"
 #include "ScriptedPrompt.h"
+#include "ScratchDatabase.h"
 #include "TestMain.h"
 #include "TlsTestServer.h"
 #include "Tool.h"
-#include "ToolSchema.h"
 #include "ToolUpdate.h"
 
 #include <QProgressDialog>
 #include <QSignalSpy>
-#include <QSqlDatabase>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
@@ -60,6 +59,13 @@ HttpsTestServer::Response json(const QByteArray &body, int status = 200)
     return response;
 }
 
+HttpsTestServer::Response silence()
+{
+    HttpsTestServer::Response response;
+    response.silent = true;
+    return response;
+}
+
 QByteArray newVersion(const QString &fileUrl)
 {
     return QStringLiteral(R"({"latestVersion":"V2.1.0","updateContent":"修正","updateFileUrl":"%1"})")
@@ -87,6 +93,7 @@ class ToolUpdateTest : public QObject
     Q_OBJECT
 
 private:
+    tovrel::test::ScratchDatabase m_database;
     std::unique_ptr<HttpsTestServer> m_server;
     std::unique_ptr<ScriptedPrompt> m_prompt;
     std::unique_ptr<RecordingLauncher> m_launcher;
@@ -104,13 +111,7 @@ private:
     QString lastShown() const { return m_prompt->shown.isEmpty() ? QString() : m_prompt->shown.last().text; }
 
 private slots:
-    void initTestCase()
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
-        db.setDatabaseName(QStringLiteral("DAQ.db3"));
-        QVERIFY(db.open());
-        QVERIFY(ToolSchema::createTable(db, QStringLiteral("SystemSet")));
-    }
+    void initTestCase() { QVERIFY(m_database.isReady()); }
 
     void init()
     {
@@ -200,9 +201,7 @@ private slots:
     void failures()
     {
         QFETCH(QString, failure);
-        HttpsTestServer::Response silent;
-        silent.silent = true;
-        m_server->route(UpdatePath + Product + Tag, failure == QLatin1String("time-out") ? silent : json("{}"));
+        m_server->route(UpdatePath + Product + Tag, failure == QLatin1String("time-out") ? silence() : json("{}"));
         if (failure == QLatin1String("no server"))
             m_server->close();
         if (failure == QLatin1String("untrusted"))
@@ -220,9 +219,7 @@ private slots:
     // The owner goes while the server has not answered yet: nothing is shown, nothing crashes.
     void ownerDestroyedDuringCheck()
     {
-        HttpsTestServer::Response silent;
-        silent.silent = true;
-        m_server->route(UpdatePath + Product + Tag, silent);
+        m_server->route(UpdatePath + Product + Tag, silence());
         m_update->checkUpdate(Product, Query);
         QTRY_COMPARE(m_server->requests.size(), 1);
         QVERIFY(m_update->isBusy());
@@ -362,12 +359,26 @@ private slots:
     }
 
     // Cancelling ends the transfer: no file under the installer's name, no temporary file left.
+    // Data without an announced length shows a busy bar.
+    void cancel_data()
+    {
+        QTest::addColumn<bool>("partial");
+        QTest::newRow("nothing received") << false;
+        QTest::newRow("part received without length") << true;
+    }
+
     void cancel()
     {
-        HttpsTestServer::Response silent;
-        silent.silent = true;
+        QFETCH(bool, partial);
+        HttpsTestServer::Response file = silence();
+        if (partial) {
+            file = json(installerBytes(100000));
+            file.announceLength = false;
+            file.sendBytes = 40000;
+            file.keepOpen = true;
+        }
         const QString fileUrl = m_server->origin(QStringLiteral("https")) + QStringLiteral("/files/setup.exe");
-        m_server->route(QStringLiteral("/files/setup.exe"), silent);
+        m_server->route(QStringLiteral("/files/setup.exe"), file);
         m_server->route(UpdatePath + Product + Tag, json(newVersion(fileUrl)));
         m_prompt->answers.enqueue(true);
 
@@ -378,6 +389,9 @@ private slots:
         QVERIFY(progress);
         QCOMPARE(progress->windowTitle(), QStringLiteral("下载"));
         QCOMPARE(progress->labelText(), QStringLiteral("下载中..."));
+        // The busy bar comes with the first data.
+        if (partial)
+            QTRY_COMPARE(progress->maximum(), 0);
         QVERIFY(m_update->isBusy());
         emit progress->canceled();
         QTRY_COMPARE(finished.count(), 1);

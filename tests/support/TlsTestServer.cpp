@@ -154,7 +154,8 @@ void HttpsTestServer::answer(QSslSocket *socket, const QByteArray &target)
     head += "Connection: close\r\n\r\n";
     const QByteArray body = response.sendBytes < 0 ? response.body : response.body.left(response.sendBytes);
     socket->write(head + body);
-    socket->disconnectFromHost();
+    if (!response.keepOpen)
+        socket->disconnectFromHost();
 }
 
 } // namespace tovrel::test
