@@ -1,0 +1,557 @@
+#include "CollectionVQ60.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QThread>
+#include <algorithm>
+
+using namespace Coefficients;
+
+namespace {
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Thermocouple = QStringLiteral("热电偶");
+const QString Automatic = QStringLiteral("自动");
+const QStringList ThermocoupleNames{"B", "C", "E", "J", "K", "M", "N", "R", "S", "T", "L", "U"};
+constexpr int ValuePauseMs = 300;
+constexpr int OtherPolls = 3000; // 1 ms apart
+// Length, command, channel, kind, characteristic, eight text bytes, three date bytes; after the
+// data eight more bytes and the exclusive-or byte.
+constexpr int RecordHeaderDigits = 32;
+constexpr int RecordTailDigits = 18;
+
+ModbusFrame::ReaderRules vq60Reader()
+{
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.upperCase = true;
+    return rules;
+}
+
+QString withCrc(const QString &frame)
+{
+    return frame + ModbusFrame::getCRC(frame, ModbusFrame::CrcOrder::LowFirst);
+}
+
+quint8 xorOf(const QByteArray &bytes)
+{
+    quint8 x = 0;
+    for (const char b : bytes)
+        x ^= quint8(b);
+    return x;
+}
+
+// A short frame: its length byte (counting the check byte), the body, the exclusive-or byte.
+QString shortFrame(const QString &body)
+{
+    const QString framed = ModbusFrame::hex(uint(body.size() / 2 + 1), 2) + body;
+    return framed + ModbusFrame::hex(xorOf(ModbusFrame::toBytes(framed)), 2);
+}
+
+// One kind and characteristic of a channel record: the texts it stands for, the coefficients its
+// data carries in order, and the fields a read sets to "0".
+struct RecordKind
+{
+    int kind;
+    int code;
+    QString type;
+    QString range;
+    QList<Field> data;
+    QList<Field> zero;
+    bool writable;
+};
+
+const QList<RecordKind> &recordKinds()
+{
+    static const QList<RecordKind> table = [] {
+        QList<RecordKind> kinds{
+            {1, 1, Platinum, QStringLiteral("ITS90"), {R0, A, B, C, A4, B4}, {D}, true},
+            {1, 2, Platinum, QStringLiteral("PT100"), {R0}, {A, B, C, D, A4, B4}, true},
+            {1, 3, Platinum, QStringLiteral("CVD"), {R0, A, B, C}, {D, A4, B4}, true},
+            {2, 1, Thermistor, QStringLiteral("R(T)"), {A, B, C, D}, {R0, A4, B4}, true},
+            {2, 2, Thermistor, Automatic, {}, {}, false},
+        };
+        for (int i = 0; i < ThermocoupleNames.size(); ++i) {
+            const bool s = ThermocoupleNames.at(i) == QLatin1String("S");
+            kinds.append({3, i + 1, Thermocouple, ThermocoupleNames.at(i),
+                          s ? QList<Field>{A, B, C, D} : QList<Field>(),
+                          s ? QList<Field>{R0, A4, B4} : QList<Field>(), true});
+        }
+        return kinds;
+    }();
+    return table;
+}
+
+const RecordKind *kindByCode(int kind, int code)
+{
+    for (const RecordKind &k : recordKinds()) {
+        if (k.kind == kind && k.code == code)
+            return &k;
+    }
+    return nullptr;
+}
+
+const RecordKind *kindByText(const QString &type, const QString &range)
+{
+    for (const RecordKind &k : recordKinds()) {
+        if (k.type == type && k.range == range && k.writable)
+            return &k;
+    }
+    return nullptr;
+}
+
+// The coefficients from 16-digit doubles; at least as many as the fields, else nothing is set.
+bool parseFields(const QString &data, const QList<Field> &fields, Struct_Channel &channel)
+{
+    if (data.size() < 16 * fields.size())
+        return false;
+    for (int k = 0; k < fields.size(); ++k)
+        set(channel, fields.at(k), Collection::HexToDouble(data.mid(16 * k, 16)));
+    return true;
+}
+
+QString encodeFields(const Struct_Channel &channel, const QList<Field> &fields)
+{
+    QString data;
+    for (Field field : fields)
+        data += Collection::DoubleToHex(get(channel, field));
+    return data;
+}
+
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ60", text);
+}
+} // namespace
+
+CollectionVQ60::CollectionVQ60()
+    : CollectionModbus(RequestForm::Rtu, vq60Reader())
+    , ThermocoupleFunctions(ThermocoupleNames)
+{
+}
+
+bool CollectionVQ60::WriteData(QString text)
+{
+    ClearData();
+    if (!LinkState)
+        return false;
+    emit Write_signals(ModbusFrame::toBytes(text));
+    return true;
+}
+
+bool CollectionVQ60::ReadOther(QString &reply)
+{
+    QByteArray seen;
+    const auto complete = [&seen](const QByteArray &buffer) {
+        seen = buffer;
+        return !buffer.isEmpty() && buffer.size() >= quint8(buffer.at(0)) + 1 ? Reply::Complete
+                                                                              : Reply::Incomplete;
+    };
+    QByteArray bytes;
+    if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
+        qDebug().noquote() << QStringLiteral("读取失败：") + QString::fromLatin1(seen.toHex());
+        return false;
+    }
+    ClearData();
+    reply = QString::fromLatin1(bytes.left(quint8(bytes.at(0)) + 1).toHex()).toUpper();
+    return true;
+}
+
+bool CollectionVQ60::ask(const QString &request, int tries, int digits, int pauseMs, QString &reply)
+{
+    if (Address.isEmpty())
+        return false;
+    for (int attempt = 0; attempt < tries; ++attempt) {
+        if (attempt > 0 && pauseMs > 0)
+            QThread::msleep(ulong(pauseMs));
+        if (!WriteData(withCrc(Address + request))) {
+            if (pauseMs == 0)
+                return false;
+            continue;
+        }
+        reply.clear();
+        if (ReadRTU(reply) && reply.size() == digits)
+            return true;
+    }
+    return false;
+}
+
+bool CollectionVQ60::ask(const QString &request, int tries, int digits)
+{
+    QString reply;
+    return ask(request, tries, digits, 0, reply);
+}
+
+bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openLink(signalMode, signal1, signal2, result))
+        return false;
+    QString reply;
+    if (!WriteData(withCrc(QStringLiteral("000300160001"))) || !ReadRTU(reply) || reply.size() != 10)
+        return failOpen(result, QStringLiteral("Address Error"));
+    Address = reply.mid(6, 2);
+    if (!getID(result))
+        return failOpen(result, QStringLiteral("ID Error"));
+    return true;
+}
+
+bool CollectionVQ60::getID(QString &text)
+{
+    QString reply;
+    if (!ask(QStringLiteral("0300010005"), 1, 26, 0, reply))
+        return false;
+    text = QString::fromLatin1(ModbusFrame::toBytes(reply.mid(6, 20)));
+    return true;
+}
+
+QStringList CollectionVQ60::GetFilteringList()
+{
+    QStringList list;
+    for (int i = 0; i < 16; ++i)
+        list << QString::number(i);
+    return list;
+}
+
+QStringList CollectionVQ60::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = QStringLiteral("9600");
+    return {QStringLiteral("115200")};
+}
+
+QStringList CollectionVQ60::GetTypeList(int)
+{
+    return {Automatic, Platinum, Thermistor, Thermocouple};
+}
+
+QStringList CollectionVQ60::GetFunctionList(QString type)
+{
+    if (type == Thermocouple)
+        return ThermocoupleFunctions;
+    if (type == Thermistor)
+        return ThermistorFunctions;
+    if (type == Platinum)
+        return PlatinumFunctions;
+    return {Automatic};
+}
+
+QList<bool> CollectionVQ60::GetEditableColumns(QString function)
+{
+    for (const RecordKind &k : recordKinds()) {
+        if (k.range == function && k.writable)
+            return editable(k.data);
+    }
+    return editable({});
+}
+
+bool CollectionVQ60::getFiltering(QString &filtering)
+{
+    QString reply;
+    if (!ask(QStringLiteral("0300150001"), 1, 10, 0, reply))
+        return false;
+    const int index = reply.mid(6, 2).toInt(nullptr, 16);
+    if (index >= GetFilteringList().size())
+        return false;
+    filtering = GetFilteringList().at(index);
+    return true;
+}
+
+bool CollectionVQ60::setAddress(QString address)
+{
+    return address.size() == 2 && ask(QStringLiteral("100016000102") + address + QStringLiteral("00"), 3, 10);
+}
+
+bool CollectionVQ60::setFiltering(QString filtering)
+{
+    const int index = GetFilteringList().indexOf(filtering);
+    return index >= 0 &&
+           ask(QStringLiteral("100015000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3,
+               10);
+}
+
+bool CollectionVQ60::setClock(QDateTime time)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    // The year goes out in one byte.
+    if (!time.isValid() || date.year() < 2000 || date.year() > 2255)
+        return false;
+    QString data;
+    for (int value :
+         {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
+        data += ModbusFrame::hex(uint(value), 2);
+    return ask(QStringLiteral("100020000306") + data, 3, 18);
+}
+
+bool CollectionVQ60::GetSystemInfo(QString &serial, QString &version, QString &address, QString &, QString &,
+                                   QString &, QString &, QString &filtering)
+{
+    address = Address;
+    QString reply;
+    if (!getID(serial) || Address.isEmpty() || !ask(QStringLiteral("03001D0001"), 1, 10, 0, reply))
+        return false;
+    version = reply.mid(6, 4);
+    return getFiltering(filtering);
+}
+
+bool CollectionVQ60::SetSystemInfo(QString address, QString, QString, QString, QString, QString filtering,
+                                   QString &message)
+{
+    bool done = setAddress(address);
+    if (done) {
+        QThread::msleep(1000);
+        done = setFiltering(filtering);
+    }
+    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
+    return done;
+}
+
+bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    ScanChannels = channels;
+    Channel1Open = false;
+    Channel2Open = false;
+    for (const Struct_Channel &channel : channels) {
+        Channel1Open = Channel1Open || channel.Number == 1;
+        Channel2Open = Channel2Open || channel.Number == 2;
+    }
+    return true;
+}
+
+bool CollectionVQ60::getValues(double &channel1, double &channel2)
+{
+    QString reply;
+    if (!ask(QStringLiteral("03004B000C"), 3, 54, ValuePauseMs, reply))
+        return false;
+    channel1 = double(HexToFloat(reply.mid(6, 8)));
+    channel2 = double(HexToFloat(reply.mid(46, 8)));
+    return true;
+}
+
+bool CollectionVQ60::readScan(QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    double channel1 = 0.0;
+    double channel2 = 0.0;
+    if (!getValues(channel1, channel2))
+        return false;
+    if (Channel1Open)
+        values << channel1;
+    if (Channel2Open)
+        values << channel2;
+    return true;
+}
+
+bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAnswer)
+{
+    shortAnswer = false;
+    if (number < 1 || number > 2 ||
+        !WriteData(shortFrame(QStringLiteral("0B") + ModbusFrame::hex(number, 2))) || !ReadOther(answer))
+        return false;
+    if (answer.startsWith(QLatin1String("040B"))) {
+        shortAnswer = true;
+        return true;
+    }
+    // Only a whole record for this channel with its check intact may be decoded or written back.
+    const QByteArray bytes = ModbusFrame::toBytes(answer);
+    const bool whole = answer.size() >= RecordHeaderDigits + RecordTailDigits &&
+                       answer.mid(2, 2) == QLatin1String("0B") &&
+                       answer.mid(4, 2) == ModbusFrame::hex(number, 2) &&
+                       xorOf(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
+    if (!whole)
+        qDebug().noquote() << QStringLiteral("记录应答无效：") + answer;
+    return whole;
+}
+
+bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
+{
+    QString answer;
+    bool shortAnswer = false;
+    if (!fetchRecord(channel.Number, answer, shortAnswer))
+        return false;
+    if (shortAnswer)
+        return true;
+    const RecordKind *kind =
+        kindByCode(answer.mid(6, 2).toInt(nullptr, 16), answer.mid(8, 2).toInt(nullptr, 16));
+    if (!kind)
+        return false;
+    // The data runs up to the last two digits: the eight trailing bytes are part of it, which is
+    // why a characteristic needs at least, not exactly, its coefficients' digits.
+    const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
+    Struct_Channel read = channel;
+    read.Wire = Automatic;
+    read.Unit = QStringLiteral("℃");
+    read.Parameter1 = QStringLiteral("NULL");
+    read.Parameter2 = QStringLiteral("NULL");
+    read.Type = kind->type;
+    read.Range = kind->range;
+    if (!kind->data.isEmpty()) {
+        if (!parseFields(data, kind->data, read))
+            return false;
+        for (Field field : kind->zero)
+            set(read, field, 0.0);
+        read.Offset_M = 1.0f;
+        read.Offset_B = 0.0f;
+    }
+    channel = read;
+    return true;
+}
+
+bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
+{
+    QString answer;
+    bool shortAnswer = false;
+    if (!fetchRecord(channel.Number, answer, shortAnswer))
+        return false;
+    if (shortAnswer)
+        return true;
+    const RecordKind *kind = kindByText(channel.Type, channel.Range);
+    if (!kind)
+        return false;
+    // A record is never stored with a first coefficient of zero.
+    if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
+        return true;
+    const QString body = QStringLiteral("09") + ModbusFrame::hex(channel.Number, 2) +
+                         ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
+                         answer.mid(10, 22) + encodeFields(channel, kind->data) +
+                         answer.mid(answer.size() - RecordTailDigits, 16);
+    QString written;
+    return WriteData(shortFrame(body)) && ReadOther(written) && written.size() == 10;
+}
+
+bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
+{
+    return parseFields(data, kindByText(Thermistor, QStringLiteral("R(T)"))->data, channel);
+}
+
+bool CollectionVQ60::parseITS90(const QString &data, Struct_Channel &channel)
+{
+    return parseFields(data, kindByText(Platinum, QStringLiteral("ITS90"))->data, channel);
+}
+
+bool CollectionVQ60::parseCVD(const QString &data, Struct_Channel &channel)
+{
+    return parseFields(data, kindByText(Platinum, QStringLiteral("CVD"))->data, channel);
+}
+
+void CollectionVQ60::encodeITS90(const Struct_Channel &channel, QString &data)
+{
+    data = encodeFields(channel, kindByText(Platinum, QStringLiteral("ITS90"))->data);
+}
+
+bool CollectionVQ60::GetChannel(QList<Struct_Channel> &channels)
+{
+    // The caller's channels when it names any of the two, else both.
+    QList<quint32> numbers;
+    for (const Struct_Channel &channel : channels) {
+        if ((channel.Number == 1 || channel.Number == 2) && !numbers.contains(channel.Number))
+            numbers << channel.Number;
+    }
+    if (numbers.isEmpty())
+        numbers = {1, 2};
+    std::sort(numbers.begin(), numbers.end());
+    QList<Struct_Channel> read;
+    for (quint32 number : numbers) {
+        Struct_Channel channel;
+        channel.Number = number;
+        if (!readChannelRecord(channel))
+            return false;
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            error = number + QStringLiteral(":Type Error！");
+        else if (!GetFunctionList(channel.Type).contains(channel.Range))
+            error = number + QStringLiteral(":Range Error！");
+        else if (!GetWireList(channel.Type).contains(channel.Wire))
+            error = number + QStringLiteral(":Wire Error！");
+        else if (!GetUnitList(channel.Type).contains(channel.Unit))
+            error = number + QStringLiteral(":Unit Error！");
+        else
+            continue;
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Type != Automatic && !writeChannelRecord(channel)) {
+            error = QStringLiteral("Set Range Error！");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CollectionVQ60::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    CSVColumns.clear();
+    if (CSVFile.isOpen())
+        CSVFile.close();
+    CSVFile.setFileName(path);
+    if (!CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) || CSVFile.atEnd())
+        return false;
+    // The model code, a line of the logger's own, then the header.
+    if (!CSVFile.readLine().startsWith("VQ60") || CSVFile.atEnd())
+        return false;
+    CSVFile.readLine();
+    if (CSVFile.atEnd())
+        return false;
+    const QStringList header = QString::fromUtf8(CSVFile.readLine()).trimmed().split(QLatin1Char(','));
+    if (header.size() != 3 || !header.first().startsWith(QStringLiteral("时间")))
+        return false;
+    for (int column = 1; column <= 2; ++column) {
+        const QString &name = header.at(column);
+        if (!name.startsWith(QStringLiteral("通道")))
+            continue;
+        const int open = name.indexOf(QLatin1Char('('));
+        const int close = name.indexOf(QLatin1Char(')'));
+        Struct_Channel channel;
+        channel.Number = quint32(column);
+        channel.Unit = open < 0 ? QString() : name.mid(open + 1, close < 0 ? -1 : close - open - 1);
+        channels << channel;
+        CSVColumns << column;
+    }
+    CSVChannelCount = CSVColumns.size();
+    return true;
+}
+
+bool CollectionVQ60::GetCSVData(QDateTime &time, QStringList &values)
+{
+    values.clear();
+    if (!CSVFile.isOpen() || CSVFile.atEnd())
+        return true;
+    QString line = QString::fromUtf8(CSVFile.readLine());
+    line.remove(QLatin1Char('\r'));
+    line.remove(QLatin1Char('\n'));
+    const QStringList fields = line.split(QLatin1Char(','));
+    if (fields.size() != 3) {
+        qDebug() << "通道数量异常！";
+        return false;
+    }
+    const QDateTime parsed = QDateTime::fromString(fields.first(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!parsed.isValid())
+        return false;
+    time = parsed;
+    // Only the columns the header declared as channels.
+    for (int column : CSVColumns)
+        values << fields.at(column);
+    return true;
+}
+
+bool CollectionVQ60::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}

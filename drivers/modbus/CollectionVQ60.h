@@ -1,0 +1,90 @@
+#pragma once
+// Driver of the VQ60 two-channel logger, over a serial port or Bluetooth LE. The logger speaks two
+// protocols on one link: Modbus RTU (settings, clock, identification, values) and short frames of
+// its own for each channel's parameter record (a length byte, a command, data and an exclusive-or
+// byte). WriteData sends its text as it stands, so each Modbus request carries the CRC its caller
+// appended and each short frame its own check.
+
+#include "Coefficients.h"
+#include "CollectionModbus.h"
+
+class CollectionVQ60 : public CollectionModbus
+{
+    Q_OBJECT
+public:
+    CollectionVQ60();
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+    bool WriteData(QString text) override;
+    bool ReadData(QString &reply) override { return ReadRTU(reply); }
+    bool ReadRTU(QString &reply) { return ReadDataRTU(reply); }
+    // A short-frame answer: complete once the buffer holds its length byte plus that many bytes.
+    bool ReadOther(QString &reply);
+
+    QStringList GetRateList() override { return RateList; }
+    QStringList GetCommunicationList() override { return CommunicationList; }
+    QStringList GetFilteringList() override;
+    QStringList GetBaudRateList(QString &defaultBaudRate) override;
+    double GetMinInterval(QString, int) override { return 1.0; }
+    QList<bool> GetEditableColumns(QString function) override;
+    int GetChannelCount() override { return 2; }
+    QStringList GetChannelNumbers() override { return {QStringLiteral("1"), QStringLiteral("2")}; }
+    QStringList GetTypeList(int) override;
+    QStringList GetUnitList(QString) override { return UnitList; }
+    QStringList GetWireList(QString) override { return {QStringLiteral("自动")}; }
+    QStringList GetFunctionList(QString type) override;
+    bool SetTime(QDateTime time) override { return setClock(time); }
+    bool ReadValues(QList<double> &values) override { return readScan(values); }
+    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override { return writeChannelRecord(channel); }
+    bool GetCoefficient(Struct_Channel &channel) override { return readChannelRecord(channel); }
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
+    bool GetCSVData(QDateTime &time, QStringList &values) override;
+    bool CloseCSV() override;
+    QList<bool> GetSettingMask() override { return {true, false, false, false, false, true}; }
+    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                       QString &mask, QString &port, QString &filtering) override;
+    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                       QString filtering, QString &message) override;
+
+    bool getID(QString &text);
+    bool getFiltering(QString &filtering);
+    bool getValues(double &channel1, double &channel2);
+    bool setAddress(QString address);
+    bool setFiltering(QString filtering);
+    bool setClock(QDateTime time);
+    bool readScan(QList<double> &values);
+
+    bool readChannelRecord(Struct_Channel &channel);
+    bool writeChannelRecord(Struct_Channel channel);
+    // The coefficients of one characteristic from a record's data digits; false, leaving the
+    // channel as it was, when the data is too short for them.
+    static bool parseRT(const QString &data, Struct_Channel &channel);
+    static bool parseITS90(const QString &data, Struct_Channel &channel);
+    static bool parseCVD(const QString &data, Struct_Channel &channel);
+    static void encodeITS90(const Struct_Channel &channel, QString &data);
+
+private:
+    // Address + request + CRC, up to `tries` times, `pauseMs` after a failed try; accepted at
+    // exactly `digits` reply digits (CRC removed).
+    bool ask(const QString &request, int tries, int digits, int pauseMs, QString &reply);
+    bool ask(const QString &request, int tries, int digits);
+    // The channel's record as the logger answers it: false for anything but a whole record answer
+    // for that channel or the short answer (`shortAnswer` set).
+    bool fetchRecord(quint32 number, QString &answer, bool &shortAnswer);
+
+    bool Channel1Open = false;
+    bool Channel2Open = false;
+    QList<Struct_Channel> ScanChannels;
+    QList<int> CSVColumns; // the record file's channel columns
+    const QStringList UnitList{QStringLiteral("℃")};
+    const QStringList RateList{QStringLiteral("标准")};
+    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("蓝牙")};
+    const QStringList ThermistorFunctions{QStringLiteral("R(T)")};
+    const QStringList PlatinumFunctions{QStringLiteral("ITS90"), QStringLiteral("PT100"),
+                                        QStringLiteral("CVD")};
+    const QStringList ThermocoupleFunctions; // the position + 1 is the thermocouple's code
+};

@@ -1,0 +1,420 @@
+// The VQ60 driver against the simulated VQ60 over a pty and over a Bluetooth LE link on the fake
+// Bluetooth stack: opening, scans, settings, clock, the channel records in their short frames,
+// and the logger's record files.
+#include "BleFakeBackend.h"
+#include "CollectionVQ60.h"
+#include "RecordImport.h"
+#include "SimPeer.h"
+#include "TestMain.h"
+#include "Vq60Sim.h"
+
+using namespace tovrel::test;
+
+Q_DECLARE_METATYPE(QList<double>)
+
+namespace {
+const QString Celsius = QStringLiteral("℃");
+const QString Auto = QStringLiteral("自动");
+const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Thermocouple = QStringLiteral("热电偶");
+
+struct Vq60Peer : SimPeer<Vq60Sim>
+{
+    Vq60Peer()
+        : SimPeer(SimEndpoint::Link::Pty, ModbusSim::vq60())
+    {
+    }
+};
+
+QString rtu(const QString &frame)
+{
+    return frame + ModbusFrame::getCRC(frame);
+}
+
+QByteArray framed(const QByteArray &body)
+{
+    QByteArray frame = QByteArray(1, char(body.size() + 1)) + body;
+    return frame + char(Vq60Sim::xorOf(frame));
+}
+
+// A record answer for channel 1 as the simulated logger gives it.
+QByteArray recordAnswer(const Vq60Record &r, quint8 channel = 1)
+{
+    QByteArray body =
+        QByteArray::fromHex("0b") + char(channel) + char(r.kind) + char(r.characteristic) + r.text + r.date;
+    for (double value : r.coefficients)
+        body += QByteArray::fromHex(Collection::DoubleToHex(value).toLatin1());
+    return framed(body + r.trailer);
+}
+
+std::unique_ptr<CollectionVQ60> opened(Vq60Peer &peer)
+{
+    auto driver = std::make_unique<CollectionVQ60>();
+    QString result;
+    if (!peer.open(*driver, result))
+        qFatal("could not open the simulated VQ60");
+    peer.endpoint->clearLog();
+    return driver;
+}
+
+Struct_Channel recordChannel(const QString &type, const QString &range, const QList<double> &values)
+{
+    Struct_Channel c = channel(1, type, range, Auto, Celsius);
+    QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
+    for (int i = 0; i < values.size(); ++i)
+        *fields[i] = QString::number(values.at(i), 'g', 17);
+    return c;
+}
+
+QString vq60Text(const char *text)
+{
+    return QCoreApplication::translate("CollectionVQ60", text);
+}
+} // namespace
+
+class Vq60Test : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openProbesAndIdentifies()
+    {
+        Vq60Peer peer;
+        CollectionVQ60 driver;
+        QString result;
+        QVERIFY(peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("VQ60P00001"));
+        QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(peer.requests(), QStringList({"000300160001641F", rtu("010300010005")}));
+        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, false, false, false, false, true}));
+        QString defaultBaud;
+        QCOMPARE(driver.GetBaudRateList(defaultBaud), QStringList{"115200"});
+        QCOMPARE(defaultBaud, QStringLiteral("9600"));
+        QVERIFY(driver.Close());
+    }
+
+    void openFails_data()
+    {
+        QTest::addColumn<int>("exceptionAt");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("probe refused") << 0x0016 << "Address Error";
+        QTest::newRow("identification refused") << 0x0001 << "ID Error";
+    }
+    void openFails()
+    {
+        QFETCH(int, exceptionAt);
+        QFETCH(QString, error);
+        Vq60Peer peer;
+        peer.model->setException(quint16(exceptionAt), 2);
+        CollectionVQ60 driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, error);
+        QTRY_VERIFY(!driver.IsOpen());
+    }
+
+    void scanOfOneOrTwoChannels_data()
+    {
+        QTest::addColumn<QList<quint32>>("numbers");
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("both") << QList<quint32>{2, 1}
+                              << QList<double>{Vq60Sim::channelValue(1), Vq60Sim::channelValue(2)};
+        QTest::newRow("second only") << QList<quint32>{2} << QList<double>{Vq60Sim::channelValue(2)};
+        QTest::newRow("no such channel") << QList<quint32>{3} << QList<double>();
+    }
+    void scanOfOneOrTwoChannels()
+    {
+        QFETCH(QList<quint32>, numbers);
+        QFETCH(QList<double>, values);
+        Vq60Peer peer;
+        auto driver = opened(peer);
+        QList<Struct_Channel> channels;
+        for (quint32 number : numbers)
+            channels << channel(number, Platinum, "ITS90", Auto, Celsius);
+        QVERIFY(driver->SetScanInfo(QStringLiteral("标准"), 1.0, channels));
+        QList<double> read{99.0};
+        QVERIFY(driver->StartScan());
+        QVERIFY(driver->ReadOneScan(read));
+        QCOMPARE(read, values);
+        QVERIFY(driver->ReadValues(read));
+        QCOMPARE(read, values);
+        QCOMPARE(peer.requests().last(), rtu("0103004B000C"));
+        QVERIFY(!driver->SetScanInfo(QStringLiteral("标准"), 1.0, {}));
+        QVERIFY(driver->Close());
+    }
+
+    void settingsAndClock()
+    {
+        Vq60Peer peer;
+        peer.model->setRegisters(0x0015, {0x0f00});
+        auto driver = opened(peer);
+        QString serial, version, address, baud = QStringLiteral("kept"), ip, mask, port, filtering;
+        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QCOMPARE(QStringList({serial, version, address, baud, filtering}),
+                 QStringList({"VQ60P00001", "0105", "01", "kept", "15"}));
+        peer.model->setRegisters(0x0015, {0x1000});
+        QVERIFY(!driver->getFiltering(filtering)); // index 16 is past the list
+
+        QString message;
+        QVERIFY(!driver->SetSystemInfo("5", "", "", "", "", "3", message));
+        QCOMPARE(message, vq60Text("设置失败，请检查设备连接。"));
+        QVERIFY(driver->SetSystemInfo("05", "", "", "", "", "15", message));
+        QCOMPARE(message, vq60Text("设置成功，重启后生效。"));
+        QCOMPARE(peer.model->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
+
+        QVERIFY(driver->SetTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
+        QCOMPARE(peer.model->bytes(0x0020, 3).toHex(), QByteArray("1803050e0709"));
+        QVERIFY(!driver->SetTime(QDateTime(QDate(2300, 1, 1), QTime(0, 0))));
+        QVERIFY(driver->Close());
+    }
+
+    void channelRecordsRoundTrip_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QList<double>>("values"); // A, B, C, D, R0, A4, B4 as far as given
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("stored"); // coefficients in the record
+        QTest::newRow("ITS90") << Platinum << "ITS90"
+                               << QList<double>{-2.5e-4, 1.5e-6, -3.25e-9, 0, 100.0, 1e-5, -2e-6} << 1 << 1
+                               << 6;
+        QTest::newRow("PT100") << Platinum << "PT100" << QList<double>{0, 0, 0, 0, 100.0} << 1 << 2 << 1;
+        QTest::newRow("CVD") << Platinum << "CVD" << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0, 100.0}
+                             << 1 << 3 << 4;
+        QTest::newRow("R(T)") << Thermistor << "R(T)" << QList<double>{1.1e-3, 2.3e-4, 8.9e-8, 1e-10} << 2
+                              << 1 << 4;
+        QTest::newRow("K") << Thermocouple << "K" << QList<double>() << 3 << 5 << 0;
+        QTest::newRow("S") << Thermocouple << "S" << QList<double>{1.0, 2.0, 3.0, 4.0} << 3 << 9 << 4;
+    }
+    void channelRecordsRoundTrip()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, range);
+        QFETCH(QList<double>, values);
+        QFETCH(int, kind);
+        QFETCH(int, code);
+        QFETCH(int, stored);
+        Vq60Peer peer;
+        const Vq60Record before = peer.model->record(1);
+        auto driver = opened(peer);
+        QVERIFY(driver->SetCoefficient(recordChannel(type, range, values)));
+        const Vq60Record after = peer.model->record(1);
+        QCOMPARE(int(after.kind), kind);
+        QCOMPARE(int(after.characteristic), code);
+        QCOMPARE(after.coefficients.size(), stored);
+        // Text, date and the trailing bytes of the record read before go back unchanged.
+        QCOMPARE(after.text, before.text);
+        QCOMPARE(after.date, before.date);
+        QCOMPARE(after.trailer, before.trailer);
+        QCOMPARE(peer.requests().first(), QStringLiteral("030B0109"));
+        if (range == QLatin1String("K")) // 4 + 11 + 8 + 1 bytes after the length byte
+            QVERIFY(peer.requests().at(1).startsWith(QStringLiteral("1809010305")));
+
+        Struct_Channel read;
+        read.Number = 1;
+        QVERIFY(driver->GetCoefficient(read));
+        QCOMPARE(read.Type, type);
+        QCOMPARE(read.Range, range);
+        QCOMPARE(read.Wire, Auto);
+        QCOMPARE(read.Unit, Celsius);
+        QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
+        const QString *fields[] = {&read.A, &read.B, &read.C, &read.D, &read.R0, &read.A4, &read.B4};
+        const QList<bool> editable = driver->GetEditableColumns(range);
+        for (int i = 0; i < values.size(); ++i) {
+            if (editable.at(i))
+                QCOMPARE(fields[i]->toDouble(), values.at(i));
+        }
+        QVERIFY(driver->Close());
+    }
+
+    void recordsNotWritten_data()
+    {
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<Struct_Channel>("channel");
+        QTest::newRow("thermistor A = 0") << true << recordChannel(Thermistor, "R(T)", {0, 1, 2, 3});
+        QTest::newRow("platinum R0 = 0") << true << recordChannel(Platinum, "PT100", {});
+        QTest::newRow("short answer") << false << recordChannel(Thermistor, "R(T)", {1, 1, 2, 3});
+    }
+    void recordsNotWritten()
+    {
+        QFETCH(bool, present);
+        QFETCH(Struct_Channel, channel);
+        Vq60Peer peer;
+        Vq60Record record = peer.model->record(1);
+        record.present = present;
+        peer.model->setRecord(1, record);
+        auto driver = opened(peer);
+        QVERIFY(driver->SetCoefficient(channel));
+        QCOMPARE(peer.model->recordWrites(), 0);
+        QCOMPARE(peer.requests().size(), 1);
+        Struct_Channel read = channel;
+        QVERIFY(driver->GetCoefficient(read));
+        QCOMPARE(read.Type, present ? Platinum : channel.Type); // a short answer leaves the record as it was
+        QVERIFY(driver->Close());
+    }
+
+    void badAnswersWriteNothing_data()
+    {
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<bool>("whole"); // a whole record, only its data too short to decode
+        Vq60Record platinum;
+        platinum.coefficients = {100.0, 1.0, 2.0, 3.0, 4.0, 5.0};
+        QByteArray badXor = recordAnswer(platinum);
+        badXor[badXor.size() - 1] = char(badXor.back() ^ 0x5a);
+        QTest::newRow("bad exclusive-or") << badXor << false;
+        QTest::newRow("other channel") << recordAnswer(platinum, 2) << false;
+        QByteArray otherCommand = recordAnswer(platinum);
+        otherCommand[1] = 0x0c;
+        otherCommand[otherCommand.size() - 1] =
+            char(Vq60Sim::xorOf(otherCommand.left(otherCommand.size() - 1)));
+        QTest::newRow("other command") << otherCommand << false;
+        QTest::newRow("too short for a record") << framed(QByteArray::fromHex("0b010101")) << false;
+        Vq60Record shortData = platinum;
+        shortData.coefficients = {100.0};
+        QTest::newRow("data too short for ITS90") << recordAnswer(shortData) << true;
+    }
+    void badAnswersWriteNothing()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(bool, whole);
+        Vq60Peer peer;
+        auto driver = opened(peer);
+        Struct_Channel read = recordChannel(Thermistor, "R(T)", {7, 7, 7, 7});
+        peer.endpoint->injectGarbage(answer);
+        QVERIFY(!driver->GetCoefficient(read));
+        QCOMPARE(read.Type, Thermistor); // untouched
+        QCOMPARE(read.A, QStringLiteral("7"));
+        if (whole)
+            return; // the record itself is sound: a write may carry its text and date over
+
+        peer.endpoint->clearLog();
+        peer.endpoint->injectGarbage(answer);
+        QVERIFY(!driver->SetCoefficient(recordChannel(Thermistor, "R(T)", {1, 2, 3, 4})));
+        QCOMPARE(peer.requests(), QStringList{"030B0109"});
+        QCOMPARE(peer.model->recordWrites(), 0);
+        QVERIFY(driver->Close());
+    }
+
+    void channelSetUp()
+    {
+        Vq60Peer peer;
+        auto driver = opened(peer);
+        QList<Struct_Channel> read;
+        QVERIFY(driver->GetChannel(read));
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.at(0).Range, QStringLiteral("ITS90"));
+        QCOMPARE(read.at(1).Type, Thermistor);
+        QList<Struct_Channel> second{channel(2, {}, {}, {}, {})};
+        QVERIFY(driver->GetChannel(second));
+        QCOMPARE(second.size(), 1);
+        QCOMPARE(second.first().Number, quint32(2));
+
+        QString error;
+        QVERIFY(!driver->SetChannel({channel(1, Platinum, "R(T)", Auto, Celsius)}, error));
+        QCOMPARE(error, QStringLiteral("1:Range Error！"));
+        QVERIFY(!driver->SetChannel({channel(2, Platinum, "PT100", Auto, "mV")}, error));
+        QCOMPARE(error, QStringLiteral("2:Unit Error！"));
+        QVERIFY(!driver->SetChannel({}, error));
+        QCOMPARE(error, QStringLiteral("No Channel！"));
+        peer.endpoint->clearLog();
+        QVERIFY(driver->SetChannel({channel(1, Auto, Auto, Auto, Celsius)}, error)); // accepted, not written
+        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(driver->SetChannel({recordChannel(Thermocouple, "T", {})}, error));
+        QCOMPARE(int(peer.model->record(1).characteristic), 10);
+        QVERIFY(driver->Close());
+    }
+
+    void recordFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<QList<quint32>>("numbers");
+        QTest::addColumn<QList<QStringList>>("rows");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("two channels, crlf") << "vq60_two_channels.csv" << true << QList<quint32>{1, 2}
+                                            << QList<QStringList>{{"25.1", "25.3"}, {"25.2", "-0.5"}} << true;
+        QTest::newRow("one declared channel")
+            << "vq60_one_channel.csv" << true << QList<quint32>{1} << QList<QStringList>{{"25.1"}} << true;
+        QTest::newRow("short line") << "vq60_short_line.csv" << true << QList<quint32>{1, 2}
+                                    << QList<QStringList>{{"25.1", "25.3"}} << false;
+        QTest::newRow("other model") << "vq60_foreign.csv" << false << QList<quint32>()
+                                     << QList<QStringList>() << false;
+        QTest::newRow("no header") << "vq60_no_header.csv" << false << QList<quint32>()
+                                   << QList<QStringList>() << false;
+    }
+    void recordFiles()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, opens);
+        QFETCH(QList<quint32>, numbers);
+        QFETCH(QList<QStringList>, rows);
+        QFETCH(bool, complete);
+        CollectionVQ60 driver;
+        const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
+        QCOMPARE(import.opened, opens);
+        QCOMPARE(import.numbers(), numbers);
+        QCOMPARE(import.rows, rows);
+        QCOMPARE(import.complete, complete);
+        for (const Struct_Channel &c : import.channels)
+            QCOMPARE(c.Unit, Celsius);
+    }
+
+    void overBluetooth()
+    {
+        auto fake = std::make_shared<BleFakeBackend>();
+        const QString name = QStringLiteral("VQ60-0007");
+        const QString id = QStringLiteral("C4:7F:51:00:00:07");
+        fake->addDevice(id, BleFakeBackend::serialLayout());
+        auto sim = ModbusSim::vq60();
+        Vq60Sim *logger = sim.get();
+        fake->setResponder([logger](const QByteArray &request) {
+            QByteArray input = request;
+            QByteArray reply;
+            for (const SimExchange &exchange : logger->take(input))
+                reply += exchange.reply;
+            return reply;
+        });
+        BleBackend::install(fake);
+        fake->setAdvertisements({{name, id, true}});
+        QVERIFY(ToolComm::SearchBle().contains(name));
+
+        {
+            CollectionVQ60 driver;
+            QString result;
+            QVERIFY2(driver.Open(ToolComm::bluetoothKind(), name, QString(), result), qPrintable(result));
+            QCOMPARE(result, QStringLiteral("VQ60P00001"));
+            QVERIFY(driver.SetScanInfo(QStringLiteral("标准"), 1.0,
+                                       {channel(1, Platinum, "ITS90", Auto, Celsius)}));
+            QList<double> values;
+            QVERIFY(driver.ReadOneScan(values));
+            QCOMPARE(values, QList<double>{Vq60Sim::channelValue(1)});
+            QVERIFY(driver.SetCoefficient(recordChannel(Thermistor, "R(T)", {1.5, 2.5, 3.5, 4.5})));
+            QCOMPARE(int(logger->record(1).kind), 2);
+            QCOMPARE(QString::fromLatin1(fake->writes().first().bytes.toHex()).toUpper(),
+                     QStringLiteral("000300160001641F"));
+            QVERIFY(driver.Close());
+        }
+        BleBackend::install(nullptr);
+    }
+
+    void garbagePeerNeverCrashes()
+    {
+        Vq60Peer peer;
+        auto driver = opened(peer);
+        QVERIFY(
+            driver->SetScanInfo(QStringLiteral("标准"), 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)}));
+        peer.model->setException(0x004B, 4);
+        QList<double> values;
+        QVERIFY(!driver->ReadValues(values)); // three refused tries, 300 ms apart
+        QCOMPARE(peer.requests().size(), 3);
+        peer.endpoint->injectGarbage(QByteArray::fromHex("02ffff"));
+        Struct_Channel c;
+        c.Number = 2;
+        QVERIFY(!driver->GetCoefficient(c));
+        QVERIFY(driver->Close());
+    }
+};
+
+TOVREL_TEST_MAIN(Vq60Test)
+#include "tst_vq60.moc"
