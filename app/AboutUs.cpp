@@ -40,7 +40,8 @@ void AboutUs::UpData_clicked()
 {
     if (!Update) {
         Update = new ToolUpdate(this);
-        connect(Update, &ToolUpdate::Finished_signals, this, [this] { ui->pushButton_UpData->setEnabled(true); });
+        connect(Update, &ToolUpdate::Finished_signals, this,
+                [this] { ui->pushButton_UpData->setEnabled(true); });
     }
     if (Update->isBusy())
         return;

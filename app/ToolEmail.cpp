@@ -12,8 +12,9 @@
 namespace {
 
 constexpr int MaxReplySize = 64 * 1024;
-// An encoded word holds at most 75 characters: 45 bytes of text become 60 of Base64 plus 12.
-constexpr int EncodedWordBytes = 45;
+// A line with encoded words stays within 76 characters: 36 bytes of text make a word of 60,
+// which leaves room for the header's name on its first line.
+constexpr int EncodedWordBytes = 36;
 
 bool holdsLineBreak(const QString &text)
 {
@@ -29,20 +30,22 @@ bool isPlainAscii(const QString &text)
     return true;
 }
 
-// A header text as it may stand in a header: ASCII as it is, anything else as UTF-8 encoded
-// words folded onto continuation lines.
-QByteArray headerText(const QString &text)
+// A header lives on one line: breaks and tabs in a text become blanks.
+QString flattened(const QString &text)
 {
     QString flat = text;
-    flat.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
-    if (isPlainAscii(flat))
-        return flat.toLatin1();
+    return flat.replace(QRegularExpression(QStringLiteral("[\\r\\n\\t]+")), QStringLiteral(" "));
+}
+
+// UTF-8 encoded words, each within the length limit, folded onto continuation lines.
+QByteArray encodedWords(const QString &text)
+{
     QList<QByteArray> words;
     QByteArray chunk;
-    for (int i = 0; i < flat.size(); ++i) {
+    for (int i = 0; i < text.size(); ++i) {
         // Surrogate pairs stay together.
-        const int length = flat.at(i).isHighSurrogate() && i + 1 < flat.size() ? 2 : 1;
-        const QByteArray character = flat.mid(i, length).toUtf8();
+        const int length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(i, length).toUtf8();
         i += length - 1;
         if (chunk.size() + character.size() > EncodedWordBytes) {
             words.append(chunk);
@@ -60,18 +63,25 @@ QByteArray headerText(const QString &text)
     return encoded;
 }
 
-// The sender with its display name: an encoded word for other than plain text, else a quoted
-// string.
+// A subject: plain text as it is, anything else encoded.
+QByteArray headerText(const QString &text)
+{
+    const QString flat = flattened(text);
+    return isPlainAscii(flat) ? flat.toLatin1() : encodedWords(flat);
+}
+
+// The sender with its display name: plain text as a quoted string, anything else encoded.
 QByteArray mailbox(const QString &name, const QString &address)
 {
     const QByteArray angle = "<" + address.toUtf8() + ">";
-    if (name.trimmed().isEmpty())
+    QString flat = flattened(name).trimmed();
+    if (flat.isEmpty())
         return angle;
-    if (!isPlainAscii(name))
-        return headerText(name) + " " + angle;
-    QString quoted = name;
-    quoted.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\""), QLatin1String("\\\""));
-    return "\"" + quoted.toLatin1() + "\" " + angle;
+    if (!isPlainAscii(flat))
+        return encodedWords(flat) + " " + angle;
+    flat.replace(QLatin1String("\\"), QLatin1String("\\\\"))
+        .replace(QLatin1String("\""), QLatin1String("\\\""));
+    return "\"" + flat.toLatin1() + "\" " + angle;
 }
 
 // Every line ends in CR LF, and a line that starts with a dot gets a second one, so no line of
@@ -166,7 +176,8 @@ bool ToolEmail::greet()
 
 bool ToolEmail::logIn()
 {
-    return command("AUTH LOGIN\r\n", 3, "AUTH LOGIN") && command(Mail.User.toUtf8().toBase64() + "\r\n", 3, "AUTH 用户") &&
+    return command("AUTH LOGIN\r\n", 3, "AUTH LOGIN") &&
+           command(Mail.User.toUtf8().toBase64() + "\r\n", 3, "AUTH 用户") &&
            command(Mail.Password.toUtf8().toBase64() + "\r\n", 2, "AUTH 密码");
 }
 
@@ -197,7 +208,8 @@ bool ToolEmail::SendOne(const QByteArray &recipient, const QString &subject, con
         return false;
     }
     const bool sent = command("MAIL FROM:<" + Mail.User.toUtf8() + ">\r\n", 2, "MAIL FROM") &&
-                      command("RCPT TO:<" + recipient + ">\r\n", 2, "RCPT TO") && command("DATA\r\n", 3, "DATA") &&
+                      command("RCPT TO:<" + recipient + ">\r\n", 2, "RCPT TO") &&
+                      command("DATA\r\n", 3, "DATA") &&
                       command(message(recipient, subject, body) + ".\r\n", 2, "邮件内容");
     if (sent)
         qInfo() << "报警邮件已发送:" << recipient;
@@ -206,15 +218,16 @@ bool ToolEmail::SendOne(const QByteArray &recipient, const QString &subject, con
 
 QByteArray ToolEmail::message(const QByteArray &recipient, const QString &subject, const QString &body) const
 {
-    return "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1() + "\r\n" +
-           "From: " + mailbox(Mail.SenderName, Mail.User) + "\r\n" +
-           "To: <" + recipient + ">\r\n" +
-           "Subject: " + headerText(subject) + "\r\n" +
-           "MIME-Version: 1.0\r\n"
-           "Content-Type: text/plain; charset=UTF-8\r\n"
-           "Content-Transfer-Encoding: 8bit\r\n"
-           "\r\n" +
-           transparentBody(body);
+    const QByteArrayList headers = {
+        "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1(),
+        "From: " + mailbox(Mail.SenderName, Mail.User),
+        "To: <" + recipient + ">",
+        "Subject: " + headerText(subject),
+        "MIME-Version: 1.0",
+        "Content-Type: text/plain; charset=UTF-8",
+        "Content-Transfer-Encoding: 8bit",
+    };
+    return headers.join("\r\n") + "\r\n\r\n" + transparentBody(body);
 }
 
 bool ToolEmail::command(const QByteArray &line, int expectedClass, const char *step)

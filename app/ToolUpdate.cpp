@@ -22,7 +22,8 @@
 #include <QWidget>
 
 const QString ToolUpdate::ServerSetting = QStringLiteral("UpdateServer");
-const QString ToolUpdate::DefaultServer = QStringLiteral("https://update.tovrel.com:8200/loske/index.php/Home/Update/");
+const QString ToolUpdate::DefaultServer =
+    QStringLiteral("https://update.tovrel.com:8200/loske/index.php/Home/Update/");
 
 namespace {
 
@@ -107,7 +108,8 @@ void ToolUpdate::checkUpdate(const QString &productName, const QString &query)
     if (!Tool::getSystemSet(ServerSetting, server) || server.isEmpty())
         server = DefaultServer;
 
-    const QUrl url(server + identifier + buildTag() + query);
+    // The stored identifier is text of the user's: it stays one path segment whatever it holds.
+    const QUrl url(server + QString::fromLatin1(QUrl::toPercentEncoding(identifier)) + buildTag() + query);
     if (!isHttps(url)) {
         qWarning() << "更新服务器地址无效:" << server;
         finish(tr("服务器连接失败！"));

@@ -121,13 +121,45 @@ ToolEmail::Account account(quint16 port)
 }
 
 bool send(const ToolEmail::Account &mail, const QStringList &recipients, const QString &body = QStringLiteral("报警"),
-          const QSslConfiguration &tls = TlsTestServer::clientConfiguration())
+          const QSslConfiguration &tls = TlsTestServer::clientConfiguration(),
+          const QString &subject = QStringLiteral("异常通知"))
 {
     const std::optional<bool> sent = tovrel::test::callOnWorker<bool>([=] {
         ToolEmail mailer(mail, tls);
-        return mailer.SendEmail(recipients, QStringLiteral("异常通知"), body);
+        return mailer.SendEmail(recipients, subject, body);
     });
     return sent.value_or(false);
+}
+
+// A header's value as a mail reader shows it: continuation lines joined, encoded words decoded
+// (the blank between two encoded words is not part of the text). Checks each word's length too.
+QString readHeader(const QByteArray &block, const QByteArray &name)
+{
+    QByteArray value;
+    for (const QByteArray &line : block.split('\n')) {
+        if (line.startsWith(name + ": "))
+            value = line.mid(name.size() + 2);
+        else if (!value.isEmpty() && line.startsWith(' '))
+            value += line;
+        else if (!value.isEmpty())
+            break;
+    }
+    value.replace('\r', "");
+    const QRegularExpression word(QStringLiteral(R"(^=\?UTF-8\?B\?([A-Za-z0-9+/=]*)\?=$)"));
+    QString text;
+    bool lastEncoded = false;
+    for (const QByteArray &token : value.split(' ')) {
+        const QRegularExpressionMatch match = word.match(QString::fromLatin1(token));
+        const bool encoded = match.hasMatch() && token.size() <= 75;
+        if (token.isEmpty())
+            continue;
+        if (!text.isEmpty() && !(encoded && lastEncoded))
+            text += QLatin1Char(' ');
+        text += encoded ? QString::fromUtf8(QByteArray::fromBase64(match.captured(1).toLatin1()))
+                        : QString::fromUtf8(token);
+        lastEncoded = encoded;
+    }
+    return text;
 }
 
 QStringList expectedLogin()
@@ -244,6 +276,40 @@ private slots:
         QCOMPARE(headers.at(5), QByteArray("Content-Type: text/plain; charset=UTF-8\r"));
         QCOMPARE(headers.at(6), QByteArray("Content-Transfer-Encoding: 8bit"));
         QCOMPARE(data.mid(split + 4), QStringLiteral("第一行\r\n..隐藏\r\nline3\r\n...\r\nend\r\n").toUtf8());
+    }
+
+    // Names and subjects of any length and script arrive as written, and none adds a header line.
+    void headerTexts_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("long Chinese subject") << "温度报警" << QStringLiteral("通道").repeated(40) + QStringLiteral("超限") << "温度报警 <alarm@example.com>" << QStringLiteral("通道").repeated(40) + QStringLiteral("超限");
+        QTest::newRow("plain text") << "Lab \"A\"" << "Alarm: channel 3" << "\"Lab \\\"A\\\"\" <alarm@example.com>" << "Alarm: channel 3";
+        QTest::newRow("no name") << "" << "异常通知 😀 CH1" << "<alarm@example.com>" << "异常通知 😀 CH1";
+        QTest::newRow("line breaks") << "A\r\nBcc: x@example.com" << "a\r\nBcc: x@example.com" << "\"A Bcc: x@example.com\" <alarm@example.com>" << "a Bcc: x@example.com";
+    }
+
+    void headerTexts()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, subject);
+        QFETCH(QString, from);
+        QFETCH(QString, shown);
+        SmtpPeer peer;
+        QVERIFY(peer.server.start());
+        ToolEmail::Account mail = account(peer.server.serverPort());
+        mail.SenderName = name;
+        QVERIFY(send(mail, {QStringLiteral("a@example.com")}, QStringLiteral("报警"), TlsTestServer::clientConfiguration(), subject));
+        QCOMPARE(peer.messages.size(), 1);
+        const QByteArray block = peer.messages.first().left(peer.messages.first().indexOf("\r\n\r\n") + 2);
+        QCOMPARE(readHeader(block, "From"), from);
+        QCOMPARE(readHeader(block, "Subject"), shown);
+        for (const QByteArray &line : block.split('\n')) {
+            QVERIFY(line.size() <= 78);
+            QVERIFY(!line.startsWith("Bcc"));
+        }
     }
 
     // Without a working server or account nothing is sent and the answer is false.

@@ -175,6 +175,7 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("sent");
         QTest::newRow("stored") << "X" << "X";
+        QTest::newRow("stored with URL characters") << "A/B?c#d" << "A%2FB%3Fc%23d";
         QTest::newRow("empty row") << "" << "Tovrel_Temp";
     }
 

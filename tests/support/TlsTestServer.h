@@ -55,9 +55,9 @@ public:
         QByteArray body;
         QList<QPair<QByteArray, QByteArray>> headers;
         bool announceLength = true; // else the end of the body is the end of the connection
-        int sendBytes = -1; // -1 the whole body; else only that many bytes, then the connection ends
-        bool silent = false; // never answer
-        bool keepOpen = false; // after what was sent the connection stays open, the body unfinished
+        int sendBytes = -1;         // -1 the whole body; else only that many bytes, then the connection ends
+        bool silent = false;        // never answer
+        bool keepOpen = false;      // after what was sent the connection stays open, the body unfinished
     };
 
     explicit HttpsTestServer(QObject *parent = nullptr);
