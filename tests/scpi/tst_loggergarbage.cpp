@@ -1,0 +1,169 @@
+// The VQ70, VQ80 and VQ40-L drivers against a logger that opens normally and then answers
+// nonsense: every operation fails cleanly and within its reply limits, and nothing crashes (the
+// sanitizer build watches memory).
+#include "CollectionVQ40_L.h"
+#include "CollectionVQ70.h"
+#include "CollectionVQ80.h"
+#include "LoggerRig.h"
+#include "TestMain.h"
+
+#include <QRandomGenerator>
+
+namespace {
+enum class Mode { RandomLines, TruncatedLines, Silence };
+
+// Answers the requests of the open like the model's logger, everything after them by `mode`.
+class GarbageProtocol : public SimProtocol
+{
+public:
+    GarbageProtocol(const QString &model, int openRequests, Mode mode, quint32 seed)
+        : m_logger(ScpiSim::create(model))
+        , m_passThrough(openRequests)
+        , m_mode(mode)
+        , m_random(seed)
+    {
+    }
+
+    QList<SimExchange> take(QByteArray &input) override
+    {
+        QList<SimExchange> exchanges = m_logger->take(input);
+        for (SimExchange &exchange : exchanges) {
+            if (m_passThrough > 0)
+                --m_passThrough;
+            else
+                exchange.reply = nonsense();
+        }
+        return exchanges;
+    }
+
+private:
+    QByteArray nonsense()
+    {
+        QByteArray bytes(int(m_random.bounded(1, 200)), '\0');
+        for (char &byte : bytes)
+            byte = char(m_random.bounded(256));
+        switch (m_mode) {
+        case Mode::RandomLines:
+            return bytes + '\n';
+        case Mode::TruncatedLines:
+            return bytes.replace('\n', ' ').left(12);
+        case Mode::Silence:
+            break;
+        }
+        return QByteArray();
+    }
+
+    std::unique_ptr<ScpiSimProtocol> m_logger;
+    int m_passThrough;
+    Mode m_mode;
+    QRandomGenerator m_random;
+};
+
+using Operation = std::function<bool(Collection &)>;
+
+// The operations of a driver, with channels that the model has.
+QMap<QString, Operation> operations(const Struct_Channel &valid)
+{
+    const QList<Struct_Channel> channels{valid};
+    return {
+        {"GetChannel", [](Collection &d) { QList<Struct_Channel> c; return d.GetChannel(c); }},
+        {"SetChannel", [channels](Collection &d) { QString e; return d.SetChannel(channels, e); }},
+        {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo("快速", 1.0, channels); }},
+        {"ReadValues", [](Collection &d) { QList<double> v; return d.ReadValues(v); }},
+        {"Scan", [](Collection &d) { QList<double> v; return d.StartScan() && d.ReadOneScan(v); }},
+        {"SetCoefficient", [valid](Collection &d) { return d.SetCoefficient(valid); }},
+        {"GetCoefficient", [valid](Collection &d) { Struct_Channel c = valid; return d.GetCoefficient(c); }},
+        {"GetSystemInfo",
+         [](Collection &d) {
+             QString s, v, a, b, i, m, p, f;
+             return d.GetSystemInfo(s, v, a, b, i, m, p, f);
+         }},
+        {"SetSystemInfo",
+         [](Collection &d) {
+             QString message;
+             return d.SetSystemInfo({}, "9600", "127.0.0.2", "255.0.0.0", "5025", "0", message);
+         }},
+    };
+}
+
+struct Logger
+{
+    QString model;
+    int openRequests;
+    std::function<std::unique_ptr<ScpiCollection>()> create;
+    Struct_Channel valid;
+};
+
+QList<Logger> loggers()
+{
+    Struct_Channel rtd = loggertest::channel(2, "铂电阻", "ITS90", "四线制", "℃");
+    rtd.Parameter1 = "100Ω";
+    return {{"VQ70", 2, [] { return std::make_unique<CollectionVQ70>(); }, rtd},
+            {"VQ80", 2, [] { return std::make_unique<CollectionVQ80>(); },
+             loggertest::channel(3, "热电阻", "ITS90", "四线制", "℃")},
+            {"VQ40-L", 4, [] { return std::make_unique<CollectionVQ40_L>(); },
+             loggertest::channel(102, "热敏电阻", "R(T)", "四线制", "℃")}};
+}
+} // namespace
+
+Q_DECLARE_METATYPE(Mode)
+
+class LoggerGarbageTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyOperationFails_data()
+    {
+        QTest::addColumn<int>("logger");
+        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<int>("limitMs");
+        const QList<Logger> all = loggers();
+        for (int i = 0; i < all.size(); ++i) {
+            const QString model = all.at(i).model;
+            const QStringList names = operations(all.at(i).valid).keys();
+            for (quint32 seed : {1u, 2u})
+                QTest::newRow(qPrintable(QStringLiteral("%1 random lines %2").arg(model).arg(seed)))
+                    << i << Mode::RandomLines << names << seed << 2500;
+            // Nothing complete ever arrives: one reply limit and the operation gives up.
+            QTest::newRow(qPrintable(model + " truncated lines")) << i << Mode::TruncatedLines
+                                                                  << QStringList{"GetChannel"} << 7u << 6500;
+        }
+        // The one-shot scan of the VQ80 triggers twice before it gives up.
+        QTest::newRow("VQ80 silence") << 1 << Mode::Silence << QStringList{"ReadValues"} << 7u << 9500;
+    }
+    void everyOperationFails()
+    {
+        QFETCH(int, logger);
+        QFETCH(Mode, mode);
+        QFETCH(QStringList, names);
+        QFETCH(quint32, seed);
+        QFETCH(int, limitMs);
+        const Logger which = loggers().at(logger);
+        SimEndpoint sim(std::make_unique<GarbageProtocol>(which.model, which.openRequests, mode, seed),
+                        SimEndpoint::Link::Tcp);
+        QVERIFY(sim.isListening());
+        const std::unique_ptr<ScpiCollection> driver = which.create();
+        driver->SetPauses(0, 0);
+        QString result;
+        const auto opened = tovrel::test::callOnWorker<bool>(
+            [&] { return driver->Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result); });
+        QVERIFY(opened.has_value() && *opened);
+        const QMap<QString, Operation> table = operations(which.valid);
+        for (const QString &name : names) {
+            const Operation operation = table.value(name);
+            const auto done = tovrel::test::callOnWorker<bool>([&] { return operation(*driver); }, limitMs);
+            QVERIFY2(done.has_value(), qPrintable(name + " did not return in time"));
+            QVERIFY2(!*done, qPrintable(name + " succeeded on nonsense"));
+        }
+        // A close waits for its unlock reply; against a peer that never answers that only costs time.
+        if (mode == Mode::RandomLines) {
+            const auto closed = tovrel::test::callOnWorker<bool>([&] { return driver->Close(); }, 6000);
+            QVERIFY(closed.has_value());
+        }
+    }
+};
+
+TOVREL_TEST_MAIN(LoggerGarbageTest)
+#include "tst_loggergarbage.moc"
