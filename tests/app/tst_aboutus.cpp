@@ -131,6 +131,22 @@ private slots:
             QCOMPARE(dialog.windowTitle(), QStringLiteral("联系我们"));
         });
     }
+
+    // Under a real display (xvfb-run) with TOVREL_SHOT_DIR set: pictures of both dialogs.
+    void screenshot()
+    {
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (folder.isEmpty())
+            QSKIP("TOVREL_SHOT_DIR not set");
+        AboutUs about;
+        about.SetVersion(QStringLiteral("V2.0.13"));
+        Message contact;
+        for (QDialog *dialog : {static_cast<QDialog *>(&about), static_cast<QDialog *>(&contact)}) {
+            dialog->show();
+            QVERIFY(QTest::qWaitForWindowExposed(dialog));
+            QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + dialog->objectName() + QStringLiteral(".png")));
+        }
+    }
 };
 
 TOVREL_TEST_MAIN(AboutUsTest)
