@@ -95,9 +95,8 @@ bool isReplyError(const QString &reply)
 } // namespace
 
 CollectionVQ40_L::CollectionVQ40_L()
-    : ScpiCollection(ReplyPollCount)
+    : ScpiCollection(ReplyPollCount, boardForm())
     , RateList{QStringLiteral("标准")}
-    , Records(boardForm())
 {
     for (int i = 0; i < BoardCount; ++i) {
         BoardPresent << true;
@@ -580,44 +579,13 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
     return ok;
 }
 
-// Record files.
+// Record files: a header of another logger fails, and the list then keeps what it held.
 
 bool CollectionVQ40_L::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
     QList<Struct_Channel> read;
-    const bool opened = Records.Open(CSVFile, path, read);
-    if (opened)
-        channels = read;
-    CSVChannelCount = Records.ChannelCount();
-    return opened;
-}
-
-bool CollectionVQ40_L::GetCSVData(QDateTime &time, QStringList &values)
-{
-    return Records.Next(CSVFile, time, values);
-}
-
-bool CollectionVQ40_L::CloseCSV()
-{
-    CSVFile.close();
+    if (!ScpiCollection::OpenCSV(path, read))
+        return false;
+    channels = read;
     return true;
-}
-
-// Communication settings.
-
-QList<bool> CollectionVQ40_L::GetSettingMask()
-{
-    return {false, true, true, true, true, true};
-}
-
-bool CollectionVQ40_L::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
-                                     QString &ip, QString &mask, QString &port, QString &filtering)
-{
-    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port, &filtering);
-}
-
-bool CollectionVQ40_L::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
-                                     QString filtering, QString &message)
-{
-    return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
 }

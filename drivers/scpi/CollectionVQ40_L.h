@@ -4,7 +4,6 @@
 // its board at the end of the command head ("WIRE:BOARD3?(@5)"). The logger measures on its own
 // once real-time mode is on, and a scan is read with "DATA?".
 
-#include "LoggerRecordFile.h"
 #include "ScpiCollection.h"
 
 class CollectionVQ40_L : public ScpiCollection
@@ -38,13 +37,6 @@ public:
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
-    QList<bool> GetSettingMask() override;
-    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
-                       QString &mask, QString &port, QString &filtering) override;
-    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                       QString filtering, QString &message) override;
 
     // Per-board commands; `number` is a channel number (board × 100 + channel).
     bool setRealStat(bool on);
@@ -87,5 +79,4 @@ private:
     QList<bool> BoardPresent;
     QStringList BoardTypes;
     QStringList RateList;
-    LoggerRecordFile Records;
 };

@@ -4,7 +4,6 @@
 // coefficients, gain and offset are the shared SCPI commands; the sensor type, output unit,
 // per-type conversion, calibration resistor and cold junction are the VQ70's own.
 
-#include "LoggerRecordFile.h"
 #include "ScpiCollection.h"
 
 class CollectionVQ70 : public ScpiCollection
@@ -32,14 +31,6 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
-    QList<bool> GetSettingMask() override;
-    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
-                       QString &mask, QString &port, QString &filtering) override;
-    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                       QString filtering, QString &message) override;
 
     // The VQ70's own commands; n is one channel number.
     bool getTypes(QStringList &types);
@@ -70,5 +61,4 @@ private:
     QStringList RTDFunctionList;
     QStringList NTCFunctionList;
     QStringList TCFunctionList;
-    LoggerRecordFile Records;
 };

@@ -487,20 +487,7 @@ bool CollectionVQ80::SetCoefficient(Struct_Channel channel)
 bool CollectionVQ80::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
     channels.clear();
-    const bool opened = Records.Open(CSVFile, path, channels);
-    CSVChannelCount = Records.ChannelCount();
-    return opened;
-}
-
-bool CollectionVQ80::GetCSVData(QDateTime &time, QStringList &values)
-{
-    return Records.Next(CSVFile, time, values);
-}
-
-bool CollectionVQ80::CloseCSV()
-{
-    CSVFile.close();
-    return true;
+    return ScpiCollection::OpenCSV(path, channels);
 }
 
 // Communication settings.

@@ -4,7 +4,6 @@
 // channel when the scan is done, which may take seconds per channel. Its reader therefore takes
 // one line at a time out of the receive buffer and leaves whatever follows for the next read.
 
-#include "LoggerRecordFile.h"
 #include "ScpiCollection.h"
 
 class CollectionVQ80 : public ScpiCollection
@@ -39,8 +38,6 @@ public:
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
     QList<bool> GetSettingMask() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
@@ -79,5 +76,4 @@ private:
     QStringList FunctionList;
     int RateSeconds = 0;
     int ScanSeconds = 0;
-    LoggerRecordFile Records;
 };

@@ -90,8 +90,9 @@ bool toNumber(const QString &field, double &value)
 }
 } // namespace
 
-ScpiCollection::ScpiCollection(int replyPolls)
+ScpiCollection::ScpiCollection(int replyPolls, RecordFileForm recordForm)
     : CommunicationKinds{ToolComm::serialKind(), ToolComm::networkKind()}
+    , RecordReader(std::move(recordForm))
     , ReplyPolls(replyPolls)
 {
 }
@@ -691,4 +692,39 @@ bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip,
     const char *text = ok ? "设置成功,请断开连接重连。" : "设置失败。";
     message = QCoreApplication::translate(metaObject()->className(), text);
     return ok;
+}
+
+bool ScpiCollection::OpenCSV(QString path, QList<Struct_Channel> &channels)
+{
+    const bool opened = RecordReader.Open(CSVFile, path, channels);
+    CSVChannelCount = RecordReader.ChannelCount(); // this file's columns, whatever the list held
+    return opened;
+}
+
+bool ScpiCollection::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return RecordReader.Next(CSVFile, time, values);
+}
+
+bool ScpiCollection::CloseCSV()
+{
+    CSVFile.close();
+    return true;
+}
+
+QList<bool> ScpiCollection::GetSettingMask()
+{
+    return {false, true, true, true, true, true};
+}
+
+bool ScpiCollection::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
+                                   QString &ip, QString &mask, QString &port, QString &filtering)
+{
+    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port, &filtering);
+}
+
+bool ScpiCollection::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
+                                   QString filtering, QString &message)
+{
+    return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
 }

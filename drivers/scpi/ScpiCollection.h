@@ -6,6 +6,7 @@
 // a reader of its own (longer polls, buffer emptied per line) keeps all of these commands.
 
 #include "Collection.h"
+#include "LoggerRecordFile.h"
 
 #include <functional>
 
@@ -27,6 +28,17 @@ public:
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
     bool ReadValues(QList<double> &values) override;
+    // Record files of the common form (the reader's form is given at construction), the filter
+    // setting among the link settings: the bodies of the later loggers; a family that differs
+    // overrides them.
+    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
+    bool GetCSVData(QDateTime &time, QStringList &values) override;
+    bool CloseCSV() override;
+    QList<bool> GetSettingMask() override;
+    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
+                       QString &mask, QString &port, QString &filtering) override;
+    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
+                       QString filtering, QString &message) override;
 
     // Queries.
     bool getIDN(QString &out);
@@ -77,7 +89,7 @@ public:
     static QString channelList(const QList<quint32> &numbers);
 
 protected:
-    explicit ScpiCollection(int replyPolls = 300);
+    explicit ScpiCollection(int replyPolls = 300, RecordFileForm recordForm = RecordFileForm());
 
     // Link, front-panel lock and identification; the reply must begin with `code`.
     bool OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,
@@ -127,6 +139,7 @@ protected:
 
     QList<Struct_Channel> ScanChannels;
     QStringList CommunicationKinds;
+    LoggerRecordFile RecordReader;
 
 private:
     using Encode = std::function<QString(const Struct_Channel &)>;
