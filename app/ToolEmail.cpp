@@ -167,7 +167,7 @@ ToolEmail::~ToolEmail()
 bool ToolEmail::greet()
 {
     int code = 0;
-    if (!readReply(code) || code / 100 != 2) {
+    if (!readReply(code, ConnectTimeoutMs) || code / 100 != 2) {
         qWarning() << "读取响应失败: " << SslSocket->errorString() << Response;
         return false;
     }
@@ -238,17 +238,18 @@ bool ToolEmail::command(const QByteArray &line, int expectedClass, const char *s
     }
     SslSocket->write(line);
     int code = 0;
-    if (!SslSocket->waitForBytesWritten(ReplyTimeoutMs) || !readReply(code) || code / 100 != expectedClass) {
+    if (!SslSocket->waitForBytesWritten(ReplyTimeoutMs) || !readReply(code, ReplyTimeoutMs) ||
+        code / 100 != expectedClass) {
         qWarning() << "SMTP" << step << "失败:" << Response.trimmed() << SslSocket->errorString();
         return false;
     }
     return true;
 }
 
-bool ToolEmail::readReply(int &code)
+bool ToolEmail::readReply(int &code, int timeoutMs)
 {
     Response.clear();
-    QDeadlineTimer deadline(ReplyTimeoutMs);
+    QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         while (SslSocket->canReadLine()) {
             const QByteArray line = SslSocket->readLine();

@@ -56,7 +56,8 @@ private:
     // Writes one command and checks the class of the reply code (2 positive, 3 intermediate).
     // step names the command in the log; the command text itself is never logged.
     bool command(const QByteArray &line, int expectedClass, const char *step);
-    bool readReply(int &code);
+    // One whole reply, its lines continued with "-"; false when none came in time or it is garbled.
+    bool readReply(int &code, int timeoutMs);
     QByteArray message(const QByteArray &recipient, const QString &subject, const QString &body) const;
 
     QSslSocket *SslSocket;

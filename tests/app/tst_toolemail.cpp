@@ -36,6 +36,7 @@ class SmtpPeer : public QObject
 {
 public:
     TlsTestServer server;
+    QByteArray greeting = "220 127.0.0.1 ESMTP test peer";
     QByteArray authReply = "235 2.7.0 Accepted";
     QList<QByteArray> rcptReplies; // one per RCPT in order; "250 OK" when none is left
     QStringList commands;
@@ -61,7 +62,7 @@ private:
             while (socket->canReadLine())
                 socket->write(answer(*session, socket->readLine(), socket));
         });
-        socket->write("220 127.0.0.1 ESMTP test peer\r\n");
+        socket->write(greeting + "\r\n");
     }
 
     QByteArray answer(Session &session, const QByteArray &line, QSslSocket *socket)
@@ -321,6 +322,8 @@ private slots:
         QTest::newRow("no host") << "no host";
         QTest::newRow("no password") << "no password";
         QTest::newRow("line break in user") << "user";
+        QTest::newRow("server refuses service") << "554";
+        QTest::newRow("garbled greeting") << "garbled";
     }
 
     void unusable()
@@ -340,8 +343,14 @@ private slots:
             mail.Password.clear();
         if (case_ == QLatin1String("user"))
             mail.User += QStringLiteral("\r\nRCPT TO:<x@example.com>");
+        if (case_ == QLatin1String("554"))
+            peer.greeting = "554 5.3.2 no service";
+        if (case_ == QLatin1String("garbled"))
+            peer.greeting = "hello there";
         QVERIFY(!send(mail, {QStringLiteral("a@example.com")}, QStringLiteral("报警"), tls));
         QTest::qWait(50);
+        // A session that got as far as a connection is still closed politely.
+        peer.commands.removeAll(QStringLiteral("QUIT"));
         QVERIFY(peer.commands.isEmpty());
         QCOMPARE(logLines.size(), 1);
     }
