@@ -407,6 +407,11 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     };
     if (hasFilterSetting())
         steps << [&] { return setFiltering(filtering); };
+    return writeSettings(steps, message);
+}
+
+bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, QString &message)
+{
     bool done = true;
     for (int i = 0; i < steps.size() && done; ++i) {
         if (i > 0)
@@ -415,6 +420,14 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     }
     message = done ? tr2("设置成功，重启后生效。") : tr2("设置失败，请检查设备连接。");
     return done;
+}
+
+bool CollectionModbus::openRecordFile(const QString &path)
+{
+    if (CSVFile.isOpen())
+        CSVFile.close();
+    CSVFile.setFileName(path);
+    return CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) && !CSVFile.atEnd();
 }
 
 QString CollectionModbus::tr2(const char *text) const

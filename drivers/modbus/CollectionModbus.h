@@ -94,6 +94,11 @@ protected:
     bool checkChannelLists(const QList<Struct_Channel> &channels, QString &error);
     // The first `count` of the baud rates the maker's instruments offer, from 1200 up.
     static QStringList baudRates(int count);
+    // Settings writes one after another, 1000 ms apart, up to the first failure; message tells the
+    // user whether all were taken (they take effect when the instrument restarts).
+    bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
+    // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
+    bool openRecordFile(const QString &path);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

@@ -1,7 +1,6 @@
 #include "CollectionPlainModbus.h"
 
 #include <QDebug>
-#include <QThread>
 
 using namespace Coefficients;
 
@@ -191,17 +190,9 @@ bool CollectionPlainModbus::portValue(const QString &text, uint &port)
     return true;
 }
 
-void CollectionPlainModbus::settle(int ms)
-{
-    QThread::msleep(ulong(ms));
-}
-
 bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
-    if (CSVFile.isOpen())
-        CSVFile.close();
-    CSVFile.setFileName(path);
-    if (!CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) || CSVFile.atEnd())
+    if (!openRecordFile(path))
         return false;
     const QStringList header = lineFields(CSVFile);
     if (header.size() < Form.minHeaderFields || !header.first().startsWith(QLatin1String("Time")))

@@ -77,10 +77,6 @@ protected:
     // A decimal port up to 65535; false for anything else.
     static bool portValue(const QString &text, uint &port);
 
-    // 1000 ms between the settings writes, 200 ms between the settings reads: the logger needs
-    // the time between requests.
-    void settle(int ms);
-
 private:
     QString blockRequest(quint32 number, const Block &block) const;
 

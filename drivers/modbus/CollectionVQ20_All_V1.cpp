@@ -1,6 +1,7 @@
 #include "CollectionVQ20_All_V1.h"
 
 #include <QCoreApplication>
+#include <QThread>
 
 using namespace Coefficients;
 
@@ -13,7 +14,6 @@ const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.
 const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
                                         "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
 constexpr int GetPauseMs = 200;
-constexpr int SetPauseMs = 1000;
 } // namespace
 
 // What tells the five models apart.
@@ -193,8 +193,7 @@ bool CollectionVQ20_All_V1::getID(QString &text)
 QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("2400"),  QStringLiteral("4800"),  QStringLiteral("9600"),
-            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+    return baudRates(7).mid(1);
 }
 
 double CollectionVQ20_All_V1::GetMinInterval(QString rate, int)
@@ -319,7 +318,7 @@ bool CollectionVQ20_All_V1::GetSystemInfo(QString &serial, QString &version, QSt
     for (const auto &step : steps) {
         if (!step())
             return false;
-        settle(GetPauseMs);
+        QThread::msleep(GetPauseMs); // the logger needs the time between requests
     }
     return true;
 }
@@ -327,21 +326,13 @@ bool CollectionVQ20_All_V1::GetSystemInfo(QString &serial, QString &version, QSt
 bool CollectionVQ20_All_V1::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
                                           QString port, QString, QString &message)
 {
-    const QList<std::function<bool()>> steps{
-        [&] { return address.size() == 2 && exchangeLength(QStringLiteral("06000100") + address, 3, 12); },
-        [&] { return setBaud(baudRate); },
-        [&] { return setNetIP(ip); },
-        [&] { return setNetMask(mask); },
-        [&] { return setNetPort(port); },
+    const auto setAddress = [&] {
+        return !Address.isEmpty() && address.size() == 2 &&
+               exchangeLength(QStringLiteral("06000100") + address, 3, 12);
     };
-    bool done = !Address.isEmpty();
-    for (int i = 0; i < steps.size() && done; ++i) {
-        if (i > 0)
-            settle(SetPauseMs);
-        done = steps.at(i)();
-    }
-    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
-    return done;
+    return writeSettings({setAddress, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
+                          [&] { return setNetMask(mask); }, [&] { return setNetPort(port); }},
+                         message);
 }
 
 bool CollectionVQ20_All_V1::readCode(const QString &request, int &code)

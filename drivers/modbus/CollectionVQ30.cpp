@@ -216,15 +216,14 @@ bool CollectionVQ30::getID(QString &text)
 QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"), QStringLiteral("9600"),
-            QStringLiteral("19200"), QStringLiteral("38400"), QStringLiteral("57600")};
+    return baudRates(7);
 }
 
 double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
 {
     const double perChannel = rate == QStringLiteral("中速")   ? 0.1
                               : rate == QStringLiteral("慢速") ? 1.0
-                                                              : 0.01;
+                                                               : 0.01;
     return channelCount * perChannel;
 }
 
@@ -465,18 +464,10 @@ bool CollectionVQ30::GetSystemInfo(QString &serial, QString &version, QString &a
 bool CollectionVQ30::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
                                    QString, QString &message)
 {
-    const QList<std::function<bool()>> steps{
-        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
-        [&] { return setNetMask(mask); },    [&] { return setNetPort(port); },
-    };
-    bool done = true;
-    for (int i = 0; i < steps.size() && done; ++i) {
-        if (i > 0)
-            settle(1000);
-        done = steps.at(i)();
-    }
-    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
-    return done;
+    return writeSettings({[&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
+                          [&] { return setNetIP(ip); }, [&] { return setNetMask(mask); },
+                          [&] { return setNetPort(port); }},
+                         message);
 }
 
 bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
@@ -585,20 +576,13 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
             units << channel.Unit;
     }
     for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (channel.Number < 1 || channel.Number > 26 ||
-            !GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
-        return false;
+        if (channel.Number < 1 || channel.Number > 26) {
+            error = QString::number(channel.Number) + QStringLiteral(":Type Error！");
+            return false;
+        }
     }
+    if (!checkChannelLists(channels, error))
+        return false;
     for (const Struct_Channel &channel : channels) {
         // A channel wired with more than two wires takes the channel twelve higher for its sense pair.
         if (channel.Wire != TwoWire && numbers.contains(channel.Number + 12)) {

@@ -1,6 +1,5 @@
 #include "CollectionVQ60.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 #include <algorithm>
@@ -118,10 +117,6 @@ QString encodeFields(const Struct_Channel &channel, const QList<Field> &fields)
     return data;
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ60", text);
-}
 } // namespace
 
 CollectionVQ60::CollectionVQ60()
@@ -296,13 +291,8 @@ bool CollectionVQ60::GetSystemInfo(QString &serial, QString &version, QString &a
 bool CollectionVQ60::SetSystemInfo(QString address, QString, QString, QString, QString, QString filtering,
                                    QString &message)
 {
-    bool done = setAddress(address);
-    if (done) {
-        QThread::msleep(1000);
-        done = setFiltering(filtering);
-    }
-    message = done ? translated("设置成功，重启后生效。") : translated("设置失败，请检查设备连接。");
-    return done;
+    return writeSettings({[&] { return setAddress(address); }, [&] { return setFiltering(filtering); }},
+                         message);
 }
 
 bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -471,20 +461,8 @@ bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
         error = QStringLiteral("No Channel！");
         return false;
     }
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
+    if (!checkChannelLists(channels, error))
         return false;
-    }
     for (const Struct_Channel &channel : channels) {
         if (channel.Type != Automatic && !writeChannelRecord(channel)) {
             error = QStringLiteral("Set Range Error！");
@@ -497,10 +475,7 @@ bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
 bool CollectionVQ60::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
     CSVColumns.clear();
-    if (CSVFile.isOpen())
-        CSVFile.close();
-    CSVFile.setFileName(path);
-    if (!CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) || CSVFile.atEnd())
+    if (!openRecordFile(path))
         return false;
     // The model code, a line of the logger's own, then the header.
     if (!CSVFile.readLine().startsWith("VQ60") || CSVFile.atEnd())
