@@ -217,17 +217,34 @@ private slots:
             QVERIFY(m_server->requests.isEmpty());
     }
 
-    // The owner goes while the server has not answered yet: nothing is shown, nothing crashes.
-    void ownerDestroyedDuringCheck()
+    // The owner goes while the server has not answered the check or the download yet: nothing is
+    // shown, nothing is kept, nothing crashes.
+    void ownerDestroyed_data()
     {
-        m_server->route(UpdatePath + Product + Tag, silence());
+        QTest::addColumn<bool>("downloading");
+        QTest::newRow("during the check") << false;
+        QTest::newRow("during the download") << true;
+    }
+
+    void ownerDestroyed()
+    {
+        QFETCH(bool, downloading);
+        const QString fileUrl = m_server->origin(QStringLiteral("https")) + QStringLiteral("/files/setup.exe");
+        HttpsTestServer::Response file = json(installerBytes(100000));
+        file.sendBytes = 50000;
+        file.keepOpen = true;
+        m_server->route(QStringLiteral("/files/setup.exe"), file);
+        m_server->route(UpdatePath + Product + Tag, downloading ? json(newVersion(fileUrl)) : silence());
+        m_prompt->answers.enqueue(true);
         m_update->checkUpdate(Product, Query);
-        QTRY_COMPARE(m_server->requests.size(), 1);
+        QTRY_COMPARE(m_server->requests.size(), downloading ? 2 : 1);
         QVERIFY(m_update->isBusy());
+        const int shown = m_prompt->shown.size();
         m_owner.reset();
         QVERIFY(m_update.isNull());
         QTest::qWait(100);
-        QVERIFY(m_prompt->shown.isEmpty());
+        QCOMPARE(m_prompt->shown.size(), shown);
+        QCOMPARE(downloads(), QStringList());
     }
 
     void installerName_data()
