@@ -277,6 +277,7 @@ private slots:
         const QStringList none;
         const QStringList setup{QStringLiteral("setup.exe")};
         QTest::newRow("with length") << "length" << "安装程序已下载到：" << setup;
+        QTest::newRow("over an earlier download") << "again" << "安装程序已下载到：" << setup;
         QTest::newRow("without length") << "no length" << "安装程序已下载到：" << setup;
         QTest::newRow("redirect to https") << "https redirect" << "安装程序已下载到：" << setup;
         QTest::newRow("hostile name") << "hostile" << "安装程序已下载到：" << QStringList{"evil.exe"};
@@ -312,6 +313,12 @@ private slots:
             fileUrl = m_server->origin(QStringLiteral("http")) + QStringLiteral("/files/setup.exe");
         if (case_ == QLatin1String("empty"))
             fileUrl.clear();
+        if (case_ == QLatin1String("again")) {
+            QVERIFY(QDir().mkpath(QStringLiteral("Download")));
+            QFile earlier(QStringLiteral("Download/setup.exe"));
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write(QByteArray(500000, 'x'));
+        }
         if (case_.endsWith(QLatin1String("redirect"))) {
             const QString scheme = case_.startsWith(QLatin1String("https")) ? QStringLiteral("https") : QStringLiteral("http");
             HttpsTestServer::Response moved = json(QByteArray(), 302);
