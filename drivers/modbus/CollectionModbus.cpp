@@ -430,6 +430,17 @@ bool CollectionModbus::openRecordFile(const QString &path)
     return CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) && !CSVFile.atEnd();
 }
 
+bool CollectionModbus::readRecordLine(QStringList &fields)
+{
+    if (!CSVFile.isOpen() || CSVFile.atEnd())
+        return false;
+    QString line = QString::fromUtf8(CSVFile.readLine());
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    fields = line.split(QLatin1Char(','));
+    return true;
+}
+
 QString CollectionModbus::tr2(const char *text) const
 {
     // Translated in the context of the concrete driver class, as its other texts are.

@@ -99,6 +99,8 @@ protected:
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
     // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
     bool openRecordFile(const QString &path);
+    // The next line of the open record file split at ",", its line end removed; false at the end.
+    bool readRecordLine(QStringList &fields);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

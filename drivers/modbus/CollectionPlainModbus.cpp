@@ -19,14 +19,6 @@ ModbusFrame::ReaderRules plainReader(ModbusFrame::CrcOrder order)
 constexpr int BlockBase = 0x0010;
 const QString RecordTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-QStringList lineFields(QFile &file)
-{
-    QString line = QString::fromUtf8(file.readLine());
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    return line.split(QLatin1Char(','));
-}
-
 bool isDecimal(const QString &text, int maxDigits)
 {
     if (text.isEmpty() || text.size() > maxDigits)
@@ -174,12 +166,16 @@ bool CollectionPlainModbus::dottedData(const QString &dotted, QString &data)
     return true;
 }
 
-QString CollectionPlainModbus::dottedText(const QString &digits)
+bool CollectionPlainModbus::readDotted(const QString &request, QString &dotted)
 {
+    QString reply;
+    if (!exchangeLength(request, 1, 14, reply))
+        return false;
     QStringList parts;
     for (int i = 0; i < 4; ++i)
-        parts << QString::number(digits.mid(2 * i, 2).toUInt(nullptr, 16));
-    return parts.join(QLatin1Char('.'));
+        parts << QString::number(reply.mid(6 + 2 * i, 2).toUInt(nullptr, 16));
+    dotted = parts.join(QLatin1Char('.'));
+    return true;
 }
 
 bool CollectionPlainModbus::portValue(const QString &text, uint &port)
@@ -194,8 +190,9 @@ bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channel
 {
     if (!openRecordFile(path))
         return false;
-    const QStringList header = lineFields(CSVFile);
-    if (header.size() < Form.minHeaderFields || !header.first().startsWith(QLatin1String("Time")))
+    QStringList header;
+    if (!readRecordLine(header) || header.size() < Form.minHeaderFields ||
+        !header.first().startsWith(QLatin1String("Time")))
         return false;
     for (int i = 1; i < header.size(); ++i) {
         const QString &name = header.at(i);
@@ -216,9 +213,9 @@ bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channel
 bool CollectionPlainModbus::GetCSVData(QDateTime &time, QStringList &values)
 {
     values.clear();
-    if (!CSVFile.isOpen() || CSVFile.atEnd())
+    QStringList fields;
+    if (!readRecordLine(fields))
         return true;
-    const QStringList fields = lineFields(CSVFile);
     // A line too short for its channels fails rather than handing out values of other columns.
     if (fields.size() < 2 || fields.size() < CSVChannelCount + 1) {
         qDebug() << "通道数量异常！";

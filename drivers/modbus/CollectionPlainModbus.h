@@ -18,6 +18,10 @@ public:
     QStringList GetChannelNumbers() override;
     QList<bool> GetSettingMask() override { return {true, true, true, true, true, false}; }
 
+    // IPv4 address (registers 0x0004-0x0005) and mask (0x0006-0x0007), one byte per octet.
+    bool getNetIP(QString &ip) { return readDotted(QStringLiteral("0300040002"), ip); }
+    bool getNetMask(QString &mask) { return readDotted(QStringLiteral("0300060002"), mask); }
+
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
@@ -73,7 +77,7 @@ protected:
     // "a.b.c.d" with four decimal parts below 256 as eight hex digits; false for anything else
     // (a part that is no number would make the logger unreachable after its restart).
     static bool dottedData(const QString &dotted, QString &data);
-    static QString dottedText(const QString &digits);
+    bool readDotted(const QString &request, QString &dotted);
     // A decimal port up to 65535; false for anything else.
     static bool portValue(const QString &text, uint &port);
 

@@ -248,24 +248,6 @@ bool CollectionVQ20_All_V1::getBaud(QString &baudRate)
     return true;
 }
 
-bool CollectionVQ20_All_V1::getNetIP(QString &ip)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300040002"), 1, 14, reply))
-        return false;
-    ip = dottedText(reply.mid(6, 8));
-    return true;
-}
-
-bool CollectionVQ20_All_V1::getNetMask(QString &mask)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300060002"), 1, 14, reply))
-        return false;
-    mask = dottedText(reply.mid(6, 8));
-    return true;
-}
-
 bool CollectionVQ20_All_V1::getNetPort(QString &port)
 {
     QString reply;

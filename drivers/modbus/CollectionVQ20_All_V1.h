@@ -51,8 +51,6 @@ public:
 
     bool getID(QString &text);
     bool getBaud(QString &baudRate);
-    bool getNetIP(QString &ip);
-    bool getNetMask(QString &mask);
     bool getNetPort(QString &port);
     bool setBaud(QString baudRate);
     bool setNetIP(QString ip);

@@ -383,24 +383,6 @@ bool CollectionVQ30::getBaud(QString &baudRate)
     return true;
 }
 
-bool CollectionVQ30::getNetIP(QString &ip)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300040002"), 1, 14, reply))
-        return false;
-    ip = dottedText(reply.mid(6, 8));
-    return true;
-}
-
-bool CollectionVQ30::getNetMask(QString &mask)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300060002"), 1, 14, reply))
-        return false;
-    mask = dottedText(reply.mid(6, 8));
-    return true;
-}
-
 bool CollectionVQ30::getNetPort(QString &port)
 {
     QString reply;

@@ -47,8 +47,6 @@ public:
 
     bool getID(QString &text);
     bool getBaud(QString &baudRate);
-    bool getNetIP(QString &ip);
-    bool getNetMask(QString &mask);
     bool getNetPort(QString &port);
     bool setAddress(QString newAddress);
     bool setBaud(QString baudRate);

@@ -478,13 +478,11 @@ bool CollectionVQ60::OpenCSV(QString path, QList<Struct_Channel> &channels)
     if (!openRecordFile(path))
         return false;
     // The model code, a line of the logger's own, then the header.
-    if (!CSVFile.readLine().startsWith("VQ60") || CSVFile.atEnd())
+    if (!CSVFile.readLine().startsWith("VQ60"))
         return false;
     CSVFile.readLine();
-    if (CSVFile.atEnd())
-        return false;
-    const QStringList header = QString::fromUtf8(CSVFile.readLine()).trimmed().split(QLatin1Char(','));
-    if (header.size() != 3 || !header.first().startsWith(QStringLiteral("时间")))
+    QStringList header;
+    if (!readRecordLine(header) || header.size() != 3 || !header.first().startsWith(QStringLiteral("时间")))
         return false;
     for (int column = 1; column <= 2; ++column) {
         const QString &name = header.at(column);
@@ -505,12 +503,9 @@ bool CollectionVQ60::OpenCSV(QString path, QList<Struct_Channel> &channels)
 bool CollectionVQ60::GetCSVData(QDateTime &time, QStringList &values)
 {
     values.clear();
-    if (!CSVFile.isOpen() || CSVFile.atEnd())
+    QStringList fields;
+    if (!readRecordLine(fields))
         return true;
-    QString line = QString::fromUtf8(CSVFile.readLine());
-    line.remove(QLatin1Char('\r'));
-    line.remove(QLatin1Char('\n'));
-    const QStringList fields = line.split(QLatin1Char(','));
     if (fields.size() != 3) {
         qDebug() << "通道数量异常！";
         return false;
