@@ -2,6 +2,33 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AboutUs</name>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>有线数据采集软件</source>
+        <translation>Wired Data Acquisition Software</translation>
+    </message>
+    <message>
+        <source>版本：V1.0</source>
+        <translation>Version: V1.0</translation>
+    </message>
+    <message>
+        <source>© Tovrel 开发组</source>
+        <translation>© The Tovrel developers</translation>
+    </message>
+    <message>
+        <source>检查更新</source>
+        <translation>Check for updates</translation>
+    </message>
+    <message>
+        <source>版本：</source>
+        <translation>Version: </translation>
+    </message>
+</context>
+<context>
     <name>Halvex</name>
     <message>
         <source>提示</source>
@@ -83,14 +110,6 @@
         <source>数据采集</source>
         <translation>Acquisition</translation>
     </message>
-    <message>
-        <source>联系我们</source>
-        <translation>Contact us</translation>
-    </message>
-    <message>
-        <source>关于软件</source>
-        <translation>About</translation>
-    </message>
 </context>
 <context>
     <name>HalvexClass</name>
@@ -157,6 +176,33 @@
     <message>
         <source>关于软件</source>
         <translation>About</translation>
+    </message>
+</context>
+<context>
+    <name>Message</name>
+    <message>
+        <source>联系我们</source>
+        <translation>Contact us</translation>
+    </message>
+    <message>
+        <source>Tovrel 开发组</source>
+        <translation>The Tovrel developers</translation>
+    </message>
+    <message>
+        <source>服务电话：请咨询您的经销商</source>
+        <translation>Service telephone: please ask your dealer</translation>
+    </message>
+    <message>
+        <source>服务QQ：请咨询您的经销商</source>
+        <translation>Service QQ: please ask your dealer</translation>
+    </message>
+    <message>
+        <source>公司地址：见产品说明书</source>
+        <translation>Company address: see the product manual</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -329,6 +375,377 @@ This function is not available in this version yet.</translation>
     <message>
         <source>参数设置中，请稍等...</source>
         <translation>Applying settings, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSet</name>
+    <message>
+        <source>备份设置</source>
+        <translation>Backup settings</translation>
+    </message>
+    <message>
+        <source>自动备份</source>
+        <translation>Automatic backup</translation>
+    </message>
+    <message>
+        <source>备份周期：</source>
+        <translation>Backup cycle:</translation>
+    </message>
+    <message>
+        <source>天</source>
+        <translation>days</translation>
+    </message>
+    <message>
+        <source>备份路径：</source>
+        <translation>Backup folder:</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Browse</translation>
+    </message>
+    <message>
+        <source>备份</source>
+        <translation>Back up</translation>
+    </message>
+    <message>
+        <source>恢复</source>
+        <translation>Restore</translation>
+    </message>
+    <message>
+        <source>系统参数</source>
+        <translation>System parameters</translation>
+    </message>
+    <message>
+        <source>数据精度：</source>
+        <translation>Decimals:</translation>
+    </message>
+    <message>
+        <source>语言：</source>
+        <translation>Language:</translation>
+    </message>
+    <message>
+        <source>系统功能</source>
+        <translation>Features</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+    <message>
+        <source>通知设置</source>
+        <translation>Notification settings</translation>
+    </message>
+    <message>
+        <source>触发发送开关</source>
+        <translation>Send alarm mail automatically</translation>
+    </message>
+    <message>
+        <source>通知邮箱1：</source>
+        <translation>Recipient 1:</translation>
+    </message>
+    <message>
+        <source>通知邮箱2：</source>
+        <translation>Recipient 2:</translation>
+    </message>
+    <message>
+        <source>通知邮箱3：</source>
+        <translation>Recipient 3:</translation>
+    </message>
+    <message>
+        <source>发件服务器：</source>
+        <translation>SMTP server:</translation>
+    </message>
+    <message>
+        <source>端口：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>用户名：</source>
+        <translation>User name:</translation>
+    </message>
+    <message>
+        <source>密码：</source>
+        <translation>Password:</translation>
+    </message>
+    <message>
+        <source>发件人名称：</source>
+        <translation>Sender name:</translation>
+    </message>
+    <message>
+        <source>触发间隔：</source>
+        <translation>Mail interval:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>Saving the settings failed!</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Settings saved.</translation>
+    </message>
+    <message>
+        <source>备份周期不能为0！</source>
+        <translation>The backup cycle cannot be 0!</translation>
+    </message>
+    <message>
+        <source>备份路径不存在！</source>
+        <translation>The backup folder does not exist!</translation>
+    </message>
+    <message>
+        <source>选择目录</source>
+        <translation>Choose folder</translation>
+    </message>
+    <message>
+        <source>请选择备份路径！</source>
+        <translation>Please choose a backup folder!</translation>
+    </message>
+    <message>
+        <source>备份失败：路径不存在！</source>
+        <translation>Backup failed: the folder does not exist!</translation>
+    </message>
+    <message>
+        <source>数据库备份中，请稍等...</source>
+        <translation>Backing up the database, please wait...</translation>
+    </message>
+    <message>
+        <source>备份失败！</source>
+        <translation>Backup failed!</translation>
+    </message>
+    <message>
+        <source>备份成功！</source>
+        <translation>Backup complete.</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>恢复成功！</source>
+        <translation>Database restored.</translation>
+    </message>
+    <message>
+        <source>数据库恢复中，请稍等...</source>
+        <translation>Restoring the database, please wait...</translation>
+    </message>
+    <message>
+        <source>恢复失败！</source>
+        <translation>Restore failed!</translation>
+    </message>
+    <message>
+        <source>输入的邮件地址不合法！</source>
+        <translation>An e-mail address is not valid!</translation>
+    </message>
+    <message>
+        <source>需要设置邮件地址才能发送通知！</source>
+        <translation>Automatic alarm mail needs at least one address!</translation>
+    </message>
+    <message>
+        <source>触发间隔不能小于1分钟！</source>
+        <translation>The mail interval cannot be less than 1 minute!</translation>
+    </message>
+    <message>
+        <source>输入的端口不合法！</source>
+        <translation>The port is not valid (1 to 65535)!</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunction</name>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>设置失败！</source>
+        <translation>Saving the settings failed!</translation>
+    </message>
+    <message>
+        <source>设置成功，重启软件后生效！</source>
+        <translation>Saved. The change takes effect when the program is started again.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetFunctionClass</name>
+    <message>
+        <source>系统功能</source>
+        <translation>Features</translation>
+    </message>
+    <message>
+        <source>通道功能设置</source>
+        <translation>Channel function setup</translation>
+    </message>
+    <message>
+        <source>通道参数设置</source>
+        <translation>Channel parameters</translation>
+    </message>
+    <message>
+        <source>通道配置文件</source>
+        <translation>Channel configuration files</translation>
+    </message>
+    <message>
+        <source>通道校准功能</source>
+        <translation>Channel calibration</translation>
+    </message>
+    <message>
+        <source>异常通知功能</source>
+        <translation>Alarm notifications</translation>
+    </message>
+    <message>
+        <source>分段导出功能</source>
+        <translation>Segmented export</translation>
+    </message>
+    <message>
+        <source>设备支持功能</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>设备设置功能</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Apply</translation>
+    </message>
+</context>
+<context>
+    <name>ToolUpdate</name>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>服务器连接失败！</source>
+        <translation>Could not connect to the server!</translation>
+    </message>
+    <message>
+        <source>下载</source>
+        <translation>Download</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>当前已是最新版本！</source>
+        <translation>You already have the latest version!</translation>
+    </message>
+    <message>
+        <source>有新版：</source>
+        <translation>New version available: </translation>
+    </message>
+    <message>
+        <source>，是否更新？</source>
+        <translation>. Update now?</translation>
+    </message>
+    <message>
+        <source>更新内容：</source>
+        <translation>What is new:</translation>
+    </message>
+    <message>
+        <source>下载地址为空！</source>
+        <translation>The download address is empty!</translation>
+    </message>
+    <message>
+        <source>下载地址无效！</source>
+        <translation>The download address is not valid (https only)!</translation>
+    </message>
+    <message>
+        <source>当前软件无写入权限！</source>
+        <translation>The program has no permission to write the download!</translation>
+    </message>
+    <message>
+        <source>下载中...</source>
+        <translation>Downloading...</translation>
+    </message>
+    <message>
+        <source>下载失败！</source>
+        <translation>The download failed!</translation>
+    </message>
+    <message>
+        <source>安装程序已下载到：</source>
+        <translation>The installer was downloaded to: </translation>
+    </message>
+    <message>
+        <source>安装程序启动失败！</source>
+        <translation>The installer could not be started!</translation>
+    </message>
+</context>
+<context>
+    <name>ViewLog</name>
+    <message>
+        <source>起始日期：</source>
+        <translation>From:</translation>
+    </message>
+    <message>
+        <source>结束日期：</source>
+        <translation>To:</translation>
+    </message>
+    <message>
+        <source>操作类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>操作时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>操作类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>详细信息</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>确认删除通知？</source>
+        <translation>Delete the listed notices?</translation>
+    </message>
+    <message>
+        <source>删除失败！</source>
+        <translation>Deleting failed!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>保存成功！</source>
+        <translation>Saved.</translation>
+    </message>
+    <message>
+        <source>保存失败！</source>
+        <translation>Saving failed!</translation>
+    </message>
+    <message>
+        <source>警告信息</source>
+        <translation>Alarm notices</translation>
+    </message>
+    <message>
+        <source>操作说明</source>
+        <translation>Description</translation>
     </message>
 </context>
 </TS>

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Brings DAQ_zh.ts and DAQ_en.ts up to date with the texts of every source folder and form.
-# New texts arrive unfinished: translate them in DAQ_en.ts (Qt Linguist or by hand) and give each
-# entry of DAQ_zh.ts its source text; the build compiles both into DAQ_zh.qm and DAQ_en.qm.
+# New texts arrive unfinished: translate them in DAQ_en.ts (Qt Linguist, by hand, or with fill.py
+# from a tab-separated list of context, Chinese and English); fill.py also gives each entry of
+# DAQ_zh.ts its source text. The build compiles both into DAQ_zh.qm and DAQ_en.qm.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
