@@ -96,20 +96,31 @@ private slots:
     void openFails_data()
     {
         QTest::addColumn<int>("exceptionAt");
+        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
         QTest::addColumn<QString>("error");
-        QTest::newRow("probe refused") << 0x0016 << "Address Error";
-        QTest::newRow("identification refused") << 0x0001 << "ID Error";
+        QTest::addColumn<int>("requests");
+        QTest::newRow("probe refused") << 0x0016 << QByteArray() << "Address Error" << 1;
+        QTest::newRow("identification refused") << 0x0001 << QByteArray() << "ID Error" << 2;
+        // A valid reply with one data byte names no address: nothing more may be sent.
+        QTest::newRow("probe without address")
+            << 0 << QByteArray::fromHex(rtu("01030101").toLatin1()) << "Address Error" << 1;
     }
     void openFails()
     {
         QFETCH(int, exceptionAt);
+        QFETCH(QByteArray, probeReply);
         QFETCH(QString, error);
+        QFETCH(int, requests);
         Vq60Peer peer;
-        peer.model->setException(quint16(exceptionAt), 2);
+        peer.model->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
+        if (!probeReply.isEmpty())
+            peer.endpoint->injectGarbage(probeReply);
         CollectionVQ60 driver;
         QString result;
         QVERIFY(!peer.open(driver, result));
         QCOMPARE(result, error);
+        QCOMPARE(peer.requests().size(), requests);
+        QVERIFY(driver.deviceAddress().isEmpty() || requests == 2);
         QTRY_VERIFY(!driver.IsOpen());
     }
 
@@ -251,6 +262,24 @@ private slots:
         Struct_Channel read = channel;
         QVERIFY(driver->GetCoefficient(read));
         QCOMPARE(read.Type, present ? Platinum : channel.Type); // a short answer leaves the record as it was
+        QVERIFY(driver->Close());
+    }
+
+    void automaticThermistorLeavesCoefficients()
+    {
+        Vq60Peer peer;
+        Vq60Record record = peer.model->record(2);
+        record.characteristic = 2;
+        peer.model->setRecord(2, record);
+        auto driver = opened(peer);
+        Struct_Channel read = recordChannel(Platinum, "PT100", {9, 9, 9, 9, 9});
+        read.Number = 2;
+        QVERIFY(driver->GetCoefficient(read));
+        QCOMPARE(read.Type, Thermistor);
+        QCOMPARE(read.Range, Auto);
+        QCOMPARE(read.A, QStringLiteral("9"));
+        QCOMPARE(read.R0, QStringLiteral("9"));
+        QCOMPARE(driver->GetEditableColumns(Auto), QVector<bool>(11, false).toList());
         QVERIFY(driver->Close());
     }
 
