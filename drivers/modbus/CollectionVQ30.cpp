@@ -14,6 +14,9 @@ const QString FixedJunction = QStringLiteral("固定冷端");
 const QString Current24V = QStringLiteral("100mA-24V");
 const QString Its90 = QStringLiteral("ITS90");
 const QString RT = QStringLiteral("R(T)");
+const QStringList ThermistorKinds{"2.252kΩ", "5kΩ", "10kΩ", RT};
+const QStringList ThermocoupleTypes{"A", "B", "C", "D", "E", "G", "J",     "K",
+                                    "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"};
 
 // One measuring function of the function word: its code (bits 15-12), the texts its codes stand
 // for (the range in bits 3-0, or the sub-type in bits 11-8), the list the dialogs offer, and how
@@ -53,16 +56,16 @@ const QList<Vq30Function> &functions()
          0},
         {9,
          QStringLiteral("热敏电阻"),
-         {"2.252kΩ", "5kΩ", "10kΩ", RT},
-         {"2.252kΩ", "5kΩ", "10kΩ", RT},
+         ThermistorKinds,
+         ThermistorKinds,
          true,
          {Celsius, QStringLiteral("Ω")},
          {TwoWire, FourWire},
          15},
         {10,
          QStringLiteral("热电偶"),
-         {"A", "B", "C", "D", "E", "G", "J", "K", "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"},
-         {"A", "B", "C", "D", "E", "G", "J", "K", "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"},
+         ThermocoupleTypes,
+         ThermocoupleTypes,
          true,
          {Celsius, QStringLiteral("V")},
          {TwoWire},
