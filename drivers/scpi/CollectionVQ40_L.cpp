@@ -376,17 +376,8 @@ bool CollectionVQ40_L::setBoardRanges(int board, const QStringList &ranges)
 
 bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
 {
-    QStringList fields;
-    if (!QueryFields(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char('?') + onBoard(number), 6, fields))
-        return false;
-    double read[6];
-    for (int i = 0; i < 6; ++i) {
-        // A coefficient that is no number must not come back as 0 and be written back later.
-        if (!isNumber(fields.at(i), read[i]))
-            return false;
-    }
-    std::copy(read, read + 6, values);
-    return true;
+    // A coefficient that is no number must not come back as 0 and be written back later.
+    return QueryNumbers(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char('?') + onBoard(number), 6, values);
 }
 
 bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])

@@ -151,18 +151,7 @@ bool CollectionVQ70::SetScanInfo(QString rate, double, QList<Struct_Channel> cha
 
 bool CollectionVQ70::getTypes(QStringList &types)
 {
-    QStringList fields;
-    if (!QueryFields(QStringLiteral("TEMP:TYPE?") + AllChannels(), GetChannelCount(), fields))
-        return false;
-    QStringList read;
-    for (const QString &field : fields) {
-        QString name;
-        if (!nameOf(TypeCodes, field, name))
-            return false;
-        read << name;
-    }
-    types << read;
-    return true;
+    return QueryCodes(QStringLiteral("TEMP:TYPE?"), TypeCodes, types);
 }
 
 bool CollectionVQ70::getRange(const QString &head, unsigned n, const QStringList &codes, QString &range)
@@ -210,34 +199,17 @@ bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperatu
     return true;
 }
 
-namespace {
-QString listCommand(const QString &head, const QList<Struct_Channel> &channels,
-                    const std::function<QString(const Struct_Channel &)> &code)
-{
-    QStringList values;
-    QList<quint32> numbers;
-    for (const Struct_Channel &channel : channels) {
-        values << code(channel);
-        numbers << channel.Number;
-    }
-    return head + QLatin1Char(' ') + values.join(QLatin1Char(',')) + QLatin1Char(',') +
-           ScpiCollection::channelList(numbers);
-}
-} // namespace
-
 bool CollectionVQ70::setTypes(QList<Struct_Channel> channels)
 {
-    return !channels.isEmpty() &&
-           Setting(listCommand(QStringLiteral("TEMP:TYPE"), channels,
-                               [](const Struct_Channel &c) { return codeOf(TypeCodes, c.Type, 0); }));
+    return SettingPerChannel(QStringLiteral("TEMP:TYPE"), channels,
+                             [](const Struct_Channel &c) { return codeOf(TypeCodes, c.Type, 0); });
 }
 
 bool CollectionVQ70::setUnit(QList<Struct_Channel> channels)
 {
-    return !channels.isEmpty() &&
-           Setting(listCommand(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
-               return c.Unit == QStringLiteral("℃") ? QStringLiteral("0") : QStringLiteral("1");
-           }));
+    return SettingPerChannel(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
+        return c.Unit == QStringLiteral("℃") ? QStringLiteral("0") : QStringLiteral("1");
+    });
 }
 
 bool CollectionVQ70::setRange(const QString &head, const Struct_Channel &channel, const QString &code)
@@ -328,13 +300,7 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ70::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    QString failure = CheckNumbers(channels);
-    if (failure.isEmpty())
-        failure = CheckChoices(channels);
+    const QString failure = CheckSetup(channels);
     if (!failure.isEmpty()) {
         error = failure;
         return false;

@@ -292,32 +292,12 @@ bool CollectionVQ80::ReadValues(QList<double> &values)
 
 bool CollectionVQ80::getResTypes(QStringList &functions)
 {
-    QStringList fields;
-    if (!QueryFields(QStringLiteral("TEMP:RES:TYPE?") + AllChannels(), GetChannelCount(), fields))
-        return false;
-    QStringList read;
-    for (const QString &field : fields) {
-        QString name;
-        if (!nameOf(FunctionCodes, field, name))
-            return false;
-        read << name;
-    }
-    functions << read;
-    return true;
+    return QueryCodes(QStringLiteral("TEMP:RES:TYPE?"), FunctionCodes, functions);
 }
 
 bool CollectionVQ80::getResCoefficient(unsigned n, double values[6])
 {
-    QStringList fields;
-    if (!QueryFields(QStringLiteral("TEMP:RES:COEF?") + one(n), 6, fields))
-        return false;
-    double read[6];
-    for (int i = 0; i < 6; ++i) {
-        if (!isNumber(fields.at(i), read[i]))
-            return false;
-    }
-    std::copy(read, read + 6, values);
-    return true;
+    return QueryNumbers(QStringLiteral("TEMP:RES:COEF?") + one(n), 6, values);
 }
 
 bool CollectionVQ80::getCalres(unsigned n, QString &resistor)
@@ -422,13 +402,7 @@ bool CollectionVQ80::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ80::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    QString failure = CheckNumbers(channels);
-    if (failure.isEmpty())
-        failure = CheckChoices(channels);
+    QString failure = CheckSetup(channels);
     if (failure.isEmpty() && !resetChannels())
         failure = QStringLiteral("Clean Channel Error！");
     using Setter = bool (CollectionVQ80::*)(Struct_Channel);

@@ -728,3 +728,37 @@ bool ScpiCollection::SetSystemInfo(QString, QString baudRate, QString ip, QStrin
 {
     return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
 }
+
+bool ScpiCollection::QueryCodes(const QString &head, const QStringList &codes, QStringList &names)
+{
+    QStringList read;
+    if (!getRanges(head, codes, read))
+        return false;
+    names << read;
+    return true;
+}
+
+bool ScpiCollection::QueryNumbers(const QString &command, int count, double *values)
+{
+    QStringList fields;
+    if (!QueryFields(command, count, fields))
+        return false;
+    QList<double *> targets;
+    for (int i = 0; i < count; ++i)
+        targets << values + i;
+    return numbersOf(fields, targets);
+}
+
+bool ScpiCollection::SettingPerChannel(const QString &head, const QList<Struct_Channel> &channels,
+                                       const std::function<QString(const Struct_Channel &)> &code)
+{
+    return setPerChannel(head, channels, code);
+}
+
+QString ScpiCollection::CheckSetup(const QList<Struct_Channel> &channels)
+{
+    if (channels.isEmpty())
+        return QStringLiteral("No Channel！");
+    const QString unknown = CheckNumbers(channels);
+    return unknown.isEmpty() ? CheckChoices(channels) : unknown;
+}

@@ -126,6 +126,9 @@ protected:
     // Empty string when every record's type, function, wiring and unit are among the choices the
     // driver offers, else "<n>:Type Error！" (Range, Wire, Unit) for the first record that is not.
     QString CheckChoices(const QList<Struct_Channel> &channels);
+    // The checks of a channel set-up before anything is sent: "No Channel！" for an empty list,
+    // then the channel numbers, then the choices; empty when the set-up may be written.
+    QString CheckSetup(const QList<Struct_Channel> &channels);
     // Identity, version and link settings (and the filter setting when `filtering` is not null);
     // the address is fixed, the loggers have none.
     bool ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
@@ -134,6 +137,13 @@ protected:
     // is translated in the calling driver's context.
     bool WriteSystemInfo(const QString &baudRate, const QString &ip, const QString &mask, const QString &port,
                          const QString *filtering, QString &message);
+    // A query over all channels answered with one code of `codes` per channel.
+    bool QueryCodes(const QString &head, const QStringList &codes, QStringList &names);
+    // A query answered with exactly `count` numbers; anything else fails and leaves `values` alone.
+    bool QueryNumbers(const QString &command, int count, double *values);
+    // "HEAD c1,c2,(@n1,n2)": one code per channel, in the list's order.
+    bool SettingPerChannel(const QString &head, const QList<Struct_Channel> &channels,
+                           const std::function<QString(const Struct_Channel &)> &code);
     int channelStatePause() const { return ChannelStatePauseMs; }
     int gainPause() const { return GainPauseMs; }
 

@@ -96,31 +96,17 @@ private slots:
         QFETCH(QString, fixedReply);
         QFETCH(bool, silentIdentity);
         QFETCH(QString, result);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
-            if (!fixedHead.isEmpty())
-                s.fixedReplies[fixedHead] = fixedReply;
-            if (silentIdentity)
-                s.unanswered << QStringLiteral("*IDN?");
+        checkOpenFails<CollectionVQ40_L>(Model, fixedHead, fixedReply, silentIdentity, result, [](CollectionVQ40_L &d) {
+            // The layout is kept only when both replies made sense.
+            QCOMPARE(d.boardCount(), 12);
+            QCOMPARE(d.boardPresent(), QList<bool>::fromVector(QVector<bool>(12, true)));
+            QCOMPARE(d.boardTypes(), QStringList(QList<QString>::fromVector(QVector<QString>(12, "NTC"))));
         });
-        QString text;
-        QVERIFY(!rig.open(text));
-        QCOMPARE(text, result);
-        QVERIFY(!rig.driver.IsOpen());
-        // The layout is kept only when both replies made sense.
-        QCOMPARE(rig.driver.boardCount(), 12);
-        QCOMPARE(rig.driver.boardPresent(), QList<bool>::fromVector(QVector<bool>(12, true)));
-        QCOMPARE(rig.driver.boardTypes(), QStringList(QList<QString>::fromVector(QVector<QString>(12, "NTC"))));
     }
 
     void openWithoutPeer()
     {
-        CollectionVQ40_L driver;
-        QString result;
-        const auto opened = tovrel::test::callOnWorker<bool>(
-            [&] { return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), "1", result); });
-        QVERIFY(opened.has_value() && !*opened);
-        QCOMPARE(result, QStringLiteral("Open Error"));
-        QVERIFY(!driver.IsOpen());
+        checkOpenWithoutPeer<CollectionVQ40_L>();
     }
 
     void choices()
@@ -168,14 +154,7 @@ private slots:
     void channelSetup()
     {
         QFETCH(SimEndpoint::Link, link);
-        Rig rig(Model, link);
-        QVERIFY(rig.open());
-        QString error = QStringLiteral("untouched");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup(MixedSetup), error); }));
-        QCOMPARE(error, QStringLiteral("untouched"));
-        QList<Struct_Channel> read{Struct_Channel()};
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
-        QCOMPARE(describe(read), MixedSetup);
+        checkSetupRoundTrip<CollectionVQ40_L>(Model, link, MixedSetup);
     }
 
     // Boards whose wirings and conversions already match are not written again.
@@ -230,12 +209,7 @@ private slots:
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, error);
-        Rig rig(Model);
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), text); }));
-        QCOMPARE(text, error);
-        QVERIFY(rig.requests().isEmpty());
+        checkSetupRefused<CollectionVQ40_L>(Model, rows, error);
     }
 
     void setupWriteFailures_data()
@@ -252,13 +226,8 @@ private slots:
     {
         QFETCH(QString, refused);
         QFETCH(QString, error);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
-            s.fixedReplies[refused] = refused.endsWith('?') ? "NO BOARD" : "ERROR";
-        });
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup({"102 热敏电阻 T(R) 二线制 ℃"}), text); }));
-        QCOMPARE(text, error);
+        checkSetupWriteFails<CollectionVQ40_L>(Model, refused, refused.endsWith('?') ? "NO BOARD" : "ERROR",
+                                               {"102 热敏电阻 T(R) 二线制 ℃"}, error);
     }
 
     void scans_data()
@@ -435,71 +404,39 @@ private slots:
 
     void systemInfo()
     {
-        Rig rig(Model);
-        QVERIFY(rig.open());
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE((QStringList{serial, version, address, baud, ip, mask, port, filtering}),
-                 (QStringList{"VQ40L2412060096", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                              "0"}));
-        rig.sim->clearLog();
-        QString message;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("", "115200", "127.0.0.5", "255.0.0.0", "5025", "2", message); }));
-        QCOMPARE(message, QStringLiteral("设置成功,请断开连接重连。"));
-        QTRY_COMPARE(rig.requests(), (QByteArrayList{"SYST:FILTERING 2", "SYST:COMM:BAND 115200", "SYST:NET:IP?",
-                                                     "SYST:NET:IP 127.0.0.5;255.0.0.0;5025"}));
+        checkSystemInfoRead<CollectionVQ40_L>(Model, {"VQ40L2412060096", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
+                                        "0"});
     }
 
-    void systemInfoStopsAtFirstFailure_data()
+    void systemInfoWrites_data()
     {
         QTest::addColumn<SimEndpoint::Link>("link");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("filtering, pty") << SimEndpoint::Link::Pty << "SYST:FILTERING"
-                                        << QByteArrayList{"SYST:FILTERING 2"};
-        QTest::newRow("network, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
-                                      << QByteArrayList{"SYST:FILTERING 2", "SYST:NET:IP?",
-                                                        "SYST:NET:IP 127.0.0.5;255.0.0.0;5025"};
+        const QByteArray net = "SYST:NET:IP 127.0.0.5;255.0.0.0;5025";
+        QTest::newRow("tcp") << SimEndpoint::Link::Tcp << QString()
+                             << QByteArrayList{"SYST:FILTERING 2", "SYST:COMM:BAND 115200", "SYST:NET:IP?", net};
+        QTest::newRow("filtering refused, pty") << SimEndpoint::Link::Pty << "SYST:FILTERING"
+                                                << QByteArrayList{"SYST:FILTERING 2"};
+        QTest::newRow("network refused, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
+                                              << QByteArrayList{"SYST:FILTERING 2", "SYST:NET:IP?", net};
     }
-    void systemInfoStopsAtFirstFailure()
+    void systemInfoWrites()
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QString, refused);
         QFETCH(QByteArrayList, sent);
-        Rig rig(Model, link, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
-        QVERIFY(rig.open());
-        QString message;
-        QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("", "115200", "127.0.0.5", "255.0.0.0", "5025", "2", message); }));
-        QCOMPARE(message, QStringLiteral("设置失败。"));
-        QCOMPARE(rig.requests(), sent);
+        checkSystemInfoWrites<CollectionVQ40_L>(Model, link, refused, {"115200", "127.0.0.5", "255.0.0.0", "5025", "2"},
+                                                sent);
     }
 
     void recordFile()
     {
         CollectionVQ40_L d;
         QList<Struct_Channel> list{channel(1, "x", "x", "x", "x")};
-        QVERIFY(d.OpenCSV(Records + "/vq40l.csv", list));
-        QStringList described;
-        for (const Struct_Channel &c : list)
-            described << QStringLiteral("%1 %2").arg(c.Number).arg(c.Unit);
-        QCOMPARE(described, (QStringList{"101 ℃", "102 Ω", "1208 V"}));
-        const QList<QPair<QString, QStringList>> rows{{"2026-05-06 07:08:09.010", {"12.5", "-1000", "0.0125"}},
-                                                      {"2026-05-06 07:08:10.010", {"-1000", "110.25", "-1000"}}};
-        for (const auto &row : rows) {
-            QDateTime time;
-            QStringList values;
-            QVERIFY(d.GetCSVData(time, values));
-            QCOMPARE(time, QDateTime::fromString(row.first, "yyyy-MM-dd hh:mm:ss.zzz"));
-            QCOMPARE(values, row.second);
-        }
-        QDateTime time;
-        QStringList values{"x"};
-        QVERIFY(d.GetCSVData(time, values));
-        QVERIFY(values.isEmpty());
-        QVERIFY(d.CloseCSV());
+        checkRecordFile(d, Records + "/vq40l.csv", list, {"101 ℃", "102 Ω", "1208 V"},
+                        {"2026-05-06 07:08:09.010", "2026-05-06 07:08:10.010"},
+                        {{"12.5", "-1000", "0.0125"}, {"-1000", "110.25", "-1000"}}, false);
     }
 
     void damagedRecordFiles_data()
@@ -516,19 +453,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, opens);
-        CollectionVQ40_L d;
-        QList<Struct_Channel> list;
-        QCOMPARE(d.OpenCSV(Records + "/" + file, list), opens);
-        if (opens) {
-            QDateTime time;
-            QStringList values;
-            QVERIFY(d.GetCSVData(time, values));
-            QCOMPARE(values.size(), list.size());
-            QVERIFY(!d.GetCSVData(time, values));
-        } else {
-            QVERIFY(list.isEmpty());
-        }
-        QVERIFY(d.CloseCSV());
+        checkDamagedRecordFile<CollectionVQ40_L>(Records + "/" + file, opens);
     }
 };
 

@@ -36,49 +36,37 @@ private slots:
         QVERIFY(!rig.state->locked);
     }
 
-    // Any identification line opens the logger; a refused lock or no identification closes it.
+    // Any identification line opens the logger and is handed out whole.
+    void anyIdentityOpens()
+    {
+        Rig rig(Model, SimEndpoint::Link::Tcp, [](ScpiSimState &s) { s.identity = "NT2411300008"; });
+        QString result;
+        QVERIFY(rig.open(result));
+        QCOMPARE(result, QStringLiteral("NT2411300008"));
+    }
+
     void openFailures_data()
     {
         QTest::addColumn<QString>("fixedHead");
         QTest::addColumn<QString>("fixedReply");
         QTest::addColumn<bool>("silentIdentity");
-        QTest::addColumn<bool>("opens");
         QTest::addColumn<QString>("result");
-        QTest::newRow("foreign identity") << "*IDN?" << "NT2411300008" << false << true << "NT2411300008";
-        QTest::newRow("lock refused") << "SYST:KLOC" << "ERROR" << false << false << "Set Lock Error";
-        QTest::newRow("lock answered in lower case") << "SYST:KLOC" << "set ok" << false << false
-                                                     << "Set Lock Error";
-        QTest::newRow("no identity") << QString() << QString() << true << false << "ID Error";
+        QTest::newRow("lock refused") << "SYST:KLOC" << "ERROR" << false << "Set Lock Error";
+        QTest::newRow("lock answered in lower case") << "SYST:KLOC" << "set ok" << false << "Set Lock Error";
+        QTest::newRow("no identity") << QString() << QString() << true << "ID Error";
     }
     void openFailures()
     {
         QFETCH(QString, fixedHead);
         QFETCH(QString, fixedReply);
         QFETCH(bool, silentIdentity);
-        QFETCH(bool, opens);
         QFETCH(QString, result);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
-            if (!fixedHead.isEmpty())
-                s.fixedReplies[fixedHead] = fixedReply;
-            if (silentIdentity)
-                s.unanswered << QStringLiteral("*IDN?");
-        });
-        QString text;
-        QCOMPARE(rig.open(text), opens);
-        QCOMPARE(text, result);
-        QCOMPARE(rig.driver.IsOpen(), opens);
+        checkOpenFails<CollectionVQ70>(Model, fixedHead, fixedReply, silentIdentity, result);
     }
 
     void openWithoutPeer()
     {
-        CollectionVQ70 driver;
-        QString result;
-        const auto opened = tovrel::test::callOnWorker<bool>(
-            [&] { return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), "1", result); });
-        QVERIFY(opened.has_value());
-        QVERIFY(!*opened);
-        QCOMPARE(result, QStringLiteral("Open Error"));
-        QVERIFY(!driver.IsOpen());
+        checkOpenWithoutPeer<CollectionVQ70>();
     }
 
     void choices()
@@ -160,17 +148,8 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, rows);
-        Rig rig(Model, link);
-        QVERIFY(rig.open());
-        QString error = QStringLiteral("untouched");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), error); }));
-        QCOMPARE(error, QStringLiteral("untouched"));
-        QList<Struct_Channel> read{Struct_Channel()};
-        rig.sim->clearLog();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
-        QCOMPARE(describe(read), rows);
         // Closed channels get no conversion query.
-        QCOMPARE(rig.requests().size(), 4 + rows.size());
+        QCOMPARE(checkSetupRoundTrip<CollectionVQ70>(Model, link, rows).size(), 4 + rows.size());
     }
 
     void channelSetupCommands()
@@ -203,12 +182,7 @@ private slots:
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, error);
-        Rig rig(Model);
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), text); }));
-        QCOMPARE(text, error);
-        QVERIFY(rig.requests().isEmpty());
+        checkSetupRefused<CollectionVQ70>(Model, rows, error);
     }
 
     void setupWriteFailures_data()
@@ -226,12 +200,7 @@ private slots:
     {
         QFETCH(QString, refused);
         QFETCH(QString, error);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup({"1 铂电阻 PT 四线制 ℃"}), text); }));
-        QCOMPARE(text, error);
-        QVERIFY(rig.requests().last().startsWith(refused.toLatin1()));
+        checkSetupWriteFails<CollectionVQ70>(Model, refused, "ERROR", {"1 铂电阻 PT 四线制 ℃"}, error);
     }
 
     void readingTypeFailures_data()
@@ -440,64 +409,39 @@ private slots:
         QVERIFY(rig.requests().isEmpty());
     }
 
-    void systemInfo_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::addColumn<QByteArrayList>("writes");
-        QTest::newRow("tcp: baud rate first") << SimEndpoint::Link::Tcp
-                                              << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400",
-                                                                "SYST:NET:IP?", "SYST:NET:IP 127.0.0.9;255.0.0.0;5026"};
-        QTest::newRow("pty: network first") << SimEndpoint::Link::Pty
-                                            << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?",
-                                                              "SYST:NET:IP 127.0.0.9;255.0.0.0;5026",
-                                                              "SYST:COMM:BAND 38400"};
-    }
     void systemInfo()
     {
-        QFETCH(SimEndpoint::Link, link);
-        QFETCH(QByteArrayList, writes);
-        Rig rig(Model, link);
-        QVERIFY(rig.open());
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE((QStringList{serial, version, address, baud, ip, mask, port, filtering}),
-                 (QStringList{"VQ702412040004", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                              "0"}));
-        rig.sim->clearLog();
-        QString message;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("07", "38400", "127.0.0.9", "255.0.0.0", "5026", "3", message); }));
-        QCOMPARE(message, QStringLiteral("设置成功,请断开连接重连。"));
-        QTRY_COMPARE(rig.requests(), writes);
+        checkSystemInfoRead<CollectionVQ70>(Model, {"VQ702412040004", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
+                                        "0"});
     }
 
-    // The first refused setting ends the operation; nothing after it is sent.
-    void systemInfoStopsAtFirstFailure_data()
+    // The setting that moves the link in use goes last; the first refused one ends the write.
+    void systemInfoWrites_data()
     {
         QTest::addColumn<SimEndpoint::Link>("link");
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("filtering, tcp") << SimEndpoint::Link::Tcp << "SYST:FILTERING"
-                                        << QByteArrayList{"SYST:FILTERING 3"};
-        QTest::newRow("baud rate, tcp") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
-                                        << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400"};
-        QTest::newRow("network, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
-                                      << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?",
-                                                        "SYST:NET:IP 127.0.0.9;255.0.0.0;5026"};
+        const QByteArray net = "SYST:NET:IP 127.0.0.9;255.0.0.0;5026";
+        QTest::newRow("tcp: baud rate first")
+            << SimEndpoint::Link::Tcp << QString()
+            << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400", "SYST:NET:IP?", net};
+        QTest::newRow("pty: network first")
+            << SimEndpoint::Link::Pty << QString()
+            << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?", net, "SYST:COMM:BAND 38400"};
+        QTest::newRow("filtering refused") << SimEndpoint::Link::Tcp << "SYST:FILTERING"
+                                           << QByteArrayList{"SYST:FILTERING 3"};
+        QTest::newRow("baud rate refused, tcp") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
+                                                << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400"};
+        QTest::newRow("network refused, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
+                                              << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?", net};
     }
-    void systemInfoStopsAtFirstFailure()
+    void systemInfoWrites()
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QString, refused);
         QFETCH(QByteArrayList, sent);
-        Rig rig(Model, link, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
-        QVERIFY(rig.open());
-        QString message;
-        QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("07", "38400", "127.0.0.9", "255.0.0.0", "5026", "3", message); }));
-        QCOMPARE(message, QStringLiteral("设置失败。"));
-        QCOMPARE(rig.requests(), sent);
+        checkSystemInfoWrites<CollectionVQ70>(Model, link, refused, {"38400", "127.0.0.9", "255.0.0.0", "5026", "3"},
+                                              sent);
     }
 
     void setTime()
@@ -535,23 +479,7 @@ private slots:
         CollectionVQ70 d;
         // The caller's list keeps what it held; the values follow this file's columns alone.
         QList<Struct_Channel> list{channel(9, "x", "x", "x", "x")};
-        QVERIFY(d.OpenCSV(Records + "/" + file, list));
-        QStringList described;
-        for (int i = 1; i < list.size(); ++i)
-            described << QStringLiteral("%1 %2").arg(list.at(i).Number).arg(list.at(i).Unit);
-        QCOMPARE(described, channels);
-        for (int i = 0; i < rows.size(); ++i) {
-            QDateTime time;
-            QStringList values;
-            QVERIFY(d.GetCSVData(time, values));
-            QCOMPARE(time, QDateTime::fromString(times.at(i), "yyyy-MM-dd hh:mm:ss.zzz"));
-            QCOMPARE(values, rows.at(i));
-        }
-        QDateTime time;
-        QStringList values{"x"};
-        QCOMPARE(d.GetCSVData(time, values), !damaged);
-        QVERIFY(values.isEmpty());
-        QVERIFY(d.CloseCSV());
+        checkRecordFile(d, Records + "/" + file, list, QStringList{"9 x"} + channels, times, rows, damaged);
     }
 
     void foreignRecordFile()

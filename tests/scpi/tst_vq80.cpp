@@ -66,28 +66,12 @@ private slots:
         QFETCH(bool, silentIdentity);
         QFETCH(QString, result);
         QFETCH(QByteArrayList, sent);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
-            if (!fixedHead.isEmpty())
-                s.fixedReplies[fixedHead] = fixedReply;
-            if (silentIdentity)
-                s.unanswered << QStringLiteral("*IDN?");
-        });
-        QString text;
-        QVERIFY(!rig.open(text));
-        QCOMPARE(text, result);
-        QVERIFY(!rig.driver.IsOpen());
-        QCOMPARE(rig.requests(), sent);
+        QCOMPARE(checkOpenFails<CollectionVQ80>(Model, fixedHead, fixedReply, silentIdentity, result), sent);
     }
 
     void openWithoutPeer()
     {
-        CollectionVQ80 driver;
-        QString result;
-        const auto opened = tovrel::test::callOnWorker<bool>(
-            [&] { return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), "1", result); });
-        QVERIFY(opened.has_value() && !*opened);
-        QCOMPARE(result, QStringLiteral("Open Error"));
-        QVERIFY(!driver.IsOpen());
+        checkOpenWithoutPeer<CollectionVQ80>();
     }
 
     void choices()
@@ -174,16 +158,8 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, rows);
-        Rig rig(Model, link);
-        QVERIFY(rig.open());
-        QString error = QStringLiteral("untouched");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), error); }));
-        QCOMPARE(error, QStringLiteral("untouched"));
-        QList<Struct_Channel> read{Struct_Channel()};
-        rig.sim->clearLog();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
-        QCOMPARE(describe(read), rows);
-        QCOMPARE(rig.requests().size(), 4); // no request per channel
+        // Four list queries, nothing per channel.
+        QCOMPARE(checkSetupRoundTrip<CollectionVQ80>(Model, link, rows).size(), 4);
     }
 
     void channelSetupCommands()
@@ -213,12 +189,7 @@ private slots:
     {
         QFETCH(QStringList, rows);
         QFETCH(QString, error);
-        Rig rig(Model);
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(setup(rows), text); }));
-        QCOMPARE(text, error);
-        QVERIFY(rig.requests().isEmpty());
+        checkSetupRefused<CollectionVQ80>(Model, rows, error);
     }
 
     void setupWriteFailures_data()
@@ -235,12 +206,7 @@ private slots:
     {
         QFETCH(QString, refused);
         QFETCH(QString, error);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[refused] = "ERROR"; });
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetChannel(TwoChannels, text); }));
-        QCOMPARE(text, error);
-        QVERIFY(rig.requests().last().startsWith(refused.toLatin1()));
+        checkSetupWriteFails<CollectionVQ80>(Model, refused, "ERROR", describe(TwoChannels), error);
     }
 
     void functionCodes_data()
@@ -478,46 +444,33 @@ private slots:
         QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:RES:EXCI 1.5(@3)", "TEMP:RES:EXCI 1.5(@3)"}));
     }
 
-    void systemInfo_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::addColumn<QByteArrayList>("writes");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp
-                             << QByteArrayList{"SYST:COMM:BAND 57600", "SYST:NET:IP?",
-                                               "SYST:NET:IP 127.0.0.7;255.255.0.0;502"};
-        QTest::newRow("pty") << SimEndpoint::Link::Pty
-                             << QByteArrayList{"SYST:NET:IP?", "SYST:NET:IP 127.0.0.7;255.255.0.0;502",
-                                               "SYST:COMM:BAND 57600"};
-    }
     void systemInfo()
     {
-        QFETCH(SimEndpoint::Link, link);
-        QFETCH(QByteArrayList, writes);
-        Rig rig(Model, link);
-        QVERIFY(rig.open());
-        QString serial, version, address, baud, ip, mask, port, filtering = "untouched";
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE((QStringList{serial, version, address, baud, ip, mask, port, filtering}),
-                 (QStringList{"VQ802412050021", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                              "untouched"}));
-        rig.sim->clearLog();
-        QString message;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("", "57600", "127.0.0.7", "255.255.0.0", "502", "5", message); }));
-        QCOMPARE(message, QStringLiteral("设置成功,请断开连接重连。"));
-        QTRY_COMPARE(rig.requests(), writes);
+        checkSystemInfoRead<CollectionVQ80>(Model, {"VQ802412050021", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
+                                        "untouched"});
     }
 
-    void systemInfoStopsAtFirstFailure()
+    // No filter setting; the setting that moves the link in use goes last.
+    void systemInfoWrites_data()
     {
-        Rig rig(Model, SimEndpoint::Link::Tcp, [](ScpiSimState &s) { s.fixedReplies["SYST:COMM:BAND"] = "ERROR"; });
-        QVERIFY(rig.open());
-        QString message;
-        QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetSystemInfo("", "57600", "127.0.0.7", "255.255.0.0", "502", "5", message); }));
-        QCOMPARE(message, QStringLiteral("设置失败。"));
-        QCOMPARE(rig.requests(), (QByteArrayList{"SYST:COMM:BAND 57600"}));
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QString>("refused");
+        QTest::addColumn<QByteArrayList>("sent");
+        const QByteArray net = "SYST:NET:IP 127.0.0.7;255.255.0.0;502";
+        QTest::newRow("tcp") << SimEndpoint::Link::Tcp << QString()
+                             << QByteArrayList{"SYST:COMM:BAND 57600", "SYST:NET:IP?", net};
+        QTest::newRow("pty") << SimEndpoint::Link::Pty << QString()
+                             << QByteArrayList{"SYST:NET:IP?", net, "SYST:COMM:BAND 57600"};
+        QTest::newRow("baud rate refused") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
+                                           << QByteArrayList{"SYST:COMM:BAND 57600"};
+    }
+    void systemInfoWrites()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QString, refused);
+        QFETCH(QByteArrayList, sent);
+        checkSystemInfoWrites<CollectionVQ80>(Model, link, refused, {"57600", "127.0.0.7", "255.255.0.0", "502", "5"},
+                                              sent);
     }
 
     // Each file's channels alone, also when the caller's list held another file's.
@@ -527,27 +480,9 @@ private slots:
         QList<Struct_Channel> list;
         QVERIFY(d.OpenCSV(Records + "/vq70.csv", list));
         QCOMPARE(list.size(), 4);
-        QVERIFY(d.OpenCSV(Records + "/vq80.csv", list));
-        QStringList described;
-        for (const Struct_Channel &c : list)
-            described << QStringLiteral("%1 %2").arg(c.Number).arg(c.Unit);
-        QCOMPARE(described, (QStringList{"3 ℃", "21 Ω"}));
-        const QList<QPair<QString, QStringList>> rows{{"2026-04-02 08:30:00.250", {"20.5", "109.75"}},
-                                                      {"2026-04-02 08:30:05.250", {"-1000", "109.76"}}};
-        for (const auto &row : rows) {
-            QDateTime time;
-            QStringList values;
-            QVERIFY(d.GetCSVData(time, values));
-            QCOMPARE(time, QDateTime::fromString(row.first, "yyyy-MM-dd hh:mm:ss.zzz"));
-            QCOMPARE(values, row.second);
-        }
-        QDateTime time;
-        QStringList values{"x"};
-        QVERIFY(d.GetCSVData(time, values));
-        QVERIFY(values.isEmpty());
-        QVERIFY(d.GetCSVData(time, values));
-        QVERIFY(values.isEmpty());
-        QVERIFY(d.CloseCSV());
+        checkRecordFile(d, Records + "/vq80.csv", list, {"3 ℃", "21 Ω"},
+                        {"2026-04-02 08:30:00.250", "2026-04-02 08:30:05.250"}, {{"20.5", "109.75"}, {"-1000", "109.76"}},
+                        false);
     }
 
     void damagedRecordFiles_data()
@@ -563,18 +498,7 @@ private slots:
     {
         QFETCH(QString, file);
         QFETCH(bool, opens);
-        CollectionVQ80 d;
-        QList<Struct_Channel> list;
-        QCOMPARE(d.OpenCSV(Records + "/" + file, list), opens);
-        if (opens) {
-            QDateTime time;
-            QStringList values;
-            QVERIFY(d.GetCSVData(time, values));
-            QVERIFY(!d.GetCSVData(time, values));
-        } else {
-            QVERIFY(list.isEmpty());
-        }
-        QVERIFY(d.CloseCSV());
+        checkDamagedRecordFile<CollectionVQ80>(Records + "/" + file, opens);
     }
 };
 
