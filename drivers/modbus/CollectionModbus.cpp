@@ -441,6 +441,22 @@ bool CollectionModbus::readRecordLine(QStringList &fields)
     return true;
 }
 
+CollectionModbus::RecordRow CollectionModbus::readTimedRow(int minFields, int maxFields, QDateTime &time,
+                                                           QStringList &fields)
+{
+    if (!readRecordLine(fields))
+        return RecordRow::End;
+    if (fields.size() < minFields || fields.size() > maxFields) {
+        qDebug() << "通道数量异常！";
+        return RecordRow::Damaged;
+    }
+    const QDateTime parsed = QDateTime::fromString(fields.first(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!parsed.isValid())
+        return RecordRow::Damaged;
+    time = parsed;
+    return RecordRow::Read;
+}
+
 QString CollectionModbus::tr2(const char *text) const
 {
     // Translated in the context of the concrete driver class, as its other texts are.

@@ -101,6 +101,12 @@ protected:
     bool openRecordFile(const QString &path);
     // The next line of the open record file split at ",", its line end removed; false at the end.
     bool readRecordLine(QStringList &fields);
+    // The next data line of a record file whose first field is a time "yyyy-MM-dd hh:mm:ss": End
+    // at the end of the file; Damaged for a line of fewer than `minFields` or more than `maxFields`
+    // fields (logged "通道数量异常！"; never a value from beyond the line) or an unreadable time;
+    // else Read, with `time` set.
+    enum class RecordRow { End, Read, Damaged };
+    RecordRow readTimedRow(int minFields, int maxFields, QDateTime &time, QStringList &fields);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

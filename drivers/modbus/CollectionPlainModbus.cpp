@@ -1,6 +1,6 @@
 #include "CollectionPlainModbus.h"
 
-#include <QDebug>
+#include <climits>
 
 using namespace Coefficients;
 
@@ -17,7 +17,6 @@ ModbusFrame::ReaderRules plainReader(ModbusFrame::CrcOrder order)
 }
 
 constexpr int BlockBase = 0x0010;
-const QString RecordTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 bool isDecimal(const QString &text, int maxDigits)
 {
@@ -214,17 +213,10 @@ bool CollectionPlainModbus::GetCSVData(QDateTime &time, QStringList &values)
 {
     values.clear();
     QStringList fields;
-    if (!readRecordLine(fields))
-        return true;
     // A line too short for its channels fails rather than handing out values of other columns.
-    if (fields.size() < 2 || fields.size() < CSVChannelCount + 1) {
-        qDebug() << "通道数量异常！";
-        return false;
-    }
-    const QDateTime parsed = QDateTime::fromString(fields.first(), RecordTimeFormat);
-    if (!parsed.isValid())
-        return false;
-    time = parsed;
+    const RecordRow row = readTimedRow(qMax(2, CSVChannelCount + 1), INT_MAX, time, fields);
+    if (row != RecordRow::Read)
+        return row == RecordRow::End;
     for (int i = 1; i <= CSVChannelCount; ++i)
         values << QString::number(double(fields.at(i).trimmed().toFloat()), 'E', 6);
     return true;

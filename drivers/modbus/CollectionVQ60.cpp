@@ -504,16 +504,9 @@ bool CollectionVQ60::GetCSVData(QDateTime &time, QStringList &values)
 {
     values.clear();
     QStringList fields;
-    if (!readRecordLine(fields))
-        return true;
-    if (fields.size() != 3) {
-        qDebug() << "通道数量异常！";
-        return false;
-    }
-    const QDateTime parsed = QDateTime::fromString(fields.first(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!parsed.isValid())
-        return false;
-    time = parsed;
+    const RecordRow row = readTimedRow(3, 3, time, fields);
+    if (row != RecordRow::Read)
+        return row == RecordRow::End;
     // Only the columns the header declared as channels.
     for (int column : CSVColumns)
         values << fields.at(column);
