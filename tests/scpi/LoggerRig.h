@@ -2,17 +2,13 @@
 // A simulated VQ70, VQ80 or VQ40-L served on TCP 127.0.0.1 or a pseudo-terminal, and its driver.
 // Blocking driver calls run on a worker thread while the test thread keeps serving events.
 
-#include "ScpiSim.h"
-#include "SimEndpoint.h"
-#include "ToolComm.h"
+#include "ScpiRig.h"
 #include "WorkerCall.h"
 
 #include <QByteArrayList>
 #include <QtTest>
 #include <functional>
 #include <memory>
-
-Q_DECLARE_METATYPE(SimEndpoint::Link)
 
 namespace loggertest {
 
@@ -82,17 +78,7 @@ struct LoggerRig
     }
 };
 
-inline Struct_Channel channel(quint32 number, const QString &type, const QString &range, const QString &wire,
-                              const QString &unit)
-{
-    Struct_Channel c;
-    c.Number = number;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
-}
+using scpitest::channel;
 
 // "3 热敏电阻 T(R) 二线制 Ω"
 inline QString describe(const Struct_Channel &c)
@@ -297,5 +283,3 @@ void checkDamagedRecordFile(const QString &path, bool opens)
 }
 
 } // namespace loggertest
-
-Q_DECLARE_METATYPE(QList<Struct_Channel>)

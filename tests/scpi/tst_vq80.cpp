@@ -290,6 +290,26 @@ private slots:
         QCOMPARE(rig.requests().count("SCAN:ONE"), 1);
     }
 
+    // The on-line run triggers every minimum interval; a scan whose line takes most of that
+    // interval to come is read in time for the next trigger.
+    void scansAtMinimumInterval()
+    {
+        Rig rig(Model, SimEndpoint::Link::Tcp, twoOpen);
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 2.0, TwoChannels); }));
+        const qint64 intervalMs = qint64(rig.driver.GetMinInterval("快速", TwoChannels.size()) * 1000);
+        rig.sim->setChunking(8, 700); // "SET OK" at once, the line in two pieces 0.7 s apart
+        QElapsedTimer pace;
+        for (int scan = 0; scan < 3; ++scan) {
+            pace.start();
+            QList<double> values;
+            QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
+            QCOMPARE(values, (QList<double>{20.5, 21.25}));
+            QTest::qWait(int(std::max<qint64>(0, intervalMs - pace.elapsed())));
+        }
+        QCOMPARE(rig.requests().count("SCAN:ONE"), 3);
+    }
+
     void scanFailures_data()
     {
         QTest::addColumn<QString>("scanReply");
