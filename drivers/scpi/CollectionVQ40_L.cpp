@@ -2,7 +2,6 @@
 
 #include "ScpiLoggerTables.h"
 
-#include <QDebug>
 #include <QThread>
 
 using namespace scpitables;
@@ -36,7 +35,8 @@ const QStringList &rangeCodes(const QString &kind)
 }
 
 // Wiring codes 2 to 5.
-const QStringList WireNames{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"), Auto};
+const QStringList WireNames{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"),
+                            Auto};
 constexpr int FirstWireCode = 2;
 
 // The six coefficients of "TEMP:COEF:BOARD" in wire order, by conversion function.
@@ -44,7 +44,7 @@ using Field = QString Struct_Channel::*;
 QList<Field> readFields(const QString &range)
 {
     if (range == QLatin1String("ITS90") || range == QLatin1String("PT") || range == QLatin1String("CVD"))
-        return {&Struct_Channel::R0, &Struct_Channel::A, &Struct_Channel::B,
+        return {&Struct_Channel::R0, &Struct_Channel::A,  &Struct_Channel::B,
                 &Struct_Channel::C,  &Struct_Channel::A4, &Struct_Channel::B4};
     if (range == QLatin1String("R(T)") || range == QLatin1String("T(R)") || range == QLatin1String("Other"))
         return {&Struct_Channel::A, &Struct_Channel::B,  &Struct_Channel::C,
@@ -307,8 +307,8 @@ bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
 
 bool CollectionVQ40_L::setBoardChannelState(quint32 number, bool on)
 {
-    return Setting(boardHead("ROUT:CHAN:STAT:BOARD", number) + (on ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) +
-                   onBoard(number));
+    return Setting(boardHead("ROUT:CHAN:STAT:BOARD", number) +
+                   (on ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) + onBoard(number));
 }
 
 bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
@@ -392,8 +392,10 @@ bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6
 
 bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)
 {
-    return QueryNumber(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char('?') + onBoard(number), gain) &&
-           QueryNumber(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char('?') + onBoard(number), offset);
+    return QueryNumber(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char('?') + onBoard(number),
+                       gain) &&
+           QueryNumber(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char('?') + onBoard(number),
+                       offset);
 }
 
 bool CollectionVQ40_L::setBoardGainOffset(quint32 number, float gain, float offset)
@@ -462,7 +464,8 @@ bool CollectionVQ40_L::GetChannel(QList<Struct_Channel> &channels)
 }
 
 bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
-                                    bool (CollectionVQ40_L::*get)(quint32, QString &), QString Struct_Channel::*value,
+                                    bool (CollectionVQ40_L::*get)(quint32, QString &),
+                                    QString Struct_Channel::*value,
                                     bool (CollectionVQ40_L::*set)(int, const QStringList &), bool keepAuto)
 {
     for (int board = 0; board < BoardCount; ++board) {

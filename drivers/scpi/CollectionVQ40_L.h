@@ -71,9 +71,9 @@ private:
     bool readBoards();
     // Reads the eight channels of each present board through `get`, puts the records' values in
     // by `value`, and writes a board through `set` only when something changed.
-    bool updateBoards(const QList<Struct_Channel> &channels, bool (CollectionVQ40_L::*get)(quint32, QString &),
-                      QString Struct_Channel::*value, bool (CollectionVQ40_L::*set)(int, const QStringList &),
-                      bool keepAuto);
+    bool updateBoards(const QList<Struct_Channel> &channels,
+                      bool (CollectionVQ40_L::*get)(quint32, QString &), QString Struct_Channel::*value,
+                      bool (CollectionVQ40_L::*set)(int, const QStringList &), bool keepAuto);
 
     int BoardCount = 12;
     QList<bool> BoardPresent;

@@ -2,7 +2,6 @@
 
 #include "ScpiLoggerTables.h"
 
-#include <QDebug>
 #include <QThread>
 
 using namespace scpitables;

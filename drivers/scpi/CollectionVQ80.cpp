@@ -5,6 +5,7 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
+#include <algorithm>
 
 using namespace scpitables;
 
@@ -15,7 +16,7 @@ constexpr int ReplyPollCount = 400;
 constexpr int LinePolls = 100;
 constexpr int PollMs = 10;
 
-const QStringList FunctionCodes{"PT",  "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
+const QStringList FunctionCodes{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
                                 "R(T)", "NI618", "NI672", "CU427", "CU428"};
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
                                 QStringLiteral("10KΩ")};
@@ -39,7 +40,8 @@ const CoefficientField B4{&Struct_Channel::B4, "B4"};
 
 QList<CoefficientField> coefficientFields(const QString &function)
 {
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD") || function == QLatin1String("CU428"))
+    if (function == QLatin1String("PT") || function == QLatin1String("CVD") ||
+        function == QLatin1String("CU428"))
         return {R0, A, B, C};
     if (function == QLatin1String("ITS90"))
         return {R0, A, B, C, A4, B4};
@@ -348,7 +350,8 @@ bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
     QStringList texts;
     for (int i = 0; i < 6; ++i)
         texts << coefficientWire(values[i]);
-    return Setting(QStringLiteral("TEMP:RES:COEF ") + texts.join(QLatin1Char(',')) + QLatin1Char(',') + one(n));
+    return Setting(QStringLiteral("TEMP:RES:COEF ") + texts.join(QLatin1Char(',')) + QLatin1Char(',') +
+                   one(n));
 }
 
 bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
@@ -364,7 +367,8 @@ bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
 
 bool CollectionVQ80::setCalres(int n, QString resistor)
 {
-    return SettingTries(QStringLiteral("TEMP:CALRES ") + codeOf(ResistorCodes, resistor, 0) + one(unsigned(n)),
+    return SettingTries(QStringLiteral("TEMP:CALRES ") + codeOf(ResistorCodes, resistor, 0) +
+                            one(unsigned(n)),
                         QStringLiteral("setCalres"));
 }
 

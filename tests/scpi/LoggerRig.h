@@ -12,8 +12,7 @@
 
 namespace loggertest {
 
-template<class Driver>
-struct LoggerRig
+template<class Driver> struct LoggerRig
 {
     std::shared_ptr<ScpiSimState> state;
     std::unique_ptr<SimEndpoint> sim;
@@ -37,8 +36,7 @@ struct LoggerRig
     }
 
     // Runs a blocking driver call as the pages do; a call that hangs fails the test run.
-    template<class T>
-    T call(std::function<T()> fn, int maxWaitMs = 30000)
+    template<class T> T call(std::function<T()> fn, int maxWaitMs = 30000)
     {
         const auto done = tovrel::test::callOnWorker<T>(std::move(fn), maxWaitMs);
         if (!done.has_value())
@@ -50,7 +48,8 @@ struct LoggerRig
     {
         return call<bool>([&] {
             if (sim->port() != 0)
-                return driver.Open(ToolComm::networkKind(), sim->address(), QString::number(sim->port()), result);
+                return driver.Open(ToolComm::networkKind(), sim->address(), QString::number(sim->port()),
+                                   result);
             return driver.Open(ToolComm::serialKind(), sim->address(), QStringLiteral("9600"), result);
         });
     }
@@ -70,8 +69,7 @@ struct LoggerRig
         return list;
     }
 
-    template<class F>
-    void edit(F change)
+    template<class F> void edit(F change)
     {
         QMutexLocker lock(&state->mutex);
         change(*state);
@@ -134,10 +132,11 @@ void checkSetupRefused(const QString &model, const QStringList &rows, const QStr
 
 // A set-up whose command `refused` the logger refuses stops there with `error`.
 template<class Driver>
-void checkSetupWriteFails(const QString &model, const QString &refused, const QString &reply, const QStringList &rows,
-                          const QString &error)
+void checkSetupWriteFails(const QString &model, const QString &refused, const QString &reply,
+                          const QStringList &rows, const QString &error)
 {
-    LoggerRig<Driver> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[refused] = reply; });
+    LoggerRig<Driver> rig(model, SimEndpoint::Link::Tcp,
+                          [&](ScpiSimState &s) { s.fixedReplies[refused] = reply; });
     QVERIFY(rig.open());
     QString text;
     QVERIFY(!rig.template call<bool>([&] { return rig.driver.SetChannel(setup(rows), text); }));
@@ -192,8 +191,7 @@ QByteArrayList checkOpenFails(const QString &model, const QString &fixedHead, co
 }
 
 // No peer listens: "Open Error", nothing else.
-template<class Driver>
-void checkOpenWithoutPeer()
+template<class Driver> void checkOpenWithoutPeer()
 {
     Driver driver;
     QString result;
@@ -206,8 +204,7 @@ void checkOpenWithoutPeer()
 
 // Serial, version, address, baud rate, IP, mask, port and filtering ("untouched" where the
 // model has no filter setting) as the logger reports them.
-template<class Driver>
-void checkSystemInfoRead(const QString &model, const QStringList &expected)
+template<class Driver> void checkSystemInfoRead(const QString &model, const QStringList &expected)
 {
     LoggerRig<Driver> rig(model);
     QVERIFY(rig.open());
@@ -241,8 +238,9 @@ void checkSystemInfoWrites(const QString &model, SimEndpoint::Link link, const Q
 // One record file read to its end: the channels as "<number> <unit>", then each row's time and
 // values; `damaged` says the row after them fails.
 template<class Driver>
-void checkRecordFile(Driver &driver, const QString &path, QList<Struct_Channel> &list, const QStringList &channels,
-                     const QStringList &times, const QList<QStringList> &rows, bool damaged)
+void checkRecordFile(Driver &driver, const QString &path, QList<Struct_Channel> &list,
+                     const QStringList &channels, const QStringList &times, const QList<QStringList> &rows,
+                     bool damaged)
 {
     QVERIFY(driver.OpenCSV(path, list));
     QStringList described;
@@ -264,8 +262,7 @@ void checkRecordFile(Driver &driver, const QString &path, QList<Struct_Channel> 
 }
 
 // A damaged file: it does not open (the list stays empty), or its second row fails.
-template<class Driver>
-void checkDamagedRecordFile(const QString &path, bool opens)
+template<class Driver> void checkDamagedRecordFile(const QString &path, bool opens)
 {
     Driver driver;
     QList<Struct_Channel> list;

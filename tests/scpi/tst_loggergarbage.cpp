@@ -66,13 +66,33 @@ QMap<QString, Operation> operations(const Struct_Channel &valid)
 {
     const QList<Struct_Channel> channels{valid};
     return {
-        {"GetChannel", [](Collection &d) { QList<Struct_Channel> c; return d.GetChannel(c); }},
-        {"SetChannel", [channels](Collection &d) { QString e; return d.SetChannel(channels, e); }},
+        {"GetChannel",
+         [](Collection &d) {
+             QList<Struct_Channel> c;
+             return d.GetChannel(c);
+         }},
+        {"SetChannel",
+         [channels](Collection &d) {
+             QString e;
+             return d.SetChannel(channels, e);
+         }},
         {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo("快速", 1.0, channels); }},
-        {"ReadValues", [](Collection &d) { QList<double> v; return d.ReadValues(v); }},
-        {"Scan", [](Collection &d) { QList<double> v; return d.StartScan() && d.ReadOneScan(v); }},
+        {"ReadValues",
+         [](Collection &d) {
+             QList<double> v;
+             return d.ReadValues(v);
+         }},
+        {"Scan",
+         [](Collection &d) {
+             QList<double> v;
+             return d.StartScan() && d.ReadOneScan(v);
+         }},
         {"SetCoefficient", [valid](Collection &d) { return d.SetCoefficient(valid); }},
-        {"GetCoefficient", [valid](Collection &d) { Struct_Channel c = valid; return d.GetCoefficient(c); }},
+        {"GetCoefficient",
+         [valid](Collection &d) {
+             Struct_Channel c = valid;
+             return d.GetCoefficient(c);
+         }},
         {"GetSystemInfo",
          [](Collection &d) {
              QString s, v, a, b, i, m, p, f;
@@ -127,8 +147,8 @@ private slots:
                 QTest::newRow(qPrintable(QStringLiteral("%1 random lines %2").arg(model).arg(seed)))
                     << i << Mode::RandomLines << names << seed << 2500;
             // Nothing complete ever arrives: one reply limit and the operation gives up.
-            QTest::newRow(qPrintable(model + " truncated lines")) << i << Mode::TruncatedLines
-                                                                  << QStringList{"GetChannel"} << 7u << 6500;
+            QTest::newRow(qPrintable(model + " truncated lines"))
+                << i << Mode::TruncatedLines << QStringList{"GetChannel"} << 7u << 6500;
         }
         // The one-shot scan of the VQ80 triggers twice before it gives up.
         QTest::newRow("VQ80 silence") << 1 << Mode::Silence << QStringList{"ReadValues"} << 7u << 9500;
@@ -147,8 +167,9 @@ private slots:
         const std::unique_ptr<ScpiCollection> driver = which.create();
         driver->SetPauses(0, 0);
         QString result;
-        const auto opened = tovrel::test::callOnWorker<bool>(
-            [&] { return driver->Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result); });
+        const auto opened = tovrel::test::callOnWorker<bool>([&] {
+            return driver->Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);
+        });
         QVERIFY(opened.has_value() && *opened);
         const QMap<QString, Operation> table = operations(which.valid);
         for (const QString &name : names) {

@@ -29,8 +29,8 @@ ScpiSimChannel &simChannel(ScpiSimState &s, int number)
     return s.channels[(number / 100 - 1) * 8 + number % 100 - 1];
 }
 
-const QStringList MixedSetup{"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 Other 二线制 Ω", "203 铂电阻 PT 三线制 ℃",
-                             "408 热电偶 S 二线制 V"};
+const QStringList MixedSetup{"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 Other 二线制 Ω",
+                             "203 铂电阻 PT 三线制 ℃", "408 热电偶 S 二线制 V"};
 } // namespace
 
 class Vq40LTest : public QObject
@@ -60,7 +60,8 @@ private slots:
         QCOMPARE(rig.driver.GetTypeList(408), (QStringList{"热电偶"}));
         QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
         QVERIFY(!rig.driver.IsOpen());
-        QCOMPARE(rig.requests(), (QByteArrayList{"REAL:STAT 0", "*IDN?", "ROUT:CHAN:STAT?", "TYPE:BOARD?", "REAL:STAT 0"}));
+        QCOMPARE(rig.requests(),
+                 (QByteArrayList{"REAL:STAT 0", "*IDN?", "ROUT:CHAN:STAT?", "TYPE:BOARD?", "REAL:STAT 0"}));
     }
 
     // A chassis reporting fewer slots is taken as it reports.
@@ -84,11 +85,15 @@ private slots:
         QTest::addColumn<QString>("fixedReply");
         QTest::addColumn<bool>("silentIdentity");
         QTest::addColumn<QString>("result");
-        QTest::newRow("real-time mode refused") << "REAL:STAT" << "ERROR" << false << "Set Scan Error";
+        QTest::newRow("real-time mode refused") << "REAL:STAT"
+                                                << "ERROR" << false << "Set Scan Error";
         QTest::newRow("no identity") << QString() << QString() << true << "ID Error";
-        QTest::newRow("board states refused") << "ROUT:CHAN:STAT?" << "ERROR" << false << "Card State Error";
-        QTest::newRow("board kinds refused") << "TYPE:BOARD?" << "ERROR" << false << "Card State Error";
-        QTest::newRow("kinds of two boards for twelve") << "TYPE:BOARD?" << "1,0" << false << "Card State Error";
+        QTest::newRow("board states refused") << "ROUT:CHAN:STAT?"
+                                              << "ERROR" << false << "Card State Error";
+        QTest::newRow("board kinds refused") << "TYPE:BOARD?"
+                                             << "ERROR" << false << "Card State Error";
+        QTest::newRow("kinds of two boards for twelve") << "TYPE:BOARD?"
+                                                        << "1,0" << false << "Card State Error";
     }
     void openFailures()
     {
@@ -96,18 +101,17 @@ private slots:
         QFETCH(QString, fixedReply);
         QFETCH(bool, silentIdentity);
         QFETCH(QString, result);
-        checkOpenFails<CollectionVQ40_L>(Model, fixedHead, fixedReply, silentIdentity, result, [](CollectionVQ40_L &d) {
-            // The layout is kept only when both replies made sense.
-            QCOMPARE(d.boardCount(), 12);
-            QCOMPARE(d.boardPresent(), QList<bool>::fromVector(QVector<bool>(12, true)));
-            QCOMPARE(d.boardTypes(), QStringList(QList<QString>::fromVector(QVector<QString>(12, "NTC"))));
-        });
+        checkOpenFails<CollectionVQ40_L>(
+            Model, fixedHead, fixedReply, silentIdentity, result, [](CollectionVQ40_L &d) {
+                // The layout is kept only when both replies made sense.
+                QCOMPARE(d.boardCount(), 12);
+                QCOMPARE(d.boardPresent(), QList<bool>::fromVector(QVector<bool>(12, true)));
+                QCOMPARE(d.boardTypes(),
+                         QStringList(QList<QString>::fromVector(QVector<QString>(12, "NTC"))));
+            });
     }
 
-    void openWithoutPeer()
-    {
-        checkOpenWithoutPeer<CollectionVQ40_L>();
-    }
+    void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ40_L>(); }
 
     void choices()
     {
@@ -116,8 +120,8 @@ private slots:
         QCOMPARE(d.GetCommunicationList(), (QStringList{"串口", "网络"}));
         QCOMPARE(d.GetFilteringList(), (QStringList{"0"}));
         QString baud;
-        QCOMPARE(d.GetBaudRateList(baud), (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
-                                                       "115200", "230400"}));
+        QCOMPARE(d.GetBaudRateList(baud), (QStringList{"1200", "2400", "4800", "9600", "19200", "38400",
+                                                       "57600", "115200", "230400"}));
         QCOMPARE(baud, QStringLiteral("9600"));
         QCOMPARE(d.GetMinInterval("标准", 96), 0.1);
         QCOMPARE(d.GetMinInterval("x", 1), 0.1);
@@ -171,9 +175,10 @@ private slots:
             if (request.startsWith("TEMP:TYPE:BOARD") && request.contains(' '))
                 writes << request;
         }
-        QCOMPARE(writes, (QByteArrayList{"WIRE:BOARD1 4,2,4,4,4,4,4,4,(@1:8)", "WIRE:BOARD2 4,4,3,4,4,4,4,4,(@1:8)",
-                                         "WIRE:BOARD4 4,4,4,4,4,4,4,2,(@1:8)", "TEMP:TYPE:BOARD1 2,0,0,0,0,0,0,0,(@1:8)",
-                                         "TEMP:TYPE:BOARD4 0,0,0,0,0,0,0,2,(@1:8)"}));
+        QCOMPARE(writes, (QByteArrayList{
+                             "WIRE:BOARD1 4,2,4,4,4,4,4,4,(@1:8)", "WIRE:BOARD2 4,4,3,4,4,4,4,4,(@1:8)",
+                             "WIRE:BOARD4 4,4,4,4,4,4,4,2,(@1:8)", "TEMP:TYPE:BOARD1 2,0,0,0,0,0,0,0,(@1:8)",
+                             "TEMP:TYPE:BOARD4 0,0,0,0,0,0,0,2,(@1:8)"}));
         QCOMPARE(rig.requests().mid(0, 3),
                  (QByteArrayList{"*RST", "ROUT:CHAN:STAT:BOARD1 1,(@1)", "TEMP:VOLT:BOARD1 0,(@1)"}));
     }
@@ -183,7 +188,8 @@ private slots:
         Rig rig(Model, SimEndpoint::Link::Tcp, [](ScpiSimState &s) { s.fixedReplies["WIRE:BOARD2?"] = "5"; });
         QVERIFY(rig.open());
         QString error;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup({"203 铂电阻 PT 二线制 ℃"}), error); }));
+        QVERIFY(
+            rig.call<bool>([&] { return rig.driver.SetChannel(setup({"203 铂电阻 PT 二线制 ℃"}), error); }));
         QVERIFY(rig.requests().contains("WIRE:BOARD2?(@1)"));
         for (const QByteArray &request : rig.requests())
             QVERIFY2(!request.startsWith("WIRE:BOARD2 "), request.constData());
@@ -197,7 +203,8 @@ private slots:
         QTest::newRow("board 13") << QStringList{"101 热敏电阻 R(T) 四线制 ℃", "1305 热敏电阻 R(T) 四线制 ℃"}
                                   << "Number Error！";
         QTest::newRow("below 100") << QStringList{"5 热敏电阻 R(T) 四线制 ℃"} << "Number Error！";
-        QTest::newRow("channel 9 of a board") << QStringList{"109 热敏电阻 R(T) 四线制 ℃"} << "Number Error！";
+        QTest::newRow("channel 9 of a board")
+            << QStringList{"109 热敏电阻 R(T) 四线制 ℃"} << "Number Error！";
         QTest::newRow("channel 0 of a board") << QStringList{"200 铂电阻 PT 四线制 ℃"} << "Number Error！";
         QTest::newRow("absent board") << QStringList{"305 热敏电阻 R(T) 四线制 ℃"} << "Card Error！";
         QTest::newRow("type of another board") << QStringList{"101 铂电阻 PT 四线制 ℃"} << "101:Type Error！";
@@ -216,11 +223,16 @@ private slots:
     {
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("error");
-        QTest::newRow("reset") << "*RST" << "set Clean Channel Error！";
-        QTest::newRow("state") << "ROUT:CHAN:STAT:BOARD1" << "Set Channel State Error！";
-        QTest::newRow("output") << "TEMP:VOLT:BOARD1" << "Set Channel State Error！";
-        QTest::newRow("wiring") << "WIRE:BOARD1" << "Set Wire Error！";
-        QTest::newRow("conversion read") << "TEMP:TYPE:BOARD2?" << "Set Range Error！";
+        QTest::newRow("reset") << "*RST"
+                               << "set Clean Channel Error！";
+        QTest::newRow("state") << "ROUT:CHAN:STAT:BOARD1"
+                               << "Set Channel State Error！";
+        QTest::newRow("output") << "TEMP:VOLT:BOARD1"
+                                << "Set Channel State Error！";
+        QTest::newRow("wiring") << "WIRE:BOARD1"
+                                << "Set Wire Error！";
+        QTest::newRow("conversion read") << "TEMP:TYPE:BOARD2?"
+                                         << "Set Range Error！";
     }
     void setupWriteFailures()
     {
@@ -281,8 +293,10 @@ private slots:
         QFETCH(QList<double>, values);
         Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies["DATA?"] = reply; });
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetScanInfo("标准", 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"})); }));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver.SetScanInfo(
+                "标准", 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}));
+        }));
         QList<double> read{5.0};
         QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
         QCOMPARE(read, values);
@@ -292,7 +306,8 @@ private slots:
     {
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("empty") << QStringList();
-        QTest::newRow("absent board") << QStringList{"101 热敏电阻 R(T) 四线制 ℃", "301 热敏电阻 R(T) 四线制 ℃"};
+        QTest::newRow("absent board")
+            << QStringList{"101 热敏电阻 R(T) 四线制 ℃", "301 热敏电阻 R(T) 四线制 ℃"};
         QTest::newRow("channel 9") << QStringList{"109 热敏电阻 R(T) 四线制 ℃"};
     }
     void scanInfoRefusesUnknownChannels()
@@ -311,16 +326,18 @@ private slots:
         QTest::addColumn<QStringList>("written"); // A B C D R0 A4 B4
         QTest::addColumn<QString>("wire");
         QTest::addColumn<QStringList>("read");
-        const QStringList all{"3.9083e-3", "-5.775e-7", "-4.183e-12", "1.5e-9", "100.0123456789", "2.5e-5", "-1.25e-6"};
+        const QStringList all{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "1.5e-9",
+                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
         QTest::newRow("ITS90") << 203u << "ITS90" << all
                                << "TEMP:COEF:BOARD2 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
                                   "-4.1830000000e-12,2.5000000000e-05,-1.2500000000e-06,(@3)"
-                               << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "0", "100.0123456789",
-                                              "2.5e-5", "-1.25e-6"};
+                               << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "0",
+                                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
         QTest::newRow("CVD") << 201u << "CVD" << all
                              << "TEMP:COEF:BOARD2 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
                                 "-4.1830000000e-12,0.0000000000e+00,0.0000000000e+00,(@1)"
-                             << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "0", "100.0123456789", "0", "0"};
+                             << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "0",
+                                            "100.0123456789", "0",         "0"};
         QTest::newRow("R(T)") << 105u << "R(T)" << all
                               << "TEMP:COEF:BOARD1 3.9083000000e-03,-5.7750000000e-07,-4.1830000000e-12,"
                                  "1.5000000000e-09,0.0000000000e+00,0.0000000000e+00,(@5)"
@@ -329,8 +346,8 @@ private slots:
                                << "TEMP:COEF:BOARD1 3.9083000000e-03,-5.7750000000e-07,0.0000000000e+00,"
                                   "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@6)"
                                << QStringList{"3.9083e-3", "-5.775e-7", "0", "0", "0", "0", "0"};
-        QTest::newRow("thermocouple") << 401u << "K" << all << QString()
-                                      << QStringList{"0", "0", "0", "0", "0", "0", "0"};
+        QTest::newRow("thermocouple")
+            << 401u << "K" << all << QString() << QStringList{"0", "0", "0", "0", "0", "0", "0"};
     }
     void coefficients()
     {
@@ -364,7 +381,8 @@ private slots:
             if (read.at(i) == QLatin1String("0"))
                 QCOMPARE(backFields[i].toDouble(), 0.0);
             else
-                QVERIFY2(closeTo(backFields[i], read.at(i).toDouble()), qPrintable(backFields[i] + " vs " + read.at(i)));
+                QVERIFY2(closeTo(backFields[i], read.at(i).toDouble()),
+                         qPrintable(backFields[i] + " vs " + read.at(i)));
         }
         QCOMPARE(back.Offset_M, 1.0005f);
         QCOMPARE(back.Offset_B, -0.25f);
@@ -379,10 +397,14 @@ private slots:
         QTest::addColumn<QString>("reply");
         QTest::newRow("absent board") << 305u << QString() << QString();
         QTest::newRow("channel 9") << 109u << QString() << QString();
-        QTest::newRow("gain no number") << 101u << "CALC:SCAL:GAIN:BOARD1?" << "ERROR";
-        QTest::newRow("offset no number") << 101u << "CALC:SCAL:OFFS:BOARD1?" << "";
-        QTest::newRow("coefficient no number") << 101u << "TEMP:COEF:BOARD1?" << "1,2,3,x,5,6";
-        QTest::newRow("five coefficients") << 101u << "TEMP:COEF:BOARD1?" << "1,2,3,4,5";
+        QTest::newRow("gain no number") << 101u << "CALC:SCAL:GAIN:BOARD1?"
+                                        << "ERROR";
+        QTest::newRow("offset no number") << 101u << "CALC:SCAL:OFFS:BOARD1?"
+                                          << "";
+        QTest::newRow("coefficient no number") << 101u << "TEMP:COEF:BOARD1?"
+                                               << "1,2,3,x,5,6";
+        QTest::newRow("five coefficients") << 101u << "TEMP:COEF:BOARD1?"
+                                           << "1,2,3,4,5";
     }
     void coefficientFailures()
     {
@@ -404,8 +426,8 @@ private slots:
 
     void systemInfo()
     {
-        checkSystemInfoRead<CollectionVQ40_L>(Model, {"VQ40L2412060096", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                                        "0"});
+        checkSystemInfoRead<CollectionVQ40_L>(Model, {"VQ40L2412060096", "V2.03.17", "01", "19200",
+                                                      "192.168.1.10", "255.255.255.0", "5025", "0"});
     }
 
     void systemInfoWrites_data()
@@ -415,9 +437,10 @@ private slots:
         QTest::addColumn<QByteArrayList>("sent");
         const QByteArray net = "SYST:NET:IP 127.0.0.5;255.0.0.0;5025";
         QTest::newRow("tcp") << SimEndpoint::Link::Tcp << QString()
-                             << QByteArrayList{"SYST:FILTERING 2", "SYST:COMM:BAND 115200", "SYST:NET:IP?", net};
-        QTest::newRow("filtering refused, pty") << SimEndpoint::Link::Pty << "SYST:FILTERING"
-                                                << QByteArrayList{"SYST:FILTERING 2"};
+                             << QByteArrayList{"SYST:FILTERING 2", "SYST:COMM:BAND 115200", "SYST:NET:IP?",
+                                               net};
+        QTest::newRow("filtering refused, pty")
+            << SimEndpoint::Link::Pty << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 2"};
         QTest::newRow("network refused, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
                                               << QByteArrayList{"SYST:FILTERING 2", "SYST:NET:IP?", net};
     }
@@ -426,8 +449,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QString, refused);
         QFETCH(QByteArrayList, sent);
-        checkSystemInfoWrites<CollectionVQ40_L>(Model, link, refused, {"115200", "127.0.0.5", "255.0.0.0", "5025", "2"},
-                                                sent);
+        checkSystemInfoWrites<CollectionVQ40_L>(Model, link, refused,
+                                                {"115200", "127.0.0.5", "255.0.0.0", "5025", "2"}, sent);
     }
 
     void recordFile()

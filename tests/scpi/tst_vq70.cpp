@@ -51,8 +51,10 @@ private slots:
         QTest::addColumn<QString>("fixedReply");
         QTest::addColumn<bool>("silentIdentity");
         QTest::addColumn<QString>("result");
-        QTest::newRow("lock refused") << "SYST:KLOC" << "ERROR" << false << "Set Lock Error";
-        QTest::newRow("lock answered in lower case") << "SYST:KLOC" << "set ok" << false << "Set Lock Error";
+        QTest::newRow("lock refused") << "SYST:KLOC"
+                                      << "ERROR" << false << "Set Lock Error";
+        QTest::newRow("lock answered in lower case") << "SYST:KLOC"
+                                                     << "set ok" << false << "Set Lock Error";
         QTest::newRow("no identity") << QString() << QString() << true << "ID Error";
     }
     void openFailures()
@@ -64,10 +66,7 @@ private slots:
         checkOpenFails<CollectionVQ70>(Model, fixedHead, fixedReply, silentIdentity, result);
     }
 
-    void openWithoutPeer()
-    {
-        checkOpenWithoutPeer<CollectionVQ70>();
-    }
+    void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ70>(); }
 
     void choices()
     {
@@ -138,11 +137,12 @@ private slots:
     {
         QTest::addColumn<SimEndpoint::Link>("link");
         QTest::addColumn<QStringList>("rows");
-        QTest::newRow("all types, tcp") << SimEndpoint::Link::Tcp
-                                        << QStringList{"1 铂电阻 ITS90 四线制 ℃", "2 热敏电阻 T(R) 二线制 Ω",
-                                                       "3 热电偶 Au-Pt 二线制 mV", "4 热敏电阻 Other 三线制 ℃"};
-        QTest::newRow("channels 1 and 3, pty") << SimEndpoint::Link::Pty
-                                               << QStringList{"1 热电偶 K 二线制 ℃", "3 铂电阻 CVD 三线制 Ω"};
+        QTest::newRow("all types, tcp")
+            << SimEndpoint::Link::Tcp
+            << QStringList{"1 铂电阻 ITS90 四线制 ℃", "2 热敏电阻 T(R) 二线制 Ω", "3 热电偶 Au-Pt 二线制 mV",
+                           "4 热敏电阻 Other 三线制 ℃"};
+        QTest::newRow("channels 1 and 3, pty")
+            << SimEndpoint::Link::Pty << QStringList{"1 热电偶 K 二线制 ℃", "3 铂电阻 CVD 三线制 Ω"};
     }
     void channelSetup()
     {
@@ -158,11 +158,12 @@ private slots:
         QVERIFY(rig.open());
         QString error;
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}), error);
+            return rig.driver.SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}),
+                                         error);
         }));
         QCOMPARE(rig.requests(), (QByteArrayList{"*RST", "TEMP:VOLT 0,1,(@2,3)", "TEMP:TYPE 1,1,(@2,3)",
-                                                 "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)", "TEMP:NTC:TYPE 1,(@3)",
-                                                 "ROUT:CHAN:STAT 1,1,(@2,3)"}));
+                                                 "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)",
+                                                 "TEMP:NTC:TYPE 1,(@3)", "ROUT:CHAN:STAT 1,1,(@2,3)"}));
     }
 
     void validation_data()
@@ -170,11 +171,12 @@ private slots:
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << QStringList() << "No Channel！";
-        QTest::newRow("unknown channel") << QStringList{"1 铂电阻 PT 四线制 ℃", "5 铂电阻 PT 四线制 ℃"}
-                                         << "5:Channel Error！";
+        QTest::newRow("unknown channel")
+            << QStringList{"1 铂电阻 PT 四线制 ℃", "5 铂电阻 PT 四线制 ℃"} << "5:Channel Error！";
         QTest::newRow("channel 0") << QStringList{"0 铂电阻 PT 四线制 ℃"} << "0:Channel Error！";
         QTest::newRow("type") << QStringList{"2 湿度 Auto 四线制 ℃"} << "2:Type Error！";
-        QTest::newRow("VQ20 thermistor range") << QStringList{"3 热敏电阻 2.252kΩ 二线制 ℃"} << "3:Range Error！";
+        QTest::newRow("VQ20 thermistor range")
+            << QStringList{"3 热敏电阻 2.252kΩ 二线制 ℃"} << "3:Range Error！";
         QTest::newRow("wire") << QStringList{"4 铂电阻 PT Auto ℃"} << "4:Wire Error！";
         QTest::newRow("unit") << QStringList{"1 热敏电阻 R(T) 二线制 mV"} << "1:Unit Error！";
     }
@@ -189,12 +191,18 @@ private slots:
     {
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("error");
-        QTest::newRow("reset") << "*RST" << "Clean Channel Error！";
-        QTest::newRow("unit") << "TEMP:VOLT" << "Set Unit Error！";
-        QTest::newRow("type") << "TEMP:TYPE" << "Set Type Error！";
-        QTest::newRow("wire") << "WIRE" << "Set Wire Error！";
-        QTest::newRow("range") << "TEMP:RTD:TYPE" << "Set Range Error！";
-        QTest::newRow("state") << "ROUT:CHAN:STAT" << "Set State Error！";
+        QTest::newRow("reset") << "*RST"
+                               << "Clean Channel Error！";
+        QTest::newRow("unit") << "TEMP:VOLT"
+                              << "Set Unit Error！";
+        QTest::newRow("type") << "TEMP:TYPE"
+                              << "Set Type Error！";
+        QTest::newRow("wire") << "WIRE"
+                              << "Set Wire Error！";
+        QTest::newRow("range") << "TEMP:RTD:TYPE"
+                               << "Set Range Error！";
+        QTest::newRow("state") << "ROUT:CHAN:STAT"
+                               << "Set State Error！";
     }
     void setupWriteFailures()
     {
@@ -207,9 +215,12 @@ private slots:
     {
         QTest::addColumn<QString>("head");
         QTest::addColumn<QString>("reply");
-        QTest::newRow("type code 3") << "TEMP:TYPE?" << "0,1,2,3";
-        QTest::newRow("three types") << "TEMP:TYPE?" << "0,1,2";
-        QTest::newRow("conversion refused") << "TEMP:RTD:TYPE?" << "ERROR";
+        QTest::newRow("type code 3") << "TEMP:TYPE?"
+                                     << "0,1,2,3";
+        QTest::newRow("three types") << "TEMP:TYPE?"
+                                     << "0,1,2";
+        QTest::newRow("conversion refused") << "TEMP:RTD:TYPE?"
+                                            << "ERROR";
     }
     void readingTypeFailures()
     {
@@ -268,10 +279,13 @@ private slots:
         QFETCH(QString, reply);
         QFETCH(bool, ok);
         QFETCH(QList<double>, values);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
+        Rig rig(Model, SimEndpoint::Link::Tcp,
+                [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"})); }));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver.SetScanInfo("快速", 1.0,
+                                          setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}));
+        }));
         QList<double> read{9.0};
         QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
         QCOMPARE(read, values);
@@ -282,7 +296,8 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 1.0, {}); }));
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
+        QVERIFY(!rig.call<bool>(
+            [&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -296,23 +311,30 @@ private slots:
         QTest::addColumn<QString>("expectedParameter1");
         QTest::addColumn<QString>("expectedParameter2");
         QTest::newRow("thermistor")
-            << "热敏电阻" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "", "", ""}
-            << "10KΩ" << "0" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "0", "0", "0"}
-            << "10KΩ" << "0";
-        QTest::newRow("platinum")
-            << "铂电阻" << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "", "100.0123456789", "1.5e-5", "-2.25e-6"}
-            << "100Ω" << "0"
-            << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "0", "100.0123456789", "1.5e-5", "-2.25e-6"}
-            << "100Ω" << "0";
+            << "热敏电阻"
+            << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "", "", ""} << "10KΩ"
+            << "0" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "0", "0", "0"}
+            << "10KΩ"
+            << "0";
+        QTest::newRow("platinum") << "铂电阻" << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "",
+                                                             "100.0123456789", "1.5e-5",    "-2.25e-6"}
+                                  << "100Ω"
+                                  << "0" << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "0",
+                                                        "100.0123456789", "1.5e-5",    "-2.25e-6"}
+                                  << "100Ω"
+                                  << "0";
         QTest::newRow("platinum, resistor of another logger")
-            << "铂电阻" << QStringList{"1", "2", "3", "", "100", "4", "5"} << "1KΩ" << "0"
-            << QStringList{"1", "2", "3", "0", "100", "4", "5"} << "25Ω" << "0";
+            << "铂电阻" << QStringList{"1", "2", "3", "", "100", "4", "5"} << "1KΩ"
+            << "0" << QStringList{"1", "2", "3", "0", "100", "4", "5"} << "25Ω"
+            << "0";
         QTest::newRow("thermocouple, fixed cold junction")
-            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "固定冷端" << "23.5"
-            << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "固定冷端" << "23.5";
+            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "固定冷端"
+            << "23.5" << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "固定冷端"
+            << "23.5";
         QTest::newRow("thermocouple, unknown mode sends nothing")
-            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "auto" << "40"
-            << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "外部补偿" << "0";
+            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "auto"
+            << "40" << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "外部补偿"
+            << "0";
     }
     void coefficients()
     {
@@ -326,7 +348,8 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         Struct_Channel written = channel(3, type, QString(), QString(), QString());
-        QString *fields[] = {&written.A, &written.B, &written.C, &written.D, &written.R0, &written.A4, &written.B4};
+        QString *fields[] = {&written.A,  &written.B,  &written.C, &written.D,
+                             &written.R0, &written.A4, &written.B4};
         for (int i = 0; i < 7; ++i)
             *fields[i] = coefficients.at(i);
         written.Parameter1 = parameter1;
@@ -360,8 +383,9 @@ private slots:
         c.Offset_M = 0.5f;
         c.Offset_B = 1234567.0f;
         QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)",
-                                                 "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
+        QCOMPARE(rig.requests(),
+                 (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)", "CALC:SCAL:GAIN 0.5,(@2)",
+                                 "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
         rig.sim->clearLog();
         QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(2, "100Ω"); }));
         QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
@@ -382,9 +406,12 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("head");
-        QTest::newRow("gain") << "热敏电阻" << "CALC:SCAL:GAIN?";
-        QTest::newRow("offset") << "铂电阻" << "CALC:SCAL:OFFS?";
-        QTest::newRow("cold junction") << "热电偶" << "TEMP:TC:COLD?";
+        QTest::newRow("gain") << "热敏电阻"
+                              << "CALC:SCAL:GAIN?";
+        QTest::newRow("offset") << "铂电阻"
+                                << "CALC:SCAL:OFFS?";
+        QTest::newRow("cold junction") << "热电偶"
+                                       << "TEMP:TC:COLD?";
     }
     void numberRepliesThatAreNoNumber()
     {
@@ -411,8 +438,8 @@ private slots:
 
     void systemInfo()
     {
-        checkSystemInfoRead<CollectionVQ70>(Model, {"VQ702412040004", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                                        "0"});
+        checkSystemInfoRead<CollectionVQ70>(Model, {"VQ702412040004", "V2.03.17", "01", "19200",
+                                                    "192.168.1.10", "255.255.255.0", "5025", "0"});
     }
 
     // The setting that moves the link in use goes last; the first refused one ends the write.
@@ -428,8 +455,8 @@ private slots:
         QTest::newRow("pty: network first")
             << SimEndpoint::Link::Pty << QString()
             << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?", net, "SYST:COMM:BAND 38400"};
-        QTest::newRow("filtering refused") << SimEndpoint::Link::Tcp << "SYST:FILTERING"
-                                           << QByteArrayList{"SYST:FILTERING 3"};
+        QTest::newRow("filtering refused")
+            << SimEndpoint::Link::Tcp << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 3"};
         QTest::newRow("baud rate refused, tcp") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
                                                 << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400"};
         QTest::newRow("network refused, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
@@ -440,15 +467,16 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QString, refused);
         QFETCH(QByteArrayList, sent);
-        checkSystemInfoWrites<CollectionVQ70>(Model, link, refused, {"38400", "127.0.0.9", "255.0.0.0", "5026", "3"},
-                                              sent);
+        checkSystemInfoWrites<CollectionVQ70>(Model, link, refused,
+                                              {"38400", "127.0.0.9", "255.0.0.0", "5026", "3"}, sent);
     }
 
     void setTime()
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
+        QVERIFY(
+            rig.call<bool>([&] { return rig.driver.SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
         QCOMPARE(rig.requests(), (QByteArrayList{"SYST:DATE 2026,03,04,05,06,07"}));
     }
 
@@ -462,12 +490,14 @@ private slots:
         QTest::newRow("four channels")
             << "vq70.csv" << QStringList{"1 ℃", "2 Ω", "3 mV", "4 ℃"}
             << QStringList{"2026-03-01 10:00:00.000", "2026-03-01 10:00:01.500"}
-            << QList<QStringList>{{"21.25", "108.5", "1.203", "-5"}, {"21.26", "-1000", "1.204", "-5.01"}} << false;
+            << QList<QStringList>{{"21.25", "108.5", "1.203", "-5"}, {"21.26", "-1000", "1.204", "-5.01"}}
+            << false;
         QTest::newRow("bad time") << "vq70_badtime.csv" << QStringList{"1 ℃", "2 ℃"}
-                                  << QStringList{"2026-03-01 10:00:00.000"} << QList<QStringList>{{"1", "2"}} << true;
+                                  << QStringList{"2026-03-01 10:00:00.000"} << QList<QStringList>{{"1", "2"}}
+                                  << true;
         QTest::newRow("short row") << "vq70_short.csv" << QStringList{"1 ℃", "2 ℃", "3 ℃"}
-                                   << QStringList{"2026-03-01 10:00:00.000"} << QList<QStringList>{{"1", "2", "3"}}
-                                   << true;
+                                   << QStringList{"2026-03-01 10:00:00.000"}
+                                   << QList<QStringList>{{"1", "2", "3"}} << true;
     }
     void recordFiles()
     {

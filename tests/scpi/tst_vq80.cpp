@@ -55,7 +55,9 @@ private slots:
         QTest::addColumn<bool>("silentIdentity");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("scan stop refused") << "SCAN" << "ERROR" << false << "Set Scan Error" << QByteArrayList{"SCAN 0"};
+        QTest::newRow("scan stop refused")
+            << "SCAN"
+            << "ERROR" << false << "Set Scan Error" << QByteArrayList{"SCAN 0"};
         QTest::newRow("no identity") << QString() << QString() << true << "ID Error"
                                      << QByteArrayList{"SCAN 0", "*IDN?"};
     }
@@ -69,16 +71,13 @@ private slots:
         QCOMPARE(checkOpenFails<CollectionVQ80>(Model, fixedHead, fixedReply, silentIdentity, result), sent);
     }
 
-    void openWithoutPeer()
-    {
-        checkOpenWithoutPeer<CollectionVQ80>();
-    }
+    void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ80>(); }
 
     void choices()
     {
         CollectionVQ80 d;
-        const QStringList functions{"PT", "CVD", "ITS90", "3916", "NTC", "T(R)", "R(T)", "NI618", "NI672", "CU427",
-                                    "CU428"};
+        const QStringList functions{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
+                                    "R(T)", "NI618", "NI672", "CU427", "CU428"};
         QCOMPARE(d.GetChannelCount(), 21);
         QStringList numbers;
         for (int n = 1; n <= 21; ++n)
@@ -167,8 +166,9 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         QString error;
-        QVERIFY(rig.call<bool>(
-            [&] { return rig.driver.SetChannel(setup({"5 热电阻 NI618 三线制 Ω", "7 热电阻 PT 二线制 ℃"}), error); }));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver.SetChannel(setup({"5 热电阻 NI618 三线制 Ω", "7 热电阻 PT 二线制 ℃"}), error);
+        }));
         QCOMPARE(rig.requests(), (QByteArrayList{"*RST", "ROUT:CHAN:STAT 1,(@5)", "TEMP:RES:TYPE 7,(@5)",
                                                  "WIRE 3,(@5)", "TEMP:VOLT 1,(@5)", "ROUT:CHAN:STAT 1,(@7)",
                                                  "TEMP:RES:TYPE 0,(@7)", "WIRE 2,(@7)", "TEMP:VOLT 0,(@7)"}));
@@ -196,11 +196,16 @@ private slots:
     {
         QTest::addColumn<QString>("refused");
         QTest::addColumn<QString>("error");
-        QTest::newRow("reset") << "*RST" << "Clean Channel Error！";
-        QTest::newRow("state") << "ROUT:CHAN:STAT" << "Set State Error！";
-        QTest::newRow("range") << "TEMP:RES:TYPE" << "Set Range Error！";
-        QTest::newRow("wire") << "WIRE" << "Set Wire Error！";
-        QTest::newRow("unit") << "TEMP:VOLT" << "Set Unit Error！";
+        QTest::newRow("reset") << "*RST"
+                               << "Clean Channel Error！";
+        QTest::newRow("state") << "ROUT:CHAN:STAT"
+                               << "Set State Error！";
+        QTest::newRow("range") << "TEMP:RES:TYPE"
+                               << "Set Range Error！";
+        QTest::newRow("wire") << "WIRE"
+                              << "Set Wire Error！";
+        QTest::newRow("unit") << "TEMP:VOLT"
+                              << "Set Unit Error！";
     }
     void setupWriteFailures()
     {
@@ -237,9 +242,10 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<double>("interval");
         QTest::addColumn<QByteArrayList>("sent");
-        QTest::newRow("half a second, fast") << "快速" << 0.5
-                                             << QByteArrayList{"INTERVAL 0", "STORE:TIME 1", "RATE 1"};
-        QTest::newRow("2.9 s, standard") << "标准" << 2.9 << QByteArrayList{"INTERVAL 2", "STORE:TIME 1", "RATE 4"};
+        QTest::newRow("half a second, fast")
+            << "快速" << 0.5 << QByteArrayList{"INTERVAL 0", "STORE:TIME 1", "RATE 1"};
+        QTest::newRow("2.9 s, standard")
+            << "标准" << 2.9 << QByteArrayList{"INTERVAL 2", "STORE:TIME 1", "RATE 4"};
     }
     void scanInfo()
     {
@@ -351,12 +357,13 @@ private slots:
         QTest::addColumn<QStringList>("written"); // A B C D R0 A4 B4
         QTest::addColumn<QString>("wire");        // the coefficient request
         QTest::addColumn<QStringList>("read");    // as read back into a record whose fields hold "kept"
-        const QStringList all{"3.9083e-3", "-5.775e-7", "-4.183e-12", "1.5e-9", "100.0123456789", "2.5e-5", "-1.25e-6"};
+        const QStringList all{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "1.5e-9",
+                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
         QTest::newRow("ITS90") << "ITS90" << all
                                << "TEMP:RES:COEF 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
                                   "-4.1830000000e-12,2.5000000000e-05,-1.2500000000e-06,(@4)"
-                               << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "kept", "100.0123456789",
-                                              "2.5e-5", "-1.25e-6"};
+                               << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "kept",
+                                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
         QTest::newRow("NTC") << "NTC" << all
                              << "TEMP:RES:COEF 3.9083000000e-03,-5.7750000000e-07,0.0000000000e+00,"
                                 "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
@@ -364,16 +371,18 @@ private slots:
         QTest::newRow("NI618") << "NI618" << all
                                << "TEMP:RES:COEF 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
                                   "-4.1830000000e-12,1.5000000000e-09,0.0000000000e+00,(@4)"
-                               << QStringList{"3.9083e-3", "-5.775e-7", "-4.183e-12", "1.5e-9", "100.0123456789",
-                                              "kept", "kept"};
+                               << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "1.5e-9",
+                                              "100.0123456789", "kept",      "kept"};
         QTest::newRow("3916") << "3916" << all
                               << "TEMP:RES:COEF 1.0001234568e+02,0.0000000000e+00,0.0000000000e+00,"
                                  "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
-                              << QStringList{"kept", "kept", "kept", "kept", "100.0123456789", "kept", "kept"};
-        QTest::newRow("unknown function") << "K" << all
-                                          << "TEMP:RES:COEF 0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,"
-                                             "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
-                                          << QStringList{"kept", "kept", "kept", "kept", "kept", "kept", "kept"};
+                              << QStringList{"kept",           "kept", "kept", "kept",
+                                             "100.0123456789", "kept", "kept"};
+        QTest::newRow("unknown function")
+            << "K" << all
+            << "TEMP:RES:COEF 0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,"
+               "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
+            << QStringList{"kept", "kept", "kept", "kept", "kept", "kept", "kept"};
     }
     void coefficients()
     {
@@ -448,8 +457,9 @@ private slots:
     void numberRepliesThatAreNoNumber()
     {
         QFETCH(QString, head);
-        Rig rig(Model, SimEndpoint::Link::Tcp,
-                [&](ScpiSimState &s) { s.fixedReplies[head] = head.startsWith("TEMP:RES:COEF") ? "1,2,x,4,5,6" : "ERROR"; });
+        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
+            s.fixedReplies[head] = head.startsWith("TEMP:RES:COEF") ? "1,2,x,4,5,6" : "ERROR";
+        });
         QVERIFY(rig.open());
         Struct_Channel c = channel(1, "热电阻", "ITS90", "四线制", "℃");
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
@@ -466,8 +476,8 @@ private slots:
 
     void systemInfo()
     {
-        checkSystemInfoRead<CollectionVQ80>(Model, {"VQ802412050021", "V2.03.17", "01", "19200", "192.168.1.10", "255.255.255.0", "5025",
-                                        "untouched"});
+        checkSystemInfoRead<CollectionVQ80>(Model, {"VQ802412050021", "V2.03.17", "01", "19200",
+                                                    "192.168.1.10", "255.255.255.0", "5025", "untouched"});
     }
 
     // No filter setting; the setting that moves the link in use goes last.
@@ -481,16 +491,16 @@ private slots:
                              << QByteArrayList{"SYST:COMM:BAND 57600", "SYST:NET:IP?", net};
         QTest::newRow("pty") << SimEndpoint::Link::Pty << QString()
                              << QByteArrayList{"SYST:NET:IP?", net, "SYST:COMM:BAND 57600"};
-        QTest::newRow("baud rate refused") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
-                                           << QByteArrayList{"SYST:COMM:BAND 57600"};
+        QTest::newRow("baud rate refused")
+            << SimEndpoint::Link::Tcp << "SYST:COMM:BAND" << QByteArrayList{"SYST:COMM:BAND 57600"};
     }
     void systemInfoWrites()
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QString, refused);
         QFETCH(QByteArrayList, sent);
-        checkSystemInfoWrites<CollectionVQ80>(Model, link, refused, {"57600", "127.0.0.7", "255.255.0.0", "502", "5"},
-                                              sent);
+        checkSystemInfoWrites<CollectionVQ80>(Model, link, refused,
+                                              {"57600", "127.0.0.7", "255.255.0.0", "502", "5"}, sent);
     }
 
     // Each file's channels alone, also when the caller's list held another file's.
@@ -501,8 +511,8 @@ private slots:
         QVERIFY(d.OpenCSV(Records + "/vq70.csv", list));
         QCOMPARE(list.size(), 4);
         checkRecordFile(d, Records + "/vq80.csv", list, {"3 ℃", "21 Ω"},
-                        {"2026-04-02 08:30:00.250", "2026-04-02 08:30:05.250"}, {{"20.5", "109.75"}, {"-1000", "109.76"}},
-                        false);
+                        {"2026-04-02 08:30:00.250", "2026-04-02 08:30:05.250"},
+                        {{"20.5", "109.75"}, {"-1000", "109.76"}}, false);
     }
 
     void damagedRecordFiles_data()

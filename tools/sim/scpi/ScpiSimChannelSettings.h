@@ -71,7 +71,8 @@ inline ScpiHandler setting(const QString &key, std::function<bool(const QString 
 
 inline ScpiHandler codeSetting(const QString &key, int low, int high, Resolver resolve = listed)
 {
-    return setting(key, [low, high](const QString &v) { return isInteger(v, low, high); }, std::move(resolve));
+    return setting(
+        key, [low, high](const QString &v) { return isInteger(v, low, high); }, std::move(resolve));
 }
 
 inline ScpiHandler numberSetting(const QString &key, Resolver resolve = listed)
