@@ -9,6 +9,7 @@ using namespace scpitables;
 namespace {
 constexpr int ReplyPollCount = 500;
 constexpr int ChannelsPerBoard = 8;
+constexpr int MaxBoards = 12;
 constexpr int BoardWritePauseMs = 300;
 constexpr int CoefficientPauseMs = 200;
 
@@ -57,9 +58,8 @@ QList<Field> writeFields(const QString &range)
 {
     if (range == QLatin1String("ITS90"))
         return readFields(range);
-    if (range == QLatin1String("PT") || range == QLatin1String("CVD"))
-        return readFields(range).mid(0, 4);
-    if (range == QLatin1String("R(T)") || range == QLatin1String("T(R)"))
+    if (range == QLatin1String("PT") || range == QLatin1String("CVD") || range == QLatin1String("R(T)") ||
+        range == QLatin1String("T(R)"))
         return readFields(range).mid(0, 4);
     if (range == QLatin1String("Other"))
         return readFields(range).mid(0, 2);
@@ -98,7 +98,7 @@ CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
     , RateList{QStringLiteral("标准")}
 {
-    for (int i = 0; i < BoardCount; ++i) {
+    for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
         BoardTypes << DefaultKind;
     }
@@ -135,8 +135,11 @@ bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
     QString reply;
     if (!Query(QStringLiteral("ROUT:CHAN:STAT?"), reply) || reply.startsWith(QLatin1String("ERROR")))
         return false;
+    const QStringList fields = reply.split(QLatin1Char(','));
+    if (fields.size() > MaxBoards)
+        return false; // not a chassis of this logger
     present.clear();
-    for (const QString &field : reply.split(QLatin1Char(',')))
+    for (const QString &field : fields)
         present << (field.trimmed().toInt() != 0);
     return true;
 }

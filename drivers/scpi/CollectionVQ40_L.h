@@ -75,7 +75,7 @@ private:
                       bool (CollectionVQ40_L::*get)(quint32, QString &), QString Struct_Channel::*value,
                       bool (CollectionVQ40_L::*set)(int, const QStringList &), bool keepAuto);
 
-    int BoardCount = 12;
+    int BoardCount = 12; // slots of the chassis
     QList<bool> BoardPresent;
     QStringList BoardTypes;
     QStringList RateList;

@@ -94,6 +94,8 @@ private slots:
                                              << "ERROR" << false << "Card State Error";
         QTest::newRow("kinds of two boards for twelve") << "TYPE:BOARD?"
                                                         << "1,0" << false << "Card State Error";
+        QTest::newRow("thirteen boards") << "ROUT:CHAN:STAT?"
+                                         << "1,1,1,1,1,1,1,1,1,1,1,1,1" << false << "Card State Error";
     }
     void openFailures()
     {
