@@ -105,6 +105,8 @@ CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
     {
         QMutexLocker lock(&DataMutex);
         const int end = ReceiveData.indexOf('\n');
+        if (end < 0)
+            return Line::Missing;
         bytes = ReceiveData.left(end + 1);
         ReceiveData.remove(0, end + 1);
     }
