@@ -11,17 +11,6 @@ namespace {
 constexpr int WriteTries = 3;
 constexpr int SettlePauseMs = 1000; // between the writes of SetSystemInfo
 
-bool isDecimal(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 bool isHex(const QString &text)
 {
     for (const QChar c : text) {
@@ -264,27 +253,14 @@ bool CollectionModbus::getDotted(const QString &request, QString &dotted)
     QString reply;
     if (!askOnce(request, 14, reply))
         return false;
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << QString::number(reply.mid(6 + 2 * i, 2).toUInt(nullptr, 16));
-    dotted = parts.join(QLatin1Char('.'));
+    dotted = ModbusFrame::dottedFromHex(reply, 6);
     return true;
 }
 
 bool CollectionModbus::setDotted(const QString &request, const QString &dotted)
 {
-    // A part that is no number must not reach the instrument as 0: an address or mask of 0 makes
-    // it unreachable after its restart.
-    const QStringList parts = dotted.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
     QString data;
-    for (const QString &part : parts) {
-        if (!isDecimal(part) || part.size() > 3 || part.toUInt() > 255)
-            return false;
-        data += ModbusFrame::hex(part.toUInt(), 2);
-    }
-    return writeChecked(request + data, 14);
+    return ModbusFrame::dottedToHex(dotted, data) && writeChecked(request + data, 14);
 }
 
 bool CollectionModbus::getNetIP(QString &ip)
@@ -319,9 +295,9 @@ bool CollectionModbus::getNetPort(QString &port)
 
 bool CollectionModbus::setNetPort(QString port)
 {
-    if (!isDecimal(port) || port.size() > 5 || port.toUInt() > 65535)
+    uint value = 0;
+    if (!ModbusFrame::portNumber(port, value))
         return false;
-    const uint value = port.toUInt();
     return writeChecked(QStringLiteral("100009000102") + ModbusFrame::hex(value & 0xff, 2) +
                             ModbusFrame::hex(value >> 8, 2),
                         10);

@@ -18,16 +18,6 @@ ModbusFrame::ReaderRules plainReader(ModbusFrame::CrcOrder order)
 
 constexpr int BlockBase = 0x0010;
 
-bool isDecimal(const QString &text, int maxDigits)
-{
-    if (text.isEmpty() || text.size() > maxDigits)
-        return false;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 } // namespace
 
 const CollectionPlainModbus::Block CollectionPlainModbus::ThermistorBlock{8, {A, B, C, D}};
@@ -151,37 +141,12 @@ bool CollectionPlainModbus::writeBlock(quint32 number, const Block &block, const
                        3);
 }
 
-bool CollectionPlainModbus::dottedData(const QString &dotted, QString &data)
-{
-    const QStringList parts = dotted.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return false;
-    data.clear();
-    for (const QString &part : parts) {
-        if (!isDecimal(part, 3) || part.toUInt() > 255)
-            return false;
-        data += ModbusFrame::hex(part.toUInt(), 2);
-    }
-    return true;
-}
-
 bool CollectionPlainModbus::readDotted(const QString &request, QString &dotted)
 {
     QString reply;
     if (!exchangeLength(request, 1, 14, reply))
         return false;
-    QStringList parts;
-    for (int i = 0; i < 4; ++i)
-        parts << QString::number(reply.mid(6 + 2 * i, 2).toUInt(nullptr, 16));
-    dotted = parts.join(QLatin1Char('.'));
-    return true;
-}
-
-bool CollectionPlainModbus::portValue(const QString &text, uint &port)
-{
-    if (!isDecimal(text, 5) || text.toUInt() > 65535)
-        return false;
-    port = text.toUInt();
+    dotted = ModbusFrame::dottedFromHex(reply, 6);
     return true;
 }
 

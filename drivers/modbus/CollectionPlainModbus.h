@@ -74,12 +74,7 @@ protected:
     bool readBlock(quint32 number, const Block &block, Struct_Channel &channel);
     bool writeBlock(quint32 number, const Block &block, const Struct_Channel &channel);
 
-    // "a.b.c.d" with four decimal parts below 256 as eight hex digits; false for anything else
-    // (a part that is no number would make the logger unreachable after its restart).
-    static bool dottedData(const QString &dotted, QString &data);
     bool readDotted(const QString &request, QString &dotted);
-    // A decimal port up to 65535; false for anything else.
-    static bool portValue(const QString &text, uint &port);
 
 private:
     QString blockRequest(quint32 number, const Block &block) const;

@@ -267,7 +267,7 @@ bool CollectionVQ20_All_V1::setBaud(QString baudRate)
 bool CollectionVQ20_All_V1::setDotted(const QString &request, const QString &dotted)
 {
     QString data;
-    return dottedData(dotted, data) && writeEchoed(request + data, 3);
+    return ModbusFrame::dottedToHex(dotted, data) && writeEchoed(request + data, 3);
 }
 
 bool CollectionVQ20_All_V1::setNetIP(QString ip)
@@ -283,7 +283,7 @@ bool CollectionVQ20_All_V1::setNetMask(QString mask)
 bool CollectionVQ20_All_V1::setNetPort(QString port)
 {
     uint value = 0;
-    return portValue(port, value) &&
+    return ModbusFrame::portNumber(port, value) &&
            exchangeLength(QStringLiteral("060003") + ModbusFrame::hex(value, 4), 3, 12);
 }
 

@@ -415,7 +415,7 @@ bool CollectionVQ30::setBaud(QString baudRate)
 bool CollectionVQ30::setDotted(const QString &request, const QString &dotted)
 {
     QString data;
-    return dottedData(dotted, data) && exchangeLength(request + data, 3, 14);
+    return ModbusFrame::dottedToHex(dotted, data) && exchangeLength(request + data, 3, 14);
 }
 
 bool CollectionVQ30::setNetIP(QString ip)
@@ -431,7 +431,7 @@ bool CollectionVQ30::setNetMask(QString mask)
 bool CollectionVQ30::setNetPort(QString port)
 {
     uint value = 0;
-    if (!portValue(port, value))
+    if (!ModbusFrame::portNumber(port, value))
         return false;
     return exchangeLength(QStringLiteral("100003000102") + ModbusFrame::hex(value & 0xff, 2) +
                               ModbusFrame::hex(value >> 8, 2),

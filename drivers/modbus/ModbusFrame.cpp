@@ -1,6 +1,52 @@
 #include "ModbusFrame.h"
 
+#include <QStringList>
+
 namespace ModbusFrame {
+
+namespace {
+bool isDecimal(const QString &text, int maxDigits)
+{
+    if (text.isEmpty() || text.size() > maxDigits)
+        return false;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+bool dottedToHex(const QString &dotted, QString &hexDigits)
+{
+    const QStringList parts = dotted.split(QLatin1Char('.'));
+    if (parts.size() != 4)
+        return false;
+    QString digits;
+    for (const QString &part : parts) {
+        if (!isDecimal(part, 3) || part.toUInt() > 255)
+            return false;
+        digits += hex(part.toUInt(), 2);
+    }
+    hexDigits = digits;
+    return true;
+}
+
+bool portNumber(const QString &text, uint &port)
+{
+    if (!isDecimal(text, 5) || text.toUInt() > 65535)
+        return false;
+    port = text.toUInt();
+    return true;
+}
+
+QString dottedFromHex(const QString &reply, int at)
+{
+    QStringList parts;
+    for (int i = 0; i < 4; ++i)
+        parts << QString::number(reply.mid(at + 2 * i, 2).toUInt(nullptr, 16));
+    return parts.join(QLatin1Char('.'));
+}
 
 quint16 crc16(const QByteArray &bytes)
 {

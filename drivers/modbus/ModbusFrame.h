@@ -20,6 +20,14 @@ QByteArray toBytes(const QString &hexText);
 // `value` as `width` lower-case hex digits with leading zeros (register numbers, counts, data).
 QString hex(uint value, int width);
 
+// Settings values: "a.b.c.d" with four decimal parts below 256 as eight hex digits, and a decimal
+// port up to 65535. Anything else is refused: a part that is no number would reach the instrument
+// as 0 and make it unreachable after its restart.
+bool dottedToHex(const QString &dotted, QString &hexDigits);
+bool portNumber(const QString &text, uint &port);
+// The four bytes at digit `at` of a reply as "a.b.c.d".
+QString dottedFromHex(const QString &reply, int at);
+
 // The RTU request: the frame followed by its CRC.
 QString rtu(const QString &frame, CrcOrder order = CrcOrder::LowFirst);
 // The Modbus TCP request: the 8-digit transaction and protocol prefix, the frame's byte count as
