@@ -155,8 +155,7 @@ bool CollectionVQ70::getTypes(QStringList &types)
 
 bool CollectionVQ70::getRange(const QString &head, unsigned n, const QStringList &codes, QString &range)
 {
-    QString reply;
-    return Query(head + one(n), reply) && nameOf(codes, reply, range);
+    return QueryCode(head + one(n), codes, range);
 }
 
 bool CollectionVQ70::getRTDType(unsigned n, QString &range)
@@ -176,12 +175,7 @@ bool CollectionVQ70::getTCType(unsigned n, QString &range)
 
 bool CollectionVQ70::getCalres(unsigned n, QString &resistor)
 {
-    QString reply;
-    if (!Query(QStringLiteral("TEMP:CALRES?") + one(n), reply))
-        return false;
-    if (!nameOf(ResistorCodes, reply, resistor))
-        resistor = ResistorCodes.first();
-    return true;
+    return QueryCode(QStringLiteral("TEMP:CALRES?") + one(n), ResistorCodes, resistor, ResistorCodes.first());
 }
 
 bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperature)

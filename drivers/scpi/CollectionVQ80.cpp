@@ -306,12 +306,7 @@ bool CollectionVQ80::getResCoefficient(unsigned n, double values[6])
 
 bool CollectionVQ80::getCalres(unsigned n, QString &resistor)
 {
-    QString reply;
-    if (!Query(QStringLiteral("TEMP:CALRES?") + one(n), reply))
-        return false;
-    if (!nameOf(ResistorCodes, reply, resistor))
-        resistor = ResistorCodes.first();
-    return true;
+    return QueryCode(QStringLiteral("TEMP:CALRES?") + one(n), ResistorCodes, resistor, ResistorCodes.first());
 }
 
 bool CollectionVQ80::setChannelState(Struct_Channel channel)

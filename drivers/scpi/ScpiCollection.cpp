@@ -762,3 +762,17 @@ QString ScpiCollection::CheckSetup(const QList<Struct_Channel> &channels)
     const QString unknown = CheckNumbers(channels);
     return unknown.isEmpty() ? CheckChoices(channels) : unknown;
 }
+
+bool ScpiCollection::QueryCode(const QString &command, const QStringList &codes, QString &name,
+                               const QString &fallback)
+{
+    QString reply;
+    if (!Query(command, reply))
+        return false;
+    if (nameOf(codes, reply, name))
+        return true;
+    if (fallback.isEmpty())
+        return false;
+    name = fallback;
+    return true;
+}

@@ -137,6 +137,10 @@ protected:
     // is translated in the calling driver's context.
     bool WriteSystemInfo(const QString &baudRate, const QString &ip, const QString &mask, const QString &port,
                          const QString *filtering, QString &message);
+    // A query answered by one code of `codes`; a reply outside the table fails the query, or gives
+    // `fallback` when there is one.
+    bool QueryCode(const QString &command, const QStringList &codes, QString &name,
+                   const QString &fallback = QString());
     // A query over all channels answered with one code of `codes` per channel.
     bool QueryCodes(const QString &head, const QStringList &codes, QStringList &names);
     // A query answered with exactly `count` numbers; anything else fails and leaves `values` alone.
