@@ -1,8 +1,11 @@
 #include "CollectionVQ20_All_V2.h"
 
+#include "ScpiLoggerTables.h"
+
 #include <QCoreApplication>
 
 using Kind = Vq20Model::Kind;
+using scpitables::coefficientText;
 
 namespace {
 const QStringList SpeedRates{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
@@ -100,11 +103,6 @@ double toDouble(const QString &text)
     return text.toDouble(); // a text that is no number gives 0
 }
 
-QString coefficientText(double value)
-{
-    return QString::number(value, 'E', 12);
-}
-
 QString translated(const char *text)
 {
     return QCoreApplication::translate("CollectionVQ20_All_V2", text);
@@ -112,8 +110,8 @@ QString translated(const char *text)
 } // namespace
 
 CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
-    : Model(model)
-    , Records(recordForm(model.kind))
+    : ScpiCollection(300, recordForm(model.kind))
+    , Model(model)
 {
 }
 
@@ -391,24 +389,6 @@ bool CollectionVQ20_All_V2::SetChannel(QList<Struct_Channel> channels, QString &
     return false;
 }
 
-bool CollectionVQ20_All_V2::OpenCSV(QString path, QList<Struct_Channel> &channels)
-{
-    const bool opened = Records.Open(CSVFile, path, channels);
-    CSVChannelCount = Records.ChannelCount();
-    return opened;
-}
-
-bool CollectionVQ20_All_V2::GetCSVData(QDateTime &time, QStringList &values)
-{
-    return Records.Next(CSVFile, time, values);
-}
-
-bool CollectionVQ20_All_V2::CloseCSV()
-{
-    CSVFile.close();
-    return true;
-}
-
 QList<bool> CollectionVQ20_All_V2::GetSettingMask()
 {
     return {false, true, true, true, true, Model.filtering};
@@ -418,21 +398,17 @@ bool CollectionVQ20_All_V2::GetSystemInfo(QString &serial, QString &version, QSt
                                           QString &baudRate, QString &ip, QString &mask, QString &port,
                                           QString &filtering)
 {
-    address = QStringLiteral("01"); // the family has no bus address
-    return getIDN(serial) && getVersion(version) && getBaud(baudRate) && getNetIP(ip, mask, port) &&
-           (!Model.filtering || getFiltering(filtering));
+    return ReadSystemInfo(serial, version, address, baudRate, ip, mask, port,
+                          Model.filtering ? &filtering : nullptr);
 }
 
 bool CollectionVQ20_All_V2::SetSystemInfo(QString, QString baudRate, QString ip, QString mask, QString port,
                                           QString filtering, QString &message)
 {
-    if (!Model.filtering) {
-        const bool ok = setLinkSettings(baudRate, ip, mask, port);
-        message = ok ? translated("设置成功，请断开从新连接。") : translated("设置失败，请检查设备连接。");
-        return ok;
-    }
-    const bool ok = setFiltering(filtering) && setLinkSettings(baudRate, ip, mask, port);
-    message = ok ? translated("设置成功,请断开连接重连。") : translated("设置失败。");
+    if (Model.filtering)
+        return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
+    const bool ok = setLinkSettings(baudRate, ip, mask, port);
+    message = ok ? translated("设置成功，请断开从新连接。") : translated("设置失败，请检查设备连接。");
     return ok;
 }
 

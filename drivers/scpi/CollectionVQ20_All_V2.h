@@ -40,9 +40,6 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
     QList<bool> GetSettingMask() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
@@ -59,7 +56,6 @@ private:
     QString WriteSetup(const QList<Struct_Channel> &channels);
 
     const Vq20Model &Model;
-    LoggerRecordFile Records;
 };
 
 class CollectionVQ20_HT_8CH_V2 : public CollectionVQ20_All_V2

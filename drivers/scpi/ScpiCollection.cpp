@@ -1,10 +1,14 @@
 #include "ScpiCollection.h"
 
+#include "ScpiLoggerTables.h"
+
 #include "ToolComm.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
+
+using namespace scpitables;
 
 namespace {
 const QString SetOk = QStringLiteral("SET OK");
@@ -29,23 +33,6 @@ constexpr int PlatinumFallback = 0;
 
 // The pressure channel of the thermocouple loggers; it has no thermocouple type.
 constexpr quint32 PressureChannel = 69;
-
-QString codeOf(const QStringList &table, const QString &name, int fallback)
-{
-    const int code = table.indexOf(name);
-    return QString::number(code < 0 ? fallback : code);
-}
-
-// False for a field that is not a code of the table.
-bool nameOf(const QStringList &table, const QString &field, QString &name)
-{
-    bool ok = false;
-    const uint code = field.trimmed().toUInt(&ok);
-    if (!ok || code >= uint(table.size()))
-        return false;
-    name = table.at(int(code));
-    return true;
-}
 
 QString unitCode(const Struct_Channel &channel)
 {
@@ -77,17 +64,6 @@ QString oneChannel(unsigned channel)
     return ScpiCollection::channelList({quint32(channel)});
 }
 
-QString scientific(double value)
-{
-    return QString::number(value, 'e', 10);
-}
-
-bool toNumber(const QString &field, double &value)
-{
-    bool ok = false;
-    value = field.trimmed().toDouble(&ok);
-    return ok;
-}
 } // namespace
 
 ScpiCollection::ScpiCollection(int replyPolls, RecordFileForm recordForm)
@@ -188,7 +164,7 @@ bool ScpiCollection::QueryNumber(const QString &command, double &value)
     QString reply;
     if (!Query(command, reply))
         return false;
-    if (toNumber(reply, value))
+    if (isNumber(reply, value))
         return true;
     qDebug() << command << "answered with no number:" << reply;
     return false;
@@ -289,7 +265,7 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
         return false;
     for (const QString &field : fields) {
         double value = 0.0;
-        if (!toNumber(field, value)) {
+        if (!isNumber(field, value)) {
             qDebug() << "scan field is no number, taken as 0:" << field;
             value = 0.0;
         }
@@ -364,7 +340,7 @@ bool numbersOf(const QStringList &fields, const QList<double *> &targets)
     QList<double> parsed;
     for (const QString &field : fields) {
         double value = 0.0;
-        if (!toNumber(field, value))
+        if (!isNumber(field, value))
             return false;
         parsed << value;
     }
@@ -571,15 +547,16 @@ bool ScpiCollection::setGainOffset(unsigned channel, float gain, float offset)
 
 bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, double c, double d)
 {
-    const QStringList values{scientific(a), scientific(b), scientific(c), scientific(d), oneChannel(channel)};
+    const QStringList values{coefficientWire(a), coefficientWire(b), coefficientWire(c), coefficientWire(d),
+                             oneChannel(channel)};
     return Setting(QStringLiteral("TEMP:NTC:COEF ") + values.join(QLatin1Char(',')));
 }
 
 bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4,
                                        double b4)
 {
-    const QStringList values{scientific(r0), scientific(a),  scientific(b),      scientific(c),
-                             scientific(a4), scientific(b4), oneChannel(channel)};
+    const QStringList values{coefficientWire(r0), coefficientWire(a),  coefficientWire(b), coefficientWire(c),
+                             coefficientWire(a4), coefficientWire(b4), oneChannel(channel)};
     return Setting(QStringLiteral("TEMP:RTD:COEF ") + values.join(QLatin1Char(',')));
 }
 

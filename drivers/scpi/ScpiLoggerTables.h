@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the VQ70, VQ80 and VQ40_L drivers share: code tables of channel settings, the
-// editable-column flags and the text forms of numbers.
+// Small helpers the SCPI drivers share: code tables of channel settings, the editable-column
+// flags and the text forms of numbers.
 
 #include <QList>
 #include <QString>
