@@ -5,59 +5,13 @@
 #include "CollectionVQ70.h"
 #include "CollectionVQ80.h"
 #include "LoggerRig.h"
+#include "ScpiGarbage.h"
 #include "TestMain.h"
 
-#include <QRandomGenerator>
+using scpitest::Garbage;
+using scpitest::GarbageProtocol;
 
 namespace {
-enum class Mode { RandomLines, TruncatedLines, Silence };
-
-// Answers the requests of the open like the model's logger, everything after them by `mode`.
-class GarbageProtocol : public SimProtocol
-{
-public:
-    GarbageProtocol(const QString &model, int openRequests, Mode mode, quint32 seed)
-        : m_logger(ScpiSim::create(model))
-        , m_passThrough(openRequests)
-        , m_mode(mode)
-        , m_random(seed)
-    {
-    }
-
-    QList<SimExchange> take(QByteArray &input) override
-    {
-        QList<SimExchange> exchanges = m_logger->take(input);
-        for (SimExchange &exchange : exchanges) {
-            if (m_passThrough > 0)
-                --m_passThrough;
-            else
-                exchange.reply = nonsense();
-        }
-        return exchanges;
-    }
-
-private:
-    QByteArray nonsense()
-    {
-        QByteArray bytes(int(m_random.bounded(1, 200)), '\0');
-        for (char &byte : bytes)
-            byte = char(m_random.bounded(256));
-        switch (m_mode) {
-        case Mode::RandomLines:
-            return bytes + '\n';
-        case Mode::TruncatedLines:
-            return bytes.replace('\n', ' ').left(12);
-        case Mode::Silence:
-            break;
-        }
-        return QByteArray();
-    }
-
-    std::unique_ptr<ScpiSimProtocol> m_logger;
-    int m_passThrough;
-    Mode m_mode;
-    QRandomGenerator m_random;
-};
 
 using Operation = std::function<bool(Collection &)>;
 
@@ -126,8 +80,6 @@ QList<Logger> loggers()
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Mode)
-
 class LoggerGarbageTest : public QObject
 {
     Q_OBJECT
@@ -135,7 +87,7 @@ private slots:
     void everyOperationFails_data()
     {
         QTest::addColumn<int>("logger");
-        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<Garbage>("mode");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("limitMs");
@@ -145,23 +97,27 @@ private slots:
             const QStringList names = operations(all.at(i).valid).keys();
             for (quint32 seed : {1u, 2u})
                 QTest::newRow(qPrintable(QStringLiteral("%1 random lines %2").arg(model).arg(seed)))
-                    << i << Mode::RandomLines << names << seed << 2500;
+                    << i << Garbage::RandomLines << names << seed << 2500;
             // Nothing complete ever arrives: one reply limit and the operation gives up.
             QTest::newRow(qPrintable(model + " truncated lines"))
-                << i << Mode::TruncatedLines << QStringList{"GetChannel"} << 7u << 6500;
+                << i << Garbage::TruncatedLines << QStringList{"GetChannel"} << 7u << 6500;
         }
         // The one-shot scan of the VQ80 triggers twice before it gives up.
-        QTest::newRow("VQ80 silence") << 1 << Mode::Silence << QStringList{"ReadValues"} << 7u << 9500;
+        QTest::newRow("VQ80 silence") << 1 << Garbage::Silence << QStringList{"ReadValues"} << 7u << 9500;
     }
     void everyOperationFails()
     {
         QFETCH(int, logger);
-        QFETCH(Mode, mode);
+        QFETCH(Garbage, mode);
         QFETCH(QStringList, names);
         QFETCH(quint32, seed);
         QFETCH(int, limitMs);
         const Logger which = loggers().at(logger);
-        SimEndpoint sim(std::make_unique<GarbageProtocol>(which.model, which.openRequests, mode, seed),
+        // The open's requests are answered properly, everything after them is garbage.
+        const auto opening = [open = which.openRequests](const QByteArray &, int index) {
+            return index < open;
+        };
+        SimEndpoint sim(std::make_unique<GarbageProtocol>(which.model, mode, seed, opening),
                         SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         const std::unique_ptr<ScpiCollection> driver = which.create();
@@ -179,7 +135,7 @@ private slots:
             QVERIFY2(!*done, qPrintable(name + " succeeded on nonsense"));
         }
         // A close waits for its unlock reply; against a peer that never answers that only costs time.
-        if (mode == Mode::RandomLines) {
+        if (mode == Garbage::RandomLines) {
             const auto closed = tovrel::test::callOnWorker<bool>([&] { return driver->Close(); }, 6000);
             QVERIFY(closed.has_value());
         }

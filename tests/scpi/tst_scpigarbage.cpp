@@ -1,57 +1,21 @@
 // A logger that answers nonsense: every driver operation fails cleanly and in time, and nothing
 // crashes (the sanitizer build watches memory).
+#include "ScpiGarbage.h"
 #include "ScpiRig.h"
 #include "TestMain.h"
 #include "WorkerCall.h"
 
-#include <QRandomGenerator>
+using scpitest::Garbage;
 
 namespace {
-enum class Mode { RandomLines, TruncatedLines, Silence };
-
-// Answers the lock and the identification like the logger, everything else by `mode`.
-class GarbageProtocol : public SimProtocol
+// Answers the lock and the identification like the logger, everything else with garbage.
+std::unique_ptr<SimProtocol> garbage(Garbage mode, quint32 seed)
 {
-public:
-    GarbageProtocol(Mode mode, quint32 seed)
-        : m_mode(mode)
-        , m_random(seed)
-        , m_logger(ScpiSim::create(QStringLiteral("VQ20-NTC-V2")))
-    {
-    }
-
-    QList<SimExchange> take(QByteArray &input) override
-    {
-        QList<SimExchange> exchanges = m_logger->take(input);
-        for (SimExchange &exchange : exchanges) {
-            if (exchange.request.startsWith("SYST:KLOC") || exchange.request.startsWith("*IDN?"))
-                continue;
-            exchange.reply = nonsense();
-        }
-        return exchanges;
-    }
-
-private:
-    QByteArray nonsense()
-    {
-        QByteArray bytes(int(m_random.bounded(1, 200)), '\0');
-        for (char &byte : bytes)
-            byte = char(m_random.bounded(256));
-        switch (m_mode) {
-        case Mode::RandomLines:
-            return bytes + '\n';
-        case Mode::TruncatedLines:
-            return bytes.replace('\n', ' ').left(12);
-        case Mode::Silence:
-            break;
-        }
-        return QByteArray();
-    }
-
-    Mode m_mode;
-    QRandomGenerator m_random;
-    std::unique_ptr<ScpiSimProtocol> m_logger;
-};
+    return std::make_unique<scpitest::GarbageProtocol>(
+        QStringLiteral("VQ20-NTC-V2"), mode, seed, [](const QByteArray &request, int) {
+            return request.startsWith("SYST:KLOC") || request.startsWith("*IDN?");
+        });
+}
 
 using Operation = std::function<bool(ScpiCollection &)>;
 
@@ -106,32 +70,31 @@ QMap<QString, Operation> operations()
 }
 } // namespace
 
-Q_DECLARE_METATYPE(Mode)
-
 class ScpiGarbageTest : public QObject
 {
     Q_OBJECT
 private slots:
     void everyOperationFails_data()
     {
-        QTest::addColumn<Mode>("mode");
+        QTest::addColumn<Garbage>("mode");
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<quint32>("seed");
         QTest::addColumn<int>("limitMs");
         const QStringList all = operations().keys();
         for (quint32 seed : {1u, 2u, 3u})
             QTest::newRow(qPrintable(QStringLiteral("random lines %1").arg(seed)))
-                << Mode::RandomLines << all << seed << 2000;
-        QTest::newRow("truncated lines") << Mode::TruncatedLines << QStringList{"GetChannel"} << 7u << 4500;
-        QTest::newRow("silence") << Mode::Silence << QStringList{"ReadValues"} << 7u << 4500;
+                << Garbage::RandomLines << all << seed << 2000;
+        QTest::newRow("truncated lines")
+            << Garbage::TruncatedLines << QStringList{"GetChannel"} << 7u << 4500;
+        QTest::newRow("silence") << Garbage::Silence << QStringList{"ReadValues"} << 7u << 4500;
     }
     void everyOperationFails()
     {
-        QFETCH(Mode, mode);
+        QFETCH(Garbage, mode);
         QFETCH(QStringList, names);
         QFETCH(quint32, seed);
         QFETCH(int, limitMs);
-        SimEndpoint sim(std::make_unique<GarbageProtocol>(mode, seed), SimEndpoint::Link::Tcp);
+        SimEndpoint sim(garbage(mode, seed), SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         CollectionVQ20_NTC_V2 driver;
         driver.SetPauses(0, 0);
@@ -151,7 +114,7 @@ private slots:
     // Scan lines of random bytes over a serial port.
     void scanOnNonsense()
     {
-        SimEndpoint sim(std::make_unique<GarbageProtocol>(Mode::RandomLines, 11), SimEndpoint::Link::Pty);
+        SimEndpoint sim(garbage(Garbage::RandomLines, 11), SimEndpoint::Link::Pty);
         QVERIFY(sim.isListening());
         CollectionVQ20_VS_V2 driver;
         QString result;
