@@ -29,6 +29,62 @@
     </message>
 </context>
 <context>
+    <name>CollectionModbus</name>
+    <message>
+        <source>设置成功，重启后生效。</source>
+        <translation>Settings saved; they take effect after the instrument restarts.</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed. Please check the device connection.</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ20_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>Channel number out of range for four-wire connection!</translation>
+    </message>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>Only one channel function is allowed!</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>Only one wiring is allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ20_All_V2</name>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>Settings saved. Please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed. Please check the device connection.</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ30</name>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>Please check that Parameter2 is valid!</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2 must be the same!</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation> is already in use!</translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>No more than two channel units are allowed!</translation>
+    </message>
+</context>
+<context>
     <name>Halvex</name>
     <message>
         <source>提示</source>
@@ -375,6 +431,17 @@ This function is not available in this version yet.</translation>
     <message>
         <source>参数设置中，请稍等...</source>
         <translation>Applying settings, please wait...</translation>
+    </message>
+</context>
+<context>
+    <name>ScpiCollection</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>Settings saved. Please disconnect and connect again.</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>Setting failed.</translation>
     </message>
 </context>
 <context>

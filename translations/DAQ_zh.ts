@@ -29,6 +29,62 @@
     </message>
 </context>
 <context>
+    <name>CollectionModbus</name>
+    <message>
+        <source>设置成功，重启后生效。</source>
+        <translation>设置成功，重启后生效。</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>设置失败，请检查设备连接。</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ20_All_V1</name>
+    <message>
+        <source>四线制下通道编号超限！</source>
+        <translation>四线制下通道编号超限！</translation>
+    </message>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>通道功能不许超过1个！</translation>
+    </message>
+    <message>
+        <source>接线方式不许超过1个！</source>
+        <translation>接线方式不许超过1个！</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ20_All_V2</name>
+    <message>
+        <source>设置成功，请断开从新连接。</source>
+        <translation>设置成功，请断开从新连接。</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>设置失败，请检查设备连接。</translation>
+    </message>
+</context>
+<context>
+    <name>CollectionVQ30</name>
+    <message>
+        <source>请检查Parameter2参数是否合规！</source>
+        <translation>请检查Parameter2参数是否合规！</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2参数需要相同！</translation>
+    </message>
+    <message>
+        <source>已被占用！</source>
+        <translation>已被占用！</translation>
+    </message>
+    <message>
+        <source>通道单位不许超过2个！</source>
+        <translation>通道单位不许超过2个！</translation>
+    </message>
+</context>
+<context>
     <name>Halvex</name>
     <message>
         <source>提示</source>
@@ -375,6 +431,17 @@
     <message>
         <source>参数设置中，请稍等...</source>
         <translation>参数设置中，请稍等...</translation>
+    </message>
+</context>
+<context>
+    <name>ScpiCollection</name>
+    <message>
+        <source>设置成功,请断开连接重连。</source>
+        <translation>设置成功,请断开连接重连。</translation>
+    </message>
+    <message>
+        <source>设置失败。</source>
+        <translation>设置失败。</translation>
     </message>
 </context>
 <context>

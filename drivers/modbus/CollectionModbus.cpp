@@ -394,7 +394,7 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
             QThread::msleep(SettlePauseMs);
         done = steps.at(i)();
     }
-    message = done ? tr2("设置成功，重启后生效。") : tr2("设置失败，请检查设备连接。");
+    message = done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
     return done;
 }
 
@@ -433,8 +433,3 @@ CollectionModbus::RecordRow CollectionModbus::readTimedRow(int minFields, int ma
     return RecordRow::Read;
 }
 
-QString CollectionModbus::tr2(const char *text) const
-{
-    // Translated in the context of the concrete driver class, as its other texts are.
-    return QCoreApplication::translate(metaObject()->className(), text);
-}

@@ -124,7 +124,6 @@ private:
     bool setIndexed(const QString &request, const QStringList &list, const QString &entry);
     bool getDotted(const QString &request, QString &dotted);
     bool setDotted(const QString &request, const QString &dotted);
-    QString tr2(const char *text) const;
 
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;

@@ -93,11 +93,6 @@ const Vq20V1Model TcV1{{Celsius, QStringLiteral("mV")},
                        Vq20V1Model::Thermocouple,
                        true};
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ20_All_V1", text);
-}
-
 // The coefficient block a function's coefficients live in; null for a function without one.
 const CollectionPlainModbus::Block *blockOf(const QString &function)
 {
@@ -511,19 +506,19 @@ bool CollectionVQ20_All_V1::SetChannel(QList<Struct_Channel> channels, QString &
     const Struct_Channel &first = channels.first();
     for (const Struct_Channel &channel : channels) {
         if (first.Wire != TwoWire && channel.Number >= 9) {
-            error = translated("四线制下通道编号超限！");
+            error = tr("四线制下通道编号超限！");
             return false;
         }
     }
     for (const Struct_Channel &channel : channels) {
         if (channel.Range != first.Range) {
-            error = translated("通道功能不许超过1个！");
+            error = tr("通道功能不许超过1个！");
             return false;
         }
     }
     for (const Struct_Channel &channel : channels) {
         if (channel.Wire != first.Wire) {
-            error = translated("接线方式不许超过1个！");
+            error = tr("接线方式不许超过1个！");
             return false;
         }
     }

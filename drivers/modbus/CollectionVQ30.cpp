@@ -180,10 +180,6 @@ bool decodeWord(uint word, Struct_Channel &channel)
     return true;
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ30", text);
-}
 } // namespace
 
 CollectionVQ30::CollectionVQ30()
@@ -248,13 +244,13 @@ bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &me
         bool ok = false;
         values << channel.Parameter2.trimmed().toDouble(&ok);
         if (!ok) {
-            message = translated("请检查Parameter2参数是否合规！");
+            message = tr("请检查Parameter2参数是否合规！");
             return false;
         }
     }
     // The logger keeps one cold-junction temperature for all its channels.
     if (values.isEmpty() || values.count(values.first()) != values.size()) {
-        message = translated("Parameter2参数需要相同！");
+        message = tr("Parameter2参数需要相同！");
         return false;
     }
     return true;
@@ -571,12 +567,12 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
     for (const Struct_Channel &channel : channels) {
         // A channel wired with more than two wires takes the channel twelve higher for its sense pair.
         if (channel.Wire != TwoWire && numbers.contains(channel.Number + 12)) {
-            error = QString::number(channel.Number + 12) + translated("已被占用！");
+            error = QString::number(channel.Number + 12) + tr("已被占用！");
             return false;
         }
     }
     if (units.size() > 2) {
-        error = translated("通道单位不许超过2个！");
+        error = tr("通道单位不许超过2个！");
         return false;
     }
     QList<bool> flags;

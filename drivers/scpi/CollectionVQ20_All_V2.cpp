@@ -103,10 +103,6 @@ double toDouble(const QString &text)
     return text.toDouble(); // a text that is no number gives 0
 }
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ20_All_V2", text);
-}
 } // namespace
 
 CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
@@ -408,7 +404,7 @@ bool CollectionVQ20_All_V2::SetSystemInfo(QString, QString baudRate, QString ip,
     if (Model.filtering)
         return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
     const bool ok = setLinkSettings(baudRate, ip, mask, port);
-    message = ok ? translated("设置成功，请断开从新连接。") : translated("设置失败，请检查设备连接。");
+    message = ok ? tr("设置成功，请断开从新连接。") : tr("设置失败，请检查设备连接。");
     return ok;
 }
 

@@ -666,8 +666,7 @@ bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip,
                                      const QString &port, const QString *filtering, QString &message)
 {
     const bool ok = (!filtering || setFiltering(*filtering)) && setLinkSettings(baudRate, ip, mask, port);
-    const char *text = ok ? "设置成功,请断开连接重连。" : "设置失败。";
-    message = QCoreApplication::translate(metaObject()->className(), text);
+    message = ok ? tr("设置成功,请断开连接重连。") : tr("设置失败。");
     return ok;
 }
 

@@ -134,7 +134,7 @@ protected:
     bool ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                         QString &mask, QString &port, QString *filtering);
     // Filter setting (unless null), then the link settings; stops at the first failure. The message
-    // is translated in the calling driver's context.
+    // says which, for the user.
     bool WriteSystemInfo(const QString &baudRate, const QString &ip, const QString &mask, const QString &port,
                          const QString *filtering, QString &message);
     // A query answered by one code of `codes`; a reply outside the table fails the query, or gives
