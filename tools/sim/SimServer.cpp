@@ -158,6 +158,9 @@ void SimServer::writeNow(QObject *connection, const QByteArray &bytes)
 void SimServer::dropConnection()
 {
     if (m_tcp) {
+        // A client whose connect already completed may not have been taken from the listen queue
+        // yet: take it now, so it is dropped too.
+        m_tcp->waitForNewConnection(0);
         for (QTcpSocket *socket : m_tcp->findChildren<QTcpSocket *>())
             socket->disconnectFromHost();
     }
