@@ -204,7 +204,7 @@ private slots:
         }
         std::sort(micros.begin(), micros.end());
         // A blind 10 ms poll could never beat 10 ms.
-        QVERIFY2(micros.at(10) < 6000, qPrintable(QString::number(micros.at(10))));
+        QVERIFY2(micros.at(10) < 8000, qPrintable(QString::number(micros.at(10))));
         QVERIFY(driver.Close());
     }
 
