@@ -92,7 +92,7 @@ protected:
     // Every channel's type, function, wiring and unit must be in the model's lists; else error =
     // the channel number followed by what is wrong, and false.
     bool checkChannelLists(const QList<Struct_Channel> &channels, QString &error);
-    // The first `count` of the baud rates the maker's instruments offer, from 1200 up.
+    // The first `count` of the baud rates the instruments offer, from 1200 up.
     static QStringList baudRates(int count);
     // Settings writes one after another, 1000 ms apart, up to the first failure; message tells the
     // user whether all were taken (they take effect when the instrument restarts).

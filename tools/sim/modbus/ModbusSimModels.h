@@ -1,5 +1,5 @@
 #pragma once
-// The maker's Modbus instruments as simulator models: a ModbusSimProtocol seeded with a model's
+// The Modbus loggers as simulator models: a ModbusSimProtocol seeded with a model's
 // registers (the common settings block, model text, version and the model's own values), ready to
 // serve. Tests change the seeds and the dialect through the protocol's setters.
 

@@ -1,5 +1,5 @@
 #pragma once
-// A simulated Modbus instrument: a register store and the dialect of the maker's instruments as
+// A simulated Modbus instrument: a register store and the dialect of the loggers as
 // switches. It answers function 03 (read holding registers), 06 (write one register) and 10 (write
 // several registers) in RTU frames (over a pty or TCP) or with the Modbus TCP header, and answers
 // anything else with an exception reply. Its CRC is computed here on purpose, not taken from the
@@ -16,7 +16,7 @@
 
 enum class ModbusSimFraming { Rtu, Tcp };
 enum class ModbusSimWriteReply {
-    ReadForm, // address, 10, byte count 2N, the N values written (the maker's instruments)
+    ReadForm, // address, 10, byte count 2N, the N values written (the loggers)
     Echo      // address, 10, start, count (standard Modbus)
 };
 enum class ModbusSimCrcOrder { LowFirst, HighFirst };
