@@ -141,6 +141,20 @@ bool CollectionPlainModbus::writeBlock(quint32 number, const Block &block, const
                        3);
 }
 
+bool CollectionPlainModbus::readBaud(int at, QString &baudRate)
+{
+    QString reply;
+    QString defaultBaud;
+    const QStringList list = GetBaudRateList(defaultBaud);
+    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
+        return false;
+    const int index = reply.mid(at, 2).toInt(nullptr, 16);
+    if (index >= list.size())
+        return false;
+    baudRate = list.at(index);
+    return true;
+}
+
 bool CollectionPlainModbus::readDotted(const QString &request, QString &dotted)
 {
     QString reply;

@@ -21,6 +21,8 @@ public:
     // IPv4 address (registers 0x0004-0x0005) and mask (0x0006-0x0007), one byte per octet.
     bool getNetIP(QString &ip) { return readDotted(QStringLiteral("0300040002"), ip); }
     bool getNetMask(QString &mask) { return readDotted(QStringLiteral("0300060002"), mask); }
+    bool setNetIP(QString ip) { return writeDotted(QStringLiteral("100004000204"), ip); }
+    bool setNetMask(QString mask) { return writeDotted(QStringLiteral("100006000204"), mask); }
 
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
@@ -75,6 +77,10 @@ protected:
     bool writeBlock(quint32 number, const Block &block, const Struct_Channel &channel);
 
     bool readDotted(const QString &request, QString &dotted);
+    // Writes "a.b.c.d" after `request`; how the write is acknowledged is the model's.
+    virtual bool writeDotted(const QString &request, const QString &dotted) = 0;
+    // The baud rate whose index stands in the two digits at `at` of the reply to register 0x0002.
+    bool readBaud(int at, QString &baudRate);
 
 private:
     QString blockRequest(quint32 number, const Block &block) const;

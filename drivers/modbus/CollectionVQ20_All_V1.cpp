@@ -231,16 +231,7 @@ QStringList CollectionVQ20_All_V1::GetFunctionList(QString)
 
 bool CollectionVQ20_All_V1::getBaud(QString &baudRate)
 {
-    QString reply;
-    QString defaultBaud;
-    const QStringList list = GetBaudRateList(defaultBaud);
-    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
-        return false;
-    const int index = reply.mid(8, 2).toInt(nullptr, 16);
-    if (index >= list.size())
-        return false;
-    baudRate = list.at(index);
-    return true;
+    return readBaud(8, baudRate);
 }
 
 bool CollectionVQ20_All_V1::getNetPort(QString &port)
@@ -259,20 +250,10 @@ bool CollectionVQ20_All_V1::setBaud(QString baudRate)
     return index >= 0 && exchangeLength(QStringLiteral("060002") + ModbusFrame::hex(uint(index), 4), 3, 12);
 }
 
-bool CollectionVQ20_All_V1::setDotted(const QString &request, const QString &dotted)
+bool CollectionVQ20_All_V1::writeDotted(const QString &request, const QString &dotted)
 {
     QString data;
     return ModbusFrame::dottedToHex(dotted, data) && writeEchoed(request + data, 3);
-}
-
-bool CollectionVQ20_All_V1::setNetIP(QString ip)
-{
-    return setDotted(QStringLiteral("100004000204"), ip);
-}
-
-bool CollectionVQ20_All_V1::setNetMask(QString mask)
-{
-    return setDotted(QStringLiteral("100006000204"), mask);
 }
 
 bool CollectionVQ20_All_V1::setNetPort(QString port)

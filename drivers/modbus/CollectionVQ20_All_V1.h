@@ -53,8 +53,6 @@ public:
     bool getBaud(QString &baudRate);
     bool getNetPort(QString &port);
     bool setBaud(QString baudRate);
-    bool setNetIP(QString ip);
-    bool setNetMask(QString mask);
     bool setNetPort(QString port);
     bool setClock(QDateTime time) { return setClockBytes(time); }
     bool setRate(QString rate) { return setRateCode(rate); }
@@ -76,7 +74,7 @@ private:
     bool getCharacteristic(QString &function);
     bool setCharacteristic(const QString &function);
     bool getBlockValues(int start, QList<double> &values);
-    bool setDotted(const QString &request, const QString &dotted);
+    bool writeDotted(const QString &request, const QString &dotted) override;
 
     const Vq20V1Model &Model;
     int ScanChannelCount = 0;

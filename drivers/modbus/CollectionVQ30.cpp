@@ -370,16 +370,7 @@ bool CollectionVQ30::getScanValues(QList<double> &values)
 
 bool CollectionVQ30::getBaud(QString &baudRate)
 {
-    QString reply;
-    QString defaultBaud;
-    const QStringList list = GetBaudRateList(defaultBaud);
-    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
-        return false;
-    const int index = reply.mid(6, 2).toInt(nullptr, 16);
-    if (index >= list.size())
-        return false;
-    baudRate = list.at(index);
-    return true;
+    return readBaud(6, baudRate);
 }
 
 bool CollectionVQ30::getNetPort(QString &port)
@@ -408,20 +399,10 @@ bool CollectionVQ30::setBaud(QString baudRate)
         QStringLiteral("100002000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3, 10);
 }
 
-bool CollectionVQ30::setDotted(const QString &request, const QString &dotted)
+bool CollectionVQ30::writeDotted(const QString &request, const QString &dotted)
 {
     QString data;
     return ModbusFrame::dottedToHex(dotted, data) && exchangeLength(request + data, 3, 14);
-}
-
-bool CollectionVQ30::setNetIP(QString ip)
-{
-    return setDotted(QStringLiteral("100004000204"), ip);
-}
-
-bool CollectionVQ30::setNetMask(QString mask)
-{
-    return setDotted(QStringLiteral("100006000204"), mask);
 }
 
 bool CollectionVQ30::setNetPort(QString port)

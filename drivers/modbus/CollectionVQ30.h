@@ -50,8 +50,6 @@ public:
     bool getNetPort(QString &port);
     bool setAddress(QString newAddress);
     bool setBaud(QString baudRate);
-    bool setNetIP(QString ip);
-    bool setNetMask(QString mask);
     bool setNetPort(QString port);
     bool setRate(QString rate) { return setRateCode(rate); }
     bool setInterval(double seconds);
@@ -87,7 +85,7 @@ public:
 
 private:
     bool readScanReply(QList<double> &values, bool &otherLength);
-    bool setDotted(const QString &request, const QString &dotted);
+    bool writeDotted(const QString &request, const QString &dotted) override;
 
     int ScanCount = 0;
     QList<Struct_Channel> ScanChannels;
