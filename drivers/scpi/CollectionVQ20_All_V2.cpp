@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 
 using Kind = Vq20Model::Kind;
-using scpitables::coefficientText;
 
 namespace {
 const QStringList SpeedRates{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
@@ -229,35 +228,12 @@ bool CollectionVQ20_All_V2::SetCoefficient(Struct_Channel channel)
 
 bool CollectionVQ20_All_V2::GetCoefficient(Struct_Channel &channel)
 {
-    for (QString *coefficient :
-         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
-        *coefficient = QStringLiteral("0");
+    ClearCoefficients(channel);
     if (!HasCoefficients()) {
         channel.Offset_M = 1.0f;
-    } else {
-        if (!CheckNumbers({channel}).isEmpty())
-            return false;
-        if (channel.Type == QStringLiteral("热敏电阻")) {
-            double a, b, c, d;
-            if (!getNTCCoefficient(channel.Number, a, b, c, d))
-                return false;
-            channel.A = coefficientText(a);
-            channel.B = coefficientText(b);
-            channel.C = coefficientText(c);
-            channel.D = coefficientText(d);
-        } else if (channel.Type == QStringLiteral("铂电阻")) {
-            double r0, a, b, c, a4, b4;
-            if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
-                return false;
-            channel.R0 = coefficientText(r0);
-            channel.A = coefficientText(a);
-            channel.B = coefficientText(b);
-            channel.C = coefficientText(c);
-            channel.A4 = coefficientText(a4);
-            channel.B4 = coefficientText(b4);
-        }
-        if (!getGainOffset(channel.Number, channel.Offset_M, channel.Offset_B))
-            return false;
+    } else if (!CheckNumbers({channel}).isEmpty() || !ReadTypeCoefficients(channel) ||
+               !getGainOffset(channel.Number, channel.Offset_M, channel.Offset_B)) {
+        return false;
     }
     channel.Parameter1 = QStringLiteral("NULL");
     channel.Parameter2 = QStringLiteral("NULL");
@@ -307,18 +283,11 @@ bool CollectionVQ20_All_V2::GetChannel(QList<Struct_Channel> &channels)
 QString CollectionVQ20_All_V2::Validate(const QList<Struct_Channel> &channels)
 {
     for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        const QString unknown = CheckNumbers({channel});
-        if (!unknown.isEmpty())
-            return unknown;
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            return number + QStringLiteral(":Type Error！");
-        if (!GetFunctionList(channel.Type).contains(channel.Range))
-            return number + QStringLiteral(":Range Error！");
-        if (!GetWireList(channel.Type).contains(channel.Wire))
-            return number + QStringLiteral(":Wire Error！");
-        if (!GetUnitList(channel.Type).contains(channel.Unit))
-            return number + QStringLiteral(":Unit Error！");
+        QString failure = CheckNumbers({channel});
+        if (failure.isEmpty())
+            failure = CheckChoices({channel});
+        if (!failure.isEmpty())
+            return failure;
     }
     if (Model.kind != Kind::HumidityPairs)
         return QString();

@@ -336,30 +336,13 @@ bool CollectionVQ70::GetCoefficient(Struct_Channel &channel)
 {
     if (!CheckNumbers({channel}).isEmpty())
         return false;
-    for (QString *coefficient :
-         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
-        *coefficient = QStringLiteral("0");
+    if (!ReadTypeCoefficients(channel))
+        return false;
     const unsigned n = channel.Number;
     if (channel.Type == Thermistor) {
-        double a, b, c, d;
-        if (!getNTCCoefficient(n, a, b, c, d))
-            return false;
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.D = coefficientText(d);
         channel.Parameter1 = ResistorCodes.last();
         channel.Parameter2 = QStringLiteral("0");
     } else if (channel.Type == Platinum) {
-        double r0, a, b, c, a4, b4;
-        if (!getRTDCoefficient(n, r0, a, b, c, a4, b4))
-            return false;
-        channel.R0 = coefficientText(r0);
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.A4 = coefficientText(a4);
-        channel.B4 = coefficientText(b4);
         if (!getCalres(n, channel.Parameter1))
             return false;
         channel.Parameter2 = QStringLiteral("0");

@@ -365,6 +365,38 @@ bool ScpiCollection::getRTDCoefficient(unsigned channel, double &r0, double &a, 
            numbersOf(fields, {&r0, &a, &b, &c, &a4, &b4});
 }
 
+void ScpiCollection::ClearCoefficients(Struct_Channel &channel)
+{
+    for (QString *coefficient :
+         {&channel.A, &channel.B, &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4})
+        *coefficient = QStringLiteral("0");
+}
+
+bool ScpiCollection::ReadTypeCoefficients(Struct_Channel &channel)
+{
+    ClearCoefficients(channel);
+    if (channel.Type == QStringLiteral("热敏电阻")) {
+        double a, b, c, d;
+        if (!getNTCCoefficient(channel.Number, a, b, c, d))
+            return false;
+        channel.A = coefficientText(a);
+        channel.B = coefficientText(b);
+        channel.C = coefficientText(c);
+        channel.D = coefficientText(d);
+    } else if (channel.Type == QStringLiteral("铂电阻")) {
+        double r0, a, b, c, a4, b4;
+        if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
+            return false;
+        channel.R0 = coefficientText(r0);
+        channel.A = coefficientText(a);
+        channel.B = coefficientText(b);
+        channel.C = coefficientText(c);
+        channel.A4 = coefficientText(a4);
+        channel.B4 = coefficientText(b4);
+    }
+    return true;
+}
+
 bool ScpiCollection::getPerChannel(const QString &head, const std::function<bool(const QString &)> &decode)
 {
     QStringList fields;

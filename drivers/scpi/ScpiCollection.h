@@ -96,6 +96,12 @@ protected:
                   const QString &code, QString &result);
     bool SerialLink() const;
 
+    // Sets the seven coefficient fields to "0".
+    static void ClearCoefficients(Struct_Channel &channel);
+    // Clears the coefficient fields, then reads those of the channel's type from the logger in the
+    // pages' text form: A-D of a thermistor, R0, A, B, C, A4, B4 of a platinum thermometer.
+    bool ReadTypeCoefficients(Struct_Channel &channel);
+
     bool Query(const QString &command, QString &reply);
     bool Setting(const QString &command);
     // A query answered by one number; anything else fails it (a refused query must never turn
