@@ -13,7 +13,6 @@ const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.
                                       QStringLiteral("5kΩ"), QStringLiteral("10kΩ")};
 const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
                                         "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
-constexpr int GetPauseMs = 200;
 } // namespace
 
 // What tells the five models apart.
@@ -106,8 +105,21 @@ const CollectionPlainModbus::Block *blockOf(const QString &function)
 }
 } // namespace
 
+namespace {
+CollectionModbus::SettingsRegisters vq20V1Settings(CollectionModbus::SettingsRegisters settings)
+{
+    settings.netPort = Vq20V1Register::NetPort;
+    settings.byteSettingsInLowByte = true;
+    settings.portHighByteFirst = true;
+    settings.oneRegisterByFunction06 = true;
+    settings.writesEchoed = true;
+    settings.pauseBetweenReads = true;
+    return settings;
+}
+} // namespace
+
 CollectionVQ20_All_V1::CollectionVQ20_All_V1(const Vq20V1Model &model)
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false})
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false}, vq20V1Settings(plainSettings()))
     , Model(model)
 {
 }
@@ -142,35 +154,9 @@ QString CollectionVQ20_All_V1::getCRC(const QString &hexText)
     return ModbusFrame::getCRC(hexText, ModbusFrame::CrcOrder::HighFirst);
 }
 
-QStringList CollectionVQ20_All_V1::ModelNames()
-{
-    return {QStringLiteral("VQ20-NTC-V1"), QStringLiteral("VQ20-NTC-V1.1"), QStringLiteral("VQ20-PCR"),
-            QStringLiteral("VQ20-RTD-V1"), QStringLiteral("VQ20-TC-V1"),    QStringLiteral("VQ20-TC")};
-}
-
-std::unique_ptr<CollectionVQ20_All_V1> CollectionVQ20_All_V1::ForModel(const QString &model)
-{
-    const int index = ModelNames().indexOf(model);
-    switch (index) {
-    case 0:
-        return std::make_unique<CollectionVQ20_NTC_V1>();
-    case 1:
-        return std::make_unique<CollectionVQ20_NTC_V1_1>();
-    case 2:
-        return std::make_unique<CollectionVQ20_PCR_V1>();
-    case 3:
-        return std::make_unique<CollectionVQ20_RTD_V1>();
-    case 4:
-    case 5:
-        return std::make_unique<CollectionVQ20_TC_V1>();
-    default:
-        return nullptr;
-    }
-}
-
 bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
     // Without an address no request may go out: it would reach every logger on the line.
     if (!probeOneByte() || Address.isEmpty())
@@ -182,7 +168,7 @@ bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString si
 
 bool CollectionVQ20_All_V1::getID(QString &text)
 {
-    return readIdText(text) && text.startsWith(QLatin1String("DAQ"));
+    return getModelText(text) && text.startsWith(QLatin1String("DAQ"));
 }
 
 QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
@@ -229,84 +215,26 @@ QStringList CollectionVQ20_All_V1::GetFunctionList(QString)
     return Model.functions;
 }
 
-bool CollectionVQ20_All_V1::getBaud(QString &baudRate)
-{
-    return readBaud(8, baudRate);
-}
-
-bool CollectionVQ20_All_V1::getNetPort(QString &port)
+bool CollectionVQ20_All_V1::readCode(uint reg, int &code)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
-        return false;
-    port = QString::number(reply.mid(6, 4).toUInt(nullptr, 16));
-    return true;
-}
-
-bool CollectionVQ20_All_V1::setBaud(QString baudRate)
-{
-    QString defaultBaud;
-    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
-    return index >= 0 && exchangeLength(QStringLiteral("060002") + ModbusFrame::hex(uint(index), 4), 3, 12);
-}
-
-bool CollectionVQ20_All_V1::writeDotted(const QString &request, const QString &dotted)
-{
-    QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && writeEchoed(request + data, 3);
-}
-
-bool CollectionVQ20_All_V1::setNetPort(QString port)
-{
-    uint value = 0;
-    return ModbusFrame::portNumber(port, value) &&
-           exchangeLength(QStringLiteral("060003") + ModbusFrame::hex(value, 4), 3, 12);
-}
-
-bool CollectionVQ20_All_V1::GetSystemInfo(QString &serial, QString &version, QString &address,
-                                          QString &baudRate, QString &ip, QString &mask, QString &port,
-                                          QString &)
-{
-    address = Address;
-    version = QStringLiteral("1");
-    const QList<std::function<bool()>> steps{
-        [&] { return getID(serial); },    [&] { return getBaud(baudRate); }, [&] { return getNetIP(ip); },
-        [&] { return getNetMask(mask); }, [&] { return getNetPort(port); },
-    };
-    for (const auto &step : steps) {
-        if (!step())
-            return false;
-        QThread::msleep(GetPauseMs); // the logger needs the time between requests
-    }
-    return true;
-}
-
-bool CollectionVQ20_All_V1::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
-                                          QString port, QString, QString &message)
-{
-    const auto setAddress = [&] {
-        return !Address.isEmpty() && address.size() == 2 &&
-               exchangeLength(QStringLiteral("06000100") + address, 3, 12);
-    };
-    return writeSettings({setAddress, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
-                          [&] { return setNetMask(mask); }, [&] { return setNetPort(port); }},
-                         message);
-}
-
-bool CollectionVQ20_All_V1::readCode(const QString &request, int &code)
-{
-    QString reply;
-    if (!exchangeLength(request, 4, 10, reply))
+    if (!exchange(ModbusFrame::readRegisters(reg, 1), reply, plainTries(4)))
         return false;
     bool ok = false;
     code = reply.mid(6, 4).toInt(&ok, 16);
     return ok;
 }
 
+bool CollectionVQ20_All_V1::writeCode(uint reg, int code)
+{
+    QString reply;
+    return exchange(ModbusFrame::writeRegister(reg, uint(code)), reply, plainTries(4));
+}
+
 bool CollectionVQ20_All_V1::getWire(QString &wire)
 {
     int code = 0;
-    if (!readCode(QStringLiteral("03000C0001"), code))
+    if (!readCode(Vq20V1Register::Wire, code))
         return false;
     wire = code == 1 || code == 2 ? Wirings.at(code) : TwoWire;
     return true;
@@ -315,7 +243,7 @@ bool CollectionVQ20_All_V1::getWire(QString &wire)
 bool CollectionVQ20_All_V1::setWire(QString wire)
 {
     const int code = qMax(0, Wirings.indexOf(wire));
-    return exchangeLength(QStringLiteral("06000C") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Wire, code);
 }
 
 namespace {
@@ -338,27 +266,27 @@ int functionToCode(const QStringList &table, int base, const QString &function)
 bool CollectionVQ20_All_V1::getNTCType(QString &function)
 {
     int code = 0;
-    return readCode(QStringLiteral("03000D0001"), code) &&
+    return readCode(Vq20V1Register::Characteristic, code) &&
            codeToFunction(ThermistorFunctions, 0, code, function);
 }
 
 bool CollectionVQ20_All_V1::setNTCType(QString function)
 {
     const int code = functionToCode(ThermistorFunctions, 0, function);
-    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Characteristic, code);
 }
 
 bool CollectionVQ20_All_V1::getTCType(QString &function)
 {
     int code = 0;
-    return readCode(QStringLiteral("03000D0001"), code) &&
+    return readCode(Vq20V1Register::Characteristic, code) &&
            codeToFunction(ThermocoupleFunctions, 1, code, function);
 }
 
 bool CollectionVQ20_All_V1::setTCType(QString function)
 {
     const int code = functionToCode(ThermocoupleFunctions, 1, function);
-    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Characteristic, code);
 }
 
 bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
@@ -410,15 +338,13 @@ bool CollectionVQ20_All_V1::SetScanInfo(QString rate, double, QList<Struct_Chann
     return setRate(rate);
 }
 
-bool CollectionVQ20_All_V1::getBlockValues(int start, QList<double> &values)
+bool CollectionVQ20_All_V1::getBlockValues(uint start, QList<double> &values)
 {
     values.clear();
     if (ScanChannelCount == 0) // no scan set up: nothing to ask for
         return false;
     QString reply;
-    const QString request = QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
-                            ModbusFrame::hex(uint(2 * ScanChannelCount), 4);
-    if (!exchangeLength(request, 4, 8 * ScanChannelCount + 6, reply))
+    if (!exchange(ModbusFrame::readRegisters(start, uint(2 * ScanChannelCount)), reply, plainTries(4)))
         return false;
     for (int position = 0; position < ScanChannelCount; ++position) {
         if (OpenFlags.at(position))

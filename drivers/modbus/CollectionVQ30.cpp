@@ -1,5 +1,7 @@
 #include "CollectionVQ30.h"
 
+#include "Pacing.h"
+
 #include <QCoreApplication>
 
 using namespace Coefficients;
@@ -182,8 +184,20 @@ bool decodeWord(uint word, Struct_Channel &channel)
 
 } // namespace
 
+namespace {
+CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegisters settings)
+{
+    settings.netPort = Vq30Register::NetPort;
+    settings.channelMap = Vq30Register::ChannelMap;
+    settings.channelMapBits = 64;
+    settings.channelNumbering = ModbusFrame::Numbering::FromOne;
+    settings.channelMapOrder = ModbusFrame::ByteOrder::HighFirst;
+    return settings;
+}
+} // namespace
+
 CollectionVQ30::CollectionVQ30()
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true})
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true}, vq30Settings(plainSettings()))
 {
 }
 
@@ -194,12 +208,14 @@ QString CollectionVQ30::getCRC(const QString &hexText)
 
 bool CollectionVQ30::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
     if (!probeOneByte())
         return failOpen(result, QStringLiteral("Address Error"));
     // Without an address no request may go out: the stop write below would reach every logger.
-    if (Address.isEmpty() || !exchangeLength(QStringLiteral("06101800") + QStringLiteral("00"), 3, 8))
+    QString reply;
+    if (Address.isEmpty() ||
+        !exchange(ModbusFrame::writeRegister(Vq30Register::ScanMode, 0).answeredIn(8), reply, plainTries(3)))
         return failOpen(result, QStringLiteral("Set Scan Error"));
     if (!getID(result))
         return failOpen(result, QStringLiteral("ID Error"));
@@ -208,7 +224,7 @@ bool CollectionVQ30::Open(QString signalMode, QString signal1, QString signal2, 
 
 bool CollectionVQ30::getID(QString &text)
 {
-    return readIdText(text) && text.startsWith(QLatin1String("DAQ")) && text.size() > 5 &&
+    return getModelText(text) && text.startsWith(QLatin1String("DAQ")) && text.size() > 5 &&
            text.at(5) == QLatin1Char('B');
 }
 
@@ -316,20 +332,21 @@ bool CollectionVQ30::setInterval(double seconds)
     QString data;
     for (qint64 value : {whole / 3600, (whole / 60) % 60, whole % 60, qint64(hundredths)})
         data += ModbusFrame::hex(uint(value), 2);
-    return exchangeLength(QStringLiteral("101019000204") + data, 3, 14);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(Vq30Register::Interval, data), reply, plainTries(3));
 }
 
 bool CollectionVQ30::StartScan()
 {
     if (Address.isEmpty())
         return false;
-    return WriteData(Address + QStringLiteral("06101A0001"));
+    return WriteData(Address + ModbusFrame::writeRegister(Vq30Register::ScanTrigger, 1).pdu);
 }
 
 bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
 {
     otherLength = false;
-    for (int call = 0; call < ScanReplyLimit; ++call) {
+    for (int call = 0; call < Pacing::instance().scanReplies; ++call) {
         QString reply;
         if (!ReadData(reply))
             continue;
@@ -368,76 +385,10 @@ bool CollectionVQ30::getScanValues(QList<double> &values)
     return false;
 }
 
-bool CollectionVQ30::getBaud(QString &baudRate)
-{
-    return readBaud(6, baudRate);
-}
-
-bool CollectionVQ30::getNetPort(QString &port)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
-        return false;
-    port = QString::number((reply.mid(8, 2) + reply.mid(6, 2)).toUInt(nullptr, 16));
-    return true;
-}
-
-bool CollectionVQ30::setAddress(QString newAddress)
-{
-    if (newAddress.size() != 2)
-        return false;
-    return exchangeLength(QStringLiteral("100001000102") + newAddress + QStringLiteral("00"), 3, 10);
-}
-
-bool CollectionVQ30::setBaud(QString baudRate)
-{
-    QString defaultBaud;
-    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
-    if (index < 0)
-        return false;
-    return exchangeLength(
-        QStringLiteral("100002000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3, 10);
-}
-
-bool CollectionVQ30::writeDotted(const QString &request, const QString &dotted)
-{
-    QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && exchangeLength(request + data, 3, 14);
-}
-
-bool CollectionVQ30::setNetPort(QString port)
-{
-    uint value = 0;
-    if (!ModbusFrame::portNumber(port, value))
-        return false;
-    return exchangeLength(QStringLiteral("100003000102") + ModbusFrame::hex(value & 0xff, 2) +
-                              ModbusFrame::hex(value >> 8, 2),
-                          3, 10);
-}
-
-bool CollectionVQ30::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
-                                   QString &ip, QString &mask, QString &port, QString &)
-{
-    address = Address;
-    version = QStringLiteral("1");
-    return getID(serial) && getBaud(baudRate) && getNetIP(ip) && getNetMask(mask) && getNetPort(port);
-}
-
-bool CollectionVQ30::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                                   QString, QString &message)
-{
-    return writeSettings({[&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
-                          [&] { return setNetIP(ip); }, [&] { return setNetMask(mask); },
-                          [&] { return setNetPort(port); }},
-                         message);
-}
-
 bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("03") + ModbusFrame::hex(uint(0x1020 + index), 4) +
-                            QStringLiteral("0001"),
-                        3, 10, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ChannelWords + uint(index), 1), reply, plainTries(3)))
         return false;
     Struct_Channel read = channel;
     read.Number = quint32(index + 1);
@@ -459,38 +410,15 @@ bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
     uint word = 0;
     if (channel.Number < 1 || !encodeWord(channel, word))
         return false;
-    return exchangeLength(QStringLiteral("06") + ModbusFrame::hex(0x101F + channel.Number, 4) +
-                              ModbusFrame::hex(word, 4),
-                          3, 10);
-}
-
-bool CollectionVQ30::getChannelState(QList<bool> &flags)
-{
     QString reply;
-    if (!exchangeLength(QStringLiteral("0310170002"), 3, 22, reply))
-        return false;
-    const quint64 mask = reply.mid(6, 16).toULongLong(nullptr, 16);
-    flags.clear();
-    for (int i = 0; i < 64; ++i)
-        flags << bool((mask >> i) & 1);
-    return true;
-}
-
-bool CollectionVQ30::setChannelState(const QList<bool> &flags)
-{
-    quint64 mask = 0;
-    for (int i = 0; i < qMin(64, flags.size()); ++i) {
-        if (flags.at(i))
-            mask |= quint64(1) << i;
-    }
-    return exchangeLength(
-        QStringLiteral("101017000408") + QStringLiteral("%1").arg(mask, 16, 16, QLatin1Char('0')), 3, 22);
+    return exchange(ModbusFrame::writeRegister(Vq30Register::ChannelWords + channel.Number - 1, word).answeredIn(10),
+                    reply, plainTries(3));
 }
 
 bool CollectionVQ30::getColdJunction(float &temperature)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("0301F00001"), 1, 14, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ColdJunction, 1).answeredIn(14), reply, plainTries(1)))
         return false;
     temperature = HexToFloat(reply.mid(6, 8));
     return true;
@@ -501,9 +429,8 @@ bool CollectionVQ30::setColdJunction(float temperature)
     // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
     QString reply;
     return exchange(
-        QStringLiteral("1001F0000204") + FloatToHex(temperature), 4,
-        [this](const QString &r) { return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12; },
-        reply);
+        ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply, plainTries(4),
+        [this](const QString &r) { return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12; });
 }
 
 bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
@@ -556,17 +483,13 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
         error = tr("通道单位不许超过2个！");
         return false;
     }
-    QList<bool> flags;
-    for (int i = 0; i < 64; ++i)
-        flags << false;
     for (const Struct_Channel &channel : channels) {
-        flags[int(channel.Number) - 1] = true;
         if (!setChannelConfig(channel)) {
             error = QStringLiteral("Set Range Error！");
             return false;
         }
     }
-    if (!setChannelState(flags)) {
+    if (!setChannelState(channels)) {
         error = QStringLiteral("Set State Error！");
         return false;
     }

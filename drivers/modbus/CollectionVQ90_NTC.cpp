@@ -2,6 +2,8 @@
 
 #include "Coefficients.h"
 
+#include "Pacing.h"
+
 #include <QDebug>
 #include <QThread>
 
@@ -59,11 +61,6 @@ const Vq90Model RtdModel{
     false,
 };
 
-constexpr int ReferenceBlock = 0x00C1;
-constexpr int ChannelBlocks = 0x00D9;
-constexpr int TemperatureBlock = 25;
-constexpr int ResistanceBlock = 109;
-constexpr int RetryPauseMs = 300;
 
 // Index of a channel number in the temperature, resistance and bitmap registers; -1 for a number
 // the logger does not have.
@@ -103,9 +100,9 @@ CollectionVQ90_RTD::CollectionVQ90_RTD()
 
 bool CollectionVQ90_NTC::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
-    if (!probeAddress(false))
+    if (!probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), false))
         return failOpen(result, QStringLiteral("Address Error"));
     QString model;
     if (!getModel(model))
@@ -176,39 +173,28 @@ bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> chan
     return true;
 }
 
-bool CollectionVQ90_NTC::getDoubles(int start, int count, const char *sendFailure, QList<double> &values)
+bool CollectionVQ90_NTC::getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)
 {
-    if (Address.isEmpty())
-        return false;
     values.clear();
-    const QString request =
-        QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * count), 4);
-    const int digits = 16 * count + 6;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QString reply;
-        if (!WriteData(Address + request)) {
-            qDebug().noquote() << QString::fromUtf8(sendFailure);
-        } else if (readReply(reply, digits)) {
-            if (payloadDigits(reply) == digits) {
-                for (int j = 0; j < count; ++j)
-                    values << HexToDouble(reply.mid(6 + 16 * j, 16));
-                return true;
-            }
-            qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
-        }
-        QThread::msleep(RetryPauseMs);
-    }
-    return false;
+    Tries tries = retried();
+    tries.refusedSendLog = sendFailure;
+    tries.logOtherLength = true;
+    QString reply;
+    if (!exchange(ModbusFrame::readRegisters(start, uint(4 * count)), reply, tries))
+        return false;
+    for (int j = 0; j < count; ++j)
+        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    return true;
 }
 
 bool CollectionVQ90_NTC::getTemp(int first, int count, QList<double> &values)
 {
-    return getDoubles(TemperatureBlock + 4 * first, count, "写入读取温度失败！", values);
+    return getDoubles(Vq90Register::Temperatures + 4 * uint(first), count, QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionVQ90_NTC::getResistance(int first, int count, QList<double> &values)
 {
-    return getDoubles(ResistanceBlock + 4 * first, count, "写入读取阻值失败！", values);
+    return getDoubles(Vq90Register::Resistances + 4 * uint(first), count, QStringLiteral("写入读取阻值失败！"), values);
 }
 
 bool CollectionVQ90_NTC::readScan(QList<double> &values)
@@ -221,7 +207,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
     if (ReadTemperatures) {
         if (!getTemp(FirstIndex, IndexCount, temperatures))
             return false;
-        QThread::msleep(30);
+        QThread::msleep(ulong(Pacing::instance().scanGapMs));
     }
     if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
         return false;
@@ -238,7 +224,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
 bool CollectionVQ90_NTC::getFunctionBlock(QByteArray &block)
 {
     QString reply;
-    if (!askRetrying(QStringLiteral("03000D0004"), 22, RetryPauseMs, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq90Register::Functions, 4), reply, retried()))
         return false;
     block = ModbusFrame::toBytes(reply.mid(6, 16));
     return true;
@@ -250,8 +236,8 @@ bool CollectionVQ90_NTC::getFunctions(QStringList &functions)
     if (!getFunctionBlock(block))
         return false;
     functions.clear();
-    for (int k = 0; k < GetChannelCount(); ++k)
-        functions << CodeNames.at((quint8(block.at(k / 4)) >> (2 * (k % 4))) & 3);
+    for (int code : ModbusFrame::unpackCodes(block, GetChannelCount()))
+        functions << CodeNames.at(code);
     return true;
 }
 
@@ -260,17 +246,17 @@ bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
     QByteArray block;
     if (!getFunctionBlock(block))
         return false;
+    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
     for (const Struct_Channel &channel : channels) {
         const int k = indexOf(channel.Number);
         if (k < 0)
             return false;
-        const int code = channel.Range == QStringLiteral("PT")    ? 0
-                         : channel.Range == QStringLiteral("CVD") ? 1
-                                                                  : 2;
-        const int shift = 2 * (k % 4);
-        block[k / 4] = char((quint8(block.at(k / 4)) & ~(3 << shift)) | (code << shift));
+        codes[k] = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
     }
-    return writeChecked(QStringLiteral("10000D000408") + QString::fromLatin1(block.toHex()).toUpper(), 22);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(Vq90Register::Functions,
+                                                QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex())),
+                    reply, Tries::times(3));
 }
 
 bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
@@ -333,7 +319,7 @@ bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &err
 
 namespace {
 // Where a channel's coefficients live: register and layout; false when the channel has none.
-bool blockOf(const Vq90Model &model, const Struct_Channel &channel, int &start, QList<Field> &fields)
+bool blockOf(const Vq90Model &model, const Struct_Channel &channel, uint &start, QList<Field> &fields)
 {
     bool reference = channel.Number == 1;
     if (!model.referenceFunction.isEmpty()) {
@@ -342,13 +328,13 @@ bool blockOf(const Vq90Model &model, const Struct_Channel &channel, int &start, 
             return false;
     }
     if (reference) {
-        start = ReferenceBlock;
+        start = Vq90Register::ReferenceBlock;
         fields = model.referenceBlock;
         return true;
     }
     if (channel.Number < 101 || channel.Number > 120)
         return false;
-    start = ChannelBlocks + model.channelStride * int(channel.Number - 101);
+    start = Vq90Register::ChannelBlocks + uint(model.channelStride) * (channel.Number - 101);
     fields = model.channelBlock;
     return true;
 }
@@ -361,34 +347,28 @@ bool functionWithoutBlock(const Vq90Model &model, const Struct_Channel &channel)
 }
 } // namespace
 
-bool CollectionVQ90_NTC::readBlock(int start, int doubles, QList<double> &values)
+bool CollectionVQ90_NTC::readBlock(uint start, int doubles, QList<double> &values)
 {
     QString reply;
-    const int digits = 16 * doubles + 6;
-    if (!askOnce(QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
-                     ModbusFrame::hex(uint(4 * doubles), 4),
-                 digits, reply))
+    if (!exchange(ModbusFrame::readRegisters(start, uint(4 * doubles)), reply))
         return false;
     for (int j = 0; j < doubles; ++j)
         values << double(float(HexToDouble(reply.mid(6 + 16 * j, 16))));
     return true;
 }
 
-bool CollectionVQ90_NTC::writeBlock(int start, const QList<double> &values)
+bool CollectionVQ90_NTC::writeBlock(uint start, const QList<double> &values)
 {
     QString data;
     for (double value : values)
         data += DoubleToHex(double(float(value)));
-    const int registers = 4 * values.size();
-    return writeChecked(QStringLiteral("10") + ModbusFrame::hex(uint(start), 4) +
-                            ModbusFrame::hex(uint(registers), 4) + ModbusFrame::hex(uint(2 * registers), 2) +
-                            data,
-                        4 * registers + 6);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(start, data), reply, Tries::times(3));
 }
 
 bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
 {
-    int start = 0;
+    uint start = 0;
     QList<Field> fields;
     if (blockOf(Model, channel, start, fields)) {
         QList<double> values;
@@ -410,7 +390,7 @@ bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
 
 bool CollectionVQ90_NTC::SetCoefficient(Struct_Channel channel)
 {
-    int start = 0;
+    uint start = 0;
     QList<Field> fields;
     if (!blockOf(Model, channel, start, fields))
         return functionWithoutBlock(Model, channel);

@@ -13,6 +13,17 @@
 
 struct Vq90Model;
 
+// The VQ90's registers beyond the common settings block.
+namespace Vq90Register {
+enum : uint {
+    Functions = 0x000D,     // two-bit function codes of the 21 channels, four registers
+    Temperatures = 0x0019,  // one double a channel index
+    Resistances = 0x006D,   // one double a channel index
+    ReferenceBlock = 0x00C1, // channel 001's coefficients
+    ChannelBlocks = 0x00D9, // channel 101's coefficients, then the others a stride apart
+};
+}
+
 class CollectionVQ90_NTC : public CollectionModbus
 {
     Q_OBJECT
@@ -57,9 +68,9 @@ protected:
     explicit CollectionVQ90_NTC(const Vq90Model &model);
 
 private:
-    bool getDoubles(int start, int count, const char *sendFailure, QList<double> &values);
-    bool readBlock(int start, int doubles, QList<double> &values);
-    bool writeBlock(int start, const QList<double> &values);
+    bool getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
+    bool readBlock(uint start, int doubles, QList<double> &values);
+    bool writeBlock(uint start, const QList<double> &values);
 
     const Vq90Model &Model;
     bool ReadTemperatures = false;

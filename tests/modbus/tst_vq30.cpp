@@ -5,6 +5,7 @@
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
 #include "SimPeer.h"
+#include "ScopedPacing.h"
 #include "TestMain.h"
 
 using namespace tovrel::test;
@@ -333,7 +334,7 @@ private slots:
         QVERIFY(!driver.ReadValues(values)); // two passes, each answered with the wrong length
         QCOMPARE(peer.model->scanTriggers(), 2);
 
-        driver.setScanReplyLimit(1);
+        const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
         peer.endpoint->setSilent(true);
         QVERIFY(driver.StartScan());
         QVERIFY(!driver.ReadOneScan(values));

@@ -1,0 +1,28 @@
+#pragma once
+// Sets the process-wide pacing record for the life of a scope and puts the previous one back.
+
+#include "Pacing.h"
+
+#include <functional>
+
+namespace tovrel::test {
+
+class ScopedPacing
+{
+public:
+    explicit ScopedPacing(const std::function<void(Pacing &)> &change)
+        : m_saved(Pacing::instance())
+    {
+        Pacing pacing = m_saved;
+        change(pacing);
+        Pacing::setInstance(pacing);
+    }
+    ~ScopedPacing() { Pacing::setInstance(m_saved); }
+    ScopedPacing(const ScopedPacing &) = delete;
+    ScopedPacing &operator=(const ScopedPacing &) = delete;
+
+private:
+    Pacing m_saved;
+};
+
+} // namespace tovrel::test
