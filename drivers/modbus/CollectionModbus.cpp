@@ -153,22 +153,21 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
     if (Address.isEmpty())
         return false;
     for (int attempt = 0; attempt < tries.count; ++attempt) {
-        if (attempt > 0 && tries.pauseMs > 0)
-            QThread::msleep(ulong(tries.pauseMs));
         reply.clear();
         if (!sendRequest(Address + request.pdu)) {
             if (!tries.refusedSendLog.isEmpty())
                 qDebug().noquote() << tries.refusedSendLog;
             if (!tries.retryRefusedSend)
                 return false;
-            continue;
+        } else if (readWith(RtuFraming ? RtuReader : TcpReader, reply,
+                            tries.awaitLength ? request.replyDigits : 0)) {
+            if (accept(reply))
+                return true;
+            if (tries.logOtherLength)
+                qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
         }
-        if (!readWith(RtuFraming ? RtuReader : TcpReader, reply, tries.awaitLength ? request.replyDigits : 0))
-            continue;
-        if (accept(reply))
-            return true;
-        if (tries.logOtherLength)
-            qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
+        if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
+            QThread::msleep(ulong(tries.pauseMs));
     }
     return false;
 }
@@ -178,6 +177,7 @@ CollectionModbus::Tries CollectionModbus::retried()
     Tries tries;
     tries.count = 3;
     tries.pauseMs = Pacing::instance().retryPauseMs;
+    tries.pauseAfterLast = true;
     tries.retryRefusedSend = true;
     return tries;
 }

@@ -29,12 +29,13 @@ enum : uint {
 };
 }
 
-// How one exchange runs: the tries, the pause before each further try, what a refused send
+// How one exchange runs: the tries, the pause after a failed try, what a refused send
 // does, whether the reader waits for the request's reply length, and what a failed try logs.
 struct ModbusTries
 {
     int count = 1;
     int pauseMs = 0;
+    bool pauseAfterLast = false;   // the last failed try is followed by the pause too
     bool retryRefusedSend = false; // a refused send is a failed try; otherwise it ends the exchange
     bool awaitLength = true;       // the reader keeps polling while the reply is shorter
     QString refusedSendLog;        // logged for a refused send, where not empty
@@ -152,8 +153,8 @@ protected:
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries = Tries());
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                   const std::function<bool(const QString &)> &accept);
-    // Three tries, the retry pause before each further one, a refused send counting as a failed
-    // try: the requests of values and codes an instrument may be too busy to answer at once.
+    // Three tries, the retry pause after each failed one, a refused send counting as a failed try:
+    // the requests of values and codes an instrument may be too busy to answer at once.
     static Tries retried();
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
