@@ -2,6 +2,7 @@
 
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
+#include "Pacing.h"
 #include "PageFactory.h"
 #include "Prompt.h"
 #include "Struct_System.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-int splashDelayMs = 2000;
-
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 const QString HelpFile = QStringLiteral("./help.chm");
 const QString Chinese = QStringLiteral("中文");
@@ -48,11 +47,6 @@ void installFontFallbacks()
 
 } // namespace
 
-void Halvex::setSplashDelay(int ms)
-{
-    splashDelayMs = ms;
-}
-
 Halvex::Halvex(QWidget *parent)
     : QMainWindow(parent)
     , TipTitle(tr("提示"))
@@ -66,7 +60,7 @@ Halvex::Halvex(QWidget *parent)
     QSplashScreen splash(QPixmap(QStringLiteral(":/Halvex/Image/Open.png")));
     splash.show();
     QApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(splashDelayMs));
+    QThread::msleep(ulong(Pacing::instance().splashMs));
 
     System = new Struct_System;
     if (!openDatabase())

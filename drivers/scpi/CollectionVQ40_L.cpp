@@ -1,5 +1,6 @@
 #include "CollectionVQ40_L.h"
 
+#include "Pacing.h"
 #include "ScpiLoggerTables.h"
 
 #include <QThread>
@@ -10,8 +11,6 @@ namespace {
 constexpr int ReplyPollCount = 500;
 constexpr int ChannelsPerBoard = 8;
 constexpr int MaxBoards = 12;
-constexpr int BoardWritePauseMs = 300;
-constexpr int CoefficientPauseMs = 200;
 
 const QString Thermistor = QStringLiteral("热敏电阻");
 const QString Platinum = QStringLiteral("铂电阻");
@@ -493,7 +492,7 @@ bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
             continue;
         if (!(this->*set)(board, wanted))
             return false;
-        QThread::msleep(BoardWritePauseMs);
+        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
     }
     return true;
 }
@@ -524,7 +523,7 @@ bool CollectionVQ40_L::SetChannel(QList<Struct_Channel> channels, QString &error
                                            &CollectionVQ40_L::setBoardWires, true))
         failure = QStringLiteral("Set Wire Error！");
     if (failure.isEmpty()) {
-        QThread::msleep(BoardWritePauseMs);
+        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
         if (!updateBoards(channels, &CollectionVQ40_L::getBoardRange, &Struct_Channel::Range,
                           &CollectionVQ40_L::setBoardRanges, false))
             failure = QStringLiteral("Set Range Error！");
@@ -572,7 +571,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
     if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
         return false;
     const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
-    QThread::msleep(CoefficientPauseMs);
+    QThread::msleep(ulong(Pacing::instance().coefficientPauseMs));
     return ok;
 }
 

@@ -184,7 +184,7 @@ bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperatu
     if (!Query(QStringLiteral("TEMP:TC:COLDTYPE?") + one(n), reply))
         return false;
     mode = reply.trimmed() == QLatin1String("0") ? External : Fixed;
-    QThread::msleep(gainPause());
+    gainPause();
     double value = 0.0;
     if (!QueryNumber(QStringLiteral("TEMP:TC:COLD?") + one(n), value))
         return false;
@@ -241,7 +241,7 @@ bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature
     const QString code = mode == External ? QStringLiteral("0,") : QStringLiteral("1,");
     if (!Setting(QStringLiteral("TEMP:TC:COLDTYPE ") + code + one(n)))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("TEMP:TC:COLD ") + general(temperature) + one(n));
 }
 
@@ -250,7 +250,7 @@ bool CollectionVQ70::setGainOffset(Struct_Channel channel)
     const QString list = QLatin1Char(',') + one(channel.Number);
     if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(channel.Offset_M) + list))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(channel.Offset_B) + list);
 }
 

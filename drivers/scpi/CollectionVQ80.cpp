@@ -313,7 +313,7 @@ bool CollectionVQ80::setChannelState(Struct_Channel channel)
 {
     if (!Setting(QStringLiteral("ROUT:CHAN:STAT 1,") + one(channel.Number)))
         return false;
-    QThread::msleep(channelStatePause());
+    channelStatePause();
     return true;
 }
 
@@ -358,7 +358,7 @@ bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
     const QString list = QLatin1Char(',') + one(n);
     if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(gain) + list))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(offset) + list);
 }
 

@@ -1,7 +1,7 @@
 #include "ScpiCollection.h"
 
+#include "Pacing.h"
 #include "ScpiLoggerTables.h"
-
 #include "ToolComm.h"
 
 #include <QCoreApplication>
@@ -83,10 +83,14 @@ QString ScpiCollection::channelList(const QList<quint32> &numbers)
     return QStringLiteral("(@") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void ScpiCollection::SetPauses(int channelStateMs, int gainMs)
+void ScpiCollection::channelStatePause()
 {
-    ChannelStatePauseMs = channelStateMs;
-    GainPauseMs = gainMs;
+    QThread::msleep(ulong(Pacing::instance().channelStatePauseMs));
+}
+
+void ScpiCollection::gainPause()
+{
+    QThread::msleep(ulong(Pacing::instance().gainPauseMs));
 }
 
 bool ScpiCollection::WriteData(QString command)
@@ -564,7 +568,7 @@ bool ScpiCollection::setChannelState(QList<Struct_Channel> channels)
     if (!setPerChannel(QStringLiteral("ROUT:CHAN:STAT"), channels,
                        [](const Struct_Channel &) { return QStringLiteral("1"); }))
         return false;
-    QThread::msleep(ChannelStatePauseMs);
+    channelStatePause();
     return true;
 }
 
@@ -573,7 +577,7 @@ bool ScpiCollection::setGainOffset(unsigned channel, float gain, float offset)
     const QString list = QLatin1Char(',') + oneChannel(channel);
     if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + QString::number(gain, 'f', 6) + list))
         return false;
-    QThread::msleep(GainPauseMs);
+    gainPause();
     return Setting(QStringLiteral("CALC:SCAL:OFFS ") + QString::number(offset, 'f', 6) + list);
 }
 
@@ -656,10 +660,9 @@ bool ScpiCollection::OpenScpiLink(const QString &signalMode, const QString &sign
 bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
 {
     constexpr int Tries = 3;
-    constexpr int PauseMs = 1000;
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (attempt > 0)
-            QThread::msleep(PauseMs);
+            QThread::msleep(ulong(Pacing::instance().scpiRetryPauseMs));
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;

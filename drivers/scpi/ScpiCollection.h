@@ -81,10 +81,6 @@ public:
     bool setTCUnit(QList<Struct_Channel> channels);
     bool setWire(QList<Struct_Channel> channels);
 
-    // The logger needs time to apply channel states and gains before it takes the next command;
-    // tests against the simulator shorten these waits.
-    void SetPauses(int channelStateMs, int gainMs);
-
     // "(@1,2,5)"
     static QString channelList(const QList<quint32> &numbers);
 
@@ -154,8 +150,9 @@ protected:
     // "HEAD c1,c2,(@n1,n2)": one code per channel, in the list's order.
     bool SettingPerChannel(const QString &head, const QList<Struct_Channel> &channels,
                            const std::function<QString(const Struct_Channel &)> &code);
-    int channelStatePause() const { return ChannelStatePauseMs; }
-    int gainPause() const { return GainPauseMs; }
+    // The logger needs time to apply channel states and gains before it takes the next command.
+    static void channelStatePause();
+    static void gainPause();
 
     QList<Struct_Channel> ScanChannels;
     QStringList CommunicationKinds;
@@ -170,6 +167,4 @@ private:
 
     int ReplyPolls;
     QString LinkKindName; // connection kind of the last Open
-    int ChannelStatePauseMs = 1500;
-    int GainPauseMs = 500;
 };

@@ -2,6 +2,7 @@
 // switching, feature switches, clock, settings, log clean-up, automatic backup, language switch,
 // quit question and the end of the program on a database that cannot be opened.
 #include "Halvex.h"
+#include "Pacing.h"
 #include "LogHandler.h"
 #include "PlaceholderPage.h"
 #include "ViewLog.h"
@@ -90,7 +91,12 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
 
 private slots:
-    void initTestCase() { Halvex::setSplashDelay(0); }
+    void initTestCase()
+    {
+        Pacing pacing = Pacing::instance();
+        pacing.splashMs = 0;
+        Pacing::setInstance(pacing);
+    }
 
     void init()
     {

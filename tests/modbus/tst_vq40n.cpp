@@ -2,8 +2,10 @@
 // scans, and the exact bytes of what it writes (code blocks, coefficient blocks, settings).
 #include "CollectionVQ40_N.h"
 #include "ModbusPeer.h"
+#include "ScopedPacing.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace tovrel::test;
@@ -357,6 +359,36 @@ private slots:
         QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
                  QStringList({"M40N-12C01", "0102", "01", "115200", "10.1.2.3", "255.0.0.0", "502", "0"}));
         QVERIFY(o.driver->Close());
+    }
+
+    // The five settings writes go out a settle pause apart: the product's second by default,
+    // none when a test shortens the pacing before it creates the driver.
+    void settingsPacing_data()
+    {
+        QTest::addColumn<int>("settleMs");
+        QTest::newRow("shortened") << 0;
+        QTest::newRow("defaults") << Pacing().settlePauseMs;
+    }
+    void settingsPacing()
+    {
+        QFETCH(int, settleMs);
+        const ScopedPacing pacing([settleMs](Pacing &p) { p.settlePauseMs = settleMs; });
+        OpenedVq40 o(ModbusSim::vq40n(), SimEndpoint::Link::Tcp);
+        QString message;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(o.driver->SetSystemInfo("07", "115200", "10.1.2.3", "255.0.0.0", "502", "9", message));
+        const qint64 elapsed = clock.elapsed();
+        const QList<SimLogEntry> log = o.peer.endpoint->log();
+        QCOMPARE(log.size(), 5);
+        if (settleMs == 0) {
+            QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+            return;
+        }
+        for (int i = 1; i < log.size(); ++i) {
+            const qint64 gap = log.at(i).atMs - log.at(i - 1).atMs;
+            QVERIFY2(gap >= settleMs - 20 && gap < settleMs + 500, qPrintable(QString::number(gap)));
+        }
     }
 
     void lists()

@@ -3,6 +3,7 @@
 
 #include "CollectionVQ20_All_V2.h"
 #include "ScpiSim.h"
+#include "ScopedPacing.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
 
@@ -51,6 +52,7 @@ inline DriverFactory driverFor(const QString &model)
 
 struct Rig
 {
+    tovrel::test::ScopedPacing pacing = tovrel::test::ScopedPacing::noScpiPauses();
     std::shared_ptr<ScpiSimState> state;
     std::unique_ptr<SimEndpoint> sim;
     std::unique_ptr<ScpiCollection> driver;
@@ -66,7 +68,6 @@ struct Rig
         if (!sim->isListening())
             qFatal("simulator endpoint did not start");
         driver = driverFor(model)();
-        driver->SetPauses(0, 0);
     }
     ~Rig()
     {

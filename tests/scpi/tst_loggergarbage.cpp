@@ -121,7 +121,7 @@ private slots:
                         SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         const std::unique_ptr<ScpiCollection> driver = which.create();
-        driver->SetPauses(0, 0);
+        const auto pacing = tovrel::test::ScopedPacing::noScpiPauses();
         QString result;
         const auto opened = tovrel::test::callOnWorker<bool>([&] {
             return driver->Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);

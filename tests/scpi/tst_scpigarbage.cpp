@@ -97,7 +97,7 @@ private slots:
         SimEndpoint sim(garbage(mode, seed), SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         CollectionVQ20_NTC_V2 driver;
-        driver.SetPauses(0, 0);
+        const auto pacing = tovrel::test::ScopedPacing::noScpiPauses();
         QString result;
         QVERIFY(driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result));
         const QMap<QString, Operation> table = operations();

@@ -21,6 +21,15 @@ public:
     ScopedPacing(const ScopedPacing &) = delete;
     ScopedPacing &operator=(const ScopedPacing &) = delete;
 
+    // The SCPI loggers' channel-state and gain pauses at 0: the simulators need no time.
+    static ScopedPacing noScpiPauses()
+    {
+        return ScopedPacing([](Pacing &pacing) {
+            pacing.channelStatePauseMs = 0;
+            pacing.gainPauseMs = 0;
+        });
+    }
+
 private:
     Pacing m_saved;
 };
