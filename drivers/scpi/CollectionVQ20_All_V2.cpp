@@ -105,7 +105,7 @@ double toDouble(const QString &text)
 } // namespace
 
 CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
-    : ScpiCollection(300, recordForm(model.kind))
+    : ScpiTypeCommands(300, recordForm(model.kind))
     , Model(model)
 {
 }
@@ -304,7 +304,7 @@ QString CollectionVQ20_All_V2::Validate(const QList<Struct_Channel> &channels)
 
 QString CollectionVQ20_All_V2::WriteSetup(const QList<Struct_Channel> &channels)
 {
-    using Setter = bool (ScpiCollection::*)(QList<Struct_Channel>);
+    using Setter = bool (ScpiTypeCommands::*)(QList<Struct_Channel>);
     struct Step
     {
         Setter set;
@@ -313,23 +313,23 @@ QString CollectionVQ20_All_V2::WriteSetup(const QList<Struct_Channel> &channels)
     QList<Step> steps;
     switch (Model.kind) {
     case Kind::Thermistor:
-        steps = {{&ScpiCollection::setWire, "Set Wire Error！"},
-                 {&ScpiCollection::setNTCUnit, "Set Unit Error！"},
-                 {&ScpiCollection::setNTCType, "Set Range Error！"}};
+        steps = {{&ScpiTypeCommands::setWire, "Set Wire Error！"},
+                 {&ScpiTypeCommands::setNTCUnit, "Set Unit Error！"},
+                 {&ScpiTypeCommands::setNTCType, "Set Range Error！"}};
         break;
     case Kind::Platinum:
-        steps = {{&ScpiCollection::setRTDUnit, "Set Unit Error！"},
-                 {&ScpiCollection::setWire, "Set Wire Error！"},
-                 {&ScpiCollection::setRTDType, "Set Range Error！"}};
+        steps = {{&ScpiTypeCommands::setRTDUnit, "Set Unit Error！"},
+                 {&ScpiTypeCommands::setWire, "Set Wire Error！"},
+                 {&ScpiTypeCommands::setRTDType, "Set Range Error！"}};
         break;
     case Kind::Thermocouple:
-        steps = {{&ScpiCollection::setTCType, "Set Range Error！"},
-                 {&ScpiCollection::setTCUnit, "Set Unit Error！"}};
+        steps = {{&ScpiTypeCommands::setTCType, "Set Range Error！"},
+                 {&ScpiTypeCommands::setTCUnit, "Set Unit Error！"}};
         break;
     default:
         break;
     }
-    steps << Step{&ScpiCollection::setChannelState, "Set State Error！"};
+    steps << Step{&ScpiTypeCommands::setChannelState, "Set State Error！"};
     for (const Step &step : steps) {
         if (!(this->*step.set)(channels))
             return QString::fromUtf8(step.error);

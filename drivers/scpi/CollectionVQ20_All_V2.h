@@ -4,7 +4,7 @@
 // model class only picks its row.
 
 #include "LoggerRecordFile.h"
-#include "ScpiCollection.h"
+#include "ScpiCommands.h"
 
 struct Vq20Model
 {
@@ -19,7 +19,7 @@ struct Vq20Model
     QStringList rates, types, units, wires, functions;
 };
 
-class CollectionVQ20_All_V2 : public ScpiCollection
+class CollectionVQ20_All_V2 : public ScpiTypeCommands
 {
     Q_OBJECT
 public:

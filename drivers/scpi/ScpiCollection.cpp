@@ -14,41 +14,6 @@ namespace {
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 
-// Code tables of the channel settings: the position in the list is the instrument's code.
-const QStringList &thermistorCodes()
-{
-    static const QStringList codes{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"),
-                                   QStringLiteral("10kΩ"), QStringLiteral("Other"),   QStringLiteral("T(R)")};
-    return codes;
-}
-constexpr int ThermistorFallback = 4;
-
-const QStringList &platinumCodes()
-{
-    static const QStringList codes{QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"),
-                                   QStringLiteral("PT385"), QStringLiteral("PT392")};
-    return codes;
-}
-constexpr int PlatinumFallback = 0;
-
-// The pressure channel of the thermocouple loggers; it has no thermocouple type.
-constexpr quint32 PressureChannel = 69;
-
-QString unitCode(const Struct_Channel &channel)
-{
-    static const QStringList converted{QStringLiteral("℃"), QStringLiteral("KPa"), QStringLiteral("%RH")};
-    return converted.contains(channel.Unit) ? QStringLiteral("0") : QStringLiteral("1");
-}
-
-QString wireCode(const Struct_Channel &channel)
-{
-    if (channel.Wire == QStringLiteral("二线制"))
-        return QStringLiteral("2");
-    if (channel.Wire == QStringLiteral("三线制"))
-        return QStringLiteral("3");
-    return QStringLiteral("4");
-}
-
 QString wireName(const QString &field)
 {
     const QString code = field.trimmed();
@@ -413,27 +378,6 @@ bool ScpiCollection::getPerChannel(const QString &head, const std::function<bool
     return true;
 }
 
-bool ScpiCollection::getRanges(const QString &head, const QStringList &codes, QStringList &ranges)
-{
-    return getPerChannel(head, [&codes, &ranges](const QString &field) {
-        QString name;
-        if (!nameOf(codes, field, name))
-            return false;
-        ranges << name;
-        return true;
-    });
-}
-
-bool ScpiCollection::getNTCType(QStringList &ranges)
-{
-    return getRanges(QStringLiteral("TEMP:NTC:TYPE?"), thermistorCodes(), ranges);
-}
-
-bool ScpiCollection::getRTDType(QStringList &ranges)
-{
-    return getRanges(QStringLiteral("TEMP:RTD:TYPE?"), platinumCodes(), ranges);
-}
-
 bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool log)
 {
     QStringList seen;
@@ -445,33 +389,6 @@ bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool 
     if (ok && log)
         qDebug() << head << seen;
     return ok;
-}
-
-bool ScpiCollection::getNTCUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:NTC:RES?"), converted);
-}
-
-bool ScpiCollection::getRTDUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:RTD:RES?"), converted, true);
-}
-
-bool ScpiCollection::getTCUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:TC:VOLT?"), converted);
-}
-
-bool ScpiCollection::getTCType(QStringList &ranges)
-{
-    // One thermocouple type serves the whole logger; the last channel measures pressure.
-    QString reply;
-    if (!Query(QStringLiteral("TEMP:TC:TYPE?"), reply))
-        return false;
-    for (int i = 1; i < GetChannelCount(); ++i)
-        ranges << reply;
-    ranges << QStringLiteral("Auto");
-    return true;
 }
 
 bool ScpiCollection::getWire(QStringList &wires)
@@ -519,18 +436,6 @@ bool ScpiCollection::setFiltering(QString filtering)
     return Setting(QStringLiteral("SYST:FILTERING ") + filtering);
 }
 
-bool ScpiCollection::setRate(QString rate)
-{
-    QString argument;
-    if (rate == QStringLiteral("快速"))
-        argument = QStringLiteral("FAST");
-    else if (rate == QStringLiteral("中速"))
-        argument = QStringLiteral("MED");
-    else if (rate == QStringLiteral("慢速"))
-        argument = QStringLiteral("SLOW");
-    return Setting(QStringLiteral("RATE ") + argument);
-}
-
 double ScpiCollection::MinInterval(const QString &rate, double fast)
 {
     if (rate == QStringLiteral("快速"))
@@ -563,24 +468,6 @@ bool ScpiCollection::setPerChannel(const QString &head, const QList<Struct_Chann
                    channelList(numbers));
 }
 
-bool ScpiCollection::setChannelState(QList<Struct_Channel> channels)
-{
-    if (!setPerChannel(QStringLiteral("ROUT:CHAN:STAT"), channels,
-                       [](const Struct_Channel &) { return QStringLiteral("1"); }))
-        return false;
-    channelStatePause();
-    return true;
-}
-
-bool ScpiCollection::setGainOffset(unsigned channel, float gain, float offset)
-{
-    const QString list = QLatin1Char(',') + oneChannel(channel);
-    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + QString::number(gain, 'f', 6) + list))
-        return false;
-    gainPause();
-    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + QString::number(offset, 'f', 6) + list);
-}
-
 bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, double c, double d)
 {
     const QStringList values{coefficientWire(a), coefficientWire(b), coefficientWire(c), coefficientWire(d),
@@ -594,53 +481,6 @@ bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, do
     const QStringList values{coefficientWire(r0), coefficientWire(a),  coefficientWire(b), coefficientWire(c),
                              coefficientWire(a4), coefficientWire(b4), oneChannel(channel)};
     return Setting(QStringLiteral("TEMP:RTD:COEF ") + values.join(QLatin1Char(',')));
-}
-
-bool ScpiCollection::setNTCType(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:NTC:TYPE"), channels, [](const Struct_Channel &channel) {
-        return codeOf(thermistorCodes(), channel.Range, ThermistorFallback);
-    });
-}
-
-bool ScpiCollection::setRTDType(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:RTD:TYPE"), channels, [](const Struct_Channel &channel) {
-        return codeOf(platinumCodes(), channel.Range, PlatinumFallback);
-    });
-}
-
-bool ScpiCollection::setNTCUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:NTC:RES"), channels, unitCode);
-}
-
-bool ScpiCollection::setRTDUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:RTD:RES"), channels, unitCode);
-}
-
-bool ScpiCollection::setTCUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:TC:VOLT"), channels, unitCode);
-}
-
-bool ScpiCollection::setWire(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("WIRE"), channels, wireCode);
-}
-
-bool ScpiCollection::setTCType(QList<Struct_Channel> channels)
-{
-    if (channels.isEmpty())
-        return false;
-    // The logger keeps one thermocouple type: that of the first thermocouple channel listed. A list
-    // holding only the pressure channel has none to write.
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number < PressureChannel)
-            return Setting(QStringLiteral("TEMP:TC:TYPE ") + channel.Range);
-    }
-    return true;
 }
 
 bool ScpiCollection::getUnit(QList<bool> &converted)
@@ -738,6 +578,17 @@ bool ScpiCollection::SetSystemInfo(QString, QString baudRate, QString ip, QStrin
                                    QString filtering, QString &message)
 {
     return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
+}
+
+bool ScpiCollection::getRanges(const QString &head, const QStringList &codes, QStringList &ranges)
+{
+    return getPerChannel(head, [&codes, &ranges](const QString &field) {
+        QString name;
+        if (!nameOf(codes, field, name))
+            return false;
+        ranges << name;
+        return true;
+    });
 }
 
 bool ScpiCollection::QueryCodes(const QString &head, const QStringList &codes, QStringList &names)
