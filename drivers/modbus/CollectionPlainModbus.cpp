@@ -1,5 +1,8 @@
 #include "CollectionPlainModbus.h"
 
+#include "Vocabulary.h"
+
+
 #include <climits>
 
 using namespace Coefficients;
@@ -74,7 +77,7 @@ bool CollectionPlainModbus::probeOneByte()
 
 bool CollectionPlainModbus::setRateCode(const QString &rate)
 {
-    const QStringList rates{QStringLiteral("慢速"), QStringLiteral("中速"), QStringLiteral("快速")};
+    const QStringList rates{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     const uint code = uint(rates.indexOf(rate) + 1);
     QString reply;
     return exchange(ModbusFrame::writeRegister(PlainRegister::Rate, code), reply, plainTries(4));

@@ -1,14 +1,17 @@
 #include "CollectionVQ20_All_V1.h"
 
+#include "Vocabulary.h"
+
+
 #include <QCoreApplication>
 #include <QThread>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString TwoWire = QStringLiteral("二线制");
-const QStringList Wirings{TwoWire, QStringLiteral("三线制"), QStringLiteral("四线制")};
+const QString Celsius = Vocabulary::Celsius;
+const QString TwoWire = Vocabulary::TwoWire;
+const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
 const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"),
                                       QStringLiteral("5kΩ"), QStringLiteral("10kΩ")};
 const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
@@ -33,12 +36,12 @@ struct Vq20V1Model
 };
 
 namespace {
-const QStringList ThermistorUnits{Celsius, QStringLiteral("Ω")};
+const QStringList ThermistorUnits{Celsius, Vocabulary::Ohm};
 const QList<Field> RtFields{A, B, C, D};
 
 const Vq20V1Model NtcV1{ThermistorUnits,
-                        {QStringLiteral("热敏电阻")},
-                        {TwoWire, QStringLiteral("四线制")},
+                        {Vocabulary::Thermistor},
+                        {TwoWire, Vocabulary::FourWire},
                         {QStringLiteral("R(T)")},
                         {{{QStringLiteral("R(T)")}, RtFields}},
                         {},
@@ -48,8 +51,8 @@ const Vq20V1Model NtcV1{ThermistorUnits,
                         false};
 
 const Vq20V1Model NtcV1_1{ThermistorUnits,
-                          {QStringLiteral("热敏电阻")},
-                          {TwoWire, QStringLiteral("四线制")},
+                          {Vocabulary::Thermistor},
+                          {TwoWire, Vocabulary::FourWire},
                           ThermistorFunctions,
                           {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}},
                           {},
@@ -59,7 +62,7 @@ const Vq20V1Model NtcV1_1{ThermistorUnits,
                           false};
 
 const Vq20V1Model PcrV1{ThermistorUnits,
-                        {QStringLiteral("热敏电阻")},
+                        {Vocabulary::Thermistor},
                         {TwoWire},
                         {QStringLiteral("R(T)")},
                         {{{QStringLiteral("R(T)")}, RtFields}},
@@ -71,7 +74,7 @@ const Vq20V1Model PcrV1{ThermistorUnits,
 
 const Vq20V1Model RtdV1{
     ThermistorUnits,
-    {QStringLiteral("铂电阻")},
+    {Vocabulary::Platinum},
     Wirings,
     {QStringLiteral("ITS90")},
     {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}},
@@ -82,7 +85,7 @@ const Vq20V1Model RtdV1{
     false};
 
 const Vq20V1Model TcV1{{Celsius, QStringLiteral("mV")},
-                       {QStringLiteral("热电偶")},
+                       {Vocabulary::Thermocouple},
                        {TwoWire},
                        ThermocoupleFunctions,
                        {},
@@ -179,8 +182,8 @@ QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
 
 double CollectionVQ20_All_V1::GetMinInterval(QString rate, int)
 {
-    const double perChannel = rate == QStringLiteral("快速")   ? 0.01
-                              : rate == QStringLiteral("中速") ? 0.075
+    const double perChannel = rate == Vocabulary::Fast   ? 0.01
+                              : rate == Vocabulary::Medium ? 0.075
                                                                : 0.15;
     return 16 * perChannel;
 }

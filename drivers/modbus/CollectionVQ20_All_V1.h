@@ -9,6 +9,7 @@
 // and writes: one description per model (CollectionVQ20_All_V1.cpp), one body of code.
 
 #include "CollectionPlainModbus.h"
+#include "Vocabulary.h"
 
 // The first-generation VQ20's registers beyond the shared ones.
 namespace Vq20V1Register {
@@ -78,8 +79,8 @@ private:
     int ScanChannelCount = 0;
     QList<bool> CelsiusFlags;
     QList<bool> OpenFlags;
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
-    const QStringList RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
+    const QStringList RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 };
 
 class CollectionVQ20_NTC_V1 : public CollectionVQ20_All_V1

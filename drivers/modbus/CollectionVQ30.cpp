@@ -1,16 +1,17 @@
 #include "CollectionVQ30.h"
 
 #include "Pacing.h"
+#include "Vocabulary.h"
 
 #include <QCoreApplication>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString TwoWire = QStringLiteral("二线制");
-const QString FourWire = QStringLiteral("四线制");
-const QStringList Wirings{TwoWire, QStringLiteral("三线制"), FourWire};
+const QString Celsius = Vocabulary::Celsius;
+const QString TwoWire = Vocabulary::TwoWire;
+const QString FourWire = Vocabulary::FourWire;
+const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, FourWire};
 const QString Internal = QStringLiteral("内部补偿");
 const QString FixedJunction = QStringLiteral("固定冷端");
 const QString Current24V = QStringLiteral("100mA-24V");
@@ -47,25 +48,25 @@ const QList<Vq30Function> &functions()
 {
     static const QList<Vq30Function> table{
         {8,
-         QStringLiteral("铂电阻"),
+         Vocabulary::Platinum,
          {Its90, "Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
           "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428"},
          {"Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
           "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428", Its90},
          true,
-         {Celsius, QStringLiteral("Ω")},
+         {Celsius, Vocabulary::Ohm},
          Wirings,
          0},
         {9,
-         QStringLiteral("热敏电阻"),
+         Vocabulary::Thermistor,
          ThermistorKinds,
          ThermistorKinds,
          true,
-         {Celsius, QStringLiteral("Ω")},
+         {Celsius, Vocabulary::Ohm},
          {TwoWire, FourWire},
          15},
         {10,
-         QStringLiteral("热电偶"),
+         Vocabulary::Thermocouple,
          ThermocoupleTypes,
          ThermocoupleTypes,
          true,
@@ -73,7 +74,7 @@ const QList<Vq30Function> &functions()
          {TwoWire},
          0},
         {0,
-         QStringLiteral("直流电压"),
+         Vocabulary::DcVoltage,
          {"Auto", "100mV", "1V", "10V", "100V"},
          withAuto({"100V", "10V", "1V", "100mV"}),
          false,
@@ -81,16 +82,16 @@ const QList<Vq30Function> &functions()
          {TwoWire},
          -1},
         {2,
-         QStringLiteral("电阻"),
+         Vocabulary::Resistance,
          {"Auto", "100Ω", "1kΩ", "10kΩ", "100kΩ", "1MΩ"},
          withAuto({"1MΩ", "100kΩ", "10kΩ", "1kΩ", "100Ω"}),
          false,
-         {QStringLiteral("Ω")},
+         {Vocabulary::Ohm},
          Wirings,
          -1},
-        {3, QStringLiteral("频率"), {"Auto"}, {}, false, {QStringLiteral("Auto")}, {TwoWire}, 15},
+        {3, Vocabulary::Frequency, {"Auto"}, {}, false, {QStringLiteral("Auto")}, {TwoWire}, 15},
         {1,
-         QStringLiteral("直流电流"),
+         Vocabulary::DcCurrent,
          {"Auto", "1μA", "10μA", "100μA", "1mA", "10mA", Current24V, "100mA", "1A"},
          withAuto({"1A", "100mA", "10mA", "1mA", "100μA", "10μA", "1μA"}),
          false,
@@ -121,7 +122,7 @@ const Vq30Function *byCode(int code)
 
 bool isPlatinumStandard(const QString &range)
 {
-    return range != Its90 && byType(QStringLiteral("铂电阻"))->offered.contains(range);
+    return range != Its90 && byType(Vocabulary::Platinum)->offered.contains(range);
 }
 
 QString shortNumber(float value)
@@ -236,8 +237,8 @@ QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
 
 double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
 {
-    const double perChannel = rate == QStringLiteral("中速")   ? 0.1
-                              : rate == QStringLiteral("慢速") ? 1.0
+    const double perChannel = rate == Vocabulary::Medium   ? 0.1
+                              : rate == Vocabulary::Slow ? 1.0
                                                                : 0.01;
     return channelCount * perChannel;
 }
@@ -290,9 +291,9 @@ QList<bool> CollectionVQ30::GetEditableColumns(QString function)
 QStringList CollectionVQ30::GetTypeList(int channelNumber)
 {
     if (channelNumber >= 25)
-        return {QStringLiteral("直流电流")};
-    return {QStringLiteral("铂电阻"),   QStringLiteral("热敏电阻"), QStringLiteral("热电偶"),
-            QStringLiteral("直流电压"), QStringLiteral("电阻"),     QStringLiteral("频率")};
+        return {Vocabulary::DcCurrent};
+    return {Vocabulary::Platinum,   Vocabulary::Thermistor, Vocabulary::Thermocouple,
+            Vocabulary::DcVoltage, Vocabulary::Resistance,     Vocabulary::Frequency};
 }
 
 QStringList CollectionVQ30::GetUnitList(QString type)
@@ -395,7 +396,7 @@ bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
     read.Parameter1 = Internal;
     if (!decodeWord(reply.mid(6, 4).toUInt(nullptr, 16), read))
         return false;
-    if (read.Type == QStringLiteral("热电偶")) {
+    if (read.Type == Vocabulary::Thermocouple) {
         float junction = 0.0f;
         if (!getColdJunction(junction))
             return false;

@@ -6,6 +6,7 @@
 // values. Modbus RTU, CRC low byte first, over a serial port or the network.
 
 #include "CollectionPlainModbus.h"
+#include "Vocabulary.h"
 
 // The VQ30's registers beyond the shared ones.
 namespace Vq30Register {
@@ -89,6 +90,6 @@ private:
 
     int ScanCount = 0;
     QList<Struct_Channel> ScanChannels;
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
-    const QStringList RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
+    const QStringList RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 };

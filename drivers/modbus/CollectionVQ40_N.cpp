@@ -2,13 +2,14 @@
 
 #include "Coefficients.h"
 #include "Pacing.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
+const QString Celsius = Vocabulary::Celsius;
 
 // A card kind as the instrument reports it (code in the kind register) and what it offers.
 struct CardKind
@@ -26,19 +27,19 @@ const QList<CardKind> &cardKinds()
     static const QList<CardKind> kinds{
         {1,
          QStringLiteral("NTC"),
-         QStringLiteral("热敏电阻"),
-         {Celsius, QStringLiteral("Ω")},
+         Vocabulary::Thermistor,
+         {Celsius, Vocabulary::Ohm},
          {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("Other")},
          {QStringLiteral("Other"), QStringLiteral("T(R)"), QStringLiteral("R(T)"), QStringLiteral("R(T)")}},
         {2,
          QStringLiteral("RTD"),
-         QStringLiteral("铂电阻"),
-         {Celsius, QStringLiteral("Ω")},
+         Vocabulary::Platinum,
+         {Celsius, Vocabulary::Ohm},
          {QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")},
          {QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"), QStringLiteral("ITS90")}},
         {3,
          QStringLiteral("TC"),
-         QStringLiteral("热电偶"),
+         Vocabulary::Thermocouple,
          {Celsius, QStringLiteral("V")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")}},
@@ -57,8 +58,8 @@ const CardKind *kindWhere(const std::function<bool(const CardKind &)> &match)
 
 const QStringList &wiringNames()
 {
-    static const QStringList names{QStringLiteral("二线制"), QStringLiteral("三线制"),
-                                   QStringLiteral("四线制"), QStringLiteral("Auto")};
+    static const QStringList names{Vocabulary::TwoWire, Vocabulary::ThreeWire,
+                                   Vocabulary::FourWire, QStringLiteral("Auto")};
     return names;
 }
 
@@ -273,7 +274,7 @@ QStringList CollectionVQ40_N::GetTypeList(int channelNumber)
 {
     const int card = cardOf(quint32(channelNumber));
     if (channelNumber < 100 || card >= CardCount)
-        return {QStringLiteral("热敏电阻")};
+        return {Vocabulary::Thermistor};
     const QString name = CardTypes.at(card);
     const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
     return kind ? QStringList{kind->type} : QStringList();

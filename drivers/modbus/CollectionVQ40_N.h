@@ -7,6 +7,7 @@
 // the card's code blocks, its coefficients a block of registers of its own.
 
 #include "CollectionModbus.h"
+#include "Vocabulary.h"
 
 struct CardScan
 {
@@ -88,6 +89,6 @@ private:
     QList<CardScan> ScanPlan;
     QList<bool> CardPresent;
     QStringList CardTypes;
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
+    const QStringList RateList{Vocabulary::Standard};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
 };

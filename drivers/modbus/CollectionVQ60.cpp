@@ -1,6 +1,7 @@
 #include "CollectionVQ60.h"
 
 #include "Pacing.h"
+#include "Vocabulary.h"
 
 #include <QDebug>
 #include <QThread>
@@ -9,10 +10,10 @@
 using namespace Coefficients;
 
 namespace {
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
-const QString Automatic = QStringLiteral("自动");
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
+const QString Automatic = Vocabulary::Automatic;
 const QStringList ThermocoupleNames{"B", "C", "E", "J", "K", "M", "N", "R", "S", "T", "L", "U"};
 constexpr int OtherPolls = 3000; // 1 ms apart
 // The commands of the short frames: a channel's record asked for, and written back.
@@ -311,7 +312,7 @@ bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
     const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
     Struct_Channel read = channel;
     read.Wire = Automatic;
-    read.Unit = QStringLiteral("℃");
+    read.Unit = Vocabulary::Celsius;
     read.Parameter1 = QStringLiteral("NULL");
     read.Parameter2 = QStringLiteral("NULL");
     read.Type = kind->type;

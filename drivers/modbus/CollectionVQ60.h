@@ -7,6 +7,7 @@
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
+#include "Vocabulary.h"
 
 // The VQ60's Modbus registers.
 namespace Vq60Register {
@@ -42,7 +43,7 @@ public:
     QStringList GetChannelNumbers() override { return {QStringLiteral("1"), QStringLiteral("2")}; }
     QStringList GetTypeList(int) override;
     QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {QStringLiteral("自动")}; }
+    QStringList GetWireList(QString) override { return {Vocabulary::Automatic}; }
     QStringList GetFunctionList(QString type) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return readScan(values); }
@@ -83,9 +84,9 @@ private:
     bool Channel2Open = false;
     QList<Struct_Channel> ScanChannels;
     QList<int> CSVColumns; // the record file's channel columns
-    const QStringList UnitList{QStringLiteral("℃")};
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("蓝牙")};
+    const QStringList UnitList{Vocabulary::Celsius};
+    const QStringList RateList{Vocabulary::Standard};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Bluetooth};
     const QStringList ThermistorFunctions{QStringLiteral("R(T)")};
     const QStringList PlatinumFunctions{QStringLiteral("ITS90"), QStringLiteral("PT100"),
                                         QStringLiteral("CVD")};

@@ -1,6 +1,7 @@
 #include "CollectionVQ90_NTC.h"
 
 #include "Coefficients.h"
+#include "Vocabulary.h"
 
 #include "Pacing.h"
 
@@ -13,7 +14,7 @@ using namespace Coefficients;
 struct Vq90Model
 {
     QString measuringType;           // type of the channels 101..120
-    QStringList thermistorFunctions; // functions offered for the type "热敏电阻"
+    QStringList thermistorFunctions; // functions offered for the type Vocabulary::Thermistor
     QStringList platinumFunctions;   // for every other type
     QList<QPair<QStringList, QList<Field>>> editable;
     // The coefficient block of a channel is chosen by its function (thermistor variant: the
@@ -28,8 +29,8 @@ struct Vq90Model
 };
 
 namespace {
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
 const QString Its90 = QStringLiteral("ITS90");
 const QStringList CodeNames{QStringLiteral("PT"), QStringLiteral("CVD"), Its90, Its90};
 
@@ -169,7 +170,7 @@ bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> chan
     ReadTemperatures = false;
     ReadResistances = false;
     for (const Struct_Channel &channel : channels)
-        (channel.Unit == QStringLiteral("℃") ? ReadTemperatures : ReadResistances) = true;
+        (channel.Unit == Vocabulary::Celsius ? ReadTemperatures : ReadResistances) = true;
     return true;
 }
 
@@ -213,7 +214,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
         return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int index = indexOf(channel.Number);
-        const QList<double> &block = channel.Unit == QStringLiteral("℃") ? temperatures : resistances;
+        const QList<double> &block = channel.Unit == Vocabulary::Celsius ? temperatures : resistances;
         if (index < 0 || index >= block.size())
             return false;
         values << block.at(index);
@@ -269,7 +270,7 @@ bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
         return false;
     QStringList units;
     for (int i = 0; i < GetChannelCount(); ++i)
-        units << QStringLiteral("℃");
+        units << Vocabulary::Celsius;
     for (const Struct_Channel &channel : channels) {
         const int index = channel.Number < 2 ? 0 : int(channel.Number) - 100;
         if (index >= 0 && index < units.size())
@@ -284,7 +285,7 @@ bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
         channel.Number = numbers.at(i).toUInt();
         channel.Type = GetTypeList(int(channel.Number)).first();
         channel.Range = Model.functionCodes ? functions.at(i) : GetFunctionList(channel.Type).first();
-        channel.Wire = QStringLiteral("四线制");
+        channel.Wire = Vocabulary::FourWire;
         channel.Unit = units.at(i);
         read << channel;
     }

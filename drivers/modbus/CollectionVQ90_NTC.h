@@ -10,6 +10,7 @@
 // codes: one description per model (CollectionVQ90_NTC.cpp), one body of code.
 
 #include "CollectionModbus.h"
+#include "Vocabulary.h"
 
 struct Vq90Model;
 
@@ -42,7 +43,7 @@ public:
     QStringList GetChannelNumbers() override;
     QStringList GetTypeList(int channelNumber) override;
     QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {QStringLiteral("四线制")}; }
+    QStringList GetWireList(QString) override { return {Vocabulary::FourWire}; }
     QStringList GetFunctionList(QString type) override;
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
@@ -78,9 +79,9 @@ private:
     int FirstIndex = 0;
     int IndexCount = 0;
     QList<Struct_Channel> ScanChannels;
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList UnitList{QStringLiteral("℃"), QStringLiteral("Ω")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
+    const QStringList RateList{Vocabulary::Standard};
+    const QStringList UnitList{Vocabulary::Celsius, Vocabulary::Ohm};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
 };
 
 class CollectionVQ90_RTD : public CollectionVQ90_NTC

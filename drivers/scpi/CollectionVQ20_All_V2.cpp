@@ -1,17 +1,18 @@
 #include "CollectionVQ20_All_V2.h"
 
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QCoreApplication>
 
 using Kind = Vq20Model::Kind;
 
 namespace {
-const QStringList SpeedRates{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+const QStringList SpeedRates{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 const QStringList DefaultRate{QStringLiteral("默认")};
 const QStringList Auto{QStringLiteral("Auto")};
-const QStringList ResistanceUnits{QStringLiteral("℃"), QStringLiteral("Ω")};
-const QStringList TwoOrFourWires{QStringLiteral("二线制"), QStringLiteral("四线制")};
+const QStringList ResistanceUnits{Vocabulary::Celsius, Vocabulary::Ohm};
+const QStringList TwoOrFourWires{Vocabulary::TwoWire, Vocabulary::FourWire};
 
 const Vq20Model HumidityPairsModel{
     Kind::HumidityPairs, QStringLiteral("HT"), 16, 0.35, false, DefaultRate, {}, {}, Auto, Auto};
@@ -21,9 +22,9 @@ const Vq20Model HumidityModel{Kind::Humidity,
                               0.35,
                               false,
                               DefaultRate,
-                              {QStringLiteral("铂电阻")},
+                              {Vocabulary::Platinum},
                               {},
-                              {QStringLiteral("四线制")},
+                              {Vocabulary::FourWire},
                               Auto};
 const Vq20Model ThermistorModel{Kind::Thermistor,
                                 QStringLiteral("NT"),
@@ -31,7 +32,7 @@ const Vq20Model ThermistorModel{Kind::Thermistor,
                                 0.35,
                                 true,
                                 SpeedRates,
-                                {QStringLiteral("热敏电阻")},
+                                {Vocabulary::Thermistor},
                                 ResistanceUnits,
                                 TwoOrFourWires,
                                 {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("2.252kΩ"),
@@ -42,7 +43,7 @@ const Vq20Model PlatinumModel{Kind::Platinum,
                               0.1,
                               true,
                               SpeedRates,
-                              {QStringLiteral("铂电阻")},
+                              {Vocabulary::Platinum},
                               ResistanceUnits,
                               TwoOrFourWires,
                               {QStringLiteral("ITS90"), QStringLiteral("CVD"), QStringLiteral("PT392"),
@@ -56,9 +57,9 @@ const Vq20Model VsModel{Kind::Thermocouple,
                         0.35,
                         true,
                         DefaultRate,
-                        {QStringLiteral("热电偶")},
+                        {Vocabulary::Thermocouple},
                         {},
-                        {QStringLiteral("二线制")},
+                        {Vocabulary::TwoWire},
                         ThermocoupleTypes};
 const Vq20Model TcModel{Kind::Thermocouple,
                         QStringLiteral("TC"),
@@ -66,9 +67,9 @@ const Vq20Model TcModel{Kind::Thermocouple,
                         0.35,
                         true,
                         DefaultRate,
-                        {QStringLiteral("热电偶")},
+                        {Vocabulary::Thermocouple},
                         {},
-                        {QStringLiteral("二线制")},
+                        {Vocabulary::TwoWire},
                         ThermocoupleTypes};
 
 // The record-file form follows the channel layout.
@@ -157,11 +158,11 @@ QStringList CollectionVQ20_All_V2::GetTypeList(int channelNumber)
 {
     switch (Model.kind) {
     case Kind::HumidityPairs:
-        return {channelNumber % 2 == 1 ? QStringLiteral("温度") : QStringLiteral("湿度")};
+        return {channelNumber % 2 == 1 ? QStringLiteral("温度") : Vocabulary::Humidity};
     case Kind::Humidity:
-        return {channelNumber < 16 ? QStringLiteral("铂电阻") : QStringLiteral("湿度")};
+        return {channelNumber < 16 ? Vocabulary::Platinum : Vocabulary::Humidity};
     case Kind::Thermocouple:
-        return {channelNumber == Model.channels ? QStringLiteral("压力") : QStringLiteral("热电偶")};
+        return {channelNumber == Model.channels ? Vocabulary::Pressure : Vocabulary::Thermocouple};
     default:
         return Model.types;
     }
@@ -171,13 +172,13 @@ QStringList CollectionVQ20_All_V2::GetUnitList(QString type)
 {
     switch (Model.kind) {
     case Kind::HumidityPairs:
-        return {type == QStringLiteral("温度") ? QStringLiteral("℃") : QStringLiteral("%RH")};
+        return {type == QStringLiteral("温度") ? Vocabulary::Celsius : QStringLiteral("%RH")};
     case Kind::Humidity:
-        return {type == QStringLiteral("湿度") ? QStringLiteral("%RH") : QStringLiteral("℃")};
+        return {type == Vocabulary::Humidity ? QStringLiteral("%RH") : Vocabulary::Celsius};
     case Kind::Thermocouple:
-        if (type == QStringLiteral("压力"))
+        if (type == Vocabulary::Pressure)
             return {QStringLiteral("KPa"), QStringLiteral("V")};
-        return {QStringLiteral("℃"), QStringLiteral("mV")};
+        return {Vocabulary::Celsius, QStringLiteral("mV")};
     default:
         return Model.units;
     }
@@ -190,7 +191,7 @@ QStringList CollectionVQ20_All_V2::GetWireList(QString)
 
 QStringList CollectionVQ20_All_V2::GetFunctionList(QString type)
 {
-    if (Model.kind == Kind::Thermocouple && type != QStringLiteral("热电偶"))
+    if (Model.kind == Kind::Thermocouple && type != Vocabulary::Thermocouple)
         return Auto;
     return Model.functions;
 }
@@ -217,10 +218,10 @@ bool CollectionVQ20_All_V2::SetCoefficient(Struct_Channel channel)
     if (!CheckNumbers({channel}).isEmpty())
         return false;
     bool ok = true;
-    if (channel.Type == QStringLiteral("热敏电阻"))
+    if (channel.Type == Vocabulary::Thermistor)
         ok = setNTCCoefficient(channel.Number, toDouble(channel.A), toDouble(channel.B), toDouble(channel.C),
                                toDouble(channel.D));
-    else if (channel.Type == QStringLiteral("铂电阻"))
+    else if (channel.Type == Vocabulary::Platinum)
         ok = setRTDCoefficient(channel.Number, toDouble(channel.R0), toDouble(channel.A), toDouble(channel.B),
                                toDouble(channel.C), toDouble(channel.A4), toDouble(channel.B4));
     return ok && setGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);

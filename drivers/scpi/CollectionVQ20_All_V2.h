@@ -5,6 +5,7 @@
 
 #include "LoggerRecordFile.h"
 #include "ScpiCommands.h"
+#include "Vocabulary.h"
 
 struct Vq20Model
 {
@@ -14,7 +15,7 @@ struct Vq20Model
     Kind kind;
     QString code; // the identification reply begins with it
     int channels;
-    double fastInterval; // minimum scan interval at "快速"
+    double fastInterval; // minimum scan interval at Vocabulary::Fast
     bool filtering;      // has the filter setting
     QStringList rates, types, units, wires, functions;
 };

@@ -2,6 +2,7 @@
 
 #include "Pacing.h"
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
@@ -12,9 +13,9 @@ constexpr int ReplyPollCount = 500;
 constexpr int ChannelsPerBoard = 8;
 constexpr int MaxBoards = 12;
 
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Auto = QStringLiteral("Auto");
 
 // Board kinds by the code "TYPE:BOARD?" reports; any other code is a thermistor board.
@@ -35,7 +36,7 @@ const QStringList &rangeCodes(const QString &kind)
 }
 
 // Wiring codes 2 to 5.
-const QStringList WireNames{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"),
+const QStringList WireNames{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire,
                             Auto};
 constexpr int FirstWireCode = 2;
 
@@ -95,7 +96,7 @@ bool isReplyError(const QString &reply)
 
 CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
-    , RateList{QStringLiteral("标准")}
+    , RateList{Vocabulary::Standard}
 {
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
@@ -264,8 +265,8 @@ QStringList CollectionVQ40_L::GetTypeList(int channelNumber)
 QStringList CollectionVQ40_L::GetUnitList(QString type)
 {
     if (type == Thermocouple)
-        return {QStringLiteral("℃"), QStringLiteral("V")};
-    return {QStringLiteral("℃"), QStringLiteral("Ω")};
+        return {Vocabulary::Celsius, QStringLiteral("V")};
+    return {Vocabulary::Celsius, Vocabulary::Ohm};
 }
 
 QStringList CollectionVQ40_L::GetWireList(QString)

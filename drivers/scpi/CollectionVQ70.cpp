@@ -1,15 +1,16 @@
 #include "CollectionVQ70.h"
 
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
 using namespace scpitables;
 
 namespace {
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
 
 // Code tables: the position is the logger's code.
 const QStringList TypeCodes{Platinum, Thermistor, Thermocouple};
@@ -32,9 +33,9 @@ double numberOf(const QString &text)
 } // namespace
 
 CollectionVQ70::CollectionVQ70()
-    : UnitList{QStringLiteral("℃"), QStringLiteral("Ω"), QStringLiteral("mV")}
-    , RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")}
-    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    : UnitList{Vocabulary::Celsius, Vocabulary::Ohm, QStringLiteral("mV")}
+    , RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow}
+    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
     , TypeList(TypeCodes)
     , AutoFunctionList{QStringLiteral("Auto")}
     , RTDFunctionList{"ITS90", "PT", "CVD"}
@@ -116,9 +117,9 @@ QStringList CollectionVQ70::GetTypeList(int)
 QStringList CollectionVQ70::GetUnitList(QString type)
 {
     if (type == Thermocouple)
-        return {QStringLiteral("℃"), QStringLiteral("mV")};
+        return {Vocabulary::Celsius, QStringLiteral("mV")};
     if (type == Thermistor || type == Platinum)
-        return {QStringLiteral("℃"), QStringLiteral("Ω")};
+        return {Vocabulary::Celsius, Vocabulary::Ohm};
     return UnitList;
 }
 
@@ -201,7 +202,7 @@ bool CollectionVQ70::setTypes(QList<Struct_Channel> channels)
 bool CollectionVQ70::setUnit(QList<Struct_Channel> channels)
 {
     return SettingPerChannel(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
-        return c.Unit == QStringLiteral("℃") ? QStringLiteral("0") : QStringLiteral("1");
+        return c.Unit == Vocabulary::Celsius ? QStringLiteral("0") : QStringLiteral("1");
     });
 }
 
@@ -283,7 +284,7 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
         channel.Type = types.at(i);
         if (!readRange(channel.Type, channel.Number, channel.Range))
             return false;
-        channel.Unit = converted.at(i) ? QStringLiteral("℃") : GetUnitList(channel.Type).at(1);
+        channel.Unit = converted.at(i) ? Vocabulary::Celsius : GetUnitList(channel.Type).at(1);
         channel.Wire = wires.at(i);
         read << channel;
     }

@@ -1,6 +1,7 @@
 #include "CollectionVQ80.h"
 
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -21,8 +22,8 @@ const QStringList FunctionCodes{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
                                 QStringLiteral("10KΩ")};
 // Rate names: the position plus one is the "RATE" argument and the seconds per channel.
-const QStringList RateNames{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速"),
-                            QStringLiteral("标准")};
+const QStringList RateNames{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow,
+                            Vocabulary::Standard};
 
 // Which record fields the six coefficients of "TEMP:RES:COEF" carry, by conversion function.
 struct CoefficientField
@@ -65,9 +66,9 @@ QString one(unsigned n)
 
 CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
-    , TypeList{QStringLiteral("热电阻")}
-    , UnitList{QStringLiteral("℃"), QStringLiteral("Ω")}
-    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    , TypeList{Vocabulary::ResistanceSensor}
+    , UnitList{Vocabulary::Celsius, Vocabulary::Ohm}
+    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
     , RateList(RateNames)
     , FunctionList(FunctionCodes)
 {

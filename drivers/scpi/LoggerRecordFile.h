@@ -5,6 +5,7 @@
 // is taken from that channel's own column, so extra columns never shift values between channels.
 
 #include "Collection.h"
+#include "Vocabulary.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,7 +23,7 @@ struct RecordFileForm
     // Each probe is named twice (temperature, then humidity): a column at an odd field position
     // is channel 2n - 1, one at an even position channel 2n.
     bool PairedColumns = false;
-    // The unit "C" in a header stands for "℃".
+    // The unit "C" in a header stands for Vocabulary::Celsius.
     bool CelsiusUnit = true;
     // Card loggers name their columns "B<board>-Ch<channel>(<unit>)", channel number
     // board × 100 + channel; the first column after the time must be such a column.

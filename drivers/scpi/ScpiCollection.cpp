@@ -3,6 +3,7 @@
 #include "Pacing.h"
 #include "ScpiLoggerTables.h"
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -18,10 +19,10 @@ QString wireName(const QString &field)
 {
     const QString code = field.trimmed();
     if (code == QLatin1String("2"))
-        return QStringLiteral("二线制");
+        return Vocabulary::TwoWire;
     if (code == QLatin1String("3"))
-        return QStringLiteral("三线制");
-    return QStringLiteral("四线制");
+        return Vocabulary::ThreeWire;
+    return Vocabulary::FourWire;
 }
 
 QString oneChannel(unsigned channel)
@@ -344,7 +345,7 @@ void ScpiCollection::ClearCoefficients(Struct_Channel &channel)
 bool ScpiCollection::ReadTypeCoefficients(Struct_Channel &channel)
 {
     ClearCoefficients(channel);
-    if (channel.Type == QStringLiteral("热敏电阻")) {
+    if (channel.Type == Vocabulary::Thermistor) {
         double a, b, c, d;
         if (!getNTCCoefficient(channel.Number, a, b, c, d))
             return false;
@@ -352,7 +353,7 @@ bool ScpiCollection::ReadTypeCoefficients(Struct_Channel &channel)
         channel.B = coefficientText(b);
         channel.C = coefficientText(c);
         channel.D = coefficientText(d);
-    } else if (channel.Type == QStringLiteral("铂电阻")) {
+    } else if (channel.Type == Vocabulary::Platinum) {
         double r0, a, b, c, a4, b4;
         if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
             return false;
@@ -438,9 +439,9 @@ bool ScpiCollection::setFiltering(QString filtering)
 
 double ScpiCollection::MinInterval(const QString &rate, double fast)
 {
-    if (rate == QStringLiteral("快速"))
+    if (rate == Vocabulary::Fast)
         return fast;
-    if (rate == QStringLiteral("中速"))
+    if (rate == Vocabulary::Medium)
         return 0.5;
     return 1.0;
 }

@@ -1,15 +1,16 @@
 #include "ScpiCommands.h"
 
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 using namespace scpitables;
 
 namespace {
 QString wireCode(const Struct_Channel &channel)
 {
-    if (channel.Wire == QStringLiteral("二线制"))
+    if (channel.Wire == Vocabulary::TwoWire)
         return QStringLiteral("2");
-    if (channel.Wire == QStringLiteral("三线制"))
+    if (channel.Wire == Vocabulary::ThreeWire)
         return QStringLiteral("3");
     return QStringLiteral("4");
 }
@@ -36,7 +37,7 @@ constexpr quint32 PressureChannel = 69;
 
 QString unitCode(const Struct_Channel &channel)
 {
-    static const QStringList converted{QStringLiteral("℃"), QStringLiteral("KPa"), QStringLiteral("%RH")};
+    static const QStringList converted{Vocabulary::Celsius, QStringLiteral("KPa"), QStringLiteral("%RH")};
     return converted.contains(channel.Unit) ? QStringLiteral("0") : QStringLiteral("1");
 }
 
@@ -50,11 +51,11 @@ QString oneChannel(unsigned channel)
 bool ScpiChannelCommands::setRate(QString rate)
 {
     QString argument;
-    if (rate == QStringLiteral("快速"))
+    if (rate == Vocabulary::Fast)
         argument = QStringLiteral("FAST");
-    else if (rate == QStringLiteral("中速"))
+    else if (rate == Vocabulary::Medium)
         argument = QStringLiteral("MED");
-    else if (rate == QStringLiteral("慢速"))
+    else if (rate == Vocabulary::Slow)
         argument = QStringLiteral("SLOW");
     return Setting(QStringLiteral("RATE ") + argument);
 }

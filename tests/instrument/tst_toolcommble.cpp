@@ -1,10 +1,11 @@
-// The Bluetooth LE link end to end: a line driver of kind "蓝牙" over the transport, against a fake
+// The Bluetooth LE link end to end: a line driver of kind Vocabulary::Bluetooth over the transport, against a fake
 // Bluetooth stack (this machine has no adapter), and the build without Bluetooth.
 #include "BleFakeBackend.h"
 #include "BleNullBackend.h"
 #include "LineDriver.h"
 #include "TestMain.h"
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QFile>

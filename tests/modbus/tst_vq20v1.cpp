@@ -6,15 +6,16 @@
 #include "RecordImport.h"
 #include "SimPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Ohm = QStringLiteral("Ω");
-const QString TwoWire = QStringLiteral("二线制");
-const QString FourWire = QStringLiteral("四线制");
-const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString TwoWire = Vocabulary::TwoWire;
+const QString FourWire = Vocabulary::FourWire;
+const QString Thermistor = Vocabulary::Thermistor;
 
 struct Vq20Peer : SimPeer<Vq20V1Sim>
 {
@@ -102,13 +103,13 @@ private slots:
                              << "CollectionVQ20_PCR_V1" << QStringList{Thermistor}
                              << QStringList{Celsius, Ohm} << 1 << 1;
         QTest::newRow("RTD-V1") << "VQ20-RTD-V1"
-                                << "CollectionVQ20_RTD_V1" << QStringList{"铂电阻"}
+                                << "CollectionVQ20_RTD_V1" << QStringList{Vocabulary::Platinum}
                                 << QStringList{Celsius, Ohm} << 3 << 1;
         QTest::newRow("TC-V1") << "VQ20-TC-V1"
-                               << "CollectionVQ20_TC_V1" << QStringList{"热电偶"}
+                               << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
                                << QStringList{Celsius, "mV"} << 1 << 20;
         QTest::newRow("TC") << "VQ20-TC"
-                            << "CollectionVQ20_TC_V1" << QStringList{"热电偶"} << QStringList{Celsius, "mV"}
+                            << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple} << QStringList{Celsius, "mV"}
                             << 1 << 20;
     }
     void modelsGiveClassAndLists()
@@ -129,7 +130,7 @@ private slots:
         QCOMPARE(driver->GetFunctionList(QString()).size(), functions);
         QCOMPARE(driver->GetChannelCount(), 16);
         QCOMPARE(driver->GetChannelNumbers().last(), QStringLiteral("16"));
-        QCOMPARE(driver->GetCommunicationList(), QStringList({"串口", "网络"}));
+        QCOMPARE(driver->GetCommunicationList(), QStringList({Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(driver->GetMinInterval(QString(), 16), 2.4);
     }
 
@@ -229,7 +230,7 @@ private slots:
         QVERIFY(peer.requests().isEmpty());
         // The scan of a four-wire set-up has eight positions only.
         if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
-            QVERIFY(!driver->SetScanInfo(QStringLiteral("快速"), 1.0, channels));
+            QVERIFY(!driver->SetScanInfo(Vocabulary::Fast, 1.0, channels));
         QVERIFY(driver->Close());
     }
 
@@ -297,17 +298,17 @@ private slots:
         QVERIFY(!driver->ReadOneScan(values)); // no scan set up yet: nothing to ask for
         QVERIFY(peer.requests().isEmpty());
 
-        QVERIFY(driver->SetScanInfo(QStringLiteral("中速"), 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
         QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
 
-        QVERIFY(driver->SetScanInfo(QStringLiteral("快速"), 1.0, twoWire("R(T)", {{3, Ohm}})));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})));
         QVERIFY(driver->ReadValues(values));
         QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
 
         peer.endpoint->clearLog();
-        QVERIFY(driver->SetScanInfo(QStringLiteral("慢速"), 1.0,
+        QVERIFY(driver->SetScanInfo(Vocabulary::Slow, 1.0,
                                     {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
@@ -373,7 +374,7 @@ private slots:
             QCOMPARE(read.Offset_B, -0.5f);
             QCOMPARE(read.A, QStringLiteral("0"));
         } else {
-            QCOMPARE(Coefficients::value(range == QLatin1String("R(T)") || range.endsWith(QStringLiteral("Ω"))
+            QCOMPARE(Coefficients::value(range == QLatin1String("R(T)") || range.endsWith(Vocabulary::Ohm)
                                              ? read.A
                                              : read.R0),
                      double(stored.first()));
@@ -387,7 +388,7 @@ private slots:
         Vq20Peer peer;
         peer.model->setException(0x0010, 4);
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        Struct_Channel c = channel(1, QStringLiteral("热电偶"), QStringLiteral("K"), TwoWire, Celsius);
+        Struct_Channel c = channel(1, Vocabulary::Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
         c.Offset_M = 2.0f;
         QVERIFY(!driver->SetCoefficient(c));
         QCOMPARE(peer.requests().size(), 3);
@@ -468,7 +469,7 @@ private slots:
         Vq20Peer peer;
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
         QVERIFY(
-            driver->SetScanInfo(QStringLiteral("快速"), 1.0, {channel(1, "热电偶", "K", TwoWire, Celsius)}));
+            driver->SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
         QList<double> values;
         peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
         QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block

@@ -4,6 +4,7 @@
 #include "ModbusPeer.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -11,12 +12,12 @@
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Ohm = QStringLiteral("Ω");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
-const QString FourWire = QStringLiteral("四线制");
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermocouple = Vocabulary::Thermocouple;
+const QString FourWire = Vocabulary::FourWire;
 
 // An instrument that sends one register less than asked for in its value blocks.
 class ShortValuesSim : public ModbusSimProtocol
@@ -215,8 +216,8 @@ private slots:
     {
         OpenedVq40 o(ModbusSim::vq40n());
         QString error;
-        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", "二线制", Celsius),
-                                      channel(103, Thermistor, "Other", "三线制", Ohm),
+        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", Vocabulary::TwoWire, Celsius),
+                                      channel(103, Thermistor, "Other", Vocabulary::ThreeWire, Ohm),
                                       channel(201, Platinum, "CVD", "Auto", Celsius)},
                                      error),
                  qPrintable(error));
@@ -234,7 +235,7 @@ private slots:
         sim->setBytes(857, QByteArray::fromHex("abaaaaaa")); // channel 101 reads "Auto"
         OpenedVq40 o(std::move(sim));
         QString error;
-        QVERIFY(o.driver->SetChannel({channel(102, Thermistor, "R(T)", "二线制", Celsius)}, error));
+        QVERIFY(o.driver->SetChannel({channel(102, Thermistor, "R(T)", Vocabulary::TwoWire, Celsius)}, error));
         QVERIFY(o.peer.sim->writes().isEmpty()); // no wiring write, and the function is unchanged
         QVERIFY(o.driver->Close());
     }
@@ -396,7 +397,7 @@ private slots:
         CollectionVQ40_N driver; // before Open: twelve thermistor cards
         QCOMPARE(driver.GetChannelCount(), 96);
         QCOMPARE(driver.GetFunctionList(Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(driver.GetFunctionList("湿度"), QStringList{"Auto"});
+        QCOMPARE(driver.GetFunctionList(Vocabulary::Humidity), QStringList{"Auto"});
         QCOMPARE(driver.GetUnitList(Thermocouple), (QStringList{Celsius, "V"}));
         QCOMPARE(driver.GetEditableColumns("Other"),
                  (QList<bool>{true, true, false, false, false, false, false, false, false, false, false}));

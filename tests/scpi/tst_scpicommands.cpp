@@ -3,6 +3,7 @@
 // logger.
 #include "ScpiRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using scpitest::channel;
 using scpitest::Rig;
@@ -63,8 +64,8 @@ QList<Struct_Channel> thermocouples(quint32 first, quint32 last, const QString &
 {
     QList<Struct_Channel> channels;
     for (quint32 n = first; n <= last; ++n)
-        channels << channel(n, QStringLiteral("热电偶"), n == 69 ? QStringLiteral("Auto") : type, QString(),
-                            QStringLiteral("℃"));
+        channels << channel(n, Vocabulary::Thermocouple, n == 69 ? QStringLiteral("Auto") : type, QString(),
+                            Vocabulary::Celsius);
     return channels;
 }
 
@@ -265,16 +266,16 @@ private slots:
             << ntc << none << setter([](ScpiTypeCommands &d) { return d.setFiltering("15"); })
             << QByteArrayList{"SYST:FILTERING 15\r\n"} << true << "";
         QTest::newRow("setRate fast")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate("快速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Fast); })
             << QByteArrayList{"RATE FAST\r\n"} << true << "";
         QTest::newRow("setRate medium")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate("中速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Medium); })
             << QByteArrayList{"RATE MED\r\n"} << true << "";
         QTest::newRow("setRate slow")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate("慢速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Slow); })
             << QByteArrayList{"RATE SLOW\r\n"} << true << "";
         QTest::newRow("setRate other")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate("标准"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Standard); })
             << QByteArrayList{"RATE \r\n"} << false << "";
         QTest::newRow("SetTime") << ntc << none << setter([](ScpiTypeCommands &d) {
             return d.SetTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
@@ -315,15 +316,15 @@ private slots:
         }) << QByteArrayList{"TEMP:RTD:TYPE 0,1,2,3,4,0,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
         QTest::newRow("setNTCUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
-            return d.setNTCUnit(withUnits({"℃", "Ω", "KPa", "%RH", "mV", "V"}));
+            return d.setNTCUnit(withUnits({Vocabulary::Celsius, Vocabulary::Ohm, "KPa", "%RH", "mV", "V"}));
         }) << QByteArrayList{"TEMP:NTC:RES 0,1,0,0,1,1,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
         QTest::newRow("setRTDUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
-            return d.setRTDUnit(withUnits({"Ω", "℃"}));
+            return d.setRTDUnit(withUnits({Vocabulary::Ohm, Vocabulary::Celsius}));
         }) << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"}
                                     << true << "";
         QTest::newRow("setWire") << ntc << none << setter([](ScpiTypeCommands &d) {
-            return d.setWire(withWires({"二线制", "三线制", "四线制", "Auto"}));
+            return d.setWire(withWires({Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
         }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"}
                                  << true << "";
         QTest::newRow("setWire empty")
