@@ -29,6 +29,157 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionDevice</name>
+    <message>
+        <source>设备列表</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>采集设备设置</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>采集速率：</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>扫描间隔</source>
+        <translation>Scan interval</translation>
+    </message>
+    <message>
+        <source>采集速率</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>通讯类型</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通讯参数1</source>
+        <translation>Parameter 1</translation>
+    </message>
+    <message>
+        <source>通讯参数2</source>
+        <translation>Parameter 2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>请先输入序列号！</source>
+        <translation>Please enter the serial number first!</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>Please check that the parameters entered are valid!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved.</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的文件！</source>
+        <translation>Please choose the device to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Deleting the data failed!</translation>
+    </message>
+</context>
+<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>
@@ -621,6 +772,32 @@ This function is not available in this version yet.</translation>
     <message>
         <source>输入的端口不合法！</source>
         <translation>The port is not valid (1 to 65535)!</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDevice</name>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear all</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDeviceClass</name>
+    <message>
+        <source>设备支持</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>支持的设备</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
     </message>
 </context>
 <context>

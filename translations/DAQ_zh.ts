@@ -29,6 +29,157 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionDevice</name>
+    <message>
+        <source>设备列表</source>
+        <translation>设备列表</translation>
+    </message>
+    <message>
+        <source>采集设备设置</source>
+        <translation>采集设备设置</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>设备型号：</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>序列号：</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>扫描间隔：</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>采集速率：</source>
+        <translation>采集速率：</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>通讯方式：</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>设备名：</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>端口号：</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>刷新</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>波特率：</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP地址：</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>连接状态</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>设备型号</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>序列号</translation>
+    </message>
+    <message>
+        <source>扫描间隔</source>
+        <translation>扫描间隔</translation>
+    </message>
+    <message>
+        <source>采集速率</source>
+        <translation>采集速率</translation>
+    </message>
+    <message>
+        <source>通讯类型</source>
+        <translation>通讯类型</translation>
+    </message>
+    <message>
+        <source>通讯参数1</source>
+        <translation>通讯参数1</translation>
+    </message>
+    <message>
+        <source>通讯参数2</source>
+        <translation>通讯参数2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>当前型号不支持！</translation>
+    </message>
+    <message>
+        <source>请先输入序列号！</source>
+        <translation>请先输入序列号！</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>请检查输入的参数是否合规！</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>数据保存成功！</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的文件！</source>
+        <translation>请先选择需要删除的文件！</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>：是否删除?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>删除数据失败！</translation>
+    </message>
+</context>
+<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>
@@ -621,6 +772,32 @@
     <message>
         <source>输入的端口不合法！</source>
         <translation>输入的端口不合法！</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDevice</name>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>取消全选</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDeviceClass</name>
+    <message>
+        <source>设备支持</source>
+        <translation>设备支持</translation>
+    </message>
+    <message>
+        <source>支持的设备</source>
+        <translation>支持的设备</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>全选</translation>
     </message>
 </context>
 <context>
