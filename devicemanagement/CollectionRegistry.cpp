@@ -9,16 +9,9 @@
 #include "CollectionVQ70.h"
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
-
-#include <QSettings>
-#include <QTextCodec>
-#include <memory>
+#include "ModelConfig.h"
 
 namespace {
-
-const QString ConfigFile = QStringLiteral("config.ini");
-const QString ModelsKey = QStringLiteral("/Acquisition/Mode");
-const QString AliasKeyPrefix = QStringLiteral("/Name/");
 
 // The supported names in the order the pages list them.
 const char *const SupportedModels[] = {
@@ -112,13 +105,6 @@ const FactoryRow Factory[] = {
     {"KV70", nullptr},
 };
 
-std::unique_ptr<QSettings> openConfig()
-{
-    auto settings = std::make_unique<QSettings>(ConfigFile, QSettings::IniFormat);
-    settings->setIniCodec(QTextCodec::codecForName("UTF-8"));
-    return settings;
-}
-
 template<size_t N>
 QStringList toList(const char *const (&names)[N])
 {
@@ -140,10 +126,10 @@ QStringList GetEnabledCollectionModels()
 {
     const QStringList supported = GetCollectionModels();
     const QStringList accepted = supported + toList(AdditionalModels);
-    auto config = openConfig();
-    const QStringList stored = config->value(ModelsKey).toStringList();
+    auto config = ModelConfig::open();
+    const QStringList stored = config->value(ModelConfig::ModelsKey).toStringList();
     if (stored.isEmpty()) {
-        config->setValue(ModelsKey, supported);
+        config->setValue(ModelConfig::ModelsKey, supported);
         return supported;
     }
     QStringList enabled;
@@ -156,8 +142,8 @@ QStringList GetEnabledCollectionModels()
 
 QString GetModelAlias(const QString &model)
 {
-    const QString key = AliasKeyPrefix + model;
-    auto config = openConfig();
+    const QString key = ModelConfig::AliasKeyPrefix + model;
+    auto config = ModelConfig::open();
     const QString stored = config->value(key).toString();
     if (!stored.isEmpty())
         return stored;

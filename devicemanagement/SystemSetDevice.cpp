@@ -1,17 +1,8 @@
 #include "SystemSetDevice.h"
 
 #include "CollectionRegistry.h"
+#include "ModelConfig.h"
 #include "ui_SystemSetDevice.h"
-
-#include <QSettings>
-#include <QTextCodec>
-
-namespace {
-
-const QString ConfigFile = QStringLiteral("config.ini");
-const QString ModelsKey = QStringLiteral("/Acquisition/Mode");
-
-} // namespace
 
 SystemSetDevice::SystemSetDevice(QWidget *parent) : QDialog(parent), ui(new Ui::SystemSetDeviceClass)
 {
@@ -25,9 +16,7 @@ SystemSetDevice::SystemSetDevice(QWidget *parent) : QDialog(parent), ui(new Ui::
     }
     connect(ui->pushButton, &QPushButton::clicked, this, &SystemSetDevice::All_clicked);
 
-    QSettings config(ConfigFile, QSettings::IniFormat);
-    config.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    for (const QString &name : config.value(ModelsKey).toStringList()) {
+    for (const QString &name : ModelConfig::open()->value(ModelConfig::ModelsKey).toStringList()) {
         const int index = ModelNames.indexOf(name);
         if (index >= 0)
             CheckBoxes.at(index)->setChecked(true);
@@ -45,9 +34,7 @@ SystemSetDevice::~SystemSetDevice()
     }
     // A visit must not make the devices stored under an older name unselectable.
     checked += UnlistedNames;
-    QSettings config(ConfigFile, QSettings::IniFormat);
-    config.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    config.setValue(ModelsKey, checked);
+    ModelConfig::open()->setValue(ModelConfig::ModelsKey, checked);
     delete ui;
 }
 
