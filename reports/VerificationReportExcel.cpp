@@ -277,6 +277,25 @@ bool VerificationReportExcel::writeTitle(const QString &text, int columns)
     return true;
 }
 
+bool VerificationReportExcel::startSheet(const QString &name, const QString &title, int titleColumns)
+{
+    m_row = 1;
+    return m_book.addSheet(name) && writeTitle(title, titleColumns);
+}
+
+// A column header on the cursor row.
+bool VerificationReportExcel::writeHeads(const QStringList &heads)
+{
+    if (!m_book.setRowHeight(m_row, 20))
+        return false;
+    for (int c = 0; c < heads.size(); ++c) {
+        if (!m_book.writeText(m_row, c + 1, heads.at(c), m_columnHeader))
+            return false;
+    }
+    ++m_row;
+    return true;
+}
+
 // One line of cells from column 1, striped on every fifth sheet row.
 bool VerificationReportExcel::writeCells(int row, const QStringList &cells)
 {
@@ -319,22 +338,13 @@ bool VerificationReportExcel::workDataTable()
 {
     const int channels = m_content.channelCount();
     for (int s = 0; s < m_content.segments().size(); ++s) {
-        m_row = 1;
-        if (!m_book.addSheet(m_texts.WorkDataTitle + QString::number(s + 1))
-            || !writeTitle(m_texts.WorkDataTitle, channels + 1))
+        if (!startSheet(m_texts.WorkDataTitle + QString::number(s + 1), m_texts.WorkDataTitle, channels + 1))
             return false;
         QStringList heads{m_texts.Time};
         for (int c = 0; c < channels; ++c)
             heads.append(m_content.channelHead(c));
-        if (!m_book.setColumns(1, 1, 24) || !m_book.setColumns(2, qMax(channels, 7) + 1, 16)
-            || !m_book.setRowHeight(m_row, 20))
-            return false;
-        for (int c = 0; c < heads.size(); ++c) {
-            if (!m_book.writeText(m_row, c + 1, heads.at(c), m_columnHeader))
-                return false;
-        }
-        ++m_row;
-        if (!openingLine(s))
+        if (!m_book.setColumns(1, 1, 24) || !m_book.setColumns(2, qMax(channels, 7) + 1, 16) || !writeHeads(heads)
+            || !openingLine(s))
             return false;
         const ReportSegment &segment = m_content.segments().at(s);
         for (int r = segment.FirstRow; r < segment.FirstRow + segment.rowCount(); ++r) {
@@ -351,9 +361,8 @@ bool VerificationReportExcel::workDataTable()
 bool VerificationReportExcel::verticalTable(int group)
 {
     const QString &q = m_content.quantityName(group);
-    m_row = 1;
-    if (!m_book.addSheet(tableSheetName(group == 0 ? ReportContent::Vertical1 : ReportContent::Vertical2))
-        || !writeTitle(q + m_texts.VerticalTitle, 8))
+    if (!startSheet(tableSheetName(group == 0 ? ReportContent::Vertical1 : ReportContent::Vertical2),
+                    q + m_texts.VerticalTitle, 8))
         return false;
     const QStringList labels = m_content.summaryLabels(group, m_texts);
     const QStringList heads = m_content.verticalHeads(group, m_texts);
@@ -370,13 +379,8 @@ bool VerificationReportExcel::verticalTable(int group)
             ++m_row;
         }
         ++m_row;
-        if (!m_book.setRowHeight(m_row, 20) || !m_book.setColumns(1, 8, 17))
+        if (!m_book.setColumns(1, 8, 17) || !writeHeads(heads))
             return false;
-        for (int c = 0; c < heads.size(); ++c) {
-            if (!m_book.writeText(m_row, c + 1, heads.at(c), m_columnHeader))
-                return false;
-        }
-        ++m_row;
         for (int c = 0; c < analysis.Lines.size(); ++c) {
             if (!writeValueRow(analysis.Labels.at(c), m_content.numbers(analysis.Lines.at(c))))
                 return false;
@@ -390,18 +394,11 @@ bool VerificationReportExcel::verticalTable(int group)
 bool VerificationReportExcel::horizontalTable(int group)
 {
     const QString &q = m_content.quantityName(group);
-    m_row = 1;
-    if (!m_book.addSheet(tableSheetName(group == 0 ? ReportContent::Horizontal1 : ReportContent::Horizontal2))
-        || !writeTitle(q + m_texts.HorizontalTitle, 10))
+    if (!startSheet(tableSheetName(group == 0 ? ReportContent::Horizontal1 : ReportContent::Horizontal2),
+                    q + m_texts.HorizontalTitle, 10)
+        || !m_book.setColumns(1, 1, 24) || !m_book.setColumns(2, 10, 17)
+        || !writeHeads(m_content.horizontalHeads(group, m_texts)))
         return false;
-    const QStringList heads = m_content.horizontalHeads(group, m_texts);
-    if (!m_book.setRowHeight(m_row, 20) || !m_book.setColumns(1, 1, 24) || !m_book.setColumns(2, 10, 17))
-        return false;
-    for (int c = 0; c < heads.size(); ++c) {
-        if (!m_book.writeText(m_row, c + 1, heads.at(c), m_columnHeader))
-            return false;
-    }
-    ++m_row;
     for (int s = 0; s < m_content.segments().size(); ++s) {
         if (!openingLine(s))
             return false;

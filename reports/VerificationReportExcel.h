@@ -43,6 +43,9 @@ private:
     bool writeMerged(const QString &text, XlsxBook::Format format, int row, int column, int extra);
     bool writeHeading(const QString &text);
     bool writeTitle(const QString &text, int columns);
+    // A new sheet with its title row; the cursor on the row below.
+    bool startSheet(const QString &name, const QString &title, int titleColumns);
+    bool writeHeads(const QStringList &heads);
     bool writeCells(int row, const QStringList &cells);
     bool writeValueRow(const QString &first, const QStringList &numbers);
     bool openingLine(int segment);
