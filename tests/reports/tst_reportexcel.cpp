@@ -3,6 +3,7 @@
 #include "ReportFixture.h"
 #include "ScratchDatabase.h"
 #include "VerificationReportExcel.h"
+#include "WorkerCall.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,6 +113,7 @@ private slots:
     void workDataSheets_data();
     void workDataSheets();
     void analysisSheets();
+    void writesOnAWorker();
     void sameQuantityNamesGetUniqueSheets();
     void sheetRowsMatchTheWorkbook_data();
     void sheetRowsMatchTheWorkbook();
@@ -286,6 +288,24 @@ void TestReportExcel::analysisSheets()
     QVERIFY(widthIs(vertical, QStringLiteral("H"), 17));
     const QJsonObject humidity = sheet(book, QStringLiteral("湿度竖向分析表"));
     QCOMPARE(cell(humidity, "A10"), QStringLiteral("1-1"));
+}
+
+void TestReportExcel::writesOnAWorker()
+{
+    const QString path = m_dir.filePath(QStringLiteral("worker.xls"));
+    Tool::Struct_Parameters project = reportProject(QStringLiteral("worker"), units(2));
+    QList<Tool::Struct_ParametersData> samples = reportSamples(project, 5, [](int r, int) { return QString::number(r); });
+    QVERIFY(storeProject(project, samples));
+    // The export worker hands everything over by value; the page's thread keeps running.
+    const std::optional<bool> written = callOnWorker<bool>([project, samples, path] {
+        VerificationReportExcel writer(path);
+        writer.SetData(2, {true, false, true, false, false}, project, samples, {reportBase()},
+                       {reportBase().addSecs(4)}, {QStringLiteral("a")}, QStringLiteral("V2.0.13"));
+        return writer.frontPage() && writer.trendPicture(chart()) && writer.writeTables() && writer.save();
+    });
+    QVERIFY(written.has_value());
+    QVERIFY(*written);
+    QCOMPARE(readXlsx(path).value("sheets").toArray().size(), 3);
 }
 
 void TestReportExcel::sameQuantityNamesGetUniqueSheets()

@@ -4,6 +4,7 @@
 #include "ReportFixture.h"
 #include "ScratchDatabase.h"
 #include "VerificationReportPDF.h"
+#include "WorkerCall.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -67,6 +68,7 @@ private slots:
     void workDataPages();
     void analysisPages();
     void cjkFontIsEmbedded();
+    void writesOnAWorker();
     void timeTextFitsItsColumn();
     void failuresLeaveNoFile_data();
     void failuresLeaveNoFile();
@@ -208,6 +210,22 @@ void TestReportPdf::cjkFontIsEmbedded()
             embedded = embedded || line.contains(QLatin1String(" yes "));
     }
     QVERIFY(embedded);
+}
+
+void TestReportPdf::writesOnAWorker()
+{
+    // The export worker hands everything over by value; the page's thread keeps running.
+    const Inputs in = stored(3, 30);
+    const QString path = m_dir.filePath(QStringLiteral("worker.pdf"));
+    const std::optional<bool> written = callOnWorker<bool>([in, path] {
+        VerificationReportPDF writer(path);
+        writer.SetData(2, {true, true, false, false, false}, in.project, in.samples, {reportBase()},
+                       {reportBase().addSecs(29)}, {QStringLiteral("a")}, QStringLiteral("V2.0.13"));
+        return runPdf(writer);
+    });
+    QVERIFY(written.has_value());
+    QVERIFY(*written);
+    QCOMPARE(pdfPageCount(path), 6);
 }
 
 void TestReportPdf::timeTextFitsItsColumn()
