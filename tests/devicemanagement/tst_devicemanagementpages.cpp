@@ -40,7 +40,7 @@ class DeviceManagementPagesTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
+    std::unique_ptr<ScratchDir> m_folder;
     std::unique_ptr<ScriptedPrompt> m_prompt;
 
 private slots:
@@ -52,8 +52,7 @@ private slots:
 
     void init()
     {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(m_folder->path());
+        m_folder = std::make_unique<ScratchDir>();
         m_prompt = std::make_unique<ScriptedPrompt>();
         writeEnabledModels({"VQ30", "VQ70", "VQ90-NTC"});
     }
@@ -61,7 +60,6 @@ private slots:
     void cleanup()
     {
         m_prompt.reset();
-        QDir::setCurrent(QDir::tempPath());
         m_folder.reset();
     }
 
