@@ -180,15 +180,16 @@ void AcquisitionDevice::Communication_clicked(const QString &kindText)
     const bool bluetooth = kind == ToolComm::bluetoothKind();
     if (!serial && !network && !bluetooth)
         return;
-    for (QWidget *widget : {static_cast<QWidget *>(ui->label_Com), static_cast<QWidget *>(ui->comboBox_Com),
-                            static_cast<QWidget *>(ui->pushButton_Refresh), static_cast<QWidget *>(ui->label_BaudRate),
-                            static_cast<QWidget *>(ui->comboBox_BaudRate)})
+    const QList<QWidget *> serialRows{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh, ui->label_BaudRate,
+                                      ui->comboBox_BaudRate};
+    const QList<QWidget *> networkRows{ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate};
+    const QList<QWidget *> bluetoothRows{ui->label_BLE, ui->comboBox_BLE};
+    for (QWidget *widget : serialRows)
         widget->setVisible(serial);
-    for (QWidget *widget : {static_cast<QWidget *>(ui->label_IP), static_cast<QWidget *>(ui->lineEdit_Com),
-                            static_cast<QWidget *>(ui->label_Port), static_cast<QWidget *>(ui->lineEdit_BaudRate)})
+    for (QWidget *widget : networkRows)
         widget->setVisible(network);
-    ui->label_BLE->setVisible(bluetooth);
-    ui->comboBox_BLE->setVisible(bluetooth);
+    for (QWidget *widget : bluetoothRows)
+        widget->setVisible(bluetooth);
 
     if (serial) {
         Refresh_clicked();
