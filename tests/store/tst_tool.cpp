@@ -508,11 +508,50 @@ private slots:
         QCOMPARE(storedRows("select count(*) from SystemSet").first().first(), QString("2"));
     }
 
-    void settingsUnknownKeyModifyChangesNothing()
+    // A write is stored whether or not the key was read before; a quote in the key is a key.
+    void settingsWriteStores_data()
     {
-        QVERIFY(Tool::modifySystemSet("NeverRead", "x"));
-        QVERIFY(Tool::modifySystemSetBool("x' OR '1'='1", true));
-        QVERIFY(storedRows("select * from SystemSet").isEmpty());
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text, fresh row") << "BackupPath" << false << QVariant("/备份") << QVariant() << "/备份";
+        QTest::newRow("text, read first") << "BackupPath" << true << QVariant("/备份") << QVariant() << "/备份";
+        QTest::newRow("text, update") << "EmailHost" << false << QVariant("a") << QVariant("b") << "b";
+        QTest::newRow("text, same value twice") << "BackupCycle" << false << QVariant("3") << QVariant("3") << "3";
+        QTest::newRow("text, empty") << "EmailUser" << true << QVariant("") << QVariant() << "";
+        QTest::newRow("bool, fresh row") << "AutoBackup" << false << QVariant(true) << QVariant() << "true";
+        QTest::newRow("bool, read first") << "AutoBackup" << true << QVariant(true) << QVariant() << "true";
+        QTest::newRow("bool, update") << "Switch_DeviceSet" << false << QVariant(true) << QVariant(false) << "false";
+        QTest::newRow("quoted key") << "x' OR '1'='1" << false << QVariant(true) << QVariant() << "true";
+    }
+    void settingsWriteStores()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readFirst);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(QString, stored);
+        QString data;
+        if (readFirst)
+            QVERIFY(Tool::getSystemSet(name, data));
+        for (const QVariant &value : {first, second}) {
+            if (!value.isValid())
+                continue;
+            QVERIFY(value.type() == QVariant::Bool ? Tool::modifySystemSetBool(name, value.toBool())
+                                                   : Tool::modifySystemSet(name, value.toString()));
+        }
+        QVERIFY(Tool::getSystemSet(name, data));
+        QCOMPARE(data, stored);
+        QCOMPARE(storedRows("select * from SystemSet"), (QList<QStringList>{{name, stored}}));
+    }
+
+    void settingsWriteWithoutTableFails()
+    {
+        QVERIFY(runStatement("DROP TABLE SystemSet"));
+        QVERIFY(!Tool::modifySystemSet("BackupPath", "/x"));
+        QVERIFY(!Tool::modifySystemSetBool("AutoBackup", true));
     }
 
     void settingsBoolTexts_data()
