@@ -132,6 +132,8 @@ bool Halvex::connectDatabase()
 
 bool Halvex::openDatabase()
 {
+    // A restore that was cut off between its steps left the old database kept aside.
+    DatabaseBackup::recoverKeptAside(DatabaseFile);
     if (!connectDatabase()) {
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
         return false;

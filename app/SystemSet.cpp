@@ -25,7 +25,6 @@ namespace {
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 // The restored copy is made and checked beside the database, so that swapping it in is a rename.
 const QString RestoreFile = QStringLiteral("DAQ.db3.restore");
-const QString PreviousFile = QStringLiteral("DAQ.db3.previous");
 const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString Chinese = QStringLiteral("中文");
 const QString DefaultMailPort = QStringLiteral("465");
@@ -81,21 +80,6 @@ bool prepareRestore(const QString &chosen)
         return true;
     QFile::remove(RestoreFile);
     return false;
-}
-
-// Replaces "DAQ.db3" by the checked copy while no connection holds it; on any failure the old
-// file is back in its place.
-bool swapInRestored()
-{
-    QFile::remove(PreviousFile);
-    if (QFile::exists(DatabaseFile) && !QFile::rename(DatabaseFile, PreviousFile))
-        return false;
-    if (!QFile::rename(RestoreFile, DatabaseFile)) {
-        QFile::rename(PreviousFile, DatabaseFile);
-        return false;
-    }
-    QFile::remove(PreviousFile);
-    return true;
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -329,7 +313,7 @@ void SystemSet::restoreDone(bool ok)
         return;
     }
     emit SQListClose_signals();
-    const bool swapped = swapInRestored();
+    const bool swapped = DatabaseBackup::replaceDatabase(RestoreFile, DatabaseFile);
     if (!swapped)
         QFile::remove(RestoreFile);
     // Whatever the swap did, the program goes on with a database.
