@@ -279,7 +279,8 @@ void SystemSet::Backups_clicked()
 void SystemSet::backupDone(bool ok, const QString &target, const QDateTime &time)
 {
     if (!ok) {
-        tip(tr("备份失败！"));
+        // A backup never overwrites, so within one minute there is only one.
+        tip(QFileInfo::exists(target) ? tr("这一分钟的备份已存在，请稍后再备份！") : tr("备份失败！"));
         return;
     }
     qInfo() << "路径为：" << target;

@@ -622,6 +622,10 @@ This function is not available in this version yet.</translation>
         <source>输入的端口不合法！</source>
         <translation>The port is not valid (1 to 65535)!</translation>
     </message>
+    <message>
+        <source>这一分钟的备份已存在，请稍后再备份！</source>
+        <translation>A backup of this minute already exists. Please back up again in a minute.</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>

@@ -622,6 +622,10 @@
         <source>输入的端口不合法！</source>
         <translation>输入的端口不合法！</translation>
     </message>
+    <message>
+        <source>这一分钟的备份已存在，请稍后再备份！</source>
+        <translation>这一分钟的备份已存在，请稍后再备份！</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>

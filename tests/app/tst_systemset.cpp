@@ -479,7 +479,7 @@ private slots:
 
         Tool::saveAuditLog(QStringLiteral("温度超限"), QStringLiteral("备份后的通知"));
         click("pushButton_Backups");
-        waitForShown(QStringLiteral("备份失败！"));
+        waitForShown(QStringLiteral("这一分钟的备份已存在，请稍后再备份！"));
 
         // The first copy is untouched: it holds the one notice written before it.
         {
