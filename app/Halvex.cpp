@@ -71,7 +71,8 @@ Halvex::Halvex(QWidget *parent)
     System = new Struct_System;
     if (!openDatabase())
         return;
-    loadSettings();
+    if (loadSwitches())
+        loadSettings();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
     initStatusBar();
@@ -145,12 +146,17 @@ bool Halvex::openDatabase()
     return true;
 }
 
-bool Halvex::loadSettings()
+bool Halvex::loadSwitches()
 {
     for (const auto &[name, field] : Struct_System::Switches) {
         if (!Tool::getSystemSetBool(QString::fromLatin1(name), System->*field))
             return false;
     }
+    return true;
+}
+
+bool Halvex::loadSettings()
+{
     QString text;
     if (!Tool::getSystemSet(QStringLiteral("DataAccuracy"), text))
         return false;
@@ -371,8 +377,16 @@ void Halvex::SQListClose_slots()
 
 void Halvex::SQListOpen_slots()
 {
-    if (!connectDatabase())
+    if (!connectDatabase()) {
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+        return;
+    }
+    // A restored database brings its own settings: the backup schedule, the mail and the
+    // language follow it at once. The feature switches stay as loaded at start, as they always
+    // take effect at the next start.
+    if (!loadSettings())
+        qWarning() << "读取恢复的设置失败！";
+    Language_slots(System->SystemLanguage);
 }
 
 void Halvex::Language_slots(const QString &language)

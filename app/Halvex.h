@@ -72,6 +72,8 @@ private:
     void connectButtons();
     bool connectDatabase();
     bool openDatabase();
+    bool loadSwitches();
+    // The settings rows other than the feature switches, into the record.
     bool loadSettings();
     void loadTranslation(const QString &language);
     void retranslate();

@@ -141,8 +141,8 @@ void SystemSet::SetData(Struct_System *system)
 
     ui->lineEdit_Trigger->setText(QString::number(System->EmailInterval));
     ui->checkBox_Trigger->setChecked(System->EmailAutoTrigger);
-    for (int i = 0; i < EmailEdits.size() && i < System->EmailAddress.size(); ++i)
-        EmailEdits[i]->setText(System->EmailAddress.at(i));
+    for (int i = 0; i < EmailEdits.size(); ++i)
+        EmailEdits[i]->setText(System->EmailAddress.value(i));
     fillMail();
 }
 
@@ -304,10 +304,10 @@ void SystemSet::Recovery_clicked()
     }
     runWorker(
         tr("数据库恢复中，请稍等..."), [chosen] { return prepareRestore(chosen); },
-        [this](bool ok) { restoreDone(ok); });
+        [this, chosen](bool ok) { restoreDone(ok, chosen); });
 }
 
-void SystemSet::restoreDone(bool ok)
+void SystemSet::restoreDone(bool ok, const QString &chosen)
 {
     if (!ok) {
         tip(tr("恢复失败！"));
@@ -317,8 +317,12 @@ void SystemSet::restoreDone(bool ok)
     const bool swapped = DatabaseBackup::replaceDatabase(RestoreFile, DatabaseFile);
     if (!swapped)
         QFile::remove(RestoreFile);
-    // Whatever the swap did, the program goes on with a database.
+    // Whatever the swap did, the program goes on with a database; the main window loads its
+    // settings into the record, which this page then shows.
     emit SQListOpen_signals();
+    if (swapped)
+        qInfo() << "数据库已恢复为：" << chosen;
+    SetData(System);
     tip(swapped ? tr("恢复成功！") : tr("恢复失败！"));
 }
 

@@ -67,7 +67,7 @@ private:
     // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
     void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);
     void backupDone(bool ok, const QString &target, const QDateTime &time);
-    void restoreDone(bool ok);
+    void restoreDone(bool ok, const QString &chosen);
     void tip(const QString &text);
     void warn(const QString &text);
 

@@ -572,6 +572,58 @@ private slots:
         QCOMPARE(data, QStringLiteral("second"));
     }
 
+    // A backup from another set-up: after the restore the record, the page, the backup schedule
+    // and the language are the restored ones, with no restart.
+    void restoreBringsItsSettings()
+    {
+        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
+            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        const QString folder = backupFolder();
+        const QList<QPair<QString, QString>> restored = {{"SystemLanguage", "English"},
+                                                         {"AutoBackup", "true"},
+                                                         {"BackupCycle", "9"},
+                                                         {"BackupPath", folder},
+                                                         {"EmailInterval", "12"},
+                                                         {"EmailAutoTrigger", "true"},
+                                                         {"EmailAddress", "x@example.com,y@example.org"}};
+        for (const auto &[name, data] : restored)
+            QVERIFY(Tool::modifySystemSet(name, data));
+        const QString chosen = snapshot(QStringLiteral("other.db3"));
+        for (const auto &[name, data] : restored)
+            QVERIFY(Tool::modifySystemSet(name, name == QLatin1String("SystemLanguage") ? QStringLiteral("中文")
+                                                                                          : QString()));
+        system().SystemLanguage = QStringLiteral("中文");
+        system().AutoBackup = false;
+        system().BackupCycle = 1;
+        system().EmailAddress = QStringList{QStringLiteral("old@example.com")};
+        showPage();
+        QCOMPARE(child<QGroupBox>("groupBox_Backups")->title(), QStringLiteral("备份设置"));
+
+        m_prompt->paths.enqueue(chosen);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("other\\.db3")));
+        click("pushButton_Recovery");
+        waitForShown(QStringLiteral("Database restored."));
+
+        QCOMPARE(system().SystemLanguage, QStringLiteral("English"));
+        QVERIFY(system().AutoBackup);
+        QCOMPARE(system().BackupCycle, 9);
+        QCOMPARE(system().BackupPath, folder);
+        QCOMPARE(system().EmailInterval, 12);
+        QVERIFY(system().EmailAutoTrigger);
+        QCOMPARE(system().EmailAddress, (QStringList{"x@example.com", "y@example.org"}));
+        QCOMPARE(m_window->currentPageWidget(), m_page);
+        QCOMPARE(child<QGroupBox>("groupBox_Backups")->title(), QStringLiteral("Backup settings"));
+        QCOMPARE(child<QComboBox>("comboBox_Language")->currentText(), QStringLiteral("English"));
+        QVERIFY(child<QCheckBox>("checkBox_AutoBackup")->isChecked());
+        QCOMPARE(edit("lineEdit_BackupsCycle")->text(), QStringLiteral("9"));
+        QCOMPARE(edit("lineEdit_BackupPath")->text(), folder);
+        QCOMPARE(edit("lineEdit_Email1")->text(), QStringLiteral("x@example.com"));
+        QCOMPARE(edit("lineEdit_Email2")->text(), QStringLiteral("y@example.org"));
+        QCOMPARE(edit("lineEdit_Trigger")->text(), QStringLiteral("12"));
+        // Back to the source texts for the tests that follow.
+        m_window->Language_slots(QStringLiteral("中文"));
+    }
+
     void featureSwitchesFromPage()
     {
         system().Switch_ChannelConfig = true;
