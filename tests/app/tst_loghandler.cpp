@@ -2,6 +2,7 @@
 // thread; old day files removed at start-up.
 #include "LogHandler.h"
 #include "TestMain.h"
+#include "Tool.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -90,6 +91,27 @@ private slots:
         QVERIFY(match.hasMatch());
         QVERIFY(match.captured(2).endsWith(QStringLiteral("tst_loghandler.cpp")));
         QCOMPARE(match.captured(3).toInt(), expectedLine);
+    }
+
+    // A library's messages too: the store's failure line names Tool.cpp and its line.
+    void libraryMessagesCarrySourceLocation()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        QList<Tool::Struct_Collection> devices;
+        QVERIFY(!Tool::getCollection(devices)); // no database open
+        qInstallMessageHandler(previous);
+
+        bool seen = false;
+        for (const QString &line : todaysLines()) {
+            const QRegularExpressionMatch match = LinePattern.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            if (match.captured(4) == QStringLiteral("查询Collection失败！")) {
+                seen = true;
+                QVERIFY2(match.captured(2).endsWith(QStringLiteral("Tool.cpp")), qPrintable(line));
+                QVERIFY(match.captured(3).toInt() > 0);
+            }
+        }
+        QVERIFY(seen);
     }
 
     void twoThreadsGiveWholeLines()
