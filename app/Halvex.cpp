@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSplashScreen>
 #include <QSqlQuery>
@@ -183,10 +184,23 @@ bool Halvex::loadSettings()
 void Halvex::loadTranslation(const QString &language)
 {
     QCoreApplication::removeTranslator(&Translator);
+    QCoreApplication::removeTranslator(&QtTranslator);
     const QString file = language == Chinese ? QStringLiteral("DAQ_zh.qm") : QStringLiteral("DAQ_en.qm");
     // A missing file leaves the source texts, which are Chinese.
     if (Translator.load(file, QDir::currentPath()))
         QCoreApplication::installTranslator(&Translator);
+    // Qt's own texts (Yes/No/OK, the file dialogs) are English at source: in Chinese they come
+    // from Qt's translation, beside the program or where Qt keeps it. Without it they stay English.
+    if (language == Chinese) {
+        const QString qtFile = QStringLiteral("qtbase_zh_CN.qm");
+        for (const QString &folder : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)}) {
+            if (QtTranslator.load(qtFile, folder)) {
+                QCoreApplication::installTranslator(&QtTranslator);
+                break;
+            }
+        }
+    }
     retranslate();
 }
 

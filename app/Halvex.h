@@ -88,6 +88,7 @@ private:
     QString WarningTitle;
     QSqlDatabase Database;
     QTranslator Translator;
+    QTranslator QtTranslator; // Qt's own texts
     std::unique_ptr<Ui::HalvexClass> ui;
     int CurrentPage = NoPage;
     Struct_System *System = nullptr;

@@ -311,10 +311,14 @@ private slots:
         QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("查看通知"));
         QCOMPARE(label(window, "PageLabel"), QStringLiteral("设备管理"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("设备管理")));
+        // Qt's own buttons and dialogs speak Chinese too.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 
         window.Language_slots(QStringLiteral("English"));
         QCoreApplication::processEvents();
         QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("View notices"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("Devices")));
         QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("Version V2.0.13")));
     }
