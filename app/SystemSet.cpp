@@ -371,6 +371,20 @@ void SystemSet::EmailSet_clicked()
         tip(tr("触发间隔不能小于1分钟！"));
         return;
     }
+    // Automatic mail with no server to send through would fail at every alarm, unseen.
+    if (trigger) {
+        QStringList missing;
+        if (ui->lineEdit_EmailHost->text().trimmed().isEmpty())
+            missing << tr("发件服务器");
+        if (ui->lineEdit_EmailUser->text().trimmed().isEmpty())
+            missing << tr("用户名");
+        if (ui->lineEdit_EmailPassword->text().isEmpty())
+            missing << tr("密码");
+        if (!missing.isEmpty()) {
+            tip(tr("开启自动发送前请先设置：%1").arg(missing.join(tr("、"))));
+            return;
+        }
+    }
     QString port = ui->lineEdit_EmailPort->text();
     if (port.isEmpty())
         port = DefaultMailPort;

@@ -626,6 +626,26 @@
         <source>这一分钟的备份已存在，请稍后再备份！</source>
         <translation>这一分钟的备份已存在，请稍后再备份！</translation>
     </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>发件服务器</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>开启自动发送前请先设置：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>

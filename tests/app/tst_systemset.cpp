@@ -366,11 +366,51 @@ private slots:
         edit("lineEdit_Email1")->setText(address);
         edit("lineEdit_Trigger")->setText(interval);
         edit("lineEdit_EmailPort")->setText(port);
+        edit("lineEdit_EmailHost")->setText(QStringLiteral("smtp.example.com"));
+        edit("lineEdit_EmailUser")->setText(QStringLiteral("alarm"));
+        edit("lineEdit_EmailPassword")->setText(QStringLiteral("secret"));
         click("pushButton_EmailSet");
         QCOMPARE(m_prompt->shown.last().text, message);
         const bool stored = message == QStringLiteral("设置成功！");
         QCOMPARE(storedSetting(QStringLiteral("EmailAutoTrigger")), stored && trigger ? "true" : "false");
         QCOMPARE(storedSetting(QStringLiteral("EmailPort")), stored ? port : QString());
+    }
+
+    // Automatic mail needs a server to send through: what is missing is named, nothing stored.
+    void automaticMailNeedsServer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing set") << "" << "" << "" << true << "开启自动发送前请先设置：发件服务器、用户名、密码";
+        QTest::newRow("no server") << " " << "alarm" << "secret" << true << "开启自动发送前请先设置：发件服务器";
+        QTest::newRow("no user") << "smtp.example.com" << "" << "secret" << true << "开启自动发送前请先设置：用户名";
+        QTest::newRow("no password") << "smtp.example.com" << "alarm" << "" << true << "开启自动发送前请先设置：密码";
+        QTest::newRow("all set") << "smtp.example.com" << "alarm" << "secret" << true << "设置成功！";
+        QTest::newRow("automatic mail off") << "" << "" << "" << false << "设置成功！";
+    }
+
+    void automaticMailNeedsServer()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, trigger);
+        QFETCH(QString, message);
+        showPage();
+        edit("lineEdit_Email1")->setText(QStringLiteral("a@example.com"));
+        edit("lineEdit_Trigger")->setText(QStringLiteral("5"));
+        child<QCheckBox>("checkBox_Trigger")->setChecked(trigger);
+        edit("lineEdit_EmailHost")->setText(host);
+        edit("lineEdit_EmailUser")->setText(user);
+        edit("lineEdit_EmailPassword")->setText(password);
+        click("pushButton_EmailSet");
+        QCOMPARE(m_prompt->shown.last().text, message);
+        const bool stored = message == QStringLiteral("设置成功！");
+        QCOMPARE(system().EmailAutoTrigger, stored && trigger);
+        QCOMPARE(storedSetting(QStringLiteral("EmailAutoTrigger")), stored && trigger ? "true" : "false");
     }
 
     void pageShowsRecord()
