@@ -103,7 +103,9 @@ SystemSet::SystemSet(QWidget *parent)
     ui->comboBox_Language->addItems(Languages);
     ui->comboBox_DataNumber->clear();
     ui->comboBox_DataNumber->addItems(Accuracies);
-    const QRegularExpression number(QStringLiteral("^[1-9][0-9]+$"));
+    // One digit is a whole number too: a field whose text the validator only calls a beginning
+    // never reports that its editing finished.
+    const QRegularExpression number(QStringLiteral("^[1-9][0-9]*$"));
     ui->lineEdit_BackupsCycle->setValidator(new QRegularExpressionValidator(number, this));
     ui->lineEdit_Trigger->setValidator(new QRegularExpressionValidator(number, this));
     ui->lineEdit_EmailPort->setValidator(new QIntValidator(1, 65535, this));
@@ -116,6 +118,8 @@ SystemSet::SystemSet(QWidget *parent)
     connect(ui->pushButton_Select1, &QPushButton::clicked, this, &SystemSet::Select1_clicked);
     connect(ui->pushButton_EmailSet, &QPushButton::clicked, this, &SystemSet::EmailSet_clicked);
     connect(ui->pushButton, &QPushButton::clicked, this, &SystemSet::Function_clicked);
+    connect(ui->lineEdit_BackupsCycle, &QLineEdit::editingFinished, this, &SystemSet::BackupsCycle_edited);
+    connect(ui->lineEdit_BackupPath, &QLineEdit::editingFinished, this, &SystemSet::BackupPath_edited);
     connect(this, &SystemSet::Work_signals, this, &SystemSet::Work_slots, Qt::QueuedConnection);
 }
 
@@ -236,6 +240,37 @@ void SystemSet::AutoBackup_clicked()
         System->AutoBackup = on;
         System->BackupCycle = cycle;
     }
+}
+
+void SystemSet::BackupsCycle_edited()
+{
+    // Only a running automatic backup has a cycle to keep; switching it on stores the cycle too.
+    if (!System->AutoBackup)
+        return;
+    const int cycle = ui->lineEdit_BackupsCycle->text().toInt();
+    if (cycle == System->BackupCycle)
+        return;
+    if (cycle == 0) {
+        ui->lineEdit_BackupsCycle->setText(QString::number(System->BackupCycle));
+        warn(tr("备份周期不能为0！"));
+        return;
+    }
+    if (Tool::modifySystemSet(QStringLiteral("BackupCycle"), QString::number(cycle)))
+        System->BackupCycle = cycle;
+}
+
+void SystemSet::BackupPath_edited()
+{
+    const QString folder = ui->lineEdit_BackupPath->text();
+    if (folder == System->BackupPath)
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        ui->lineEdit_BackupPath->setText(System->BackupPath);
+        tip(tr("备份路径不存在！"));
+        return;
+    }
+    if (Tool::modifySystemSet(QStringLiteral("BackupPath"), folder))
+        System->BackupPath = folder;
 }
 
 void SystemSet::Select1_clicked()

@@ -41,6 +41,9 @@ public slots:
     void Select1_clicked();
     void Recovery_clicked();
     void AutoBackup_clicked();
+    // A typed cycle or folder is stored when its editing finishes, as every other value is.
+    void BackupsCycle_edited();
+    void BackupPath_edited();
     void EmailSet_clicked();
 
 signals:

@@ -478,6 +478,61 @@ private slots:
         QCOMPARE(storedSetting(QStringLiteral("BackupCycle")), QString());
     }
 
+    // Typed values are stored when their editing finishes and shown again after a page switch.
+    void typedBackupSettings_data()
+    {
+        QTest::addColumn<bool>("autoBackup");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("cycle") << true << "lineEdit_BackupsCycle" << "14" << "" << "14";
+        QTest::newRow("cycle of one digit") << true << "lineEdit_BackupsCycle" << "3" << "" << "3";
+        QTest::newRow("cycle, automatic backup off") << false << "lineEdit_BackupsCycle" << "14" << "" << "";
+        QTest::newRow("folder") << true << "lineEdit_BackupPath" << "%other" << "" << "%other";
+        QTest::newRow("missing folder") << true << "lineEdit_BackupPath" << "%gone" << "备份路径不存在！"
+                                        << "%folder";
+    }
+
+    void typedBackupSettings()
+    {
+        QFETCH(bool, autoBackup);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        QVERIFY(QDir().mkpath(QStringLiteral("other")));
+        const auto expand = [this](QString text) {
+            return text.replace(QStringLiteral("%folder"), backupFolder())
+                .replace(QStringLiteral("%other"), QDir::current().absoluteFilePath(QStringLiteral("other")))
+                .replace(QStringLiteral("%gone"), QDir::current().absoluteFilePath(QStringLiteral("gone")));
+        };
+        system().AutoBackup = autoBackup;
+        system().BackupCycle = 2;
+        system().BackupPath = backupFolder();
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), backupFolder()));
+        showPage();
+        QLineEdit *line = edit(qPrintable(field));
+        line->setEnabled(true);
+        line->clear();
+        QTest::keyClicks(line, expand(typed));
+        QTest::keyClick(line, Qt::Key_Return);
+
+        const bool cycle = field == QLatin1String("lineEdit_BackupsCycle");
+        const QString row = cycle ? QStringLiteral("BackupCycle") : QStringLiteral("BackupPath");
+        QCOMPARE(storedSetting(row), expand(stored));
+        if (message.isEmpty())
+            QVERIFY(m_prompt->shown.isEmpty());
+        else
+            QCOMPARE(m_prompt->shown.last().text, message);
+        if (!stored.isEmpty())
+            QCOMPARE(recordValue(system(), row), expand(stored));
+
+        m_window->ViewLog_clicked();
+        showPage();
+        QCOMPARE(edit(qPrintable(field))->text(), stored.isEmpty() ? QStringLiteral("2") : expand(stored));
+    }
+
     void backupFolderChecked_data()
     {
         QTest::addColumn<QString>("folder");
