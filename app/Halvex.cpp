@@ -2,6 +2,7 @@
 
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
+#include "MailPassword.h"
 #include "PageFactory.h"
 #include "Prompt.h"
 #include "Struct_System.h"
@@ -74,6 +75,7 @@ Halvex::Halvex(QWidget *parent)
         return;
     if (loadSwitches())
         loadSettings();
+    MailPassword::moveStoredRow();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
     initStatusBar();
@@ -126,6 +128,9 @@ bool Halvex::connectDatabase()
     Database.setDatabaseName(DatabaseFile);
     if (!Database.open())
         return false;
+    // What is deleted or overwritten is zeroed in the file, so that a cleared value (a password
+    // an older version stored) does not linger in free space, nor in the backups.
+    QSqlQuery(QStringLiteral("PRAGMA secure_delete = ON"), Database);
     // SQLite opens lazily: a file that is no database (or a folder of that name) only fails at
     // the first statement, so one harmless read proves the file usable.
     QSqlQuery probe(Database);
@@ -400,6 +405,7 @@ void Halvex::SQListOpen_slots()
     // take effect at the next start.
     if (!loadSettings())
         qWarning() << "读取恢复的设置失败！";
+    MailPassword::moveStoredRow();
     Language_slots(System->SystemLanguage);
 }
 

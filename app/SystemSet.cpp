@@ -1,6 +1,7 @@
 #include "SystemSet.h"
 
 #include "DatabaseBackup.h"
+#include "MailPassword.h"
 #include "Prompt.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIntValidator>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSqlDatabase>
@@ -30,7 +32,8 @@ const QString Chinese = QStringLiteral("中文");
 const QString DefaultMailPort = QStringLiteral("465");
 
 // The rows of the mail server the alarm mailer reads, in the order of their fields.
-const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailPassword", "EmailSenderName"};
+// The password is no row: it lives in the system's credential store (MailPassword).
+const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailSenderName"};
 
 bool validAddress(const QString &address)
 {
@@ -110,6 +113,12 @@ SystemSet::SystemSet(QWidget *parent)
     ui->lineEdit_Trigger->setValidator(new QRegularExpressionValidator(number, this));
     ui->lineEdit_EmailPort->setValidator(new QIntValidator(1, 65535, this));
     EmailEdits = {ui->lineEdit_Email1, ui->lineEdit_Email2, ui->lineEdit_Email3};
+    PasswordStoreNote = new QLabel(ui->groupBox);
+    PasswordStoreNote->setObjectName(QStringLiteral("label_PasswordStore"));
+    PasswordStoreNote->setWordWrap(true);
+    PasswordStoreNote->setText(passwordStoreText());
+    PasswordStoreNote->hide();
+    ui->gridLayout_Email->addWidget(PasswordStoreNote, ui->gridLayout_Email->rowCount(), 0, 1, -1);
 
     connect(ui->pushButton_Backups, &QPushButton::clicked, this, &SystemSet::Backups_clicked);
     connect(ui->pushButton_Recovery, &QPushButton::clicked, this, &SystemSet::Recovery_clicked);
@@ -154,12 +163,14 @@ void SystemSet::fillMail()
 {
     // Reading a row also creates it, so that storing it later has a row to change.
     QLineEdit *const edits[] = {ui->lineEdit_EmailHost, ui->lineEdit_EmailPort, ui->lineEdit_EmailUser,
-                                ui->lineEdit_EmailPassword, ui->lineEdit_EmailSenderName};
+                                ui->lineEdit_EmailSenderName};
     for (int i = 0; i < int(std::size(edits)); ++i) {
         QString data;
         Tool::getSystemSet(QString::fromLatin1(MailRows[i]), data);
         edits[i]->setText(data);
     }
+    ui->lineEdit_EmailPassword->setText(MailPassword::load(ui->lineEdit_EmailUser->text().trimmed()));
+    PasswordStoreNote->setVisible(!MailPassword::storeAvailable());
     if (ui->lineEdit_EmailPort->text().isEmpty())
         ui->lineEdit_EmailPort->setText(DefaultMailPort);
 }
@@ -167,8 +178,14 @@ void SystemSet::fillMail()
 void SystemSet::Retranslate()
 {
     ui->retranslateUi(this);
+    PasswordStoreNote->setText(passwordStoreText());
     TipTitle = tr("提示");
     WarningTitle = tr("警告");
+}
+
+QString SystemSet::passwordStoreText()
+{
+    return tr("系统密码库不可用：密码只在本次运行中使用，不会保存。");
 }
 
 bool SystemSet::storeRows(const QList<Row> &rows)
@@ -429,7 +446,7 @@ void SystemSet::EmailSet_clicked()
         return;
     }
     const QStringList mail = {ui->lineEdit_EmailHost->text(), port, ui->lineEdit_EmailUser->text(),
-                              ui->lineEdit_EmailPassword->text(), ui->lineEdit_EmailSenderName->text()};
+                              ui->lineEdit_EmailSenderName->text()};
     QList<Row> rows = {{QStringLiteral("EmailInterval"), QString::number(interval)},
                        {QStringLiteral("EmailAutoTrigger"), trigger},
                        {QStringLiteral("EmailAddress"), addresses.join(QLatin1Char(','))}};
@@ -439,6 +456,10 @@ void SystemSet::EmailSet_clicked()
         warn(tr("设置失败！"));
         return;
     }
+    const bool inStore = MailPassword::save(ui->lineEdit_EmailUser->text().trimmed(),
+                                            ui->lineEdit_EmailPassword->text())
+                         == MailPassword::Kept::InStore;
+    PasswordStoreNote->setVisible(!inStore);
     ui->lineEdit_EmailPort->setText(port);
     System->EmailInterval = interval;
     System->EmailAutoTrigger = trigger;

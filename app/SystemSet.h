@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QThread;
 class QWaiting;
@@ -67,6 +68,7 @@ private:
     static bool storeRows(const QList<Row> &rows);
 
     void fillMail();
+    static QString passwordStoreText();
     // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
     void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);
     void backupDone(bool ok, const QString &target, const QDateTime &time);
@@ -80,6 +82,8 @@ private:
     const QStringList Languages;
     const QStringList Accuracies;
     QList<QLineEdit *> EmailEdits;
+    // Shown when no credential store keeps the mail password.
+    QLabel *PasswordStoreNote = nullptr;
     Struct_System *System = nullptr;
 
     QPointer<QThread> Worker;

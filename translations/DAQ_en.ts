@@ -646,6 +646,10 @@ This function is not available in this version yet.</translation>
         <source>、</source>
         <translation>, </translation>
     </message>
+    <message>
+        <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
+        <translation>No credential store available: the password is used in this run only and is not saved.</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>

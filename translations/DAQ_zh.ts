@@ -646,6 +646,10 @@
         <source>、</source>
         <translation>、</translation>
     </message>
+    <message>
+        <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
+        <translation>系统密码库不可用：密码只在本次运行中使用，不会保存。</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>

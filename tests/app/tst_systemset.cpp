@@ -218,31 +218,30 @@ private slots:
             << "set"
             << "SystemLanguage"
             << "设置失败！" << QStringList{"DataAccuracy=4", "SystemLanguage="} << false;
+        // The password is no row: the start leaves the row of an older version empty.
         const QStringList mail = {"EmailInterval=5",
                                   "EmailAutoTrigger=true",
                                   "EmailAddress=a.b@example.com,c_d@mail.example.org",
                                   "EmailHost=smtp.example.com",
                                   "EmailPort=465",
                                   "EmailUser=alarm",
-                                  "EmailPassword=secret",
-                                  "EmailSenderName=Tovrel"};
+                                  "EmailSenderName=Tovrel",
+                                  "EmailPassword="};
         QTest::newRow("mail") << "email" << empty << "设置成功！" << mail << true;
         QStringList addressRefused = mail.mid(0, 2);
         addressRefused << "EmailAddress="
                        << "EmailHost="
                        << "EmailPort="
                        << "EmailUser="
-                       << "EmailPassword="
                        << "EmailSenderName=";
         QTest::newRow("mail, addresses refused") << "email"
                                                  << "EmailAddress"
                                                  << "设置失败！" << addressRefused << false;
-        QStringList passwordRefused = mail.mid(0, 6);
-        passwordRefused << "EmailPassword="
-                        << "EmailSenderName=";
-        QTest::newRow("mail, password refused") << "email"
-                                                << "EmailPassword"
-                                                << "设置失败！" << passwordRefused << false;
+        QStringList senderRefused = mail.mid(0, 6);
+        senderRefused << "EmailSenderName=";
+        QTest::newRow("mail, sender name refused") << "email"
+                                                   << "EmailSenderName"
+                                                   << "设置失败！" << senderRefused << false;
         QTest::newRow("backup") << "backup" << empty << "备份成功！" << QStringList{"BackupTime=*"} << true;
         // The copy exists, so the user hears of it; only the time of the last backup is not kept.
         QTest::newRow("backup, time refused") << "backup"
