@@ -217,8 +217,8 @@ void Halvex::retranslate()
     if (VersionLabel)
         VersionLabel->setText(tr("版权所有 © Tovrel 开发组") + QStringLiteral("  ") + tr("版本号") + QStringLiteral(" ")
                               + System->Version);
-    if (PageLabel && CurrentPage != NoPage)
-        PageLabel->setText(PageFactory::pageTitle(CurrentPage));
+    if (PageLabel)
+        showPageTitle();
 }
 
 void Halvex::removeOldLogs()
@@ -233,12 +233,14 @@ void Halvex::initStatusBar()
     VersionLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     VersionLabel->setTextFormat(Qt::RichText);
     VersionLabel->setOpenExternalLinks(true);
+    // Framed like the version, so that the page name and the clock never read as one text; each
+    // as wide as its text in the language shown.
     PageLabel = new QLabel(this);
     PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    PageLabel->setMinimumSize(100, 20);
+    PageLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     ClockLabel = new QLabel(this);
     ClockLabel->setObjectName(QStringLiteral("ClockLabel"));
-    ClockLabel->setMinimumSize(200, 20);
+    ClockLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     ui->statusBar->addWidget(PageLabel);
     ui->statusBar->addWidget(ClockLabel);
     ui->statusBar->addPermanentWidget(VersionLabel);
@@ -283,10 +285,17 @@ void Halvex::switchPage(int page)
         ui->verticalLayout_Widget->addWidget(CurrentWidget);
         ui->verticalSpacer->changeSize(0, 0);
     }
-    if (page >= 0 && page < PageFactory::PageCount)
-        PageLabel->setText(PageFactory::pageTitle(page));
     ui->verticalLayout_Widget->invalidate();
     CurrentPage = page;
+    showPageTitle();
+}
+
+void Halvex::showPageTitle()
+{
+    // No page (a command running as dialogs) names none: the last page's name would be wrong.
+    const QString title = PageFactory::pageTitle(CurrentPage);
+    PageLabel->setText(title);
+    PageLabel->setVisible(!title.isEmpty());
 }
 
 void Halvex::SystemSet_clicked() { switchPage(0); }

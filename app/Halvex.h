@@ -81,6 +81,7 @@ private:
     void initStatusBar();
     void applySwitches();
     void switchPage(int page);
+    void showPageTitle();
     // The audit-log page's own commands: run on the shown page 6, else switch to it first.
     void logPageCommand(const char *method, const QString &warning);
 

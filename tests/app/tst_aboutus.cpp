@@ -15,6 +15,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QLayout>
+#include <QTranslator>
 #include <functional>
 
 using tovrel::test::HttpsTestServer;
@@ -132,20 +134,43 @@ private slots:
         });
     }
 
-    // Under a real display (xvfb-run) with TOVREL_SHOT_DIR set: pictures of both dialogs.
-    void screenshot()
+    // Every text whole in both languages: the dialogs' own size fits their laid-out texts.
+    void textsFit_data()
     {
-        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("TOVREL_SHOT_DIR not set");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("Chinese") << "";
+        QTest::newRow("English") << "DAQ_en.qm";
+    }
+
+    void textsFit()
+    {
+        QFETCH(QString, translation);
+        QTranslator translator;
+        if (!translation.isEmpty()) {
+            QVERIFY(translator.load(translation, QStringLiteral(TOVREL_QM_DIR)));
+            QCoreApplication::installTranslator(&translator);
+        }
         AboutUs about;
         about.SetVersion(QStringLiteral("V2.0.13"));
         Message contact;
         for (QDialog *dialog : {static_cast<QDialog *>(&about), static_cast<QDialog *>(&contact)}) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + dialog->objectName() + QStringLiteral(".png")));
+            // With TOVREL_SHOT_DIR set: the pictures to look at.
+            const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+            if (!folder.isEmpty())
+                QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + dialog->objectName() + QLatin1Char('_')
+                                            + QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png")));
+            for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                QVERIFY2(label->height() >= needed, qPrintable(label->text()));
+                if (!label->wordWrap())
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            }
         }
+        QCoreApplication::removeTranslator(&translator);
     }
 };
 

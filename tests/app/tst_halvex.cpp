@@ -14,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
@@ -321,6 +322,55 @@ private slots:
         QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("Devices")));
         QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("Version V2.0.13")));
+    }
+
+    // The status bar names the shown page, placeholder pages too, and names nothing while a
+    // command runs with no page; a long name keeps clear of the clock.
+    void statusBarNamesPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English, reports") << "English" << 5 << "Acquisition reports";
+        QTest::newRow("English, calibration") << "English" << 4 << "Calibration";
+        QTest::newRow("English, no page") << "English" << int(Halvex::NoPage) << "";
+        QTest::newRow("Chinese, reports") << "中文" << 5 << "采集报告";
+        QTest::newRow("Chinese, no page") << "中文" << int(Halvex::NoPage) << "";
+    }
+
+    void statusBarNamesPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        copyTranslations();
+        deliverDatabase({{"SystemLanguage", language}, {"Switch_ChannelCalibration", "true"}});
+        Halvex window;
+        window.resize(1170, 777);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.TimeUpdate_slots();
+        window.ViewLog_clicked();
+        if (page == Halvex::NoPage)
+            window.Parameters_clicked();
+        else
+            QMetaObject::invokeMethod(&window, page == 5 ? "VerificationReport_clicked" : "Calibration_clicked");
+        QCoreApplication::processEvents();
+        QCOMPARE(label(window, "PageLabel"), title);
+        const auto *pageLabel = window.findChild<QLabel *>(QStringLiteral("PageLabel"));
+        const auto *clockLabel = window.findChild<QLabel *>(QStringLiteral("ClockLabel"));
+        QCOMPARE(pageLabel->isHidden(), title.isEmpty());
+        QTRY_VERIFY(clockLabel->width() >= clockLabel->sizeHint().width());
+        if (!title.isEmpty()) {
+            QVERIFY(pageLabel->width() >= pageLabel->sizeHint().width());
+            QVERIFY(pageLabel->geometry().right() < clockLabel->geometry().left());
+        }
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            const QWidget *bar = window.statusBar();
+            QVERIFY(window.grab(bar->geometry()).save(
+                folder + QStringLiteral("/statusbar_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("_")))));
+        }
     }
 
     void oldVersionDataOffered()

@@ -312,6 +312,35 @@ private slots:
         QCoreApplication::removeTranslator(&translator);
     }
 
+    // The date fields show the seconds the query uses, whole, in both languages.
+    void dateFieldsShowSeconds_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("Chinese") << "";
+        QTest::newRow("English") << "DAQ_en.qm";
+    }
+
+    void dateFieldsShowSeconds()
+    {
+        QFETCH(QString, translation);
+        QTranslator translator;
+        if (!translation.isEmpty()) {
+            QVERIFY(translator.load(translation, QStringLiteral(TOVREL_QM_DIR)));
+            QCoreApplication::installTranslator(&translator);
+        }
+        ViewLog page;
+        page.resize(1015, 637);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const char *name : {"dateTimeEdit_Start", "dateTimeEdit_End"}) {
+            auto *edit = page.findChild<QDateTimeEdit *>(QString::fromLatin1(name));
+            edit->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 59, 47)));
+            QCOMPARE(edit->text(), QStringLiteral("2026-03-01 08:59:47"));
+            QVERIFY2(edit->width() >= edit->sizeHint().width(), name);
+        }
+        QCoreApplication::removeTranslator(&translator);
+    }
+
     void pdfNotWritten_data()
     {
         QTest::addColumn<QString>("path");
