@@ -2,6 +2,7 @@
 // button wired to the check against a local HTTPS server, and both dialogs opened by the main
 // window's commands.
 #include "AboutUs.h"
+#include "LanguageScope.h"
 #include "Message.h"
 #include "PageFactory.h"
 #include "ScriptedPrompt.h"
@@ -15,8 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
-#include <QLayout>
-#include <QTranslator>
 #include <functional>
 
 using tovrel::test::HttpsTestServer;
@@ -145,11 +144,8 @@ private slots:
     void textsFit()
     {
         QFETCH(QString, translation);
-        QTranslator translator;
-        if (!translation.isEmpty()) {
-            QVERIFY(translator.load(translation, QStringLiteral(TOVREL_QM_DIR)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         AboutUs about;
         about.SetVersion(QStringLiteral("V2.0.13"));
         Message contact;
@@ -170,7 +166,6 @@ private slots:
                     QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
             }
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 };
 

@@ -1,5 +1,6 @@
 // The audit-log page: the list newest-first, queries by time range and type, deleting exactly
 // the listed notices, and the PDF export read back with poppler's pdfinfo and pdftotext.
+#include "LanguageScope.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -10,11 +11,10 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QRegularExpression>
 #include <QTableWidget>
-#include <QTranslator>
 #include <memory>
 
 using tovrel::test::ScratchDatabase;
@@ -268,11 +268,8 @@ private slots:
         QFETCH(QString, notice);
         QFETCH(int, count);
         QFETCH(int, pages);
-        QTranslator translator;
-        if (!translation.isEmpty()) {
-            QVERIFY(translator.load(translation, QStringLiteral(TOVREL_QM_DIR)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         QStringList notices;
         for (int i = 0; i < count; ++i) {
             notices << notice.arg(i + 1).left(200);
@@ -309,7 +306,6 @@ private slots:
                                              QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                              QStringLiteral("1"), file, folder + QStringLiteral("/viewlog_pdf_") + tag});
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     // The date fields show the seconds the query uses, whole, in both languages.
@@ -323,11 +319,8 @@ private slots:
     void dateFieldsShowSeconds()
     {
         QFETCH(QString, translation);
-        QTranslator translator;
-        if (!translation.isEmpty()) {
-            QVERIFY(translator.load(translation, QStringLiteral(TOVREL_QM_DIR)));
-            QCoreApplication::installTranslator(&translator);
-        }
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         ViewLog page;
         page.resize(1015, 637);
         page.show();
@@ -338,7 +331,6 @@ private slots:
             QCOMPARE(edit->text(), QStringLiteral("2026-03-01 08:59:47"));
             QVERIFY2(edit->width() >= edit->sizeHint().width(), name);
         }
-        QCoreApplication::removeTranslator(&translator);
     }
 
     void pdfNotWritten_data()
