@@ -1,5 +1,6 @@
 #include "Halvex.h"
 
+#include "Clock.h"
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
 #include "MailPassword.h"
@@ -223,7 +224,7 @@ void Halvex::retranslate()
 
 void Halvex::removeOldLogs()
 {
-    ::removeOldLogs(QDate::currentDate());
+    ::removeOldLogs(Clock::instance().today());
 }
 
 void Halvex::initStatusBar()
@@ -361,14 +362,14 @@ void Halvex::Help_clicked()
 
 void Halvex::TimeUpdate_slots()
 {
-    ClockLabel->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
+    ClockLabel->setText(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
 }
 
 void Halvex::BackupTimer_slots()
 {
     if (!System->AutoBackup || BackupThread)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().now();
     if (System->BackupTime.isValid() && System->BackupTime.addDays(System->BackupCycle) > now)
         return;
     if (!QFileInfo(System->BackupPath).isDir())

@@ -1,5 +1,6 @@
 #include "SystemSet.h"
 
+#include "Clock.h"
 #include "DatabaseBackup.h"
 #include "MailPassword.h"
 #include "Prompt.h"
@@ -313,7 +314,7 @@ void SystemSet::Backups_clicked()
         tip(tr("备份失败：路径不存在！"));
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().now();
     const QString target = DatabaseBackup::targetName(folder, now);
     qDebug() << QDir::toNativeSeparators(target);
     runWorker(

@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "Clock.h"
 #include "ToolSql.h"
 
 #include <QDebug>
@@ -437,7 +438,7 @@ bool Tool::deleteParametersWithData(const QString &name)
 
 void Tool::saveAuditLog(const QString &type, const QString &content)
 {
-    const Struct_AuditLog entry{QDateTime::currentDateTime().toString(LogTimeFormat), type, content};
+    const Struct_AuditLog entry{Clock::instance().now().toString(LogTimeFormat), type, content};
     if (!insertRecord(entry, nullptr))
         qWarning() << "审计日志写入失败：" << type;
 }

@@ -3,6 +3,7 @@
 // quit question and the end of the program on a database that cannot be opened.
 #include "Halvex.h"
 #include "LogHandler.h"
+#include "ManualClock.h"
 #include "PlaceholderPage.h"
 #include "ViewLog.h"
 #include "ScriptedPrompt.h"
@@ -293,6 +294,36 @@ private slots:
         window.BackupTimer_slots();
         QTest::qWait(200);
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files).size(), 1);
+    }
+
+    // The schedule by the clock: due at once, not again within the cycle, due again after it;
+    // each copy named after its own time.
+    void automaticBackupFollowsClock()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("backups"));
+        deliverDatabase({{"AutoBackup", "true"}, {"BackupCycle", "2"}, {"BackupPath", folder}});
+        const QDateTime start(QDate(2026, 3, 7), QTime(9, 5, 30));
+        tovrel::test::ManualClock clock(start);
+        Halvex window;
+        const auto copies = [&folder] {
+            return QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files, QDir::Name);
+        };
+
+        window.BackupTimer_slots();
+        QTRY_COMPARE(window.system()->BackupTime, start);
+        QCOMPARE(copies(), QStringList{"2026_03_07_09_05_DAQ.db3"});
+        QCOMPARE(storedSetting(QStringLiteral("BackupTime")), QStringLiteral("2026-03-07 09:05:30"));
+
+        clock.advance(2 * 24 * 3600 - 60); // a minute short of the cycle
+        window.BackupTimer_slots();
+        QTest::qWait(200);
+        QCOMPARE(copies().size(), 1);
+
+        clock.advance(60);
+        window.BackupTimer_slots();
+        QTRY_COMPARE(window.system()->BackupTime, start.addDays(2));
+        QCOMPARE(copies(), (QStringList{"2026_03_07_09_05_DAQ.db3", "2026_03_09_09_05_DAQ.db3"}));
     }
 
     void languageSwitch()

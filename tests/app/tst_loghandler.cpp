@@ -1,6 +1,7 @@
 // The log file: one whole line per message in the day's file, in the fixed layout, from any
 // thread; old day files removed at start-up.
 #include "LogHandler.h"
+#include "ManualClock.h"
 #include "TestMain.h"
 #include "Tool.h"
 
@@ -112,6 +113,34 @@ private slots:
             }
         }
         QVERIFY(seen);
+    }
+
+    // At midnight the lines go to the next day's file, each to the day its time names.
+    void nextDayFileAtMidnight()
+    {
+        const QDate day(2026, 3, 7);
+        tovrel::test::ManualClock clock(QDateTime(day, QTime(23, 59, 59, 900)));
+        const QMessageLogContext context("t.cpp", 1, nullptr, "default");
+        messageHandler(QtWarningMsg, context, QStringLiteral("before midnight"));
+        clock.advance(1);
+        messageHandler(QtWarningMsg, context, QStringLiteral("after midnight"));
+
+        const auto lines = [](const QDate &date) {
+            QFile file(logFileName(date));
+            return file.open(QIODevice::ReadOnly | QIODevice::Text)
+                       ? QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       : QStringList();
+        };
+        const QStringList first = lines(day);
+        const QStringList second = lines(day.addDays(1));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(first.first().contains(QStringLiteral("(2026-03-07 23:59:59.900)")));
+        QVERIFY(first.first().endsWith(QStringLiteral("before midnight")));
+        QVERIFY(second.first().contains(QStringLiteral("(2026-03-08 00:00:00.900)")));
+        QVERIFY(second.first().endsWith(QStringLiteral("after midnight")));
+        QFile::remove(logFileName(day));
+        QFile::remove(logFileName(day.addDays(1)));
     }
 
     void twoThreadsGiveWholeLines()

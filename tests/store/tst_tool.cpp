@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
@@ -552,6 +553,14 @@ private slots:
         QVERIFY(runStatement("DROP TABLE SystemSet"));
         QVERIFY(!Tool::modifySystemSet("BackupPath", "/x"));
         QVERIFY(!Tool::modifySystemSetBool("AutoBackup", true));
+    }
+
+    // A notice carries the clock's time.
+    void auditLogTimeFromClock()
+    {
+        tovrel::test::ManualClock clock(QDateTime(QDate(2026, 3, 7), QTime(23, 59, 58)));
+        Tool::saveAuditLog("温度超限", "通道1");
+        QCOMPARE(storedRows("select Time from AuditLog"), (QList<QStringList>{{"2026-03-07 23:59:58"}}));
     }
 
     void settingsBoolTexts_data()
