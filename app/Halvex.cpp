@@ -1,5 +1,6 @@
 #include "Halvex.h"
 
+#include "CjkFont.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
@@ -37,18 +38,6 @@ const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr int ClockIntervalMs = 1000;
 constexpr int BackupIntervalMs = 300000;
 
-// The forms ask for "宋体", which only Windows has; elsewhere the same texts need a CJK font.
-void installFontFallbacks()
-{
-    const QStringList families = {QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei"),
-                                  QStringLiteral("Noto Sans CJK SC")};
-    QFont::insertSubstitutions(QStringLiteral("宋体"), families);
-    QFont::insertSubstitutions(QStringLiteral("SimSun"), families.mid(1));
-    QFont font = QApplication::font();
-    font.setFamilies(families);
-    QApplication::setFont(font);
-}
-
 } // namespace
 
 void Halvex::setSplashDelay(int ms)
@@ -62,7 +51,7 @@ Halvex::Halvex(QWidget *parent)
     , WarningTitle(tr("警告"))
     , ui(std::make_unique<Ui::HalvexClass>())
 {
-    installFontFallbacks();
+    CjkFont::installApplicationFallbacks();
     ui->setupUi(this);
     connectButtons();
 

@@ -1,5 +1,6 @@
 #include "ViewLog.h"
 
+#include "CjkFont.h"
 #include "Prompt.h"
 #include "ui_ViewLog.h"
 
@@ -25,16 +26,6 @@ constexpr int FirstRowY = 300;
 constexpr int RowHeight = 120; // of a one-line row
 constexpr int TextTop = 50; // from the top of a row to its text
 constexpr int TextHeight = 50; // of one line of text
-
-// "宋体" exists on Windows only; the same texts need a CJK font elsewhere.
-QFont pdfFont(int points, int weight)
-{
-    QFont font;
-    font.setFamilies({QStringLiteral("宋体"), QStringLiteral("SimSun"), QStringLiteral("WenQuanYi Zen Hei")});
-    font.setPointSize(points);
-    font.setWeight(weight);
-    return font;
-}
 
 QPen pdfPen(const QColor &color, int width)
 {
@@ -160,7 +151,7 @@ bool ViewLog::writePdf(const QString &fileName)
     wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int y = FirstRowY;
     for (int row = 0; row < table->rowCount(); ++row) {
-        painter.setFont(pdfFont(12, 20));
+        painter.setFont(CjkFont::font(12, 20));
         const QList<QRect> measure = columnBoxes(unit, 0, TextHeight);
         const int lineHeight = qCeil(painter.boundingRect(QRectF(measure.first()), QStringLiteral("0"), wrapping).height());
         int textHeight = lineHeight;
@@ -176,7 +167,7 @@ bool ViewLog::writePdf(const QString &fileName)
             drawPageHead(painter, width, unit);
             y = FirstRowY;
         }
-        painter.setFont(pdfFont(12, 20));
+        painter.setFont(CjkFont::font(12, 20));
         painter.setPen(pdfPen(Qt::black, 1));
         const QList<QRect> boxes = columnBoxes(unit, y + TextTop, qMax(TextHeight, textHeight));
         for (int column = 0; column < boxes.size(); ++column)
@@ -192,10 +183,10 @@ bool ViewLog::writePdf(const QString &fileName)
 
 void ViewLog::drawPageHead(QPainter &painter, int width, int unit)
 {
-    painter.setFont(pdfFont(18, 36));
+    painter.setFont(CjkFont::font(18, 36));
     painter.setPen(pdfPen(Qt::black, 8));
     painter.drawText(QRect(0, 10, width, 100), Qt::AlignCenter, tr("警告信息"));
-    painter.setFont(pdfFont(14, 28));
+    painter.setFont(CjkFont::font(14, 28));
     const QList<QRect> boxes = columnBoxes(unit, 160, 80);
     const QString heads[] = {tr("操作时间"), tr("操作类型"), tr("操作说明")};
     for (int column = 0; column < boxes.size(); ++column)

@@ -773,6 +773,451 @@ This function is not available in this version yet.</translation>
     </message>
 </context>
 <context>
+    <name>VerificationReportExcel</name>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Print time: </translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>Front Page</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Project time:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Device list:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Device serial number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Report overview:</translation>
+    </message>
+    <message>
+        <source>趋势图:</source>
+        <translation>Trend chart:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向表</source>
+        <translation> horizontal table</translation>
+    </message>
+    <message>
+        <source>竖向表</source>
+        <translation> vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Work Data</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> Vertical Table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> Horizontal Table</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    end</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time: </translation>
+    </message>
+    <message>
+        <source>最小平均</source>
+        <translation>Lowest mean </translation>
+    </message>
+    <message>
+        <source>最大平均</source>
+        <translation>Highest mean </translation>
+    </message>
+    <message>
+        <source>及通道</source>
+        <translation> and channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest maximum and channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest minimum and channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest maximum − overall mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest mean − overall mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall mean − lowest minimum</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall mean − lowest mean</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max </translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min </translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean </translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExport</name>
+    <message>
+        <source>报表生成</source>
+        <translation>Report Export</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>功能表页：</source>
+        <translation>Tables: </translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> horizontal analysis</translation>
+    </message>
+    <message>
+        <source>竖向统计表</source>
+        <translation>Vertical statistics</translation>
+    </message>
+    <message>
+        <source>导出格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>多段统计</source>
+        <translation>Segments</translation>
+    </message>
+    <message>
+        <source>统计段数：</source>
+        <translation>Segments: </translation>
+    </message>
+    <message>
+        <source>打印间隔：</source>
+        <translation>Print interval: </translation>
+    </message>
+    <message>
+        <source>时间段：</source>
+        <translation>Period: </translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remark: </translation>
+    </message>
+    <message>
+        <source>保存路径：</source>
+        <translation>Save to: </translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> vertical analysis</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>路径设置错误!</source>
+        <translation>The file path is wrong!</translation>
+    </message>
+    <message>
+        <source>备注信息不能为空!</source>
+        <translation>A remark must not be empty!</translation>
+    </message>
+    <message>
+        <source>开始时间小于开始采集时间!</source>
+        <translation>The start lies before the acquisition's start!</translation>
+    </message>
+    <message>
+        <source>结束时间大于结束采集时间!</source>
+        <translation>The end lies after the acquisition's end!</translation>
+    </message>
+    <message>
+        <source>分段时间错误!</source>
+        <translation>The segment times are out of order!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>The print interval is wrong!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportPDF</name>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Print time: </translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Project time:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Device list:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Device serial number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Report overview:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向表</source>
+        <translation> horizontal table</translation>
+    </message>
+    <message>
+        <source>竖向表</source>
+        <translation> vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Work Data</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> Vertical Table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> Horizontal Table</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    end</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time: </translation>
+    </message>
+    <message>
+        <source>最小平均</source>
+        <translation>Lowest mean </translation>
+    </message>
+    <message>
+        <source>最大平均</source>
+        <translation>Highest mean </translation>
+    </message>
+    <message>
+        <source>及通道</source>
+        <translation> and channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest maximum and channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest minimum and channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest maximum − overall mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest mean − overall mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall mean − lowest minimum</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall mean − lowest mean</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max </translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min </translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean </translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>第</source>
+        <translation>Page </translation>
+    </message>
+    <message>
+        <source>页,共</source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation> </translation>
+    </message>
+</context>
+<context>
     <name>ViewLog</name>
     <message>
         <source>起始日期：</source>
