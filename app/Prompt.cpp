@@ -1,6 +1,8 @@
 #include "Prompt.h"
 
+#include <QDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +44,16 @@ bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString 
     box.addButton(rejectText, QMessageBox::RejectRole);
     box.exec();
     return box.clickedButton() == accept;
+}
+
+QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text, bool &ok)
+{
+    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+}
+
+int Prompt::runDialog(QDialog *dialog)
+{
+    return dialog->exec();
 }
 
 QString Prompt::existingDirectory(QWidget *parent, const QString &caption, const QString &dir)

@@ -1,10 +1,11 @@
 #pragma once
-// Prompt: every modal message box, question and file dialog of the program goes through the one
-// process-wide instance, so that a test can put an answering instance in its place and no modal
+// Prompt: every modal message box, question, text input, file dialog and child dialog of the
+// program goes through the one process-wide instance, so that a test can put an answering instance in its place and no modal
 // window ever waits for a user who is not there.
 
 #include <QString>
 
+class QDialog;
 class QWidget;
 
 class Prompt
@@ -24,6 +25,11 @@ public:
     // A warning offering two buttons with the given texts; true for the accepting one.
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
                                const QString &acceptText, const QString &rejectText);
+    // A line of text, preset with text; ok is false when the user cancelled.
+    virtual QString textInput(QWidget *parent, const QString &title, const QString &label, const QString &text,
+                              bool &ok);
+    // Runs a dialog the caller has built modally to its end and gives its result code.
+    virtual int runDialog(QDialog *dialog);
     // The chosen path, empty when the user cancelled.
     virtual QString existingDirectory(QWidget *parent, const QString &caption, const QString &dir);
     virtual QString openFileName(QWidget *parent, const QString &caption, const QString &dir,

@@ -1,5 +1,7 @@
 // Program entry: the log file first, so that everything after it is recorded; the machine kept
-// awake for the whole run; then the main window, whose constructor performs the start-up.
+// awake for the whole run; the other subsystems' pages put into the page table; then the main
+// window, whose constructor performs the start-up.
+#include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "KeepAwake.h"
 #include "LogHandler.h"
@@ -12,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tovrel"));
     qInstallMessageHandler(messageHandler);
     KeepAwake keepAwake;
+    RegisterDeviceManagementPages();
 
     Halvex window;
     // A database that cannot be opened was already reported to the user; say so to the caller too.

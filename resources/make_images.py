@@ -358,6 +358,20 @@ def splash():
                          (rrect(0, 276, 520, 300, 0), (255, 255, 255, 30))], ss=2)
 
 
+def logo():
+    """The report logo: the thermometer and curve of the program icon on a wide band."""
+    w, h = 500, 180
+    colour = (41, 98, 163)
+    band = rrect(4, 4, w - 4, h - 4, 28)
+    glass = union(seg(90, 40, 90, 118, 26), circle(90, 132, 24))
+    mercury = union(seg(90, 70, 90, 130, 10), circle(90, 132, 15))
+    ticks = union(*[seg(110, 50 + 16 * k, 122, 50 + 16 * k, 3) for k in range(5)])
+    curve = polyline([(160 + 10 * k, 110 - 40 * math.sin(k / 4.0) - k * 0.8) for k in range(30)], 8)
+    bars = union(*[rrect(200 + 60 * k, 150 - 18 * k, 236 + 60 * k, 160, 4) for k in range(4)])
+    return render(w, h, [(band, colour + (255,)), (bars, (255, 255, 255, 60)), (glass, WHITE), (ticks, WHITE),
+                         (mercury, (214, 69, 65, 255)), (curve, (255, 214, 102, 255))], ss=2)
+
+
 def spinner_frames():
     frames = []
     for f in range(12):
@@ -399,6 +413,7 @@ def main():
     write_png(os.path.join(OUT, "Halvex.png"), big)
     write_ico(os.path.join(OUT, "Halvex.ico"), [scale(big, 16), scale(big, 32), scale(big, 48), big])
     write_png(os.path.join(OUT, "Open.png"), splash())
+    write_png(os.path.join(OUT, "Logo.png"), logo())
     write_gif(os.path.join(OUT, "wait.gif"), spinner_frames(), 8, (240, 240, 240))
 
 

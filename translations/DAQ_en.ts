@@ -29,6 +29,157 @@
     </message>
 </context>
 <context>
+    <name>AcquisitionDevice</name>
+    <message>
+        <source>设备列表</source>
+        <translation>Device list</translation>
+    </message>
+    <message>
+        <source>采集设备设置</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>采集速率：</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>刷新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>连接状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Model</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>扫描间隔</source>
+        <translation>Scan interval</translation>
+    </message>
+    <message>
+        <source>采集速率</source>
+        <translation>Rate</translation>
+    </message>
+    <message>
+        <source>通讯类型</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通讯参数1</source>
+        <translation>Parameter 1</translation>
+    </message>
+    <message>
+        <source>通讯参数2</source>
+        <translation>Parameter 2</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>已连接</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>当前型号不支持！</source>
+        <translation>This model is not supported!</translation>
+    </message>
+    <message>
+        <source>请先输入序列号！</source>
+        <translation>Please enter the serial number first!</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>Please check that the parameters entered are valid!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved.</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的文件！</source>
+        <translation>Please choose the device to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Deleting the data failed!</translation>
+    </message>
+</context>
+<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>
@@ -622,6 +773,60 @@ This function is not available in this version yet.</translation>
         <source>输入的端口不合法！</source>
         <translation>The port is not valid (1 to 65535)!</translation>
     </message>
+    <message>
+        <source>这一分钟的备份已存在，请稍后再备份！</source>
+        <translation>A backup of this minute already exists. Please back up again in a minute.</translation>
+    </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>mail server</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>user name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>password</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>Before switching automatic mail on, please set: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
+        <translation>No credential store available: the password is used in this run only and is not saved.</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDevice</name>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear all</translation>
+    </message>
+</context>
+<context>
+    <name>SystemSetDeviceClass</name>
+    <message>
+        <source>设备支持</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>支持的设备</source>
+        <translation>Supported devices</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetFunction</name>
@@ -742,6 +947,451 @@ This function is not available in this version yet.</translation>
     <message>
         <source>安装程序启动失败！</source>
         <translation>The installer could not be started!</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExcel</name>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Print time: </translation>
+    </message>
+    <message>
+        <source>首页</source>
+        <translation>Front Page</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Project time:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Device list:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Device serial number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Report overview:</translation>
+    </message>
+    <message>
+        <source>趋势图:</source>
+        <translation>Trend chart:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向表</source>
+        <translation> horizontal table</translation>
+    </message>
+    <message>
+        <source>竖向表</source>
+        <translation> vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Work Data</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> Vertical Table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> Horizontal Table</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    end</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time: </translation>
+    </message>
+    <message>
+        <source>最小平均</source>
+        <translation>Lowest mean </translation>
+    </message>
+    <message>
+        <source>最大平均</source>
+        <translation>Highest mean </translation>
+    </message>
+    <message>
+        <source>及通道</source>
+        <translation> and channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest maximum and channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest minimum and channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest maximum − overall mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest mean − overall mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall mean − lowest minimum</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall mean − lowest mean</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max </translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min </translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean </translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportExport</name>
+    <message>
+        <source>报表生成</source>
+        <translation>Report Export</translation>
+    </message>
+    <message>
+        <source>导出数据</source>
+        <translation>Export data</translation>
+    </message>
+    <message>
+        <source>功能表页：</source>
+        <translation>Tables: </translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> horizontal analysis</translation>
+    </message>
+    <message>
+        <source>竖向统计表</source>
+        <translation>Vertical statistics</translation>
+    </message>
+    <message>
+        <source>导出格式:</source>
+        <translation>Format:</translation>
+    </message>
+    <message>
+        <source>多段统计</source>
+        <translation>Segments</translation>
+    </message>
+    <message>
+        <source>统计段数：</source>
+        <translation>Segments: </translation>
+    </message>
+    <message>
+        <source>打印间隔：</source>
+        <translation>Print interval: </translation>
+    </message>
+    <message>
+        <source>时间段：</source>
+        <translation>Period: </translation>
+    </message>
+    <message>
+        <source>备注：</source>
+        <translation>Remark: </translation>
+    </message>
+    <message>
+        <source>保存路径：</source>
+        <translation>Save to: </translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Choose</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> vertical analysis</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open File</translation>
+    </message>
+    <message>
+        <source>路径设置错误!</source>
+        <translation>The file path is wrong!</translation>
+    </message>
+    <message>
+        <source>备注信息不能为空!</source>
+        <translation>A remark must not be empty!</translation>
+    </message>
+    <message>
+        <source>开始时间小于开始采集时间!</source>
+        <translation>The start lies before the acquisition's start!</translation>
+    </message>
+    <message>
+        <source>结束时间大于结束采集时间!</source>
+        <translation>The end lies after the acquisition's end!</translation>
+    </message>
+    <message>
+        <source>分段时间错误!</source>
+        <translation>The segment times are out of order!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>The print interval is wrong!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationReportPDF</name>
+    <message>
+        <source>采集报告</source>
+        <translation>Acquisition Report</translation>
+    </message>
+    <message>
+        <source>打印时间：</source>
+        <translation>Print time: </translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>项目时间:</source>
+        <translation>Project time:</translation>
+    </message>
+    <message>
+        <source>设备列表:</source>
+        <translation>Device list:</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>设备型号</source>
+        <translation>Device model</translation>
+    </message>
+    <message>
+        <source>设备序列号</source>
+        <translation>Device serial number</translation>
+    </message>
+    <message>
+        <source>采集方式</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>通道个数</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>报告概述:</source>
+        <translation>Report overview:</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Data table</translation>
+    </message>
+    <message>
+        <source>横向表</source>
+        <translation> horizontal table</translation>
+    </message>
+    <message>
+        <source>竖向表</source>
+        <translation> vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表</source>
+        <translation>Work Data</translation>
+    </message>
+    <message>
+        <source>竖向分析表</source>
+        <translation> Vertical Table</translation>
+    </message>
+    <message>
+        <source>横向分析表</source>
+        <translation> Horizontal Table</translation>
+    </message>
+    <message>
+        <source>    开始</source>
+        <translation>    start</translation>
+    </message>
+    <message>
+        <source>    结束</source>
+        <translation>    end</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time: </translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time: </translation>
+    </message>
+    <message>
+        <source>最小平均</source>
+        <translation>Lowest mean </translation>
+    </message>
+    <message>
+        <source>最大平均</source>
+        <translation>Highest mean </translation>
+    </message>
+    <message>
+        <source>及通道</source>
+        <translation> and channel</translation>
+    </message>
+    <message>
+        <source>最大的最大值及通道</source>
+        <translation>Highest maximum and channel</translation>
+    </message>
+    <message>
+        <source>最小的最小值及通道</source>
+        <translation>Lowest minimum and channel</translation>
+    </message>
+    <message>
+        <source>全均值</source>
+        <translation>Overall mean</translation>
+    </message>
+    <message>
+        <source>最大的最大值与全均值之差</source>
+        <translation>Highest maximum − overall mean</translation>
+    </message>
+    <message>
+        <source>最大平均值与全均值之差</source>
+        <translation>Highest mean − overall mean</translation>
+    </message>
+    <message>
+        <source>全均值与最小的最小值之差</source>
+        <translation>Overall mean − lowest minimum</translation>
+    </message>
+    <message>
+        <source>全均值与最小平均值之差</source>
+        <translation>Overall mean − lowest mean</translation>
+    </message>
+    <message>
+        <source>通道</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>最大</source>
+        <translation>Max </translation>
+    </message>
+    <message>
+        <source>最小</source>
+        <translation>Min </translation>
+    </message>
+    <message>
+        <source>平均</source>
+        <translation>Mean </translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>标准偏差</source>
+        <translation>Std. deviation</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>第</source>
+        <translation>Page </translation>
+    </message>
+    <message>
+        <source>页,共</source>
+        <translation> of </translation>
+    </message>
+    <message>
+        <source>页</source>
+        <translation> </translation>
     </message>
 </context>
 <context>

@@ -34,4 +34,12 @@ private:
     Pacing m_saved;
 };
 
+// The main window's splash screen at 0 ms for the rest of the test program.
+inline void noSplash()
+{
+    Pacing pacing = Pacing::instance();
+    pacing.splashMs = 0;
+    Pacing::setInstance(pacing);
+}
+
 } // namespace tovrel::test

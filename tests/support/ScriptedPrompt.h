@@ -1,13 +1,16 @@
 #pragma once
-// ScriptedPrompt: answers the program's message boxes, questions and file dialogs in a test.
-// While it lives it is the process-wide prompt; it records what was shown and answers questions
-// and file dialogs from queues the test fills (an empty queue answers No / cancel).
+// ScriptedPrompt: answers the program's message boxes, questions, text inputs, file dialogs and
+// child dialogs in a test. While it lives it is the process-wide prompt; it records what was shown
+// and answers from queues the test fills (an empty queue answers No / cancel / rejected). A child
+// dialog is handed to the next queued handler, which acts on it and returns its result code.
 
 #include "Prompt.h"
 
+#include <QDialog>
 #include <QList>
 #include <QQueue>
 #include <QString>
+#include <functional>
 
 namespace tovrel::test {
 
@@ -16,7 +19,7 @@ class ScriptedPrompt : public Prompt
 public:
     struct Shown
     {
-        QString kind; // "information", "warning", "question", "choice", "file"
+        QString kind; // "information", "warning", "question", "choice", "input", "file", "dialog"
         QString title;
         QString text;
     };
@@ -27,6 +30,8 @@ public:
     QList<Shown> shown;
     QQueue<bool> answers;
     QQueue<QString> paths;
+    QQueue<QString> texts;
+    QQueue<std::function<int(QDialog *)>> dialogs;
 
     bool wasShown(const QString &kind, const QString &text) const
     {
@@ -55,6 +60,19 @@ public:
     {
         shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
+    }
+    QString textInput(QWidget *, const QString &title, const QString &label, const QString &, bool &ok) override
+    {
+        shown.append({QStringLiteral("input"), title, label});
+        ok = !texts.isEmpty();
+        return ok ? texts.dequeue() : QString();
+    }
+    // The dialog is recorded by its window title and class name.
+    int runDialog(QDialog *dialog) override
+    {
+        shown.append({QStringLiteral("dialog"), dialog->windowTitle(),
+                      QString::fromLatin1(dialog->metaObject()->className())});
+        return dialogs.isEmpty() ? int(QDialog::Rejected) : dialogs.dequeue()(dialog);
     }
     QString existingDirectory(QWidget *, const QString &caption, const QString &) override
     {

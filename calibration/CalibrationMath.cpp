@@ -1,0 +1,354 @@
+#include "CalibrationMath.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace CalibrationMath {
+
+namespace {
+
+constexpr double KelvinOffset = 273.15;
+// A reference point must lie this close to 0 °C.
+constexpr double NearZero = 0.1;
+// A diagonal entry of the triangular factor this much smaller than the first one means the
+// points do not determine the coefficients.
+constexpr double RankTolerance = 1e-12;
+
+bool allFinite(const QList<double> &values)
+{
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+// Stored point texts to numbers; false for a text that is not a finite number, which would
+// otherwise enter the fit as a made-up 0.
+bool toNumbers(const QStringList &texts, QList<double> &values)
+{
+    values.clear();
+    for (const QString &text : texts) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        if (!ok || !std::isfinite(value))
+            return false;
+        values << value;
+    }
+    return true;
+}
+
+// The least-squares coefficients in z = (x − centre) / scale, which lies in [−1, 1], through a
+// Householder QR factorisation of the Vandermonde matrix in z; empty when it is rank-deficient.
+// Normal equations in x itself square a condition number that reaches 1e19 for a cubic in 1/T.
+QList<double> scaledLeastSquares(const std::vector<double> &z, std::vector<double> y, int n)
+{
+    const size_t m = z.size();
+    std::vector<std::vector<double>> columns(n, std::vector<double>(m));
+    for (size_t k = 0; k < m; ++k) {
+        double power = 1.0;
+        for (int j = 0; j < n; ++j) {
+            columns[j][k] = power;
+            power *= z[k];
+        }
+    }
+
+    std::vector<double> diagonal(n);
+    for (int j = 0; j < n; ++j) {
+        std::vector<double> &v = columns[j];
+        double norm = 0.0;
+        for (size_t k = j; k < m; ++k)
+            norm += v[k] * v[k];
+        norm = std::sqrt(norm);
+        diagonal[j] = v[j] > 0 ? -norm : norm;
+        v[j] -= diagonal[j];
+        double length = 0.0;
+        for (size_t k = j; k < m; ++k)
+            length += v[k] * v[k];
+        if (length == 0.0)
+            continue;
+        const auto reflect = [&](std::vector<double> &target) {
+            double dot = 0.0;
+            for (size_t k = j; k < m; ++k)
+                dot += v[k] * target[k];
+            const double factor = 2.0 * dot / length;
+            for (size_t k = j; k < m; ++k)
+                target[k] -= factor * v[k];
+        };
+        for (int l = j + 1; l < n; ++l)
+            reflect(columns[l]);
+        reflect(y);
+    }
+
+    for (int j = 0; j < n; ++j) {
+        if (std::fabs(diagonal[j]) <= RankTolerance * std::fabs(diagonal[0]))
+            return {};
+    }
+    std::vector<double> c(n);
+    for (int j = n - 1; j >= 0; --j) {
+        double rest = y[j];
+        for (int l = j + 1; l < n; ++l)
+            rest -= columns[l][j] * c[l];
+        c[j] = rest / diagonal[j];
+    }
+    return QList<double>(c.begin(), c.end());
+}
+
+// W of the two points after the reference (index 0), which is taken as W = 1.
+struct DeviationPoints
+{
+    double w[2];
+    double wr[2];
+};
+
+DeviationPoints deviationPoints(const QList<double> &t, const QList<double> &r, bool below)
+{
+    DeviationPoints p{};
+    for (int i = 0; i < 2; ++i) {
+        p.w[i] = r[i + 1] / r[0];
+        p.wr[i] = below ? ReferenceBelow(t[i + 1] + KelvinOffset) : ReferenceAbove(t[i + 1]);
+    }
+    return p;
+}
+
+// Points ordered by temperature; equal temperatures keep the order they were given in.
+void sortByTemperature(QList<double> &t, QList<double> &r)
+{
+    std::vector<int> order(t.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&t](int a, int b) { return t[a] < t[b]; });
+    QList<double> sortedT, sortedR;
+    for (int i : order) {
+        sortedT << t[i];
+        sortedR << r[i];
+    }
+    t = sortedT;
+    r = sortedR;
+}
+
+QList<double> pick(const QList<double> &values, std::initializer_list<int> indices)
+{
+    QList<double> picked;
+    for (int i : indices)
+        picked << values[i];
+    return picked;
+}
+
+QString formatted(double value, int digits)
+{
+    return QString::number(value, 'E', digits);
+}
+
+// Cubic in 1/T and ln R; swapped makes ln R the variable (T(R)) instead of 1/T (R(T)).
+QList<double> fitThermistor(const QList<double> &t, const QList<double> &r, bool swapped)
+{
+    QList<double> inverseT, logR;
+    for (int k = 0; k < t.size(); ++k) {
+        inverseT << 1.0 / (t[k] + KelvinOffset);
+        logR << std::log(r[k]);
+    }
+    return swapped ? PolyFit(logR, inverseT, 4) : PolyFit(inverseT, logR, 4);
+}
+
+QList<double> fitCVD(const QList<double> &t, const QList<double> &r)
+{
+    const QList<double> c = PolyFit(t, r, 3);
+    if (c.isEmpty())
+        return {};
+    return {c[0], c[1] / c[0], c[2] / c[0]};
+}
+
+} // namespace
+
+QList<double> PolyFit(const QList<double> &x, const QList<double> &y, int n)
+{
+    const int m = x.size();
+    if (n < 1 || m < n || y.size() < m)
+        return {};
+    const QList<double> usedY = y.mid(0, m);
+    if (!allFinite(x) || !allFinite(usedY))
+        return {};
+
+    const auto [low, high] = std::minmax_element(x.begin(), x.end());
+    const double centre = (*low + *high) / 2.0;
+    const double half = (*high - *low) / 2.0;
+    // All x equal: any scale gives one distinct z, which the rank check turns down for n > 1.
+    const double scale = half > 0.0 ? half : 1.0;
+    std::vector<double> z;
+    for (double value : x)
+        z.push_back((value - centre) / scale);
+    const QList<double> scaled = scaledLeastSquares(z, std::vector<double>(usedY.begin(), usedY.end()), n);
+    if (scaled.isEmpty())
+        return {};
+
+    // Horner's scheme on polynomials: p(z) = (… (s(n−1)·z + s(n−2))·z …) + s0 with z = α·x + β.
+    const double alpha = 1.0 / scale;
+    const double beta = -centre / scale;
+    std::vector<double> c{scaled[n - 1]};
+    for (int j = n - 2; j >= 0; --j) {
+        std::vector<double> next(c.size() + 1, 0.0);
+        for (size_t i = 0; i < c.size(); ++i) {
+            next[i] += beta * c[i];
+            next[i + 1] += alpha * c[i];
+        }
+        next[0] += scaled[j];
+        c = next;
+    }
+    return QList<double>(c.begin(), c.end());
+}
+
+double ReferenceBelow(double t90Kelvin)
+{
+    static const double A[13] = {-2.13534729, 3.18324720,  -1.80143597, 0.71727204, 0.50344027,
+                                 -0.61899395, -0.05332322, 0.28021362,  0.10715224, -0.29302865,
+                                 0.04459872,  0.11868632,  -0.05248134};
+    const double z = (std::log(t90Kelvin / 273.16) + 1.5) / 1.5;
+    QList<double> terms{A[0]};
+    double power = 1.0;
+    for (int k = 1; k < 13; ++k) {
+        power *= z;
+        terms << A[k] * power;
+    }
+    return std::exp(Tool::Sum(terms));
+}
+
+double ReferenceAbove(double t90Celsius)
+{
+    static const double C[10] = {2.78157254, 1.64650916, -0.13714390, -0.00649767, -0.00234444,
+                                 0.00511868, 0.00187982, -0.00204472, -0.00046122, 0.00045724};
+    const double z = (t90Celsius - 481.0) / 481.0;
+    QList<double> terms;
+    double power = 1.0;
+    for (int k = 1; k < 10; ++k) {
+        power *= z;
+        terms << C[k] * power;
+    }
+    return Tool::Sum(terms) + C[0];
+}
+
+bool FitITS90Below(const QList<double> &t, const QList<double> &r, double &a4, double &b4)
+{
+    if (t.size() < 3 || r.size() < 3)
+        return false;
+    const DeviationPoints p = deviationPoints(t, r, true);
+    double dw[2], u[2], l[2];
+    for (int i = 0; i < 2; ++i) {
+        dw[i] = p.w[i] - p.wr[i];
+        u[i] = p.w[i] - 1.0;
+        l[i] = std::log(p.w[i]);
+    }
+    const double d = (l[1] - l[0]) * u[0] * u[1];
+    a4 = (l[1] * dw[0] * u[1] - l[0] * dw[1] * u[0]) / d;
+    b4 = (dw[1] * u[0] - dw[0] * u[1]) / d;
+    return true;
+}
+
+bool FitITS90Above(const QList<double> &t, const QList<double> &r, double &a, double &b)
+{
+    if (t.size() < 3 || r.size() < 3)
+        return false;
+    const DeviationPoints p = deviationPoints(t, r, false);
+    double dw[2], u[2];
+    for (int i = 0; i < 2; ++i) {
+        dw[i] = p.w[i] - p.wr[i];
+        u[i] = p.w[i] - 1.0;
+    }
+    a = (dw[0] * u[1] * u[1] - dw[1] * u[0] * u[0]) / (u[0] * u[1] * u[1] - u[0] * u[0] * u[1]);
+    b = (dw[1] - a * u[1]) / (u[1] * u[1]);
+    return true;
+}
+
+QList<double> FitITS90(const QList<double> &t, const QList<double> &r)
+{
+    const int count = t.size();
+    if ((count != 3 && count != 5) || r.size() != count)
+        return {};
+    QList<double> st = t, sr = r;
+    sortByTemperature(st, sr);
+
+    double a = 0, b = 0, a4 = 0, b4 = 0;
+    const auto nearZero = [&st](int i) { return std::fabs(st[i]) <= NearZero; };
+    if (count == 5) {
+        if (!nearZero(2))
+            return {};
+        FitITS90Below(pick(st, {2, 1, 0}), pick(sr, {2, 1, 0}), a4, b4);
+        FitITS90Above(pick(st, {2, 3, 4}), pick(sr, {2, 3, 4}), a, b);
+        return {a, b, sr[2], a4, b4};
+    }
+    if (nearZero(2)) {
+        FitITS90Below(pick(st, {2, 1, 0}), pick(sr, {2, 1, 0}), a4, b4);
+        return {a, b, sr[2], a4, b4};
+    }
+    if (nearZero(0)) {
+        FitITS90Above(st, sr, a, b);
+        return {a, b, sr[0], a4, b4};
+    }
+    return {};
+}
+
+bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
+{
+    const QString &method = record.Range;
+    const bool thermistor = method == QLatin1String("R(T)") || method == QLatin1String("T(R)");
+    const bool its90 = method == QLatin1String("ITS90");
+    const bool cvd = method == QLatin1String("CVD");
+    if (!thermistor && !its90 && !cvd)
+        return false;
+
+    const int count = record.CList.size();
+    if (record.DList.size() != count)
+        return false;
+    if ((thermistor && count < 4) || (cvd && count < 3) || (its90 && count != 3 && count != 5))
+        return false;
+
+    QList<double> t, r;
+    if (!toNumbers(record.CList, t) || !toNumbers(record.DList, r)) {
+        qDebug().noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
+        return false;
+    }
+
+    QList<double> values;
+    if (thermistor)
+        values = fitThermistor(t, r, method == QLatin1String("T(R)"));
+    else if (cvd)
+        values = fitCVD(t, r);
+    else
+        values = FitITS90(t, r);
+    if (its90 && values.isEmpty())
+        return false; // no reference point near 0 °C: a point rule, not a failed fit
+    if (values.isEmpty() || !allFinite(values)) {
+        qDebug().noquote() << "通道" << record.Number << "拟合结果无效，系数未写入";
+        return false;
+    }
+
+    CoefficientTexts out;
+    if (thermistor) {
+        out.A = formatted(values[0], 10);
+        out.B = formatted(values[1], 10);
+        out.C = formatted(values[2], 10);
+        out.D = formatted(values[3], 10);
+    } else if (cvd) {
+        out.R0 = formatted(values[0], 10);
+        out.A = formatted(values[1], 10);
+        out.B = formatted(values[2], 10);
+    } else {
+        out.A = formatted(values[0], 8);
+        out.B = formatted(values[1], 8);
+        out.R0 = formatted(values[2], 8);
+        out.A4 = formatted(values[3], 8);
+        out.B4 = formatted(values[4], 8);
+    }
+    texts = out;
+    return true;
+}
+
+bool FitChannel(Tool::Struct_CalibrationData &record)
+{
+    CoefficientTexts texts;
+    if (!FitChannel(record, texts))
+        return false;
+    ApplyCoefficients(texts, record);
+    return true;
+}
+
+} // namespace CalibrationMath

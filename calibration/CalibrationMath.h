@@ -1,0 +1,68 @@
+#pragma once
+// The calibration mathematics: one calibrated channel's points (reference temperatures in °C and
+// the resistances the logger read there) turned into the coefficients of the channel's conversion
+// method. Pure computations on the values handed in; the calibration run and the calibration page
+// both fit through here, so one set of rules and number formats serves the logger and the records.
+
+#include "Tool.h"
+
+#include <QList>
+#include <QString>
+
+namespace CalibrationMath {
+
+// Least-squares coefficients c0 … c(n−1) of y ≈ c0 + c1·x + … + c(n−1)·x^(n−1) over the points
+// (x_k, y_k), k < len(x); y must be at least as long as x. Empty when n < 1, when an input is not
+// finite, or when the points do not determine n coefficients (fewer points than n, or too few
+// distinct x).
+QList<double> PolyFit(const QList<double> &x, const QList<double> &y, int n);
+
+// The ITS-90 reference functions: the range below the triple point of water at T90 in kelvin,
+// and the range above 0 °C at t90 in °C.
+double ReferenceBelow(double t90Kelvin);
+double ReferenceAbove(double t90Celsius);
+
+// The two-coefficient ITS-90 deviation fits through three points, the reference point first
+// (taken as W = 1); the other two give W = R / R_ref. False when fewer than three points arrive.
+bool FitITS90Below(const QList<double> &t, const QList<double> &r, double &a4, double &b4);
+bool FitITS90Above(const QList<double> &t, const QList<double> &r, double &a, double &b);
+
+// (a, b, R0, a4, b4) of 3 or 5 points in any order. Five points need their middle temperature
+// within 0.1 °C of 0 °C, which becomes the reference of both ranges. Of three points, a highest
+// point near 0 °C gives the range below it, else a lowest point near 0 °C the range above it; the
+// other range's coefficients are 0. Empty when these rules are not met.
+QList<double> FitITS90(const QList<double> &t, const QList<double> &r);
+
+// The coefficient texts one channel fit produced; the fields its method does not write stay null.
+struct CoefficientTexts
+{
+    QString A, B, C, D, R0, A4, B4;
+};
+
+// Fits the record's points (CList, DList) by its conversion method: "R(T)" and "T(R)" (cubics in
+// 1/T and ln R, at least 4 points), "CVD" (quadratic in t, at least 3 points) or "ITS90" (3 or 5
+// points). False with texts untouched for any other method, a point rule not met, a text that is
+// no number or a fit without finite coefficients; the last two leave a debug line naming the channel.
+bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts);
+
+// Writes the produced texts into a record with the coefficient field names (the stored channel
+// record, or the channel set-up sent back to the logger); the fields left null keep their text.
+template<typename Record> void ApplyCoefficients(const CoefficientTexts &texts, Record &record)
+{
+    const auto put = [](const QString &text, QString &field) {
+        if (!text.isNull())
+            field = text;
+    };
+    put(texts.A, record.A);
+    put(texts.B, record.B);
+    put(texts.C, record.C);
+    put(texts.D, record.D);
+    put(texts.R0, record.R0);
+    put(texts.A4, record.A4);
+    put(texts.B4, record.B4);
+}
+
+// FitChannel into the record itself; false when nothing was written.
+bool FitChannel(Tool::Struct_CalibrationData &record);
+
+} // namespace CalibrationMath

@@ -1,0 +1,357 @@
+#include "AcquisitionDevice.h"
+
+#include "Collection.h"
+#include "CollectionRegistry.h"
+#include "Prompt.h"
+#include "Struct_System.h"
+#include "ToolComm.h"
+#include "ui_AcquisitionDevice.h"
+
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+
+namespace {
+
+enum Column { NumberColumn, StateColumn, ModelColumn, SerialColumn, IntervalColumn, RateColumn, KindColumn,
+              Signal1Column, Signal2Column, ColumnCount };
+
+const char *const Headers[ColumnCount] = {
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "序号"),     QT_TRANSLATE_NOOP("AcquisitionDevice", "连接状态"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "设备型号"), QT_TRANSLATE_NOOP("AcquisitionDevice", "序列号"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "扫描间隔"), QT_TRANSLATE_NOOP("AcquisitionDevice", "采集速率"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯类型"), QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯参数1"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯参数2"),
+};
+
+const QString ConnectedStyle = QStringLiteral("background-color:rgb(0, 255, 0)");
+const QString DisconnectedStyle = QStringLiteral("background-color:rgb(255, 0, 0)");
+const QString NoSecondSignal = QStringLiteral("NULL");
+const int LargestTcpPort = 65535;
+
+QRegularExpressionValidator *validator(const QString &pattern, QObject *parent)
+{
+    return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
+}
+
+} // namespace
+
+AcquisitionDevice::AcquisitionDevice(QWidget *parent)
+    : QWidget(parent), ui(new Ui::AcquisitionDevice), PromptTitle(tr("提示")), WarningTitle(tr("警告")),
+      StateTexts{tr("已连接"), tr("未连接")}
+{
+    ui->setupUi(this);
+    // Ptys and adapters that the system does not list are typed in as paths.
+    ui->comboBox_Com->setEditable(true);
+
+    QStringList headers;
+    for (const char *header : Headers)
+        headers << tr(header);
+    ui->tableWidget->setColumnCount(ColumnCount);
+    ui->tableWidget->setHorizontalHeaderLabels(headers);
+    ui->tableWidget->verticalHeader()->setVisible(false);
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    ui->lineEdit_Interval->setValidator(validator(QStringLiteral("[0-9.]+$"), this));
+    ui->lineEdit_Com->setValidator(validator(
+        QStringLiteral("^((2[0-4]\\d|25[0-5]|[01]?\\d\\d?)\\.){3}(2[0-4]\\d|25[0-5]|[01]?\\d\\d?)$"), this));
+    ui->lineEdit_BaudRate->setValidator(validator(QStringLiteral("^[1-9][0-9]+$"), this));
+
+    // Clearing a combo box leaves it without a current entry: nothing to act on then.
+    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0)
+            Mode_clicked(ui->comboBox_Mode->itemText(index));
+    });
+    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::activated), this, [this] { RowModelUnoffered = false; });
+    connect(ui->comboBox_Communication, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+        if (index >= 0)
+            Communication_clicked(ui->comboBox_Communication->itemText(index));
+    });
+    connect(ui->pushButton_Refresh, &QPushButton::clicked, this, &AcquisitionDevice::Refresh_clicked);
+    connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
+    connect(ui->pushButton_Save, &QPushButton::clicked, this, &AcquisitionDevice::Save_clicked);
+    connect(ui->pushButton_Delete, &QPushButton::clicked, this, &AcquisitionDevice::Delete_clicked);
+
+    // Filling the empty box selects its first model, which builds the first driver.
+    ui->comboBox_Mode->addItems(GetEnabledCollectionModels());
+}
+
+AcquisitionDevice::~AcquisitionDevice()
+{
+    // Every operation of this page that opens the link closes it again: deleting is enough.
+    delete CurrentDriver;
+    delete ui;
+}
+
+void AcquisitionDevice::SetData(Struct_System *system)
+{
+    SystemRecord = system;
+    RefreshTable();
+}
+
+void AcquisitionDevice::RefreshTable()
+{
+    QTableWidget *table = ui->tableWidget;
+    table->setRowCount(0);
+    DeviceRows.clear();
+    Tool::getCollection(DeviceRows);
+    table->setRowCount(DeviceRows.size());
+    for (int row = 0; row < DeviceRows.size(); ++row) {
+        const Tool::Struct_Collection &device = DeviceRows.at(row);
+        const QString cells[ColumnCount] = {
+            QString::number(row + 1),
+            StateTexts.at(IsConnected(device.Serial) ? 0 : 1),
+            device.Model,
+            device.Serial,
+            QString::number(device.Interval, 'g', 6),
+            Tool::KeyToText(device.Rate),
+            Tool::KeyToText(device.SignalMode),
+            device.Signal1,
+            device.Signal2,
+        };
+        for (int column = 0; column < ColumnCount; ++column)
+            table->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    table->horizontalHeader()->setSectionResizeMode(NumberColumn, QHeaderView::Interactive);
+    table->resizeColumnsToContents();
+}
+
+bool AcquisitionDevice::AddDevice(const Tool::Struct_Collection &device)
+{
+    if (!Tool::addCollection(device))
+        return false;
+    if (SystemRecord && indicatorConnected())
+        SystemRecord->Collections.append(device);
+    return true;
+}
+
+bool AcquisitionDevice::ModifyDevice(const Tool::Struct_Collection &device)
+{
+    if (!Tool::modifyCollection(device))
+        return false;
+    if (!SystemRecord || !indicatorConnected())
+        return true;
+    bool replaced = false;
+    for (Tool::Struct_Collection &entry : SystemRecord->Collections) {
+        if (entry.Serial == device.Serial) {
+            entry = device;
+            replaced = true;
+        }
+    }
+    if (!replaced)
+        SystemRecord->Collections.append(device);
+    return true;
+}
+
+bool AcquisitionDevice::IsConnected(const QString &serial) const
+{
+    if (!SystemRecord)
+        return false;
+    for (const Tool::Struct_Collection &entry : SystemRecord->Collections) {
+        if (entry.Serial == serial)
+            return true;
+    }
+    return false;
+}
+
+void AcquisitionDevice::Mode_clicked(const QString &model)
+{
+    Collection *driver = CreateCollection(model);
+    if (!driver) {
+        Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
+        return;
+    }
+    delete CurrentDriver;
+    CurrentDriver = driver;
+    DriverModel = model;
+    ui->comboBox_Rate->clear();
+    ui->comboBox_Rate->addItems(Tool::TranslateList(CurrentDriver->GetRateList()));
+    ui->comboBox_Communication->clear();
+    ui->comboBox_Communication->addItems(Tool::TranslateList(CurrentDriver->GetCommunicationList()));
+}
+
+void AcquisitionDevice::Communication_clicked(const QString &kindText)
+{
+    const QString kind = Tool::TextToKey(kindText);
+    const bool serial = kind == ToolComm::serialKind();
+    const bool network = kind == ToolComm::networkKind();
+    const bool bluetooth = kind == ToolComm::bluetoothKind();
+    if (!serial && !network && !bluetooth)
+        return;
+    const QList<QWidget *> serialRows{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh, ui->label_BaudRate,
+                                      ui->comboBox_BaudRate};
+    const QList<QWidget *> networkRows{ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate};
+    const QList<QWidget *> bluetoothRows{ui->label_BLE, ui->comboBox_BLE};
+    for (QWidget *widget : serialRows)
+        widget->setVisible(serial);
+    for (QWidget *widget : networkRows)
+        widget->setVisible(network);
+    for (QWidget *widget : bluetoothRows)
+        widget->setVisible(bluetooth);
+
+    if (serial) {
+        Refresh_clicked();
+        QString defaultBaudRate;
+        ui->comboBox_BaudRate->clear();
+        if (CurrentDriver)
+            ui->comboBox_BaudRate->addItems(CurrentDriver->GetBaudRateList(defaultBaudRate));
+        ui->comboBox_BaudRate->setCurrentText(defaultBaudRate);
+    } else if (bluetooth) {
+        ui->comboBox_BLE->clear();
+        ui->comboBox_BLE->addItems(ToolComm::SearchBle());
+    }
+}
+
+void AcquisitionDevice::Refresh_clicked()
+{
+    ui->comboBox_Com->clear();
+    ui->comboBox_Com->addItems(Tool::GetSerialPorts());
+}
+
+void AcquisitionDevice::Acquisition_Clicked(int row, int)
+{
+    if (row < 0 || row >= DeviceRows.size())
+        return;
+    const Tool::Struct_Collection device = DeviceRows.at(row);
+    auto cellText = [this, row](int column) {
+        const QTableWidgetItem *item = ui->tableWidget->item(row, column);
+        return item ? item->text() : QString();
+    };
+    const QString state = cellText(StateColumn);
+    if (state == StateTexts.at(0))
+        setIndicator(true);
+    else if (state == StateTexts.at(1))
+        setIndicator(false);
+
+    const int modelIndex = ui->comboBox_Mode->findText(device.Model);
+    RowModelUnoffered = modelIndex < 0;
+    if (RowModelUnoffered)
+        Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
+    else
+        ui->comboBox_Mode->setCurrentIndex(modelIndex);
+    ui->lineEdit_SerialNumber->setText(device.Serial);
+    ui->lineEdit_SerialNumber->setCursorPosition(0);
+    ui->lineEdit_Interval->setText(cellText(IntervalColumn));
+    ui->comboBox_Rate->setCurrentText(cellText(RateColumn));
+    ui->comboBox_Communication->setCurrentText(cellText(KindColumn));
+
+    if (device.SignalMode == ToolComm::serialKind()) {
+        ui->comboBox_Com->setCurrentText(device.Signal1);
+        ui->comboBox_BaudRate->setCurrentText(device.Signal2);
+    } else if (device.SignalMode == ToolComm::networkKind()) {
+        ui->lineEdit_Com->setText(device.Signal1);
+        ui->lineEdit_BaudRate->setText(device.Signal2);
+    } else if (device.SignalMode == ToolComm::bluetoothKind()) {
+        ui->comboBox_BLE->setCurrentText(device.Signal1);
+    }
+    SelectedDevice = device;
+}
+
+bool AcquisitionDevice::modelSavable() const
+{
+    return CurrentDriver && !RowModelUnoffered && ui->comboBox_Mode->currentText() == DriverModel;
+}
+
+bool AcquisitionDevice::inputsValid() const
+{
+    bool number = false;
+    const double interval = ui->lineEdit_Interval->text().toDouble(&number);
+    if (!number || interval <= 0)
+        return false;
+    if (Tool::TextToKey(ui->comboBox_Communication->currentText()) != ToolComm::networkKind())
+        return true;
+    bool portNumber = false;
+    const int port = ui->lineEdit_BaudRate->text().toInt(&portNumber);
+    return ui->lineEdit_Com->hasAcceptableInput() && ui->lineEdit_BaudRate->hasAcceptableInput() && portNumber &&
+           port <= LargestTcpPort;
+}
+
+void AcquisitionDevice::Save_clicked()
+{
+    Tool::Struct_Collection device;
+    device.Model = ui->comboBox_Mode->currentText();
+    device.Serial = ui->lineEdit_SerialNumber->text();
+    device.SignalMode = Tool::TextToKey(ui->comboBox_Communication->currentText());
+    if (device.SignalMode == ToolComm::networkKind()) {
+        device.Signal1 = ui->lineEdit_Com->text();
+        device.Signal2 = ui->lineEdit_BaudRate->text();
+    } else if (device.SignalMode == ToolComm::serialKind()) {
+        device.Signal1 = ui->comboBox_Com->currentText();
+        device.Signal2 = ui->comboBox_BaudRate->currentText();
+    } else {
+        device.Signal1 = ui->comboBox_BLE->currentText();
+        device.Signal2 = NoSecondSignal;
+    }
+    device.Rate = Tool::TextToKey(ui->comboBox_Rate->currentText());
+    device.Interval = ui->lineEdit_Interval->text().toDouble();
+
+    if (device.Serial.isEmpty()) {
+        Prompt::instance().warning(this, WarningTitle, tr("请先输入序列号！"));
+        return;
+    }
+    if (!modelSavable()) {
+        Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
+        return;
+    }
+    if (!inputsValid()) {
+        Prompt::instance().warning(this, WarningTitle, tr("请检查输入的参数是否合规！"));
+        return;
+    }
+
+    bool known = false;
+    for (const Tool::Struct_Collection &row : qAsConst(DeviceRows)) {
+        if (row.Serial == device.Serial) {
+            device.CHSerial = row.CHSerial;
+            device.CHUnit = row.CHUnit;
+            known = true;
+            break;
+        }
+    }
+    const bool stored = known ? ModifyDevice(device) : AddDevice(device);
+    setIndicator(false);
+    if (!stored) {
+        Prompt::instance().warning(this, WarningTitle, tr("数据保存失败！"));
+        return;
+    }
+    RefreshTable();
+    SelectedDevice = device;
+    Prompt::instance().information(this, PromptTitle, tr("数据保存成功！"));
+}
+
+void AcquisitionDevice::Delete_clicked()
+{
+    const QString serial = ui->lineEdit_SerialNumber->text();
+    if (serial.isEmpty()) {
+        Prompt::instance().warning(this, WarningTitle, tr("请先选择需要删除的文件！"));
+        return;
+    }
+    if (!Prompt::instance().question(this, PromptTitle, serial + tr("：是否删除?")))
+        return;
+    if (!Tool::deleteCollection(serial)) {
+        Prompt::instance().warning(this, WarningTitle, tr("删除数据失败！"));
+        return;
+    }
+    if (SystemRecord) {
+        QList<Tool::Struct_Collection> &connected = SystemRecord->Collections;
+        for (int i = 0; i < connected.size(); ++i) {
+            if (connected.at(i).Serial == serial) {
+                connected.removeAt(i);
+                break;
+            }
+        }
+    }
+    RefreshTable();
+}
+
+void AcquisitionDevice::setIndicator(bool connected)
+{
+    ui->pushButton_Connect->setText(StateTexts.at(connected ? 0 : 1));
+    ui->pushButton_Connect->setStyleSheet(connected ? ConnectedStyle : DisconnectedStyle);
+}
+
+bool AcquisitionDevice::indicatorConnected() const
+{
+    return ui->pushButton_Connect->text() == StateTexts.at(0);
+}

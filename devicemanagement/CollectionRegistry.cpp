@@ -1,0 +1,171 @@
+#include "CollectionRegistry.h"
+
+#include "CollectionVQ20_All_V1.h"
+#include "CollectionVQ20_All_V2.h"
+#include "CollectionVQ30.h"
+#include "CollectionVQ40_L.h"
+#include "CollectionVQ40_N.h"
+#include "CollectionVQ60.h"
+#include "CollectionVQ70.h"
+#include "CollectionVQ80.h"
+#include "CollectionVQ90_NTC.h"
+#include "ModelConfig.h"
+
+namespace {
+
+// The supported names in the order the pages list them.
+const char *const SupportedModels[] = {
+    "KV40", "KV40-Plus", "KV40-RTD", "KV40-TC", "KV40-NTC-32CH", "KV40-NTC-36CH", "KV40-RTD-36CH",
+    "KV40-12-4", "KV50-Plus", "KV50-Plus-NTC-32CH", "KV50-Plus-RTD-32CH", "PN3A", "PN3B", "PN5A", "PN5C",
+    "PN5B", "PN8A-P", "PN8B-P", "PN8C-P", "PN7A", "PW1A", "PW4A", "PW1B", "PW4B", "VQ30", "VQ40-N",
+    "VQ40-L", "VQ60 Plus", "VQ70", "VQ20-NTC-V1", "VQ20-NTC-V1.1", "VQ20-NTC-V2", "VQ20-RTD-V1",
+    "VQ20-RTD-V2", "VQ20-TC-V1", "VQ20-TC-V2", "VQ20-VS", "VQ20-HT", "VQ20-HT-8P", "VQ20-PCR", "VQ80",
+    "VQ90-NTC", "VQ90-RTD", "KV70-NTC", "KV70-RTD",
+};
+
+// Older names still found in users' files; accepted in the enabled list beside the supported ones.
+const char *const AdditionalModels[] = {
+    "KV40-NTC", "KV40-32CH", "KV50", "KV50-NTC-32CH", "KV50-RTD-32CH", "VQ40", "VQ90", "VQ20-NTC",
+    "VQ20-RTD", "VQ20-TC", "KV70",
+};
+
+// The bare names that stand for whichever generation the user's file names.
+const char *const AliasedModels[] = {"VQ20-NTC", "VQ20-RTD"};
+
+template<class Driver>
+Collection *make()
+{
+    return new Driver;
+}
+
+struct FactoryRow
+{
+    const char *model;
+    Collection *(*create)(); // null while the model's driver is not part of the program
+};
+
+// Model string to driver; the first equal string decides. Several strings build one class.
+const FactoryRow Factory[] = {
+    {"KV40", nullptr},
+    {"KV40-Plus", nullptr},
+    {"KV40-RTD", nullptr},
+    {"KV40-TC", nullptr},
+    {"KV40-NTC-32CH", nullptr},
+    {"KV40-NTC-36CH", nullptr},
+    {"KV40-RTD-36CH", nullptr},
+    {"KV40-12-4", nullptr},
+    {"KV50-Plus", nullptr},
+    {"KV50-Plus-NTC-32CH", nullptr},
+    {"KV50-Plus-RTD-32CH", nullptr},
+    {"PN8A-P", nullptr},
+    {"PN8B-P", nullptr},
+    {"PN8C-P", nullptr},
+    {"PN3A", nullptr},
+    {"PN3B", nullptr},
+    {"PN5A", nullptr},
+    {"PN5C", nullptr},
+    {"PN5B", nullptr},
+    {"PN7A", nullptr},
+    {"PW1A", nullptr},
+    {"PW4A", nullptr},
+    {"PW1B", nullptr},
+    {"PW4B", nullptr},
+    {"VQ30", make<CollectionVQ30>},
+    {"VQ40-N", make<CollectionVQ40_N>},
+    {"VQ40-L", make<CollectionVQ40_L>},
+    {"VQ60 Plus", make<CollectionVQ60>},
+    {"VQ70", make<CollectionVQ70>},
+    {"VQ20-NTC-V1", make<CollectionVQ20_NTC_V1>},
+    {"VQ20-NTC-V1.1", make<CollectionVQ20_NTC_V1_1>},
+    {"VQ20-NTC-V2", make<CollectionVQ20_NTC_V2>},
+    {"VQ20-RTD-V1", make<CollectionVQ20_RTD_V1>},
+    {"VQ20-RTD-V2", make<CollectionVQ20_RTD_V2>},
+    {"VQ20-TC-V1", make<CollectionVQ20_TC_V1>},
+    {"VQ20-TC-V2", make<CollectionVQ20_TC_V2>},
+    {"VQ20-VS", make<CollectionVQ20_VS_V2>},
+    {"VQ20-HT", make<CollectionVQ20_HT_V2>},
+    {"VQ20-HT-8P", make<CollectionVQ20_HT_8CH_V2>},
+    {"VQ20-PCR", make<CollectionVQ20_PCR_V1>},
+    {"VQ80", make<CollectionVQ80>},
+    {"VQ90-NTC", make<CollectionVQ90_NTC>},
+    {"VQ90-RTD", make<CollectionVQ90_RTD>},
+    {"KV70-NTC", nullptr},
+    {"KV70-RTD", nullptr},
+    {"VQ60", make<CollectionVQ60>},
+    {"KV40-NTC", nullptr},
+    {"KV40-32CH", nullptr},
+    {"KV50", nullptr},
+    {"KV50-NTC-32CH", nullptr},
+    {"KV50-RTD-32CH", nullptr},
+    {"VQ90", make<CollectionVQ90_NTC>},
+    {"VQ40", make<CollectionVQ40_N>},
+    {"VQ20-NTC", make<CollectionVQ20_NTC_V2>},
+    {"VQ20-RTD", make<CollectionVQ20_RTD_V2>},
+    {"VQ20-TC", make<CollectionVQ20_TC_V1>},
+    {"KV70", nullptr},
+};
+
+template<size_t N>
+QStringList toList(const char *const (&names)[N])
+{
+    QStringList list;
+    list.reserve(int(N));
+    for (const char *name : names)
+        list << QString::fromUtf8(name);
+    return list;
+}
+
+} // namespace
+
+QStringList GetCollectionModels()
+{
+    return toList(SupportedModels);
+}
+
+QStringList GetEnabledCollectionModels()
+{
+    const QStringList supported = GetCollectionModels();
+    const QStringList accepted = supported + toList(AdditionalModels);
+    auto config = ModelConfig::open();
+    const QStringList stored = config->value(ModelConfig::ModelsKey).toStringList();
+    if (stored.isEmpty()) {
+        config->setValue(ModelConfig::ModelsKey, supported);
+        return supported;
+    }
+    QStringList enabled;
+    for (const QString &name : stored) {
+        if (accepted.contains(name))
+            enabled << name;
+    }
+    return enabled;
+}
+
+QString GetModelAlias(const QString &model)
+{
+    const QString key = ModelConfig::AliasKeyPrefix + model;
+    auto config = ModelConfig::open();
+    const QString stored = config->value(key).toString();
+    if (!stored.isEmpty())
+        return stored;
+    // The default goes back to the caller at once: the first creation from a bare name builds the
+    // same class as every later one, so one stored device never changes driver between runs.
+    const QString alias = model + QStringLiteral("-V1");
+    config->setValue(key, alias);
+    return alias;
+}
+
+Collection *CreateCollection(const QString &model)
+{
+    QString name = model;
+    for (const char *aliased : AliasedModels) {
+        if (model == QLatin1String(aliased)) {
+            name = GetModelAlias(model);
+            break;
+        }
+    }
+    for (const FactoryRow &row : Factory) {
+        if (name == QLatin1String(row.model))
+            return row.create ? row.create() : nullptr;
+    }
+    return nullptr;
+}

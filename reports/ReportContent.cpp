@@ -1,0 +1,311 @@
+#include "ReportContent.h"
+
+#include <QtMath>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+const QString RowTimeFormat = QStringLiteral("MM-dd hh:mm:ss.zzz");
+const QString SegmentTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+constexpr double Lowest = std::numeric_limits<double>::lowest();
+constexpr double Highest = std::numeric_limits<double>::max();
+
+// Extremes over a list, the first of equal values winning.
+struct Extremes
+{
+    double max = Lowest;
+    double min = Highest;
+    int maxAt = -1;
+    int minAt = -1;
+
+    void take(double value, int at)
+    {
+        if (value > max) {
+            max = value;
+            maxAt = at;
+        }
+        if (value < min) {
+            min = value;
+            minAt = at;
+        }
+    }
+};
+
+double populationDeviation(const QList<double> &values, double mean)
+{
+    double squares = 0;
+    for (double value : values)
+        squares += (value - mean) * (value - mean);
+    return qSqrt(squares / values.size());
+}
+
+} // namespace
+
+void ReportContent::SetData(int decimals, const QList<bool> &tableFlags, const Tool::Struct_Parameters &project,
+                            const QList<Tool::Struct_ParametersData> &samples, const QList<QDateTime> &starts,
+                            const QList<QDateTime> &ends, const QStringList &remarks, const QString &version)
+{
+    m_decimals = decimals;
+    m_project = project;
+    m_version = version;
+    m_samples = samples;
+    buildGroups();
+    m_flags = tableFlags;
+    m_segments.clear();
+    for (int s = 0; s < remarks.size() && s < starts.size() && s < ends.size(); ++s) {
+        ReportSegment segment;
+        segment.Remark = remarks.at(s);
+        segment.StartText = starts.at(s).toString(SegmentTimeFormat);
+        segment.EndText = ends.at(s).toString(SegmentTimeFormat);
+        m_segments.append(segment);
+    }
+    findSegmentRows(starts, ends);
+}
+
+void ReportContent::buildGroups()
+{
+    const QStringList units = Tool::RemoveDuplicates(m_project.DisplayUnit);
+    for (int g = 0; g < 2; ++g) {
+        m_units[g] = units.at(g);
+        m_quantity[g] = Tool::UnitToType(units.at(g));
+        m_labels[g].clear();
+    }
+    m_groupOf.clear();
+    for (int c = 0; c < m_project.Channel.size(); ++c) {
+        const QString unit = m_project.DisplayUnit.value(c);
+        const int group = unit == m_units[0] ? 0 : 1;
+        m_groupOf.append(group);
+        m_labels[group].append(m_project.Channel.at(c));
+    }
+}
+
+void ReportContent::findSegmentRows(const QList<QDateTime> &starts, const QList<QDateTime> &ends)
+{
+    // The first row at or after p whose time is at or after t; the rows are in time order.
+    const auto firstFrom = [this](int p, const QDateTime &t) {
+        const auto at = std::lower_bound(m_samples.cbegin() + p, m_samples.cend(), t,
+                                         [](const Tool::Struct_ParametersData &sample, const QDateTime &time) {
+                                             return sample.Time < time;
+                                         });
+        return at == m_samples.cend() ? -1 : int(at - m_samples.cbegin());
+    };
+    QList<int> firsts;
+    QList<int> lasts;
+    int p = 0;
+    for (int s = 0; s < m_segments.size(); ++s) {
+        const int first = firstFrom(p, starts.at(s));
+        if (first >= 0) {
+            firsts.append(first);
+            p = first;
+        }
+        const int last = firstFrom(p, ends.at(s));
+        if (last >= 0) {
+            lasts.append(last);
+            p = last;
+        }
+    }
+    // Segments past the last sample end on it; without samples there is no row at all.
+    const int lastRow = m_samples.size() - 1;
+    for (int s = 0; s < m_segments.size(); ++s) {
+        m_segments[s].FirstRow = firsts.value(s, lastRow);
+        m_segments[s].LastRow = lasts.value(s, lastRow);
+    }
+}
+
+QString ReportContent::channelHead(int channel) const
+{
+    return m_project.Channel.value(channel) + QLatin1Char('(') + m_project.DisplayUnit.value(channel)
+        + QLatin1Char(')');
+}
+
+QList<ReportDevice> ReportContent::devices() const
+{
+    QList<ReportDevice> list;
+    for (int d = 0; d < m_project.Model.size(); ++d) {
+        ReportDevice device;
+        device.Model = m_project.Model.at(d);
+        device.Serial = m_project.Serial.value(d);
+        device.Kind = m_project.SignalMode.value(d);
+        const QString prefix = QString::number(d + 1) + QLatin1Char('-');
+        for (const QString &label : m_project.Channel) {
+            if (label.startsWith(prefix))
+                ++device.Channels;
+        }
+        list.append(device);
+    }
+    return list;
+}
+
+ReportRow ReportContent::row(int index) const
+{
+    const Tool::Struct_ParametersData &sample = m_samples.at(index);
+    ReportRow row;
+    row.Time = sample.Time.toString(RowTimeFormat);
+    // A sample holds one value per kept channel; a short one counts its missing values as 0.
+    const int channels = m_groupOf.size();
+    row.Values.reserve(channels);
+    for (int c = 0; c < channels; ++c) {
+        const double value = c < sample.Data.size() ? sample.Data.at(c).toDouble() : 0.0;
+        row.Values.append(value);
+        (m_groupOf.at(c) == 0 ? row.Group1 : row.Group2).append(value);
+    }
+    return row;
+}
+
+int ReportContent::horizontalLineCount(int group, int segment) const
+{
+    return m_labels[group].isEmpty() ? 0 : m_segments.at(segment).rowCount();
+}
+
+int ReportContent::verticalLineCount(int group, int segment) const
+{
+    return m_segments.at(segment).rowCount() == 0 ? 0 : m_labels[group].size();
+}
+
+ReportVertical ReportContent::vertical(int group, int segment) const
+{
+    ReportVertical result;
+    const QStringList &labels = m_labels[group];
+    const ReportSegment &range = m_segments.at(segment);
+    const int n = range.rowCount();
+    if (verticalLineCount(group, segment) == 0) {
+        for (int k = 0; k < 10; ++k)
+            result.Summary.append(QString());
+        return result;
+    }
+    result.Labels = labels;
+    QList<Extremes> extremes;
+    QList<double> sums;
+    for (int c = 0; c < labels.size(); ++c) {
+        extremes.append(Extremes());
+        sums.append(0.0);
+    }
+    for (int r = range.FirstRow; r <= range.LastRow; ++r) {
+        const QList<double> values = row(r).*(group == 0 ? &ReportRow::Group1 : &ReportRow::Group2);
+        for (int c = 0; c < labels.size(); ++c) {
+            extremes[c].take(values.at(c), r);
+            sums[c] += values.at(c);
+        }
+    }
+    QList<double> means;
+    for (double sum : qAsConst(sums))
+        means.append(sum / n);
+    QList<double> squares;
+    for (int c = 0; c < labels.size(); ++c)
+        squares.append(0.0);
+    for (int r = range.FirstRow; r <= range.LastRow; ++r) {
+        const QList<double> values = row(r).*(group == 0 ? &ReportRow::Group1 : &ReportRow::Group2);
+        for (int c = 0; c < labels.size(); ++c)
+            squares[c] += (values.at(c) - means.at(c)) * (values.at(c) - means.at(c));
+    }
+    Extremes overMeans;
+    Extremes overMax;
+    Extremes overMin;
+    for (int c = 0; c < labels.size(); ++c) {
+        const Extremes &e = extremes.at(c);
+        const double mean = means.at(c);
+        result.Lines.append({e.max, e.min, mean, e.max - mean, mean - e.min, e.max - e.min, qSqrt(squares.at(c) / n)});
+        overMeans.take(mean, c);
+        overMax.take(e.max, c);
+        overMin.take(e.min, c);
+    }
+    const double overall = Tool::Sum(means) / labels.size();
+    const auto labelled = [&](int c, double value) { return labels.at(c) + QLatin1Char('/') + number(value); };
+    result.Summary = QStringList{labelled(overMeans.minAt, overMeans.min),
+                      labelled(overMeans.maxAt, overMeans.max),
+                      labelled(overMax.maxAt, overMax.max),
+                      labelled(overMin.minAt, overMin.min),
+                      number(overall),
+                      number(overMax.max - overall),
+                      number(overMeans.max - overall),
+                      number(overall - overMin.min),
+                      number(overall - overMeans.min),
+                      QString()};
+    return result;
+}
+
+QStringList ReportContent::horizontalLine(int group, const ReportRow &row) const
+{
+    const QList<double> &values = group == 0 ? row.Group1 : row.Group2;
+    const QStringList &labels = m_labels[group];
+    Extremes e;
+    for (int c = 0; c < values.size(); ++c)
+        e.take(values.at(c), c);
+    if (e.maxAt < 0)
+        return {row.Time};
+    const double mean = Tool::Sum(values) / values.size();
+    return {row.Time,
+            number(e.max),
+            labels.value(e.maxAt),
+            number(e.min),
+            labels.value(e.minAt),
+            number(mean),
+            number(e.max - mean),
+            number(mean - e.min),
+            number(e.max - e.min),
+            number(populationDeviation(values, mean))};
+}
+
+QString ReportContent::number(double value) const
+{
+    return numbers({value}).constFirst();
+}
+
+QStringList ReportContent::numbers(const QList<double> &values) const
+{
+    QStringList texts = Tool::DoubleToString(m_decimals, values);
+    for (QString &text : texts) {
+        if (text.startsWith(QLatin1Char('-'))
+            && std::all_of(text.cbegin() + 1, text.cend(), [](QChar c) { return c == '0' || c == '.'; }))
+            text.remove(0, 1);
+    }
+    return texts;
+}
+
+QStringList ReportContent::overview(const ReportTexts &texts) const
+{
+    const QString names[TableCount] = {texts.DataTable, m_quantity[0] + texts.HorizontalName,
+                                       m_quantity[0] + texts.VerticalName, m_quantity[1] + texts.HorizontalName,
+                                       m_quantity[1] + texts.VerticalName};
+    QStringList list;
+    for (int t = 0; t < TableCount; ++t) {
+        if (tableChosen(t))
+            list.append(QString::number(list.size() + 1) + QLatin1Char('.') + names[t]);
+    }
+    return list;
+}
+
+QStringList ReportContent::summaryLabels(int group, const ReportTexts &texts) const
+{
+    const QString &q = m_quantity[group];
+    return {texts.LowestMean + q + texts.AndChannel, texts.HighestMean + q + texts.AndChannel, texts.HighestMax,
+            texts.LowestMin, texts.OverallMean, texts.MaxLessMean, texts.HighMeanLessMean, texts.MeanLessMin,
+            texts.MeanLessLowMean, QString()};
+}
+
+QStringList ReportContent::verticalHeads(int group, const ReportTexts &texts) const
+{
+    const QString &q = m_quantity[group];
+    return {texts.Channel, texts.Max + q, texts.Min + q, texts.Mean + q,
+            texts.MaxMinusMean, texts.MeanMinusMin, texts.MaxMinusMin, texts.Deviation};
+}
+
+QStringList ReportContent::horizontalHeads(int group, const ReportTexts &texts) const
+{
+    const QString &q = m_quantity[group];
+    return {texts.Time, texts.Max + q, texts.Max + q + texts.Channel, texts.Min + q,
+            texts.Min + q + texts.Channel, texts.Mean + q, texts.MaxMinusMean, texts.MeanMinusMin,
+            texts.MaxMinusMin, texts.Deviation};
+}
+
+QString ReportContent::openingText(int segment, const ReportTexts &texts) const
+{
+    return m_segments.at(segment).Remark + texts.Opening;
+}
+
+QString ReportContent::closingText(int segment, const ReportTexts &texts) const
+{
+    return m_segments.at(segment).Remark + texts.Closing;
+}

@@ -1,0 +1,103 @@
+// The prompt seam's text input and child-dialog run: the interactive instance shows the real
+// dialogs (answered here from a timer, as a user would), the scripted one answers from its queues.
+#include "Prompt.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+
+#include <QDialog>
+#include <QInputDialog>
+#include <QTimer>
+
+using tovrel::test::ScriptedPrompt;
+
+namespace {
+
+// Acts on the first modal widget of the given class once it is shown.
+template<class Dialog>
+void whenShown(std::function<void(Dialog *)> act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
+        if (dialog)
+            act(dialog);
+        else
+            whenShown<Dialog>(act);
+    });
+}
+
+} // namespace
+
+class PromptTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void interactiveTextInput_data()
+    {
+        QTest::addColumn<bool>("accept");
+        QTest::newRow("ok") << true;
+        QTest::newRow("cancel") << false;
+    }
+
+    void interactiveTextInput()
+    {
+        QFETCH(bool, accept);
+        whenShown<QInputDialog>([accept](QInputDialog *dialog) {
+            QCOMPARE(dialog->textValue(), QStringLiteral("预设"));
+            dialog->setTextValue(QStringLiteral("名称 1"));
+            accept ? dialog->accept() : dialog->reject();
+        });
+        bool ok = !accept;
+        const QString text = Prompt::instance().textInput(nullptr, QStringLiteral("提示"), QStringLiteral("名称："),
+                                                          QStringLiteral("预设"), ok);
+        QCOMPARE(ok, accept);
+        QCOMPARE(text, accept ? QStringLiteral("名称 1") : QString());
+    }
+
+    void interactiveDialogRun()
+    {
+        QDialog dialog;
+        whenShown<QDialog>([](QDialog *shown) { shown->done(7); });
+        QCOMPARE(Prompt::instance().runDialog(&dialog), 7);
+    }
+
+    void scriptedTextInput()
+    {
+        ScriptedPrompt prompt;
+        prompt.texts << QStringLiteral("甲");
+        bool ok = false;
+        QCOMPARE(Prompt::instance().textInput(nullptr, QStringLiteral("提示"), QStringLiteral("名称："), QString(), ok),
+                 QStringLiteral("甲"));
+        QVERIFY(ok);
+        // An empty queue cancels.
+        QCOMPARE(Prompt::instance().textInput(nullptr, QStringLiteral("提示"), QStringLiteral("名称："), QString(), ok),
+                 QString());
+        QVERIFY(!ok);
+        QCOMPARE(prompt.shown.size(), 2);
+        QVERIFY(prompt.wasShown(QStringLiteral("input"), QStringLiteral("名称：")));
+    }
+
+    void scriptedDialogRun()
+    {
+        ScriptedPrompt prompt;
+        QDialog dialog;
+        dialog.setWindowTitle(QStringLiteral("通道设置"));
+        QDialog *received = nullptr;
+        prompt.dialogs << [&received](QDialog *shown) {
+            received = shown;
+            return int(QDialog::Accepted);
+        };
+        QCOMPARE(Prompt::instance().runDialog(&dialog), int(QDialog::Accepted));
+        QCOMPARE(received, &dialog);
+        // An empty queue rejects without showing anything.
+        QCOMPARE(Prompt::instance().runDialog(&dialog), int(QDialog::Rejected));
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(prompt.shown.size(), 2);
+        QCOMPARE(prompt.shown.first().kind, QStringLiteral("dialog"));
+        QCOMPARE(prompt.shown.first().title, QStringLiteral("通道设置"));
+        QCOMPARE(prompt.shown.first().text, QStringLiteral("QDialog"));
+    }
+};
+
+TOVREL_TEST_MAIN(PromptTest)
+#include "tst_prompt.moc"

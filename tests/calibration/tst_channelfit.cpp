@@ -1,0 +1,211 @@
+// The channel fits as the calibration run and page call them: which method a record's Range
+// chooses, the point rules, and records kept whole when a fit has no finite result.
+
+#include "CalibrationFixtures.h"
+#include "CalibrationMath.h"
+#include "Collection.h"
+#include "TestMain.h"
+
+namespace {
+
+const QString Keep = QStringLiteral("keep");
+const QStringList Untouched{Keep, Keep, Keep, Keep, Keep, Keep, Keep};
+
+QStringList coefficients(const Tool::Struct_CalibrationData &r)
+{
+    return {r.A, r.B, r.C, r.D, r.R0, r.A4, r.B4};
+}
+
+// Thermistor points near 10 kΩ, platinum points near 100 Ω and 25.5 Ω.
+const QStringList ThermistorT{"0", "15", "30", "50"};
+const QStringList ThermistorR{"32650", "15710", "8057", "3602"};
+const QStringList PlatinumT{"0", "100", "200"};
+const QStringList PlatinumR{"100", "138.51", "175.86"};
+const QStringList ItsR{"25.5", "35.5", "45.3"};
+
+} // namespace
+
+class ChannelFitTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void methods_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures");
+        QTest::addColumn<QStringList>("resistances");
+        QTest::addColumn<QStringList>("writes"); // the fields written, in A, B, C, D, R0, A4, B4 order
+        QTest::addColumn<int>("digits");
+        QTest::newRow("R(T)") << "R(T)" << ThermistorT << ThermistorR << QStringList{"A", "B", "C", "D"}
+                              << 10;
+        QTest::newRow("T(R)") << "T(R)" << ThermistorT << ThermistorR << QStringList{"A", "B", "C", "D"}
+                              << 10;
+        QTest::newRow("CVD") << "CVD" << PlatinumT << PlatinumR << QStringList{"A", "B", "R0"} << 10;
+        QTest::newRow("ITS90") << "ITS90" << PlatinumT << ItsR << QStringList{"A", "B", "R0", "A4", "B4"}
+                               << 8;
+        QTest::newRow("PT385") << "PT385" << PlatinumT << PlatinumR << QStringList{} << 0;
+        QTest::newRow("PT392") << "PT392" << PlatinumT << PlatinumR << QStringList{} << 0;
+        QTest::newRow("lower case cvd") << "cvd" << PlatinumT << PlatinumR << QStringList{} << 0;
+        QTest::newRow("ITS-90") << "ITS-90" << PlatinumT << ItsR << QStringList{} << 0;
+        QTest::newRow("empty") << "" << ThermistorT << ThermistorR << QStringList{} << 0;
+    }
+    void methods()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        QFETCH(QStringList, writes);
+        QFETCH(int, digits);
+        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        QCOMPARE(CalibrationMath::FitChannel(record), !writes.isEmpty());
+        const QStringList names{"A", "B", "C", "D", "R0", "A4", "B4"};
+        const QStringList values = coefficients(record);
+        for (int i = 0; i < names.size(); ++i) {
+            if (writes.contains(names[i]))
+                QVERIFY2(fixtures::isFormatted(values[i], digits), qPrintable(names[i] + ": " + values[i]));
+            else
+                QCOMPARE(values[i], Keep);
+        }
+    }
+
+    void pointRules_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures");
+        QTest::addColumn<QStringList>("resistances");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("R(T), 3 points")
+            << "R(T)" << QStringList(ThermistorT.mid(0, 3)) << QStringList(ThermistorR.mid(0, 3)) << false;
+        QTest::newRow("T(R), 3 points")
+            << "T(R)" << QStringList(ThermistorT.mid(1)) << QStringList(ThermistorR.mid(1)) << false;
+        QTest::newRow("R(T), 5 points") << "R(T)" << QStringList(ThermistorT + QStringList{"40"})
+                                        << QStringList(ThermistorR + QStringList{"5326"}) << true;
+        QTest::newRow("R(T), one resistance short")
+            << "R(T)" << QStringList(ThermistorT + QStringList{"40"}) << ThermistorR << false;
+        QTest::newRow("T(R), one temperature short")
+            << "T(R)" << ThermistorT << QStringList(ThermistorR + QStringList{"5326"}) << false;
+        QTest::newRow("CVD, 2 points")
+            << "CVD" << QStringList(PlatinumT.mid(1)) << QStringList(PlatinumR.mid(1)) << false;
+        QTest::newRow("CVD, one resistance short")
+            << "CVD" << PlatinumT << QStringList(PlatinumR.mid(1)) << false;
+        QTest::newRow("CVD, no points") << "CVD" << QStringList{} << QStringList{} << false;
+        QTest::newRow("ITS90, one resistance short")
+            << "ITS90" << PlatinumT << QStringList(ItsR.mid(1)) << false;
+    }
+    // A point rule not met writes nothing and says nothing.
+    void pointRules()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        QFETCH(bool, written);
+        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        QCOMPARE(CalibrationMath::FitChannel(record), written);
+        if (!written)
+            QCOMPARE(coefficients(record), Untouched);
+    }
+
+    void noFiniteFit_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures");
+        QTest::addColumn<QStringList>("resistances");
+        QTest::addColumn<bool>("notNumbers"); // the line names the texts, not the fit
+        QTest::newRow("CVD, all points at one temperature")
+            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"} << false;
+        QTest::newRow("CVD, c0 = 0") << "CVD" << PlatinumT << QStringList{"0", "0", "0"} << false;
+        QTest::newRow("R(T), all points at one temperature")
+            << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
+            << false;
+        QTest::newRow("R(T), a resistance of 0")
+            << "R(T)" << ThermistorT << QStringList{"32650", "0", "8057", "3602"} << false;
+        QTest::newRow("T(R), a negative resistance")
+            << "T(R)" << ThermistorT << QStringList{"32650", "15710", "-8057", "3602"} << false;
+        QTest::newRow("R(T), a point at -273.15 °C")
+            << "R(T)" << QStringList{"-273.15", "15", "30", "50"} << ThermistorR << false;
+        QTest::newRow("T(R), equal resistances")
+            << "T(R)" << ThermistorT << QStringList{"10000", "10000", "10000", "10000"} << false;
+        QTest::newRow("ITS90, equal W")
+            << "ITS90" << PlatinumT << QStringList{"25.5", "25.5", "25.5"} << false;
+        QTest::newRow("ITS90, two equal W below")
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"17.4", "17.4", "25.5"} << false;
+        QTest::newRow("ITS90, reference resistance 0")
+            << "ITS90" << PlatinumT << QStringList{"0", "35.5", "45.3"} << false;
+        QTest::newRow("ITS90, a resistance of 0 below")
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"0", "21.5", "25.5"} << false;
+        QTest::newRow("ITS90 five points, equal W above")
+            << "ITS90" << QStringList{"-80", "-40", "0", "100", "200"}
+            << QStringList{"17.4", "21.5", "25.5", "35.5", "35.5"} << false;
+        QTest::newRow("R(T), a temperature text that is no number")
+            << "R(T)" << QStringList{"0", "abc", "30", "50"} << ThermistorR << true;
+        QTest::newRow("CVD, a resistance text that is no number")
+            << "CVD" << PlatinumT << QStringList{"100", "x", "175.86"} << true;
+        QTest::newRow("CVD, an empty resistance text")
+            << "CVD" << PlatinumT << QStringList{"100", "", "175.86"} << true;
+        QTest::newRow("ITS90, a temperature text that is no number")
+            << "ITS90" << QStringList{"0", "100", "2OO"} << ItsR << true;
+        QTest::newRow("T(R), an infinite resistance text")
+            << "T(R)" << ThermistorT << QStringList{"32650", "inf", "8057", "3602"} << true;
+        QTest::newRow("CVD, a NaN temperature text")
+            << "CVD" << QStringList{"0", "nan", "200"} << PlatinumR << true;
+    }
+    // A fit without finite coefficients, or points that are no numbers, keep the record as it
+    // was; a debug line names the channel, and no "inf" or "nan" text reaches a record.
+    void noFiniteFit()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        QFETCH(bool, notNumbers);
+        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        QTest::ignoreMessage(QtDebugMsg, notNumbers ? "通道 7 校准点不是数字，系数未写入"
+                                                    : "通道 7 拟合结果无效，系数未写入");
+        CalibrationMath::CoefficientTexts texts;
+        texts.A = QStringLiteral("untouched");
+        QVERIFY(!CalibrationMath::FitChannel(record, texts));
+        QCOMPARE(texts.A, QStringLiteral("untouched"));
+        QVERIFY(texts.B.isNull());
+        QTest::ignoreMessage(QtDebugMsg, notNumbers ? "通道 7 校准点不是数字，系数未写入"
+                                                    : "通道 7 拟合结果无效，系数未写入");
+        QVERIFY(!CalibrationMath::FitChannel(record));
+        QCOMPARE(coefficients(record), Untouched);
+    }
+
+    // The run writes the same texts into the channel set-up it sends back to the logger as into
+    // the stored record; fields a method does not write keep their text in both.
+    void sameTextsForLoggerAndRecord_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures");
+        QTest::addColumn<QStringList>("resistances");
+        QTest::newRow("R(T)") << "R(T)" << ThermistorT << ThermistorR;
+        QTest::newRow("CVD") << "CVD" << PlatinumT << PlatinumR;
+        QTest::newRow("ITS90") << "ITS90" << PlatinumT << ItsR;
+    }
+    void sameTextsForLoggerAndRecord()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        Struct_Channel channel;
+        channel.Range = range;
+        channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = Keep;
+
+        CalibrationMath::CoefficientTexts texts;
+        QVERIFY(CalibrationMath::FitChannel(record, texts));
+        CalibrationMath::ApplyCoefficients(texts, record);
+        CalibrationMath::ApplyCoefficients(texts, channel);
+        QCOMPARE(
+            (QStringList{channel.A, channel.B, channel.C, channel.D, channel.R0, channel.A4, channel.B4}),
+            coefficients(record));
+
+        Tool::Struct_CalibrationData again = fixtures::record(range, temperatures, resistances);
+        QVERIFY(CalibrationMath::FitChannel(again));
+        QCOMPARE(coefficients(again), coefficients(record));
+        QVERIFY(coefficients(record).contains(Keep));
+    }
+};
+
+TOVREL_TEST_MAIN(ChannelFitTest)
+#include "tst_channelfit.moc"
