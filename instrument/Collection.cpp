@@ -45,6 +45,22 @@ bool Collection::CloseCSV()
     return false;
 }
 
+QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            return number + QStringLiteral(":Type Error！");
+        if (!GetFunctionList(channel.Type).contains(channel.Range))
+            return number + QStringLiteral(":Range Error！");
+        if (!GetWireList(channel.Type).contains(channel.Wire))
+            return number + QStringLiteral(":Wire Error！");
+        if (!GetUnitList(channel.Type).contains(channel.Unit))
+            return number + QStringLiteral(":Unit Error！");
+    }
+    return QString();
+}
+
 namespace {
 
 // Writes `bits` as hex digits, least significant byte first.

@@ -73,6 +73,11 @@ public:
     static float HexToFloat(QString text);
 
 protected:
+    // Empty when every record's type, function, wiring and unit are among the choices the driver
+    // offers for its channel and type, else "<n>:Type Error！" (Range, Wire, Unit) for the first
+    // record that is not.
+    QString CheckChoices(const QList<Struct_Channel> &channels);
+
     int CSVChannelCount = 0;
     QFile CSVFile;
 };

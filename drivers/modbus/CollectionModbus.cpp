@@ -357,25 +357,6 @@ bool CollectionModbus::getModelText(QString &model)
     return true;
 }
 
-bool CollectionModbus::checkChannelLists(const QList<Struct_Channel> &channels, QString &error)
-{
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
-        return false;
-    }
-    return true;
-}
-
 QStringList CollectionModbus::baudRates(int count)
 {
     static const QStringList rates{

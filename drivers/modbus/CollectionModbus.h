@@ -165,9 +165,6 @@ protected:
     // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
 
-    // Every channel's type, function, wiring and unit must be in the model's lists; else error =
-    // the channel number followed by what is wrong, and false.
-    bool checkChannelLists(const QList<Struct_Channel> &channels, QString &error);
     // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
     bool openRecordFile(const QString &path);
     // The next line of the open record file split at ",", its line end removed; false at the end.

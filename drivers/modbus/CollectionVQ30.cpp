@@ -198,7 +198,8 @@ CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegis
 } // namespace
 
 CollectionVQ30::CollectionVQ30()
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true}, vq30Settings(plainSettings()))
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true},
+                            vq30Settings(plainSettings()))
 {
 }
 
@@ -237,9 +238,7 @@ QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
 
 double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
 {
-    const double perChannel = rate == Vocabulary::Medium   ? 0.1
-                              : rate == Vocabulary::Slow ? 1.0
-                                                               : 0.01;
+    const double perChannel = rate == Vocabulary::Medium ? 0.1 : rate == Vocabulary::Slow ? 1.0 : 0.01;
     return channelCount * perChannel;
 }
 
@@ -275,25 +274,22 @@ bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &me
 
 QList<bool> CollectionVQ30::GetEditableColumns(QString function)
 {
-    QList<Field> fields{OffsetM, OffsetB};
+    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
     if (function == Its90)
         fields << A << B << C << R0 << A4 << B4;
     else if (isPlatinumStandard(function))
         fields << R0;
     else if (function == RT)
         fields << A << B << C << D;
-    QList<bool> flags = editable(fields);
-    flags[9] = true;
-    flags[10] = true;
-    return flags;
+    return editable(fields);
 }
 
 QStringList CollectionVQ30::GetTypeList(int channelNumber)
 {
     if (channelNumber >= 25)
         return {Vocabulary::DcCurrent};
-    return {Vocabulary::Platinum,   Vocabulary::Thermistor, Vocabulary::Thermocouple,
-            Vocabulary::DcVoltage, Vocabulary::Resistance,     Vocabulary::Frequency};
+    return {Vocabulary::Platinum,  Vocabulary::Thermistor, Vocabulary::Thermocouple,
+            Vocabulary::DcVoltage, Vocabulary::Resistance, Vocabulary::Frequency};
 }
 
 QStringList CollectionVQ30::GetUnitList(QString type)
@@ -389,7 +385,8 @@ bool CollectionVQ30::getScanValues(QList<double> &values)
 bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
 {
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ChannelWords + uint(index), 1), reply, plainTries(3)))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ChannelWords + uint(index), 1), reply,
+                  plainTries(3)))
         return false;
     Struct_Channel read = channel;
     read.Number = quint32(index + 1);
@@ -412,14 +409,16 @@ bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
     if (channel.Number < 1 || !encodeWord(channel, word))
         return false;
     QString reply;
-    return exchange(ModbusFrame::writeRegister(Vq30Register::ChannelWords + channel.Number - 1, word).answeredIn(10),
-                    reply, plainTries(3));
+    return exchange(
+        ModbusFrame::writeRegister(Vq30Register::ChannelWords + channel.Number - 1, word).answeredIn(10),
+        reply, plainTries(3));
 }
 
 bool CollectionVQ30::getColdJunction(float &temperature)
 {
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ColdJunction, 1).answeredIn(14), reply, plainTries(1)))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ColdJunction, 1).answeredIn(14), reply,
+                  plainTries(1)))
         return false;
     temperature = HexToFloat(reply.mid(6, 8));
     return true;
@@ -429,9 +428,10 @@ bool CollectionVQ30::setColdJunction(float temperature)
 {
     // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
     QString reply;
-    return exchange(
-        ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply, plainTries(4),
-        [this](const QString &r) { return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12; });
+    return exchange(ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply,
+                    plainTries(4), [this](const QString &r) {
+                        return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12;
+                    });
 }
 
 bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
@@ -471,7 +471,8 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     for (const Struct_Channel &channel : channels) {
         // A channel wired with more than two wires takes the channel twelve higher for its sense pair.

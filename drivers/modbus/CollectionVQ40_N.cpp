@@ -454,7 +454,8 @@ bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     if (!setWires(channels)) {
         error = QStringLiteral("Set Wire Error！");

@@ -400,7 +400,8 @@ bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
         error = QStringLiteral("No Channel！");
         return false;
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     for (const Struct_Channel &channel : channels) {
         if (channel.Type != Automatic && !writeChannelRecord(channel)) {

@@ -305,7 +305,8 @@ bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &err
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     if (Model.functionCodes && !setFunctions(channels)) {
         error = QStringLiteral("Set Range Error！");

@@ -1,5 +1,7 @@
 #include "CollectionVQ20_All_V2.h"
 
+#include "Coefficients.h"
+
 #include "ScpiLoggerTables.h"
 #include "Vocabulary.h"
 
@@ -51,26 +53,12 @@ const Vq20Model PlatinumModel{Kind::Platinum,
 const QStringList ThermocoupleTypes{QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("J"),
                                     QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("R"),
                                     QStringLiteral("S"), QStringLiteral("T")};
-const Vq20Model VsModel{Kind::Thermocouple,
-                        QStringLiteral("VS"),
-                        69,
-                        0.35,
-                        true,
-                        DefaultRate,
-                        {Vocabulary::Thermocouple},
-                        {},
-                        {Vocabulary::TwoWire},
-                        ThermocoupleTypes};
-const Vq20Model TcModel{Kind::Thermocouple,
-                        QStringLiteral("TC"),
-                        69,
-                        0.35,
-                        true,
-                        DefaultRate,
-                        {Vocabulary::Thermocouple},
-                        {},
-                        {Vocabulary::TwoWire},
-                        ThermocoupleTypes};
+const Vq20Model VsModel{
+    Kind::Thermocouple,    QStringLiteral("VS"), 69, 0.35, true, DefaultRate, {Vocabulary::Thermocouple}, {},
+    {Vocabulary::TwoWire}, ThermocoupleTypes};
+const Vq20Model TcModel{
+    Kind::Thermocouple,    QStringLiteral("TC"), 69, 0.35, true, DefaultRate, {Vocabulary::Thermocouple}, {},
+    {Vocabulary::TwoWire}, ThermocoupleTypes};
 
 // The record-file form follows the channel layout.
 RecordFileForm recordForm(Kind kind)
@@ -83,19 +71,6 @@ RecordFileForm recordForm(Kind kind)
     }
     form.LineCheck = kind == Kind::Thermocouple;
     return form;
-}
-
-// Flags in the order A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2.
-QList<bool> columns(const QStringList &editable)
-{
-    static const QStringList order{QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("C"),
-                                   QStringLiteral("D"),  QStringLiteral("R0"), QStringLiteral("A4"),
-                                   QStringLiteral("B4"), QStringLiteral("M"),  QStringLiteral("Bo"),
-                                   QStringLiteral("P1"), QStringLiteral("P2")};
-    QList<bool> flags;
-    for (const QString &column : order)
-        flags << editable.contains(column);
-    return flags;
 }
 
 double toDouble(const QString &text)
@@ -133,19 +108,24 @@ QList<bool> CollectionVQ20_All_V2::GetEditableColumns(QString function)
     switch (Model.kind) {
     case Kind::Thermistor:
         if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-            return columns({"A", "B", "C", "D", "M", "Bo"});
+            return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D,
+                                           Coefficients::OffsetM, Coefficients::OffsetB});
         if (function == QStringLiteral("2.252kΩ") || function == QStringLiteral("5kΩ") ||
             function == QStringLiteral("10kΩ"))
-            return columns({"B", "M", "Bo"});
-        return columns({"A", "B", "M", "Bo"});
+            return Coefficients::editable({Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
+        return Coefficients::editable(
+            {Coefficients::A, Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
     case Kind::Platinum:
         if (function == QLatin1String("ITS90"))
-            return columns({"A", "B", "C", "R0", "A4", "B4", "M", "Bo"});
-        return columns({"A", "B", "C", "R0", "M", "Bo"});
+            return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C,
+                                           Coefficients::R0, Coefficients::A4, Coefficients::B4,
+                                           Coefficients::OffsetM, Coefficients::OffsetB});
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
+                                       Coefficients::OffsetM, Coefficients::OffsetB});
     case Kind::Thermocouple:
-        return columns({"M", "Bo"});
+        return Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB});
     default:
-        return columns({});
+        return Coefficients::editable({});
     }
 }
 

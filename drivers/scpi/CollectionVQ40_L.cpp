@@ -1,5 +1,6 @@
 #include "CollectionVQ40_L.h"
 
+#include "Coefficients.h"
 #include "Pacing.h"
 #include "ScpiLoggerTables.h"
 #include "Vocabulary.h"
@@ -36,8 +37,7 @@ const QStringList &rangeCodes(const QString &kind)
 }
 
 // Wiring codes 2 to 5.
-const QStringList WireNames{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire,
-                            Auto};
+const QStringList WireNames{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, Auto};
 constexpr int FirstWireCode = 2;
 
 // The six coefficients of "TEMP:COEF:BOARD" in wire order, by conversion function.
@@ -224,14 +224,19 @@ double CollectionVQ40_L::GetMinInterval(QString, int)
 QList<bool> CollectionVQ40_L::GetEditableColumns(QString function)
 {
     if (function == QLatin1String("ITS90"))
-        return editable(QStringLiteral("A B C R0 A4 B4 M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
+                                       Coefficients::A4, Coefficients::B4, Coefficients::OffsetM,
+                                       Coefficients::OffsetB});
     if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        return editable(QStringLiteral("A B C R0 M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
+                                       Coefficients::OffsetM, Coefficients::OffsetB});
     if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        return editable(QStringLiteral("A B C D M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D,
+                                       Coefficients::OffsetM, Coefficients::OffsetB});
     if (function == QLatin1String("Other"))
-        return editable(QStringLiteral("A B M Bo"));
-    return editable(QStringLiteral("M Bo"));
+        return Coefficients::editable(
+            {Coefficients::A, Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
+    return Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB});
 }
 
 int CollectionVQ40_L::GetChannelCount()
@@ -551,9 +556,9 @@ bool CollectionVQ40_L::GetCoefficient(Struct_Channel &channel)
         return false;
     for (Field field : {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C, &Struct_Channel::D,
                         &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4})
-        channel.*field = coefficientText(0.0);
+        channel.*field = Coefficients::text(0.0);
     for (int i = 0; i < fields.size(); ++i)
-        channel.*(fields.at(i)) = coefficientText(values[i]);
+        channel.*(fields.at(i)) = Coefficients::text(values[i]);
     channel.Offset_M = float(gain);
     channel.Offset_B = float(offset);
     channel.Parameter1 = QStringLiteral("NULL");

@@ -1,5 +1,7 @@
 #include "CollectionVQ70.h"
 
+#include "Coefficients.h"
+
 #include "ScpiLoggerTables.h"
 #include "Vocabulary.h"
 
@@ -92,16 +94,17 @@ bool CollectionVQ70::GetParameter2List(QString type, QStringList &items)
 
 QList<bool> CollectionVQ70::GetEditableColumns(QString function)
 {
-    const QString always = QStringLiteral(" M Bo P1 P2");
+    using namespace Coefficients;
+    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
     if (function == QLatin1String("ITS90"))
-        return editable(QStringLiteral("A B C R0 A4 B4") + always);
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        return editable(QStringLiteral("A B C R0") + always);
-    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        return editable(QStringLiteral("A B C D") + always);
-    if (function == QLatin1String("Other"))
-        return editable(QStringLiteral("A") + always);
-    return editable(always);
+        fields << A << B << C << R0 << A4 << B4;
+    else if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
+        fields << A << B << C << R0;
+    else if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+        fields << A << B << C << D;
+    else if (function == QLatin1String("Other"))
+        fields << A;
+    return editable(fields);
 }
 
 int CollectionVQ70::GetChannelCount()

@@ -1,5 +1,6 @@
 #include "ScpiCollection.h"
 
+#include "Coefficients.h"
 #include "Pacing.h"
 #include "ScpiLoggerTables.h"
 #include "ToolComm.h"
@@ -349,20 +350,20 @@ bool ScpiCollection::ReadTypeCoefficients(Struct_Channel &channel)
         double a, b, c, d;
         if (!getNTCCoefficient(channel.Number, a, b, c, d))
             return false;
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.D = coefficientText(d);
+        channel.A = Coefficients::text(a);
+        channel.B = Coefficients::text(b);
+        channel.C = Coefficients::text(c);
+        channel.D = Coefficients::text(d);
     } else if (channel.Type == Vocabulary::Platinum) {
         double r0, a, b, c, a4, b4;
         if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
             return false;
-        channel.R0 = coefficientText(r0);
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.A4 = coefficientText(a4);
-        channel.B4 = coefficientText(b4);
+        channel.R0 = Coefficients::text(r0);
+        channel.A = Coefficients::text(a);
+        channel.B = Coefficients::text(b);
+        channel.C = Coefficients::text(c);
+        channel.A4 = Coefficients::text(a4);
+        channel.B4 = Coefficients::text(b4);
     }
     return true;
 }
@@ -512,22 +513,6 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         qDebug().noquote() << logTag + QLatin1Char(':') + reply;
     }
     return false;
-}
-
-QString ScpiCollection::CheckChoices(const QList<Struct_Channel> &channels)
-{
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            return number + QStringLiteral(":Type Error！");
-        if (!GetFunctionList(channel.Type).contains(channel.Range))
-            return number + QStringLiteral(":Range Error！");
-        if (!GetWireList(channel.Type).contains(channel.Wire))
-            return number + QStringLiteral(":Wire Error！");
-        if (!GetUnitList(channel.Type).contains(channel.Unit))
-            return number + QStringLiteral(":Unit Error！");
-    }
-    return QString();
 }
 
 bool ScpiCollection::ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,

@@ -110,9 +110,6 @@ protected:
     // A setting tried up to three times, 1 s apart; a failed write ends it at once. Each refused
     // or missing acknowledgement leaves a debug line "<logTag>:<reply>".
     bool SettingTries(const QString &command, const QString &logTag);
-    // Empty string when every record's type, function, wiring and unit are among the choices the
-    // driver offers, else "<n>:Type Error！" (Range, Wire, Unit) for the first record that is not.
-    QString CheckChoices(const QList<Struct_Channel> &channels);
     // The checks of a channel set-up before anything is sent: "No Channel！" for an empty list,
     // then the channel numbers, then the choices; empty when the set-up may be written.
     QString CheckSetup(const QList<Struct_Channel> &channels);

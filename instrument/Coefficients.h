@@ -1,6 +1,7 @@
 #pragma once
-// The coefficient fields of a channel record by name, so that drivers can describe their
-// coefficient blocks and editable columns as lists instead of code.
+// The coefficient fields of a channel record by name, so that drivers of every family describe
+// their coefficient blocks and editable columns as lists instead of code, and the one text form
+// coefficients take towards the pages.
 
 #include "Collection.h"
 
@@ -8,13 +9,15 @@
 
 namespace Coefficients {
 
-enum Field { A, B, C, D, R0, A4, B4, OffsetM, OffsetB };
+// In the order of the pages' editable columns.
+enum Field { A, B, C, D, R0, A4, B4, OffsetM, OffsetB, Parameter1, Parameter2 };
 
-// Coefficients travel as text in exponent form with 12 digits after the point.
+// Coefficients travel to the pages as text in exponent form with 12 digits after the point.
 QString text(double value);
 // A coefficient text as a number; a text that is no number counts as 0.
 double value(const QString &text);
 
+// A field as a number (a parameter text that is no number counts as 0), and a number into a field.
 double get(const Struct_Channel &channel, Field field);
 void set(Struct_Channel &channel, Field field, double value);
 
