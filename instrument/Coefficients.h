@@ -3,7 +3,9 @@
 // their coefficient blocks and editable columns as lists instead of code, and the one text form
 // coefficients take towards the pages.
 
-#include "Collection.h"
+#include "Struct_Channel.h"
+
+#include <QList>
 
 #include <initializer_list>
 

@@ -357,15 +357,6 @@ bool CollectionModbus::getModelText(QString &model)
     return true;
 }
 
-QStringList CollectionModbus::baudRates(int count)
-{
-    static const QStringList rates{
-        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
-    return rates.mid(0, count);
-}
-
 bool CollectionModbus::identify(QString &model)
 {
     return getModelText(model);

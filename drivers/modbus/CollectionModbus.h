@@ -62,16 +62,16 @@ struct ModbusSettingsRegisters
     uint filter = CommonRegister::Filter;
     uint modelText = CommonRegister::ModelText;
     uint version = CommonRegister::Version; // 0: the model reports no version, it reads "1"
-    bool modelTextUtf8 = true;             // else one Latin-1 character a byte
-    bool byteSettingsInLowByte = false;    // address and baud index sit in the low byte, not the high
-    bool portHighByteFirst = false;        // the port register holds its high byte first
-    bool oneRegisterByFunction06 = false;  // a one-register setting goes out as function 06
-    bool writesEchoed = false;             // writes are answered by their echo, not in the read form
-    int channelMapBits = 32;               // read as two registers whatever the width
+    bool modelTextUtf8 = true;              // else one Latin-1 character a byte
+    bool byteSettingsInLowByte = false;     // address and baud index sit in the low byte, not the high
+    bool portHighByteFirst = false;         // the port register holds its high byte first
+    bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
+    bool writesEchoed = false;              // writes are answered by their echo, not in the read form
+    int channelMapBits = 32;                // read as two registers whatever the width
     ModbusFrame::Numbering channelNumbering = ModbusFrame::Numbering::Vq90;
     ModbusFrame::ByteOrder channelMapOrder = ModbusFrame::ByteOrder::LowFirst;
-    bool pauseBetweenReads = false;   // GetSystemInfo pauses after each read
-    bool absentFilterReadsZero = true; // GetSystemInfo reports a filter the mask leaves out as "0"
+    bool pauseBetweenReads = false;             // GetSystemInfo pauses after each read
+    bool absentFilterReadsZero = true;          // GetSystemInfo reports a filter the mask leaves out as "0"
     ModbusTries reads = ModbusTries::times(1);  // reads of a setting
     ModbusTries writes = ModbusTries::times(3); // writes of a setting, and the channel bitmap's read
 };
@@ -159,8 +159,6 @@ protected:
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
 
-    // The first `count` of the baud rates the instruments offer, from 1200 up.
-    static QStringList baudRates(int count);
     // Settings writes one after another, a settle pause apart, up to the first failure; message
     // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);

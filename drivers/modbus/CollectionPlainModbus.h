@@ -64,7 +64,7 @@ protected:
     // reply came; a reply with one data byte stores it as Address, another length leaves Address
     // as it was.
     bool probeOneByte();
-    // Rate code into register 0x000E: Vocabulary::Fast 3, Vocabulary::Medium 2, Vocabulary::Slow 1, anything else 0.
+    // Rate code into register 0x000E: "快速" 3, "中速" 2, "慢速" 1, anything else 0.
     bool setRateCode(const QString &rate);
     // Year − 2000, month, day, hour, minute, second into registers 0x1010-0x1012. A year that does
     // not fit the logger's one-byte field fails without sending.

@@ -2,7 +2,6 @@
 
 #include "Vocabulary.h"
 
-
 #include <QCoreApplication>
 #include <QThread>
 
@@ -18,17 +17,12 @@ const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",
                                         "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
 } // namespace
 
-// What tells the five models apart.
+// What tells the five models apart: their choices, and which registers their channel set-up uses.
 struct Vq20V1Model
 {
     enum Characteristic { NoCharacteristic, Thermistor, Thermocouple };
 
-    QStringList units;
-    QStringList types;
-    QStringList wires;
-    QStringList functions;
-    QList<QPair<QStringList, QList<Field>>> editable; // by function
-    QList<Field> alwaysEditable;
+    ModelDescription choices;
     bool readsWire;                // GetChannel reads the wiring register 0x000C
     bool writesWire;               // SetChannel writes it
     Characteristic characteristic; // register 0x000D, read by GetChannel and written by SetChannel
@@ -36,64 +30,58 @@ struct Vq20V1Model
 };
 
 namespace {
+// The choices every model shares (rates, links, baud rates, sixteen channels of one sensor kind)
+// with the model's own lists.
+ModelDescription v1Choices(const QStringList &units, const QStringList &types, const QStringList &wires,
+                           const QStringList &functions,
+                           const QList<ModelDescription::EditableFields> &editable,
+                           const QList<Field> &alwaysEditable)
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
+    d.intervals.insert(Vocabulary::Fast, {0.01, true});
+    d.intervals.insert(Vocabulary::Medium, {0.075, true});
+    d.otherInterval = {0.15, true};
+    d.countedChannels = 16; // the logger scans all its channels whatever is open
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(7).mid(1);
+    d.defaultBaudRate = QStringLiteral("9600");
+    for (int number = 1; number <= 16; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = types;
+    d.units = units;
+    d.wires = wires;
+    d.functions = functions;
+    d.editable = editable;
+    d.alwaysEditable = alwaysEditable;
+    d.settingMask = QList<bool>{true, true, true, true, true, false};
+    return d;
+}
+
 const QStringList ThermistorUnits{Celsius, Vocabulary::Ohm};
 const QList<Field> RtFields{A, B, C, D};
 
-const Vq20V1Model NtcV1{ThermistorUnits,
-                        {Vocabulary::Thermistor},
-                        {TwoWire, Vocabulary::FourWire},
-                        {QStringLiteral("R(T)")},
-                        {{{QStringLiteral("R(T)")}, RtFields}},
-                        {},
-                        true,
-                        true,
-                        Vq20V1Model::NoCharacteristic,
-                        false};
+const Vq20V1Model NtcV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire},
+                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                        true, true, Vq20V1Model::NoCharacteristic, false};
 
-const Vq20V1Model NtcV1_1{ThermistorUnits,
-                          {Vocabulary::Thermistor},
-                          {TwoWire, Vocabulary::FourWire},
-                          ThermistorFunctions,
-                          {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}},
-                          {},
-                          true,
-                          true,
-                          Vq20V1Model::Thermistor,
-                          false};
+const Vq20V1Model NtcV1_1{
+    v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire}, ThermistorFunctions,
+              {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}}, {}),
+    true, true, Vq20V1Model::Thermistor, false};
 
-const Vq20V1Model PcrV1{ThermistorUnits,
-                        {Vocabulary::Thermistor},
-                        {TwoWire},
-                        {QStringLiteral("R(T)")},
-                        {{{QStringLiteral("R(T)")}, RtFields}},
-                        {},
-                        false,
-                        false,
-                        Vq20V1Model::NoCharacteristic,
-                        false};
+const Vq20V1Model PcrV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire},
+                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                        false, false, Vq20V1Model::NoCharacteristic, false};
 
 const Vq20V1Model RtdV1{
-    ThermistorUnits,
-    {Vocabulary::Platinum},
-    Wirings,
-    {QStringLiteral("ITS90")},
-    {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}},
-    {},
-    true,
-    true,
-    Vq20V1Model::NoCharacteristic,
-    false};
+    v1Choices(ThermistorUnits, {Vocabulary::Platinum}, Wirings, {QStringLiteral("ITS90")},
+              {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}}, {}),
+    true, true, Vq20V1Model::NoCharacteristic, false};
 
-const Vq20V1Model TcV1{{Celsius, QStringLiteral("mV")},
-                       {Vocabulary::Thermocouple},
-                       {TwoWire},
-                       ThermocoupleFunctions,
-                       {},
-                       {OffsetM, OffsetB},
-                       true,
-                       false,
-                       Vq20V1Model::Thermocouple,
-                       true};
+const Vq20V1Model TcV1{v1Choices({Celsius, QStringLiteral("mV")}, {Vocabulary::Thermocouple}, {TwoWire},
+                                 ThermocoupleFunctions, {}, {OffsetM, OffsetB}),
+                       true, false, Vq20V1Model::Thermocouple, true};
 
 // The coefficient block a function's coefficients live in; null for a function without one.
 const CollectionPlainModbus::Block *blockOf(const QString &function)
@@ -122,9 +110,11 @@ CollectionModbus::SettingsRegisters vq20V1Settings(CollectionModbus::SettingsReg
 } // namespace
 
 CollectionVQ20_All_V1::CollectionVQ20_All_V1(const Vq20V1Model &model)
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false}, vq20V1Settings(plainSettings()))
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false},
+                            vq20V1Settings(plainSettings()))
     , Model(model)
 {
+    describeModel(model.choices);
 }
 
 CollectionVQ20_NTC_V1::CollectionVQ20_NTC_V1()
@@ -172,50 +162,6 @@ bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString si
 bool CollectionVQ20_All_V1::getID(QString &text)
 {
     return getModelText(text) && text.startsWith(QLatin1String("DAQ"));
-}
-
-QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7).mid(1);
-}
-
-double CollectionVQ20_All_V1::GetMinInterval(QString rate, int)
-{
-    const double perChannel = rate == Vocabulary::Fast   ? 0.01
-                              : rate == Vocabulary::Medium ? 0.075
-                                                               : 0.15;
-    return 16 * perChannel;
-}
-
-QList<bool> CollectionVQ20_All_V1::GetEditableColumns(QString function)
-{
-    QList<Field> fields = Model.alwaysEditable;
-    for (const auto &entry : Model.editable) {
-        if (entry.first.contains(function))
-            fields << entry.second;
-    }
-    return editable(fields);
-}
-
-QStringList CollectionVQ20_All_V1::GetTypeList(int)
-{
-    return Model.types;
-}
-
-QStringList CollectionVQ20_All_V1::GetUnitList(QString)
-{
-    return Model.units;
-}
-
-QStringList CollectionVQ20_All_V1::GetWireList(QString)
-{
-    return Model.wires;
-}
-
-QStringList CollectionVQ20_All_V1::GetFunctionList(QString)
-{
-    return Model.functions;
 }
 
 bool CollectionVQ20_All_V1::readCode(uint reg, int &code)
@@ -300,7 +246,7 @@ bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
     case Vq20V1Model::Thermocouple:
         return getTCType(function);
     case Vq20V1Model::NoCharacteristic:
-        function = Model.functions.first();
+        function = Model.choices.functions.first();
         return true;
     }
     return false;
@@ -375,7 +321,7 @@ bool CollectionVQ20_All_V1::readScan(QList<double> &values)
 
 bool CollectionVQ20_All_V1::GetChannel(QList<Struct_Channel> &channels)
 {
-    QString wire = Model.wires.first();
+    QString wire = Model.choices.wires.first();
     QString function;
     if ((Model.readsWire && !getWire(wire)) || !getCharacteristic(function))
         return false;
@@ -397,7 +343,7 @@ bool CollectionVQ20_All_V1::GetChannel(QList<Struct_Channel> &channels)
     for (quint32 number : numbers) {
         Struct_Channel channel;
         channel.Number = number;
-        channel.Type = Model.types.first();
+        channel.Type = Model.choices.types.first();
         channel.Range = function;
         channel.Wire = wire;
         channel.Unit = units.at(int(number) - 1);

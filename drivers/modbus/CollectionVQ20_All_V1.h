@@ -32,16 +32,6 @@ public:
     static QString getCRC(const QString &hexText);
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 16; }
-    QStringList GetTypeList(int) override;
-    QStringList GetUnitList(QString) override;
-    QStringList GetWireList(QString) override;
-    QStringList GetFunctionList(QString) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
@@ -79,8 +69,6 @@ private:
     int ScanChannelCount = 0;
     QList<bool> CelsiusFlags;
     QList<bool> OpenFlags;
-    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
-    const QStringList RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 };
 
 class CollectionVQ20_NTC_V1 : public CollectionVQ20_All_V1

@@ -233,7 +233,7 @@ bool CollectionVQ30::getID(QString &text)
 QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7);
+    return ModbusFrame::baudRates(7);
 }
 
 double CollectionVQ30::GetMinInterval(QString rate, int channelCount)

@@ -139,7 +139,7 @@ CollectionVQ40_N::CollectionVQ40_N()
 QStringList CollectionVQ40_N::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return baudRates(9);
+    return ModbusFrame::baudRates(9);
 }
 
 bool CollectionVQ40_N::checkModel(QString &model)

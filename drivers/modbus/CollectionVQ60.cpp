@@ -117,6 +117,43 @@ QString encodeFields(const Struct_Channel &channel, const QList<Field> &fields)
     return data;
 }
 
+// The logger's choices: two channels that take any sensor kind, the characteristics of its
+// records, editable coefficients as its records carry them.
+ModelDescription vq60Choices()
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {1.0, false};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Bluetooth};
+    d.baudRates = QStringList{QStringLiteral("115200")};
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    d.channelNumbers = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    d.types = QStringList{Automatic, Platinum, Thermistor, Thermocouple};
+    d.units = QStringList{Vocabulary::Celsius};
+    d.wires = QStringList{Automatic};
+    // The position of a thermocouple in its list + 1 is the thermocouple's code.
+    d.functionsByType.insert(Thermocouple, ThermocoupleNames);
+    d.functionsByType.insert(Thermistor, QStringList{QStringLiteral("R(T)")});
+    d.functionsByType.insert(
+        Platinum, QStringList{QStringLiteral("ITS90"), QStringLiteral("PT100"), QStringLiteral("CVD")});
+    d.functions = QStringList{Automatic};
+    for (const RecordKind &k : recordKinds()) {
+        if (k.writable)
+            d.editable << ModelDescription::EditableFields{{k.range}, k.data};
+    }
+    d.settingMask = QList<bool>{true, false, false, false, false, true};
+    return d;
+}
+
+const ModelDescription &vq60Description()
+{
+    static const ModelDescription description = vq60Choices();
+    return description;
+}
+
 CollectionModbus::SettingsRegisters vq60Settings()
 {
     CollectionModbus::SettingsRegisters settings;
@@ -146,8 +183,8 @@ CollectionModbus::Tries valueTries()
 
 CollectionVQ60::CollectionVQ60()
     : CollectionModbus(RequestForm::AsGiven, vq60Reader(), vq60Settings())
-    , ThermocoupleFunctions(ThermocoupleNames)
 {
+    describeModel(vq60Description());
 }
 
 bool CollectionVQ60::ReadOther(QString &reply)
@@ -177,45 +214,6 @@ bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, 
     if (!getID(result))
         return failOpen(result, QStringLiteral("ID Error"));
     return true;
-}
-
-QStringList CollectionVQ60::GetFilteringList()
-{
-    QStringList list;
-    for (int i = 0; i < 16; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-QStringList CollectionVQ60::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("115200")};
-}
-
-QStringList CollectionVQ60::GetTypeList(int)
-{
-    return {Automatic, Platinum, Thermistor, Thermocouple};
-}
-
-QStringList CollectionVQ60::GetFunctionList(QString type)
-{
-    if (type == Thermocouple)
-        return ThermocoupleFunctions;
-    if (type == Thermistor)
-        return ThermistorFunctions;
-    if (type == Platinum)
-        return PlatinumFunctions;
-    return {Automatic};
-}
-
-QList<bool> CollectionVQ60::GetEditableColumns(QString function)
-{
-    for (const RecordKind &k : recordKinds()) {
-        if (k.range == function && k.writable)
-            return editable(k.data);
-    }
-    return editable({});
 }
 
 bool CollectionVQ60::setClock(QDateTime time)
@@ -277,7 +275,8 @@ bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAns
 {
     shortAnswer = false;
     if (number < 1 || number > 2 ||
-        !WriteData(shortFrame(ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2))) || !ReadOther(answer))
+        !WriteData(shortFrame(ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2))) ||
+        !ReadOther(answer))
         return false;
     // The short answer: four bytes in all, no record on the channel.
     if (answer.startsWith(QStringLiteral("04") + ModbusFrame::hex(RecordRead, 2).toUpper())) {

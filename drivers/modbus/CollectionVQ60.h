@@ -33,18 +33,6 @@ public:
     // A short-frame answer: complete once the buffer holds its length byte plus that many bytes.
     bool ReadOther(QString &reply);
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString, int) override { return 1.0; }
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 2; }
-    QStringList GetChannelNumbers() override { return {QStringLiteral("1"), QStringLiteral("2")}; }
-    QStringList GetTypeList(int) override;
-    QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {Vocabulary::Automatic}; }
-    QStringList GetFunctionList(QString type) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
@@ -56,7 +44,6 @@ public:
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
-    QList<bool> GetSettingMask() override { return {true, false, false, false, false, true}; }
 
     bool getID(QString &text) { return getModelText(text); }
     bool getValues(double &channel1, double &channel2);
@@ -84,11 +71,4 @@ private:
     bool Channel2Open = false;
     QList<Struct_Channel> ScanChannels;
     QList<int> CSVColumns; // the record file's channel columns
-    const QStringList UnitList{Vocabulary::Celsius};
-    const QStringList RateList{Vocabulary::Standard};
-    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Bluetooth};
-    const QStringList ThermistorFunctions{QStringLiteral("R(T)")};
-    const QStringList PlatinumFunctions{QStringLiteral("ITS90"), QStringLiteral("PT100"),
-                                        QStringLiteral("CVD")};
-    const QStringList ThermocoupleFunctions; // the position + 1 is the thermocouple's code
 };

@@ -10,13 +10,10 @@
 
 using namespace Coefficients;
 
-// What tells the two VQ90 variants apart.
+// What tells the two VQ90 variants apart: their choices, and where their coefficients live.
 struct Vq90Model
 {
-    QString measuringType;           // type of the channels 101..120
-    QStringList thermistorFunctions; // functions offered for the type Vocabulary::Thermistor
-    QStringList platinumFunctions;   // for every other type
-    QList<QPair<QStringList, QList<Field>>> editable;
+    ModelDescription choices;
     // The coefficient block of a channel is chosen by its function (thermistor variant: the
     // reference block for ITS90, the channel's own block for R(T)) or by its number.
     QString referenceFunction; // empty: by number
@@ -34,11 +31,38 @@ const QString Platinum = Vocabulary::Platinum;
 const QString Its90 = QStringLiteral("ITS90");
 const QStringList CodeNames{QStringLiteral("PT"), QStringLiteral("CVD"), Its90, Its90};
 
+// The choices both variants share: channel 001 is the platinum reference, channels 101 to 120
+// measure `measuringType`; functions by type, editable coefficients by function.
+ModelDescription vq90Choices(const QString &measuringType, const QStringList &thermistorFunctions,
+                             const QStringList &platinumFunctions,
+                             const QList<ModelDescription::EditableFields> &editable)
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {0.1, false};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(7);
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    d.channelNumbers = QStringList{QStringLiteral("001")};
+    for (int number = 101; number <= 120; ++number)
+        d.channelNumbers << QString::number(number);
+    d.typesByChannel = {{1, 1, {Platinum}}};
+    d.types = QStringList{measuringType};
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
+    d.wires = QStringList{Vocabulary::FourWire};
+    d.functionsByType.insert(Thermistor, thermistorFunctions);
+    d.functions = platinumFunctions;
+    d.editable = editable;
+    d.settingMask = QList<bool>{true, true, true, true, true, true};
+    return d;
+}
+
 const Vq90Model NtcModel{
-    Thermistor,
-    {QStringLiteral("R(T)")},
-    {Its90},
-    {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    vq90Choices(Thermistor, {QStringLiteral("R(T)")}, {Its90},
+                {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
     Its90,
     QStringLiteral("R(T)"),
     {R0, A, B, C, A4, B4},
@@ -49,10 +73,10 @@ const Vq90Model NtcModel{
 };
 
 const Vq90Model RtdModel{
-    Platinum,
-    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-    {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    vq90Choices(
+        Platinum, {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+        {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+        {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
     QString(),
     QString(),
     {C, R0, A, B, A4, B4},
@@ -61,7 +85,6 @@ const Vq90Model RtdModel{
     true,
     false,
 };
-
 
 // Index of a channel number in the temperature, resistance and bitmap registers; -1 for a number
 // the logger does not have.
@@ -92,6 +115,7 @@ CollectionVQ90_NTC::CollectionVQ90_NTC(const Vq90Model &model)
     : CollectionModbus(RequestForm::Rtu, vq90Reader())
     , Model(model)
 {
+    describeModel(model.choices);
 }
 
 CollectionVQ90_RTD::CollectionVQ90_RTD()
@@ -110,47 +134,6 @@ bool CollectionVQ90_NTC::Open(QString signalMode, QString signal1, QString signa
         return failOpen(result, QStringLiteral("ID Error"));
     result = model;
     return true;
-}
-
-QStringList CollectionVQ90_NTC::GetFilteringList()
-{
-    QStringList list;
-    for (int i = 0; i < 16; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-QStringList CollectionVQ90_NTC::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7);
-}
-
-QList<bool> CollectionVQ90_NTC::GetEditableColumns(QString function)
-{
-    for (const auto &entry : Model.editable) {
-        if (entry.first.contains(function))
-            return editable(entry.second);
-    }
-    return editable({});
-}
-
-QStringList CollectionVQ90_NTC::GetChannelNumbers()
-{
-    QStringList numbers{QStringLiteral("001")};
-    for (int number = 101; number <= 120; ++number)
-        numbers << QString::number(number);
-    return numbers;
-}
-
-QStringList CollectionVQ90_NTC::GetTypeList(int channelNumber)
-{
-    return {channelNumber == 1 ? Platinum : Model.measuringType};
-}
-
-QStringList CollectionVQ90_NTC::GetFunctionList(QString type)
-{
-    return type == Thermistor ? Model.thermistorFunctions : Model.platinumFunctions;
 }
 
 bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -190,12 +173,14 @@ bool CollectionVQ90_NTC::getDoubles(uint start, int count, const QString &sendFa
 
 bool CollectionVQ90_NTC::getTemp(int first, int count, QList<double> &values)
 {
-    return getDoubles(Vq90Register::Temperatures + 4 * uint(first), count, QStringLiteral("写入读取温度失败！"), values);
+    return getDoubles(Vq90Register::Temperatures + 4 * uint(first), count,
+                      QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionVQ90_NTC::getResistance(int first, int count, QList<double> &values)
 {
-    return getDoubles(Vq90Register::Resistances + 4 * uint(first), count, QStringLiteral("写入读取阻值失败！"), values);
+    return getDoubles(Vq90Register::Resistances + 4 * uint(first), count,
+                      QStringLiteral("写入读取阻值失败！"), values);
 }
 
 bool CollectionVQ90_NTC::readScan(QList<double> &values)
@@ -255,9 +240,10 @@ bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
         codes[k] = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
     }
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(Vq90Register::Functions,
-                                                QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex())),
-                    reply, Tries::times(3));
+    return exchange(
+        ModbusFrame::writeRegisters(Vq90Register::Functions,
+                                    QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex())),
+        reply, Tries::times(3));
 }
 
 bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)

@@ -10,18 +10,17 @@
 // codes: one description per model (CollectionVQ90_NTC.cpp), one body of code.
 
 #include "CollectionModbus.h"
-#include "Vocabulary.h"
 
 struct Vq90Model;
 
 // The VQ90's registers beyond the common settings block.
 namespace Vq90Register {
 enum : uint {
-    Functions = 0x000D,     // two-bit function codes of the 21 channels, four registers
-    Temperatures = 0x0019,  // one double a channel index
-    Resistances = 0x006D,   // one double a channel index
+    Functions = 0x000D,      // two-bit function codes of the 21 channels, four registers
+    Temperatures = 0x0019,   // one double a channel index
+    Resistances = 0x006D,    // one double a channel index
     ReferenceBlock = 0x00C1, // channel 001's coefficients
-    ChannelBlocks = 0x00D9, // channel 101's coefficients, then the others a stride apart
+    ChannelBlocks = 0x00D9,  // channel 101's coefficients, then the others a stride apart
 };
 }
 
@@ -33,18 +32,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString, int) override { return 0.1; }
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 21; }
-    QStringList GetChannelNumbers() override;
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {Vocabulary::FourWire}; }
-    QStringList GetFunctionList(QString type) override;
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
@@ -52,10 +39,6 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    QList<bool> GetSettingMask() override
-    {
-        return QList<bool>() << true << true << true << true << true << true;
-    }
 
     bool getTemp(int first, int count, QList<double> &values);
     bool getResistance(int first, int count, QList<double> &values);
@@ -79,9 +62,6 @@ private:
     int FirstIndex = 0;
     int IndexCount = 0;
     QList<Struct_Channel> ScanChannels;
-    const QStringList RateList{Vocabulary::Standard};
-    const QStringList UnitList{Vocabulary::Celsius, Vocabulary::Ohm};
-    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
 };
 
 class CollectionVQ90_RTD : public CollectionVQ90_NTC

@@ -143,6 +143,15 @@ QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order)
     return flags;
 }
 
+QStringList baudRates(int count)
+{
+    static const QStringList rates{
+        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
+        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
+    return rates.mid(0, count);
+}
+
 QString rtu(const QString &frame, CrcOrder order)
 {
     return frame + getCRC(frame, order);

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ModbusFrame {
 
@@ -65,6 +66,9 @@ enum class ByteOrder { LowFirst, HighFirst };
 QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bits, ByteOrder order);
 // The flags of the first `count` bits of a bitmap held in `digits`.
 QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order);
+
+// The first `count` of the baud rates the instruments offer, from 1200 up.
+QStringList baudRates(int count);
 
 // The RTU request: the frame followed by its CRC.
 QString rtu(const QString &frame, CrcOrder order = CrcOrder::LowFirst);

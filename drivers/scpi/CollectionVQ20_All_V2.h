@@ -15,7 +15,7 @@ struct Vq20Model
     Kind kind;
     QString code; // the identification reply begins with it
     int channels;
-    double fastInterval; // minimum scan interval at Vocabulary::Fast
+    double fastInterval; // minimum scan interval at "快速"
     bool filtering;      // has the filter setting
     QStringList rates, types, units, wires, functions;
 };

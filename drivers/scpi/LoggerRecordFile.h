@@ -23,7 +23,7 @@ struct RecordFileForm
     // Each probe is named twice (temperature, then humidity): a column at an odd field position
     // is channel 2n - 1, one at an even position channel 2n.
     bool PairedColumns = false;
-    // The unit "C" in a header stands for Vocabulary::Celsius.
+    // The unit "C" in a header stands for "℃".
     bool CelsiusUnit = true;
     // Card loggers name their columns "B<board>-Ch<channel>(<unit>)", channel number
     // board × 100 + channel; the first column after the time must be such a column.
