@@ -9,6 +9,11 @@ void seedSettings(ModbusSimProtocol &sim, const SettingsBlock &block)
 {
     ModbusSimProtocol::Dialect dialect = sim.dialect();
     dialect.address = block.address;
+    if (const int baud = ModbusSimProtocol::baudOfIndex(block.baudIndex))
+        dialect.baud = baud;
+    dialect.ip = block.ip;
+    dialect.mask = block.mask;
+    dialect.port = block.port;
     sim.setDialect(dialect);
     sim.setRegisters(0x0001, {quint16(block.address << 8), quint16(block.baudIndex << 8)});
     sim.setBytes(0x0005, block.ip + block.mask);
