@@ -116,7 +116,7 @@ bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges
         exchanges.append({frame, QByteArray()});
         return true;
     }
-    const bool from01 = m_dialect.blockFrom01 && isBlockRead(request) && quint8(pdu.at(0)) == 0x03;
+    const bool from01 = m_dialect.blockFrom01 && isBlockRead(request) && pdu.startsWith('\x03');
     exchanges.append({frame, withCrc(char(from01 ? 1 : m_dialect.address) + pdu)});
     return true;
 }
@@ -154,7 +154,7 @@ bool ModbusSimProtocol::takeTcp(QByteArray &input, QList<SimExchange> &exchanges
         exchanges.append({frame, QByteArray()});
         return true;
     }
-    const bool block = isBlockRead(request) && quint8(pdu.at(0)) == 0x03;
+    const bool block = isBlockRead(request) && pdu.startsWith('\x03');
     if (block)
         pdu.chop(qMin(m_dialect.blockTcpCut, pdu.size()));
     const int lengthField = pdu.size() + 1 + (block ? m_dialect.blockLengthError : 0);
