@@ -5,22 +5,17 @@
 #include "ModbusSimProtocol.h"
 #include "TestMain.h"
 
-#include <cstring>
-
 using namespace ModbusFrame;
 
 Q_DECLARE_METATYPE(ModbusFrame::Verdict)
 
 namespace {
-// The little-endian bytes of a double, built here, not by the codec under test.
+// The little-endian bytes of a double as the simulator stores them, not by the codec under test.
 QByteArray doubleBytes(double value)
 {
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    QByteArray bytes;
-    for (int i = 0; i < 8; ++i)
-        bytes.append(char((bits >> (8 * i)) & 0xff));
-    return bytes;
+    ModbusSimProtocol store;
+    store.setDouble(0, value);
+    return store.bytes(0, 4);
 }
 
 // A block frame of `count` values 1.5, 2.5, …, from the device at `address`.
@@ -38,6 +33,15 @@ QByteArray withCrc(const QByteArray &frame)
 {
     const quint16 crc = ModbusSimProtocol::crc16(frame);
     return frame + char(crc & 0xff) + char(crc >> 8);
+}
+
+void addReplyColumns()
+{
+    QTest::addColumn<QByteArray>("buffer");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("expectedLength");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<QByteArray>("frame");
 }
 
 QByteArray tcpHeader(int length)
@@ -70,97 +74,97 @@ private slots:
         QCOMPARE(rtu(QStringLiteral("010300010001")), QStringLiteral("010300010001D5CA"));
     }
 
-    void rtuReplies_data()
+    void replies_data()
     {
-        QTest::addColumn<QByteArray>("buffer");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("expectedLength");
-        QTest::addColumn<Verdict>("verdict");
-        QTest::addColumn<QByteArray>("frame");
-
-        const QByteArray three = blockFrame(0x01, 3);
-        const QByteArray reply = withCrc(three);
-        QTest::newRow("whole") << reply << "01" << 29 << Verdict::Accepted << three;
-        QTest::newRow("first piece") << reply.left(12) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("all but the CRC")
-            << reply.left(27) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("two bytes") << reply.left(2) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("bytes after the reply")
-            << reply + QByteArray("\x01\x03", 2) << "01" << 29 << Verdict::Accepted << three;
-        QByteArray damaged = reply;
-        damaged[10] = char(damaged.at(10) ^ 0x40);
-        QTest::newRow("bad CRC") << damaged << "01" << 29 << Verdict::CrcMismatch << damaged.left(27);
-        const QByteArray at05 = withCrc(blockFrame(0x05, 3));
-        QTest::newRow("logger at 05") << at05 << "05" << 29 << Verdict::Accepted << at05.left(27);
-        QTest::newRow("01 from a logger at 05") << reply << "05" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("05 while at 01") << at05 << "01" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("exception") << withCrc(QByteArray::fromHex("018302")) << "01" << 29 << Verdict::Refused
-                                   << QByteArray();
-        QTest::newRow("no address known") << reply << "" << 29 << Verdict::Refused << QByteArray();
-        const QByteArray wrapped = withCrc(blockFrame(0x01, 36));
-        QTest::newRow("36 channels, count wrapped")
-            << wrapped << "01" << 293 << Verdict::Accepted << wrapped.left(291);
+        addReplyColumns();
+        QTest::addColumn<bool>("tcp");
+        addRtuRows();
+        addTcpRows();
     }
-    void rtuReplies()
+    void replies()
     {
         QFETCH(QByteArray, buffer);
         QFETCH(QString, address);
         QFETCH(int, expectedLength);
         QFETCH(Verdict, verdict);
         QFETCH(QByteArray, frame);
+        QFETCH(bool, tcp);
         QByteArray got;
-        QCOMPARE(judgeBlockRtu(buffer, address, expectedLength, got), verdict);
+        const Verdict judged = tcp ? judgeBlockTcp(buffer, address, expectedLength, got)
+                                   : judgeBlockRtu(buffer, address, expectedLength, got);
+        QCOMPARE(judged, verdict);
         if (verdict == Verdict::Accepted || verdict == Verdict::CrcMismatch)
             QCOMPARE(got, frame);
     }
 
-    void tcpReplies_data()
+private:
+    static void addRtuRows()
     {
-        QTest::addColumn<QByteArray>("buffer");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<int>("expectedLength");
-        QTest::addColumn<Verdict>("verdict");
-        QTest::addColumn<QByteArray>("frame");
-
+        const QByteArray three = blockFrame(0x01, 3);
+        const QByteArray reply = withCrc(three);
+        QTest::newRow("rtu whole") << reply << "01" << 29 << Verdict::Accepted << three << false;
+        QTest::newRow("rtu first piece")
+            << reply.left(12) << "01" << 29 << Verdict::Incomplete << QByteArray() << false;
+        QTest::newRow("rtu all but the CRC")
+            << reply.left(27) << "01" << 29 << Verdict::Incomplete << QByteArray() << false;
+        QTest::newRow("rtu two bytes")
+            << reply.left(2) << "01" << 29 << Verdict::Incomplete << QByteArray() << false;
+        QTest::newRow("rtu bytes after the reply")
+            << reply + QByteArray("\x01\x03", 2) << "01" << 29 << Verdict::Accepted << three << false;
+        QByteArray damaged = reply;
+        damaged[10] = char(damaged.at(10) ^ 0x40);
+        QTest::newRow("rtu bad CRC") << damaged << "01" << 29 << Verdict::CrcMismatch << damaged.left(27)
+                                     << false;
+        const QByteArray at05 = withCrc(blockFrame(0x05, 3));
+        QTest::newRow("rtu logger at 05")
+            << at05 << "05" << 29 << Verdict::Accepted << at05.left(27) << false;
+        QTest::newRow("rtu 01 from a logger at 05")
+            << reply << "05" << 29 << Verdict::Refused << QByteArray() << false;
+        QTest::newRow("rtu 05 while at 01")
+            << at05 << "01" << 29 << Verdict::Refused << QByteArray() << false;
+        QTest::newRow("rtu exception") << withCrc(QByteArray::fromHex("018302")) << "01" << 29
+                                       << Verdict::Refused << QByteArray() << false;
+        QTest::newRow("rtu no address known")
+            << reply << "" << 29 << Verdict::Refused << QByteArray() << false;
+        const QByteArray wrapped = withCrc(blockFrame(0x01, 36));
+        QTest::newRow("rtu 36 channels, count wrapped")
+            << wrapped << "01" << 293 << Verdict::Accepted << wrapped.left(291) << false;
+    }
+    static void addTcpRows()
+    {
         const QByteArray three = blockFrame(0x01, 3);
         const QByteArray reply = tcpHeader(three.size()) + three;
-        QTest::newRow("whole") << reply << "01" << 29 << Verdict::Accepted << three;
-        QTest::newRow("header only") << reply.left(6) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("short header") << reply.left(5) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("first piece") << reply.left(20) << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("foreign header")
-            << QByteArray::fromHex("0001") + reply.mid(2) << "01" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("length too long waits")
-            << tcpHeader(three.size() + 4) + three << "01" << 29 << Verdict::Incomplete << QByteArray();
-        QTest::newRow("length short of the values")
-            << tcpHeader(three.size() - 8) + three << "01" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("truncated frame")
-            << tcpHeader(19) + three.left(19) << "01" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("length 1") << tcpHeader(1) + QByteArray(1, '\x01') << "01" << 29 << Verdict::Refused
-                                  << QByteArray();
-        QTest::newRow("length 0") << tcpHeader(0) << "01" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("bytes past the length")
-            << reply + QByteArray(8, '\x7f') << "01" << 29 << Verdict::Accepted << three;
+        QTest::newRow("tcp whole") << reply << "01" << 29 << Verdict::Accepted << three << true;
+        QTest::newRow("tcp header only")
+            << reply.left(6) << "01" << 29 << Verdict::Incomplete << QByteArray() << true;
+        QTest::newRow("tcp short header")
+            << reply.left(5) << "01" << 29 << Verdict::Incomplete << QByteArray() << true;
+        QTest::newRow("tcp first piece")
+            << reply.left(20) << "01" << 29 << Verdict::Incomplete << QByteArray() << true;
+        QTest::newRow("tcp foreign header") << QByteArray::fromHex("0001") + reply.mid(2) << "01" << 29
+                                            << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp length too long waits") << tcpHeader(three.size() + 4) + three << "01" << 29
+                                                   << Verdict::Incomplete << QByteArray() << true;
+        QTest::newRow("tcp length short of the values")
+            << tcpHeader(three.size() - 8) + three << "01" << 29 << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp truncated frame")
+            << tcpHeader(19) + three.left(19) << "01" << 29 << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp length 1")
+            << tcpHeader(1) + QByteArray(1, '\x01') << "01" << 29 << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp length 0")
+            << tcpHeader(0) << "01" << 29 << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp bytes past the length")
+            << reply + QByteArray(8, '\x7f') << "01" << 29 << Verdict::Accepted << three << true;
         const QByteArray at05 = blockFrame(0x05, 3);
-        QTest::newRow("logger at 05")
-            << tcpHeader(at05.size()) + at05 << "05" << 29 << Verdict::Accepted << at05;
-        QTest::newRow("01 from a logger at 05") << reply << "05" << 29 << Verdict::Refused << QByteArray();
-        QTest::newRow("exception") << tcpHeader(3) + QByteArray::fromHex("018302") << "01" << 29
-                                   << Verdict::Refused << QByteArray();
-    }
-    void tcpReplies()
-    {
-        QFETCH(QByteArray, buffer);
-        QFETCH(QString, address);
-        QFETCH(int, expectedLength);
-        QFETCH(Verdict, verdict);
-        QFETCH(QByteArray, frame);
-        QByteArray got;
-        QCOMPARE(judgeBlockTcp(buffer, address, expectedLength, got), verdict);
-        if (verdict == Verdict::Accepted)
-            QCOMPARE(got, frame);
+        QTest::newRow("tcp logger at 05")
+            << tcpHeader(at05.size()) + at05 << "05" << 29 << Verdict::Accepted << at05 << true;
+        QTest::newRow("tcp 01 from a logger at 05")
+            << reply << "05" << 29 << Verdict::Refused << QByteArray() << true;
+        QTest::newRow("tcp exception") << tcpHeader(3) + QByteArray::fromHex("018302") << "01" << 29
+                                       << Verdict::Refused << QByteArray() << true;
     }
 
+private slots:
     void values_data()
     {
         QTest::addColumn<QByteArray>("frame");

@@ -61,6 +61,10 @@ struct RawPeer
     qint64 lastByteMs = -1; // since the request was written
 };
 
+// The address probes: register 0x0001 read at 00 and at 01.
+inline const QByteArray probe00 = QByteArray::fromHex("000300010001");
+inline const QByteArray probe01 = QByteArray::fromHex("010300010001");
+
 // The RTU form of a request: the frame and its CRC, computed by the drivers' routine (the
 // simulator has its own).
 inline QByteArray rtuRequest(const QByteArray &frame)

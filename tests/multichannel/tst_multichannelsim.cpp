@@ -63,9 +63,6 @@ struct Served
     ModbusSimProtocol *sim;
     std::unique_ptr<SimEndpoint> endpoint;
 };
-
-const QByteArray probe01 = QByteArray::fromHex("010300010001");
-const QByteArray probe00 = QByteArray::fromHex("000300010001");
 } // namespace
 
 class MultiChannelSimTest : public QObject

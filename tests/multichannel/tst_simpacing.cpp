@@ -10,7 +10,6 @@ using namespace tovrel::test;
 namespace {
 // The all-channel temperature read of the 36-channel logger: a 293-byte reply.
 const QByteArray blockRead = QByteArray::fromHex("010300410090");
-const QByteArray probe01 = QByteArray::fromHex("010300010001");
 } // namespace
 
 class SimPacingTest : public QObject
