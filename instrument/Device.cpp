@@ -9,6 +9,7 @@
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
+constexpr int ExcerptBytes = 64;
 } // namespace
 
 Device::Device()
@@ -44,7 +45,13 @@ bool Device::IsOpen()
 void Device::ClearData()
 {
     QMutexLocker lock(&DataMutex);
+    EmptyBuffer();
+}
+
+void Device::EmptyBuffer()
+{
     ReceiveData.clear();
+    ReceiveFull = false;
 }
 
 QByteArray Device::GetData()
@@ -63,9 +70,30 @@ void Device::State_slots(bool open)
 
 void Device::ReadData_slots(QByteArray bytes)
 {
-    QMutexLocker lock(&DataMutex);
-    ReceiveData.append(bytes);
-    DataChanged.wakeAll();
+    bool dropped = false;
+    {
+        QMutexLocker lock(&DataMutex);
+        const int room = ReceiveCap - ReceiveData.size();
+        if (bytes.size() > room) {
+            ReceiveData.append(bytes.constData(), room);
+            dropped = !ReceiveFull;
+            ReceiveFull = true;
+        } else {
+            ReceiveData.append(bytes);
+        }
+        DataChanged.wakeAll();
+    }
+    if (dropped)
+        qWarning() << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
+}
+
+QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
+{
+    const QByteArray head = bytes.left(ExcerptBytes);
+    QString text = asHex ? QString::fromLatin1(head.toHex(' ')) : QString::fromLatin1(head);
+    if (bytes.size() > head.size())
+        text += QStringLiteral(" ... (%1 bytes)").arg(bytes.size());
+    return text;
 }
 
 Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
@@ -75,7 +103,11 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     timer.start();
     QMutexLocker lock(&DataMutex);
     for (;;) {
-        const Reply state = check(ReceiveData);
+        Reply state = check(ReceiveData);
+        if (state == Reply::Incomplete && ReceiveFull) {
+            qDebug() << "reply longer than" << ReceiveCap << "bytes";
+            state = Reply::Invalid;
+        }
         if (state != Reply::Incomplete) {
             reply = ReceiveData;
             return state;
@@ -85,8 +117,8 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
-    qDebug() << "reply time-out, received:" << ReceiveData.toHex(' ');
-    ReceiveData.clear();
+    qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
+    EmptyBuffer();
     return Reply::Incomplete;
 }
 

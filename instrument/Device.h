@@ -34,6 +34,11 @@ public:
     void ClearData();
     QByteArray GetData();
 
+    // The receive buffer keeps at most this many bytes; the longest reply of any instrument is a
+    // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
+    // end can never exhaust the memory.
+    static constexpr int ReceiveCap = 1 << 20;
+
 signals:
     void Open_signals(QString signalMode, QString signal1, int signal2);
     void Write_signals(QByteArray request);
@@ -49,9 +54,13 @@ protected:
     using ReplyCheck = std::function<Reply(const QByteArray &)>;
 
     // Waits until `check` calls the buffer complete or invalid, for at most polls × intervalMs
-    // (the drivers' poll budgets). A reply is handed out as soon as it is whole. On time-out the
-    // buffer is logged and cleared and Incomplete is returned.
+    // (the drivers' poll budgets). A reply is handed out as soon as it is whole; a buffer that
+    // reached ReceiveCap without being whole is Invalid. On time-out the buffer is logged and
+    // cleared and Incomplete is returned.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
+
+    // The first bytes of `bytes` for a log line, with the total length when there are more.
+    static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
     // Waits at most polls × intervalMs for the link flag to reach `up`; returns whether it did.
     bool WaitLink(bool up, int polls, int intervalMs);
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
@@ -71,6 +80,10 @@ protected:
     QMutex DataMutex;
     QWaitCondition DataChanged;
     QByteArray ReceiveData;
+    bool ReceiveFull = false; // bytes were dropped at ReceiveCap since the last clear, under DataMutex
     ToolComm *Comm = nullptr;
     QThread *CommThread = nullptr;
+
+private:
+    void EmptyBuffer(); // under DataMutex
 };

@@ -88,8 +88,7 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     case Verdict::Refused:
         break;
     }
-    const QString shown = rules.logRaw ? QString::fromLatin1(seen) : QString::fromLatin1(seen.toHex());
-    qDebug().noquote() << QStringLiteral("读取失败：") + shown;
+    qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
 }

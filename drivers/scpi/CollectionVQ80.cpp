@@ -99,7 +99,8 @@ bool CollectionVQ80::Close()
 
 CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
 {
-    if (!WaitUntil([this] { return ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
+    // A buffer full to its cap without a line feed holds no line to come.
+    if (!WaitUntil([this] { return ReceiveFull || ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
         return Line::Missing;
     QByteArray bytes;
     {
@@ -123,7 +124,7 @@ bool CollectionVQ80::ReadData(QString &reply)
 {
     const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
-        qDebug() << "读取失败：" << GetData();
+        qDebug().noquote() << "读取失败：" << LogExcerpt(GetData(), false);
         ClearData();
     }
     return taken == Line::Taken;

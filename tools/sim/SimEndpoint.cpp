@@ -70,6 +70,12 @@ void SimEndpoint::dropConnection()
     QMetaObject::invokeMethod(m_server, [this] { m_server->dropConnection(); }, Qt::BlockingQueuedConnection);
 }
 
+void SimEndpoint::setStream(Stream stream)
+{
+    m_settings.stream = stream;
+    QMetaObject::invokeMethod(m_server, [this] { m_server->followStream(); }, Qt::BlockingQueuedConnection);
+}
+
 QList<SimLogEntry> SimEndpoint::log() const
 {
     QMutexLocker lock(&m_settings.mutex);

@@ -23,6 +23,9 @@ class SimEndpoint
 {
 public:
     enum class Link { Tcp, Pty };
+    // A peer gone wrong: it stops answering and sends bytes without end, as fast as the link
+    // takes them.
+    enum class Stream { Off, WithoutLineEnd, RandomBytes };
 
     SimEndpoint(std::unique_ptr<SimProtocol> protocol, Link link, quint16 tcpPort = 0);
     ~SimEndpoint();
@@ -37,6 +40,7 @@ public:
     void injectGarbage(const QByteArray &bytes);         // the next reply is these bytes instead
     void disconnectAfterNextRequest();                   // drop the link once the next request came in
     void dropConnection();                               // drop the link now (a pty is gone for good)
+    void setStream(Stream stream);                       // from now on, on every connection
 
     QList<SimLogEntry> log() const;
     void clearLog();
@@ -52,6 +56,7 @@ private:
         std::atomic<bool> silent{false};
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<int> connections{0};
+        std::atomic<Stream> stream{Stream::Off};
         mutable QMutex mutex; // guards garbage and log
         QByteArray garbage;
         QList<SimLogEntry> log;

@@ -11,6 +11,7 @@
 
 class QSocketNotifier;
 class QTcpServer;
+class QTimer;
 
 class SimServer : public QObject
 {
@@ -22,6 +23,7 @@ public:
     bool startTcp(quint16 port);
     bool startPty();
     void dropConnection();
+    void followStream(); // starts or stops the stream as the settings say
 
     QString address;
     quint16 port = 0;
@@ -33,6 +35,7 @@ private:
     void answer(QObject *connection, const QByteArray &reply);
     void writeNow(QObject *connection, const QByteArray &bytes);
     void closePty();
+    void pumpStream();
 
     SimEndpoint::Settings &m_settings;
     std::unique_ptr<SimProtocol> m_protocol;
@@ -42,4 +45,5 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QPointer<QSocketNotifier> m_ptyNotifier;
+    QTimer *m_streamTimer = nullptr;
 };
