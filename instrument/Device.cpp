@@ -9,11 +9,15 @@
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
+// The quiet time that ends the wait for a stray answer is never shorter than this: a slow serial
+// link leaves gaps of several milliseconds inside one answer.
+constexpr int MinQuietMs = 10;
 constexpr int ExcerptBytes = 64;
 } // namespace
 
 Device::Device()
 {
+    Clock.start();
     Comm = new ToolComm;
     CommThread = new QThread;
     Comm->moveToThread(CommThread);
@@ -73,6 +77,8 @@ void Device::ReadData_slots(QByteArray bytes)
     bool dropped = false;
     {
         QMutexLocker lock(&DataMutex);
+        ++Arrivals;
+        LastArrivalMs = Clock.elapsed();
         const int room = ReceiveCap - ReceiveData.size();
         if (bytes.size() > room) {
             ReceiveData.append(bytes.constData(), room);
@@ -96,6 +102,54 @@ QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
     return text;
 }
 
+void Device::ExpectStray(int limitMs, int quietMs)
+{
+    QMutexLocker lock(&DataMutex);
+    MarkStray(limitMs, quietMs);
+}
+
+void Device::MarkStray(int limitMs, int quietMs)
+{
+    Stray = true;
+    StrayLimitMs = limitMs;
+    StrayQuietMs = qMax(quietMs, MinQuietMs);
+}
+
+bool Device::BeginRequest()
+{
+    QMutexLocker lock(&DataMutex);
+    if (LinkState && Stray)
+        SettleLink();
+    EmptyBuffer();
+    RequestArrivals = Arrivals;
+    return LinkState;
+}
+
+void Device::SettleLink()
+{
+    // Whatever arrived since the last request began is the late answer. Once it has begun to come,
+    // the link is quiet again when nothing has followed for the quiet time; until then the wait
+    // lasts up to the limit.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = StrayLimitMs - waited.elapsed();
+        if (left <= 0)
+            break;
+        qint64 wait = left;
+        if (Arrivals != RequestArrivals) {
+            const qint64 quietFor = Clock.elapsed() - LastArrivalMs;
+            if (quietFor >= StrayQuietMs)
+                break;
+            wait = qMin(left, StrayQuietMs - quietFor);
+        }
+        DataChanged.wait(&DataMutex, static_cast<unsigned long>(wait));
+    }
+    if (!ReceiveData.isEmpty())
+        qDebug().noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
+    Stray = false;
+}
+
 Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
 {
     const qint64 limit = qint64(polls) * intervalMs;
@@ -109,6 +163,8 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             state = Reply::Invalid;
         }
         if (state != Reply::Incomplete) {
+            if (state == Reply::Invalid)
+                MarkStray(int(limit), intervalMs);
             reply = ReceiveData;
             return state;
         }
@@ -119,6 +175,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     }
     qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     EmptyBuffer();
+    MarkStray(int(limit), intervalMs);
     return Reply::Incomplete;
 }
 

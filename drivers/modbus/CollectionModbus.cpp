@@ -34,8 +34,7 @@ bool CollectionModbus::Close()
 
 bool CollectionModbus::WriteData(QString frame)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
     const QString text = tcp ? ModbusFrame::tcp(TcpPrefix, frame) : ModbusFrame::rtu(frame, Rules.crcOrder);
@@ -50,7 +49,12 @@ bool CollectionModbus::ReadData(QString &reply)
 
 bool CollectionModbus::readReply(QString &reply, int expectedDigits)
 {
-    return readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    // A whole reply of another length may be the late answer to an earlier request, with the
+    // answer to this one still on its way.
+    if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
+        ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
+    return read;
 }
 
 bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expectedDigits)

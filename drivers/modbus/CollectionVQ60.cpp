@@ -127,8 +127,7 @@ CollectionVQ60::CollectionVQ60()
 
 bool CollectionVQ60::WriteData(QString text)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     emit Write_signals(ModbusFrame::toBytes(text));
     return true;

@@ -127,6 +127,8 @@ bool CollectionVQ80::ReadData(QString &reply)
         qDebug().noquote() << "读取失败：" << LogExcerpt(GetData(), false);
         ClearData();
     }
+    if (taken != Line::Taken)
+        ExpectStray(ReplyPollCount * PollMs, PollMs);
     return taken == Line::Taken;
 }
 
@@ -238,6 +240,7 @@ bool CollectionVQ80::WaitScanLine(QString &line)
         if (ReadLine(line))
             return true;
     }
+    ExpectStray(LinePolls * PollMs, PollMs);
     return false;
 }
 

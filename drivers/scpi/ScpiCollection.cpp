@@ -11,6 +11,7 @@
 using namespace scpitables;
 
 namespace {
+constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -91,8 +92,7 @@ void ScpiCollection::SetPauses(int channelStateMs, int gainMs)
 
 bool ScpiCollection::WriteData(QString command)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     emit Write_signals(command.toLatin1());
     return true;
@@ -104,7 +104,7 @@ bool ScpiCollection::ReadData(QString &reply)
         return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, ReplyPolls, 10, bytes) != Reply::Complete) {
+    if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes) != Reply::Complete) {
         qDebug() << "读取失败："; // the wait has logged what arrived
         return false;
     }
@@ -113,6 +113,7 @@ bool ScpiCollection::ReadData(QString &reply)
     text.remove(QLatin1Char('\n'));
     if (text.isEmpty()) {
         ClearData();
+        ExpectStray(ReplyPolls * PollMs, PollMs);
         return false;
     }
     reply = text;
@@ -157,6 +158,15 @@ bool ScpiCollection::Setting(const QString &command)
 {
     QString reply;
     return Query(command, reply) && reply == SetOk;
+}
+
+bool ScpiCollection::Unread(const QString &command)
+{
+    if (!WriteData(command + LineEnd))
+        return false;
+    // The logger may still acknowledge it; that "SET OK" must not become the next reply.
+    ExpectStray(ReplyPolls * PollMs, PollMs);
+    return true;
 }
 
 bool ScpiCollection::QueryNumber(const QString &command, double &value)
@@ -492,7 +502,7 @@ bool ScpiCollection::setBaud(QString baud)
 {
     const QString command = QStringLiteral("SYST:COMM:BAND ") + baud;
     if (SerialLink())
-        return WriteData(command + LineEnd);
+        return Unread(command);
     return Setting(command);
 }
 
@@ -506,7 +516,7 @@ bool ScpiCollection::setNetIP(QString ip, QString mask, QString port)
         return true;
     const QString command = QStringLiteral("SYST:NET:IP ") + wanted;
     if (!SerialLink())
-        return WriteData(command + LineEnd);
+        return Unread(command);
     return Setting(command);
 }
 

@@ -104,6 +104,8 @@ protected:
 
     bool Query(const QString &command, QString &reply);
     bool Setting(const QString &command);
+    // A setting whose acknowledgement is not awaited (the link in use changes with it).
+    bool Unread(const QString &command);
     // A query answered by one number; anything else fails it (a refused query must never turn
     // into a gain of 0 written back later).
     bool QueryNumber(const QString &command, double &value);

@@ -87,6 +87,24 @@ private slots:
         QVERIFY(driver.Close());
     }
 
+    // Replies that come 1.2 s after their probe, past the reader's 1 s: each is let pass before
+    // the next probe goes out, never taken as that probe's reply.
+    void lateProbeReplies()
+    {
+        ModbusPeer peer(ModbusSim::vq40n(), SimEndpoint::Link::Pty);
+        peer.endpoint->setReplyDelay(1200);
+        CollectionVQ40_N driver;
+        QString text;
+        QVERIFY(!peer.open(driver, text));
+        QCOMPARE(text, QStringLiteral("Address Error"));
+        QCOMPARE(peer.requests().size(), 4);
+        QTRY_VERIFY(!driver.IsOpen());
+        peer.endpoint->setReplyDelay(0);
+        QVERIFY(peer.open(driver, text));
+        QCOMPARE(text, QStringLiteral("M40N-12C01"));
+        QVERIFY(driver.Close());
+    }
+
     void openFailures_data()
     {
         QTest::addColumn<QString>("fault");
