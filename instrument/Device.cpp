@@ -9,6 +9,8 @@
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
+static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
+              "the transport must answer an open before the instrument stops waiting for it");
 // The quiet time that ends the wait for a stray answer is never shorter than this: a slow serial
 // link leaves gaps of several milliseconds inside one answer.
 constexpr int MinQuietMs = 10;
@@ -219,6 +221,8 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);
     if (LinkState)
         return true;
+    // Queued behind the open: a link that comes up after all is closed and reported down.
+    emit Close_signals();
     result = QStringLiteral("Open Error");
     return false;
 }

@@ -108,10 +108,7 @@ bool CollectionModbus::openLink(const QString &signalMode, const QString &signal
 {
     if (LinkState)
         return false;
-    if (OpenLink(signalMode, signal1, signal2, result))
-        return true;
-    emit Close_signals();
-    return false;
+    return OpenLink(signalMode, signal1, signal2, result);
 }
 
 bool CollectionModbus::failOpen(QString &result, const QString &reason)
