@@ -244,6 +244,24 @@ private slots:
         QVERIFY(o.driver->Close());
     }
 
+    // Codes 2 and 3 of a thermistor card share the name "R(T)": what the set-up does not change
+    // goes back with its code as read, positions 8-15 and the unlisted channels included.
+    void unchangedCodesAreKept()
+    {
+        auto sim = ModbusSim::vq40n();
+        sim->setBytes(859, QByteArray::fromHex("e4e4e4e4")); // codes 0, 1, 2, 3 over and over
+        sim->setBytes(857, QByteArray::fromHex("24e4e4e4")); // wirings 2-, 3-, 4-wire, 2-wire, ...
+        OpenedVq40 o(std::move(sim));
+        QString error;
+        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", FourWire, Celsius)}, error),
+                 qPrintable(error));
+        QStringList writes;
+        for (const auto &write : o.peer.sim->writes())
+            writes << written(write);
+        QCOMPARE(writes, (QStringList{"857:26E4E4E4", "859:E5E4E4E4"}));
+        QVERIFY(o.driver->Close());
+    }
+
     void autoWiredCardKeepsItsWiring()
     {
         auto sim = ModbusSim::vq40n();
