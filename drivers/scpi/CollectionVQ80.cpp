@@ -256,12 +256,10 @@ bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
         qDebug().noquote() << "Data.size!  " + line;
         return false;
     }
-    for (int i = 1; i < fields.size(); i += 2) {
-        double value = 0.0;
-        if (!isNumber(fields.at(i), value))
-            qDebug() << "scan field is no number, taken as 0:" << fields.at(i);
-        values << value;
-    }
+    QStringList readings;
+    for (int i = 1; i < fields.size(); i += 2)
+        readings << fields.at(i);
+    values = ScanValues(readings);
     return true;
 }
 

@@ -273,15 +273,26 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() != ScanChannels.size())
         return false;
+    values = ScanValues(fields);
+    return true;
+}
+
+QList<double> ScpiCollection::ScanValues(const QStringList &fields)
+{
+    const double placeholder = LoggerRecordFile::placeholder().toDouble();
+    QList<double> values;
+    QStringList garbled;
     for (const QString &field : fields) {
         double value = 0.0;
         if (!isNumber(field, value)) {
-            qDebug() << "scan field is no number, taken as 0:" << field;
-            value = 0.0;
+            garbled << field;
+            value = placeholder;
         }
         values << value;
     }
-    return true;
+    if (!garbled.isEmpty())
+        qDebug() << "scan fields that are no number, given as" << placeholder << ":" << garbled;
+    return values;
 }
 
 bool ScpiCollection::getIDN(QString &out)

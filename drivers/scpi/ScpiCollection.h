@@ -124,6 +124,9 @@ protected:
 
     // One value per open channel, in channel order; a reply that begins with "ERROR" fails.
     bool ParseScan(const QString &reply, QList<double> &values);
+    // The values of a scan's fields. A field that is no number gives the placeholder of the record
+    // files, never a reading such as 0 that a channel could really show; one log line per scan.
+    static QList<double> ScanValues(const QStringList &fields);
 
     // The link alone, for loggers that open without the front-panel lock.
     bool OpenScpiLink(const QString &signalMode, const QString &signal1, const QString &signal2,

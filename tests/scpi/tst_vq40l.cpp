@@ -283,7 +283,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<double>>("values");
         QTest::newRow("two values") << "1.5,-2" << true << QList<double>{1.5, -2.0};
-        QTest::newRow("field that is no number") << "OFF,2" << true << QList<double>{0.0, 2.0};
+        QTest::newRow("field that is no number") << "OFF,2" << true << QList<double>{-1000.0, 2.0};
         QTest::newRow("refused") << "ERROR" << false << QList<double>();
         QTest::newRow("one value less") << "1.5" << false << QList<double>();
         QTest::newRow("one value more") << "1,2,3" << false << QList<double>();
