@@ -725,8 +725,20 @@ bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip,
 
 bool ScpiCollection::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
-    const bool opened = RecordReader.Open(CSVFile, path, channels);
+    QList<Struct_Channel> read;
+    bool opened = RecordReader.Open(CSVFile, path, read);
     CSVChannelCount = RecordReader.ChannelCount(); // this file's columns, whatever the list held
+    // A column of a channel this logger cannot have ("Ch0", a board number out of range) means a
+    // damaged header or another logger's file: its values must not land on a real channel.
+    const QString unknown = CheckNumbers(read);
+    if (opened && !unknown.isEmpty()) {
+        qDebug() << "record file names a channel the logger does not have:" << unknown;
+        CSVFile.close();
+        CSVChannelCount = 0;
+        return false;
+    }
+    if (opened)
+        channels << read;
     return opened;
 }
 

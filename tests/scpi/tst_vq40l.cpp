@@ -470,6 +470,8 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("header of another logger") << "common.csv" << false;
         QTest::newRow("board column without a number") << "vq40l_badcolumn.csv" << false;
+        QTest::newRow("board number wrapping to channel 101") << "vq40l_wrappedboard.csv" << false;
+        QTest::newRow("board beyond the chassis") << "vq40l_nosuchboard.csv" << false;
         QTest::newRow("empty file") << "empty.csv" << false;
         QTest::newRow("short row") << "vq40l_short.csv" << true;
         QTest::newRow("bad time") << "vq40l_badtime.csv" << true;
