@@ -167,6 +167,23 @@ private slots:
         QVERIFY(o.driver->Close());
     }
 
+    // A value block that comes past the reader's limit is let pass, never read as the block of the
+    // card asked next: both have the same length.
+    void lateValueBlockIsNotTheNextCards()
+    {
+        OpenedVq40 o(ModbusSim::vq40n());
+        QVERIFY(o.driver->SetScanInfo(QString(), 0,
+                                      {channel(101, Thermistor, "R(T)", FourWire, Celsius),
+                                       channel(201, Platinum, "PT", FourWire, Celsius)}));
+        o.peer.endpoint->setReplyDelay(1200);
+        QList<double> values;
+        QVERIFY(!o.driver->ReadOneScan(values));
+        o.peer.endpoint->setReplyDelay(0);
+        QVERIFY(o.driver->ReadOneScan(values));
+        QCOMPARE(values, (QList<double>{ModbusSim::vq40Value(0, 0), ModbusSim::vq40Value(1, 0)}));
+        QVERIFY(o.driver->Close());
+    }
+
     void shortValueBlockFails()
     {
         auto sim = std::make_unique<ShortValuesSim>();
