@@ -23,6 +23,10 @@ public:
     explicit ToolComm(QObject *parent = nullptr);
     ~ToolComm() override;
 
+    // A TCP open tries its local addresses one after another within this budget (at most 3 s
+    // each), so that it always answers before the instrument stops waiting for it.
+    static constexpr int ConnectBudgetMs = 3500;
+
     // Connection kinds as stored in a device record.
     static QString serialKind() { return Vocabulary::Serial; }
     static QString networkKind() { return Vocabulary::Network; }

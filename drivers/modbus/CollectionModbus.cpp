@@ -36,8 +36,7 @@ bool CollectionModbus::Close()
 
 bool CollectionModbus::WriteData(QString frame)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
     const QString text = Form == RequestForm::AsGiven ? frame
@@ -50,6 +49,16 @@ bool CollectionModbus::WriteData(QString frame)
 bool CollectionModbus::ReadData(QString &reply)
 {
     return readWith(RtuFraming ? RtuReader : TcpReader, reply, 0);
+}
+
+bool CollectionModbus::readReply(QString &reply, int expectedDigits)
+{
+    const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    // A whole reply of another length may be the late answer to an earlier request, with the
+    // answer to this one still on its way.
+    if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
+        ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
+    return read;
 }
 
 bool CollectionModbus::sendRequest(const QString &frame)
@@ -92,8 +101,7 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     case Verdict::Refused:
         break;
     }
-    const QString shown = rules.logRaw ? QString::fromLatin1(seen) : QString::fromLatin1(seen.toHex());
-    qDebug().noquote() << QStringLiteral("读取失败：") + shown;
+    qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
 }
@@ -109,10 +117,7 @@ bool CollectionModbus::openModbusLink(const QString &signalMode, const QString &
 {
     if (LinkState)
         return false;
-    if (OpenLink(signalMode, signal1, signal2, result))
-        return true;
-    emit Close_signals();
-    return false;
+    return OpenLink(signalMode, signal1, signal2, result);
 }
 
 bool CollectionModbus::failOpen(QString &result, const QString &reason)
@@ -129,7 +134,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
         if (!sendRequest(address + request.pdu))
             return false;
         QString reply;
-        if (readWith(RtuFraming ? RtuReader : TcpReader, reply, request.replyDigits)) {
+        if (readReply(reply, request.replyDigits)) {
             if (payloadDigits(reply) != request.replyDigits)
                 return false;
             Address = reply.mid(6, 2);
@@ -159,8 +164,7 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
                 qDebug().noquote() << tries.refusedSendLog;
             if (!tries.retryRefusedSend)
                 return false;
-        } else if (readWith(RtuFraming ? RtuReader : TcpReader, reply,
-                            tries.awaitLength ? request.replyDigits : 0)) {
+        } else if (readReply(reply, tries.awaitLength ? request.replyDigits : 0)) {
             if (accept(reply))
                 return true;
             if (tries.logOtherLength)

@@ -136,8 +136,7 @@ protected:
                      const SettingsRegisters &settings = SettingsRegisters());
 
     // Brings the link up. False, sending nothing, when it is up already; "Open Error" when the
-    // transport never reports it up, in which case the close request still goes out so that a
-    // connection completing late does not stay up.
+    // transport never reports it up.
     bool openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                         QString &result);
     // Ends a failed identification: result = reason, the link is closed, false.
@@ -184,6 +183,10 @@ protected:
 private:
     enum ReaderChoice { RtuReader, TcpReader };
     bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
+    // One reply by the framing flag, waiting while it is shorter than `expectedDigits` (CRC not
+    // counted) where the reader kind allows; a whole reply of another length leaves the link to
+    // fall quiet before the next request.
+    bool readReply(QString &reply, int expectedDigits);
     bool sendRequest(const QString &frame);
     // A one-register setting as the family writes it.
     ModbusFrame::Request settingWrite(uint reg, uint value) const;

@@ -197,7 +197,7 @@ bool CollectionVQ60::ReadOther(QString &reply)
     };
     QByteArray bytes;
     if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
-        qDebug().noquote() << QStringLiteral("读取失败：") + QString::fromLatin1(seen.toHex());
+        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
         return false;
     }
     ClearData();

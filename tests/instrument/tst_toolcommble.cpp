@@ -1,4 +1,4 @@
-// The Bluetooth LE link end to end: a line driver of kind Vocabulary::Bluetooth over the transport, against a fake
+// The Bluetooth LE link end to end: a line driver of kind "蓝牙" over the transport, against a fake
 // Bluetooth stack (this machine has no adapter), and the build without Bluetooth.
 #include "BleFakeBackend.h"
 #include "BleNullBackend.h"
