@@ -129,20 +129,25 @@ bool CollectionModbus::failOpen(QString &result, const QString &reason)
 
 bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool thenAddress01)
 {
+    // An instrument whose address was changed since the last opening answers from its new one:
+    // the probe takes a reply from any address, and the known one stays when none comes.
+    const QString known = Address;
+    Address.clear();
     // The broadcast address first, then the instruments' factory address.
     for (const QString &address : {QStringLiteral("00"), QStringLiteral("01")}) {
         if (!sendRequest(address + request.pdu))
-            return false;
+            break;
         QString reply;
         if (readReply(reply, request.replyDigits)) {
             if (payloadDigits(reply) != request.replyDigits)
-                return false;
+                break;
             Address = reply.mid(6, 2);
             return true;
         }
         if (!thenAddress01)
             break;
     }
+    Address = known;
     return false;
 }
 
@@ -400,6 +405,12 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
                                      QString port, QString filtering, QString &message)
 {
     const QList<bool> marked = GetSettingMask();
+    // A value the instrument cannot take is refused before anything is written: a bad value
+    // found after the address write would leave the instrument half set.
+    if (!settingsValid(marked, address, baudRate, ip, mask, port, filtering)) {
+        message = tr("设置失败，请检查设备连接。");
+        return false;
+    }
     const QList<std::function<bool()>> all{
         [&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
         [&] { return setNetIP(ip); },        [&] { return setNetMask(mask); },
@@ -411,6 +422,28 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
             steps << all.at(i);
     }
     return writeSettings(steps, message);
+}
+
+bool CollectionModbus::settingsValid(const QList<bool> &marked, const QString &address, const QString &baudRate,
+                                     const QString &ip, const QString &mask, const QString &port,
+                                     const QString &filtering)
+{
+    QString defaultBaud;
+    QString digits;
+    uint number = 0;
+    const QList<bool> valid{
+        address.size() == 2 && isHex(address),
+        GetBaudRateList(defaultBaud).contains(baudRate),
+        ModbusFrame::dottedToHex(ip, digits),
+        ModbusFrame::dottedToHex(mask, digits),
+        ModbusFrame::portNumber(port, number),
+        GetFilteringList().contains(filtering),
+    };
+    for (int i = 0; i < valid.size(); ++i) {
+        if (marked.value(i) && !valid.at(i))
+            return false;
+    }
+    return true;
 }
 
 bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, QString &message)

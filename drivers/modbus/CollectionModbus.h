@@ -143,8 +143,8 @@ protected:
     bool failOpen(QString &result, const QString &reason);
 
     // Sends `request` to the broadcast address 00 (and, when `thenAddress01` and 00 does not
-    // answer, to address 01); a reply of the request's length gives its first data byte as
-    // Address. False when no such reply came.
+    // answer, to address 01); a reply of the request's length, from whatever address, gives its
+    // first data byte as Address. False, Address kept, when no such reply came.
     bool probeAddress(const ModbusFrame::Request &request, bool thenAddress01);
 
     // The one send-and-check loop: Address + request, up to tries.count times; a reply is taken
@@ -161,6 +161,11 @@ protected:
     // Settings writes one after another, a settle pause apart, up to the first failure; message
     // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
+    // True when every setting `marked` (address, baud rate, IP address, mask, port, filter) holds
+    // a value the instrument can take: two hex digits, an entry of the lists, four parts 0-255, a
+    // port up to 65535.
+    bool settingsValid(const QList<bool> &marked, const QString &address, const QString &baudRate,
+                       const QString &ip, const QString &mask, const QString &port, const QString &filtering);
 
     // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
     bool openRecordFile(const QString &path);

@@ -67,12 +67,13 @@ bool CollectionPlainModbus::probeOneByte()
 {
     if (!WriteData(QStringLiteral("00") + ModbusFrame::readRegisters(CommonRegister::Address, 1).pdu))
         return false;
+    // The instrument may answer from an address changed since the last opening.
+    const QString known = Address;
+    Address.clear();
     QString reply;
-    if (!ReadData(reply))
-        return false;
-    if (payloadDigits(reply) == 8)
-        Address = reply.mid(6, 2);
-    return true;
+    const bool read = ReadData(reply);
+    Address = read && payloadDigits(reply) == 8 ? reply.mid(6, 2) : known;
+    return read;
 }
 
 bool CollectionPlainModbus::setRateCode(const QString &rate)

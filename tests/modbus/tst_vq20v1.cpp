@@ -415,7 +415,8 @@ private slots:
         QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
         QVERIFY(peer.requests().isEmpty());
         QVERIFY(!driver->SetSystemInfo("02", "115200", "10.0.0.2", "255.0.0.0", "502", "0", message));
-        QCOMPARE(peer.requests().size(), 1); // the address went out, the unknown rate did not
+        QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
+        QVERIFY(peer.requests().isEmpty()); // an unknown rate is found before the address goes out
         QVERIFY(driver->SetSystemInfo("03", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
         QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
         QCOMPARE(peer.model->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
