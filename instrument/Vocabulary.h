@@ -26,6 +26,7 @@ constexpr const char FourWire[] = "四线制";
 // Units
 constexpr const char Celsius[] = "℃";
 constexpr const char Ohm[] = "Ω";
+constexpr const char RelativeHumidity[] = "%RH";
 
 // Acquisition rates
 constexpr const char Fast[] = "快速";
@@ -40,5 +41,7 @@ constexpr const char Bluetooth[] = "蓝牙";
 
 // A choice the instrument makes itself (wiring, type)
 constexpr const char Automatic[] = "自动";
+// The same on the multi-channel loggers and modules (wiring, function)
+constexpr const char Auto[] = "Auto";
 
 } // namespace Vocabulary

@@ -1,0 +1,209 @@
+#include "CollectionMultiChannel.h"
+
+#include "Vocabulary.h"
+
+using ModbusFrame::Request;
+
+namespace {
+const QString Pt = QStringLiteral("PT");
+const QString Cvd = QStringLiteral("CVD");
+const QString Its90 = QStringLiteral("ITS90");
+
+constexpr uint CoefficientRegisters = 16; // four doubles
+constexpr uint CodeBlockRegisters = 8;
+constexpr uint RegistersPerDouble = 4;
+
+ModbusFrame::ReaderRules linkReader(bool logRaw)
+{
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.logRaw = logRaw;
+    return rules;
+}
+} // namespace
+
+CollectionMultiChannel::CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
+                                               const MultiChannelRegisters &registers)
+    : CollectionModbus(RequestForm::ByFraming, linkReader(logRaw), settings)
+    , Registers(registers)
+{
+}
+
+ModbusSettingsRegisters CollectionMultiChannel::settings32()
+{
+    ModbusSettingsRegisters settings;
+    settings.channelNumbering = ModbusFrame::Numbering::FromOne;
+    return settings;
+}
+
+ModbusSettingsRegisters CollectionMultiChannel::settings64()
+{
+    ModbusSettingsRegisters settings = settings32();
+    settings.channelMap = MultiChannelRegister::ChannelState64;
+    settings.channelMapBits = 64;
+    return settings;
+}
+
+bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (!openModbusLink(signalMode, signal1, signal2, result))
+        return false;
+    // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
+    RtuFraming = true;
+    if (!probe()) {
+        RtuFraming = false;
+        if (!probe())
+            return failOpen(result, QStringLiteral("Address Error"));
+    }
+    QString model;
+    if (!checkModel(model))
+        return failOpen(result, QStringLiteral("ID Error"));
+    result = model;
+    return true;
+}
+
+bool CollectionMultiChannel::probe()
+{
+    return probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), true);
+}
+
+bool CollectionMultiChannel::checkModel(QString &model)
+{
+    return getModelText(model) && model.startsWith(QLatin1String("DAQ"));
+}
+
+bool CollectionMultiChannel::hasChannel(quint32 number)
+{
+    return GetChannelNumbers().contains(QString::number(number));
+}
+
+bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)
+{
+    if (Address.isEmpty() || count < 0)
+        return false;
+    values.clear();
+    Tries tries = retried();
+    tries.refusedSendLog = sendFailure;
+    tries.logOtherLength = true;
+    QString reply;
+    if (!exchange(ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)), reply, tries))
+        return false;
+    for (int j = 0; j < count; ++j)
+        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    return true;
+}
+
+bool CollectionMultiChannel::getTemp(int start, int count, QList<double> &values)
+{
+    return readDoubles(Registers.temperatures + RegistersPerDouble * uint(start), count,
+                       QStringLiteral("写入读取温度失败！"), values);
+}
+
+bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &values)
+{
+    return readDoubles(Registers.resistances + RegistersPerDouble * uint(start), count,
+                       QStringLiteral("写入读取阻值失败！"), values);
+}
+
+bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, double &c3, double &c4)
+{
+    QString reply;
+    if (index < 0 ||
+        !exchange(ModbusFrame::readRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
+                                             CoefficientRegisters),
+                  reply))
+        return false;
+    c1 = HexToDouble(reply.mid(6, 16));
+    c2 = HexToDouble(reply.mid(22, 16));
+    c3 = HexToDouble(reply.mid(38, 16));
+    c4 = HexToDouble(reply.mid(54, 16));
+    return true;
+}
+
+bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, double c3, double c4)
+{
+    if (index < 0)
+        return false;
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
+                                                DoubleToHex(c1) + DoubleToHex(c2) + DoubleToHex(c3) +
+                                                    DoubleToHex(c4)),
+                    reply, Tries::times(3));
+}
+
+bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
+{
+    QString reply;
+    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, retried()))
+        return false;
+    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(registers)));
+    return true;
+}
+
+bool CollectionMultiChannel::getConversion(QByteArray &bytes)
+{
+    return readBlock(MultiChannelRegister::Conversion, ConversionRegisters, bytes);
+}
+
+bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
+{
+    return readBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, bytes);
+}
+
+bool CollectionMultiChannel::getTypeBlock(QByteArray &bytes)
+{
+    return readBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, bytes);
+}
+
+bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
+                                            const std::function<int(const Struct_Channel &)> &code)
+{
+    if (Address.isEmpty())
+        return false;
+    QByteArray block;
+    if (!readBlock(reg, registers, block))
+        return false;
+    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
+    for (const Struct_Channel &channel : channels) {
+        // A channel beyond the block has no bits in it: nothing of another channel's is touched.
+        if (channel.Number < 1 || int(channel.Number) > codes.size())
+            return false;
+        codes[int(channel.Number) - 1] = code(channel);
+    }
+    QString reply;
+    return exchange(
+        ModbusFrame::writeRegisters(reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
+        reply, Tries::times(3));
+}
+
+bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
+{
+    return writeCodeBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, channels,
+                          [](const Struct_Channel &channel) { return wireCode(channel.Wire); });
+}
+
+bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)
+{
+    return writeCodeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, channels,
+                          [](const Struct_Channel &channel) { return platinumCode(channel.Range); });
+}
+
+int CollectionMultiChannel::wireCode(const QString &wire)
+{
+    return wire == Vocabulary::TwoWire ? 0 : wire == Vocabulary::ThreeWire ? 1 : 2;
+}
+
+QString CollectionMultiChannel::wireName(int code)
+{
+    return code == 0 ? Vocabulary::TwoWire : code == 1 ? Vocabulary::ThreeWire : Vocabulary::FourWire;
+}
+
+int CollectionMultiChannel::platinumCode(const QString &function)
+{
+    return function == Pt ? 0 : function == Cvd ? 1 : 2;
+}
+
+QString CollectionMultiChannel::platinumName(int code)
+{
+    return code == 0 ? Pt : code == 1 ? Cvd : Its90;
+}

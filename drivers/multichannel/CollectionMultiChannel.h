@@ -1,0 +1,98 @@
+#pragma once
+// The Modbus link the KV loggers, PN thermometer modules and PW transmitters share, on top of the
+// landed Modbus layer: the opening that learns the framing (RTU, else Modbus TCP) and the address
+// from the instrument's own answer, the model check, and the register operations that recur in
+// these drivers (value blocks, coefficient blocks, two-bit code blocks, channel bitmaps numbered
+// from 1). Every request goes through the layer's one exchange runner.
+//
+// A driver of the family hands its register bases in a MultiChannelRegisters row; nothing of the
+// link is process-wide.
+
+#include "CollectionModbus.h"
+
+// Registers of the family beyond the common settings block.
+namespace MultiChannelRegister {
+enum : uint {
+    Conversion = 0x000B,     // two-bit conversion codes, four registers
+    ChannelState64 = 0x000D, // the 64-channel on/off bitmap, four registers
+    WireBlock = 0x0019,      // two-bit wiring codes, eight registers
+    TypeBlock = 0x0021,      // two-bit platinum function codes, eight registers
+    Temperatures = 0x0019,   // a double a channel
+    Resistances = 0x0059,    // a double a channel
+    Coefficients = 0x0099,   // four doubles a channel, 16 registers apart
+};
+}
+
+// Where a model keeps its values and coefficients.
+struct MultiChannelRegisters
+{
+    uint temperatures = MultiChannelRegister::Temperatures;
+    uint resistances = MultiChannelRegister::Resistances;
+    uint coefficients = MultiChannelRegister::Coefficients;
+};
+
+class CollectionMultiChannel : public CollectionModbus
+{
+    Q_OBJECT
+public:
+    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then in
+    // Modbus TCP framing; the model text must then pass `checkModel`. "Open Error", "Address
+    // Error" or "ID Error" in result on failure.
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+
+    // The model text of registers 0x0011-0x0015 up to its first zero byte; true when it begins "DAQ".
+    bool checkModel(QString &model);
+
+    // Doubles of `count` channels from channel index `start` of the value blocks; three tries with
+    // the retry pause, the list empty after a failure.
+    bool getTemp(int start, int count, QList<double> &values);
+    bool getResistance(int start, int count, QList<double> &values);
+    // The four doubles of a channel's coefficient block (index = channel number − 1).
+    bool getCalibration(int index, double &c1, double &c2, double &c3, double &c4);
+    bool setCalibration(int index, double c1, double c2, double c3, double c4);
+    // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
+    bool getConversion(QByteArray &bytes);
+    bool getWireBlock(QByteArray &bytes);
+    bool getTypeBlock(QByteArray &bytes);
+    // Read, set the listed channels' codes from their Wire / Range, write back.
+    bool setWireBlock(QList<Struct_Channel> channels);
+    bool setTypeBlock(QList<Struct_Channel> channels);
+
+    // Code texts of the wiring and platinum function blocks, both ways.
+    static int wireCode(const QString &wire);
+    static QString wireName(int code);
+    static int platinumCode(const QString &function);
+    static QString platinumName(int code);
+
+protected:
+    // `logRaw`: a failed read logs the raw bytes, else hex digits. The channel bitmap sits at
+    // `settings.channelMap`, channel n in bit n − 1.
+    CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
+                           const MultiChannelRegisters &registers = MultiChannelRegisters());
+
+    // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
+    static ModbusSettingsRegisters settings32();
+    // The 64-channel bitmap at 0x000D.
+    static ModbusSettingsRegisters settings64();
+
+    bool identify(QString &model) override { return checkModel(model); }
+
+    // The address probe of the family: register 0x0001 at address 00, then 01.
+    bool probe();
+    // A channel number the model has (in GetChannelNumbers).
+    bool hasChannel(quint32 number);
+
+    // Registers of the conversion block.
+    static constexpr uint ConversionRegisters = 4;
+
+    // Read-modify-write of a two-bit code block: each listed channel's bit pair set to `code` of
+    // it, the others' as read; false, nothing written, for a channel beyond the block.
+    bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
+                        const std::function<int(const Struct_Channel &)> &code);
+
+private:
+    bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
+    bool readBlock(uint reg, uint registers, QByteArray &bytes);
+
+    const MultiChannelRegisters Registers;
+};
