@@ -1,5 +1,6 @@
 #include "CollectionRegistry.h"
 
+#include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -53,7 +54,7 @@ const FactoryRow Factory[] = {
     {"KV40-NTC-32CH", nullptr},
     {"KV40-NTC-36CH", nullptr},
     {"KV40-RTD-36CH", nullptr},
-    {"KV40-12-4", nullptr},
+    {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
     {"KV50-Plus", nullptr},
     {"KV50-Plus-NTC-32CH", nullptr},
     {"KV50-Plus-RTD-32CH", nullptr},

@@ -1,5 +1,6 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, and the enabled models kept in "config.ini".
+#include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -47,6 +48,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ20_HT_V2"), typeid(CollectionVQ20_HT_V2)},
         {QStringLiteral("CollectionVQ20_HT_8CH_V2"), typeid(CollectionVQ20_HT_8CH_V2)},
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
+        {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -121,7 +123,7 @@ private slots:
             {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
             {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", true},
-            {"KV40-12-4", "CollectionKV40_12NTC_4RH", true},
+            {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
             {"KV50-Plus", "CollectionKV40_NTC_16CH", true},
             {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", true},
             {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", true},

@@ -1,0 +1,255 @@
+#include "CollectionKV40_12NTC_4RH.h"
+
+#include "Coefficients.h"
+#include "Pacing.h"
+#include "Vocabulary.h"
+
+#include <QThread>
+
+using namespace Coefficients;
+
+namespace {
+const QString Rt = QStringLiteral("R(T)");
+const QString Tr = QStringLiteral("T(R)");
+const QString Other = QStringLiteral("Other");
+const QString Auto = Vocabulary::Auto;
+const QString Celsius = Vocabulary::Celsius;
+const QString RelativeHumidity = Vocabulary::RelativeHumidity;
+
+constexpr int ThermistorChannels = 12;
+constexpr int Channels = 16;
+
+ModelDescription kv40_12_4Model()
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {0.1, false};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(8);
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    for (int number = 1; number <= Channels; ++number)
+        d.channelNumbers << QString::number(number);
+    // A number the logger does not have takes no type, so its set-up is refused by type.
+    d.typesByChannel = {{1, ThermistorChannels, {Vocabulary::Thermistor}},
+                        {ThermistorChannels + 1, Channels, {Vocabulary::Humidity}}};
+    d.unitsByType.insert(Vocabulary::Humidity, {RelativeHumidity});
+    d.units = QStringList{Celsius, Vocabulary::Ohm};
+    d.wires = QStringList{Auto};
+    d.functionsByType.insert(Vocabulary::Humidity, {Auto});
+    d.functions = QStringList{Rt, Tr, Other};
+    d.settingMask = QList<bool>{true, true, true, true, true, true};
+    return d;
+}
+
+const ModelDescription Model = kv40_12_4Model();
+
+// The function of a two-bit conversion code.
+QString functionOf(int code)
+{
+    return code == 0 ? Other : code == 1 ? Tr : Rt;
+}
+
+int codeOf(const QString &function)
+{
+    return function == Other ? 0 : function == Tr ? 1 : 2;
+}
+
+bool isTemperatureBlock(const QString &unit)
+{
+    return unit == Celsius || unit == RelativeHumidity;
+}
+
+bool convertsByPolynomial(const QString &function)
+{
+    return function == Rt || function == Tr;
+}
+} // namespace
+
+CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
+    : CollectionMultiChannel(true, settings32())
+{
+    describeModel(Model);
+}
+
+QList<bool> CollectionKV40_12NTC_4RH::GetEditableColumns(QString function)
+{
+    if (convertsByPolynomial(function))
+        return editable({A, B, C, D});
+    return editable({OffsetM, OffsetB});
+}
+
+bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    const QString refused = CheckChoices(channels);
+    if (!refused.isEmpty()) {
+        error = refused;
+        return false;
+    }
+    if (!setConversion(channels)) {
+        error = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        error = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionKV40_12NTC_4RH::setConversion(QList<Struct_Channel> channels)
+{
+    return writeCodeBlock(MultiChannelRegister::Conversion, ConversionRegisters, channels,
+                          [](const Struct_Channel &channel) { return codeOf(channel.Range); });
+}
+
+bool CollectionKV40_12NTC_4RH::getConversionList(QStringList &functions)
+{
+    QByteArray block;
+    if (!getConversion(block))
+        return false;
+    const QList<int> codes = ModbusFrame::unpackCodes(block, Channels);
+    functions.clear();
+    for (int i = 0; i < Channels; ++i)
+        functions << (i < ThermistorChannels ? functionOf(codes.at(i)) : Auto);
+    return true;
+}
+
+bool CollectionKV40_12NTC_4RH::GetChannel(QList<Struct_Channel> &channels)
+{
+    QStringList functions;
+    if (!getConversionList(functions))
+        return false;
+    QList<bool> states;
+    if (!getChannelState(states))
+        return false;
+    QStringList units;
+    for (int i = 0; i < Channels; ++i) {
+        // The humidity channels are always measured.
+        if (i >= ThermistorChannels)
+            states[i] = true;
+        units << (i < ThermistorChannels ? Celsius : RelativeHumidity);
+    }
+    // The logger keeps no units: the caller's stand.
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Number >= 1 && int(channel.Number) <= Channels)
+            units[int(channel.Number) - 1] = channel.Unit;
+    }
+    QList<Struct_Channel> read;
+    for (int i = 0; i < Channels; ++i) {
+        if (!states.at(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = quint32(i + 1);
+        channel.Type = GetTypeList(i + 1).first();
+        channel.Range = functions.at(i);
+        channel.Wire = Auto;
+        channel.Unit = units.at(i);
+        channel.Offset_M = 1.0f;
+        channel.Offset_B = 0.0f;
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionKV40_12NTC_4RH::getLinear(int index, double &m, double &b)
+{
+    double zero1 = 0.0;
+    double zero2 = 0.0;
+    return getCalibration(index, zero1, zero2, m, b);
+}
+
+bool CollectionKV40_12NTC_4RH::setLinear(int index, double m, double b)
+{
+    return setCalibration(index, 0.0, 0.0, m, b);
+}
+
+bool CollectionKV40_12NTC_4RH::GetCoefficient(Struct_Channel &channel)
+{
+    if (!hasChannel(channel.Number))
+        return false;
+    const int index = int(channel.Number) - 1;
+    Struct_Channel read = channel;
+    if (convertsByPolynomial(channel.Range)) {
+        double a = 0, b = 0, c = 0, d = 0;
+        if (!getCalibration(index, a, b, c, d))
+            return false;
+        read.A = text(a);
+        read.B = text(b);
+        read.C = text(c);
+        read.D = text(d);
+        read.R0 = read.A4 = read.B4 = QStringLiteral("0");
+        read.Offset_M = 1.0f;
+        read.Offset_B = 0.0f;
+    } else {
+        double m = 0, b = 0;
+        if (!getLinear(index, m, b))
+            return false;
+        read.A = read.B = read.C = read.D = read.R0 = read.A4 = read.B4 = QStringLiteral("0");
+        read.Offset_M = float(m);
+        read.Offset_B = float(b);
+    }
+    read.Parameter1 = read.Parameter2 = QStringLiteral("NULL");
+    channel = read;
+    return true;
+}
+
+bool CollectionKV40_12NTC_4RH::SetCoefficient(Struct_Channel channel)
+{
+    if (!hasChannel(channel.Number))
+        return false;
+    const int index = int(channel.Number) - 1;
+    if (convertsByPolynomial(channel.Range))
+        return setCalibration(index, value(channel.A), value(channel.B), value(channel.C), value(channel.D));
+    return setLinear(index, double(channel.Offset_M), double(channel.Offset_B));
+}
+
+bool CollectionKV40_12NTC_4RH::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    for (const Struct_Channel &channel : channels) {
+        if (!hasChannel(channel.Number))
+            return false;
+    }
+    ScanChannels = channels;
+    FirstChannel = 0;
+    ChannelSpan = int(channels.last().Number);
+    WantTemp = false;
+    WantResistance = false;
+    // A unit that is neither a temperature nor humidity reads resistance, as the value pick does.
+    for (const Struct_Channel &channel : channels)
+        (isTemperatureBlock(channel.Unit) ? WantTemp : WantResistance) = true;
+    return true;
+}
+
+bool CollectionKV40_12NTC_4RH::getValues(QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    QList<double> temps;
+    QList<double> resistances;
+    if (WantTemp) {
+        if (!getTemp(FirstChannel, ChannelSpan, temps))
+            return false;
+        QThread::msleep(ulong(Pacing::instance().scanGapMs));
+    }
+    if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
+        return false;
+    for (const Struct_Channel &channel : ScanChannels) {
+        const int i = int(channel.Number) - 1;
+        const QList<double> &block = isTemperatureBlock(channel.Unit) ? temps : resistances;
+        if (i < 0 || i >= block.size())
+            return false;
+        values << block.at(i);
+    }
+    return true;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The KV40 logger with 12 thermistor channels (1 to 12) and 4 relative-humidity channels (13 to
+// 16). The instrument converts itself: each thermistor channel has a conversion function (R(T),
+// T(R) or Other, two-bit codes at 0x000B) and a block of four coefficients; a scan reads the
+// temperature block (humidity included) and, where a channel asks for ohms, the resistance block.
+
+#include "CollectionMultiChannel.h"
+
+class CollectionKV40_12NTC_4RH : public CollectionMultiChannel
+{
+    Q_OBJECT
+public:
+    CollectionKV40_12NTC_4RH();
+
+    QList<bool> GetEditableColumns(QString function) override;
+    bool ReadValues(QList<double> &values) override { return getValues(values); }
+    bool ReadOneScan(QList<double> &values) override { return getValues(values); }
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+
+    // The functions of channels 1 to 16 as the conversion block holds them ("Auto" for humidity).
+    bool getConversionList(QStringList &functions);
+    bool setConversion(QList<Struct_Channel> channels);
+    // The coefficients M and B of a channel converted by a straight line (function "Other").
+    bool getLinear(int index, double &m, double &b);
+    bool setLinear(int index, double m, double b);
+    bool getValues(QList<double> &values);
+
+private:
+    bool WantTemp = false;
+    bool WantResistance = false;
+    int FirstChannel = 0;
+    int ChannelSpan = 0;
+    QList<Struct_Channel> ScanChannels;
+};
