@@ -1,10 +1,7 @@
 #include "CollectionKV40_12NTC_4RH.h"
 
 #include "Coefficients.h"
-#include "Pacing.h"
 #include "Vocabulary.h"
-
-#include <QThread>
 
 using namespace Coefficients;
 
@@ -21,26 +18,13 @@ constexpr int Channels = 16;
 
 ModelDescription kv40_12_4Model()
 {
-    ModelDescription d;
-    d.rates = QStringList{Vocabulary::Standard};
-    d.otherInterval = {0.1, false};
-    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
-    d.baudRates = ModbusFrame::baudRates(8);
-    d.defaultBaudRate = QStringLiteral("9600");
-    d.filters.clear();
-    for (int i = 0; i < 16; ++i)
-        d.filters << QString::number(i);
-    for (int number = 1; number <= Channels; ++number)
-        d.channelNumbers << QString::number(number);
-    // A number the logger does not have takes no type, so its set-up is refused by type.
+    ModelDescription d = CollectionMultiChannel::familyChoices(
+        Channels, Vocabulary::Thermistor, {Vocabulary::Serial, Vocabulary::Network});
     d.typesByChannel = {{1, ThermistorChannels, {Vocabulary::Thermistor}},
                         {ThermistorChannels + 1, Channels, {Vocabulary::Humidity}}};
     d.unitsByType.insert(Vocabulary::Humidity, {RelativeHumidity});
-    d.units = QStringList{Celsius, Vocabulary::Ohm};
-    d.wires = QStringList{Auto};
     d.functionsByType.insert(Vocabulary::Humidity, {Auto});
     d.functions = QStringList{Rt, Tr, Other};
-    d.settingMask = QList<bool>{true, true, true, true, true, true};
     return d;
 }
 
@@ -57,11 +41,6 @@ int codeOf(const QString &function)
     return function == Other ? 0 : function == Tr ? 1 : 2;
 }
 
-bool isTemperatureBlock(const QString &unit)
-{
-    return unit == Celsius || unit == RelativeHumidity;
-}
-
 bool convertsByPolynomial(const QString &function)
 {
     return function == Rt || function == Tr;
@@ -69,7 +48,7 @@ bool convertsByPolynomial(const QString &function)
 } // namespace
 
 CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
-    : CollectionMultiChannel(true, settings32())
+    : CollectionMultiChannel(true, settings32(), {Celsius, RelativeHumidity})
 {
     describeModel(Model);
 }
@@ -83,15 +62,8 @@ QList<bool> CollectionKV40_12NTC_4RH::GetEditableColumns(QString function)
 
 bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
+    if (!checkChannels(channels, error))
         return false;
-    }
-    const QString refused = CheckChoices(channels);
-    if (!refused.isEmpty()) {
-        error = refused;
-        return false;
-    }
     if (!setConversion(channels)) {
         error = QStringLiteral("Set Range Error！");
         return false;
@@ -209,47 +181,4 @@ bool CollectionKV40_12NTC_4RH::SetCoefficient(Struct_Channel channel)
     if (convertsByPolynomial(channel.Range))
         return setCalibration(index, value(channel.A), value(channel.B), value(channel.C), value(channel.D));
     return setLinear(index, double(channel.Offset_M), double(channel.Offset_B));
-}
-
-bool CollectionKV40_12NTC_4RH::SetScanInfo(QString, double, QList<Struct_Channel> channels)
-{
-    if (channels.isEmpty())
-        return false;
-    for (const Struct_Channel &channel : channels) {
-        if (!hasChannel(channel.Number))
-            return false;
-    }
-    ScanChannels = channels;
-    FirstChannel = 0;
-    ChannelSpan = int(channels.last().Number);
-    WantTemp = false;
-    WantResistance = false;
-    // A unit that is neither a temperature nor humidity reads resistance, as the value pick does.
-    for (const Struct_Channel &channel : channels)
-        (isTemperatureBlock(channel.Unit) ? WantTemp : WantResistance) = true;
-    return true;
-}
-
-bool CollectionKV40_12NTC_4RH::getValues(QList<double> &values)
-{
-    if (Address.isEmpty())
-        return false;
-    values.clear();
-    QList<double> temps;
-    QList<double> resistances;
-    if (WantTemp) {
-        if (!getTemp(FirstChannel, ChannelSpan, temps))
-            return false;
-        QThread::msleep(ulong(Pacing::instance().scanGapMs));
-    }
-    if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
-        return false;
-    for (const Struct_Channel &channel : ScanChannels) {
-        const int i = int(channel.Number) - 1;
-        const QList<double> &block = isTemperatureBlock(channel.Unit) ? temps : resistances;
-        if (i < 0 || i >= block.size())
-            return false;
-        values << block.at(i);
-    }
-    return true;
 }

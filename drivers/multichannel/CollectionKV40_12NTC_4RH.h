@@ -13,9 +13,6 @@ public:
     CollectionKV40_12NTC_4RH();
 
     QList<bool> GetEditableColumns(QString function) override;
-    bool ReadValues(QList<double> &values) override { return getValues(values); }
-    bool ReadOneScan(QList<double> &values) override { return getValues(values); }
-    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
@@ -27,12 +24,4 @@ public:
     // The coefficients M and B of a channel converted by a straight line (function "Other").
     bool getLinear(int index, double &m, double &b);
     bool setLinear(int index, double m, double b);
-    bool getValues(QList<double> &values);
-
-private:
-    bool WantTemp = false;
-    bool WantResistance = false;
-    int FirstChannel = 0;
-    int ChannelSpan = 0;
-    QList<Struct_Channel> ScanChannels;
 };

@@ -1,6 +1,9 @@
 #include "CollectionMultiChannel.h"
 
+#include "Pacing.h"
 #include "Vocabulary.h"
+
+#include <QThread>
 
 using ModbusFrame::Request;
 
@@ -23,10 +26,34 @@ ModbusFrame::ReaderRules linkReader(bool logRaw)
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
+                                               const QStringList &temperatureUnits,
                                                const MultiChannelRegisters &registers)
     : CollectionModbus(RequestForm::ByFraming, linkReader(logRaw), settings)
+    , TemperatureUnits(temperatureUnits)
     , Registers(registers)
 {
+}
+
+ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
+                                                       const QStringList &linkKinds)
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {0.1, false};
+    d.linkKinds = linkKinds;
+    d.baudRates = ModbusFrame::baudRates(8);
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    for (int number = 1; number <= channels; ++number)
+        d.channelNumbers << QString::number(number);
+    // A number the model does not have takes no type, so its set-up is refused by type.
+    d.typesByChannel = {{1, channels, {type}}};
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
+    d.wires = QStringList{Vocabulary::Auto};
+    d.settingMask = QList<bool>{true, true, true, true, true, true};
+    return d;
 }
 
 ModbusSettingsRegisters CollectionMultiChannel::settings32()
@@ -69,12 +96,97 @@ bool CollectionMultiChannel::probe()
 
 bool CollectionMultiChannel::checkModel(QString &model)
 {
-    return getModelText(model) && model.startsWith(QLatin1String("DAQ"));
+    return getModelText(model) && acceptsModel(model);
+}
+
+bool CollectionMultiChannel::acceptsModel(const QString &model) const
+{
+    return model.startsWith(QLatin1String("DAQ"));
+}
+
+bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+{
+    if (channels.isEmpty())
+        return false;
+    for (const Struct_Channel &channel : channels) {
+        if (!hasChannel(channel.Number))
+            return false;
+    }
+    ScanChannels = channels;
+    FirstChannel = 0;
+    ChannelSpan = int(channels.last().Number);
+    WantTemp = false;
+    WantResistance = false;
+    // Any other unit, an empty one included, reads resistance, as the value pick does.
+    for (const Struct_Channel &channel : channels)
+        (TemperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
+    return true;
+}
+
+bool CollectionMultiChannel::getValues(QList<double> &values)
+{
+    if (Address.isEmpty())
+        return false;
+    values.clear();
+    QList<double> temps;
+    QList<double> resistances;
+    if (WantTemp) {
+        if (!getTemp(FirstChannel, ChannelSpan, temps))
+            return false;
+        QThread::msleep(ulong(Pacing::instance().scanGapMs));
+    }
+    if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
+        return false;
+    for (const Struct_Channel &channel : ScanChannels) {
+        const int i = int(channel.Number) - 1;
+        const QList<double> &block = TemperatureUnits.contains(channel.Unit) ? temps : resistances;
+        if (i < 0 || i >= block.size())
+            return false;
+        values << block.at(i);
+    }
+    return true;
 }
 
 bool CollectionMultiChannel::hasChannel(quint32 number)
 {
     return GetChannelNumbers().contains(QString::number(number));
+}
+
+bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels, QString &error)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    const QString refused = CheckChoices(channels);
+    if (!refused.isEmpty())
+        error = refused;
+    return refused.isEmpty();
+}
+
+QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
+                                                             const QString &function)
+{
+    QList<Struct_Channel> wanted = asked;
+    if (wanted.isEmpty()) {
+        for (const QString &number : GetChannelNumbers()) {
+            Struct_Channel channel;
+            channel.Number = number.toUInt();
+            channel.Unit = Vocabulary::Celsius;
+            wanted << channel;
+        }
+    }
+    QList<Struct_Channel> records;
+    for (const Struct_Channel &entry : wanted) {
+        Struct_Channel channel;
+        channel.Number = entry.Number;
+        channel.Type = type;
+        channel.Range = function;
+        channel.Wire = Vocabulary::Auto;
+        channel.Unit = entry.Unit;
+        records << channel;
+    }
+    return records;
 }
 
 bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)

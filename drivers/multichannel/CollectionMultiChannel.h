@@ -40,7 +40,8 @@ public:
     // Error" or "ID Error" in result on failure.
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    // The model text of registers 0x0011-0x0015 up to its first zero byte; true when it begins "DAQ".
+    // The model text of registers 0x0011-0x0015 up to its first zero byte; true when the model
+    // takes it (the loggers: it begins "DAQ").
     bool checkModel(QString &model);
 
     // Doubles of `count` channels from channel index `start` of the value blocks; three tries with
@@ -58,6 +59,18 @@ public:
     bool setWireBlock(QList<Struct_Channel> channels);
     bool setTypeBlock(QList<Struct_Channel> channels);
 
+    // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
+    // (see the constructor), the resistance block for any other unit, 30 ms apart.
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool ReadValues(QList<double> &values) override { return getValues(values); }
+    bool ReadOneScan(QList<double> &values) override { return getValues(values); }
+    bool getValues(QList<double> &values);
+
+    // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
+    // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
+    // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
+    static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
+
     // Code texts of the wiring and platinum function blocks, both ways.
     static int wireCode(const QString &wire);
     static QString wireName(int code);
@@ -67,8 +80,13 @@ public:
 protected:
     // `logRaw`: a failed read logs the raw bytes, else hex digits. The channel bitmap sits at
     // `settings.channelMap`, channel n in bit n − 1.
+    // `temperatureUnits`: the units whose values come from the temperature block.
     CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
+                           const QStringList &temperatureUnits,
                            const MultiChannelRegisters &registers = MultiChannelRegisters());
+
+    // The model text the family's Open and GetSystemInfo accept.
+    virtual bool acceptsModel(const QString &model) const;
 
     // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
     static ModbusSettingsRegisters settings32();
@@ -81,6 +99,13 @@ protected:
     bool probe();
     // A channel number the model has (in GetChannelNumbers).
     bool hasChannel(quint32 number);
+    // The first step of SetChannel: false with "No Channel！" for an empty list, or with the first
+    // record the choices refuse ("<n>:Type Error！" …); nothing is sent.
+    bool checkChannels(const QList<Struct_Channel> &channels, QString &error);
+    // The records of a module whose channels all take `type` and `function`: one for each asked
+    // channel with its number and unit, or one for each channel in "℃" when none is asked.
+    QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
+                                         const QString &function);
 
     // Registers of the conversion block.
     static constexpr uint ConversionRegisters = 4;
@@ -90,9 +115,16 @@ protected:
     bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
                         const std::function<int(const Struct_Channel &)> &code);
 
+    bool WantTemp = false;
+    bool WantResistance = false;
+    int FirstChannel = 0;
+    int ChannelSpan = 0;
+    QList<Struct_Channel> ScanChannels;
+
 private:
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
     bool readBlock(uint reg, uint registers, QByteArray &bytes);
 
+    const QStringList TemperatureUnits;
     const MultiChannelRegisters Registers;
 };
