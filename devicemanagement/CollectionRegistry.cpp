@@ -1,6 +1,8 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionPN3A.h"
+#include "CollectionPN3B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -61,8 +63,8 @@ const FactoryRow Factory[] = {
     {"PN8A-P", nullptr},
     {"PN8B-P", nullptr},
     {"PN8C-P", nullptr},
-    {"PN3A", nullptr},
-    {"PN3B", nullptr},
+    {"PN3A", make<CollectionPN3A>},
+    {"PN3B", make<CollectionPN3B>},
     {"PN5A", nullptr},
     {"PN5C", nullptr},
     {"PN5B", nullptr},

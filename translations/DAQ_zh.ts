@@ -191,6 +191,13 @@
     </message>
 </context>
 <context>
+    <name>CollectionPN3A</name>
+    <message>
+        <source>通道功能不许超过1个！</source>
+        <translation>通道功能不许超过1个！</translation>
+    </message>
+</context>
+<context>
     <name>CollectionVQ20_All_V1</name>
     <message>
         <source>四线制下通道编号超限！</source>

@@ -1,6 +1,8 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionPN3A.h"
+#include "CollectionPN3B.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -49,6 +51,8 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ20_HT_8CH_V2"), typeid(CollectionVQ20_HT_8CH_V2)},
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
+        {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
+        {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -130,8 +134,8 @@ private slots:
             {"PN8A-P", "CollectionPN8A", true},
             {"PN8B-P", "CollectionPN8B", true},
             {"PN8C-P", "CollectionPN8C", true},
-            {"PN3A", "CollectionPN3A", true},
-            {"PN3B", "CollectionPN3B", true},
+            {"PN3A", "CollectionPN3A", false},
+            {"PN3B", "CollectionPN3B", false},
             {"PN5A", "CollectionPN5A", true},
             {"PN5C", "CollectionPN5C", true},
             {"PN5B", "CollectionPN5B", true},
