@@ -1,6 +1,7 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionVQ20_All_V1.h"
@@ -55,7 +56,7 @@ const FactoryRow Factory[] = {
     {"KV40-TC", nullptr},
     {"KV40-NTC-32CH", nullptr},
     {"KV40-NTC-36CH", nullptr},
-    {"KV40-RTD-36CH", nullptr},
+    {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
     {"KV50-Plus", nullptr},
     {"KV50-Plus-NTC-32CH", nullptr},

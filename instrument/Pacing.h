@@ -14,6 +14,7 @@ struct Pacing
     int cardRetryPauseMs = 100;    // VQ40_N: before the next try of a card's value block
     int codeWritePauseMs = 200;    // VQ40_N: between the tries of a code write, and after a coefficient write
     int scanGapMs = 30;            // VQ90: between the temperature and the resistance block of a scan
+    int blockRetryPauseMs = 100;   // multi-channel loggers: before the next try of an all-channel read
     int scanReplies = 52;          // VQ30: reply times (3 s each) a scan read waits for its reply
 
     // SCPI loggers

@@ -262,7 +262,7 @@ bool CollectionModbus::getChannelState(QList<bool> &states)
 {
     QString reply;
     const int bits = Settings.channelMapBits;
-    if (!exchange(ModbusFrame::readRegisters(Settings.channelMap, 2).answeredIn(6 + bits / 4), reply,
+    if (!exchange(ModbusFrame::readRegisters(Settings.channelMap, Settings.channelMapReadRegisters).answeredIn(6 + bits / 4), reply,
                   Settings.writes))
         return false;
     states = ModbusFrame::bitmapFlags(reply.mid(6, bits / 4), qMax(GetChannelCount(), bits == 64 ? 64 : 0),

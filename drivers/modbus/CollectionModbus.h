@@ -67,7 +67,8 @@ struct ModbusSettingsRegisters
     bool portHighByteFirst = false;         // the port register holds its high byte first
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
     bool writesEchoed = false;              // writes are answered by their echo, not in the read form
-    int channelMapBits = 32;                // read as two registers whatever the width
+    int channelMapBits = 32;
+    uint channelMapReadRegisters = 2;       // the registers a bitmap read asks for, whatever the width
     ModbusFrame::Numbering channelNumbering = ModbusFrame::Numbering::Vq90;
     ModbusFrame::ByteOrder channelMapOrder = ModbusFrame::ByteOrder::LowFirst;
     bool pauseBetweenReads = false;             // GetSystemInfo pauses after each read

@@ -1,8 +1,11 @@
 #include "CollectionMultiChannel.h"
 
+#include "ModbusBlockFrame.h"
+#include "ToolComm.h"
 #include "Pacing.h"
 #include "Vocabulary.h"
 
+#include <QDebug>
 #include <QThread>
 
 using ModbusFrame::Request;
@@ -68,6 +71,7 @@ ModbusSettingsRegisters CollectionMultiChannel::settings64()
     ModbusSettingsRegisters settings = settings32();
     settings.channelMap = MultiChannelRegister::ChannelState64;
     settings.channelMapBits = 64;
+    settings.channelMapReadRegisters = 4;
     return settings;
 }
 
@@ -75,6 +79,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 {
     if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
+    LinkBaud = signalMode == ToolComm::serialKind() ? signal2.toInt() : 0;
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
@@ -130,13 +135,20 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     values.clear();
     QList<double> temps;
     QList<double> resistances;
-    if (WantTemp) {
-        if (!getTemp(FirstChannel, ChannelSpan, temps))
+    if (Registers.bulk) {
+        if (WantTemp && !getBlock(Registers.temperatures, ChannelSpan, temps))
             return false;
-        QThread::msleep(ulong(Pacing::instance().scanGapMs));
+        if (WantResistance && !getBlock(Registers.resistances, ChannelSpan, resistances))
+            return false;
+    } else {
+        if (WantTemp) {
+            if (!getTemp(FirstChannel, ChannelSpan, temps))
+                return false;
+            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+        }
+        if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
+            return false;
     }
-    if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
-        return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int i = int(channel.Number) - 1;
         const QList<double> &block = TemperatureUnits.contains(channel.Unit) ? temps : resistances;
@@ -187,6 +199,58 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
         records << channel;
     }
     return records;
+}
+
+bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &values)
+{
+    if (Address.isEmpty() || count < 1)
+        return false;
+    values.clear();
+    const int expectedLength = 8 * count + 5; // address, 03, byte count, the doubles, CRC
+    const QString request = Address + ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)).pdu;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        // A dropped link ends the read: no request could reach the logger.
+        if (!LinkState)
+            return false;
+        QByteArray frame;
+        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
+            ModbusFrame::blockValues(frame, count, values))
+            return true;
+        if (attempt < 2)
+            QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
+    }
+    return false;
+}
+
+bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArray &frame)
+{
+    // One second for the logger, and the time the reply takes on a serial line (ten bits a byte):
+    // at 2400 baud a full 36-channel reply alone takes 1.2 s.
+    const int lineMs = LinkBaud > 0 ? int(qint64(expectedLength) * 10 * 1000 / LinkBaud) + 1 : 0;
+    const int waitMs = 1000 + lineMs;
+    ModbusFrame::Verdict verdict = ModbusFrame::Verdict::Incomplete;
+    QByteArray seen;
+    QByteArray taken;
+    const auto check = [&](const QByteArray &buffer) {
+        seen = buffer;
+        verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
+                      : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
+        return verdict == ModbusFrame::Verdict::Incomplete ? Reply::Incomplete
+               : verdict == ModbusFrame::Verdict::Accepted ? Reply::Complete
+                                                           : Reply::Invalid;
+    };
+    QByteArray bytes;
+    WaitReply(check, waitMs, 1, bytes);
+    ClearData();
+    if (verdict == ModbusFrame::Verdict::Accepted) {
+        frame = taken;
+        return true;
+    }
+    if (verdict == ModbusFrame::Verdict::CrcMismatch)
+        qDebug().noquote() << QStringLiteral("Crc失败：") + LogExcerpt(seen);
+    else
+        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+    return false;
 }
 
 bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)

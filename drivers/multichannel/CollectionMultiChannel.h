@@ -29,6 +29,7 @@ struct MultiChannelRegisters
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
     uint coefficients = MultiChannelRegister::Coefficients;
+    bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
 };
 
 class CollectionMultiChannel : public CollectionModbus
@@ -70,6 +71,14 @@ public:
     // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
     // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
     static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
+
+    // The bulk read: the doubles of channels 1 to `count` from the block at `start` in one
+    // request, up to three tries 100 ms apart while the link is up.
+    bool getBlock(uint start, int count, QList<double> &values);
+    // One bulk reply of `expectedLength` bytes (RTU, CRC included) by the framing: frame = the
+    // reply without CRC or Modbus TCP header.
+    bool ReadChannelRTU(int expectedLength, QByteArray &frame) { return readChannel(true, expectedLength, frame); }
+    bool ReadChannelTCP(int expectedLength, QByteArray &frame) { return readChannel(false, expectedLength, frame); }
 
     // Code texts of the wiring and platinum function blocks, both ways.
     static int wireCode(const QString &wire);
@@ -122,9 +131,11 @@ protected:
     QList<Struct_Channel> ScanChannels;
 
 private:
+    bool readChannel(bool rtu, int expectedLength, QByteArray &frame);
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
     bool readBlock(uint reg, uint registers, QByteArray &bytes);
 
     const QStringList TemperatureUnits;
+    int LinkBaud = 0; // the serial link's baud rate; 0 on a network link
     const MultiChannelRegisters Registers;
 };

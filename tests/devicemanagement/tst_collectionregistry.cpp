@@ -1,6 +1,7 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionRegistry.h"
@@ -51,6 +52,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ20_HT_8CH_V2"), typeid(CollectionVQ20_HT_8CH_V2)},
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
+        {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
@@ -126,7 +128,7 @@ private slots:
             {"KV40-TC", "CollectionKV40_TC_68CH", true},
             {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
             {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
-            {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", true},
+            {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
             {"KV50-Plus", "CollectionKV40_NTC_16CH", true},
             {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", true},

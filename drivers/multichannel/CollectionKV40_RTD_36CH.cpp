@@ -1,0 +1,173 @@
+#include "CollectionKV40_RTD_36CH.h"
+
+#include "Coefficients.h"
+#include "Vocabulary.h"
+
+using namespace Coefficients;
+
+namespace KvRtd36Register {
+enum : uint {
+    Rate = 0x000C,              // scan rate code in the high byte
+    BlockTemperatures = 0x0041, // a double a channel, read all at once
+    BlockResistances = 0x00D1,
+    Coefficients = 0x0161, // six doubles a channel, 24 registers apart
+};
+}
+
+namespace {
+const QString Pt = QStringLiteral("PT");
+const QString Cvd = QStringLiteral("CVD");
+const QString Its90 = QStringLiteral("ITS90");
+
+constexpr int Channels = 36;
+constexpr uint CoefficientRegisters = 24;
+const QList<Field> CoefficientOrder{R0, A, B, C, A4, B4};
+
+ModelDescription kvRtd36Model()
+{
+    ModelDescription d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Platinum,
+                                                               {Vocabulary::Serial, Vocabulary::Network});
+    d.rates = QStringList{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
+    d.intervals.insert(Vocabulary::Fast, {0.34, false});
+    d.intervals.insert(Vocabulary::Medium, {0.5, false});
+    d.otherInterval = {1.0, false};
+    d.baudRates = ModbusFrame::baudRates(9);
+    d.wires = QStringList{Vocabulary::FourWire, Vocabulary::ThreeWire, Vocabulary::TwoWire};
+    d.functions = QStringList{Its90, Pt, Cvd};
+    d.editable = {{{Pt, Cvd}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}};
+    return d;
+}
+
+const ModelDescription Model = kvRtd36Model();
+
+MultiChannelRegisters bulkRegisters()
+{
+    MultiChannelRegisters registers;
+    registers.temperatures = KvRtd36Register::BlockTemperatures;
+    registers.resistances = KvRtd36Register::BlockResistances;
+    registers.bulk = true;
+    return registers;
+}
+} // namespace
+
+CollectionKV40_RTD_36CH::CollectionKV40_RTD_36CH()
+    : CollectionMultiChannel(false, settings64(), {Vocabulary::Celsius}, bulkRegisters())
+{
+    describeModel(Model);
+}
+
+bool CollectionKV40_RTD_36CH::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
+{
+    return CollectionMultiChannel::SetScanInfo(rate, interval, channels) && setRate(rate);
+}
+
+bool CollectionKV40_RTD_36CH::setRate(const QString &rate)
+{
+    const uint code = rate == Vocabulary::Fast ? 3 : rate == Vocabulary::Medium ? 2 : 1;
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(KvRtd36Register::Rate, ModbusFrame::hex(code << 8, 4)), reply,
+                    Tries::times(3));
+}
+
+bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    if (!checkChannels(channels, error))
+        return false;
+    if (!setWireBlock(channels)) {
+        error = QStringLiteral("Set Wire Error！");
+        return false;
+    }
+    if (!setTypeBlock(channels)) {
+        error = QStringLiteral("Set Range Error！");
+        return false;
+    }
+    if (!setChannelState(channels)) {
+        error = QStringLiteral("Set State Error！");
+        return false;
+    }
+    return true;
+}
+
+bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
+{
+    QByteArray wires;
+    QByteArray functions;
+    QList<bool> states;
+    if (!getWireBlock(wires) || !getTypeBlock(functions) || !getChannelState(states))
+        return false;
+    const QList<int> wireCodes = ModbusFrame::unpackCodes(wires, Channels);
+    const QList<int> functionCodes = ModbusFrame::unpackCodes(functions, Channels);
+    QStringList units;
+    for (int i = 0; i < Channels; ++i)
+        units << Vocabulary::Celsius;
+    for (const Struct_Channel &channel : channels) {
+        if (channel.Number >= 1 && int(channel.Number) <= Channels)
+            units[int(channel.Number) - 1] = channel.Unit;
+    }
+    QList<Struct_Channel> read;
+    for (int i = 0; i < Channels; ++i) {
+        if (!states.value(i))
+            continue;
+        Struct_Channel channel;
+        channel.Number = quint32(i + 1);
+        channel.Type = Vocabulary::Platinum;
+        channel.Range = platinumName(functionCodes.at(i));
+        channel.Wire = wireName(wireCodes.at(i));
+        channel.Unit = units.at(i);
+        read << channel;
+    }
+    channels = read;
+    return true;
+}
+
+bool CollectionKV40_RTD_36CH::getCalibration24(int index, QList<double> &values)
+{
+    QString reply;
+    if (index < 0 ||
+        !exchange(ModbusFrame::readRegisters(KvRtd36Register::Coefficients + CoefficientRegisters * uint(index),
+                                             CoefficientRegisters),
+                  reply))
+        return false;
+    values.clear();
+    for (int k = 0; k < CoefficientOrder.size(); ++k)
+        values << HexToDouble(reply.mid(6 + 16 * k, 16));
+    return true;
+}
+
+bool CollectionKV40_RTD_36CH::setCalibration24(int index, const QList<double> &values)
+{
+    QString data;
+    for (double value : values)
+        data += DoubleToHex(value);
+    QString reply;
+    return index >= 0 && values.size() == CoefficientOrder.size() &&
+           exchange(ModbusFrame::writeRegisters(KvRtd36Register::Coefficients + CoefficientRegisters * uint(index),
+                                                data),
+                    reply, Tries::times(3));
+}
+
+bool CollectionKV40_RTD_36CH::GetCoefficient(Struct_Channel &channel)
+{
+    if (!hasChannel(channel.Number))
+        return false;
+    QList<double> values;
+    if (!getCalibration24(int(channel.Number) - 1, values))
+        return false;
+    for (int k = 0; k < CoefficientOrder.size(); ++k)
+        set(channel, CoefficientOrder.at(k), values.at(k));
+    channel.D = QStringLiteral("0");
+    channel.Offset_M = 1.0f;
+    channel.Offset_B = 0.0f;
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionKV40_RTD_36CH::SetCoefficient(Struct_Channel channel)
+{
+    if (!hasChannel(channel.Number))
+        return false;
+    QList<double> values;
+    for (Field field : CoefficientOrder)
+        values << get(channel, field);
+    return setCalibration24(int(channel.Number) - 1, values);
+}

@@ -1,0 +1,25 @@
+#pragma once
+// The KV40 logger with 36 platinum channels. Each channel has a platinum function (PT, CVD or
+// ITS90) and a wiring, both two-bit code blocks, and six coefficients; the scan rate is written
+// with the scan set-up, and a scan reads all channels up to the highest in one block request.
+
+#include "CollectionMultiChannel.h"
+
+class CollectionKV40_RTD_36CH : public CollectionMultiChannel
+{
+    Q_OBJECT
+public:
+    CollectionKV40_RTD_36CH();
+
+    // The bulk set-up, then the rate written; the result is the rate write's.
+    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+
+    bool setRate(const QString &rate);
+    // The six coefficients R0, A, B, C, A4, B4 of a channel (index = channel number − 1).
+    bool getCalibration24(int index, QList<double> &values);
+    bool setCalibration24(int index, const QList<double> &values);
+};
