@@ -131,40 +131,27 @@ bool CollectionPN3A::setOtherCoefficients(int index, float a, float b)
 
 bool CollectionPN3A::GetCoefficient(Struct_Channel &channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    const int index = int(channel.Number) - 1;
-    Struct_Channel read = channel;
     if (convertsByPolynomial(channel.Range)) {
-        double a = 0, b = 0, c = 0, d = 0;
-        if (!getCalibration(index, a, b, c, d))
-            return false;
-        read.A = text(a);
-        read.B = text(b);
-        read.C = text(c);
-        read.D = text(d);
-    } else {
+        return readCoefficients(channel, {A, B, C, D},
+                                [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
+    }
+    return readCoefficients(channel, {A, B}, [this](int index, QList<double> &values) {
         float a = 0, b = 0;
         if (!getOtherCoefficients(index, a, b))
             return false;
-        read.A = text(double(a));
-        read.B = text(double(b));
-        read.C = read.D = QStringLiteral("0");
-    }
-    read.R0 = read.A4 = read.B4 = QStringLiteral("0");
-    read.Offset_M = 1.0f;
-    read.Offset_B = 0.0f;
-    read.Parameter1 = read.Parameter2 = QStringLiteral("NULL");
-    channel = read;
-    return true;
+        values = {double(a), double(b)};
+        return true;
+    });
 }
 
 bool CollectionPN3A::SetCoefficient(Struct_Channel channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    const int index = int(channel.Number) - 1;
-    if (convertsByPolynomial(channel.Range))
-        return setCalibration(index, value(channel.A), value(channel.B), value(channel.C), value(channel.D));
-    return setOtherCoefficients(index, float(value(channel.A)), float(value(channel.B)));
+    if (convertsByPolynomial(channel.Range)) {
+        return writeCoefficients(channel, {A, B, C, D}, [this](int index, const QList<double> &v) {
+            return setCalibration(index, v.at(0), v.at(1), v.at(2), v.at(3));
+        });
+    }
+    return writeCoefficients(channel, {A, B}, [this](int index, const QList<double> &v) {
+        return setOtherCoefficients(index, float(v.at(0)), float(v.at(1)));
+    });
 }

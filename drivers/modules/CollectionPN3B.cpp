@@ -48,26 +48,13 @@ bool CollectionPN3B::SetChannel(QList<Struct_Channel> channels, QString &error)
 
 bool CollectionPN3B::GetCoefficient(Struct_Channel &channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    double r0 = 0, a = 0, b = 0, c = 0;
-    if (!getCalibration(int(channel.Number) - 1, r0, a, b, c))
-        return false;
-    channel.R0 = text(r0);
-    channel.A = text(a);
-    channel.B = text(b);
-    channel.C = text(c);
-    channel.D = channel.A4 = channel.B4 = QStringLiteral("0");
-    channel.Offset_M = 1.0f;
-    channel.Offset_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
-    return true;
+    return readCoefficients(channel, {R0, A, B, C},
+                            [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
 }
 
 bool CollectionPN3B::SetCoefficient(Struct_Channel channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    return setCalibration(int(channel.Number) - 1, value(channel.R0), value(channel.A), value(channel.B),
-                          value(channel.C));
+    return writeCoefficients(channel, {R0, A, B, C}, [this](int index, const QList<double> &v) {
+        return setCalibration(index, v.at(0), v.at(1), v.at(2), v.at(3));
+    });
 }

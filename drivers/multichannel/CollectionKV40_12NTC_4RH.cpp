@@ -145,40 +145,26 @@ bool CollectionKV40_12NTC_4RH::setLinear(int index, double m, double b)
 
 bool CollectionKV40_12NTC_4RH::GetCoefficient(Struct_Channel &channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    const int index = int(channel.Number) - 1;
-    Struct_Channel read = channel;
     if (convertsByPolynomial(channel.Range)) {
-        double a = 0, b = 0, c = 0, d = 0;
-        if (!getCalibration(index, a, b, c, d))
-            return false;
-        read.A = text(a);
-        read.B = text(b);
-        read.C = text(c);
-        read.D = text(d);
-        read.R0 = read.A4 = read.B4 = QStringLiteral("0");
-        read.Offset_M = 1.0f;
-        read.Offset_B = 0.0f;
-    } else {
+        return readCoefficients(channel, {A, B, C, D},
+                                [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
+    }
+    return readCoefficients(channel, {OffsetM, OffsetB}, [this](int index, QList<double> &values) {
         double m = 0, b = 0;
         if (!getLinear(index, m, b))
             return false;
-        read.A = read.B = read.C = read.D = read.R0 = read.A4 = read.B4 = QStringLiteral("0");
-        read.Offset_M = float(m);
-        read.Offset_B = float(b);
-    }
-    read.Parameter1 = read.Parameter2 = QStringLiteral("NULL");
-    channel = read;
-    return true;
+        values = {m, b};
+        return true;
+    });
 }
 
 bool CollectionKV40_12NTC_4RH::SetCoefficient(Struct_Channel channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    const int index = int(channel.Number) - 1;
-    if (convertsByPolynomial(channel.Range))
-        return setCalibration(index, value(channel.A), value(channel.B), value(channel.C), value(channel.D));
-    return setLinear(index, double(channel.Offset_M), double(channel.Offset_B));
+    if (convertsByPolynomial(channel.Range)) {
+        return writeCoefficients(channel, {A, B, C, D}, [this](int index, const QList<double> &v) {
+            return setCalibration(index, v.at(0), v.at(1), v.at(2), v.at(3));
+        });
+    }
+    return writeCoefficients(channel, {OffsetM, OffsetB},
+                             [this](int index, const QList<double> &v) { return setLinear(index, v.at(0), v.at(1)); });
 }

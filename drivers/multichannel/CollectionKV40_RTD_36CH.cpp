@@ -148,26 +148,12 @@ bool CollectionKV40_RTD_36CH::setCalibration24(int index, const QList<double> &v
 
 bool CollectionKV40_RTD_36CH::GetCoefficient(Struct_Channel &channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    QList<double> values;
-    if (!getCalibration24(int(channel.Number) - 1, values))
-        return false;
-    for (int k = 0; k < CoefficientOrder.size(); ++k)
-        set(channel, CoefficientOrder.at(k), values.at(k));
-    channel.D = QStringLiteral("0");
-    channel.Offset_M = 1.0f;
-    channel.Offset_B = 0.0f;
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
-    return true;
+    return readCoefficients(channel, CoefficientOrder,
+                            [this](int index, QList<double> &values) { return getCalibration24(index, values); });
 }
 
 bool CollectionKV40_RTD_36CH::SetCoefficient(Struct_Channel channel)
 {
-    if (!hasChannel(channel.Number))
-        return false;
-    QList<double> values;
-    for (Field field : CoefficientOrder)
-        values << get(channel, field);
-    return setCalibration24(int(channel.Number) - 1, values);
+    return writeCoefficients(channel, CoefficientOrder,
+                             [this](int index, const QList<double> &values) { return setCalibration24(index, values); });
 }

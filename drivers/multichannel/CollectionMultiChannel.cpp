@@ -164,6 +164,42 @@ bool CollectionMultiChannel::hasChannel(quint32 number)
     return GetChannelNumbers().contains(QString::number(number));
 }
 
+bool CollectionMultiChannel::readCoefficients(Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+                                              const std::function<bool(int, QList<double> &)> &read)
+{
+    QList<double> values;
+    if (!hasChannel(channel.Number) || !read(int(channel.Number) - 1, values) || values.size() != fields.size())
+        return false;
+    const QString zero = QStringLiteral("0");
+    channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
+    channel.Offset_M = 1.0f;
+    channel.Offset_B = 0.0f;
+    for (int k = 0; k < fields.size(); ++k)
+        Coefficients::set(channel, fields.at(k), values.at(k));
+    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    return true;
+}
+
+bool CollectionMultiChannel::writeCoefficients(const Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+                                               const std::function<bool(int, const QList<double> &)> &write)
+{
+    if (!hasChannel(channel.Number))
+        return false;
+    QList<double> values;
+    for (Coefficients::Field field : fields)
+        values << Coefficients::get(channel, field);
+    return write(int(channel.Number) - 1, values);
+}
+
+bool CollectionMultiChannel::getCalibrationList(int index, QList<double> &values)
+{
+    double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
+    if (!getCalibration(index, c1, c2, c3, c4))
+        return false;
+    values = {c1, c2, c3, c4};
+    return true;
+}
+
 bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels, QString &error)
 {
     if (channels.isEmpty()) {

@@ -9,6 +9,7 @@
 // link is process-wide.
 
 #include "CollectionModbus.h"
+#include "Coefficients.h"
 
 // Registers of the family beyond the common settings block.
 namespace MultiChannelRegister {
@@ -108,6 +109,17 @@ protected:
     bool probe();
     // A channel number the model has (in GetChannelNumbers).
     bool hasChannel(quint32 number);
+    // GetCoefficient and SetCoefficient over a channel's coefficient block: `read` gives the
+    // values of `fields` for a channel index, `write` takes them. Reading sets every other
+    // coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless listed, the parameters to
+    // "NULL"; a channel the model does not have gives false with nothing sent.
+    bool readCoefficients(Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+                          const std::function<bool(int, QList<double> &)> &read);
+    bool writeCoefficients(const Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+                           const std::function<bool(int, const QList<double> &)> &write);
+    // The four doubles of getCalibration as a list.
+    bool getCalibrationList(int index, QList<double> &values);
+
     // The first step of SetChannel: false with "No Channel！" for an empty list, or with the first
     // record the choices refuse ("<n>:Type Error！" …); nothing is sent.
     bool checkChannels(const QList<Struct_Channel> &channels, QString &error);

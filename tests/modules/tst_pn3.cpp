@@ -3,6 +3,7 @@
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "ModbusPeer.h"
+#include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"
 #include "TestMain.h"
@@ -22,11 +23,6 @@ const QString Tr = QStringLiteral("T(R)");
 const QString Other = QStringLiteral("Other");
 const QString Cvd = QStringLiteral("CVD");
 
-QString rtu(const QString &frame)
-{
-    return (frame + ModbusFrame::getCRC(frame)).toUpper();
-}
-
 Struct_Channel ntc(quint32 number, const QString &method, const QString &unit = Celsius)
 {
     return channel(number, Thermistor, method, Auto, unit);
@@ -35,15 +31,6 @@ Struct_Channel ntc(quint32 number, const QString &method, const QString &unit = 
 Struct_Channel pt(quint32 number, const QString &unit = Celsius)
 {
     return channel(number, Platinum, Cvd, Auto, unit);
-}
-
-std::unique_ptr<ModbusSimProtocol> withDialect(std::unique_ptr<ModbusSimProtocol> sim,
-                                               const std::function<void(ModbusSimDialect &)> &change)
-{
-    ModbusSimDialect dialect = sim->dialect();
-    change(dialect);
-    sim->setDialect(dialect);
-    return sim;
 }
 
 QStringList described(const QList<Struct_Channel> &channels)
@@ -61,9 +48,8 @@ class Pn3Test : public QObject
 private slots:
     void initTestCase()
     {
+        noLoggerPauses();
         Pacing pacing = Pacing::instance();
-        pacing.settlePauseMs = 0;
-        pacing.retryPauseMs = 0;
         pacing.scanGapMs = 0;
         Pacing::setInstance(pacing);
     }
@@ -162,7 +148,7 @@ private slots:
         QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(described(channels), (QStringList{"1 热敏电阻 " + method + " Auto ℃", "2 热敏电阻 " + method + " Auto ℃",
                                                   "3 热敏电阻 " + method + " Auto ℃", "4 热敏电阻 " + method + " Auto ℃"}));
-        QCOMPARE(o.peer.requests(), QStringList{rtu("0103000b0001")});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103000b0001")});
         channels = {ntc(2, Rt, Ohm), ntc(4, Rt)};
         QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(described(channels),
@@ -230,7 +216,7 @@ private slots:
         o.peer.sim->setFloat(0x00ab, -0.25f);
         Struct_Channel c = ntc(2, Other);
         QVERIFY(o.driver->GetCoefficient(c));
-        QCOMPARE(o.peer.requests(), QStringList{rtu("010300a90004")});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a90004")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1}),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-0.25), "0", "0", "0", "NULL"}));
 
@@ -274,7 +260,7 @@ private slots:
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)}));
         QVERIFY(o.driver->ReadOneScan(values));
         QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(2)}));
-        QCOMPARE(o.peer.requests(), (QStringList{rtu("01030019000c"), rtu("01030059000c")}));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030019000c"), rtuRequest("01030059000c")}));
 
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(3, Rt), ntc(1, Rt)}));
         QVERIFY(!o.driver->ReadValues(values)); // the span ends at channel 1
@@ -320,7 +306,7 @@ private slots:
         QVERIFY(o.opened);
         Struct_Channel c = pt(1);
         QVERIFY(o.driver->GetCoefficient(c));
-        QCOMPARE(o.peer.requests(), QStringList{rtu("010300990010")});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300990010")});
         QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}),
                  QStringList({Coefficients::text(ModbusSim::channelCoefficient(0, 0)),
                               Coefficients::text(ModbusSim::channelCoefficient(0, 1)),

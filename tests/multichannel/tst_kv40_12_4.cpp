@@ -5,6 +5,7 @@
 #include "CollectionVQ90_NTC.h"
 #include "ModbusBlockFrame.h"
 #include "ModbusPeer.h"
+#include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
@@ -29,25 +30,9 @@ const QString Other = QStringLiteral("Other");
 
 using OpenedKv = Opened<CollectionKV40_12NTC_4RH>;
 
-QString rtu(const QString &frame)
-{
-    return (frame + ModbusFrame::getCRC(frame)).toUpper();
-}
-
-QString tcp(const QString &frame)
-{
-    return ModbusFrame::tcp(QStringLiteral("00000000"), frame).toUpper();
-}
-
 std::unique_ptr<ModbusSimProtocol> kvSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    auto sim = ModbusSim::kv40_12ntc_4rh();
-    if (change) {
-        ModbusSimDialect dialect = sim->dialect();
-        change(dialect);
-        sim->setDialect(dialect);
-    }
-    return sim;
+    return change ? withDialect(ModbusSim::kv40_12ntc_4rh(), change) : ModbusSim::kv40_12ntc_4rh();
 }
 
 Struct_Channel thermistor(quint32 number, const QString &function, const QString &unit = Celsius)
@@ -83,13 +68,7 @@ class Kv40_12_4Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        Pacing pacing = Pacing::instance();
-        pacing.settlePauseMs = 0;
-        pacing.retryPauseMs = 0;
-        Pacing::setInstance(pacing);
-    }
+    void initTestCase() { noLoggerPauses(); }
 
     void frames_data()
     {
@@ -104,8 +83,8 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QByteArray, crc);
         QCOMPARE(ModbusFrame::calcCrc(bytes), crc);
-        QCOMPARE(rtu(QStringLiteral("010300010001")), QStringLiteral("010300010001D5CA"));
-        QCOMPARE(tcp(QStringLiteral("010300010001")), QStringLiteral("000000000006010300010001"));
+        QCOMPARE(rtuRequest(QStringLiteral("010300010001")), QStringLiteral("010300010001D5CA"));
+        QCOMPARE(tcpRequest(QStringLiteral("010300010001")), QStringLiteral("000000000006010300010001"));
     }
 
     // The framing is learned from the instrument's answer, whatever the link.
@@ -119,17 +98,17 @@ private slots:
         QTest::addColumn<QStringList>("probes");
         const QString modelAt05 = QStringLiteral("050300110005");
         QTest::newRow("pty rtu at 05") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << true << 5 << true
-                                       << QStringList{rtu("000300010001"), rtu(modelAt05)};
+                                       << QStringList{rtuRequest("000300010001"), rtuRequest(modelAt05)};
         QTest::newRow("tcp, rtu frames stay rtu")
             << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Auto) << true << 1 << true
-            << QStringList{rtu("000300010001"), rtu("010300110005")};
+            << QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")};
         QTest::newRow("tcp, mbap only") << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << true << 1 << false
-                                        << QStringList{rtu("000300010001"), rtu("010300010001"),
-                                                       tcp("000300010001"), tcp("010300110005")};
+                                        << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"),
+                                                       tcpRequest("000300010001"), tcpRequest("010300110005")};
         QTest::newRow("tcp, mbap only, answers at 01 alone")
             << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << false << 1 << false
-            << QStringList{rtu("000300010001"), rtu("010300010001"), tcp("000300010001"),
-                           tcp("010300010001"), tcp("010300110005")};
+            << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"), tcpRequest("000300010001"),
+                           tcpRequest("010300010001"), tcpRequest("010300110005")};
     }
     void open()
     {
@@ -144,7 +123,6 @@ private slots:
             d.answerBroadcast = broadcast;
             d.address = quint8(address);
         });
-        sim->setRegisters(CommonRegister::Address, {quint16(address << 8)});
         OpenedKv o(std::move(sim), link);
         QVERIFY2(o.opened, qPrintable(o.result));
         QCOMPARE(o.result, QStringLiteral("DAQ-KV4012"));
@@ -233,7 +211,7 @@ private slots:
         QVERIFY(o.opened);
         QList<double> values;
         QVERIFY(o.driver->getTemp(0, 12, values));
-        QCOMPARE(o.peer.requests(), QStringList{rtu("010300190030")});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190030")});
         QCOMPARE(values.size(), 12);
         for (int i = 0; i < 12; ++i)
             QCOMPARE(values.at(i), ModbusSim::channelTemperature(i));
@@ -441,8 +419,8 @@ private slots:
         QVERIFY(o.opened);
         Struct_Channel c = thermistor(3, Rt);
         QVERIFY(o.driver->GetCoefficient(c));
-        QCOMPARE(o.peer.requests(), QStringList{link == SimEndpoint::Link::Pty ? rtu("010300b90010")
-                                                                              : rtu("010300b90010")});
+        QCOMPARE(o.peer.requests(), QStringList{link == SimEndpoint::Link::Pty ? rtuRequest("010300b90010")
+                                                                              : rtuRequest("010300b90010")});
         QCOMPARE(c.A, Coefficients::text(ModbusSim::channelCoefficient(2, 0)));
         QCOMPARE(c.D, Coefficients::text(ModbusSim::channelCoefficient(2, 3)));
         QCOMPARE(c.R0, QStringLiteral("0"));
@@ -484,18 +462,18 @@ private slots:
         QTest::addColumn<QList<double>>("values");
         QTest::newRow("℃ and %RH: temperatures only")
             << QList<Struct_Channel>{thermistor(1, Rt), channel(13, Humidity, Auto, Auto, Rh)}
-            << QStringList{rtu("010300190034")}
+            << QStringList{rtuRequest("010300190034")}
             << QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelTemperature(12)};
         QTest::newRow("℃ and Ω: both blocks")
             << QList<Struct_Channel>{thermistor(2, Rt), thermistor(4, Rt, Ohm)}
-            << QStringList{rtu("010300190010"), rtu("010300590010")}
+            << QStringList{rtuRequest("010300190010"), rtuRequest("010300590010")}
             << QList<double>{ModbusSim::channelTemperature(1), ModbusSim::channelResistance(3)};
         QTest::newRow("Ω alone") << QList<Struct_Channel>{thermistor(3, Rt, Ohm)}
-                                 << QStringList{rtu("01030059000c")}
+                                 << QStringList{rtuRequest("01030059000c")}
                                  << QList<double>{ModbusSim::channelResistance(2)};
         QTest::newRow("no unit reads resistance")
             << QList<Struct_Channel>{thermistor(1, Rt), thermistor(2, Rt, QString())}
-            << QStringList{rtu("010300190008"), rtu("010300590008")}
+            << QStringList{rtuRequest("010300190008"), rtuRequest("010300590008")}
             << QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(1)};
     }
     void scans()

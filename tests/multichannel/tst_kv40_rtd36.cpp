@@ -3,6 +3,7 @@
 // six-double coefficients and the baud list.
 #include "CollectionKV40_RTD_36CH.h"
 #include "ModbusPeer.h"
+#include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"
 #include "TestMain.h"
@@ -21,11 +22,6 @@ const QString FourWire = Vocabulary::FourWire;
 
 using OpenedRtd = Opened<CollectionKV40_RTD_36CH>;
 
-QString rtu(const QString &frame)
-{
-    return (frame + ModbusFrame::getCRC(frame)).toUpper();
-}
-
 Struct_Channel pt(quint32 number, const QString &unit = Celsius, const QString &function = QStringLiteral("ITS90"),
                   const QString &wire = FourWire)
 {
@@ -34,14 +30,7 @@ Struct_Channel pt(quint32 number, const QString &unit = Celsius, const QString &
 
 std::unique_ptr<ModbusSimProtocol> rtdSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    auto sim = ModbusSim::kv40Rtd36();
-    if (change) {
-        ModbusSimDialect dialect = sim->dialect();
-        change(dialect);
-        sim->setDialect(dialect);
-        sim->setRegisters(CommonRegister::Address, {quint16(dialect.address << 8)});
-    }
-    return sim;
+    return change ? withDialect(ModbusSim::kv40Rtd36(), change) : ModbusSim::kv40Rtd36();
 }
 
 QList<double> temperatures(const QList<int> &numbers)
@@ -57,13 +46,7 @@ class KvRtd36Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        Pacing pacing = Pacing::instance();
-        pacing.settlePauseMs = 0;
-        pacing.retryPauseMs = 0;
-        Pacing::setInstance(pacing);
-    }
+    void initTestCase() { noLoggerPauses(); }
 
     // One request covers channels 1 to 36: 144 registers, a reply of 293 bytes.
     void bulkRead_data()
@@ -98,7 +81,7 @@ private slots:
         QCOMPARE(values, temperatures({1, 2, 36}));
         const QString request = QString::asprintf("%02X", address) + QStringLiteral("0300410090");
         QCOMPARE(o.peer.requests(),
-                 QStringList{rtuFraming ? rtu(request) : ModbusFrame::tcp(QStringLiteral("00000000"), request).toUpper()});
+                 QStringList{rtuFraming ? rtuRequest(request) : tcpRequest(request)});
 
         // Mixed units: temperatures first, then resistances.
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(3, Ohm), pt(4)}));
@@ -252,8 +235,8 @@ private slots:
         for (const Struct_Channel &c : read)
             got << QStringLiteral("%1 %2 %3 %4").arg(c.Number).arg(c.Range, c.Wire, c.Unit);
         QCOMPARE(got, (QStringList{"1 PT 二线制 ℃", "5 CVD 三线制 Ω", "36 ITS90 四线制 ℃"}));
-        QVERIFY(o.peer.requests().contains(rtu("0103000d0004")) ||
-                o.peer.requests().contains(rtu("0103000D0004")));
+        QVERIFY(o.peer.requests().contains(rtuRequest("0103000d0004")) ||
+                o.peer.requests().contains(rtuRequest("0103000D0004")));
 
         o.peer.endpoint->clearLog();
         QVERIFY(!o.driver->SetChannel({pt(1), pt(40)}, error));
@@ -269,7 +252,7 @@ private slots:
         QVERIFY(o.opened);
         Struct_Channel c = pt(3);
         QVERIFY(o.driver->GetCoefficient(c));
-        QCOMPARE(o.peer.requests(), QStringList{rtu("010301910018")});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010301910018")});
         QCOMPARE(QStringList({c.R0, c.A, c.B4, c.D, c.Parameter2}),
                  QStringList({Coefficients::text(ModbusSim::channelCoefficient(2, 0)),
                               Coefficients::text(ModbusSim::channelCoefficient(2, 1)),

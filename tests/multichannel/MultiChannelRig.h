@@ -1,0 +1,45 @@
+#pragma once
+// What the tests of the multi-channel loggers and modules share on top of ModbusPeer.h: requests
+// as they go out in either framing, a simulator model with its dialect changed (and its address
+// register agreeing), and the settle and retry pauses shortened for the whole test program.
+
+#include "ModbusFrame.h"
+#include "ModbusSimProtocol.h"
+#include "Pacing.h"
+
+#include <functional>
+#include <memory>
+
+namespace tovrel::test {
+
+// A request as it goes out in RTU framing and in Modbus TCP framing, upper case.
+inline QString rtuRequest(const QString &frame)
+{
+    return (frame + ModbusFrame::getCRC(frame)).toUpper();
+}
+inline QString tcpRequest(const QString &frame)
+{
+    return ModbusFrame::tcp(QStringLiteral("00000000"), frame).toUpper();
+}
+
+// `sim` with its dialect changed; the address register follows the dialect's address.
+inline std::unique_ptr<ModbusSimProtocol> withDialect(std::unique_ptr<ModbusSimProtocol> sim,
+                                                      const std::function<void(ModbusSimDialect &)> &change)
+{
+    ModbusSimDialect dialect = sim->dialect();
+    change(dialect);
+    sim->setDialect(dialect);
+    sim->setRegisters(0x0001, {quint16(dialect.address << 8)});
+    return sim;
+}
+
+// No settle pause between settings writes, no pause between the tries of a request.
+inline void noLoggerPauses()
+{
+    Pacing pacing = Pacing::instance();
+    pacing.settlePauseMs = 0;
+    pacing.retryPauseMs = 0;
+    Pacing::setInstance(pacing);
+}
+
+} // namespace tovrel::test
