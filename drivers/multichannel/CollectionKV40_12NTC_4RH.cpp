@@ -62,17 +62,10 @@ QList<bool> CollectionKV40_12NTC_4RH::GetEditableColumns(QString function)
 
 bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (!checkChannels(channels, error))
-        return false;
-    if (!setConversion(channels)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        error = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return setUpChannels(
+        channels, error,
+        {{[this](const QList<Struct_Channel> &c) { return setConversion(c); }, QStringLiteral("Set Range Error！")},
+         {[this](const QList<Struct_Channel> &c) { return setChannelState(c); }, QStringLiteral("Set State Error！")}});
 }
 
 bool CollectionKV40_12NTC_4RH::setConversion(QList<Struct_Channel> channels)

@@ -71,21 +71,11 @@ bool CollectionKV40_RTD_36CH::setRate(const QString &rate)
 
 bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (!checkChannels(channels, error))
-        return false;
-    if (!setWireBlock(channels)) {
-        error = QStringLiteral("Set Wire Error！");
-        return false;
-    }
-    if (!setTypeBlock(channels)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        error = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    return setUpChannels(
+        channels, error,
+        {{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); }, QStringLiteral("Set Wire Error！")},
+         {[this](const QList<Struct_Channel> &c) { return setTypeBlock(c); }, QStringLiteral("Set Range Error！")},
+         {[this](const QList<Struct_Channel> &c) { return setChannelState(c); }, QStringLiteral("Set State Error！")}});
 }
 
 bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)

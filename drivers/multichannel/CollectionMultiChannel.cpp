@@ -212,6 +212,20 @@ bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels
     return refused.isEmpty();
 }
 
+bool CollectionMultiChannel::setUpChannels(const QList<Struct_Channel> &channels, QString &error,
+                                           const QList<SetupStep> &steps)
+{
+    if (!checkChannels(channels, error))
+        return false;
+    for (const SetupStep &step : steps) {
+        if (!step.first(channels)) {
+            error = step.second;
+            return false;
+        }
+    }
+    return true;
+}
+
 QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                                              const QString &function)
 {

@@ -123,6 +123,10 @@ protected:
     // The first step of SetChannel: false with "No Channel！" for an empty list, or with the first
     // record the choices refuse ("<n>:Type Error！" …); nothing is sent.
     bool checkChannels(const QList<Struct_Channel> &channels, QString &error);
+    // SetChannel of a model that writes its set-up in steps: checkChannels, then each step in
+    // turn; the first that fails ends with its error text, the steps before it stay written.
+    using SetupStep = std::pair<std::function<bool(const QList<Struct_Channel> &)>, QString>;
+    bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
     // The records of a module whose channels all take `type` and `function`: one for each asked
     // channel with its number and unit, or one for each channel in "℃" when none is asked.
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
