@@ -3,8 +3,8 @@
 
 #include "ChannelRecord.h"
 #include "CollectionVQ20_All_V2.h"
-#include "ScpiSim.h"
 #include "ScopedPacing.h"
+#include "ScpiSim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
 
