@@ -54,6 +54,7 @@ struct ModelDescription
     QStringList functions;
 
     QList<EditableFields> editable;            // the first entry naming the function wins
+    QList<Coefficients::Field> otherEditable;  // a function no entry names
     QList<Coefficients::Field> alwaysEditable; // besides, for every function
 
     QList<bool> settingMask; // address, baud rate, IP address, mask, port, filter
@@ -82,11 +83,9 @@ struct ModelDescription
     {
         QList<Coefficients::Field> fields = alwaysEditable;
         for (const EditableFields &entry : editable) {
-            if (entry.first.contains(function)) {
-                fields << entry.second;
-                break;
-            }
+            if (entry.first.contains(function))
+                return Coefficients::editable(fields + entry.second);
         }
-        return Coefficients::editable(fields);
+        return Coefficients::editable(fields + otherEditable);
     }
 };

@@ -2,7 +2,6 @@
 
 #include "Vocabulary.h"
 
-
 #include <climits>
 
 using namespace Coefficients;
@@ -102,7 +101,8 @@ bool CollectionPlainModbus::readBlock(quint32 number, const Block &block, Struct
 {
     QString reply;
     if (number < 1 ||
-        !exchange(ModbusFrame::readRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1), uint(block.registers)),
+        !exchange(ModbusFrame::readRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1),
+                                             uint(block.registers)),
                   reply, plainTries(1)))
         return false;
     for (int k = 0; k < block.fields.size(); ++k)
@@ -118,8 +118,9 @@ bool CollectionPlainModbus::writeBlock(quint32 number, const Block &block, const
     for (Field field : block.fields)
         data += FloatToHex(float(get(channel, field)));
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1), data).echoed(),
-                    reply, plainTries(3));
+    return exchange(
+        ModbusFrame::writeRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1), data).echoed(),
+        reply, plainTries(3));
 }
 
 bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channels)

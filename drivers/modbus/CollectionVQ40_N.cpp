@@ -58,8 +58,8 @@ const CardKind *kindWhere(const std::function<bool(const CardKind &)> &match)
 
 const QStringList &wiringNames()
 {
-    static const QStringList names{Vocabulary::TwoWire, Vocabulary::ThreeWire,
-                                   Vocabulary::FourWire, QStringLiteral("Auto")};
+    static const QStringList names{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire,
+                                   QStringLiteral("Auto")};
     return names;
 }
 
@@ -312,7 +312,8 @@ bool CollectionVQ40_N::setCodes(uint reg, const QList<int> &codes)
         return false;
     const QByteArray block = ModbusFrame::packCodes(codes, QByteArray(4, '\0'));
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(reg, QString::fromLatin1(block.toHex())), reply, codeWriteTries());
+    return exchange(ModbusFrame::writeRegisters(reg, QString::fromLatin1(block.toHex())), reply,
+                    codeWriteTries());
 }
 
 bool CollectionVQ40_N::getFunctionCodes(int card, QList<int> &codes)
@@ -498,7 +499,8 @@ bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
         return false;
     const CoefficientLayout &layout = layoutOf(channel.Range);
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(coefficientRegister(channel.Number), uint(layout.registers)), reply))
+    if (!exchange(ModbusFrame::readRegisters(coefficientRegister(channel.Number), uint(layout.registers)),
+                  reply))
         return false;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
@@ -522,8 +524,8 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
         data += DoubleToHex(get(channel, field));
     data += FloatToHex(-100.0f) + FloatToHex(700.0f);
     QString reply;
-    const bool written =
-        exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data), reply, codeWriteTries());
+    const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
+                                  reply, codeWriteTries());
     QThread::msleep(ulong(Pacing::instance().codeWritePauseMs));
     return written;
 }

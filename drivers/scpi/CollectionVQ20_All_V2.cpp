@@ -60,6 +60,64 @@ const Vq20Model TcModel{
     Kind::Thermocouple,    QStringLiteral("TC"), 69, 0.35, true, DefaultRate, {Vocabulary::Thermocouple}, {},
     {Vocabulary::TwoWire}, ThermocoupleTypes};
 
+// A model's choices from its row: the channel layout decides the types by channel, the units by
+// type and the editable coefficients by function.
+ModelDescription v2Choices(const Vq20Model &model)
+{
+    using namespace Coefficients;
+    const QString temperature = QStringLiteral("温度");
+    const QString relativeHumidity = QStringLiteral("%RH");
+    ModelDescription d;
+    d.rates = model.rates;
+    d.intervals.insert(Vocabulary::Fast, {model.fastInterval, false});
+    d.intervals.insert(Vocabulary::Medium, {0.5, false});
+    d.otherInterval = {1.0, false};
+    for (int number = 1; number <= model.channels; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = model.types;
+    d.units = model.units;
+    d.wires = model.wires;
+    d.functions = model.functions;
+    switch (model.kind) {
+    case Kind::HumidityPairs:
+        for (int number = 1; number <= model.channels; ++number)
+            d.typesByChannel << ModelDescription::ChannelTypes{
+                number, number, {number % 2 == 1 ? temperature : QString(Vocabulary::Humidity)}};
+        d.unitsByType.insert(temperature, {Vocabulary::Celsius});
+        d.units = QStringList{relativeHumidity};
+        break;
+    case Kind::Humidity:
+        d.typesByChannel << ModelDescription::ChannelTypes{1, 15, {Vocabulary::Platinum}};
+        d.types = QStringList{Vocabulary::Humidity};
+        d.unitsByType.insert(Vocabulary::Humidity, {relativeHumidity});
+        d.units = QStringList{Vocabulary::Celsius};
+        break;
+    case Kind::Thermistor:
+        d.editable = {{{QStringLiteral("R(T)"), QStringLiteral("T(R)")}, {A, B, C, D}},
+                      {{QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"), QStringLiteral("10kΩ")}, {B}}};
+        d.otherEditable = {A, B};
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    case Kind::Platinum:
+        d.editable = {{{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}};
+        d.otherEditable = {A, B, C, R0};
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    case Kind::Thermocouple:
+        d.typesByChannel << ModelDescription::ChannelTypes{
+            model.channels, model.channels, {Vocabulary::Pressure}};
+        d.types = QStringList{Vocabulary::Thermocouple};
+        d.unitsByType.insert(Vocabulary::Pressure, {QStringLiteral("KPa"), QStringLiteral("V")});
+        d.units = QStringList{Vocabulary::Celsius, QStringLiteral("mV")};
+        d.functionsByType.insert(Vocabulary::Thermocouple, model.functions);
+        d.functions = Auto;
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    }
+    d.settingMask = QList<bool>{false, true, true, true, true, model.filtering};
+    return d;
+}
+
 // The record-file form follows the channel layout.
 RecordFileForm recordForm(Kind kind)
 {
@@ -83,7 +141,9 @@ double toDouble(const QString &text)
 CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
     : ScpiTypeCommands(300, recordForm(model.kind))
     , Model(model)
+    , Choices(v2Choices(model))
 {
+    describeModel(Choices);
 }
 
 CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;
@@ -91,89 +151,6 @@ CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;
 bool CollectionVQ20_All_V2::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     return OpenScpi(signalMode, signal1, signal2, Model.code, result);
-}
-
-QStringList CollectionVQ20_All_V2::GetRateList()
-{
-    return Model.rates;
-}
-
-double CollectionVQ20_All_V2::GetMinInterval(QString rate, int)
-{
-    return MinInterval(rate, Model.fastInterval);
-}
-
-QList<bool> CollectionVQ20_All_V2::GetEditableColumns(QString function)
-{
-    switch (Model.kind) {
-    case Kind::Thermistor:
-        if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-            return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D,
-                                           Coefficients::OffsetM, Coefficients::OffsetB});
-        if (function == QStringLiteral("2.252kΩ") || function == QStringLiteral("5kΩ") ||
-            function == QStringLiteral("10kΩ"))
-            return Coefficients::editable({Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
-        return Coefficients::editable(
-            {Coefficients::A, Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
-    case Kind::Platinum:
-        if (function == QLatin1String("ITS90"))
-            return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C,
-                                           Coefficients::R0, Coefficients::A4, Coefficients::B4,
-                                           Coefficients::OffsetM, Coefficients::OffsetB});
-        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
-                                       Coefficients::OffsetM, Coefficients::OffsetB});
-    case Kind::Thermocouple:
-        return Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB});
-    default:
-        return Coefficients::editable({});
-    }
-}
-
-int CollectionVQ20_All_V2::GetChannelCount()
-{
-    return Model.channels;
-}
-
-QStringList CollectionVQ20_All_V2::GetTypeList(int channelNumber)
-{
-    switch (Model.kind) {
-    case Kind::HumidityPairs:
-        return {channelNumber % 2 == 1 ? QStringLiteral("温度") : Vocabulary::Humidity};
-    case Kind::Humidity:
-        return {channelNumber < 16 ? Vocabulary::Platinum : Vocabulary::Humidity};
-    case Kind::Thermocouple:
-        return {channelNumber == Model.channels ? Vocabulary::Pressure : Vocabulary::Thermocouple};
-    default:
-        return Model.types;
-    }
-}
-
-QStringList CollectionVQ20_All_V2::GetUnitList(QString type)
-{
-    switch (Model.kind) {
-    case Kind::HumidityPairs:
-        return {type == QStringLiteral("温度") ? Vocabulary::Celsius : QStringLiteral("%RH")};
-    case Kind::Humidity:
-        return {type == Vocabulary::Humidity ? QStringLiteral("%RH") : Vocabulary::Celsius};
-    case Kind::Thermocouple:
-        if (type == Vocabulary::Pressure)
-            return {QStringLiteral("KPa"), QStringLiteral("V")};
-        return {Vocabulary::Celsius, QStringLiteral("mV")};
-    default:
-        return Model.units;
-    }
-}
-
-QStringList CollectionVQ20_All_V2::GetWireList(QString)
-{
-    return Model.wires;
-}
-
-QStringList CollectionVQ20_All_V2::GetFunctionList(QString type)
-{
-    if (Model.kind == Kind::Thermocouple && type != Vocabulary::Thermocouple)
-        return Auto;
-    return Model.functions;
 }
 
 bool CollectionVQ20_All_V2::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
@@ -333,11 +310,6 @@ bool CollectionVQ20_All_V2::SetChannel(QList<Struct_Channel> channels, QString &
         return true;
     error = failure;
     return false;
-}
-
-QList<bool> CollectionVQ20_All_V2::GetSettingMask()
-{
-    return {false, true, true, true, true, Model.filtering};
 }
 
 bool CollectionVQ20_All_V2::GetSystemInfo(QString &serial, QString &version, QString &address,

@@ -2,7 +2,6 @@
 
 #include "Vocabulary.h"
 
-
 #include <QDebug>
 
 namespace {

@@ -156,7 +156,6 @@ protected:
     bool getUnits(const QString &head, QList<bool> &converted, bool log = false);
 
 private:
-
     int ReplyPolls;
     QString LinkKindName; // connection kind of the last Open
 };

@@ -69,8 +69,9 @@ private slots:
         const QStringList links = driver->GetCommunicationList();
         QVERIFY(!links.isEmpty());
         for (const QString &link : links)
-            QVERIFY2(QStringList({Vocabulary::Serial, Vocabulary::Network, Vocabulary::Bluetooth}).contains(link),
-                     qPrintable(link));
+            QVERIFY2(
+                QStringList({Vocabulary::Serial, Vocabulary::Network, Vocabulary::Bluetooth}).contains(link),
+                qPrintable(link));
 
         // Six settings; where the settings dialog shows the baud rate, its default is a choice.
         const QList<bool> mask = driver->GetSettingMask();

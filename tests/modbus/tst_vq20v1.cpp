@@ -109,8 +109,8 @@ private slots:
                                << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
                                << QStringList{Celsius, "mV"} << 1 << 20;
         QTest::newRow("TC") << "VQ20-TC"
-                            << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple} << QStringList{Celsius, "mV"}
-                            << 1 << 20;
+                            << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
+                            << QStringList{Celsius, "mV"} << 1 << 20;
     }
     void modelsGiveClassAndLists()
     {
@@ -308,8 +308,8 @@ private slots:
         QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
 
         peer.endpoint->clearLog();
-        QVERIFY(driver->SetScanInfo(Vocabulary::Slow, 1.0,
-                                    {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
+        QVERIFY(
+            driver->SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
         QCOMPARE(peer.requests().at(1), request("0301000010")); // eight positions, sixteen registers
@@ -469,8 +469,8 @@ private slots:
     {
         Vq20Peer peer;
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        QVERIFY(
-            driver->SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0,
+                                    {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
         QList<double> values;
         peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
         QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block

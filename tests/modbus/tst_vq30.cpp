@@ -4,8 +4,8 @@
 #include "CollectionVQ30.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
-#include "SimPeer.h"
 #include "ScopedPacing.h"
+#include "SimPeer.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -130,12 +130,15 @@ private slots:
         QTest::newRow("PT100-385 4-wire")
             << channel(1, Platinum, "PT100-385", FourWire, Celsius) << quint16(0x8220);
         QTest::newRow("K fixed junction") << junctionChannel(3, QStringLiteral("0")) << quint16(0xa740);
-        QTest::newRow("100mA-24V") << channel(25, Vocabulary::DcCurrent, "100mA-24V", TwoWire, "A") << quint16(0x1041);
+        QTest::newRow("100mA-24V") << channel(25, Vocabulary::DcCurrent, "100mA-24V", TwoWire, "A")
+                                   << quint16(0x1041);
         QTest::newRow("R(T) 4-wire in ohms")
             << channel(11, Thermistor, "R(T)", FourWire, Vocabulary::Ohm) << quint16(0x93af);
-        QTest::newRow("voltage 100mV") << channel(2, Vocabulary::DcVoltage, "100mV", TwoWire, "V") << quint16(0x0003);
+        QTest::newRow("voltage 100mV")
+            << channel(2, Vocabulary::DcVoltage, "100mV", TwoWire, "V") << quint16(0x0003);
         QTest::newRow("resistance auto 3-wire")
-            << channel(4, Vocabulary::Resistance, "Auto", Vocabulary::ThreeWire, Vocabulary::Ohm) << quint16(0x201f);
+            << channel(4, Vocabulary::Resistance, "Auto", Vocabulary::ThreeWire, Vocabulary::Ohm)
+            << quint16(0x201f);
     }
     void functionWords()
     {
@@ -168,9 +171,9 @@ private slots:
         CollectionVQ30 driver;
         openOn(peer, driver);
         QString error;
-        QVERIFY(driver.SetChannel(
-            {channel(1, Platinum, "ITS90", TwoWire, Celsius), channel(3, Vocabulary::Frequency, "Auto", TwoWire, "Auto")},
-            error));
+        QVERIFY(driver.SetChannel({channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                   channel(3, Vocabulary::Frequency, "Auto", TwoWire, "Auto")},
+                                  error));
         QVERIFY(peer.requests().last().startsWith(QStringLiteral("011010170004080000000000000005")));
         QList<Struct_Channel> read;
         QVERIFY(driver.GetChannel(read));
@@ -188,21 +191,25 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << QList<Struct_Channel>() << "No Channel！";
         QTest::newRow("resistance on 25")
-            << QList<Struct_Channel>{channel(25, Vocabulary::Resistance, "Auto", TwoWire, Vocabulary::Ohm)} << "25:Type Error！";
+            << QList<Struct_Channel>{channel(25, Vocabulary::Resistance, "Auto", TwoWire, Vocabulary::Ohm)}
+            << "25:Type Error！";
         QTest::newRow("range") << QList<Struct_Channel>{channel(2, Platinum, "R(T)", TwoWire, Celsius)}
                                << "2:Range Error！";
-        QTest::newRow("wire") << QList<Struct_Channel>{channel(2, Thermistor, "R(T)", Vocabulary::ThreeWire, Celsius)}
+        QTest::newRow("wire") << QList<Struct_Channel>{channel(2, Thermistor, "R(T)", Vocabulary::ThreeWire,
+                                                               Celsius)}
                               << "2:Wire Error！";
-        QTest::newRow("unit") << QList<Struct_Channel>{channel(2, Vocabulary::DcVoltage, "1V", TwoWire, Celsius)}
+        QTest::newRow("unit") << QList<Struct_Channel>{channel(2, Vocabulary::DcVoltage, "1V", TwoWire,
+                                                               Celsius)}
                               << "2:Unit Error！";
         QTest::newRow("partner taken")
             << QList<Struct_Channel>{channel(1, Platinum, "ITS90", FourWire, Celsius),
                                      channel(13, Platinum, "ITS90", TwoWire, Celsius)}
             << QStringLiteral("13") + vq30Text("已被占用！");
-        QTest::newRow("three units") << QList<Struct_Channel>{channel(1, Platinum, "ITS90", TwoWire, Celsius),
-                                                              channel(2, Platinum, "ITS90", TwoWire, Vocabulary::Ohm),
-                                                              channel(3, Vocabulary::DcVoltage, "1V", TwoWire, "V")}
-                                     << vq30Text("通道单位不许超过2个！");
+        QTest::newRow("three units")
+            << QList<Struct_Channel>{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                     channel(2, Platinum, "ITS90", TwoWire, Vocabulary::Ohm),
+                                     channel(3, Vocabulary::DcVoltage, "1V", TwoWire, "V")}
+            << vq30Text("通道单位不许超过2个！");
     }
     void setChannelRefuses()
     {
@@ -460,8 +467,7 @@ private slots:
         Vq30Peer peer(SimEndpoint::Link::Tcp);
         CollectionVQ30 driver;
         openOn(peer, driver);
-        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0,
-                                   {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
         // Replies with a valid CRC but nothing a scan or a block read could use.
         const QByteArray junk = withCrc(QByteArray::fromHex("01ff"));
         QList<double> values;

@@ -1,9 +1,10 @@
 #pragma once
 // A simulated SCPI logger served on TCP 127.0.0.1 or a pseudo-terminal, and a driver opened on it.
 
+#include "ChannelRecord.h"
 #include "CollectionVQ20_All_V2.h"
-#include "ScpiSim.h"
 #include "ScopedPacing.h"
+#include "ScpiSim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
 
@@ -105,17 +106,7 @@ struct Rig
     }
 };
 
-inline Struct_Channel channel(quint32 number, const QString &type, const QString &range, const QString &wire,
-                              const QString &unit)
-{
-    Struct_Channel c;
-    c.Number = number;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
-}
+using tovrel::test::channel;
 
 inline QList<quint32> numbersOf(const QList<Struct_Channel> &channels)
 {

@@ -142,9 +142,10 @@ private slots:
         QTest::newRow("getNetIP four fields")
             << ntc << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0;502;1") << netIP
             << QByteArrayList{"SYST:NET:IP?\r\n"} << false << "-|-|-";
-        QTest::newRow("getFiltering") << ntc << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
-                                      << Call([](ScpiTypeCommands &d, QString &o) { return d.getFiltering(o); })
-                                      << QByteArrayList{"SYST:FILTERING?\r\n"} << true << "7";
+        QTest::newRow("getFiltering")
+            << ntc << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
+            << Call([](ScpiTypeCommands &d, QString &o) { return d.getFiltering(o); })
+            << QByteArrayList{"SYST:FILTERING?\r\n"} << true << "7";
 
         const Call states = [](ScpiTypeCommands &d, QString &o) {
             QList<bool> list;
@@ -328,7 +329,8 @@ private slots:
         }) << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"}
                                     << true << "";
         QTest::newRow("setWire") << ntc << none << setter([](ScpiTypeCommands &d) {
-            return d.setWire(withWires({Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
+            return d.setWire(
+                withWires({Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
         }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"}
                                  << true << "";
         QTest::newRow("setWire empty")
@@ -339,14 +341,16 @@ private slots:
         }) << QByteArrayList{"TEMP:TC:VOLT 0,0,(@68,69)\r\n"}
                                    << true << "";
         QTest::newRow("setTCType 1 to 69")
-            << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 69, "J")); })
+            << vs << none
+            << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 69, "J")); })
             << QByteArrayList{"TEMP:TC:TYPE J\r\n"} << true << "";
         QTest::newRow("setTCType 1 to 68")
-            << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 68, "T")); })
+            << vs << none
+            << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 68, "T")); })
             << QByteArrayList{"TEMP:TC:TYPE T\r\n"} << true << "";
-        QTest::newRow("setTCType pressure only")
-            << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(69, 69, "J")); })
-            << QByteArrayList{} << true << "";
+        QTest::newRow("setTCType pressure only") << vs << none << setter([](ScpiTypeCommands &d) {
+            return d.setTCType(thermocouples(69, 69, "J"));
+        }) << QByteArrayList{} << true << "";
         QTest::newRow("setTCType empty")
             << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType({}); }) << QByteArrayList{}
             << false << "";

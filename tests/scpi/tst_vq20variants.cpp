@@ -85,7 +85,9 @@ private slots:
                                 << Choices{16,
                                            {"默认"},
                                            {{7, "温度"}, {8, Vocabulary::Humidity}},
-                                           {{"温度", {Vocabulary::Celsius}}, {Vocabulary::Humidity, {"%RH"}}, {"x", {"%RH"}}},
+                                           {{"温度", {Vocabulary::Celsius}},
+                                            {Vocabulary::Humidity, {"%RH"}},
+                                            {"x", {"%RH"}}},
                                            {"Auto"},
                                            {{"温度", {"Auto"}}},
                                            0.35,
@@ -96,8 +98,12 @@ private slots:
         QTest::newRow("HT") << scpitest::make<CollectionVQ20_HT_V2>()
                             << Choices{19,
                                        {"默认"},
-                                       {{15, Vocabulary::Platinum}, {16, Vocabulary::Humidity}, {19, Vocabulary::Humidity}},
-                                       {{Vocabulary::Humidity, {"%RH"}}, {Vocabulary::Platinum, {Vocabulary::Celsius}}, {"x", {Vocabulary::Celsius}}},
+                                       {{15, Vocabulary::Platinum},
+                                        {16, Vocabulary::Humidity},
+                                        {19, Vocabulary::Humidity}},
+                                       {{Vocabulary::Humidity, {"%RH"}},
+                                        {Vocabulary::Platinum, {Vocabulary::Celsius}},
+                                        {"x", {Vocabulary::Celsius}}},
                                        {Vocabulary::FourWire},
                                        {{Vocabulary::Platinum, {"Auto"}}},
                                        0.35,
@@ -111,7 +117,8 @@ private slots:
                                         {{1, Vocabulary::Thermistor}, {8, Vocabulary::Thermistor}},
                                         {{Vocabulary::Thermistor, {Vocabulary::Celsius, Vocabulary::Ohm}}},
                                         {Vocabulary::TwoWire, Vocabulary::FourWire},
-                                        {{Vocabulary::Thermistor, {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}},
+                                        {{Vocabulary::Thermistor,
+                                          {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}},
                                         0.35,
                                         0.5,
                                         1.0,
@@ -132,17 +139,20 @@ private slots:
                                         1.0,
                                         {false, true, true, true, true, true},
                                         {{"ITS90", flags("11101111100")}, {"CVD", flags("11101001100")}}};
-        const Choices thermocouple{69,
-                                   {"默认"},
-                                   {{1, Vocabulary::Thermocouple}, {68, Vocabulary::Thermocouple}, {69, Vocabulary::Pressure}},
-                                   {{Vocabulary::Thermocouple, {Vocabulary::Celsius, "mV"}}, {Vocabulary::Pressure, {"KPa", "V"}}, {"x", {Vocabulary::Celsius, "mV"}}},
-                                   {Vocabulary::TwoWire},
-                                   {{Vocabulary::Thermocouple, tcTypes}, {Vocabulary::Pressure, {"Auto"}}},
-                                   0.35,
-                                   0.5,
-                                   1.0,
-                                   {false, true, true, true, true, true},
-                                   {{"K", flags("00000001100")}}};
+        const Choices thermocouple{
+            69,
+            {"默认"},
+            {{1, Vocabulary::Thermocouple}, {68, Vocabulary::Thermocouple}, {69, Vocabulary::Pressure}},
+            {{Vocabulary::Thermocouple, {Vocabulary::Celsius, "mV"}},
+             {Vocabulary::Pressure, {"KPa", "V"}},
+             {"x", {Vocabulary::Celsius, "mV"}}},
+            {Vocabulary::TwoWire},
+            {{Vocabulary::Thermocouple, tcTypes}, {Vocabulary::Pressure, {"Auto"}}},
+            0.35,
+            0.5,
+            1.0,
+            {false, true, true, true, true, true},
+            {{"K", flags("00000001100")}}};
         QTest::newRow("VS") << scpitest::make<CollectionVQ20_VS_V2>() << thermocouple;
         QTest::newRow("TC") << scpitest::make<CollectionVQ20_TC_V2>() << thermocouple;
     }
@@ -374,10 +384,12 @@ private slots:
                                     << QList<double>{1.12874e-3, 2.34108e-4, 8.7755e-8, -1.234567890123e-11,
                                                      0,          0,          0}
                                     << 3;
-        QTest::newRow("platinum") << RTD << Vocabulary::Platinum << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0,
-                                                                      100.0172,  1.5e-5,    -2.25e-9}
+        QTest::newRow("platinum") << RTD << Vocabulary::Platinum
+                                  << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0,
+                                                   100.0172,  1.5e-5,    -2.25e-9}
                                   << 3;
-        QTest::newRow("thermocouple") << VS << Vocabulary::Thermocouple << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
+        QTest::newRow("thermocouple")
+            << VS << Vocabulary::Thermocouple << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
         QTest::newRow("pressure") << TC << Vocabulary::Pressure << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
         QTest::newRow("humidity") << HT << Vocabulary::Humidity << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
         QTest::newRow("humidity pairs") << HT8 << "温度" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;

@@ -137,7 +137,8 @@ private slots:
         QCOMPARE(d.GetUnitList(Vocabulary::Thermocouple), (QStringList{Vocabulary::Celsius, "V"}));
         QCOMPARE(d.GetUnitList(Vocabulary::Platinum), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
         QCOMPARE(d.GetUnitList("x"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
-        QCOMPARE(d.GetWireList("x"), (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
+        QCOMPARE(d.GetWireList("x"),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Platinum), (QStringList{"ITS90", "PT", "CVD"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple), (QStringList{"K", "R", "S", "T"}));
@@ -318,7 +319,8 @@ private slots:
         QFETCH(QStringList, rows);
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 1, setup(rows)); }));
+        QVERIFY(
+            !rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 1, setup(rows)); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -419,7 +421,8 @@ private slots:
                 s.fixedReplies[head] = reply.isEmpty() ? QStringLiteral(" ") : reply;
         });
         QVERIFY(rig.open());
-        Struct_Channel c = channel(number, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(number, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
         if (head.isEmpty()) {
             QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));

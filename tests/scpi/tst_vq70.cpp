@@ -89,8 +89,10 @@ private slots:
         QCOMPARE(d.GetUnitList(Vocabulary::Platinum), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
         QCOMPARE(d.GetUnitList("All"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm, "mV"}));
         QCOMPARE(d.GetUnitList(""), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm, "mV"}));
-        QCOMPARE(d.GetWireList(Vocabulary::Thermocouple), (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
-        QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple), (QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}));
+        QCOMPARE(d.GetWireList(Vocabulary::Thermocouple),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple),
+                 (QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Platinum), (QStringList{"ITS90", "PT", "CVD"}));
         QCOMPARE(d.GetFunctionList(Vocabulary::Humidity), (QStringList{"Auto"}));
@@ -318,8 +320,9 @@ private slots:
             << "0" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "0", "0", "0"}
             << "10KΩ"
             << "0";
-        QTest::newRow("platinum") << Vocabulary::Platinum << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "",
-                                                             "100.0123456789", "1.5e-5",    "-2.25e-6"}
+        QTest::newRow("platinum") << Vocabulary::Platinum
+                                  << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "",
+                                                 "100.0123456789", "1.5e-5",    "-2.25e-6"}
                                   << "100Ω"
                                   << "0" << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "0",
                                                         "100.0123456789", "1.5e-5",    "-2.25e-6"}
@@ -379,7 +382,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(2, Vocabulary::Thermocouple, "K", Vocabulary::TwoWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(2, Vocabulary::Thermocouple, "K", Vocabulary::TwoWire, Vocabulary::Celsius);
         c.Parameter1 = "固定冷端";
         c.Parameter2 = "25";
         c.Offset_M = 0.5f;
@@ -398,7 +402,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(5, Vocabulary::Thermistor, "R(T)", Vocabulary::TwoWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(5, Vocabulary::Thermistor, "R(T)", Vocabulary::TwoWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
         QVERIFY(rig.requests().isEmpty());
@@ -408,12 +413,9 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("head");
-        QTest::newRow("gain") << Vocabulary::Thermistor
-                              << "CALC:SCAL:GAIN?";
-        QTest::newRow("offset") << Vocabulary::Platinum
-                                << "CALC:SCAL:OFFS?";
-        QTest::newRow("cold junction") << Vocabulary::Thermocouple
-                                       << "TEMP:TC:COLD?";
+        QTest::newRow("gain") << Vocabulary::Thermistor << "CALC:SCAL:GAIN?";
+        QTest::newRow("offset") << Vocabulary::Platinum << "CALC:SCAL:OFFS?";
+        QTest::newRow("cold junction") << Vocabulary::Thermocouple << "TEMP:TC:COLD?";
     }
     void numberRepliesThatAreNoNumber()
     {

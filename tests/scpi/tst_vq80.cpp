@@ -86,10 +86,12 @@ private slots:
         QCOMPARE(d.GetChannelNumbers(), numbers);
         QCOMPARE(d.GetTypeList(7), (QStringList{Vocabulary::ResistanceSensor}));
         QCOMPARE(d.GetUnitList("anything"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
-        QCOMPARE(d.GetWireList(Vocabulary::ResistanceSensor), (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
+        QCOMPARE(d.GetWireList(Vocabulary::ResistanceSensor),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
         QCOMPARE(d.GetFunctionList(Vocabulary::ResistanceSensor), functions);
         QCOMPARE(d.GetFunctionList("x"), functions);
-        QCOMPARE(d.GetRateList(), (QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow, Vocabulary::Standard}));
+        QCOMPARE(d.GetRateList(),
+                 (QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow, Vocabulary::Standard}));
         QCOMPARE(d.GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(d.GetFilteringList(), (QStringList{"0"}));
         QString baud;
@@ -318,7 +320,8 @@ private slots:
         Rig rig(Model, SimEndpoint::Link::Tcp, twoOpen);
         QVERIFY(rig.open());
         QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 2.0, TwoChannels); }));
-        const qint64 intervalMs = qint64(rig.driver.GetMinInterval(Vocabulary::Fast, TwoChannels.size()) * 1000);
+        const qint64 intervalMs =
+            qint64(rig.driver.GetMinInterval(Vocabulary::Fast, TwoChannels.size()) * 1000);
         rig.sim->setChunking(8, 700); // "SET OK" at once, the line in two pieces 0.7 s apart
         QElapsedTimer pace;
         for (int scan = 0; scan < 3; ++scan) {
@@ -355,7 +358,8 @@ private slots:
         QVERIFY(rig.open());
         QList<Struct_Channel> scanned = TwoChannels;
         if (channels == 3)
-            scanned << channel(9, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
+            scanned << channel(9, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire,
+                               Vocabulary::Celsius);
         QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 4.0, scanned); }));
         rig.sim->clearLog();
         QCOMPARE(rig.call<bool>([&] { return rig.driver.StartScan(); }), started);
@@ -407,7 +411,8 @@ private slots:
         QFETCH(QStringList, read);
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
         QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
         for (int i = 0; i < 7; ++i)
             *fields[i] = written.at(i);
@@ -419,7 +424,8 @@ private slots:
         QCOMPARE(rig.requests(),
                  (QByteArrayList{wire.toLatin1(), "CALC:SCAL:GAIN 0.999875,(@4)", "CALC:SCAL:OFFS 0.125,(@4)",
                                  "TEMP:CALRES 2(@4)", "TEMP:RES:EXCI 0.5(@4)"}));
-        Struct_Channel back = channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel back =
+            channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
         QString *backFields[] = {&back.A, &back.B, &back.C, &back.D, &back.R0, &back.A4, &back.B4};
         for (QString *field : backFields)
             *field = "kept";
@@ -442,7 +448,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         c.Offset_M = -1000.0f;
         c.Parameter1 = "2.5KΩ";
         c.Parameter2 = "no number";
@@ -450,7 +457,8 @@ private slots:
         QCOMPARE(rig.requests().size(), 3);
         QCOMPARE(rig.requests().at(1), QByteArray("TEMP:CALRES 0(@6)"));
         QCOMPARE(rig.requests().at(2), QByteArray("TEMP:RES:EXCI 0(@6)"));
-        Struct_Channel back = channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel back =
+            channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(back); }));
         QCOMPARE(back.Parameter1, QStringLiteral("25Ω"));
         QCOMPARE(back.Offset_M, 1.0f);
@@ -476,7 +484,8 @@ private slots:
             s.fixedReplies[head] = head.startsWith("TEMP:RES:COEF") ? "1,2,x,4,5,6" : "ERROR";
         });
         QVERIFY(rig.open());
-        Struct_Channel c = channel(1, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
+        Struct_Channel c =
+            channel(1, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
     }
 

@@ -14,9 +14,14 @@ class EnglishTexts : public QTranslator
 public:
     QString translate(const char *context, const char *source, const char *, int) const override
     {
-        static const QHash<QString, QString> texts{
-            {Vocabulary::Serial, "Serial"},     {Vocabulary::Network, "Network"},  {"温度", "Temperature"}, {"其他", "Other"},
-            {Vocabulary::Resistance, "Resistance"}, {Vocabulary::FourWire, "4-wire"}, {Vocabulary::Fast, "Fast"},        {Vocabulary::Standard, "Fast"}};
+        static const QHash<QString, QString> texts{{Vocabulary::Serial, "Serial"},
+                                                   {Vocabulary::Network, "Network"},
+                                                   {"温度", "Temperature"},
+                                                   {"其他", "Other"},
+                                                   {Vocabulary::Resistance, "Resistance"},
+                                                   {Vocabulary::FourWire, "4-wire"},
+                                                   {Vocabulary::Fast, "Fast"},
+                                                   {Vocabulary::Standard, "Fast"}};
         if (QLatin1String(context) != QLatin1String("QObject"))
             return QString();
         return texts.value(QString::fromUtf8(source));
@@ -35,16 +40,12 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("translated key") << true << Vocabulary::Serial
-                                        << "Serial";
-        QTest::newRow("key without translation") << true << Vocabulary::Bluetooth
-                                                 << Vocabulary::Bluetooth;
+        QTest::newRow("translated key") << true << Vocabulary::Serial << "Serial";
+        QTest::newRow("key without translation") << true << Vocabulary::Bluetooth << Vocabulary::Bluetooth;
         QTest::newRow("not a key") << true << "VQ20-8"
                                    << "VQ20-8";
-        QTest::newRow("no translator") << false << Vocabulary::Serial
-                                       << Vocabulary::Serial;
-        QTest::newRow("last key") << true << Vocabulary::FourWire
-                                  << "4-wire";
+        QTest::newRow("no translator") << false << Vocabulary::Serial << Vocabulary::Serial;
+        QTest::newRow("last key") << true << Vocabulary::FourWire << "4-wire";
     }
     void keyToText()
     {
@@ -63,16 +64,12 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("translation back to key") << true << "Network"
-                                                 << Vocabulary::Network;
-        QTest::newRow("key itself with translator") << true << Vocabulary::Network
-                                                    << Vocabulary::Network;
-        QTest::newRow("key itself without translator") << false << Vocabulary::Network
-                                                       << Vocabulary::Network;
+        QTest::newRow("translation back to key") << true << "Network" << Vocabulary::Network;
+        QTest::newRow("key itself with translator") << true << Vocabulary::Network << Vocabulary::Network;
+        QTest::newRow("key itself without translator") << false << Vocabulary::Network << Vocabulary::Network;
         QTest::newRow("unknown text") << true << "Sideways"
                                       << "Sideways";
-        QTest::newRow("shared translation gives the earlier key") << true << "Fast"
-                                                                  << Vocabulary::Fast;
+        QTest::newRow("shared translation gives the earlier key") << true << "Fast" << Vocabulary::Fast;
         QTest::newRow("exact match only") << true << "network"
                                           << "network";
     }
@@ -94,22 +91,15 @@ private slots:
         QTest::newRow("celsius") << QString::fromUtf8(Vocabulary::Celsius) << "Temperature";
         QTest::newRow("fahrenheit") << QString::fromUtf8("℉") << "Temperature";
         QTest::newRow("degree sign and C") << QString::fromUtf8("°C") << "Other";
-        QTest::newRow("humidity") << "%RH"
-                                  << Vocabulary::Humidity;
-        QTest::newRow("psi") << "psi"
-                             << Vocabulary::Pressure;
-        QTest::newRow("mbar") << "mbar"
-                              << Vocabulary::Pressure;
-        QTest::newRow("bar") << "bar"
-                             << Vocabulary::Pressure;
-        QTest::newRow("Pa") << "Pa"
-                            << Vocabulary::Pressure;
-        QTest::newRow("KPa") << "KPa"
-                             << Vocabulary::Pressure;
+        QTest::newRow("humidity") << "%RH" << Vocabulary::Humidity;
+        QTest::newRow("psi") << "psi" << Vocabulary::Pressure;
+        QTest::newRow("mbar") << "mbar" << Vocabulary::Pressure;
+        QTest::newRow("bar") << "bar" << Vocabulary::Pressure;
+        QTest::newRow("Pa") << "Pa" << Vocabulary::Pressure;
+        QTest::newRow("KPa") << "KPa" << Vocabulary::Pressure;
         QTest::newRow("kPa is not listed") << "kPa"
                                            << "Other";
-        QTest::newRow("MPa") << "MPa"
-                             << Vocabulary::Pressure;
+        QTest::newRow("MPa") << "MPa" << Vocabulary::Pressure;
         QTest::newRow("mV") << "mV"
                             << "电压";
         QTest::newRow("V") << "V"
