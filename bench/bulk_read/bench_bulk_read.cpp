@@ -32,9 +32,10 @@ Figure scan(SimEndpoint::Link link)
     sim.setPaced(link == SimEndpoint::Link::Pty);
     CollectionKV40_RTD_36CH driver;
     QString result;
-    const bool opened = link == SimEndpoint::Link::Tcp
-                            ? driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result)
-                            : driver.Open(ToolComm::serialKind(), sim.address(), QString::number(Baud), result);
+    const bool opened =
+        link == SimEndpoint::Link::Tcp
+            ? driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result)
+            : driver.Open(ToolComm::serialKind(), sim.address(), QString::number(Baud), result);
     if (!opened)
         return {};
     QList<Struct_Channel> channels;

@@ -21,6 +21,8 @@ ModelDescription pn3aModel()
     ModelDescription d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Thermistor,
                                                                {Vocabulary::Serial, Vocabulary::Network});
     d.functions = QStringList{Rt, Tr, Other};
+    d.editable = {{{Rt, Tr}, {A, B, C, D}}};
+    d.otherEditable = {A, B};
     return d;
 }
 
@@ -60,13 +62,6 @@ bool CollectionPN3A::acceptsModel(const QString &model) const
     return model.startsWith(QLatin1String("PN")) && model.mid(4, 1) == QLatin1String("N");
 }
 
-QList<bool> CollectionPN3A::GetEditableColumns(QString function)
-{
-    if (convertsByPolynomial(function))
-        return editable({A, B, C, D});
-    return editable({A, B});
-}
-
 bool CollectionPN3A::getConversionMethod(QString &method)
 {
     QString reply;
@@ -79,9 +74,9 @@ bool CollectionPN3A::getConversionMethod(QString &method)
 bool CollectionPN3A::setConversion(QString method)
 {
     QString reply;
-    return exchange(
-        ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(codeOf(method) << 8, 4)),
-        reply, Tries::times(3));
+    return exchange(ModbusFrame::writeRegisters(MultiChannelRegister::Conversion,
+                                                ModbusFrame::hex(codeOf(method) << 8, 4)),
+                    reply, Tries::times(3));
 }
 
 bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)
@@ -125,15 +120,17 @@ bool CollectionPN3A::getOtherCoefficients(int index, float &a, float &b)
 bool CollectionPN3A::setOtherCoefficients(int index, float a, float b)
 {
     QString reply;
-    return index >= 0 && exchange(ModbusFrame::writeRegisters(coefficientBlock(index), FloatToHex(a) + FloatToHex(b)),
-                                  reply, Tries::times(3));
+    return index >= 0 &&
+           exchange(ModbusFrame::writeRegisters(coefficientBlock(index), FloatToHex(a) + FloatToHex(b)),
+                    reply, Tries::times(3));
 }
 
 bool CollectionPN3A::GetCoefficient(Struct_Channel &channel)
 {
     if (convertsByPolynomial(channel.Range)) {
-        return readCoefficients(channel, {A, B, C, D},
-                                [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
+        return readCoefficients(channel, {A, B, C, D}, [this](int index, QList<double> &values) {
+            return getCalibrationList(index, values);
+        });
     }
     return readCoefficients(channel, {A, B}, [this](int index, QList<double> &values) {
         float a = 0, b = 0;

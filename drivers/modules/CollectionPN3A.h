@@ -12,7 +12,6 @@ class CollectionPN3A : public CollectionMultiChannel
 public:
     CollectionPN3A();
 
-    QList<bool> GetEditableColumns(QString function) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;

@@ -48,8 +48,9 @@ bool CollectionPN3B::SetChannel(QList<Struct_Channel> channels, QString &error)
 
 bool CollectionPN3B::GetCoefficient(Struct_Channel &channel)
 {
-    return readCoefficients(channel, {R0, A, B, C},
-                            [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
+    return readCoefficients(channel, {R0, A, B, C}, [this](int index, QList<double> &values) {
+        return getCalibrationList(index, values);
+    });
 }
 
 bool CollectionPN3B::SetCoefficient(Struct_Channel channel)

@@ -18,13 +18,15 @@ constexpr int Channels = 16;
 
 ModelDescription kv40_12_4Model()
 {
-    ModelDescription d = CollectionMultiChannel::familyChoices(
-        Channels, Vocabulary::Thermistor, {Vocabulary::Serial, Vocabulary::Network});
+    ModelDescription d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Thermistor,
+                                                               {Vocabulary::Serial, Vocabulary::Network});
     d.typesByChannel = {{1, ThermistorChannels, {Vocabulary::Thermistor}},
                         {ThermistorChannels + 1, Channels, {Vocabulary::Humidity}}};
     d.unitsByType.insert(Vocabulary::Humidity, {RelativeHumidity});
     d.functionsByType.insert(Vocabulary::Humidity, {Auto});
     d.functions = QStringList{Rt, Tr, Other};
+    d.editable = {{{Rt, Tr}, {A, B, C, D}}};
+    d.otherEditable = {OffsetM, OffsetB};
     return d;
 }
 
@@ -53,19 +55,13 @@ CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
     describeModel(Model);
 }
 
-QList<bool> CollectionKV40_12NTC_4RH::GetEditableColumns(QString function)
-{
-    if (convertsByPolynomial(function))
-        return editable({A, B, C, D});
-    return editable({OffsetM, OffsetB});
-}
-
 bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpChannels(
-        channels, error,
-        {{[this](const QList<Struct_Channel> &c) { return setConversion(c); }, QStringLiteral("Set Range Error！")},
-         {[this](const QList<Struct_Channel> &c) { return setChannelState(c); }, QStringLiteral("Set State Error！")}});
+    return setUpChannels(channels, error,
+                         {{[this](const QList<Struct_Channel> &c) { return setConversion(c); },
+                           QStringLiteral("Set Range Error！")},
+                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
+                           QStringLiteral("Set State Error！")}});
 }
 
 bool CollectionKV40_12NTC_4RH::setConversion(QList<Struct_Channel> channels)
@@ -139,8 +135,9 @@ bool CollectionKV40_12NTC_4RH::setLinear(int index, double m, double b)
 bool CollectionKV40_12NTC_4RH::GetCoefficient(Struct_Channel &channel)
 {
     if (convertsByPolynomial(channel.Range)) {
-        return readCoefficients(channel, {A, B, C, D},
-                                [this](int index, QList<double> &values) { return getCalibrationList(index, values); });
+        return readCoefficients(channel, {A, B, C, D}, [this](int index, QList<double> &values) {
+            return getCalibrationList(index, values);
+        });
     }
     return readCoefficients(channel, {OffsetM, OffsetB}, [this](int index, QList<double> &values) {
         double m = 0, b = 0;
@@ -158,6 +155,7 @@ bool CollectionKV40_12NTC_4RH::SetCoefficient(Struct_Channel channel)
             return setCalibration(index, v.at(0), v.at(1), v.at(2), v.at(3));
         });
     }
-    return writeCoefficients(channel, {OffsetM, OffsetB},
-                             [this](int index, const QList<double> &v) { return setLinear(index, v.at(0), v.at(1)); });
+    return writeCoefficients(channel, {OffsetM, OffsetB}, [this](int index, const QList<double> &v) {
+        return setLinear(index, v.at(0), v.at(1));
+    });
 }

@@ -12,7 +12,6 @@ class CollectionKV40_12NTC_4RH : public CollectionMultiChannel
 public:
     CollectionKV40_12NTC_4RH();
 
-    QList<bool> GetEditableColumns(QString function) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;

@@ -71,11 +71,13 @@ bool CollectionKV40_RTD_36CH::setRate(const QString &rate)
 
 bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpChannels(
-        channels, error,
-        {{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); }, QStringLiteral("Set Wire Error！")},
-         {[this](const QList<Struct_Channel> &c) { return setTypeBlock(c); }, QStringLiteral("Set Range Error！")},
-         {[this](const QList<Struct_Channel> &c) { return setChannelState(c); }, QStringLiteral("Set State Error！")}});
+    return setUpChannels(channels, error,
+                         {{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); },
+                           QStringLiteral("Set Wire Error！")},
+                          {[this](const QList<Struct_Channel> &c) { return setTypeBlock(c); },
+                           QStringLiteral("Set Range Error！")},
+                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
+                           QStringLiteral("Set State Error！")}});
 }
 
 bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
@@ -113,10 +115,10 @@ bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
 bool CollectionKV40_RTD_36CH::getCalibration24(int index, QList<double> &values)
 {
     QString reply;
-    if (index < 0 ||
-        !exchange(ModbusFrame::readRegisters(KvRtd36Register::Coefficients + CoefficientRegisters * uint(index),
-                                             CoefficientRegisters),
-                  reply))
+    if (index < 0 || !exchange(ModbusFrame::readRegisters(KvRtd36Register::Coefficients +
+                                                              CoefficientRegisters * uint(index),
+                                                          CoefficientRegisters),
+                               reply))
         return false;
     values.clear();
     for (int k = 0; k < CoefficientOrder.size(); ++k)
@@ -131,19 +133,21 @@ bool CollectionKV40_RTD_36CH::setCalibration24(int index, const QList<double> &v
         data += DoubleToHex(value);
     QString reply;
     return index >= 0 && values.size() == CoefficientOrder.size() &&
-           exchange(ModbusFrame::writeRegisters(KvRtd36Register::Coefficients + CoefficientRegisters * uint(index),
-                                                data),
+           exchange(ModbusFrame::writeRegisters(
+                        KvRtd36Register::Coefficients + CoefficientRegisters * uint(index), data),
                     reply, Tries::times(3));
 }
 
 bool CollectionKV40_RTD_36CH::GetCoefficient(Struct_Channel &channel)
 {
-    return readCoefficients(channel, CoefficientOrder,
-                            [this](int index, QList<double> &values) { return getCalibration24(index, values); });
+    return readCoefficients(channel, CoefficientOrder, [this](int index, QList<double> &values) {
+        return getCalibration24(index, values);
+    });
 }
 
 bool CollectionKV40_RTD_36CH::SetCoefficient(Struct_Channel channel)
 {
-    return writeCoefficients(channel, CoefficientOrder,
-                             [this](int index, const QList<double> &values) { return setCalibration24(index, values); });
+    return writeCoefficients(channel, CoefficientOrder, [this](int index, const QList<double> &values) {
+        return setCalibration24(index, values);
+    });
 }

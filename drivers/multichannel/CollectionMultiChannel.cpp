@@ -1,8 +1,8 @@
 #include "CollectionMultiChannel.h"
 
 #include "ModbusBlockFrame.h"
-#include "ToolComm.h"
 #include "Pacing.h"
+#include "ToolComm.h"
 #include "Vocabulary.h"
 
 #include <QDebug>
@@ -164,11 +164,13 @@ bool CollectionMultiChannel::hasChannel(quint32 number)
     return GetChannelNumbers().contains(QString::number(number));
 }
 
-bool CollectionMultiChannel::readCoefficients(Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+bool CollectionMultiChannel::readCoefficients(Struct_Channel &channel,
+                                              const QList<Coefficients::Field> &fields,
                                               const std::function<bool(int, QList<double> &)> &read)
 {
     QList<double> values;
-    if (!hasChannel(channel.Number) || !read(int(channel.Number) - 1, values) || values.size() != fields.size())
+    if (!hasChannel(channel.Number) || !read(int(channel.Number) - 1, values) ||
+        values.size() != fields.size())
         return false;
     const QString zero = QStringLiteral("0");
     channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
@@ -180,7 +182,8 @@ bool CollectionMultiChannel::readCoefficients(Struct_Channel &channel, const QLi
     return true;
 }
 
-bool CollectionMultiChannel::writeCoefficients(const Struct_Channel &channel, const QList<Coefficients::Field> &fields,
+bool CollectionMultiChannel::writeCoefficients(const Struct_Channel &channel,
+                                               const QList<Coefficients::Field> &fields,
                                                const std::function<bool(int, const QList<double> &)> &write)
 {
     if (!hasChannel(channel.Number))
@@ -226,8 +229,8 @@ bool CollectionMultiChannel::setUpChannels(const QList<Struct_Channel> &channels
     return true;
 }
 
-QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
-                                                             const QString &function)
+QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked,
+                                                             const QString &type, const QString &function)
 {
     QList<Struct_Channel> wanted = asked;
     if (wanted.isEmpty()) {
@@ -303,7 +306,8 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     return false;
 }
 
-bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)
+bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &sendFailure,
+                                         QList<double> &values)
 {
     if (Address.isEmpty() || count < 0)
         return false;
@@ -351,10 +355,10 @@ bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, dou
     if (index < 0)
         return false;
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
-                                                DoubleToHex(c1) + DoubleToHex(c2) + DoubleToHex(c3) +
-                                                    DoubleToHex(c4)),
-                    reply, Tries::times(3));
+    return exchange(
+        ModbusFrame::writeRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
+                                    DoubleToHex(c1) + DoubleToHex(c2) + DoubleToHex(c3) + DoubleToHex(c4)),
+        reply, Tries::times(3));
 }
 
 bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
@@ -397,9 +401,9 @@ bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QLis
         codes[int(channel.Number) - 1] = code(channel);
     }
     QString reply;
-    return exchange(
-        ModbusFrame::writeRegisters(reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
-        reply, Tries::times(3));
+    return exchange(ModbusFrame::writeRegisters(
+                        reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
+                    reply, Tries::times(3));
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)

@@ -8,8 +8,8 @@
 // A driver of the family hands its register bases in a MultiChannelRegisters row; nothing of the
 // link is process-wide.
 
-#include "CollectionModbus.h"
 #include "Coefficients.h"
+#include "CollectionModbus.h"
 
 // Registers of the family beyond the common settings block.
 namespace MultiChannelRegister {
@@ -78,8 +78,14 @@ public:
     bool getBlock(uint start, int count, QList<double> &values);
     // One bulk reply of `expectedLength` bytes (RTU, CRC included) by the framing: frame = the
     // reply without CRC or Modbus TCP header.
-    bool ReadChannelRTU(int expectedLength, QByteArray &frame) { return readChannel(true, expectedLength, frame); }
-    bool ReadChannelTCP(int expectedLength, QByteArray &frame) { return readChannel(false, expectedLength, frame); }
+    bool ReadChannelRTU(int expectedLength, QByteArray &frame)
+    {
+        return readChannel(true, expectedLength, frame);
+    }
+    bool ReadChannelTCP(int expectedLength, QByteArray &frame)
+    {
+        return readChannel(false, expectedLength, frame);
+    }
 
     // Code texts of the wiring and platinum function blocks, both ways.
     static int wireCode(const QString &wire);

@@ -63,11 +63,14 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::newRow("PN3A pty") << false << SimEndpoint::Link::Pty << QByteArray("PN3AN-4CH") << true;
         QTest::newRow("PN3A tcp") << false << SimEndpoint::Link::Tcp << QByteArray("PN3AN-4CH") << true;
-        QTest::newRow("PN3A, platinum letter") << false << SimEndpoint::Link::Tcp << QByteArray("PN3AR-4CH") << false;
-        QTest::newRow("PN3A, logger text") << false << SimEndpoint::Link::Tcp << QByteArray("DAQ-KV4012") << false;
+        QTest::newRow("PN3A, platinum letter")
+            << false << SimEndpoint::Link::Tcp << QByteArray("PN3AR-4CH") << false;
+        QTest::newRow("PN3A, logger text")
+            << false << SimEndpoint::Link::Tcp << QByteArray("DAQ-KV4012") << false;
         QTest::newRow("PN3B pty") << true << SimEndpoint::Link::Pty << QByteArray("PN3BR-4CH") << true;
         QTest::newRow("PN3B tcp") << true << SimEndpoint::Link::Tcp << QByteArray("PN3BR-4CH") << true;
-        QTest::newRow("PN3B, thermistor letter") << true << SimEndpoint::Link::Tcp << QByteArray("PN3BN-4CH") << false;
+        QTest::newRow("PN3B, thermistor letter")
+            << true << SimEndpoint::Link::Tcp << QByteArray("PN3BN-4CH") << false;
     }
     void identification()
     {
@@ -146,8 +149,9 @@ private slots:
         o.peer.sim->setRegisters(Conversion, {code});
         QList<Struct_Channel> channels;
         QVERIFY(o.driver->GetChannel(channels));
-        QCOMPARE(described(channels), (QStringList{"1 热敏电阻 " + method + " Auto ℃", "2 热敏电阻 " + method + " Auto ℃",
-                                                  "3 热敏电阻 " + method + " Auto ℃", "4 热敏电阻 " + method + " Auto ℃"}));
+        QCOMPARE(described(channels),
+                 (QStringList{"1 热敏电阻 " + method + " Auto ℃", "2 热敏电阻 " + method + " Auto ℃",
+                              "3 热敏电阻 " + method + " Auto ℃", "4 热敏电阻 " + method + " Auto ℃"}));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103000b0001")});
         channels = {ntc(2, Rt, Ohm), ntc(4, Rt)};
         QVERIFY(o.driver->GetChannel(channels));
@@ -187,9 +191,11 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("two methods") << QList<Struct_Channel>{ntc(1, Rt), ntc(2, Tr)}
                                      << QStringLiteral("通道功能不许超过1个！");
-        QTest::newRow("platinum") << QList<Struct_Channel>{ntc(1, Rt), channel(3, Platinum, Rt, Auto, Celsius)}
+        QTest::newRow("platinum") << QList<Struct_Channel>{ntc(1, Rt),
+                                                           channel(3, Platinum, Rt, Auto, Celsius)}
                                   << QStringLiteral("3:Type Error！");
-        QTest::newRow("wiring") << QList<Struct_Channel>{channel(2, Thermistor, Rt, Vocabulary::FourWire, Celsius)}
+        QTest::newRow("wiring") << QList<Struct_Channel>{channel(2, Thermistor, Rt, Vocabulary::FourWire,
+                                                                 Celsius)}
                                 << QStringLiteral("2:Wire Error！");
         QTest::newRow("channel 5") << QList<Struct_Channel>{ntc(5, Rt)} << QStringLiteral("5:Type Error！");
         QTest::newRow("none") << QList<Struct_Channel>{} << QStringLiteral("No Channel！");
@@ -227,7 +233,8 @@ private slots:
         QCOMPARE(o.peer.sim->writes().last().second.size(), 4);
         Struct_Channel back = ntc(2, Other);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B}), QStringList({Coefficients::text(2.5), Coefficients::text(0.125)}));
+        QCOMPARE(QStringList({back.A, back.B}),
+                 QStringList({Coefficients::text(2.5), Coefficients::text(0.125)}));
 
         Struct_Channel poly = ntc(3, Rt);
         QVERIFY(o.driver->GetCoefficient(poly));
@@ -243,9 +250,11 @@ private slots:
         QVERIFY(!o.driver->GetCoefficient(outside));
         QVERIFY(!o.driver->SetCoefficient(outside));
         QVERIFY(o.peer.requests().isEmpty());
-        QCOMPARE(o.driver->GetEditableColumns(Other), Coefficients::editable({Coefficients::A, Coefficients::B}));
-        QCOMPARE(o.driver->GetEditableColumns(Tr), Coefficients::editable({Coefficients::A, Coefficients::B,
-                                                                             Coefficients::C, Coefficients::D}));
+        QCOMPARE(o.driver->GetEditableColumns(Other),
+                 Coefficients::editable({Coefficients::A, Coefficients::B}));
+        QCOMPARE(
+            o.driver->GetEditableColumns(Tr),
+            Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}));
     }
 
     void pn3aScans()
@@ -272,8 +281,8 @@ private slots:
         CollectionPN3B driver;
         QList<Struct_Channel> channels;
         QVERIFY(driver.GetChannel(channels));
-        QCOMPARE(described(channels), (QStringList{"1 铂电阻 CVD Auto ℃", "2 铂电阻 CVD Auto ℃", "3 铂电阻 CVD Auto ℃",
-                                                  "4 铂电阻 CVD Auto ℃"}));
+        QCOMPARE(described(channels), (QStringList{"1 铂电阻 CVD Auto ℃", "2 铂电阻 CVD Auto ℃",
+                                                   "3 铂电阻 CVD Auto ℃", "4 铂电阻 CVD Auto ℃"}));
         QString error = QStringLiteral("kept");
         QVERIFY(driver.SetChannel({pt(1), pt(4, Ohm)}, error));
         QCOMPARE(error, QStringLiteral("kept"));
@@ -282,8 +291,9 @@ private slots:
         QVERIFY(!driver.SetChannel({channel(3, Platinum, Cvd, Vocabulary::TwoWire, Celsius)}, error));
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
         QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, false, false, false, true}));
-        QCOMPARE(driver.GetEditableColumns(QStringLiteral("anything")),
-                 Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0}));
+        QCOMPARE(
+            driver.GetEditableColumns(QStringLiteral("anything")),
+            Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0}));
         QCOMPARE(driver.GetCommunicationList(), QStringList{Vocabulary::Serial});
     }
 
@@ -322,12 +332,13 @@ private slots:
         QVERIFY(o.driver->SetCoefficient(four));
         QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c9));
         QCOMPARE(o.peer.sim->writes().last().second.size(), 16);
-        QCOMPARE(o.peer.sim->bytes(0x00c9, 4).toHex(), QByteArray::fromHex(Collection::DoubleToHex(100).toLatin1()).toHex());
+        QCOMPARE(o.peer.sim->bytes(0x00c9, 4).toHex(),
+                 QByteArray::fromHex(Collection::DoubleToHex(100).toLatin1()).toHex());
         Struct_Channel back = pt(4);
         QVERIFY(o.driver->GetCoefficient(back));
         QCOMPARE(QStringList({back.R0, back.A, back.B, back.C}),
-                 QStringList({Coefficients::text(100), Coefficients::text(3.9083e-3), Coefficients::text(-5.775e-7),
-                              Coefficients::text(-4.183e-12)}));
+                 QStringList({Coefficients::text(100), Coefficients::text(3.9083e-3),
+                              Coefficients::text(-5.775e-7), Coefficients::text(-4.183e-12)}));
     }
 
     void pn3bSettingsPair()

@@ -74,8 +74,10 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QByteArray>("crc");
-        QTest::newRow("01 03 00 01 00 01") << QByteArray::fromHex("010300010001") << QByteArray::fromHex("d5ca");
-        QTest::newRow("00 03 00 01 00 01") << QByteArray::fromHex("000300010001") << QByteArray::fromHex("d41b");
+        QTest::newRow("01 03 00 01 00 01")
+            << QByteArray::fromHex("010300010001") << QByteArray::fromHex("d5ca");
+        QTest::newRow("00 03 00 01 00 01")
+            << QByteArray::fromHex("000300010001") << QByteArray::fromHex("d41b");
         QTest::newRow("nothing") << QByteArray() << QByteArray::fromHex("ffff");
     }
     void frames()
@@ -97,14 +99,16 @@ private slots:
         QTest::addColumn<bool>("rtuFraming");
         QTest::addColumn<QStringList>("probes");
         const QString modelAt05 = QStringLiteral("050300110005");
-        QTest::newRow("pty rtu at 05") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << true << 5 << true
-                                       << QStringList{rtuRequest("000300010001"), rtuRequest(modelAt05)};
+        QTest::newRow("pty rtu at 05")
+            << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << true << 5 << true
+            << QStringList{rtuRequest("000300010001"), rtuRequest(modelAt05)};
         QTest::newRow("tcp, rtu frames stay rtu")
             << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Auto) << true << 1 << true
             << QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")};
-        QTest::newRow("tcp, mbap only") << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << true << 1 << false
-                                        << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"),
-                                                       tcpRequest("000300010001"), tcpRequest("010300110005")};
+        QTest::newRow("tcp, mbap only")
+            << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << true << 1 << false
+            << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"), tcpRequest("000300010001"),
+                           tcpRequest("010300110005")};
         QTest::newRow("tcp, mbap only, answers at 01 alone")
             << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << false << 1 << false
             << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"), tcpRequest("000300010001"),
@@ -143,8 +147,10 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("result");
-        QTest::newRow("silent peer") << "silent" << "Address Error";
-        QTest::newRow("foreign model") << "model" << "ID Error";
+        QTest::newRow("silent peer") << "silent"
+                                     << "Address Error";
+        QTest::newRow("foreign model") << "model"
+                                       << "ID Error";
     }
     void openFailures()
     {
@@ -171,7 +177,8 @@ private slots:
         server.close();
         CollectionKV40_12NTC_4RH driver;
         QString result;
-        QVERIFY(!driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(port), result));
+        QVERIFY(!driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(port),
+                             result));
         QCOMPARE(result, QStringLiteral("Open Error"));
     }
 
@@ -194,9 +201,9 @@ private slots:
         QString result;
         QVERIFY(peer.open(*driver, result));
         QString message;
-        QVERIFY(driver->SetSystemInfo(QStringLiteral("05"), QStringLiteral("9600"), QStringLiteral("192.168.1.150"),
-                                      QStringLiteral("255.255.255.0"), QStringLiteral("5000"), QStringLiteral("0"),
-                                      message));
+        QVERIFY(driver->SetSystemInfo(QStringLiteral("05"), QStringLiteral("9600"),
+                                      QStringLiteral("192.168.1.150"), QStringLiteral("255.255.255.0"),
+                                      QStringLiteral("5000"), QStringLiteral("0"), message));
         QCOMPARE(driver->deviceAddress(), QStringLiteral("01")); // takes effect after the restart
         QVERIFY(driver->Close());
         peer.sim->restart();
@@ -301,7 +308,7 @@ private slots:
         QCOMPARE(defaultBaud, QStringLiteral("9600"));
         QCOMPARE(driver.GetMinInterval(QStringLiteral("标准"), 16), 0.1);
         QCOMPARE(driver.GetEditableColumns(Tr), Coefficients::editable({Coefficients::A, Coefficients::B,
-                                                                         Coefficients::C, Coefficients::D}));
+                                                                        Coefficients::C, Coefficients::D}));
         QCOMPARE(driver.GetEditableColumns(Auto),
                  Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB}));
         QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, true, true, true, true}));
@@ -315,8 +322,9 @@ private slots:
         QVERIFY(o.opened);
         QString serial, version, address, baud, ip, mask, port, filtering;
         QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-                 QStringList({"DAQ-KV4012", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
+        QCOMPARE(
+            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+            QStringList({"DAQ-KV4012", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
 
         QString message;
         QVERIFY(o.driver->SetSystemInfo("07", "19200", "10.0.0.2", "255.0.0.0", "502", "3", message));
@@ -381,9 +389,10 @@ private slots:
         QStringList got;
         for (const Struct_Channel &c : read)
             got << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-        QCOMPARE(got, (QStringList{"1 热敏电阻 R(T) Auto ℃", "3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω",
-                                   "13 湿度 Auto Auto %RH", "14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH",
-                                   "16 湿度 Auto Auto %RH"}));
+        QCOMPARE(got,
+                 (QStringList{"1 热敏电阻 R(T) Auto ℃", "3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω",
+                              "13 湿度 Auto Auto %RH", "14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH",
+                              "16 湿度 Auto Auto %RH"}));
     }
 
     void channelSetupRefused_data()
@@ -394,7 +403,8 @@ private slots:
         QTest::newRow("17, no such channel") << thermistor(17, Rt) << "17:Type Error！";
         QTest::newRow("0, no such channel") << thermistor(0, Rt) << "0:Type Error！";
         QTest::newRow("function") << thermistor(2, QStringLiteral("ITS90")) << "2:Range Error！";
-        QTest::newRow("wiring") << channel(2, Thermistor, Rt, Vocabulary::FourWire, Celsius) << "2:Wire Error！";
+        QTest::newRow("wiring") << channel(2, Thermistor, Rt, Vocabulary::FourWire, Celsius)
+                                << "2:Wire Error！";
         QTest::newRow("unit") << thermistor(2, Rt, Rh) << "2:Unit Error！";
     }
     void channelSetupRefused()
@@ -420,7 +430,7 @@ private slots:
         Struct_Channel c = thermistor(3, Rt);
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{link == SimEndpoint::Link::Pty ? rtuRequest("010300b90010")
-                                                                              : rtuRequest("010300b90010")});
+                                                                               : rtuRequest("010300b90010")});
         QCOMPARE(c.A, Coefficients::text(ModbusSim::channelCoefficient(2, 0)));
         QCOMPARE(c.D, Coefficients::text(ModbusSim::channelCoefficient(2, 3)));
         QCOMPARE(c.R0, QStringLiteral("0"));
@@ -434,8 +444,8 @@ private slots:
         Struct_Channel back = thermistor(3, Tr);
         QVERIFY(o.driver->GetCoefficient(back));
         QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
-                 QStringList({Coefficients::text(1.125e-3), Coefficients::text(-2.5e-4), Coefficients::text(3.0e-7),
-                              Coefficients::text(0)}));
+                 QStringList({Coefficients::text(1.125e-3), Coefficients::text(-2.5e-4),
+                              Coefficients::text(3.0e-7), Coefficients::text(0)}));
 
         Struct_Channel line = thermistor(4, Other);
         line.Offset_M = 1.5f;

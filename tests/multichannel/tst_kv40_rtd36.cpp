@@ -22,8 +22,8 @@ const QString FourWire = Vocabulary::FourWire;
 
 using OpenedRtd = Opened<CollectionKV40_RTD_36CH>;
 
-Struct_Channel pt(quint32 number, const QString &unit = Celsius, const QString &function = QStringLiteral("ITS90"),
-                  const QString &wire = FourWire)
+Struct_Channel pt(quint32 number, const QString &unit = Celsius,
+                  const QString &function = QStringLiteral("ITS90"), const QString &wire = FourWire)
 {
     return channel(number, Platinum, function, wire, unit);
 }
@@ -58,8 +58,10 @@ private slots:
         QTest::newRow("pty rtu") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << 1 << true;
         QTest::newRow("tcp rtu frames") << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Auto) << 1 << true;
         QTest::newRow("tcp mbap") << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << 1 << false;
-        QTest::newRow("pty rtu, logger at 05") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << 5 << true;
-        QTest::newRow("tcp mbap, logger at 05") << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << 5 << false;
+        QTest::newRow("pty rtu, logger at 05")
+            << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << 5 << true;
+        QTest::newRow("tcp mbap, logger at 05")
+            << SimEndpoint::Link::Tcp << int(ModbusSimFraming::Tcp) << 5 << false;
     }
     void bulkRead()
     {
@@ -80,8 +82,7 @@ private slots:
         QVERIFY(o.driver->ReadValues(values));
         QCOMPARE(values, temperatures({1, 2, 36}));
         const QString request = QString::asprintf("%02X", address) + QStringLiteral("0300410090");
-        QCOMPARE(o.peer.requests(),
-                 QStringList{rtuFraming ? rtuRequest(request) : tcpRequest(request)});
+        QCOMPARE(o.peer.requests(), QStringList{rtuFraming ? rtuRequest(request) : tcpRequest(request)});
 
         // Mixed units: temperatures first, then resistances.
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(3, Ohm), pt(4)}));
@@ -122,7 +123,8 @@ private slots:
         QTest::addColumn<bool>("from01");
         QTest::addColumn<int>("cut");
         QTest::addColumn<int>("lengthError");
-        QTest::newRow("rtu reply from 01, logger at 05") << int(ModbusSimFraming::Auto) << 5 << true << 0 << 0;
+        QTest::newRow("rtu reply from 01, logger at 05")
+            << int(ModbusSimFraming::Auto) << 5 << true << 0 << 0;
         QTest::newRow("tcp frame cut short") << int(ModbusSimFraming::Tcp) << 1 << false << 16 << 0;
         QTest::newRow("tcp length too long") << int(ModbusSimFraming::Tcp) << 1 << false << 0 << 4;
     }
@@ -173,8 +175,9 @@ private slots:
         peer.endpoint->setPaced(true);
         CollectionKV40_RTD_36CH driver;
         QString result;
-        QVERIFY2(driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
-                 qPrintable(result));
+        QVERIFY2(
+            driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
+            qPrintable(result));
         QCOMPARE(peer.endpoint->ptyBaud(), 2400);
         QList<Struct_Channel> all;
         for (quint32 number = 1; number <= 36; ++number)
@@ -267,8 +270,9 @@ private slots:
         Struct_Channel back = pt(3);
         QVERIFY(o.driver->GetCoefficient(back));
         QCOMPARE(QStringList({back.R0, back.A, back.B, back.C, back.A4, back.B4}),
-                 QStringList({Coefficients::text(100.5), Coefficients::text(3.9e-3), Coefficients::text(-5.7e-7),
-                              Coefficients::text(-4.1e-12), Coefficients::text(1.5e-5), Coefficients::text(-2.5e-6)}));
+                 QStringList({Coefficients::text(100.5), Coefficients::text(3.9e-3),
+                              Coefficients::text(-5.7e-7), Coefficients::text(-4.1e-12),
+                              Coefficients::text(1.5e-5), Coefficients::text(-2.5e-6)}));
     }
 
     void baudList()
@@ -276,7 +280,8 @@ private slots:
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QString message;
-        QVERIFY(o.driver->SetSystemInfo("01", "230400", "192.168.1.150", "255.255.255.0", "5000", "0", message));
+        QVERIFY(
+            o.driver->SetSystemInfo("01", "230400", "192.168.1.150", "255.255.255.0", "5000", "0", message));
         QCOMPARE(o.peer.sim->registers(0x0002, 1), QVector<quint16>{0x0800});
         QString serial, version, address, baud, ip, mask, port, filtering;
         QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
