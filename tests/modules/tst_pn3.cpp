@@ -341,6 +341,27 @@ private slots:
                               Coefficients::text(-5.775e-7), Coefficients::text(-4.183e-12)}));
     }
 
+    // A peer sending bytes without end: every call fails, nothing crashes.
+    void garbagePeer()
+    {
+        Opened<CollectionPN3A> a(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
+        Opened<CollectionPN3B> b(ModbusSim::pn3b(), SimEndpoint::Link::Tcp);
+        QVERIFY(a.opened && b.opened);
+        a.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
+        b.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
+        QList<Struct_Channel> channels;
+        QVERIFY(!a.driver->GetChannel(channels));
+        Struct_Channel c = ntc(1, Other);
+        QVERIFY(!a.driver->GetCoefficient(c));
+        Struct_Channel p = pt(1);
+        QVERIFY(!b.driver->GetCoefficient(p));
+        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)}));
+        QList<double> values;
+        QVERIFY(!b.driver->ReadValues(values));
+        a.driver->Close();
+        b.driver->Close();
+    }
+
     void pn3bSettingsPair()
     {
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), SimEndpoint::Link::Pty);

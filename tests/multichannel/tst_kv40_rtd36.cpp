@@ -275,6 +275,34 @@ private slots:
                               Coefficients::text(1.5e-5), Coefficients::text(-2.5e-6)}));
     }
 
+    // A peer sending bytes without end: every call fails within its limit, nothing crashes.
+    void garbagePeer_data()
+    {
+        QTest::addColumn<int>("framing");
+        QTest::newRow("rtu") << int(ModbusSimFraming::Auto);
+        QTest::newRow("mbap") << int(ModbusSimFraming::Tcp);
+    }
+    void garbagePeer()
+    {
+        QFETCH(int, framing);
+        OpenedRtd o(rtdSim([&](ModbusSimDialect &d) { d.framing = ModbusSimFraming(framing); }),
+                    SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36, Ohm)}));
+        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
+        QElapsedTimer timer;
+        timer.start();
+        QList<double> values;
+        QVERIFY(!o.driver->ReadValues(values));
+        QVERIFY(values.isEmpty());
+        QList<Struct_Channel> channels;
+        QVERIFY(!o.driver->GetChannel(channels));
+        Struct_Channel c = pt(2);
+        QVERIFY(!o.driver->GetCoefficient(c));
+        QVERIFY(timer.elapsed() < 30000);
+        o.driver->Close();
+    }
+
     void baudList()
     {
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
