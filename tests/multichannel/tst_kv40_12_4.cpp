@@ -238,6 +238,28 @@ private slots:
         QCOMPARE(o.peer.requests().size(), 3);
     }
 
+    // A reply whose CRC fails is never data: the read takes the fresh reply of its next try.
+    void crcFailureIsNoData()
+    {
+        OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        const QByteArray badCrc =
+            QByteArray::fromHex("010308") + QByteArray(8, '\x11') + QByteArray::fromHex("0000");
+        o.peer.endpoint->injectGarbage(badCrc);
+        QList<double> values;
+        QVERIFY(o.driver->getTemp(4, 1, values));
+        QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(4)});
+        QCOMPARE(o.peer.requests().size(), 2);
+
+        o.peer.endpoint->clearLog();
+        o.peer.endpoint->injectGarbage(QByteArray::fromHex("010320") + QByteArray(32, '\x11') +
+                                       QByteArray::fromHex("0000"));
+        double c = 7.0;
+        QVERIFY(!o.driver->getCalibration(0, c, c, c, c)); // one try
+        QCOMPARE(c, 7.0);
+        QCOMPARE(o.peer.requests().size(), 1);
+    }
+
     void channelState32()
     {
         OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
