@@ -62,6 +62,18 @@ protected:
         return true;
     }
 };
+// The simulated logger answering the address probe with two registers instead of one.
+class TwoRegisterProbeSim : public ShortValueSim
+{
+protected:
+    bool serveOwn(const QByteArray &pdu, QByteArray &reply) override
+    {
+        if (pdu != QByteArray::fromHex("0300010001"))
+            return false;
+        reply = QByteArray::fromHex("0304") + QByteArray::fromHex("01000300");
+        return true;
+    }
+};
 } // namespace
 
 class Kv40_12_4Test : public QObject
@@ -167,6 +179,16 @@ private slots:
         QTRY_VERIFY(!driver.IsOpen()); // the close was requested
         if (fault == QLatin1String("silent"))
             QCOMPARE(peer.requests().size(), 4);
+    }
+
+    void twoRegisterProbeReplyIsNoAddress()
+    {
+        ModbusPeer peer(std::make_unique<TwoRegisterProbeSim>(), SimEndpoint::Link::Tcp);
+        CollectionKV40_12NTC_4RH driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, QStringLiteral("Address Error"));
+        QVERIFY(driver.deviceAddress().isEmpty());
     }
 
     void openWithoutListener()
