@@ -192,26 +192,39 @@ void ChannelConfigSet::Get_clicked()
     startDeviceWorker(Worker, [this] { therad_Get(); });
 }
 
-void ChannelConfigSet::therad_Get()
+bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
+                                     QString &message)
 {
-    QString message;
     QString identity;
     bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
     if (!ok) {
         message = identity;
     } else {
-        ReadChannels.clear();
         for (const Struct_Channel &channel : qAsConst(Channels)) {
-            Struct_Channel copy = channel;
-            if (!Driver->GetCoefficient(copy)) {
+            if (!step(channel)) {
                 ok = false;
-                message = tr("获取参数失败！");
+                message = failure;
                 break;
             }
-            ReadChannels.append(copy);
         }
     }
     Driver->Close();
+    return ok;
+}
+
+void ChannelConfigSet::therad_Get()
+{
+    QString message;
+    ReadChannels.clear();
+    const bool ok = runOnChannels(
+        [this](const Struct_Channel &channel) {
+            Struct_Channel copy = channel;
+            if (!Driver->GetCoefficient(copy))
+                return false;
+            ReadChannels.append(copy);
+            return true;
+        },
+        tr("获取参数失败！"), message);
     emit Get_signals(ok, message);
 }
 
@@ -324,20 +337,8 @@ void ChannelConfigSet::Set_clicked()
 void ChannelConfigSet::therad_Set()
 {
     QString message;
-    QString identity;
-    bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
-    if (!ok) {
-        message = identity;
-    } else {
-        for (const Struct_Channel &channel : qAsConst(Channels)) {
-            if (!Driver->SetCoefficient(channel)) {
-                ok = false;
-                message = tr("设置参数失败！");
-                break;
-            }
-        }
-    }
-    Driver->Close();
+    const bool ok = runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
+                                  tr("设置参数失败！"), message);
     emit Set_signals(ok, message);
 }
 

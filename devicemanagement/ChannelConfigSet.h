@@ -13,6 +13,8 @@
 #include <QDialog>
 #include <QPointer>
 
+#include <functional>
+
 class QPushButton;
 class QTableWidgetL;
 class QThread;
@@ -51,6 +53,10 @@ protected:
 
 private:
     void InitTable();
+    // Opens the link, runs step on every channel in order until one fails (message = failure, or
+    // the driver's text when the link does not open), and closes the link.
+    bool runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
+                       QString &message);
     void therad_Get();
     void therad_Set();
     void startBusy(const QString &text);
