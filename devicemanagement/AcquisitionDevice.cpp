@@ -278,11 +278,9 @@ bool AcquisitionDevice::inputsValid() const
            port <= LargestTcpPort;
 }
 
-void AcquisitionDevice::Save_clicked()
+void AcquisitionDevice::readEditor(Tool::Struct_Collection &device) const
 {
-    Tool::Struct_Collection device;
     device.Model = ui->comboBox_Mode->currentText();
-    device.Serial = ui->lineEdit_SerialNumber->text();
     device.SignalMode = Tool::TextToKey(ui->comboBox_Communication->currentText());
     if (device.SignalMode == ToolComm::networkKind()) {
         device.Signal1 = ui->lineEdit_Com->text();
@@ -296,6 +294,13 @@ void AcquisitionDevice::Save_clicked()
     }
     device.Rate = Tool::TextToKey(ui->comboBox_Rate->currentText());
     device.Interval = ui->lineEdit_Interval->text().toDouble();
+}
+
+void AcquisitionDevice::Save_clicked()
+{
+    Tool::Struct_Collection device;
+    readEditor(device);
+    device.Serial = ui->lineEdit_SerialNumber->text();
 
     if (device.Serial.isEmpty()) {
         Prompt::instance().warning(this, WarningTitle, tr("请先输入序列号！"));
@@ -392,20 +397,7 @@ void AcquisitionDevice::Test_clicked()
         Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
         return;
     }
-    TestDevice.Model = ui->comboBox_Mode->currentText();
-    TestDevice.SignalMode = Tool::TextToKey(ui->comboBox_Communication->currentText());
-    if (TestDevice.SignalMode == ToolComm::serialKind()) {
-        TestDevice.Signal1 = ui->comboBox_Com->currentText();
-        TestDevice.Signal2 = ui->comboBox_BaudRate->currentText();
-    } else if (TestDevice.SignalMode == ToolComm::networkKind()) {
-        TestDevice.Signal1 = ui->lineEdit_Com->text();
-        TestDevice.Signal2 = ui->lineEdit_BaudRate->text();
-    } else {
-        TestDevice.Signal1 = ui->comboBox_BLE->currentText();
-        TestDevice.Signal2 = NoSecondSignal;
-    }
-    TestDevice.Rate = Tool::TextToKey(ui->comboBox_Rate->currentText());
-    TestDevice.Interval = ui->lineEdit_Interval->text().toDouble();
+    readEditor(TestDevice);
     if (TestDevice.Signal1.isEmpty() || TestDevice.Signal2.isEmpty()) {
         Prompt::instance().warning(this, WarningTitle, tr("连接信息错误！"));
         return;

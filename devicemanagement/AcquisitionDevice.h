@@ -55,6 +55,8 @@ private:
     void therad_GetData();
     void startBusy(const QString &text);
     void endBusy();
+    // Model, connection, rate and interval as the editor shows them.
+    void readEditor(Tool::Struct_Collection &device) const;
     void setIndicator(bool connected);
     bool indicatorConnected() const;
     // The model box shows the model whose driver filled the editor, and the user chose it.

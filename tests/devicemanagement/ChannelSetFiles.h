@@ -59,30 +59,31 @@ inline QJsonObject exchangeCells(const Tool::Struct_ChannelData &set, const QStr
     return cells;
 }
 
-// Runs make_xlsx.py; false when it failed.
-inline bool makeXlsx(const QString &path, const QJsonObject &options)
+// Runs python3 with the arguments; its standard output, or a null array on failure.
+inline QByteArray runPython(const QStringList &arguments)
 {
     QProcess python;
-    python.start(QStringLiteral("python3"),
-                 {QStringLiteral(TOVREL_DM_SCRIPTS "/make_xlsx.py"), path,
-                  QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))});
-    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
-        qWarning() << python.readAllStandardError();
-        return false;
-    }
-    return true;
-}
-
-// Runs a python3 program with arguments; its standard output, or a null array on failure.
-inline QByteArray runPython(const QString &program, const QStringList &arguments)
-{
-    QProcess python;
-    python.start(QStringLiteral("python3"), QStringList{QStringLiteral("-c"), program} + arguments);
+    python.start(QStringLiteral("python3"), arguments);
     if (!python.waitForFinished(60000) || python.exitCode() != 0) {
         qWarning() << python.readAllStandardError();
         return QByteArray();
     }
-    return python.readAllStandardOutput();
+    const QByteArray output = python.readAllStandardOutput();
+    return output.isNull() ? QByteArray("") : output;
+}
+
+// Runs a python3 program given as text with arguments; its standard output, or a null array.
+inline QByteArray runPython(const QString &program, const QStringList &arguments)
+{
+    return runPython(QStringList{QStringLiteral("-c"), program} + arguments);
+}
+
+// Runs make_xlsx.py; false when it failed.
+inline bool makeXlsx(const QString &path, const QJsonObject &options)
+{
+    return !runPython({QStringLiteral(TOVREL_DM_SCRIPTS "/make_xlsx.py"), path,
+                       QString::fromUtf8(QJsonDocument(options).toJson(QJsonDocument::Compact))})
+                .isNull();
 }
 
 } // namespace tovrel::test
