@@ -1,7 +1,8 @@
 #pragma once
 // Backups of "DAQ.db3", the automatic ones of the main window and the manual ones of the settings
 // page alike: a consistent copy made by SQLite itself on a connection of the calling thread, so
-// it may run on a worker while the GUI keeps its own connection open.
+// it may run on a worker while the GUI keeps its own connection open. Also the swap of a restored
+// copy into the database's place, made so that a crash at any moment leaves a whole database.
 
 #include <QDateTime>
 #include <QString>
@@ -12,7 +13,22 @@ namespace DatabaseBackup {
 QString targetName(const QString &folder, const QDateTime &time);
 
 // Copies the database file into target. Never overwrites: an existing target (a second backup
-// within the same minute) fails, as does a folder that cannot be written. Any thread.
+// within the same minute) fails, as does a folder that cannot be written. The copy is written
+// under a temporary name beside target and gets target's name only once it is complete and on
+// disk, so a killed backup never leaves a file that looks like a backup. Any thread.
 bool backup(const QString &database, const QString &target, QString &error);
+
+// Puts the complete file restored in the place of database in one atomic rename. The old
+// database is kept aside first (keptAsideName), so that some whole database exists at every
+// moment; the kept-aside file is removed once the swap is done. Call while no connection holds
+// database.
+bool replaceDatabase(const QString &restored, const QString &database);
+
+// The name under which replaceDatabase keeps the old database while it swaps.
+QString keptAsideName(const QString &database);
+
+// At start: when database is missing but a swap left its kept-aside file, that file goes back in
+// its place. True when it did so.
+bool recoverKeptAside(const QString &database);
 
 } // namespace DatabaseBackup

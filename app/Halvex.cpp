@@ -1,8 +1,10 @@
 #include "Halvex.h"
 
 #include "CjkFont.h"
+#include "Clock.h"
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
+#include "MailPassword.h"
 #include "PageFactory.h"
 #include "Prompt.h"
 #include "Struct_System.h"
@@ -17,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QSplashScreen>
 #include <QSqlQuery>
@@ -60,7 +63,9 @@ Halvex::Halvex(QWidget *parent)
     System = new Struct_System;
     if (!openDatabase())
         return;
-    loadSettings();
+    if (loadSwitches())
+        loadSettings();
+    MailPassword::moveStoredRow();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
     initStatusBar();
@@ -113,6 +118,9 @@ bool Halvex::connectDatabase()
     Database.setDatabaseName(DatabaseFile);
     if (!Database.open())
         return false;
+    // What is deleted or overwritten is zeroed in the file, so that a cleared value (a password
+    // an older version stored) does not linger in free space, nor in the backups.
+    QSqlQuery(QStringLiteral("PRAGMA secure_delete = ON"), Database);
     // SQLite opens lazily: a file that is no database (or a folder of that name) only fails at
     // the first statement, so one harmless read proves the file usable.
     QSqlQuery probe(Database);
@@ -121,6 +129,8 @@ bool Halvex::connectDatabase()
 
 bool Halvex::openDatabase()
 {
+    // A restore that was cut off between its steps left the old database kept aside.
+    DatabaseBackup::recoverKeptAside(DatabaseFile);
     if (!connectDatabase()) {
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
         return false;
@@ -132,12 +142,17 @@ bool Halvex::openDatabase()
     return true;
 }
 
-bool Halvex::loadSettings()
+bool Halvex::loadSwitches()
 {
     for (const auto &[name, field] : Struct_System::Switches) {
         if (!Tool::getSystemSetBool(QString::fromLatin1(name), System->*field))
             return false;
     }
+    return true;
+}
+
+bool Halvex::loadSettings()
+{
     QString text;
     if (!Tool::getSystemSet(QStringLiteral("DataAccuracy"), text))
         return false;
@@ -164,10 +179,23 @@ bool Halvex::loadSettings()
 void Halvex::loadTranslation(const QString &language)
 {
     QCoreApplication::removeTranslator(&Translator);
+    QCoreApplication::removeTranslator(&QtTranslator);
     const QString file = language == Chinese ? QStringLiteral("DAQ_zh.qm") : QStringLiteral("DAQ_en.qm");
     // A missing file leaves the source texts, which are Chinese.
     if (Translator.load(file, QDir::currentPath()))
         QCoreApplication::installTranslator(&Translator);
+    // Qt's own texts (Yes/No/OK, the file dialogs) are English at source: in Chinese they come
+    // from Qt's translation, beside the program or where Qt keeps it. Without it they stay English.
+    if (language == Chinese) {
+        const QString qtFile = QStringLiteral("qtbase_zh_CN.qm");
+        for (const QString &folder : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                                      QLibraryInfo::location(QLibraryInfo::TranslationsPath)}) {
+            if (QtTranslator.load(qtFile, folder)) {
+                QCoreApplication::installTranslator(&QtTranslator);
+                break;
+            }
+        }
+    }
     retranslate();
 }
 
@@ -179,13 +207,13 @@ void Halvex::retranslate()
     if (VersionLabel)
         VersionLabel->setText(tr("版权所有 © Tovrel 开发组") + QStringLiteral("  ") + tr("版本号") + QStringLiteral(" ")
                               + System->Version);
-    if (PageLabel && CurrentPage != NoPage)
-        PageLabel->setText(PageFactory::pageTitle(CurrentPage));
+    if (PageLabel)
+        showPageTitle();
 }
 
 void Halvex::removeOldLogs()
 {
-    ::removeOldLogs(QDate::currentDate());
+    ::removeOldLogs(Clock::instance().today());
 }
 
 void Halvex::initStatusBar()
@@ -195,12 +223,14 @@ void Halvex::initStatusBar()
     VersionLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     VersionLabel->setTextFormat(Qt::RichText);
     VersionLabel->setOpenExternalLinks(true);
+    // Framed like the version, so that the page name and the clock never read as one text; each
+    // as wide as its text in the language shown.
     PageLabel = new QLabel(this);
     PageLabel->setObjectName(QStringLiteral("PageLabel"));
-    PageLabel->setMinimumSize(100, 20);
+    PageLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     ClockLabel = new QLabel(this);
     ClockLabel->setObjectName(QStringLiteral("ClockLabel"));
-    ClockLabel->setMinimumSize(200, 20);
+    ClockLabel->setFrameStyle(QFrame::Box | QFrame::Sunken);
     ui->statusBar->addWidget(PageLabel);
     ui->statusBar->addWidget(ClockLabel);
     ui->statusBar->addPermanentWidget(VersionLabel);
@@ -245,10 +275,17 @@ void Halvex::switchPage(int page)
         ui->verticalLayout_Widget->addWidget(CurrentWidget);
         ui->verticalSpacer->changeSize(0, 0);
     }
-    if (page >= 0 && page < PageFactory::PageCount)
-        PageLabel->setText(PageFactory::pageTitle(page));
     ui->verticalLayout_Widget->invalidate();
     CurrentPage = page;
+    showPageTitle();
+}
+
+void Halvex::showPageTitle()
+{
+    // No page (a command running as dialogs) names none: the last page's name would be wrong.
+    const QString title = PageFactory::pageTitle(CurrentPage);
+    PageLabel->setText(title);
+    PageLabel->setVisible(!title.isEmpty());
 }
 
 void Halvex::SystemSet_clicked() { switchPage(0); }
@@ -314,14 +351,14 @@ void Halvex::Help_clicked()
 
 void Halvex::TimeUpdate_slots()
 {
-    ClockLabel->setText(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
+    ClockLabel->setText(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd- hh:mm:ss")));
 }
 
 void Halvex::BackupTimer_slots()
 {
     if (!System->AutoBackup || BackupThread)
         return;
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().now();
     if (System->BackupTime.isValid() && System->BackupTime.addDays(System->BackupCycle) > now)
         return;
     if (!QFileInfo(System->BackupPath).isDir())
@@ -358,8 +395,17 @@ void Halvex::SQListClose_slots()
 
 void Halvex::SQListOpen_slots()
 {
-    if (!connectDatabase())
+    if (!connectDatabase()) {
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+        return;
+    }
+    // A restored database brings its own settings: the backup schedule, the mail and the
+    // language follow it at once. The feature switches stay as loaded at start, as they always
+    // take effect at the next start.
+    if (!loadSettings())
+        qWarning() << "读取恢复的设置失败！";
+    MailPassword::moveStoredRow();
+    Language_slots(System->SystemLanguage);
 }
 
 void Halvex::Language_slots(const QString &language)

@@ -72,6 +72,8 @@ private:
     void connectButtons();
     bool connectDatabase();
     bool openDatabase();
+    bool loadSwitches();
+    // The settings rows other than the feature switches, into the record.
     bool loadSettings();
     void loadTranslation(const QString &language);
     void retranslate();
@@ -79,6 +81,7 @@ private:
     void initStatusBar();
     void applySwitches();
     void switchPage(int page);
+    void showPageTitle();
     // The audit-log page's own commands: run on the shown page 6, else switch to it first.
     void logPageCommand(const char *method, const QString &warning);
 
@@ -86,6 +89,7 @@ private:
     QString WarningTitle;
     QSqlDatabase Database;
     QTranslator Translator;
+    QTranslator QtTranslator; // Qt's own texts
     std::unique_ptr<Ui::HalvexClass> ui;
     int CurrentPage = NoPage;
     Struct_System *System = nullptr;

@@ -1,5 +1,7 @@
 #include "LogHandler.h"
 
+#include "Clock.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -45,13 +47,15 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     const QString location = QStringLiteral("File:(%1) Line:(%2)")
                                  .arg(QString::fromUtf8(context.file ? context.file : ""))
                                  .arg(context.line);
-    const QString time =
-        QStringLiteral("(%1)").arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    // One reading of the clock for the line and its file: a line written at midnight goes to the
+    // day its time names.
+    const QDateTime now = Clock::instance().now();
+    const QString time = QStringLiteral("(%1)").arg(now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
     const QString line = QStringLiteral("%1 %2   %3 %4").arg(levelText(type), time, location, text);
 
     // The file is opened and closed for every message so that nothing stays buffered when the
     // process dies; a file that cannot be opened loses the line without a word.
-    QFile file(logFileName(QDate::currentDate()));
+    QFile file(logFileName(now.date()));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
         return;
     QTextStream stream(&file);

@@ -1,6 +1,8 @@
 #include "SystemSet.h"
 
+#include "Clock.h"
 #include "DatabaseBackup.h"
+#include "MailPassword.h"
 #include "Prompt.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
@@ -14,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIntValidator>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSqlDatabase>
@@ -25,13 +28,13 @@ namespace {
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 // The restored copy is made and checked beside the database, so that swapping it in is a rename.
 const QString RestoreFile = QStringLiteral("DAQ.db3.restore");
-const QString PreviousFile = QStringLiteral("DAQ.db3.previous");
 const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString Chinese = QStringLiteral("中文");
 const QString DefaultMailPort = QStringLiteral("465");
 
 // The rows of the mail server the alarm mailer reads, in the order of their fields.
-const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailPassword", "EmailSenderName"};
+// The password is no row: it lives in the system's credential store (MailPassword).
+const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailSenderName"};
 
 bool validAddress(const QString &address)
 {
@@ -83,21 +86,6 @@ bool prepareRestore(const QString &chosen)
     return false;
 }
 
-// Replaces "DAQ.db3" by the checked copy while no connection holds it; on any failure the old
-// file is back in its place.
-bool swapInRestored()
-{
-    QFile::remove(PreviousFile);
-    if (QFile::exists(DatabaseFile) && !QFile::rename(DatabaseFile, PreviousFile))
-        return false;
-    if (!QFile::rename(RestoreFile, DatabaseFile)) {
-        QFile::rename(PreviousFile, DatabaseFile);
-        return false;
-    }
-    QFile::remove(PreviousFile);
-    return true;
-}
-
 bool sameFile(const QString &a, const QString &b)
 {
     const QString canonical = QFileInfo(a).canonicalFilePath();
@@ -119,11 +107,19 @@ SystemSet::SystemSet(QWidget *parent)
     ui->comboBox_Language->addItems(Languages);
     ui->comboBox_DataNumber->clear();
     ui->comboBox_DataNumber->addItems(Accuracies);
-    const QRegularExpression number(QStringLiteral("^[1-9][0-9]+$"));
+    // One digit is a whole number too: a field whose text the validator only calls a beginning
+    // never reports that its editing finished.
+    const QRegularExpression number(QStringLiteral("^[1-9][0-9]*$"));
     ui->lineEdit_BackupsCycle->setValidator(new QRegularExpressionValidator(number, this));
     ui->lineEdit_Trigger->setValidator(new QRegularExpressionValidator(number, this));
     ui->lineEdit_EmailPort->setValidator(new QIntValidator(1, 65535, this));
     EmailEdits = {ui->lineEdit_Email1, ui->lineEdit_Email2, ui->lineEdit_Email3};
+    PasswordStoreNote = new QLabel(ui->groupBox);
+    PasswordStoreNote->setObjectName(QStringLiteral("label_PasswordStore"));
+    PasswordStoreNote->setWordWrap(true);
+    PasswordStoreNote->setText(passwordStoreText());
+    PasswordStoreNote->hide();
+    ui->gridLayout_Email->addWidget(PasswordStoreNote, ui->gridLayout_Email->rowCount(), 0, 1, -1);
 
     connect(ui->pushButton_Backups, &QPushButton::clicked, this, &SystemSet::Backups_clicked);
     connect(ui->pushButton_Recovery, &QPushButton::clicked, this, &SystemSet::Recovery_clicked);
@@ -132,6 +128,8 @@ SystemSet::SystemSet(QWidget *parent)
     connect(ui->pushButton_Select1, &QPushButton::clicked, this, &SystemSet::Select1_clicked);
     connect(ui->pushButton_EmailSet, &QPushButton::clicked, this, &SystemSet::EmailSet_clicked);
     connect(ui->pushButton, &QPushButton::clicked, this, &SystemSet::Function_clicked);
+    connect(ui->lineEdit_BackupsCycle, &QLineEdit::editingFinished, this, &SystemSet::BackupsCycle_edited);
+    connect(ui->lineEdit_BackupPath, &QLineEdit::editingFinished, this, &SystemSet::BackupPath_edited);
     connect(this, &SystemSet::Work_signals, this, &SystemSet::Work_slots, Qt::QueuedConnection);
 }
 
@@ -157,8 +155,8 @@ void SystemSet::SetData(Struct_System *system)
 
     ui->lineEdit_Trigger->setText(QString::number(System->EmailInterval));
     ui->checkBox_Trigger->setChecked(System->EmailAutoTrigger);
-    for (int i = 0; i < EmailEdits.size() && i < System->EmailAddress.size(); ++i)
-        EmailEdits[i]->setText(System->EmailAddress.at(i));
+    for (int i = 0; i < EmailEdits.size(); ++i)
+        EmailEdits[i]->setText(System->EmailAddress.value(i));
     fillMail();
 }
 
@@ -166,12 +164,14 @@ void SystemSet::fillMail()
 {
     // Reading a row also creates it, so that storing it later has a row to change.
     QLineEdit *const edits[] = {ui->lineEdit_EmailHost, ui->lineEdit_EmailPort, ui->lineEdit_EmailUser,
-                                ui->lineEdit_EmailPassword, ui->lineEdit_EmailSenderName};
+                                ui->lineEdit_EmailSenderName};
     for (int i = 0; i < int(std::size(edits)); ++i) {
         QString data;
         Tool::getSystemSet(QString::fromLatin1(MailRows[i]), data);
         edits[i]->setText(data);
     }
+    ui->lineEdit_EmailPassword->setText(MailPassword::load(ui->lineEdit_EmailUser->text().trimmed()));
+    PasswordStoreNote->setVisible(!MailPassword::storeAvailable());
     if (ui->lineEdit_EmailPort->text().isEmpty())
         ui->lineEdit_EmailPort->setText(DefaultMailPort);
 }
@@ -179,8 +179,14 @@ void SystemSet::fillMail()
 void SystemSet::Retranslate()
 {
     ui->retranslateUi(this);
+    PasswordStoreNote->setText(passwordStoreText());
     TipTitle = tr("提示");
     WarningTitle = tr("警告");
+}
+
+QString SystemSet::passwordStoreText()
+{
+    return tr("系统密码库不可用：密码只在本次运行中使用，不会保存。");
 }
 
 bool SystemSet::storeRows(const QList<Row> &rows)
@@ -254,6 +260,37 @@ void SystemSet::AutoBackup_clicked()
     }
 }
 
+void SystemSet::BackupsCycle_edited()
+{
+    // Only a running automatic backup has a cycle to keep; switching it on stores the cycle too.
+    if (!System->AutoBackup)
+        return;
+    const int cycle = ui->lineEdit_BackupsCycle->text().toInt();
+    if (cycle == System->BackupCycle)
+        return;
+    if (cycle == 0) {
+        ui->lineEdit_BackupsCycle->setText(QString::number(System->BackupCycle));
+        warn(tr("备份周期不能为0！"));
+        return;
+    }
+    if (Tool::modifySystemSet(QStringLiteral("BackupCycle"), QString::number(cycle)))
+        System->BackupCycle = cycle;
+}
+
+void SystemSet::BackupPath_edited()
+{
+    const QString folder = ui->lineEdit_BackupPath->text();
+    if (folder == System->BackupPath)
+        return;
+    if (!QFileInfo(folder).isDir()) {
+        ui->lineEdit_BackupPath->setText(System->BackupPath);
+        tip(tr("备份路径不存在！"));
+        return;
+    }
+    if (Tool::modifySystemSet(QStringLiteral("BackupPath"), folder))
+        System->BackupPath = folder;
+}
+
 void SystemSet::Select1_clicked()
 {
     const QString folder = Prompt::instance().existingDirectory(this, tr("选择目录"), QStringLiteral("./"));
@@ -277,7 +314,7 @@ void SystemSet::Backups_clicked()
         tip(tr("备份失败：路径不存在！"));
         return;
     }
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = Clock::instance().now();
     const QString target = DatabaseBackup::targetName(folder, now);
     qDebug() << QDir::toNativeSeparators(target);
     runWorker(
@@ -295,7 +332,8 @@ void SystemSet::Backups_clicked()
 void SystemSet::backupDone(bool ok, const QString &target, const QDateTime &time)
 {
     if (!ok) {
-        tip(tr("备份失败！"));
+        // A backup never overwrites, so within one minute there is only one.
+        tip(QFileInfo::exists(target) ? tr("这一分钟的备份已存在，请稍后再备份！") : tr("备份失败！"));
         return;
     }
     qInfo() << "路径为：" << target;
@@ -319,21 +357,25 @@ void SystemSet::Recovery_clicked()
     }
     runWorker(
         tr("数据库恢复中，请稍等..."), [chosen] { return prepareRestore(chosen); },
-        [this](bool ok) { restoreDone(ok); });
+        [this, chosen](bool ok) { restoreDone(ok, chosen); });
 }
 
-void SystemSet::restoreDone(bool ok)
+void SystemSet::restoreDone(bool ok, const QString &chosen)
 {
     if (!ok) {
         tip(tr("恢复失败！"));
         return;
     }
     emit SQListClose_signals();
-    const bool swapped = swapInRestored();
+    const bool swapped = DatabaseBackup::replaceDatabase(RestoreFile, DatabaseFile);
     if (!swapped)
         QFile::remove(RestoreFile);
-    // Whatever the swap did, the program goes on with a database.
+    // Whatever the swap did, the program goes on with a database; the main window loads its
+    // settings into the record, which this page then shows.
     emit SQListOpen_signals();
+    if (swapped)
+        qInfo() << "数据库已恢复为：" << chosen;
+    SetData(System);
     tip(swapped ? tr("恢复成功！") : tr("恢复失败！"));
 }
 
@@ -382,6 +424,20 @@ void SystemSet::EmailSet_clicked()
         tip(tr("触发间隔不能小于1分钟！"));
         return;
     }
+    // Automatic mail with no server to send through would fail at every alarm, unseen.
+    if (trigger) {
+        QStringList missing;
+        if (ui->lineEdit_EmailHost->text().trimmed().isEmpty())
+            missing << tr("发件服务器");
+        if (ui->lineEdit_EmailUser->text().trimmed().isEmpty())
+            missing << tr("用户名");
+        if (ui->lineEdit_EmailPassword->text().isEmpty())
+            missing << tr("密码");
+        if (!missing.isEmpty()) {
+            tip(tr("开启自动发送前请先设置：%1").arg(missing.join(tr("、"))));
+            return;
+        }
+    }
     QString port = ui->lineEdit_EmailPort->text();
     if (port.isEmpty())
         port = DefaultMailPort;
@@ -391,7 +447,7 @@ void SystemSet::EmailSet_clicked()
         return;
     }
     const QStringList mail = {ui->lineEdit_EmailHost->text(), port, ui->lineEdit_EmailUser->text(),
-                              ui->lineEdit_EmailPassword->text(), ui->lineEdit_EmailSenderName->text()};
+                              ui->lineEdit_EmailSenderName->text()};
     QList<Row> rows = {{QStringLiteral("EmailInterval"), QString::number(interval)},
                        {QStringLiteral("EmailAutoTrigger"), trigger},
                        {QStringLiteral("EmailAddress"), addresses.join(QLatin1Char(','))}};
@@ -401,6 +457,10 @@ void SystemSet::EmailSet_clicked()
         warn(tr("设置失败！"));
         return;
     }
+    const bool inStore = MailPassword::save(ui->lineEdit_EmailUser->text().trimmed(),
+                                            ui->lineEdit_EmailPassword->text())
+                         == MailPassword::Kept::InStore;
+    PasswordStoreNote->setVisible(!inStore);
     ui->lineEdit_EmailPort->setText(port);
     System->EmailInterval = interval;
     System->EmailAutoTrigger = trigger;

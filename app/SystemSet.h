@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QLabel;
 class QLineEdit;
 class QThread;
 class QWaiting;
@@ -41,6 +42,9 @@ public slots:
     void Select1_clicked();
     void Recovery_clicked();
     void AutoBackup_clicked();
+    // A typed cycle or folder is stored when its editing finishes, as every other value is.
+    void BackupsCycle_edited();
+    void BackupPath_edited();
     void EmailSet_clicked();
 
 signals:
@@ -64,10 +68,11 @@ private:
     static bool storeRows(const QList<Row> &rows);
 
     void fillMail();
+    static QString passwordStoreText();
     // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
     void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);
     void backupDone(bool ok, const QString &target, const QDateTime &time);
-    void restoreDone(bool ok);
+    void restoreDone(bool ok, const QString &chosen);
     void tip(const QString &text);
     void warn(const QString &text);
 
@@ -77,6 +82,8 @@ private:
     const QStringList Languages;
     const QStringList Accuracies;
     QList<QLineEdit *> EmailEdits;
+    // Shown when no credential store keeps the mail password.
+    QLabel *PasswordStoreNote = nullptr;
     Struct_System *System = nullptr;
 
     QPointer<QThread> Worker;

@@ -1,5 +1,6 @@
 #include "ToolEmail.h"
 
+#include "MailPassword.h"
 #include "Tool.h"
 
 #include <QDateTime>
@@ -121,10 +122,10 @@ ToolEmail::Account ToolEmail::loadAccount()
     Tool::getSystemSet(QStringLiteral("EmailHost"), account.Host);
     Tool::getSystemSet(QStringLiteral("EmailPort"), port);
     Tool::getSystemSet(QStringLiteral("EmailUser"), account.User);
-    Tool::getSystemSet(QStringLiteral("EmailPassword"), account.Password);
     Tool::getSystemSet(QStringLiteral("EmailSenderName"), account.SenderName);
     account.Host = account.Host.trimmed();
     account.User = account.User.trimmed();
+    account.Password = MailPassword::load(account.User);
     if (!port.trimmed().isEmpty()) {
         bool ok = false;
         const uint value = port.trimmed().toUInt(&ok);

@@ -34,8 +34,8 @@ public:
         bool isComplete() const;
     };
 
-    // The SystemSet rows "EmailHost", "EmailPort" (465 when empty), "EmailUser", "EmailPassword"
-    // and "EmailSenderName". GUI thread only.
+    // The SystemSet rows "EmailHost", "EmailPort" (465 when empty), "EmailUser" and
+    // "EmailSenderName", and the user's password from MailPassword. GUI thread only.
     static Account loadAccount();
 
     // Connects and logs in; failures are logged and make every SendEmail false.

@@ -5,11 +5,14 @@
 #include "ui_ViewLog.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTextOption>
+#include <QtMath>
 
 namespace {
 
@@ -20,7 +23,9 @@ const QString EditFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int Resolution = 300;
 constexpr int MarginPoints = 30;
 constexpr int FirstRowY = 300;
-constexpr int RowHeight = 120;
+constexpr int RowHeight = 120; // of a one-line row
+constexpr int TextTop = 50; // from the top of a row to its text
+constexpr int TextHeight = 50; // of one line of text
 
 QPen pdfPen(const QColor &color, int width)
 {
@@ -78,9 +83,13 @@ void ViewLog::fillTable(const QString &from, const QString &to, const QString &t
     // Each entry goes on top: the one returned last is listed first.
     for (const Tool::Struct_AuditLog &entry : qAsConst(entries)) {
         table->insertRow(0);
-        table->setItem(0, 0, new QTableWidgetItem(entry.Time));
-        table->setItem(0, 1, new QTableWidgetItem(entry.Type));
-        table->setItem(0, 2, new QTableWidgetItem(entry.Content));
+        const QString texts[] = {entry.Time, entry.Type, entry.Content};
+        for (int column = 0; column < 3; ++column) {
+            auto *item = new QTableWidgetItem(texts[column]);
+            // A long notice is cut at the cell's edge; the tooltip shows all of it.
+            item->setToolTip(texts[column]);
+            table->setItem(0, column, item);
+        }
         Listed.prepend(entry);
     }
 }
@@ -104,10 +113,12 @@ void ViewLog::deleteSelected()
 
 void ViewLog::exportPdf()
 {
-    const QString fileName = Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
-                                                             QStringLiteral("Image Files (*.pdf)"));
+    QString fileName = Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
+                                                       QStringLiteral("Image Files (*.pdf)"));
     if (fileName.isEmpty())
         return;
+    if (QFileInfo(fileName).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        fileName += QStringLiteral(".pdf");
     if (writePdf(fileName))
         Prompt::instance().information(this, TipTitle, tr("保存成功！"));
     else
@@ -134,19 +145,34 @@ bool ViewLog::writePdf(const QString &fileName)
     drawPageHead(painter, width, unit);
 
     const QTableWidget *table = ui->tableWidget_List;
+    // Long texts wrap in their column, between words or, where a word is wider than the column,
+    // inside it; a row grows with its longest text.
+    QTextOption wrapping(Qt::AlignHCenter | Qt::AlignTop);
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     int y = FirstRowY;
     for (int row = 0; row < table->rowCount(); ++row) {
-        if (y + RowHeight >= height) {
+        painter.setFont(CjkFont::font(12, 20));
+        const QList<QRect> measure = columnBoxes(unit, 0, TextHeight);
+        const int lineHeight = qCeil(painter.boundingRect(QRectF(measure.first()), QStringLiteral("0"), wrapping).height());
+        int textHeight = lineHeight;
+        for (int column = 0; column < measure.size(); ++column) {
+            const QRectF needed =
+                painter.boundingRect(QRectF(measure.at(column)), table->item(row, column)->text(), wrapping);
+            textHeight = qMax(textHeight, qCeil(needed.height()));
+        }
+        // Each line past the first adds its height to the row.
+        const int rowHeight = RowHeight + textHeight - lineHeight;
+        if (y + rowHeight >= height) {
             writer.newPage();
             drawPageHead(painter, width, unit);
             y = FirstRowY;
         }
         painter.setFont(CjkFont::font(12, 20));
         painter.setPen(pdfPen(Qt::black, 1));
-        const QList<QRect> boxes = columnBoxes(unit, y + 50, 50);
+        const QList<QRect> boxes = columnBoxes(unit, y + TextTop, qMax(TextHeight, textHeight));
         for (int column = 0; column < boxes.size(); ++column)
-            painter.drawText(boxes.at(column), Qt::AlignCenter, table->item(row, column)->text());
-        y += RowHeight;
+            painter.drawText(QRectF(boxes.at(column)), table->item(row, column)->text(), wrapping);
+        y += rowHeight;
         painter.setPen(pdfPen(QColor(166, 188, 222), 3));
         painter.drawLine(0, y, width, y);
     }

@@ -25,7 +25,10 @@ function(tovrel_add_qtest name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tovrel_testsupport ${T_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  # No test reaches the user's session bus, so none can touch a real keyring: the credential
+  # store tests run a session bus of their own.
   set(env "QT_QPA_PLATFORM=offscreen"
+          "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tovrel-tests-have-no-session-bus"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
           "UBSAN_OPTIONS=print_stacktrace=1")

@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "Clock.h"
 #include "ToolSql.h"
 
 #include <QDebug>
@@ -300,8 +301,14 @@ bool Tool::getSystemSetBool(const QString &name, bool &value)
 
 bool Tool::modifySystemSet(const QString &name, const QString &data)
 {
-    return change(QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?"), {text(data), text(name)},
-                  nullptr, QString());
+    // A setting never read before has no row yet: the write creates it, so that a write reported
+    // as done is always there to be read back.
+    int changed = 0;
+    if (!ToolSql::exec(db(), QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?"), {text(data), text(name)},
+                       changed))
+        return false;
+    return changed > 0
+           || ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")), {text(name), text(data)});
 }
 
 bool Tool::modifySystemSetBool(const QString &name, bool value)
@@ -431,7 +438,7 @@ bool Tool::deleteParametersWithData(const QString &name)
 
 void Tool::saveAuditLog(const QString &type, const QString &content)
 {
-    const Struct_AuditLog entry{QDateTime::currentDateTime().toString(LogTimeFormat), type, content};
+    const Struct_AuditLog entry{Clock::instance().now().toString(LogTimeFormat), type, content};
     if (!insertRecord(entry, nullptr))
         qWarning() << "审计日志写入失败：" << type;
 }

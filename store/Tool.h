@@ -125,7 +125,8 @@ public:
         QStringList DList; // logger readings
     };
 
-    // Settings (table SystemSet). The first read of a key inserts its row ("" or "false").
+    // Settings (table SystemSet). The first read of a key inserts its row ("" or "false"); a write
+    // to a key with no row yet inserts it. False when nothing could be stored.
     static bool getSystemSet(const QString &name, QString &data);
     static bool getSystemSetBool(const QString &name, bool &value);
     static bool modifySystemSet(const QString &name, const QString &data);

@@ -37,6 +37,15 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
     return run(query, sql, values);
 }
 
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values, int &changedRows)
+{
+    QSqlQuery query(db);
+    if (!run(query, sql, values))
+        return false;
+    changedRows = query.numRowsAffected();
+    return true;
+}
+
 Row currentRow(const QSqlQuery &query)
 {
     const int count = query.record().count();

@@ -24,6 +24,8 @@ QVariant text(const QString &value);
 
 // Prepares sql, binds values positionally and runs it once.
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
+// As exec, and tells how many rows the statement changed.
+bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values, int &changedRows);
 // The row a query stands on, its columns as texts.
 Row currentRow(const QSqlQuery &query);
 // As exec, and collects every result row with its columns as texts.

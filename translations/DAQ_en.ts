@@ -1358,6 +1358,34 @@ This function is not available in this version yet.</translation>
         <source>输入的端口不合法！</source>
         <translation>The port is not valid (1 to 65535)!</translation>
     </message>
+    <message>
+        <source>这一分钟的备份已存在，请稍后再备份！</source>
+        <translation>A backup of this minute already exists. Please back up again in a minute.</translation>
+    </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>mail server</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>user name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>password</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>Before switching automatic mail on, please set: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
+        <translation>No credential store available: the password is used in this run only and is not saved.</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>

@@ -1358,6 +1358,34 @@
         <source>输入的端口不合法！</source>
         <translation>输入的端口不合法！</translation>
     </message>
+    <message>
+        <source>这一分钟的备份已存在，请稍后再备份！</source>
+        <translation>这一分钟的备份已存在，请稍后再备份！</translation>
+    </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>发件服务器</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>开启自动发送前请先设置：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
+        <translation>系统密码库不可用：密码只在本次运行中使用，不会保存。</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>

@@ -2,6 +2,7 @@
 // button wired to the check against a local HTTPS server, and both dialogs opened by the main
 // window's commands.
 #include "AboutUs.h"
+#include "LanguageScope.h"
 #include "Message.h"
 #include "PageFactory.h"
 #include "ScriptedPrompt.h"
@@ -132,19 +133,38 @@ private slots:
         });
     }
 
-    // Under a real display (xvfb-run) with TOVREL_SHOT_DIR set: pictures of both dialogs.
-    void screenshot()
+    // Every text whole in both languages: the dialogs' own size fits their laid-out texts.
+    void textsFit_data()
     {
-        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
-        if (folder.isEmpty())
-            QSKIP("TOVREL_SHOT_DIR not set");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("Chinese") << "";
+        QTest::newRow("English") << "DAQ_en.qm";
+    }
+
+    void textsFit()
+    {
+        QFETCH(QString, translation);
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         AboutUs about;
         about.SetVersion(QStringLiteral("V2.0.13"));
         Message contact;
         for (QDialog *dialog : {static_cast<QDialog *>(&about), static_cast<QDialog *>(&contact)}) {
             dialog->show();
             QVERIFY(QTest::qWaitForWindowExposed(dialog));
-            QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + dialog->objectName() + QStringLiteral(".png")));
+            // With TOVREL_SHOT_DIR set: the pictures to look at.
+            const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+            if (!folder.isEmpty())
+                QVERIFY(dialog->grab().save(folder + QLatin1Char('/') + dialog->objectName() + QLatin1Char('_')
+                                            + QLatin1String(QTest::currentDataTag()) + QStringLiteral(".png")));
+            for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+                QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->text()));
+            for (const QLabel *label : dialog->findChildren<QLabel *>()) {
+                const int needed = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+                QVERIFY2(label->height() >= needed, qPrintable(label->text()));
+                if (!label->wordWrap())
+                    QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(label->text()));
+            }
         }
     }
 };

@@ -3,6 +3,7 @@
 // quit question and the end of the program on a database that cannot be opened.
 #include "Halvex.h"
 #include "LogHandler.h"
+#include "ManualClock.h"
 #include "PlaceholderPage.h"
 #include "ViewLog.h"
 #include "ScriptedPrompt.h"
@@ -14,6 +15,7 @@
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <functional>
@@ -294,6 +296,36 @@ private slots:
         QCOMPARE(QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files).size(), 1);
     }
 
+    // The schedule by the clock: due at once, not again within the cycle, due again after it;
+    // each copy named after its own time.
+    void automaticBackupFollowsClock()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("backups"));
+        deliverDatabase({{"AutoBackup", "true"}, {"BackupCycle", "2"}, {"BackupPath", folder}});
+        const QDateTime start(QDate(2026, 3, 7), QTime(9, 5, 30));
+        tovrel::test::ManualClock clock(start);
+        Halvex window;
+        const auto copies = [&folder] {
+            return QDir(folder).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files, QDir::Name);
+        };
+
+        window.BackupTimer_slots();
+        QTRY_COMPARE(window.system()->BackupTime, start);
+        QCOMPARE(copies(), QStringList{"2026_03_07_09_05_DAQ.db3"});
+        QCOMPARE(storedSetting(QStringLiteral("BackupTime")), QStringLiteral("2026-03-07 09:05:30"));
+
+        clock.advance(2 * 24 * 3600 - 60); // a minute short of the cycle
+        window.BackupTimer_slots();
+        QTest::qWait(200);
+        QCOMPARE(copies().size(), 1);
+
+        clock.advance(60);
+        window.BackupTimer_slots();
+        QTRY_COMPARE(window.system()->BackupTime, start.addDays(2));
+        QCOMPARE(copies(), (QStringList{"2026_03_07_09_05_DAQ.db3", "2026_03_09_09_05_DAQ.db3"}));
+    }
+
     void languageSwitch()
     {
         copyTranslations();
@@ -311,12 +343,65 @@ private slots:
         QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("查看通知"));
         QCOMPARE(label(window, "PageLabel"), QStringLiteral("设备管理"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("设备管理")));
+        // Qt's own buttons and dialogs speak Chinese too.
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("是(&Y)"));
+        QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("查找范围："));
 
         window.Language_slots(QStringLiteral("English"));
         QCoreApplication::processEvents();
         QCOMPARE(button(window, "toolButton_ViewLog")->text(), QStringLiteral("View notices"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Yes"));
         QVERIFY(page->findChild<QLabel *>()->text().startsWith(QStringLiteral("Devices")));
         QVERIFY(label(window, "VersionLabel").endsWith(QStringLiteral("Version V2.0.13")));
+    }
+
+    // The status bar names the shown page, placeholder pages too, and names nothing while a
+    // command runs with no page; a long name keeps clear of the clock.
+    void statusBarNamesPage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("English, reports") << "English" << 5 << "Acquisition reports";
+        QTest::newRow("English, calibration") << "English" << 4 << "Calibration";
+        QTest::newRow("English, no page") << "English" << int(Halvex::NoPage) << "";
+        QTest::newRow("Chinese, reports") << "中文" << 5 << "采集报告";
+        QTest::newRow("Chinese, no page") << "中文" << int(Halvex::NoPage) << "";
+    }
+
+    void statusBarNamesPage()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        copyTranslations();
+        deliverDatabase({{"SystemLanguage", language}, {"Switch_ChannelCalibration", "true"}});
+        Halvex window;
+        window.resize(1170, 777);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.TimeUpdate_slots();
+        window.ViewLog_clicked();
+        if (page == Halvex::NoPage)
+            window.Parameters_clicked();
+        else
+            QMetaObject::invokeMethod(&window, page == 5 ? "VerificationReport_clicked" : "Calibration_clicked");
+        QCoreApplication::processEvents();
+        QCOMPARE(label(window, "PageLabel"), title);
+        const auto *pageLabel = window.findChild<QLabel *>(QStringLiteral("PageLabel"));
+        const auto *clockLabel = window.findChild<QLabel *>(QStringLiteral("ClockLabel"));
+        QCOMPARE(pageLabel->isHidden(), title.isEmpty());
+        QTRY_VERIFY(clockLabel->width() >= clockLabel->sizeHint().width());
+        if (!title.isEmpty()) {
+            QVERIFY(pageLabel->width() >= pageLabel->sizeHint().width());
+            QVERIFY(pageLabel->geometry().right() < clockLabel->geometry().left());
+        }
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!folder.isEmpty()) {
+            const QWidget *bar = window.statusBar();
+            QVERIFY(window.grab(bar->geometry()).save(
+                folder + QStringLiteral("/statusbar_%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QStringLiteral(", "), QStringLiteral("_")))));
+        }
     }
 
     void oldVersionDataOffered()

@@ -1,7 +1,9 @@
 // The log file: one whole line per message in the day's file, in the fixed layout, from any
 // thread; old day files removed at start-up.
 #include "LogHandler.h"
+#include "ManualClock.h"
 #include "TestMain.h"
+#include "Tool.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -90,6 +92,55 @@ private slots:
         QVERIFY(match.hasMatch());
         QVERIFY(match.captured(2).endsWith(QStringLiteral("tst_loghandler.cpp")));
         QCOMPARE(match.captured(3).toInt(), expectedLine);
+    }
+
+    // A library's messages too: the store's failure line names Tool.cpp and its line.
+    void libraryMessagesCarrySourceLocation()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        QList<Tool::Struct_Collection> devices;
+        QVERIFY(!Tool::getCollection(devices)); // no database open
+        qInstallMessageHandler(previous);
+
+        bool seen = false;
+        for (const QString &line : todaysLines()) {
+            const QRegularExpressionMatch match = LinePattern.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            if (match.captured(4) == QStringLiteral("查询Collection失败！")) {
+                seen = true;
+                QVERIFY2(match.captured(2).endsWith(QStringLiteral("Tool.cpp")), qPrintable(line));
+                QVERIFY(match.captured(3).toInt() > 0);
+            }
+        }
+        QVERIFY(seen);
+    }
+
+    // At midnight the lines go to the next day's file, each to the day its time names.
+    void nextDayFileAtMidnight()
+    {
+        const QDate day(2026, 3, 7);
+        tovrel::test::ManualClock clock(QDateTime(day, QTime(23, 59, 59, 900)));
+        const QMessageLogContext context("t.cpp", 1, nullptr, "default");
+        messageHandler(QtWarningMsg, context, QStringLiteral("before midnight"));
+        clock.advance(1);
+        messageHandler(QtWarningMsg, context, QStringLiteral("after midnight"));
+
+        const auto lines = [](const QDate &date) {
+            QFile file(logFileName(date));
+            return file.open(QIODevice::ReadOnly | QIODevice::Text)
+                       ? QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       : QStringList();
+        };
+        const QStringList first = lines(day);
+        const QStringList second = lines(day.addDays(1));
+        QCOMPARE(first.size(), 1);
+        QCOMPARE(second.size(), 1);
+        QVERIFY(first.first().contains(QStringLiteral("(2026-03-07 23:59:59.900)")));
+        QVERIFY(first.first().endsWith(QStringLiteral("before midnight")));
+        QVERIFY(second.first().contains(QStringLiteral("(2026-03-08 00:00:00.900)")));
+        QVERIFY(second.first().endsWith(QStringLiteral("after midnight")));
+        QFile::remove(logFileName(day));
+        QFile::remove(logFileName(day.addDays(1)));
     }
 
     void twoThreadsGiveWholeLines()

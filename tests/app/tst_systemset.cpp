@@ -218,31 +218,30 @@ private slots:
             << "set"
             << "SystemLanguage"
             << "设置失败！" << QStringList{"DataAccuracy=4", "SystemLanguage="} << false;
+        // The password is no row: the start leaves the row of an older version empty.
         const QStringList mail = {"EmailInterval=5",
                                   "EmailAutoTrigger=true",
                                   "EmailAddress=a.b@example.com,c_d@mail.example.org",
                                   "EmailHost=smtp.example.com",
                                   "EmailPort=465",
                                   "EmailUser=alarm",
-                                  "EmailPassword=secret",
-                                  "EmailSenderName=Tovrel"};
+                                  "EmailSenderName=Tovrel",
+                                  "EmailPassword="};
         QTest::newRow("mail") << "email" << empty << "设置成功！" << mail << true;
         QStringList addressRefused = mail.mid(0, 2);
         addressRefused << "EmailAddress="
                        << "EmailHost="
                        << "EmailPort="
                        << "EmailUser="
-                       << "EmailPassword="
                        << "EmailSenderName=";
         QTest::newRow("mail, addresses refused") << "email"
                                                  << "EmailAddress"
                                                  << "设置失败！" << addressRefused << false;
-        QStringList passwordRefused = mail.mid(0, 6);
-        passwordRefused << "EmailPassword="
-                        << "EmailSenderName=";
-        QTest::newRow("mail, password refused") << "email"
-                                                << "EmailPassword"
-                                                << "设置失败！" << passwordRefused << false;
+        QStringList senderRefused = mail.mid(0, 6);
+        senderRefused << "EmailSenderName=";
+        QTest::newRow("mail, sender name refused") << "email"
+                                                   << "EmailSenderName"
+                                                   << "设置失败！" << senderRefused << false;
         QTest::newRow("backup") << "backup" << empty << "备份成功！" << QStringList{"BackupTime=*"} << true;
         // The copy exists, so the user hears of it; only the time of the last backup is not kept.
         QTest::newRow("backup, time refused") << "backup"
@@ -366,11 +365,51 @@ private slots:
         edit("lineEdit_Email1")->setText(address);
         edit("lineEdit_Trigger")->setText(interval);
         edit("lineEdit_EmailPort")->setText(port);
+        edit("lineEdit_EmailHost")->setText(QStringLiteral("smtp.example.com"));
+        edit("lineEdit_EmailUser")->setText(QStringLiteral("alarm"));
+        edit("lineEdit_EmailPassword")->setText(QStringLiteral("secret"));
         click("pushButton_EmailSet");
         QCOMPARE(m_prompt->shown.last().text, message);
         const bool stored = message == QStringLiteral("设置成功！");
         QCOMPARE(storedSetting(QStringLiteral("EmailAutoTrigger")), stored && trigger ? "true" : "false");
         QCOMPARE(storedSetting(QStringLiteral("EmailPort")), stored ? port : QString());
+    }
+
+    // Automatic mail needs a server to send through: what is missing is named, nothing stored.
+    void automaticMailNeedsServer_data()
+    {
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("trigger");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("nothing set") << "" << "" << "" << true << "开启自动发送前请先设置：发件服务器、用户名、密码";
+        QTest::newRow("no server") << " " << "alarm" << "secret" << true << "开启自动发送前请先设置：发件服务器";
+        QTest::newRow("no user") << "smtp.example.com" << "" << "secret" << true << "开启自动发送前请先设置：用户名";
+        QTest::newRow("no password") << "smtp.example.com" << "alarm" << "" << true << "开启自动发送前请先设置：密码";
+        QTest::newRow("all set") << "smtp.example.com" << "alarm" << "secret" << true << "设置成功！";
+        QTest::newRow("automatic mail off") << "" << "" << "" << false << "设置成功！";
+    }
+
+    void automaticMailNeedsServer()
+    {
+        QFETCH(QString, host);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(bool, trigger);
+        QFETCH(QString, message);
+        showPage();
+        edit("lineEdit_Email1")->setText(QStringLiteral("a@example.com"));
+        edit("lineEdit_Trigger")->setText(QStringLiteral("5"));
+        child<QCheckBox>("checkBox_Trigger")->setChecked(trigger);
+        edit("lineEdit_EmailHost")->setText(host);
+        edit("lineEdit_EmailUser")->setText(user);
+        edit("lineEdit_EmailPassword")->setText(password);
+        click("pushButton_EmailSet");
+        QCOMPARE(m_prompt->shown.last().text, message);
+        const bool stored = message == QStringLiteral("设置成功！");
+        QCOMPARE(system().EmailAutoTrigger, stored && trigger);
+        QCOMPARE(storedSetting(QStringLiteral("EmailAutoTrigger")), stored && trigger ? "true" : "false");
     }
 
     void pageShowsRecord()
@@ -438,6 +477,61 @@ private slots:
         QCOMPARE(storedSetting(QStringLiteral("BackupCycle")), QString());
     }
 
+    // Typed values are stored when their editing finishes and shown again after a page switch.
+    void typedBackupSettings_data()
+    {
+        QTest::addColumn<bool>("autoBackup");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("cycle") << true << "lineEdit_BackupsCycle" << "14" << "" << "14";
+        QTest::newRow("cycle of one digit") << true << "lineEdit_BackupsCycle" << "3" << "" << "3";
+        QTest::newRow("cycle, automatic backup off") << false << "lineEdit_BackupsCycle" << "14" << "" << "";
+        QTest::newRow("folder") << true << "lineEdit_BackupPath" << "%other" << "" << "%other";
+        QTest::newRow("missing folder") << true << "lineEdit_BackupPath" << "%gone" << "备份路径不存在！"
+                                        << "%folder";
+    }
+
+    void typedBackupSettings()
+    {
+        QFETCH(bool, autoBackup);
+        QFETCH(QString, field);
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        QFETCH(QString, stored);
+        QVERIFY(QDir().mkpath(QStringLiteral("other")));
+        const auto expand = [this](QString text) {
+            return text.replace(QStringLiteral("%folder"), backupFolder())
+                .replace(QStringLiteral("%other"), QDir::current().absoluteFilePath(QStringLiteral("other")))
+                .replace(QStringLiteral("%gone"), QDir::current().absoluteFilePath(QStringLiteral("gone")));
+        };
+        system().AutoBackup = autoBackup;
+        system().BackupCycle = 2;
+        system().BackupPath = backupFolder();
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), backupFolder()));
+        showPage();
+        QLineEdit *line = edit(qPrintable(field));
+        line->setEnabled(true);
+        line->clear();
+        QTest::keyClicks(line, expand(typed));
+        QTest::keyClick(line, Qt::Key_Return);
+
+        const bool cycle = field == QLatin1String("lineEdit_BackupsCycle");
+        const QString row = cycle ? QStringLiteral("BackupCycle") : QStringLiteral("BackupPath");
+        QCOMPARE(storedSetting(row), expand(stored));
+        if (message.isEmpty())
+            QVERIFY(m_prompt->shown.isEmpty());
+        else
+            QCOMPARE(m_prompt->shown.last().text, message);
+        if (!stored.isEmpty())
+            QCOMPARE(recordValue(system(), row), expand(stored));
+
+        m_window->ViewLog_clicked();
+        showPage();
+        QCOMPARE(edit(qPrintable(field))->text(), stored.isEmpty() ? QStringLiteral("2") : expand(stored));
+    }
+
     void backupFolderChecked_data()
     {
         QTest::addColumn<QString>("folder");
@@ -479,7 +573,7 @@ private slots:
 
         Tool::saveAuditLog(QStringLiteral("温度超限"), QStringLiteral("备份后的通知"));
         click("pushButton_Backups");
-        waitForShown(QStringLiteral("备份失败！"));
+        waitForShown(QStringLiteral("这一分钟的备份已存在，请稍后再备份！"));
 
         // The first copy is untouched: it holds the one notice written before it.
         {
@@ -570,6 +664,58 @@ private slots:
         QString data;
         QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
         QCOMPARE(data, QStringLiteral("second"));
+    }
+
+    // A backup from another set-up: after the restore the record, the page, the backup schedule
+    // and the language are the restored ones, with no restart.
+    void restoreBringsItsSettings()
+    {
+        for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
+            QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+        const QString folder = backupFolder();
+        const QList<QPair<QString, QString>> restored = {{"SystemLanguage", "English"},
+                                                         {"AutoBackup", "true"},
+                                                         {"BackupCycle", "9"},
+                                                         {"BackupPath", folder},
+                                                         {"EmailInterval", "12"},
+                                                         {"EmailAutoTrigger", "true"},
+                                                         {"EmailAddress", "x@example.com,y@example.org"}};
+        for (const auto &[name, data] : restored)
+            QVERIFY(Tool::modifySystemSet(name, data));
+        const QString chosen = snapshot(QStringLiteral("other.db3"));
+        for (const auto &[name, data] : restored)
+            QVERIFY(Tool::modifySystemSet(name, name == QLatin1String("SystemLanguage") ? QStringLiteral("中文")
+                                                                                          : QString()));
+        system().SystemLanguage = QStringLiteral("中文");
+        system().AutoBackup = false;
+        system().BackupCycle = 1;
+        system().EmailAddress = QStringList{QStringLiteral("old@example.com")};
+        showPage();
+        QCOMPARE(child<QGroupBox>("groupBox_Backups")->title(), QStringLiteral("备份设置"));
+
+        m_prompt->paths.enqueue(chosen);
+        QTest::ignoreMessage(QtInfoMsg, QRegularExpression(QStringLiteral("other\\.db3")));
+        click("pushButton_Recovery");
+        waitForShown(QStringLiteral("Database restored."));
+
+        QCOMPARE(system().SystemLanguage, QStringLiteral("English"));
+        QVERIFY(system().AutoBackup);
+        QCOMPARE(system().BackupCycle, 9);
+        QCOMPARE(system().BackupPath, folder);
+        QCOMPARE(system().EmailInterval, 12);
+        QVERIFY(system().EmailAutoTrigger);
+        QCOMPARE(system().EmailAddress, (QStringList{"x@example.com", "y@example.org"}));
+        QCOMPARE(m_window->currentPageWidget(), m_page);
+        QCOMPARE(child<QGroupBox>("groupBox_Backups")->title(), QStringLiteral("Backup settings"));
+        QCOMPARE(child<QComboBox>("comboBox_Language")->currentText(), QStringLiteral("English"));
+        QVERIFY(child<QCheckBox>("checkBox_AutoBackup")->isChecked());
+        QCOMPARE(edit("lineEdit_BackupsCycle")->text(), QStringLiteral("9"));
+        QCOMPARE(edit("lineEdit_BackupPath")->text(), folder);
+        QCOMPARE(edit("lineEdit_Email1")->text(), QStringLiteral("x@example.com"));
+        QCOMPARE(edit("lineEdit_Email2")->text(), QStringLiteral("y@example.org"));
+        QCOMPARE(edit("lineEdit_Trigger")->text(), QStringLiteral("12"));
+        // Back to the source texts for the tests that follow.
+        m_window->Language_slots(QStringLiteral("中文"));
     }
 
     void featureSwitchesFromPage()

@@ -1,6 +1,7 @@
 // The alarm mailer against a scripted SMTPS peer on 127.0.0.1: the whole dialogue, the message
 // as it arrives, the refusals that must end in false, the account settings, and a log that never
 // holds the password in any form.
+#include "MailPassword.h"
 #include "ScratchDatabase.h"
 #include "TestMain.h"
 #include "TlsTestServer.h"
@@ -371,8 +372,8 @@ private slots:
         QFETCH(QString, port);
         const QList<QPair<QString, QString>> rows = {
             {QStringLiteral("EmailHost"), QStringLiteral(" mail.example.com ")}, {QStringLiteral("EmailPort"), port},
-            {QStringLiteral("EmailUser"), User}, {QStringLiteral("EmailPassword"), Password},
-            {QStringLiteral("EmailSenderName"), QStringLiteral("温度报警")}};
+            {QStringLiteral("EmailUser"), User}, {QStringLiteral("EmailSenderName"), QStringLiteral("温度报警")}};
+        MailPassword::save(User, Password);
         for (const auto &[name, data] : rows) {
             QString unused;
             QVERIFY(Tool::getSystemSet(name, unused));

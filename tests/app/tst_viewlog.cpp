@@ -1,5 +1,6 @@
 // The audit-log page: the list newest-first, queries by time range and type, deleting exactly
 // the listed notices, and the PDF export read back with poppler's pdfinfo and pdftotext.
+#include "LanguageScope.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTableWidget>
@@ -239,6 +241,95 @@ private slots:
         if (rows > 0) {
             QVERIFY(text.contains(QStringLiteral("温度超限")));
             QVERIFY(text.contains(QStringLiteral("2026-03-01 08:00:00")));
+        }
+    }
+
+    // A notice of 200 characters wraps in its column: every word of it is in the PDF, the rows
+    // grow and the pages follow; the table shows the whole text as the cell's tooltip.
+    void longNoticeWraps_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("notice");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("pages");
+        const QString chinese = QStringLiteral("项目“干燥箱温度验证（二号车间）”设备VQ20-8812 通道%1 温度78.35℃高于上限75.00℃，"
+                                               "持续超限，请检查加热器、风机与门封，并核对校准记录和传感器接线是否松动；");
+        const QString english = QStringLiteral("Project drying oven validation, workshop two, logger VQ20 serial 8812, "
+                                               "channel %1 read 78.35 C above the upper limit 75.00 C; check heater, "
+                                               "fan and door seal, then the wiring.");
+        QTest::newRow("Chinese, one notice") << "" << chinese.repeated(3) << 1 << 1;
+        QTest::newRow("English, one notice") << "DAQ_en.qm" << english.repeated(2) << 1 << 1;
+        QTest::newRow("Chinese, pages follow the rows") << "" << chinese.repeated(3) << 12 << 3;
+    }
+
+    void longNoticeWraps()
+    {
+        QFETCH(QString, translation);
+        QFETCH(QString, notice);
+        QFETCH(int, count);
+        QFETCH(int, pages);
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
+        QStringList notices;
+        for (int i = 0; i < count; ++i) {
+            notices << notice.arg(i + 1).left(200);
+            addNotice(QStringLiteral("2026-03-01 08:%1:00").arg(i, 2, 10, QLatin1Char('0')),
+                      QStringLiteral("温度超限"), notices.last());
+        }
+        QCOMPARE(notices.first().size(), 200);
+        ViewLog page;
+        const auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_List"));
+        QCOMPARE(table->item(0, 2)->toolTip(), notices.last());
+        QCOMPARE(table->item(0, 0)->toolTip(), QStringLiteral("2026-03-01 08:%1:00").arg(count - 1, 2, 10, QLatin1Char('0')));
+
+        // Typed without the ending: it is added.
+        m_prompt->paths.enqueue(QDir::current().absoluteFilePath(QStringLiteral("长通知")));
+        page.exportPdf();
+        const QString file = QDir::current().absoluteFilePath(QStringLiteral("长通知.pdf"));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(pageCount(file), pages);
+        // Content order keeps each wrapped notice in one piece once the line ends are taken out.
+        QString text = run(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), file, QStringLiteral("-")});
+        text.remove(QRegularExpression(QStringLiteral("\\s")));
+        for (QString expected : notices)
+            QVERIFY2(text.contains(expected.remove(QRegularExpression(QStringLiteral("\\s")))), qPrintable(text));
+
+        // With TOVREL_SHOT_DIR set: the page and the first PDF page as pictures to look at.
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!folder.isEmpty() && count == 1) {
+            page.resize(1170, 640);
+            page.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&page));
+            const QString tag = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
+            QVERIFY(page.grab().save(folder + QStringLiteral("/viewlog_%1.png").arg(tag)));
+            run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                             QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                             QStringLiteral("1"), file, folder + QStringLiteral("/viewlog_pdf_") + tag});
+        }
+    }
+
+    // The date fields show the seconds the query uses, whole, in both languages.
+    void dateFieldsShowSeconds_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("Chinese") << "";
+        QTest::newRow("English") << "DAQ_en.qm";
+    }
+
+    void dateFieldsShowSeconds()
+    {
+        QFETCH(QString, translation);
+        const tovrel::test::LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
+        ViewLog page;
+        page.resize(1015, 637);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        for (const char *name : {"dateTimeEdit_Start", "dateTimeEdit_End"}) {
+            auto *edit = page.findChild<QDateTimeEdit *>(QString::fromLatin1(name));
+            edit->setDateTime(QDateTime(QDate(2026, 3, 1), QTime(8, 59, 47)));
+            QCOMPARE(edit->text(), QStringLiteral("2026-03-01 08:59:47"));
+            QVERIFY2(edit->width() >= edit->sizeHint().width(), name);
         }
     }
 

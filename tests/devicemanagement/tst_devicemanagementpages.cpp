@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTableWidget>
 #include <QToolButton>
@@ -21,10 +22,19 @@ using namespace tovrel::test;
 
 namespace {
 
-// Threads of this process: every driver runs one for its transport while it lives.
+// Threads of this process, less GLib's own (the credential store's library starts its "gmain",
+// "gdbus" and "pool" threads when it is first used and keeps them a while): what is left are Qt's and ours.
 int threadCount()
 {
-    return QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const QString tasks = QStringLiteral("/proc/self/task");
+    int count = 0;
+    for (const QString &id : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks + QLatin1Char('/') + id + QStringLiteral("/comm"));
+        const QByteArray name = comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+        if (name != "gmain" && name != "gdbus" && !name.startsWith("pool"))
+            ++count;
+    }
+    return count;
 }
 
 void show(Halvex &window, int page)

@@ -1,40 +1,17 @@
 // The Modbus simulator read by libmodbus as a client, over RTU on the simulator's pty and over
 // Modbus TCP on 127.0.0.1: its standard registers and replies are Modbus as libmodbus knows it,
 // and each non-standard switch of the dialect is seen to be just that.
+#include "LibmodbusClient.h"
 #include "ModbusSimModels.h"
 #include "SimEndpoint.h"
 #include "TestMain.h"
 
 #include <cerrno>
-#include <modbus.h>
 
 Q_DECLARE_METATYPE(SimEndpoint::Link)
 
 namespace {
-struct Client
-{
-    Client(const SimEndpoint &endpoint)
-    {
-        ctx = endpoint.port() != 0 ? modbus_new_tcp("127.0.0.1", endpoint.port())
-                                   : modbus_new_rtu(endpoint.address().toLocal8Bit().constData(), 9600, 'N', 8, 1);
-        if (!ctx || modbus_set_slave(ctx, 1) != 0 || modbus_connect(ctx) != 0)
-            qFatal("libmodbus client could not connect");
-        modbus_set_response_timeout(ctx, 0, 500000);
-    }
-    ~Client()
-    {
-        modbus_close(ctx);
-        modbus_free(ctx);
-    }
-    QVector<quint16> read(int start, int count)
-    {
-        QVector<quint16> values(count);
-        if (modbus_read_registers(ctx, start, count, values.data()) != count)
-            values.clear();
-        return values;
-    }
-    modbus_t *ctx;
-};
+using Client = tovrel::test::LibmodbusClient;
 
 std::unique_ptr<ModbusSimProtocol> simFor(SimEndpoint::Link link, ModbusSimProtocol **handle)
 {

@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
@@ -508,11 +509,58 @@ private slots:
         QCOMPARE(storedRows("select count(*) from SystemSet").first().first(), QString("2"));
     }
 
-    void settingsUnknownKeyModifyChangesNothing()
+    // A write is stored whether or not the key was read before; a quote in the key is a key.
+    void settingsWriteStores_data()
     {
-        QVERIFY(Tool::modifySystemSet("NeverRead", "x"));
-        QVERIFY(Tool::modifySystemSetBool("x' OR '1'='1", true));
-        QVERIFY(storedRows("select * from SystemSet").isEmpty());
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("readFirst");
+        QTest::addColumn<QVariant>("first");
+        QTest::addColumn<QVariant>("second");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("text, fresh row") << "BackupPath" << false << QVariant("/备份") << QVariant() << "/备份";
+        QTest::newRow("text, read first") << "BackupPath" << true << QVariant("/备份") << QVariant() << "/备份";
+        QTest::newRow("text, update") << "EmailHost" << false << QVariant("a") << QVariant("b") << "b";
+        QTest::newRow("text, same value twice") << "BackupCycle" << false << QVariant("3") << QVariant("3") << "3";
+        QTest::newRow("text, empty") << "EmailUser" << true << QVariant("") << QVariant() << "";
+        QTest::newRow("bool, fresh row") << "AutoBackup" << false << QVariant(true) << QVariant() << "true";
+        QTest::newRow("bool, read first") << "AutoBackup" << true << QVariant(true) << QVariant() << "true";
+        QTest::newRow("bool, update") << "Switch_DeviceSet" << false << QVariant(true) << QVariant(false) << "false";
+        QTest::newRow("quoted key") << "x' OR '1'='1" << false << QVariant(true) << QVariant() << "true";
+    }
+    void settingsWriteStores()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, readFirst);
+        QFETCH(QVariant, first);
+        QFETCH(QVariant, second);
+        QFETCH(QString, stored);
+        QString data;
+        if (readFirst)
+            QVERIFY(Tool::getSystemSet(name, data));
+        for (const QVariant &value : {first, second}) {
+            if (!value.isValid())
+                continue;
+            QVERIFY(value.type() == QVariant::Bool ? Tool::modifySystemSetBool(name, value.toBool())
+                                                   : Tool::modifySystemSet(name, value.toString()));
+        }
+        QVERIFY(Tool::getSystemSet(name, data));
+        QCOMPARE(data, stored);
+        QCOMPARE(storedRows("select * from SystemSet"), (QList<QStringList>{{name, stored}}));
+    }
+
+    void settingsWriteWithoutTableFails()
+    {
+        QVERIFY(runStatement("DROP TABLE SystemSet"));
+        QVERIFY(!Tool::modifySystemSet("BackupPath", "/x"));
+        QVERIFY(!Tool::modifySystemSetBool("AutoBackup", true));
+    }
+
+    // A notice carries the clock's time.
+    void auditLogTimeFromClock()
+    {
+        tovrel::test::ManualClock clock(QDateTime(QDate(2026, 3, 7), QTime(23, 59, 58)));
+        Tool::saveAuditLog("温度超限", "通道1");
+        QCOMPARE(storedRows("select Time from AuditLog"), (QList<QStringList>{{"2026-03-07 23:59:58"}}));
     }
 
     void settingsBoolTexts_data()

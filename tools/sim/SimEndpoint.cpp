@@ -70,6 +70,16 @@ void SimEndpoint::dropConnection()
     QMetaObject::invokeMethod(m_server, [this] { m_server->dropConnection(); }, Qt::BlockingQueuedConnection);
 }
 
+void SimEndpoint::setPaced(bool paced)
+{
+    m_settings.paced = paced;
+}
+
+int SimEndpoint::ptyBaud() const
+{
+    return m_server->lineBaud();
+}
+
 QList<SimLogEntry> SimEndpoint::log() const
 {
     QMutexLocker lock(&m_settings.mutex);

@@ -37,6 +37,12 @@ public:
     void injectGarbage(const QByteArray &bytes);         // the next reply is these bytes instead
     void disconnectAfterNextRequest();                   // drop the link once the next request came in
     void dropConnection();                               // drop the link now (a pty is gone for good)
+    // Pty: the reply bytes leave at the baud rate the line is set to, ten bits a byte, as from a
+    // serial instrument; unpaced they leave at once.
+    void setPaced(bool paced);
+    // Pty: the baud rate the line is set to, read from the terminal settings of the slave side the
+    // endpoint holds open (whoever opened the port set them). 0 for TCP or a rate not known here.
+    int ptyBaud() const;
 
     QList<SimLogEntry> log() const;
     void clearLog();
@@ -51,6 +57,7 @@ private:
         std::atomic<int> chunkDelayMs{0};
         std::atomic<bool> silent{false};
         std::atomic<bool> disconnectAfterRequest{false};
+        std::atomic<bool> paced{false};
         std::atomic<int> connections{0};
         mutable QMutex mutex; // guards garbage and log
         QByteArray garbage;

@@ -97,6 +97,13 @@ void SimServer::readPty()
 
 void SimServer::received(QObject *connection, const QByteArray &bytes)
 {
+    const int onlyAt = connection == m_ptyNotifier ? m_protocol->onlyAtBaud() : 0;
+    if (onlyAt != 0 && lineBaud() != onlyAt) {
+        // At another baud rate the instrument hears noise: logged, never taken as a request.
+        QMutexLocker lock(&m_settings.mutex);
+        m_settings.log.append({m_clock.elapsed(), bytes});
+        return;
+    }
     QByteArray &input = m_input[connection];
     input.append(bytes);
     const QList<SimExchange> exchanges = m_protocol->take(input);
@@ -150,9 +157,64 @@ void SimServer::writeNow(QObject *connection, const QByteArray &bytes)
         return;
     }
 #ifdef Q_OS_UNIX
-    if (connection == m_ptyNotifier && m_master >= 0)
-        [[maybe_unused]] const ssize_t n = ::write(m_master, bytes.constData(), size_t(bytes.size()));
+    if (connection != m_ptyNotifier || m_master < 0)
+        return;
+    if (m_paced.isEmpty()) {
+        m_paceBaud = m_settings.paced ? lineBaud() : 0;
+        if (m_paceBaud <= 0) {
+            [[maybe_unused]] const ssize_t n = ::write(m_master, bytes.constData(), size_t(bytes.size()));
+            return;
+        }
+        m_paceClock.start();
+        m_pacedSent = 0;
+    }
+    m_paced.append(bytes);
+    if (!m_paceTimer) {
+        m_paceTimer = new QTimer(this);
+        m_paceTimer->setTimerType(Qt::PreciseTimer);
+        m_paceTimer->setInterval(1);
+        connect(m_paceTimer, &QTimer::timeout, this, &SimServer::sendPaced);
+    }
+    m_paceTimer->start();
 #endif
+}
+
+void SimServer::sendPaced()
+{
+#ifdef Q_OS_UNIX
+    // A byte leaves once its ten bits have had their time since the burst began.
+    const qint64 due = m_paceClock.nsecsElapsed() * m_paceBaud / 10 / 1000000000;
+    const int count = int(qMin<qint64>(due - m_pacedSent, m_paced.size()));
+    if (count > 0 && m_master >= 0) {
+        [[maybe_unused]] const ssize_t n = ::write(m_master, m_paced.constData(), size_t(count));
+        m_paced.remove(0, count);
+        m_pacedSent += count;
+    }
+    if (m_paced.isEmpty() || m_master < 0) {
+        m_paced.clear();
+        m_paceTimer->stop();
+    }
+#endif
+}
+
+int SimServer::lineBaud() const
+{
+#ifdef Q_OS_UNIX
+    termios tio{};
+    if (m_slave < 0 || ::tcgetattr(m_slave, &tio) != 0)
+        return 0;
+    static const QList<QPair<speed_t, int>> rates{
+        {B50, 50},       {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},     {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},   {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600}, {B115200, 115200}, {B230400, 230400}, {B460800, 460800}, {B921600, 921600}};
+    const speed_t speed = ::cfgetospeed(&tio);
+    for (const auto &rate : rates) {
+        if (rate.first == speed)
+            return rate.second;
+    }
+#endif
+    return 0;
 }
 
 void SimServer::dropConnection()
@@ -175,5 +237,6 @@ void SimServer::closePty()
     delete m_ptyNotifier;
     ::close(m_master);
     m_master = -1;
+    m_paced.clear();
 #endif
 }

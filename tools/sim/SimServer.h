@@ -11,6 +11,7 @@
 
 class QSocketNotifier;
 class QTcpServer;
+class QTimer;
 
 class SimServer : public QObject
 {
@@ -22,6 +23,8 @@ public:
     bool startTcp(quint16 port);
     bool startPty();
     void dropConnection();
+    // The pty's baud rate from the slave side's terminal settings; 0 when unknown or on TCP.
+    int lineBaud() const;
 
     QString address;
     quint16 port = 0;
@@ -33,6 +36,7 @@ private:
     void answer(QObject *connection, const QByteArray &reply);
     void writeNow(QObject *connection, const QByteArray &bytes);
     void closePty();
+    void sendPaced();
 
     SimEndpoint::Settings &m_settings;
     std::unique_ptr<SimProtocol> m_protocol;
@@ -42,4 +46,10 @@ private:
     int m_master = -1;
     int m_slave = -1;
     QPointer<QSocketNotifier> m_ptyNotifier;
+    // Paced pty output: bytes still to leave, and the burst's clock, rate and bytes sent so far.
+    QByteArray m_paced;
+    QElapsedTimer m_paceClock;
+    qint64 m_pacedSent = 0;
+    int m_paceBaud = 0;
+    QTimer *m_paceTimer = nullptr;
 };

@@ -19,6 +19,8 @@ int main(int argc, char *argv[])
     parser.addOption({QStringLiteral("tcp"), QStringLiteral("Listen on this TCP port of 127.0.0.1."),
                       QStringLiteral("port")});
     parser.addOption({QStringLiteral("pty"), QStringLiteral("Serve on a new pseudo-terminal.")});
+    parser.addOption({QStringLiteral("paced"),
+                      QStringLiteral("On the pseudo-terminal, send replies at the baud rate it is set to.")});
     parser.process(app);
 
     QTextStream out(stdout);
@@ -35,6 +37,7 @@ int main(int argc, char *argv[])
         err << "cannot listen" << Qt::endl;
         return 1;
     }
+    endpoint.setPaced(parser.isSet(QStringLiteral("paced")));
     if (pty)
         out << "serial port: " << endpoint.address() << Qt::endl;
     else

@@ -1,5 +1,6 @@
 #include "ModbusSimModels.h"
 
+#include "MultiChannelSim.h"
 #include "PlainModbusSim.h"
 #include "Vq60Sim.h"
 
@@ -9,6 +10,11 @@ void seedSettings(ModbusSimProtocol &sim, const SettingsBlock &block)
 {
     ModbusSimProtocol::Dialect dialect = sim.dialect();
     dialect.address = block.address;
+    if (const int baud = ModbusSimProtocol::baudOfIndex(block.baudIndex))
+        dialect.baud = baud;
+    dialect.ip = block.ip;
+    dialect.mask = block.mask;
+    dialect.port = block.port;
     sim.setDialect(dialect);
     sim.setRegisters(0x0001, {quint16(block.address << 8), quint16(block.baudIndex << 8)});
     sim.setBytes(0x0005, block.ip + block.mask);
@@ -78,9 +84,10 @@ std::unique_ptr<ModbusSimProtocol> vq40n(bool tcp)
 
 QStringList names()
 {
-    return {QStringLiteral("vq90-ntc"),   QStringLiteral("vq90-rtd"), QStringLiteral("vq40-n"),
-            QStringLiteral("vq40-n-tcp"), QStringLiteral("vq30"),     QStringLiteral("vq20-v1"),
-            QStringLiteral("vq60")};
+    return QStringList{QStringLiteral("vq90-ntc"),   QStringLiteral("vq90-rtd"), QStringLiteral("vq40-n"),
+                       QStringLiteral("vq40-n-tcp"), QStringLiteral("vq30"),     QStringLiteral("vq20-v1"),
+                       QStringLiteral("vq60")} +
+           multiChannelNames();
 }
 
 std::unique_ptr<SimProtocol> create(const QString &name)
@@ -95,7 +102,7 @@ std::unique_ptr<SimProtocol> create(const QString &name)
         return vq20v1();
     if (name == QLatin1String("vq60"))
         return vq60();
-    return nullptr;
+    return createMultiChannel(name);
 }
 
 } // namespace ModbusSim

@@ -1,6 +1,7 @@
 #include "ModbusSimProtocol.h"
 
 #include <cstring>
+#include <iterator>
 
 namespace {
 constexpr quint8 IllegalFunction = 1;
@@ -53,31 +54,55 @@ QList<SimExchange> ModbusSimProtocol::take(QByteArray &input)
 {
     QMutexLocker lock(&m_mutex);
     QList<SimExchange> exchanges;
-    const bool tcp = m_dialect.framing == Framing::Tcp;
-    while (!input.isEmpty() && (tcp ? takeTcp(input, exchanges) : takeRtu(input, exchanges))) {
+    for (bool more = true; more && !input.isEmpty();) {
+        switch (m_dialect.framing) {
+        case Framing::Rtu:
+            more = takeRtu(input, exchanges);
+            break;
+        case Framing::Tcp:
+            more = takeTcp(input, exchanges);
+            break;
+        case Framing::Auto:
+            // Only the Modbus TCP header starts with four zero bytes: an RTU frame's second byte
+            // is its function code. Wait while the bytes so far could still be that header.
+            if (input.size() < 4 && input.count('\0') == input.size())
+                return exchanges;
+            more =
+                input.startsWith(QByteArray(4, '\0')) ? takeTcp(input, exchanges) : takeRtu(input, exchanges);
+            break;
+        }
     }
     return exchanges;
 }
 
-bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges)
+int ModbusSimProtocol::rtuLength(const QByteArray &input) const
 {
     if (input.size() < 2)
-        return false;
+        return 0;
     const quint8 function = quint8(input.at(1));
-    int length = 0;
-    if (function == 0x03 || function == 0x06) {
-        length = 8;
-    } else if (function == 0x10) {
-        if (input.size() < 7)
-            return false;
-        length = 9 + quint8(input.at(6));
-    } else {
+    if (function == 0x03 || function == 0x06)
+        return 8;
+    if (function == 0x10)
+        return input.size() < 7 ? 0 : 9 + quint8(input.at(6));
+    return -1;
+}
+
+bool ModbusSimProtocol::isBlockRead(const QByteArray &request) const
+{
+    return request.size() >= 3 && quint8(request.at(0)) == 0x03 &&
+           m_dialect.blockStarts.contains(word(request, 1));
+}
+
+bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges)
+{
+    const int length = rtuLength(input);
+    if (length < 0) {
         // Nothing tells where such a frame ends: drop what came, as a real instrument would.
         exchanges.append({input, QByteArray()});
         input.clear();
         return false;
     }
-    if (input.size() < length)
+    if (length == 0 || input.size() < length)
         return false;
     const QByteArray frame = input.left(length);
     input.remove(0, length);
@@ -85,11 +110,24 @@ bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges
         exchanges.append({frame, QByteArray()}); // a damaged request gets no answer
         return true;
     }
+    const QByteArray request = frame.mid(1, length - 3);
     QByteArray pdu;
-    if (respond(quint8(frame.at(0)), frame.mid(1, length - 3), pdu))
-        exchanges.append({frame, withCrc(char(m_dialect.address) + pdu)});
-    else
+    if (!respond(quint8(frame.at(0)), request, pdu)) {
         exchanges.append({frame, QByteArray()});
+        return true;
+    }
+    const bool from01 = m_dialect.blockFrom01 && isBlockRead(request) && pdu.startsWith('\x03');
+    exchanges.append({frame, withCrc(char(from01 ? 1 : m_dialect.address) + pdu)});
+    return true;
+}
+
+bool ModbusSimProtocol::passOverRtu(QByteArray &input, QList<SimExchange> &exchanges)
+{
+    const int length = rtuLength(input);
+    if (length <= 0 || input.size() < length || withCrc(input.left(length - 2)) != input.left(length))
+        return false;
+    exchanges.append({input.left(length), QByteArray()});
+    input.remove(0, length);
     return true;
 }
 
@@ -99,6 +137,9 @@ bool ModbusSimProtocol::takeTcp(QByteArray &input, QList<SimExchange> &exchanges
         return false;
     const quint16 length = word(input, 4);
     if (word(input, 2) != 0 || length < 2 || length > 254) {
+        // An RTU request is no Modbus TCP one: it goes unanswered, and what follows it is read on.
+        if (passOverRtu(input, exchanges))
+            return true;
         exchanges.append({input, QByteArray()});
         input.clear();
         return false;
@@ -107,15 +148,20 @@ bool ModbusSimProtocol::takeTcp(QByteArray &input, QList<SimExchange> &exchanges
         return false;
     const QByteArray frame = input.left(6 + length);
     input.remove(0, 6 + length);
+    const QByteArray request = frame.mid(7);
     QByteArray pdu;
-    if (!respond(quint8(frame.at(6)), frame.mid(7), pdu)) {
+    if (!respond(quint8(frame.at(6)), request, pdu)) {
         exchanges.append({frame, QByteArray()});
         return true;
     }
+    const bool block = isBlockRead(request) && pdu.startsWith('\x03');
+    if (block)
+        pdu.chop(qMin(m_dialect.blockTcpCut, pdu.size()));
+    const int lengthField = pdu.size() + 1 + (block ? m_dialect.blockLengthError : 0);
     QByteArray reply = frame.left(2); // the transaction identifier comes back unchanged
     appendWord(reply, 0);
-    appendWord(reply, quint16(pdu.size() + 1));
-    reply.append(char(m_dialect.address)).append(pdu);
+    appendWord(reply, quint16(lengthField));
+    reply.append(char(block && m_dialect.blockFrom01 ? 1 : m_dialect.address)).append(pdu);
     exchanges.append({frame, reply});
     return true;
 }
@@ -163,14 +209,14 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
     if (function == 0x03) {
         const quint16 count = word(pdu, 3);
         QVector<quint16> values;
-        if (count < 1 || count > 125)
+        if (count < 1 || count > m_dialect.maxReadCount)
             return exception(function, IllegalValue);
         quint8 code = guard(start, count);
         if (!code)
             code = readRegisters(start, count, values);
         if (code)
             return exception(function, code);
-        reply.append(char(2 * count));
+        reply.append(char((2 * count) & 0xff));
         for (quint16 value : values)
             appendWord(reply, value);
         return reply;
@@ -239,6 +285,27 @@ void ModbusSimProtocol::restart()
 {
     QMutexLocker lock(&m_mutex);
     m_dialect.address = quint8(m_registers.at(1) >> 8);
+    if (const int baud = baudOfIndex(m_registers.at(2) >> 8))
+        m_dialect.baud = baud;
+    QByteArray network;
+    for (int reg = 5; reg <= 8; ++reg)
+        appendWord(network, m_registers.at(reg));
+    m_dialect.ip = network.left(4);
+    m_dialect.mask = network.mid(4);
+    const quint16 port = m_registers.at(9); // low byte first
+    m_dialect.port = quint16((port >> 8) | (port << 8));
+}
+
+int ModbusSimProtocol::onlyAtBaud() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_dialect.fixedBaud ? m_dialect.baud : 0;
+}
+
+int ModbusSimProtocol::baudOfIndex(int index)
+{
+    static const int rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400};
+    return index >= 0 && index < int(std::size(rates)) ? rates[index] : 0;
 }
 
 void ModbusSimProtocol::setRegisters(quint16 start, const QVector<quint16> &values)

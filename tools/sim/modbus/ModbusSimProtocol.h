@@ -1,9 +1,9 @@
 #pragma once
 // A simulated Modbus instrument: a register store and the dialect of the loggers as
 // switches. It answers function 03 (read holding registers), 06 (write one register) and 10 (write
-// several registers) in RTU frames (over a pty or TCP) or with the Modbus TCP header, and answers
-// anything else with an exception reply. Its CRC is computed here on purpose, not taken from the
-// drivers, so that a misunderstanding cannot hide on both sides.
+// several registers) in RTU frames (over a pty or TCP), with the Modbus TCP header, or in the form
+// each request came in, and answers anything else with an exception reply. Its CRC is computed here on
+// purpose, not taken from the drivers, so that a misunderstanding cannot hide on both sides.
 //
 // The store is safe to seed and inspect from the test thread while the endpoint's thread serves.
 
@@ -14,7 +14,11 @@
 #include <QString>
 #include <QVector>
 
-enum class ModbusSimFraming { Rtu, Tcp };
+enum class ModbusSimFraming {
+    Rtu,
+    Tcp, // Modbus TCP only: RTU requests are passed over unanswered, the connection kept
+    Auto // Modbus TCP for a request whose first four bytes are zero, else RTU; answered alike
+};
 enum class ModbusSimWriteReply {
     ReadForm, // address, 10, byte count 2N, the N values written (the loggers)
     Echo      // address, 10, start, count (standard Modbus)
@@ -29,6 +33,22 @@ struct ModbusSimDialect
     bool answerBroadcast = true; // a read sent to address 00 is answered (the address probe)
     ModbusSimWriteReply writeReply = ModbusSimWriteReply::ReadForm;
     ModbusSimCrcOrder crcOrder = ModbusSimCrcOrder::LowFirst;
+    // The multi-channel loggers read all channels at once, beyond Modbus's 125 registers; the byte
+    // count of such a reply is then the low byte of the true count.
+    int maxReadCount = 125;
+
+    // Where the instrument listens; restart() takes them from the settings registers.
+    int baud = 9600;
+    bool fixedBaud = false; // on a pty: deaf unless the line is set to `baud`
+    QByteArray ip = QByteArray::fromHex("c0a80196");
+    QByteArray mask = QByteArray::fromHex("ffffff00");
+    quint16 port = 5000;
+
+    // Block reads: reads starting at one of these registers, and the faults of their replies.
+    QVector<quint16> blockStarts;
+    bool blockFrom01 = false; // the reply begins with address 01 whatever the instrument's own
+    int blockTcpCut = 0;      // Modbus TCP: bytes cut from the frame's end, the length field agreeing
+    int blockLengthError = 0; // Modbus TCP: added to the length field, the frame whole
 };
 
 class ModbusSimProtocol : public SimProtocol
@@ -45,8 +65,12 @@ public:
 
     Dialect dialect() const;
     void setDialect(const Dialect &dialect);
-    // The instrument restarts: it takes the address written into register 0x0001.
+    // The instrument restarts: it takes the address, baud rate and network settings written into
+    // its settings registers (0x0001, 0x0002, 0x0005-0x0009).
     void restart();
+    int onlyAtBaud() const override;
+    // The baud rate of a settings index (0: 1200 … 8: 230400); 0 for an index beyond the list.
+    static int baudOfIndex(int index);
 
     void setRegisters(quint16 start, const QVector<quint16> &values);
     QVector<quint16> registers(quint16 start, int count) const;
@@ -87,6 +111,9 @@ private:
     QByteArray serve(const QByteArray &pdu);
     bool takeRtu(QByteArray &input, QList<SimExchange> &exchanges);
     bool takeTcp(QByteArray &input, QList<SimExchange> &exchanges);
+    bool passOverRtu(QByteArray &input, QList<SimExchange> &exchanges);
+    int rtuLength(const QByteArray &input) const;
+    bool isBlockRead(const QByteArray &request) const;
     QByteArray withCrc(const QByteArray &frame) const;
     void setLittleEndian(quint16 start, quint64 bits, int size);
     quint64 littleEndianAt(quint16 start, int size) const;

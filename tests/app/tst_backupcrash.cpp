@@ -1,0 +1,194 @@
+// Backups and the restore swap killed with SIGKILL at several moments, as a power cut or a killed
+// program would stop them: the test runs itself again as a child that does the work and kills it.
+// Afterwards every file named like a backup is a whole database, "DAQ.db3" is there and whole
+// after the next start's recovery, and a backup in the same minute after a killed one works.
+#include "DatabaseBackup.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include <csignal>
+
+namespace {
+
+constexpr int BigRows = 200000; // about 45 MB: a backup takes a few hundred ms
+const QDateTime BackupTime(QDate(2026, 3, 7), QTime(9, 5));
+
+QString childFlag(const char *mode) { return QStringLiteral("--child-") + QLatin1String(mode); }
+
+bool makeDatabase(const QString &file, int rows, const QString &tag)
+{
+    QFile::remove(file);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery query(db);
+            ok = query.exec(QStringLiteral("CREATE TABLE Filler(Tag TEXT, Text TEXT)")) && db.transaction();
+            ok = ok && query.prepare(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                    "WHERE i < ?) INSERT INTO Filler SELECT ?, ? FROM n"));
+            query.addBindValue(rows);
+            query.addBindValue(tag);
+            query.addBindValue(QString(200, QLatin1Char('x')));
+            ok = ok && query.exec();
+            ok = ok && db.commit();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("make"));
+    return ok;
+}
+
+// The tag and row count of a database file, or an empty tag when it is no whole database.
+QPair<QString, int> readDatabase(const QString &file)
+{
+    QPair<QString, int> found{QString(), -1};
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery check(db);
+            const bool intact = check.exec(QStringLiteral("PRAGMA integrity_check")) && check.next()
+                                && check.value(0).toString() == QLatin1String("ok");
+            QSqlQuery query(db);
+            if (intact && query.exec(QStringLiteral("SELECT min(Tag), count(*) FROM Filler")) && query.next())
+                found = {query.value(0).toString(), query.value(1).toInt()};
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return found;
+}
+
+// The child's work, until it is killed.
+int runChild(const QString &mode)
+{
+    if (mode == childFlag("backup")) {
+        QString error;
+        return DatabaseBackup::backup(QStringLiteral("DAQ.db3"), DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime),
+                                      error)
+                   ? 0
+                   : 1;
+    }
+    // Restores the two prepared databases in turn, as often as it lives.
+    for (int round = 0;; ++round) {
+        const QString source = round % 2 ? QStringLiteral("a.db3") : QStringLiteral("b.db3");
+        QFile::remove(QStringLiteral("DAQ.db3.restore"));
+        if (!QFile::copy(source, QStringLiteral("DAQ.db3.restore"))
+            || !DatabaseBackup::replaceDatabase(QStringLiteral("DAQ.db3.restore"), QStringLiteral("DAQ.db3")))
+            return 1;
+    }
+}
+
+void killChildAfter(const QString &mode, int delayMs)
+{
+    QProcess child;
+    child.setProgram(QCoreApplication::applicationFilePath());
+    child.setArguments({mode});
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start();
+    QVERIFY(child.waitForStarted());
+    QTest::qWait(delayMs);
+    // A child that already ended has no id any more; kill(0) would hit this whole process group.
+    const qint64 pid = child.processId();
+    if (child.state() == QProcess::Running && pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGKILL);
+    QVERIFY(child.state() == QProcess::NotRunning || child.waitForFinished());
+}
+
+} // namespace
+
+class BackupCrashTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        for (const QString &file : QDir().entryList(QDir::Files))
+            QFile::remove(file);
+        QDir(QStringLiteral("backups")).removeRecursively();
+    }
+
+    void killedBackup_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (int delay : {0, 30, 60, 100, 150, 220, 300, 400, 600, 1500})
+            QTest::addRow("after %d ms", delay) << delay;
+    }
+
+    void killedBackup()
+    {
+        QFETCH(int, delayMs);
+        QVERIFY(makeDatabase(QStringLiteral("DAQ.db3"), BigRows, QStringLiteral("main")));
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        killChildAfter(childFlag("backup"), delayMs);
+
+        const QString target = DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime);
+        qInfo() << "left by the killed run:" << QDir(QStringLiteral("backups")).entryList(QDir::Files);
+        const QStringList named = QDir(QStringLiteral("backups")).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files);
+        for (const QString &file : named)
+            QCOMPARE(readDatabase(QStringLiteral("backups/") + file), qMakePair(QStringLiteral("main"), BigRows));
+        QVERIFY(named.size() <= 1);
+
+        // What the killed run left does not stand in the way of the backup of the same minute.
+        if (named.isEmpty()) {
+            QString error;
+            QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
+        }
+        QCOMPARE(readDatabase(target), qMakePair(QStringLiteral("main"), BigRows));
+    }
+
+    void killedRestoreSwap_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (int delay : {5, 17, 33, 61, 97, 150, 230, 370})
+            QTest::addRow("after %d ms", delay) << delay;
+    }
+
+    void killedRestoreSwap()
+    {
+        QFETCH(int, delayMs);
+        const int rows = 3000;
+        QVERIFY(makeDatabase(QStringLiteral("a.db3"), rows, QStringLiteral("a")));
+        QVERIFY(makeDatabase(QStringLiteral("b.db3"), rows, QStringLiteral("b")));
+        QVERIFY(QFile::copy(QStringLiteral("a.db3"), QStringLiteral("DAQ.db3")));
+        killChildAfter(childFlag("swap"), delayMs);
+
+        // The next start puts back what a cut-off swap kept aside.
+        DatabaseBackup::recoverKeptAside(QStringLiteral("DAQ.db3"));
+        QVERIFY(QFile::exists(QStringLiteral("DAQ.db3")));
+        const auto found = readDatabase(QStringLiteral("DAQ.db3"));
+        QVERIFY2(found.first == QLatin1String("a") || found.first == QLatin1String("b"), qPrintable(found.first));
+        QCOMPARE(found.second, rows);
+    }
+
+    // The moment between keeping the old database aside and renaming the copy in its place, as a
+    // crash would leave it, even without the file: the start puts the kept file back.
+    void startRecoversKeptAside()
+    {
+        QVERIFY(makeDatabase(QStringLiteral("DAQ.db3"), 10, QStringLiteral("old")));
+        QVERIFY(QFile::rename(QStringLiteral("DAQ.db3"), DatabaseBackup::keptAsideName(QStringLiteral("DAQ.db3"))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("DAQ\\.db3\\.previous")));
+        QVERIFY(DatabaseBackup::recoverKeptAside(QStringLiteral("DAQ.db3")));
+        QCOMPARE(readDatabase(QStringLiteral("DAQ.db3")), qMakePair(QStringLiteral("old"), 10));
+        QVERIFY(!DatabaseBackup::recoverKeptAside(QStringLiteral("DAQ.db3")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc > 1 && QString::fromLocal8Bit(argv[1]).startsWith(QLatin1String("--child-")))
+        return runChild(QString::fromLocal8Bit(argv[1]));
+    tovrel::test::ScratchDir scratch;
+    BackupCrashTest tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+#include "tst_backupcrash.moc"

@@ -1,0 +1,102 @@
+#include "MultiChannelSim.h"
+
+#include "ModbusSimModels.h"
+
+#include <QStringList>
+
+namespace ModbusSim {
+
+using namespace MultiChannel;
+
+namespace {
+std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
+                                          quint16 temperatures, quint16 resistances, quint16 coefficientBase)
+{
+    ModbusSimDialect dialect;
+    dialect.framing = ModbusSimFraming::Auto;
+    auto sim = std::make_unique<ModbusSimProtocol>(dialect);
+    SettingsBlock block;
+    block.model = model;
+    seedSettings(*sim, block);
+    const int stride = 4 * coefficients;
+    for (int i = 0; i < channels; ++i) {
+        sim->setDouble(quint16(temperatures + 4 * i), channelTemperature(i));
+        sim->setDouble(quint16(resistances + 4 * i), channelResistance(i));
+        for (int k = 0; k < coefficients; ++k)
+            sim->setDouble(quint16(coefficientBase + stride * i + 4 * k), channelCoefficient(i, k));
+    }
+    return sim;
+}
+} // namespace
+
+double channelTemperature(int index)
+{
+    return 21.5 + 0.75 * index;
+}
+
+double channelResistance(int index)
+{
+    return 10000.0 + 125.25 * index;
+}
+
+double channelCoefficient(int index, int k)
+{
+    return (k + 1) * 1.0e-3 + index * 1.0e-7;
+}
+
+std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
+{
+    auto sim = seeded("DAQ-KV4012", 16, 4, Temperatures, Resistances, Coefficients);
+    sim->setBytes(ChannelState32, QByteArray::fromHex("ff0f0000"));
+    sim->setBytes(Conversion, QByteArray::fromHex("aaaaaaaa00000000")); // code 2 "R(T)" for channels 1-16
+    return sim;
+}
+
+std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
+{
+    auto sim = seeded("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
+    ModbusSimDialect dialect = sim->dialect();
+    dialect.maxReadCount = 4 * 64;
+    dialect.blockStarts = {BlockTemperatures, BlockResistances};
+    sim->setDialect(dialect);
+    sim->setRegisters(Rate, {0x0100});
+    sim->setBytes(ChannelState64, QByteArray::fromHex("ffffffff0f000000"));
+    // Code 2 for channels 1-36 (nine bytes of four channels), nothing beyond.
+    const QByteArray codes = QByteArray::fromHex("aaaaaaaaaaaaaaaaaa00000000000000");
+    sim->setBytes(WireBlock, codes);
+    sim->setBytes(TypeBlock, codes);
+    return sim;
+}
+
+std::unique_ptr<ModbusSimProtocol> pn3a()
+{
+    auto sim = seeded("PN3AN-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+    sim->setRegisters(Conversion, {0x0300});
+    return sim;
+}
+
+std::unique_ptr<ModbusSimProtocol> pn3b()
+{
+    return seeded("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+}
+
+QStringList multiChannelNames()
+{
+    return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
+            QStringLiteral("PN3B")};
+}
+
+std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
+{
+    if (name == QLatin1String("KV40-12-4"))
+        return kv40_12ntc_4rh();
+    if (name == QLatin1String("KV40-RTD-36CH"))
+        return kv40Rtd36();
+    if (name == QLatin1String("PN3A"))
+        return pn3a();
+    if (name == QLatin1String("PN3B"))
+        return pn3b();
+    return nullptr;
+}
+
+} // namespace ModbusSim

@@ -1,0 +1,49 @@
+#pragma once
+// The multi-channel KV loggers and the PN thermometer modules as simulator models: the common
+// settings block, the model text the drivers identify, and each model's own registers, seeded with
+// values that differ from channel to channel so that a value taken from the wrong place shows.
+// They answer in the form each request came in (RTU or Modbus TCP) unless a test sets a framing.
+
+#include "ModbusSimProtocol.h"
+
+#include <memory>
+
+namespace ModbusSim {
+
+// Registers of the multi-channel family (each model uses those its map names).
+namespace MultiChannel {
+constexpr quint16 ChannelState32 = 0x0003; // 4-byte on/off bitmap, channel n → bit n − 1
+constexpr quint16 Conversion = 0x000B; // KV40-12-4: two-bit codes; PN3A: the module's code in the high byte
+constexpr quint16 Rate = 0x000C;       // KV40-RTD-36CH: scan rate code in the high byte
+constexpr quint16 ChannelState64 = 0x000D; // 8-byte on/off bitmap
+constexpr quint16 WireBlock = 0x0019;      // KV40-RTD-36CH: two-bit wiring codes, 16 bytes
+constexpr quint16 TypeBlock = 0x0021;      // KV40-RTD-36CH: two-bit platinum function codes, 16 bytes
+constexpr quint16 Temperatures = 0x0019;   // KV40-12-4, PN3A, PN3B: a double per channel
+constexpr quint16 Resistances = 0x0059;
+constexpr quint16 Coefficients = 0x0099;      // 16 registers a channel: four doubles
+constexpr quint16 BlockTemperatures = 0x0041; // KV40-RTD-36CH: the all-channel blocks
+constexpr quint16 BlockResistances = 0x00D1;
+constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
+} // namespace MultiChannel
+
+// The value seeded for channel index i (0-based) in a model's temperature block (humidity on the
+// KV40-12-4's channels 13 to 16) and in its resistance block.
+double channelTemperature(int index);
+double channelResistance(int index);
+// Coefficient k (0-based, in the block's order) seeded for channel index i.
+double channelCoefficient(int index, int k);
+
+// "KV40-12-4": 12 thermistor and 4 humidity channels, channels 1 to 12 on, every conversion "R(T)".
+std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh();
+// "KV40-RTD-36CH": 36 platinum channels, all on, four-wire, "ITS90", slow rate; block reads from
+// the temperature and resistance bases, beyond 125 registers.
+std::unique_ptr<ModbusSimProtocol> kv40Rtd36();
+// "PN3A": four thermistor channels, the module's conversion "R(T)".
+std::unique_ptr<ModbusSimProtocol> pn3a();
+// "PN3B": four platinum channels with their R0, A, B, C.
+std::unique_ptr<ModbusSimProtocol> pn3b();
+
+QStringList multiChannelNames();
+std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name
+
+} // namespace ModbusSim
