@@ -2,6 +2,7 @@
 
 #include "AcquisitionTemp.h"
 #include "ChannelConfigAdd.h"
+#include "Clock.h"
 #include "CollectionRegistry.h"
 #include "DeviceWorker.h"
 #include "Prompt.h"
@@ -10,7 +11,6 @@
 #include "ToolComm.h"
 #include "ui_AcquisitionDevice.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QHeaderView>
 #include <QRegularExpression>
@@ -412,7 +412,7 @@ void AcquisitionDevice::therad_Test(const QList<Tool::Struct_Collection> &stored
     QString identity;
     if (!CurrentDriver->Open(TestDevice.SignalMode, TestDevice.Signal1, TestDevice.Signal2, identity)) {
         result = identity;
-    } else if (!CurrentDriver->SetTime(QDateTime::currentDateTime())) {
+    } else if (!CurrentDriver->SetTime(Clock::instance().now())) {
         result = tr("同步设备时间失败！");
     } else {
         TestDevice.Serial = identity;

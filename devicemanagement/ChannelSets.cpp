@@ -1,9 +1,9 @@
 #include "ChannelSets.h"
 
+#include "Clock.h"
 #include "Prompt.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 
 using Set = Tool::Struct_ChannelData;
 
@@ -26,6 +26,6 @@ bool AskChannelSetName(QWidget *parent, QString &name)
                                        QCoreApplication::translate("ChannelSets", "项目名称中不能有换行符!"));
         return false;
     }
-    name = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + typed;
+    name = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ")) + typed;
     return true;
 }

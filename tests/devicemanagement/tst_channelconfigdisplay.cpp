@@ -2,6 +2,7 @@
 // zipfile and xml modules, the import with its refusals, and writing a set to a simulated VQ30.
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
+#include "ManualClock.h"
 #include "CollectionVQ30.h"
 #include "PlainModbusSim.h"
 #include "ScratchDatabase.h"
@@ -145,14 +146,15 @@ private slots:
         // Every written cell is a text cell (shared or inline), none a number.
         QVERIFY2(seen.contains("types=s\n") || seen.contains("types=inlineStr\n"), seen.constData());
 
-        // A name with a quote is stored as typed.
+        // A name with a quote is stored as typed, after the time of storing.
+        ManualClock clock(QDateTime(QDate(2024, 5, 8), QTime(7, 6, 5)));
         rig.prompt.paths << path;
         rig.prompt.texts << QStringLiteral("lab's copy");
         rig.click("pushButton_Import");
         const QList<Tool::Struct_ChannelData> sets = storedSets();
         QCOMPARE(sets.size(), 2);
         const Tool::Struct_ChannelData &imported = sets.at(1);
-        QVERIFY(imported.Name.endsWith(QStringLiteral(" lab's copy")));
+        QCOMPARE(imported.Name, QStringLiteral("2024-05-08 07:06:05 lab's copy"));
         QCOMPARE(imported.Mode, Model);
         for (ChannelDataList list : ChannelDataColumns)
             QCOMPARE(imported.*list, original.*list);
