@@ -2,6 +2,7 @@
 // zipfile and xml modules, the import with its refusals, and writing a set to a simulated VQ30.
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
+#include "LanguageScope.h"
 #include "ManualClock.h"
 #include "CollectionVQ30.h"
 #include "PlainModbusSim.h"
@@ -224,18 +225,35 @@ private slots:
         QCOMPARE(storedSets().size(), 0);
     }
 
+    void importTakesTheTranslatedOrSourceHeader_data()
+    {
+        QTest::addColumn<QString>("exportedIn");
+        QTest::addColumn<QString>("importedIn");
+        QTest::newRow("Chinese to Chinese") << "" << "";
+        QTest::newRow("English to English") << "DAQ_en.qm" << "DAQ_en.qm";
+        QTest::newRow("Chinese to English") << "" << "DAQ_en.qm";
+    }
     void importTakesTheTranslatedOrSourceHeader()
     {
-        // A file exported under either language names its first column "通道号" or its
-        // translation; without an installed translation both are the source text.
+        QFETCH(QString, exportedIn);
+        QFETCH(QString, importedIn);
         Rig rig;
+        QVERIFY(Tool::addChannelData(channelSet(QStringLiteral("t"), Model, 2)));
+        const QString path = QDir::current().filePath(QStringLiteral("language.xlsx"));
+        {
+            const LanguageScope language(QStringLiteral(TOVREL_QM_DIR), exportedIn);
+            QVERIFY(language.isReady());
+            rig.open();
+            rig.prompt.paths << path;
+            rig.click("pushButton_Out");
+        }
+        const LanguageScope language(QStringLiteral(TOVREL_QM_DIR), importedIn);
+        QVERIFY(language.isReady());
         rig.open();
-        QVERIFY(makeXlsx(QStringLiteral("header.xlsx"),
-                         QJsonObject{{"cells", exchangeCells(channelSet(QStringLiteral("x"), Model, 1))}}));
-        rig.prompt.paths << QStringLiteral("header.xlsx");
+        rig.prompt.paths << path;
         rig.prompt.texts << QStringLiteral("n");
         rig.click("pushButton_Import");
-        QCOMPARE(storedSets().size(), 1);
+        QCOMPARE(storedSets().size(), 2);
     }
 
     void importStopsAtTwoHundredChannels()

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlQuery>
 #include <QTextCodec>
 
 using namespace tovrel::test;
@@ -237,6 +238,16 @@ private slots:
         } else {
             QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("Parameter2参数需要相同！")));
         }
+    }
+
+    void saveRefusedByTheStoreIsSaid()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        QSqlDatabase::database().exec(QStringLiteral("drop table ChannelData"));
+        editor.rig.prompt.texts << QStringLiteral("lab");
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Save"))->click();
+        QCOMPARE(editor.rig.prompt.shown.last().text, QStringLiteral("数据保存失败！"));
     }
 
     void cancelledSaveStoresNothing()
