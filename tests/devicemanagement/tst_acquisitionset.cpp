@@ -6,9 +6,7 @@
 #include "CollectionRegistry.h"
 #include "CollectionVQ30.h"
 #include "ToolComm.h"
-#include "DevicePageRig.h"
-#include "PlainModbusSim.h"
-#include "SimEndpoint.h"
+#include "AcquisitionSetRig.h"
 #include "TestMain.h"
 
 #include <QComboBox>
@@ -16,49 +14,6 @@
 #include <QPushButton>
 
 using namespace tovrel::test;
-
-namespace {
-
-using Rig = DevicePageRig<AcquisitionSet>;
-
-struct Page
-{
-    std::unique_ptr<SimEndpoint> endpoint;
-    Vq30Sim *sim = nullptr;
-    Rig rig;
-
-    explicit Page(SimEndpoint::Link link = SimEndpoint::Link::Tcp, const QStringList &models = {"VQ30"})
-        : rig(models)
-    {
-        std::unique_ptr<Vq30Sim> made = ModbusSim::vq30();
-        sim = made.get();
-        endpoint = std::make_unique<SimEndpoint>(std::move(made), link);
-        rig.build();
-        if (link == SimEndpoint::Link::Tcp) {
-            rig.widget<QLineEdit>("lineEdit_IP")->setText(endpoint->address());
-            rig.widget<QLineEdit>("lineEdit_Port")->setText(QString::number(endpoint->port()));
-        } else {
-            rig.widget<QComboBox>("comboBox_Com")->setCurrentText(endpoint->address());
-        }
-    }
-    template<class W>
-    W *widget(const char *name) const
-    {
-        return rig.widget<W>(name);
-    }
-    QString text(const char *editor) const { return widget<QLineEdit>(editor)->text(); }
-    QString choice(const char *box) const { return widget<QComboBox>(box)->currentText(); }
-    // Clicks and waits until the button is usable again.
-    void press(const char *button, int timeoutMs = 60000) const
-    {
-        QPushButton *pressed = widget<QPushButton>(button);
-        pressed->click();
-        QTRY_VERIFY_WITH_TIMEOUT(pressed->isEnabled(), timeoutMs);
-    }
-    QString lastShown() const { return rig.prompt.shown.isEmpty() ? QString() : rig.prompt.shown.last().text; }
-};
-
-} // namespace
 
 class AcquisitionSetTest : public QObject
 {
@@ -194,7 +149,6 @@ private slots:
     void kvRows_data()
     {
         QTest::addColumn<QString>("reason");
-        QTest::newRow("baud test at 19200 over a pty") << "the simulator answering only at the pty's baud rate";
         QTest::newRow("KV70 mask") << "the KV70 mask (T,T,F,F,F,T)";
         QTest::newRow("reconnect after a new address, KV and VQ30") << "the re-probe of the KV link after a restart";
         QTest::newRow("a device reporting fe") << "a logger answering at address fe through the re-probe";
