@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QTranslator>
 
 using namespace tovrel::test;
 
@@ -331,6 +332,31 @@ private slots:
         rig.click("pushButton_Out");
         QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据导出失败!")));
         QVERIFY(!QFile::exists(QStringLiteral("missing-folder/set.xlsx")));
+    }
+
+    void sheetNameRefusedIsAFailure()
+    {
+        // A translation of the sheet name that the workbook cannot take.
+        struct BadSheetName : QTranslator
+        {
+            QString translate(const char *context, const char *source, const char *, int) const override
+            {
+                return QLatin1String(context) == QLatin1String("ChannelConfigDisplay") &&
+                               QString::fromUtf8(source) == QStringLiteral("参数")
+                           ? QStringLiteral("Param[1]")
+                           : QString();
+            }
+            bool isEmpty() const override { return false; }
+        } translator;
+        Rig rig;
+        QVERIFY(Tool::addChannelData(channelSet(QStringLiteral("t"), Model, 2)));
+        rig.open();
+        QCoreApplication::installTranslator(&translator);
+        rig.prompt.paths << QDir::current().filePath(QStringLiteral("named.xlsx"));
+        rig.click("pushButton_Out");
+        QCoreApplication::removeTranslator(&translator);
+        QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据导出失败!")));
+        QVERIFY(!QFile::exists(QStringLiteral("named.xlsx")));
     }
 
     void writesSetToLogger()

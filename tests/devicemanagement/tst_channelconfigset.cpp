@@ -190,6 +190,9 @@ private slots:
         QTest::newRow("exact case wins") << "[Standardizer]\na_c0=1\nA_C0=2\n"
                                          << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
                                          << untouched;
+        QTest::newRow("written by QSettings") << ""
+                                              << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
+                                              << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"};
         QTest::newRow("other group ignored") << "[Other]\nA_C0=5\n" << untouched << untouched;
     }
     void importIni()
@@ -199,10 +202,19 @@ private slots:
         QFETCH(QStringList, row1);
         Editor editor;
         QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
-        QFile file(QStringLiteral("coefficients.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
+        if (ini.isEmpty()) {
+            // As the calibration export writes a file: UTF-8, one list per key.
+            QSettings written(QStringLiteral("coefficients.ini"), QSettings::IniFormat);
+            written.setIniCodec(QTextCodec::codecForName("UTF-8"));
+            written.setValue(QStringLiteral("/Standardizer/Name"), QStringLiteral("校准 1"));
+            written.setValue(QStringLiteral("/Standardizer/A_C0"), QStringList{"1.5E-03", "2.5E-03"});
+            written.setValue(QStringLiteral("/Standardizer/Mx_B_M"), QStringList{"1.01", "1.02"});
+            written.setValue(QStringLiteral("/Standardizer/Mx_B_B"), QStringList{"-0.2"});
+        } else {
+            QFile file(QStringLiteral("coefficients.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini.toUtf8());
+        }
         editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
         editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
         for (int k = 0; k < 9; ++k) {
