@@ -9,10 +9,17 @@
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
+static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
+              "the transport must answer an open before the instrument stops waiting for it");
+// The quiet time that ends the wait for a stray answer is never shorter than this: a slow serial
+// link leaves gaps of several milliseconds inside one answer.
+constexpr int MinQuietMs = 10;
+constexpr int ExcerptBytes = 64;
 } // namespace
 
 Device::Device()
 {
+    Clock.start();
     Comm = new ToolComm;
     CommThread = new QThread;
     Comm->moveToThread(CommThread);
@@ -44,7 +51,13 @@ bool Device::IsOpen()
 void Device::ClearData()
 {
     QMutexLocker lock(&DataMutex);
+    EmptyBuffer();
+}
+
+void Device::EmptyBuffer()
+{
     ReceiveData.clear();
+    ReceiveFull = false;
 }
 
 QByteArray Device::GetData()
@@ -63,9 +76,80 @@ void Device::State_slots(bool open)
 
 void Device::ReadData_slots(QByteArray bytes)
 {
+    bool dropped = false;
+    {
+        QMutexLocker lock(&DataMutex);
+        ++Arrivals;
+        LastArrivalMs = Clock.elapsed();
+        const int room = ReceiveCap - ReceiveData.size();
+        if (bytes.size() > room) {
+            ReceiveData.append(bytes.constData(), room);
+            dropped = !ReceiveFull;
+            ReceiveFull = true;
+        } else {
+            ReceiveData.append(bytes);
+        }
+        DataChanged.wakeAll();
+    }
+    if (dropped)
+        qWarning() << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
+}
+
+QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
+{
+    const QByteArray head = bytes.left(ExcerptBytes);
+    QString text = asHex ? QString::fromLatin1(head.toHex(' ')) : QString::fromLatin1(head);
+    if (bytes.size() > head.size())
+        text += QStringLiteral(" ... (%1 bytes)").arg(bytes.size());
+    return text;
+}
+
+void Device::ExpectStray(int limitMs, int quietMs)
+{
     QMutexLocker lock(&DataMutex);
-    ReceiveData.append(bytes);
-    DataChanged.wakeAll();
+    MarkStray(limitMs, quietMs);
+}
+
+void Device::MarkStray(int limitMs, int quietMs)
+{
+    Stray = true;
+    StrayLimitMs = limitMs;
+    StrayQuietMs = qMax(quietMs, MinQuietMs);
+}
+
+bool Device::BeginRequest()
+{
+    QMutexLocker lock(&DataMutex);
+    if (LinkState && Stray)
+        SettleLink();
+    EmptyBuffer();
+    RequestArrivals = Arrivals;
+    return LinkState;
+}
+
+void Device::SettleLink()
+{
+    // Whatever arrived since the last request began is the late answer. Once it has begun to come,
+    // the link is quiet again when nothing has followed for the quiet time; until then the wait
+    // lasts up to the limit.
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const qint64 left = StrayLimitMs - waited.elapsed();
+        if (left <= 0)
+            break;
+        qint64 wait = left;
+        if (Arrivals != RequestArrivals) {
+            const qint64 quietFor = Clock.elapsed() - LastArrivalMs;
+            if (quietFor >= StrayQuietMs)
+                break;
+            wait = qMin(left, StrayQuietMs - quietFor);
+        }
+        DataChanged.wait(&DataMutex, static_cast<unsigned long>(wait));
+    }
+    if (!ReceiveData.isEmpty())
+        qDebug().noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
+    Stray = false;
 }
 
 Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
@@ -75,8 +159,14 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     timer.start();
     QMutexLocker lock(&DataMutex);
     for (;;) {
-        const Reply state = check(ReceiveData);
+        Reply state = check(ReceiveData);
+        if (state == Reply::Incomplete && ReceiveFull) {
+            qDebug() << "reply longer than" << ReceiveCap << "bytes";
+            state = Reply::Invalid;
+        }
         if (state != Reply::Incomplete) {
+            if (state == Reply::Invalid)
+                MarkStray(int(limit), intervalMs);
             reply = ReceiveData;
             return state;
         }
@@ -85,8 +175,9 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
-    qDebug() << "reply time-out, received:" << ReceiveData.toHex(' ');
-    ReceiveData.clear();
+    qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
+    EmptyBuffer();
+    MarkStray(int(limit), intervalMs);
     return Reply::Incomplete;
 }
 
@@ -130,6 +221,8 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);
     if (LinkState)
         return true;
+    // Queued behind the open: a link that comes up after all is closed and reported down.
+    emit Close_signals();
     result = QStringLiteral("Open Error");
     return false;
 }

@@ -8,6 +8,7 @@
 // woken the moment bytes or a link change arrive.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -34,6 +35,11 @@ public:
     void ClearData();
     QByteArray GetData();
 
+    // The receive buffer keeps at most this many bytes; the longest reply of any instrument is a
+    // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
+    // end can never exhaust the memory.
+    static constexpr int ReceiveCap = 1 << 20;
+
 signals:
     void Open_signals(QString signalMode, QString signal1, int signal2);
     void Write_signals(QByteArray request);
@@ -49,9 +55,23 @@ protected:
     using ReplyCheck = std::function<Reply(const QByteArray &)>;
 
     // Waits until `check` calls the buffer complete or invalid, for at most polls × intervalMs
-    // (the drivers' poll budgets). A reply is handed out as soon as it is whole. On time-out the
-    // buffer is logged and cleared and Incomplete is returned.
+    // (the drivers' poll budgets). A reply is handed out as soon as it is whole; a buffer that
+    // reached ReceiveCap without being whole is Invalid. On time-out the buffer is logged and
+    // cleared and Incomplete is returned. After a time-out or an invalid reply the next request
+    // first lets the link fall quiet (ExpectStray).
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
+
+    // The start of every request: false, with the buffer emptied, while the link is down. When the
+    // link may still carry the answer to an earlier exchange (ExpectStray), first waits until that
+    // answer has come and nothing more has arrived for the quiet time, or at most the limit, and
+    // drops what came; then empties the buffer. An exchange that went well costs nothing here.
+    bool BeginRequest();
+    // The link may still carry an answer nobody will read: a reply that failed or timed out, or
+    // a request whose answer is not awaited. `limitMs` and `quietMs` are the reader's reply limit
+    // and poll interval.
+    void ExpectStray(int limitMs, int quietMs);
+    // The first bytes of `bytes` for a log line, with the total length when there are more.
+    static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
     // Waits at most polls × intervalMs for the link flag to reach `up`; returns whether it did.
     bool WaitLink(bool up, int polls, int intervalMs);
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
@@ -61,7 +81,8 @@ protected:
     void SyncTransport();
 
     // The shared bodies of opening and closing a link: 40 waits of 100 ms each. An open returns as
-    // soon as the transport answers it, up or down.
+    // soon as the transport answers it, up or down. An open that fails also asks the transport to
+    // close, so a link that comes up after the wait gave up is taken down again.
     bool OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                   QString &result);
     bool CloseLink();
@@ -71,6 +92,20 @@ protected:
     QMutex DataMutex;
     QWaitCondition DataChanged;
     QByteArray ReceiveData;
+    bool ReceiveFull = false; // bytes were dropped at ReceiveCap since the last clear, under DataMutex
     ToolComm *Comm = nullptr;
     QThread *CommThread = nullptr;
+
+private:
+    void EmptyBuffer();                       // under DataMutex
+    void MarkStray(int limitMs, int quietMs); // under DataMutex
+    void SettleLink();                        // under DataMutex
+
+    QElapsedTimer Clock;         // started at construction
+    quint64 Arrivals = 0;        // chunks received so far, under DataMutex
+    quint64 RequestArrivals = 0; // Arrivals when the last request began, under DataMutex
+    qint64 LastArrivalMs = 0;    // Clock time of the last chunk, under DataMutex
+    bool Stray = false;          // the link may carry an unread answer, under DataMutex
+    int StrayLimitMs = 0;
+    int StrayQuietMs = 0;
 };

@@ -1,6 +1,7 @@
 #include "ToolComm.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QNetworkInterface>
 #include <QTcpSocket>
 
@@ -103,14 +104,19 @@ void ToolComm::OpenNet(const QString &address, int port)
         return;
     }
     qDebug() << "connection candidates:" << candidates.size();
+    QElapsedTimer spent;
+    spent.start();
     for (const QHostAddress &local : candidates) {
+        const int left = ConnectBudgetMs - int(spent.elapsed());
+        if (left <= 0)
+            break;
         TcpSocket = new QTcpSocket;
         if (!local.isNull()) {
             qDebug() << "binding to" << local.toString();
             TcpSocket->bind(local, 0);
         }
         TcpSocket->connectToHost(address, quint16(port), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
-        if (TcpSocket->waitForConnected(ConnectTimeoutMs)) {
+        if (TcpSocket->waitForConnected(qMin(ConnectTimeoutMs, left))) {
             OpenFlag = true;
             LinkKind = Tcp;
             connect(TcpSocket, &QTcpSocket::readyRead, this, &ToolComm::NetReadData_slots);

@@ -21,6 +21,10 @@ public:
     explicit ToolComm(QObject *parent = nullptr);
     ~ToolComm() override;
 
+    // A TCP open tries its local addresses one after another within this budget (at most 3 s
+    // each), so that it always answers before the instrument stops waiting for it.
+    static constexpr int ConnectBudgetMs = 3500;
+
     // Connection kinds as stored in a device record.
     static QString serialKind() { return QStringLiteral("串口"); }
     static QString networkKind() { return QStringLiteral("网络"); }

@@ -34,8 +34,7 @@ bool CollectionModbus::Close()
 
 bool CollectionModbus::WriteData(QString frame)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
     const QString text = tcp ? ModbusFrame::tcp(TcpPrefix, frame) : ModbusFrame::rtu(frame, Rules.crcOrder);
@@ -50,7 +49,12 @@ bool CollectionModbus::ReadData(QString &reply)
 
 bool CollectionModbus::readReply(QString &reply, int expectedDigits)
 {
-    return readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    // A whole reply of another length may be the late answer to an earlier request, with the
+    // answer to this one still on its way.
+    if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
+        ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
+    return read;
 }
 
 bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expectedDigits)
@@ -88,8 +92,7 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     case Verdict::Refused:
         break;
     }
-    const QString shown = rules.logRaw ? QString::fromLatin1(seen) : QString::fromLatin1(seen.toHex());
-    qDebug().noquote() << QStringLiteral("读取失败：") + shown;
+    qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
 }
@@ -105,10 +108,7 @@ bool CollectionModbus::openLink(const QString &signalMode, const QString &signal
 {
     if (LinkState)
         return false;
-    if (OpenLink(signalMode, signal1, signal2, result))
-        return true;
-    emit Close_signals();
-    return false;
+    return OpenLink(signalMode, signal1, signal2, result);
 }
 
 bool CollectionModbus::failOpen(QString &result, const QString &reason)

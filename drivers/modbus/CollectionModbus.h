@@ -65,8 +65,7 @@ protected:
     CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules);
 
     // Brings the link up. False, sending nothing, when it is up already; "Open Error" when the
-    // transport never reports it up, in which case the close request still goes out so that a
-    // connection completing late does not stay up.
+    // transport never reports it up.
     bool openLink(const QString &signalMode, const QString &signal1, const QString &signal2, QString &result);
     // Ends a failed identification: result = reason, the link is closed, false.
     bool failOpen(QString &result, const QString &reason);

@@ -344,16 +344,24 @@ bool CollectionVQ40_N::getFunctionCodes(int card, QList<int> &codes)
     return getCodes(FunctionRegister + CardStride * card, codes);
 }
 
+const QStringList &CollectionVQ40_N::codeNames(int card) const
+{
+    static const QStringList unknownKind{QStringLiteral("R(T)"), QStringLiteral("R(T)"),
+                                         QStringLiteral("R(T)"), QStringLiteral("R(T)")};
+    const QString name = CardTypes.at(card);
+    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
+    return kind ? kind->codeNames : unknownKind;
+}
+
 bool CollectionVQ40_N::getFunctions(int card, QStringList &functions)
 {
     QList<int> codes;
     if (card < 0 || card >= CardCount || !getFunctionCodes(card, codes))
         return false;
-    const QString name = CardTypes.at(card);
-    const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
+    const QStringList &names = codeNames(card);
     functions.clear();
     for (int code : codes)
-        functions << (kind ? kind->codeNames.at(code) : QStringLiteral("R(T)"));
+        functions << names.at(code);
     return true;
 }
 
@@ -398,19 +406,27 @@ bool CollectionVQ40_N::setCardEntries(const QList<Struct_Channel> &channels, boo
     for (int card = 0; card < CardCount; ++card) {
         if (!CardPresent.at(card))
             continue;
-        QStringList entries;
-        if (!(wirings ? getWires(card, entries) : getFunctions(card, entries)))
+        const int registerNumber = (wirings ? WiringRegister : FunctionRegister) + CardStride * card;
+        QList<int> codes;
+        if (!getCodes(registerNumber, codes))
             return false;
+        // Codes go back as read wherever the set-up changes nothing: two codes may share a name
+        // (codes 2 and 3 of thermistor and platinum cards), so a name read and encoded again
+        // would turn one into the other. Positions 8-15 and channels not listed are never touched.
+        const QStringList &names = wirings ? wiringNames() : codeNames(card);
         // A card that sets its wiring itself keeps it.
-        if (wirings && entries.first() == QStringLiteral("Auto"))
+        if (wirings && names.value(codes.first()) == QStringLiteral("Auto"))
             continue;
-        const QStringList read = entries;
+        const QList<int> read = codes;
         for (const Struct_Channel &channel : channels) {
             const int position = positionOf(channel.Number);
-            if (cardOf(channel.Number) == card && position >= 0 && position < 8)
-                entries[position] = wirings ? channel.Wire : channel.Range;
+            if (cardOf(channel.Number) != card || position < 0 || position >= 8)
+                continue;
+            const QString &wanted = wirings ? channel.Wire : channel.Range;
+            if (names.value(codes.at(position)) != wanted)
+                codes[position] = codeOf(names, wanted);
         }
-        if (entries != read && !(wirings ? setWireCodes(card, entries) : encodeFunctions(card, entries)))
+        if (codes != read && !setCodes(registerNumber, codes))
             return false;
     }
     return true;

@@ -69,7 +69,8 @@ private:
     bool getCodes(int registerNumber, QList<int> &codes);
     bool setCodes(int registerNumber, const QList<int> &codes);
     bool setCardEntries(const QList<Struct_Channel> &channels, bool wirings);
-    int presentCard(quint32 number) const; // card index of a present card, else -1
+    int presentCard(quint32 number) const;        // card index of a present card, else -1
+    const QStringList &codeNames(int card) const; // function of each two-bit code on the card
 
     int CardCount = 12;
     QList<CardScan> ScanPlan;

@@ -127,8 +127,7 @@ CollectionVQ60::CollectionVQ60()
 
 bool CollectionVQ60::WriteData(QString text)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     emit Write_signals(ModbusFrame::toBytes(text));
     return true;
@@ -144,7 +143,7 @@ bool CollectionVQ60::ReadOther(QString &reply)
     };
     QByteArray bytes;
     if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
-        qDebug().noquote() << QStringLiteral("读取失败：") + QString::fromLatin1(seen.toHex());
+        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
         return false;
     }
     ClearData();

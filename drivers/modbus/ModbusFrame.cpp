@@ -172,7 +172,11 @@ Verdict judgeTcp(const QString &text, const QString &address, const QString &tcp
 Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
               const QString &tcpPrefix, int expectedDigits, QString &reply)
 {
-    const QString hexText = QString::fromLatin1(buffer.toHex());
+    // No reply is longer than the longest frame, so a byte beyond it decides as well as any number
+    // of them: the buffer is judged on that much alone, whatever a peer keeps sending.
+    if (rules.kind == Reader::Plain && buffer.size() > LongestFrameBytes)
+        return Verdict::Refused; // the whole buffer would have to be the reply
+    const QString hexText = QString::fromLatin1(buffer.left(LongestFrameBytes + 1).toHex());
     const QString text = rules.upperCase ? hexText.toUpper() : hexText;
     switch (rules.kind) {
     case Reader::Plain:

@@ -34,6 +34,9 @@ QString rtu(const QString &frame, CrcOrder order = CrcOrder::LowFirst);
 // four digits, the frame; no CRC.
 QString tcp(const QString &prefix, const QString &frame);
 
+// The longest reply any reader takes: a Modbus TCP header followed by the longest RTU frame.
+constexpr int LongestFrameBytes = 6 + 256;
+
 enum class Reader {
     Plain,    // address and CRC only; keeps polling while the CRC does not match yet
     Checking, // address, function, completeness by the byte count, then CRC

@@ -99,7 +99,8 @@ bool CollectionVQ80::Close()
 
 CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
 {
-    if (!WaitUntil([this] { return ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
+    // A buffer full to its cap without a line feed holds no line to come.
+    if (!WaitUntil([this] { return ReceiveFull || ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
         return Line::Missing;
     QByteArray bytes;
     {
@@ -123,9 +124,11 @@ bool CollectionVQ80::ReadData(QString &reply)
 {
     const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
-        qDebug() << "读取失败：" << GetData();
+        qDebug().noquote() << "读取失败：" << LogExcerpt(GetData(), false);
         ClearData();
     }
+    if (taken != Line::Taken)
+        ExpectStray(ReplyPollCount * PollMs, PollMs);
     return taken == Line::Taken;
 }
 
@@ -237,6 +240,7 @@ bool CollectionVQ80::WaitScanLine(QString &line)
         if (ReadLine(line))
             return true;
     }
+    ExpectStray(LinePolls * PollMs, PollMs);
     return false;
 }
 
@@ -252,12 +256,10 @@ bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
         qDebug().noquote() << "Data.size!  " + line;
         return false;
     }
-    for (int i = 1; i < fields.size(); i += 2) {
-        double value = 0.0;
-        if (!isNumber(fields.at(i), value))
-            qDebug() << "scan field is no number, taken as 0:" << fields.at(i);
-        values << value;
-    }
+    QStringList readings;
+    for (int i = 1; i < fields.size(); i += 2)
+        readings << fields.at(i);
+    values = ScanValues(readings);
     return true;
 }
 

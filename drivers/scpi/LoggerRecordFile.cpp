@@ -35,9 +35,11 @@ bool parseBoardField(const QString &field, quint32 &number, QString &unit)
     bool channelOk = false;
     const uint board = field.mid(1, dash - 1).toUInt(&boardOk);
     const uint channel = field.mid(dash + 3, open - dash - 3).toUInt(&channelOk);
-    if (!boardOk || !channelOk || board < 1 || channel < 1 || channel > 99)
+    // Worked out wide: a board number of ten digits must not wrap round to a plausible channel.
+    const quint64 wide = quint64(board) * 100 + channel;
+    if (!boardOk || !channelOk || board < 1 || channel < 1 || channel > 99 || wide > UINT32_MAX)
         return false;
-    number = board * 100 + channel;
+    number = quint32(wide);
     unit = field.mid(open + 1, close - open - 1);
     return true;
 }
@@ -88,14 +90,17 @@ bool LoggerRecordFile::Open(QFile &file, const QString &path, QList<Struct_Chann
     return true;
 }
 
-bool LoggerRecordFile::LineCheckPasses(const QByteArray &line) const
+bool LoggerRecordFile::LineCheckPasses(QByteArray line) const
 {
-    if (line.size() < 3)
+    // The last row of a file may end without a line break.
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    if (line.size() < 2)
         return false;
     quint8 check = 0;
-    for (int i = 0; i < line.size() - 3; ++i)
+    for (int i = 0; i < line.size() - 2; ++i)
         check ^= quint8(line.at(i));
-    return QByteArray::number(check, 16).rightJustified(2, '0') == line.mid(line.size() - 3, 2);
+    return QByteArray::number(check, 16).rightJustified(2, '0') == line.right(2);
 }
 
 bool LoggerRecordFile::Next(QFile &file, QDateTime &time, QStringList &values)

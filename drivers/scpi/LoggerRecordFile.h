@@ -46,7 +46,7 @@ public:
     static QString placeholder() { return QStringLiteral("-1000"); }
 
 private:
-    bool LineCheckPasses(const QByteArray &line) const;
+    bool LineCheckPasses(QByteArray line) const;
 
     RecordFileForm Form;
     QList<int> Columns; // field index of each channel, in header order

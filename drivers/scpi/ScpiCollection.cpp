@@ -11,6 +11,7 @@
 using namespace scpitables;
 
 namespace {
+constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 
@@ -91,8 +92,7 @@ void ScpiCollection::SetPauses(int channelStateMs, int gainMs)
 
 bool ScpiCollection::WriteData(QString command)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     emit Write_signals(command.toLatin1());
     return true;
@@ -104,7 +104,7 @@ bool ScpiCollection::ReadData(QString &reply)
         return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, ReplyPolls, 10, bytes) != Reply::Complete) {
+    if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes) != Reply::Complete) {
         qDebug() << "读取失败："; // the wait has logged what arrived
         return false;
     }
@@ -113,6 +113,7 @@ bool ScpiCollection::ReadData(QString &reply)
     text.remove(QLatin1Char('\n'));
     if (text.isEmpty()) {
         ClearData();
+        ExpectStray(ReplyPolls * PollMs, PollMs);
         return false;
     }
     reply = text;
@@ -157,6 +158,15 @@ bool ScpiCollection::Setting(const QString &command)
 {
     QString reply;
     return Query(command, reply) && reply == SetOk;
+}
+
+bool ScpiCollection::Unread(const QString &command)
+{
+    if (!WriteData(command + LineEnd))
+        return false;
+    // The logger may still acknowledge it; that "SET OK" must not become the next reply.
+    ExpectStray(ReplyPolls * PollMs, PollMs);
+    return true;
 }
 
 bool ScpiCollection::QueryNumber(const QString &command, double &value)
@@ -263,15 +273,26 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() != ScanChannels.size())
         return false;
+    values = ScanValues(fields);
+    return true;
+}
+
+QList<double> ScpiCollection::ScanValues(const QStringList &fields)
+{
+    const double placeholder = LoggerRecordFile::placeholder().toDouble();
+    QList<double> values;
+    QStringList garbled;
     for (const QString &field : fields) {
         double value = 0.0;
         if (!isNumber(field, value)) {
-            qDebug() << "scan field is no number, taken as 0:" << field;
-            value = 0.0;
+            garbled << field;
+            value = placeholder;
         }
         values << value;
     }
-    return true;
+    if (!garbled.isEmpty())
+        qDebug() << "scan fields that are no number, given as" << placeholder << ":" << garbled;
+    return values;
 }
 
 bool ScpiCollection::getIDN(QString &out)
@@ -492,7 +513,7 @@ bool ScpiCollection::setBaud(QString baud)
 {
     const QString command = QStringLiteral("SYST:COMM:BAND ") + baud;
     if (SerialLink())
-        return WriteData(command + LineEnd);
+        return Unread(command);
     return Setting(command);
 }
 
@@ -506,7 +527,7 @@ bool ScpiCollection::setNetIP(QString ip, QString mask, QString port)
         return true;
     const QString command = QStringLiteral("SYST:NET:IP ") + wanted;
     if (!SerialLink())
-        return WriteData(command + LineEnd);
+        return Unread(command);
     return Setting(command);
 }
 
@@ -704,8 +725,20 @@ bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip,
 
 bool ScpiCollection::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
-    const bool opened = RecordReader.Open(CSVFile, path, channels);
+    QList<Struct_Channel> read;
+    bool opened = RecordReader.Open(CSVFile, path, read);
     CSVChannelCount = RecordReader.ChannelCount(); // this file's columns, whatever the list held
+    // A column of a channel this logger cannot have ("Ch0", a board number out of range) means a
+    // damaged header or another logger's file: its values must not land on a real channel.
+    const QString unknown = CheckNumbers(read);
+    if (opened && !unknown.isEmpty()) {
+        qDebug() << "record file names a channel the logger does not have:" << unknown;
+        CSVFile.close();
+        CSVChannelCount = 0;
+        return false;
+    }
+    if (opened)
+        channels << read;
     return opened;
 }
 

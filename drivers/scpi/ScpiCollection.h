@@ -104,6 +104,8 @@ protected:
 
     bool Query(const QString &command, QString &reply);
     bool Setting(const QString &command);
+    // A setting whose acknowledgement is not awaited (the link in use changes with it).
+    bool Unread(const QString &command);
     // A query answered by one number; anything else fails it (a refused query must never turn
     // into a gain of 0 written back later).
     bool QueryNumber(const QString &command, double &value);
@@ -122,6 +124,9 @@ protected:
 
     // One value per open channel, in channel order; a reply that begins with "ERROR" fails.
     bool ParseScan(const QString &reply, QList<double> &values);
+    // The values of a scan's fields. A field that is no number gives the placeholder of the record
+    // files, never a reading such as 0 that a channel could really show; one log line per scan.
+    static QList<double> ScanValues(const QStringList &fields);
 
     // The link alone, for loggers that open without the front-panel lock.
     bool OpenScpiLink(const QString &signalMode, const QString &signal1, const QString &signal2,

@@ -7,9 +7,18 @@
 #include "WorkerCall.h"
 
 #include <QElapsedTimer>
+#include <QSignalSpy>
 #include <algorithm>
 #include <atomic>
 #include <thread>
+
+#ifdef Q_OS_UNIX
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
 
 namespace {
 std::unique_ptr<SimEndpoint> lineEndpoint(SimEndpoint::Link link)
@@ -118,6 +127,63 @@ private slots:
         QCOMPARE(result, QStringLiteral("Open Error"));
         QVERIFY(!driver.IsOpen());
         QCOMPARE(sim->connectionCount(), 0);
+    }
+
+    // A listener whose accept queue is full lets a connect hang (its SYN is dropped). The transport
+    // gives up within its budget, before the instrument stops waiting, so "Open Error" is what the
+    // transport said; and when the queue frees while the open is still being tried, the link that
+    // might come up after the failure is taken down again.
+    void connectThatHangsIsGivenUpInTime()
+    {
+#ifdef Q_OS_UNIX
+        const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        QVERIFY(listener >= 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        QVERIFY(::bind(listener, reinterpret_cast<sockaddr *>(&address), length) == 0);
+        QVERIFY(::listen(listener, 0) == 0);
+        QVERIFY(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length) == 0);
+        const quint16 port = ntohs(address.sin_port);
+        QTcpSocket filler; // fills the queue of one
+        filler.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(filler.waitForConnected(1000));
+
+        std::thread freer([listener] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3200));
+            const int taken = ::accept(listener, nullptr, nullptr);
+            if (taken >= 0)
+                ::close(taken);
+        });
+        LineDriver driver;
+        QSignalSpy closes(&driver, &Device::Close_signals);
+        QElapsedTimer timer;
+        timer.start();
+        QString result;
+        const bool opened =
+            driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(port), result);
+        const qint64 took = timer.elapsed();
+        freer.join();
+        QVERIFY(!opened);
+        QCOMPARE(result, QStringLiteral("Open Error"));
+        QVERIFY2(took < 3900, qPrintable(QStringLiteral("answered after %1 ms").arg(took)));
+        QCOMPARE(closes.count(), 1);
+
+        QTest::qWait(2500); // past the connect's next SYN
+        QVERIFY(!driver.IsOpen());
+        ::fcntl(listener, F_SETFL, ::fcntl(listener, F_GETFL) | O_NONBLOCK);
+        const int late = ::accept(listener, nullptr, nullptr);
+        if (late >= 0) {
+            // Accepted by the kernel all the same: the driver's side must have gone.
+            char byte = 0;
+            QTRY_VERIFY(::recv(late, &byte, 1, MSG_DONTWAIT) == 0);
+            ::close(late);
+        }
+        ::close(listener);
+#else
+        QSKIP("needs a listener with a full accept queue");
+#endif
     }
 
     void openWhileOpenKeepsTheLink()

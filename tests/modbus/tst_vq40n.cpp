@@ -87,6 +87,24 @@ private slots:
         QVERIFY(driver.Close());
     }
 
+    // Replies that come 1.2 s after their probe, past the reader's 1 s: each is let pass before
+    // the next probe goes out, never taken as that probe's reply.
+    void lateProbeReplies()
+    {
+        ModbusPeer peer(ModbusSim::vq40n(), SimEndpoint::Link::Pty);
+        peer.endpoint->setReplyDelay(1200);
+        CollectionVQ40_N driver;
+        QString text;
+        QVERIFY(!peer.open(driver, text));
+        QCOMPARE(text, QStringLiteral("Address Error"));
+        QCOMPARE(peer.requests().size(), 4);
+        QTRY_VERIFY(!driver.IsOpen());
+        peer.endpoint->setReplyDelay(0);
+        QVERIFY(peer.open(driver, text));
+        QCOMPARE(text, QStringLiteral("M40N-12C01"));
+        QVERIFY(driver.Close());
+    }
+
     void openFailures_data()
     {
         QTest::addColumn<QString>("fault");
@@ -146,6 +164,23 @@ private slots:
         QCOMPARE(o.peer.requests().size(), 2); // one 64-register block per card
         QVERIFY(o.peer.requests().at(0).startsWith(QStringLiteral("0103001D0040")));
         QVERIFY(o.peer.requests().at(1).startsWith(QStringLiteral("010300A50040")));
+        QVERIFY(o.driver->Close());
+    }
+
+    // A value block that comes past the reader's limit is let pass, never read as the block of the
+    // card asked next: both have the same length.
+    void lateValueBlockIsNotTheNextCards()
+    {
+        OpenedVq40 o(ModbusSim::vq40n());
+        QVERIFY(o.driver->SetScanInfo(QString(), 0,
+                                      {channel(101, Thermistor, "R(T)", FourWire, Celsius),
+                                       channel(201, Platinum, "PT", FourWire, Celsius)}));
+        o.peer.endpoint->setReplyDelay(1200);
+        QList<double> values;
+        QVERIFY(!o.driver->ReadOneScan(values));
+        o.peer.endpoint->setReplyDelay(0);
+        QVERIFY(o.driver->ReadOneScan(values));
+        QCOMPARE(values, (QList<double>{ModbusSim::vq40Value(0, 0), ModbusSim::vq40Value(1, 0)}));
         QVERIFY(o.driver->Close());
     }
 
@@ -223,6 +258,24 @@ private slots:
             writes << written(write);
         // Wirings of cards 0 and 1, then functions; card 2 has nothing listed and is not written.
         QCOMPARE(writes, (QStringList{"857:98AAAAAA", "1169:ABAAAAAA", "859:89AAAAAA", "1171:A9AAAAAA"}));
+        QVERIFY(o.driver->Close());
+    }
+
+    // Codes 2 and 3 of a thermistor card share the name "R(T)": what the set-up does not change
+    // goes back with its code as read, positions 8-15 and the unlisted channels included.
+    void unchangedCodesAreKept()
+    {
+        auto sim = ModbusSim::vq40n();
+        sim->setBytes(859, QByteArray::fromHex("e4e4e4e4")); // codes 0, 1, 2, 3 over and over
+        sim->setBytes(857, QByteArray::fromHex("24e4e4e4")); // wirings 2-, 3-, 4-wire, 2-wire, ...
+        OpenedVq40 o(std::move(sim));
+        QString error;
+        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", FourWire, Celsius)}, error),
+                 qPrintable(error));
+        QStringList writes;
+        for (const auto &write : o.peer.sim->writes())
+            writes << written(write);
+        QCOMPARE(writes, (QStringList{"857:26E4E4E4", "859:E5E4E4E4"}));
         QVERIFY(o.driver->Close());
     }
 

@@ -102,8 +102,9 @@ private slots:
             QTest::newRow(qPrintable(model + " truncated lines"))
                 << i << Garbage::TruncatedLines << QStringList{"GetChannel"} << 7u << 6500;
         }
-        // The one-shot scan of the VQ80 triggers twice before it gives up.
-        QTest::newRow("VQ80 silence") << 1 << Garbage::Silence << QStringList{"ReadValues"} << 7u << 9500;
+        // The one-shot scan of the VQ80 triggers twice before it gives up; after the first trigger
+        // went unanswered, the second waits up to one reply limit for a late answer to pass.
+        QTest::newRow("VQ80 silence") << 1 << Garbage::Silence << QStringList{"ReadValues"} << 7u << 13500;
     }
     void everyOperationFails()
     {

@@ -155,8 +155,18 @@ private slots:
                                            << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
         QTest::newRow("bad time") << ntc << header + "1,2026/12/01 10:00:00,1,2\n"
                                   << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
-        QTest::newRow("unit missing") << ntc << QByteArray("Record,Time,Ch5,Ch12(%RH)\n") << true
-                                      << QStringList{"5 ", "12 %RH"} << QStringList{} << "end";
+        QTest::newRow("unit missing") << ntc << QByteArray("Record,Time,Ch5,Ch7(%RH)\n") << true
+                                      << QStringList{"5 ", "7 %RH"} << QStringList{} << "end";
+        QTest::newRow("channel the logger does not have")
+            << ntc << QByteArray("Record,Time,Ch1(C),Ch12(C)\n1,2026-12-01 10:00:00.000,1,2\n") << false
+            << QStringList{} << QStringList{} << "";
+        QTest::newRow("channel 0") << ntc
+                                   << QByteArray("Record,Time,Ch0(C),Ch1(C)\n1,2026-12-01 10:00:00.000,1,2\n")
+                                   << false << QStringList{} << QStringList{} << "";
+        QTest::newRow("channel 0 of a probe pair")
+            << QStringLiteral("VQ20-HT-8P")
+            << QByteArray("Record,Time,Ch0(C),Ch1(%RH)\n1,2026-12-01 10:00:00.000,1,2\n") << false
+            << QStringList{} << QStringList{} << "";
         QTest::newRow("humidity time with milliseconds")
             << ht
             << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
@@ -167,7 +177,12 @@ private slots:
                                      << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
         QTest::newRow("last line without end")
             << vs << vsHeader + withCheck(vsRow) + "\n" + withCheck(vsRow) << true
-            << QStringList{"1 ℃", "69 KPa"} << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
+            << QStringList{"1 ℃", "69 KPa"}
+            << QStringList{"2026-12-04 12:00:00.500 350.25 101.3", "2026-12-04 12:00:00.500 350.25 101.3"}
+            << "end";
+        QTest::newRow("last line without end, check wrong")
+            << vs << vsHeader + withCheck(vsRow) + "\n" + vsRow + "00" << true << QStringList{"1 ℃", "69 KPa"}
+            << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
         QTest::newRow("line too short for check")
             << vs << vsHeader + "\n"
             << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";

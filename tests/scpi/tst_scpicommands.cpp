@@ -172,8 +172,12 @@ private slots:
                                               << QByteArrayList{"DATA:OFFS?\r\n"} << false << "";
         QTest::newRow("getScanData refused") << vs << fixed("DATA:OFFS?", "ERROR,2,3") << scan
                                              << QByteArrayList{"DATA:OFFS?\r\n"} << false << "";
-        QTest::newRow("getScanData field no number") << vs << fixed("DATA:OFFS?", "1.5,OVER,2") << scan
-                                                     << QByteArrayList{"DATA:OFFS?\r\n"} << true << "1.5|0|2";
+        QTest::newRow("getScanData field no number")
+            << vs << fixed("DATA:OFFS?", "1.5,OVER,2") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
+            << "1.5|-1000|2";
+        QTest::newRow("getScanData garbled number")
+            << vs << fixed("DATA:OFFS?", "13.01.,0,-0.5") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
+            << "-1000|0|-0.5";
 
         const Call gainOffset = [](ScpiCollection &d, QString &o) {
             float gain = 7, offset = 7;

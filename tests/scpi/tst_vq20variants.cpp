@@ -485,6 +485,34 @@ private slots:
         QCOMPARE(rig.state->filtering, filtering ? QStringLiteral("12") : QStringLiteral("3"));
     }
 
+    // The setting that changes the link in use is not awaited, but the logger may still answer
+    // it: that late "SET OK" must not become the reply to the next request.
+    void answeredUnreadSetting_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::newRow("network settings over tcp") << NTC << SimEndpoint::Link::Tcp;
+        QTest::newRow("baud rate over serial") << RTD << SimEndpoint::Link::Pty;
+    }
+    void answeredUnreadSetting()
+    {
+        QFETCH(QString, model);
+        QFETCH(SimEndpoint::Link, link);
+        Rig rig(model, link);
+        QVERIFY(rig.open());
+        rig.sim->setReplyDelay(50);
+        for (int round = 0; round < 3; ++round) {
+            QString message;
+            QVERIFY(rig.driver->SetSystemInfo(
+                QString(), QStringLiteral("38400"), QStringLiteral("10.0.0.%1").arg(round + 1),
+                QStringLiteral("255.255.0.0"), QStringLiteral("5026"), QStringLiteral("12"), message));
+            QString serial, version, address, baud, ip, mask, port, filter;
+            QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+            QCOMPARE(serial, rig.state->identity);
+            QCOMPARE(ip, QStringLiteral("10.0.0.%1").arg(round + 1));
+        }
+    }
+
     void systemInfoStopsAtFirstFailure_data()
     {
         QTest::addColumn<QString>("model");

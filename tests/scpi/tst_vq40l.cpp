@@ -283,7 +283,7 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<double>>("values");
         QTest::newRow("two values") << "1.5,-2" << true << QList<double>{1.5, -2.0};
-        QTest::newRow("field that is no number") << "OFF,2" << true << QList<double>{0.0, 2.0};
+        QTest::newRow("field that is no number") << "OFF,2" << true << QList<double>{-1000.0, 2.0};
         QTest::newRow("refused") << "ERROR" << false << QList<double>();
         QTest::newRow("one value less") << "1.5" << false << QList<double>();
         QTest::newRow("one value more") << "1,2,3" << false << QList<double>();
@@ -470,6 +470,8 @@ private slots:
         QTest::addColumn<bool>("opens");
         QTest::newRow("header of another logger") << "common.csv" << false;
         QTest::newRow("board column without a number") << "vq40l_badcolumn.csv" << false;
+        QTest::newRow("board number wrapping to channel 101") << "vq40l_wrappedboard.csv" << false;
+        QTest::newRow("board beyond the chassis") << "vq40l_nosuchboard.csv" << false;
         QTest::newRow("empty file") << "empty.csv" << false;
         QTest::newRow("short row") << "vq40l_short.csv" << true;
         QTest::newRow("bad time") << "vq40l_badtime.csv" << true;

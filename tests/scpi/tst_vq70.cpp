@@ -269,7 +269,8 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QList<double>>("values");
         QTest::newRow("two values") << "1.5,2.5" << true << QList<double>{1.5, 2.5};
-        QTest::newRow("a field that is no number") << "1.5,----" << true << QList<double>{1.5, 0.0};
+        QTest::newRow("a field that is no number") << "1.5,----" << true << QList<double>{1.5, -1000.0};
+        QTest::newRow("a garbled number") << "13.01.,2.5" << true << QList<double>{-1000.0, 2.5};
         QTest::newRow("refused") << "ERROR" << false << QList<double>();
         QTest::newRow("refused with a text") << "ERROR,1" << false << QList<double>();
         QTest::newRow("one value too many") << "1,2,3" << false << QList<double>();

@@ -296,6 +296,20 @@ private slots:
         QCOMPARE(rig.requests().count("SCAN:ONE"), 1);
     }
 
+    // A garbled value must not pass for a reading: it gives the record files' placeholder.
+    void garbledScanField()
+    {
+        Rig rig(Model, SimEndpoint::Link::Tcp, [](ScpiSimState &s) {
+            twoOpen(s);
+            s.fixedReplies["SCAN:ONE"] = "SET OK\r\n2,13.01.,5,21.25";
+        });
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 4.0, TwoChannels); }));
+        QList<double> values;
+        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+        QCOMPARE(values, (QList<double>{-1000.0, 21.25}));
+    }
+
     // The on-line run triggers every minimum interval; a scan whose line takes most of that
     // interval to come is read in time for the next trigger.
     void scansAtMinimumInterval()

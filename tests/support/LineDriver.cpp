@@ -15,8 +15,7 @@ bool LineDriver::Close()
 
 bool LineDriver::WriteData(QString command)
 {
-    ClearData();
-    if (!LinkState)
+    if (!BeginRequest())
         return false;
     emit Write_signals(command.toLatin1());
     return true;

@@ -80,6 +80,12 @@ int SimEndpoint::ptyBaud() const
     return m_server->lineBaud();
 }
 
+void SimEndpoint::setStream(Stream stream)
+{
+    m_settings.stream = stream;
+    QMetaObject::invokeMethod(m_server, [this] { m_server->followStream(); }, Qt::BlockingQueuedConnection);
+}
+
 QList<SimLogEntry> SimEndpoint::log() const
 {
     QMutexLocker lock(&m_settings.mutex);

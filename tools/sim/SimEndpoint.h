@@ -23,6 +23,9 @@ class SimEndpoint
 {
 public:
     enum class Link { Tcp, Pty };
+    // A peer gone wrong: it stops answering and sends bytes without end, as fast as the link
+    // takes them.
+    enum class Stream { Off, WithoutLineEnd, RandomBytes };
 
     SimEndpoint(std::unique_ptr<SimProtocol> protocol, Link link, quint16 tcpPort = 0);
     ~SimEndpoint();
@@ -43,6 +46,7 @@ public:
     // Pty: the baud rate the line is set to, read from the terminal settings of the slave side the
     // endpoint holds open (whoever opened the port set them). 0 for TCP or a rate not known here.
     int ptyBaud() const;
+    void setStream(Stream stream);                       // from now on, on every connection
 
     QList<SimLogEntry> log() const;
     void clearLog();
@@ -59,6 +63,7 @@ private:
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<bool> paced{false};
         std::atomic<int> connections{0};
+        std::atomic<Stream> stream{Stream::Off};
         mutable QMutex mutex; // guards garbage and log
         QByteArray garbage;
         QList<SimLogEntry> log;

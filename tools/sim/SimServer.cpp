@@ -1,5 +1,6 @@
 #include "SimServer.h"
 
+#include <QRandomGenerator>
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -116,7 +117,7 @@ void SimServer::received(QObject *connection, const QByteArray &bytes)
             dropConnection();
             return;
         }
-        if (!m_settings.silent)
+        if (!m_settings.silent && m_settings.stream == SimEndpoint::Stream::Off)
             answer(connection, exchange.reply);
     }
 }
@@ -227,6 +228,43 @@ void SimServer::dropConnection()
             socket->disconnectFromHost();
     }
     closePty();
+}
+
+void SimServer::followStream()
+{
+    if (m_settings.stream == SimEndpoint::Stream::Off) {
+        delete m_streamTimer;
+        m_streamTimer = nullptr;
+        return;
+    }
+    if (m_streamTimer)
+        return;
+    m_streamTimer = new QTimer(this);
+    m_streamTimer->setTimerType(Qt::PreciseTimer);
+    m_streamTimer->setInterval(1);
+    connect(m_streamTimer, &QTimer::timeout, this, &SimServer::pumpStream);
+    m_streamTimer->start();
+}
+
+void SimServer::pumpStream()
+{
+    constexpr int ChunkBytes = 64 * 1024;
+    constexpr qint64 Queued = 4 * ChunkBytes; // kept in hand so the link never runs dry
+    QByteArray chunk(ChunkBytes, 'A');
+    if (m_settings.stream == SimEndpoint::Stream::RandomBytes) {
+        auto *words = reinterpret_cast<quint32 *>(chunk.data());
+        QRandomGenerator::global()->fillRange(words, ChunkBytes / int(sizeof(quint32)));
+    }
+    if (m_tcp) {
+        for (QTcpSocket *socket : m_tcp->findChildren<QTcpSocket *>()) {
+            while (socket->state() == QAbstractSocket::ConnectedState && socket->bytesToWrite() < Queued)
+                socket->write(chunk);
+        }
+    }
+#ifdef Q_OS_UNIX
+    if (m_master >= 0)
+        [[maybe_unused]] const ssize_t n = ::write(m_master, chunk.constData(), size_t(chunk.size()));
+#endif
 }
 
 void SimServer::closePty()

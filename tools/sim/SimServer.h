@@ -25,6 +25,7 @@ public:
     void dropConnection();
     // The pty's baud rate from the slave side's terminal settings; 0 when unknown or on TCP.
     int lineBaud() const;
+    void followStream(); // starts or stops the stream as the settings say
 
     QString address;
     quint16 port = 0;
@@ -37,6 +38,7 @@ private:
     void writeNow(QObject *connection, const QByteArray &bytes);
     void closePty();
     void sendPaced();
+    void pumpStream();
 
     SimEndpoint::Settings &m_settings;
     std::unique_ptr<SimProtocol> m_protocol;
@@ -52,4 +54,5 @@ private:
     qint64 m_pacedSent = 0;
     int m_paceBaud = 0;
     QTimer *m_paceTimer = nullptr;
+    QTimer *m_streamTimer = nullptr;
 };
