@@ -7,6 +7,7 @@
 
 #include <unzip.h>
 
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -16,13 +17,80 @@ quint64 cellKey(int row, int column)
     return (quint64(quint32(row)) << 32) | quint32(column);
 }
 
+// A workbook read whole into memory and handed to minizip through its file functions: no path
+// ever reaches the library, so names in any script open on every system.
+struct MemoryFile
+{
+    QByteArray data;
+    qint64 position = 0;
+};
+
+voidpf ZCALLBACK memoryOpen(voidpf opaque, const void *, int mode)
+{
+    return (mode & ZLIB_FILEFUNC_MODE_WRITE) ? nullptr : opaque;
+}
+
+uLong ZCALLBACK memoryRead(voidpf, voidpf stream, void *buffer, uLong size)
+{
+    auto *file = static_cast<MemoryFile *>(stream);
+    const qint64 count = qBound<qint64>(0, file->data.size() - file->position, qint64(size));
+    memcpy(buffer, file->data.constData() + file->position, size_t(count));
+    file->position += count;
+    return uLong(count);
+}
+
+uLong ZCALLBACK memoryWrite(voidpf, voidpf, const void *, uLong)
+{
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK memoryTell(voidpf, voidpf stream)
+{
+    return ZPOS64_T(static_cast<MemoryFile *>(stream)->position);
+}
+
+long ZCALLBACK memorySeek(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    auto *file = static_cast<MemoryFile *>(stream);
+    qint64 base = 0;
+    if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+        base = file->position;
+    else if (origin == ZLIB_FILEFUNC_SEEK_END)
+        base = file->data.size();
+    const qint64 target = base + qint64(offset);
+    if (target < 0 || target > file->data.size())
+        return -1;
+    file->position = target;
+    return 0;
+}
+
+int ZCALLBACK memoryClose(voidpf, voidpf)
+{
+    return 0;
+}
+
+int ZCALLBACK memoryError(voidpf, voidpf)
+{
+    return 0;
+}
+
 // The entries of one zip file, looked up by lower-case name.
 class ZipEntries
 {
 public:
-    explicit ZipEntries(const QString &path)
-        : m_zip(unzOpen64(QFile::encodeName(path).constData()), &unzClose)
+    explicit ZipEntries(const QByteArray &data)
+        : m_file{data, 0}, m_zip(nullptr, &unzClose)
     {
+        zlib_filefunc64_def functions = {};
+        functions.zopen64_file = memoryOpen;
+        functions.zread_file = memoryRead;
+        functions.zwrite_file = memoryWrite;
+        functions.ztell64_file = memoryTell;
+        functions.zseek64_file = memorySeek;
+        functions.zclose_file = memoryClose;
+        functions.zerror_file = memoryError;
+        functions.opaque = &m_file;
+        m_zip.reset(unzOpen2_64("workbook", &functions));
         if (!m_zip)
             return;
         for (int at = unzGoToFirstFile(m_zip.get()); at == UNZ_OK; at = unzGoToNextFile(m_zip.get())) {
@@ -36,6 +104,8 @@ public:
             m_positions.insert(QString::fromUtf8(name).toLower(), position);
         }
     }
+    ZipEntries(const ZipEntries &) = delete;
+    ZipEntries &operator=(const ZipEntries &) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
     bool contains(const QString &name) const { return m_positions.contains(name.toLower()); }
@@ -74,6 +144,7 @@ public:
     }
 
 private:
+    MemoryFile m_file; // first: the library reads it until m_zip is closed
     std::unique_ptr<void, int (*)(unzFile)> m_zip;
     QHash<QString, unz64_file_pos> m_positions;
 };
@@ -174,7 +245,13 @@ bool XlsxSheet::load(const QString &path)
         return false;
     };
 
-    const ZipEntries zip(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return failed(QStringLiteral("cannot open %1: %2").arg(path, file.errorString()));
+    if (file.size() > MaxFileBytes)
+        return failed(QStringLiteral("%1 is larger than %2 bytes").arg(path).arg(MaxFileBytes));
+    const ZipEntries zip(file.readAll());
+    file.close();
     if (!zip.isOpen())
         return failed(QStringLiteral("%1 is no zip file").arg(path));
 

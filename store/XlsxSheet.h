@@ -13,6 +13,8 @@ class XlsxSheet
 {
 public:
     static constexpr qint64 MaxEntryBytes = 32 * 1024 * 1024;
+    // The file is read whole before it is unpacked.
+    static constexpr qint64 MaxFileBytes = 64 * 1024 * 1024;
 
     // Replaces what was read before; false (and an empty sheet) when the file cannot be read.
     bool load(const QString &path);
