@@ -327,6 +327,23 @@ private slots:
         QCOMPARE(setUp.cell(0, 3), Thermistor);
     }
 
+    void escapeWhileSendingIsRefused()
+    {
+        SetUp setUp;
+        setUp.open(setUp.rig.channels(2, Thermistor));
+        setUp.rig.endpoint->setReplyDelay(100);
+        setUp.dialog->show();
+        const int before = setUp.rig.prompt.shown.size();
+        setUp.click("pushButton_TypeSet");
+        setUp.dialog->reject();
+        QCOMPARE(setUp.lastShown(), QStringLiteral("设备通信中，请稍等！"));
+        QVERIFY(setUp.dialog->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(setUp.rig.prompt.wasShown(QStringLiteral("information"), SetDone), 30000);
+        QVERIFY(setUp.rig.prompt.shown.size() > before + 1);
+        setUp.dialog->reject();
+        QVERIFY(!setUp.dialog->isVisible());
+    }
+
     void kvMainRoad()
     {
         QSKIP("the KV40-12-4 driver has not landed yet: its 16 channels and humidity rows in the set-up");
