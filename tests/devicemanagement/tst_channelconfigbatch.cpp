@@ -2,7 +2,7 @@
 // cascade on a type change, and the stored keys it returns in an English user interface.
 #include "ChannelConfigBatch.h"
 #include "CollectionVQ30.h"
-#include "EnglishTexts.h"
+#include "LanguageScope.h"
 #include "TestMain.h"
 #include "Tool.h"
 
@@ -66,23 +66,23 @@ private slots:
 
     void englishShowsTranslationsAndReturnsKeys()
     {
-        EnglishTexts english;
-        QCoreApplication::installTranslator(&english);
         CollectionVQ30 driver;
+        QString type, function, wiring, unit;
+        const QStringList wires = driver.GetWireList(QStringLiteral("热敏电阻"));
+        const LanguageScope english(QStringLiteral(TOVREL_QM_DIR), QStringLiteral("DAQ_en.qm"));
+        QVERIFY(english.isReady());
         ChannelConfigBatch dialog;
         dialog.SetDevice(&driver, 1);
         const int thermistor = driver.GetTypeList(1).indexOf(QStringLiteral("热敏电阻"));
         QVERIFY(thermistor >= 0);
         QCOMPARE(box(dialog, "comboBox_Type")->itemText(thermistor), QStringLiteral("Thermistor"));
         box(dialog, "comboBox_Type")->setCurrentIndex(thermistor);
-        const QStringList wires = driver.GetWireList(QStringLiteral("热敏电阻"));
         QCOMPARE(items(box(dialog, "comboBox_Wire")), Tool::TranslateList(wires));
+        QCOMPARE(box(dialog, "comboBox_Wire")->itemText(0), QStringLiteral("2-wire"));
         QCOMPARE(items(box(dialog, "comboBox_Range")), driver.GetFunctionList(QStringLiteral("热敏电阻")));
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
         QCOMPARE(dialog.result(), int(QDialog::Accepted));
-        QString type, function, wiring, unit;
         dialog.GetSettings(type, function, wiring, unit);
-        QCoreApplication::removeTranslator(&english);
         QCOMPARE(type, QStringLiteral("热敏电阻"));
         QCOMPARE(function, driver.GetFunctionList(type).first());
         QCOMPARE(wiring, wires.first());
