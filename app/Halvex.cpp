@@ -5,6 +5,7 @@
 #include "DatabaseBackup.h"
 #include "LogHandler.h"
 #include "MailPassword.h"
+#include "Pacing.h"
 #include "PageFactory.h"
 #include "Prompt.h"
 #include "Struct_System.h"
@@ -29,8 +30,6 @@
 
 namespace {
 
-int splashDelayMs = 2000;
-
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 const QString HelpFile = QStringLiteral("./help.chm");
 const QString Chinese = QStringLiteral("中文");
@@ -39,11 +38,6 @@ constexpr int ClockIntervalMs = 1000;
 constexpr int BackupIntervalMs = 300000;
 
 } // namespace
-
-void Halvex::setSplashDelay(int ms)
-{
-    splashDelayMs = ms;
-}
 
 Halvex::Halvex(QWidget *parent)
     : QMainWindow(parent)
@@ -58,7 +52,7 @@ Halvex::Halvex(QWidget *parent)
     QSplashScreen splash(QPixmap(QStringLiteral(":/Halvex/Image/Open.png")));
     splash.show();
     QApplication::processEvents();
-    QThread::msleep(static_cast<unsigned long>(splashDelayMs));
+    QThread::msleep(ulong(Pacing::instance().splashMs));
 
     System = new Struct_System;
     if (!openDatabase())

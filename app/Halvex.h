@@ -28,9 +28,6 @@ public:
     explicit Halvex(QWidget *parent = nullptr);
     ~Halvex() override;
 
-    // How long the splash screen holds the start-up (2000 ms); a wait that tests shorten to 0.
-    static void setSplashDelay(int ms);
-
     // False when the database could not be opened: the start-up stopped and the program ends.
     bool isStarted() const { return m_started; }
     int currentPage() const { return CurrentPage; }

@@ -5,14 +5,90 @@
 Collection::Collection() = default;
 Collection::~Collection() = default;
 
-bool Collection::GetParameter1List(QString, QStringList &)
+const ModelDescription &Collection::model() const
 {
-    return false;
+    static const ModelDescription undescribed;
+    return Description ? *Description : undescribed;
 }
 
-bool Collection::GetParameter2List(QString, QStringList &)
+QStringList Collection::GetRateList()
 {
-    return false;
+    return model().rates;
+}
+
+QStringList Collection::GetCommunicationList()
+{
+    return model().linkKinds;
+}
+
+QStringList Collection::GetFilteringList()
+{
+    return model().filters;
+}
+
+QStringList Collection::GetBaudRateList(QString &defaultBaudRate)
+{
+    defaultBaudRate = model().defaultBaudRate;
+    return model().baudRates;
+}
+
+double Collection::GetMinInterval(QString rate, int channelCount)
+{
+    return model().minInterval(rate, channelCount);
+}
+
+bool Collection::GetParameter1List(QString, QStringList &items)
+{
+    if (model().hasParameter1)
+        items = model().parameter1;
+    return model().hasParameter1;
+}
+
+bool Collection::GetParameter2List(QString, QStringList &items)
+{
+    if (model().hasParameter2)
+        items = model().parameter2;
+    return model().hasParameter2;
+}
+
+QList<bool> Collection::GetEditableColumns(QString function)
+{
+    return model().editableColumns(function);
+}
+
+int Collection::GetChannelCount()
+{
+    return model().channelNumbers.size();
+}
+
+QStringList Collection::GetChannelNumbers()
+{
+    return model().channelNumbers;
+}
+
+QStringList Collection::GetTypeList(int channelNumber)
+{
+    return model().typesOf(channelNumber);
+}
+
+QStringList Collection::GetUnitList(QString type)
+{
+    return model().unitsByType.value(type, model().units);
+}
+
+QStringList Collection::GetWireList(QString type)
+{
+    return model().wiresByType.value(type, model().wires);
+}
+
+QStringList Collection::GetFunctionList(QString type)
+{
+    return model().functionsByType.value(type, model().functions);
+}
+
+QList<bool> Collection::GetSettingMask()
+{
+    return model().settingMask;
 }
 
 bool Collection::CheckParameter2(QList<Struct_Channel>, QString &)
@@ -45,11 +121,26 @@ bool Collection::CloseCSV()
     return false;
 }
 
+QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        const QString number = QString::number(channel.Number);
+        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
+            return number + QStringLiteral(":Type Error！");
+        if (!GetFunctionList(channel.Type).contains(channel.Range))
+            return number + QStringLiteral(":Range Error！");
+        if (!GetWireList(channel.Type).contains(channel.Wire))
+            return number + QStringLiteral(":Wire Error！");
+        if (!GetUnitList(channel.Type).contains(channel.Unit))
+            return number + QStringLiteral(":Unit Error！");
+    }
+    return QString();
+}
+
 namespace {
 
 // Writes `bits` as hex digits, least significant byte first.
-template<class Bits>
-QString bitsToHex(Bits bits)
+template<class Bits> QString bitsToHex(Bits bits)
 {
     QString text;
     text.reserve(int(sizeof(Bits)) * 2);
@@ -72,8 +163,7 @@ int hexDigit(QChar c)
 
 // Reads the first 2*sizeof(Bits) digits (blanks removed) as bytes, least significant first. Too
 // few digits or an invalid one give 0.
-template<class Bits>
-Bits hexToBits(QString text)
+template<class Bits> Bits hexToBits(QString text)
 {
     text.remove(QLatin1Char(' '));
     constexpr int digits = int(sizeof(Bits)) * 2;
@@ -91,8 +181,7 @@ Bits hexToBits(QString text)
     return bits;
 }
 
-template<class To, class From>
-To sameBits(From from)
+template<class To, class From> To sameBits(From from)
 {
     static_assert(sizeof(To) == sizeof(From));
     To to;

@@ -3,6 +3,8 @@
 // It lives in the instrument object's transport thread, knows nothing of protocols, writes what it
 // is given and passes every received chunk on unchanged.
 
+#include "Vocabulary.h"
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -26,9 +28,9 @@ public:
     static constexpr int ConnectBudgetMs = 3500;
 
     // Connection kinds as stored in a device record.
-    static QString serialKind() { return QStringLiteral("串口"); }
-    static QString networkKind() { return QStringLiteral("网络"); }
-    static QString bluetoothKind() { return QStringLiteral("蓝牙"); }
+    static QString serialKind() { return Vocabulary::Serial; }
+    static QString networkKind() { return Vocabulary::Network; }
+    static QString bluetoothKind() { return Vocabulary::Bluetooth; }
 
     // The Bluetooth device names to offer: the last search's names plus the last opened one.
     static QStringList SearchBle();

@@ -1,5 +1,7 @@
 #include "CollectionModbus.h"
 
+#include "Pacing.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
@@ -8,8 +10,6 @@
 using ModbusFrame::Verdict;
 
 namespace {
-constexpr int WriteTries = 3;
-constexpr int SettlePauseMs = 1000; // between the writes of SetSystemInfo
 
 bool isHex(const QString &text)
 {
@@ -21,9 +21,11 @@ bool isHex(const QString &text)
 }
 } // namespace
 
-CollectionModbus::CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules)
+CollectionModbus::CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules,
+                                   const SettingsRegisters &settings)
     : Form(form)
     , Rules(rules)
+    , Settings(settings)
 {
 }
 
@@ -37,14 +39,16 @@ bool CollectionModbus::WriteData(QString frame)
     if (!BeginRequest())
         return false;
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
-    const QString text = tcp ? ModbusFrame::tcp(TcpPrefix, frame) : ModbusFrame::rtu(frame, Rules.crcOrder);
+    const QString text = Form == RequestForm::AsGiven ? frame
+                         : tcp                        ? ModbusFrame::tcp(TcpPrefix, frame)
+                                                      : ModbusFrame::rtu(frame, Rules.crcOrder);
     emit Write_signals(ModbusFrame::toBytes(text));
     return true;
 }
 
 bool CollectionModbus::ReadData(QString &reply)
 {
-    return readReply(reply, 0);
+    return readWith(RtuFraming ? RtuReader : TcpReader, reply, 0);
 }
 
 bool CollectionModbus::readReply(QString &reply, int expectedDigits)
@@ -55,6 +59,11 @@ bool CollectionModbus::readReply(QString &reply, int expectedDigits)
     if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
         ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
     return read;
+}
+
+bool CollectionModbus::sendRequest(const QString &frame)
+{
+    return WriteData(Form == RequestForm::AsGiven ? ModbusFrame::rtu(frame, Rules.crcOrder) : frame);
 }
 
 bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expectedDigits)
@@ -103,7 +112,7 @@ int CollectionModbus::payloadDigits(const QString &reply) const
     return reply.size() - (withCrc ? 4 : 0);
 }
 
-bool CollectionModbus::openLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+bool CollectionModbus::openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                                 QString &result)
 {
     if (LinkState)
@@ -118,178 +127,196 @@ bool CollectionModbus::failOpen(QString &result, const QString &reason)
     return false;
 }
 
-bool CollectionModbus::probeAddress(bool thenAddress01)
+bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool thenAddress01)
 {
-    const QStringList probes{QStringLiteral("000300010001"), QStringLiteral("010300010001")};
-    for (int i = 0; i < (thenAddress01 ? 2 : 1); ++i) {
-        if (!WriteData(probes.at(i)))
+    // The broadcast address first, then the instruments' factory address.
+    for (const QString &address : {QStringLiteral("00"), QStringLiteral("01")}) {
+        if (!sendRequest(address + request.pdu))
             return false;
         QString reply;
-        if (!readReply(reply, 10))
-            continue;
-        if (payloadDigits(reply) != 10)
-            return false;
-        Address = reply.mid(6, 2);
-        return true;
+        if (readReply(reply, request.replyDigits)) {
+            if (payloadDigits(reply) != request.replyDigits)
+                return false;
+            Address = reply.mid(6, 2);
+            return true;
+        }
+        if (!thenAddress01)
+            break;
     }
     return false;
 }
 
-bool CollectionModbus::askOnce(const QString &request, int digits, QString &reply)
+bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
-    if (Address.isEmpty() || !WriteData(Address + request))
-        return false;
-    return readReply(reply, digits) && payloadDigits(reply) == digits;
+    return exchange(request, reply, tries,
+                    [this, &request](const QString &r) { return payloadDigits(r) == request.replyDigits; });
 }
 
-bool CollectionModbus::writeChecked(const QString &request, int digits, int pauseMs)
-{
-    QString reply;
-    return writeChecked(request, digits, reply, pauseMs);
-}
-
-bool CollectionModbus::writeChecked(const QString &request, int digits, QString &reply, int pauseMs)
+bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
+                                const std::function<bool(const QString &)> &accept)
 {
     if (Address.isEmpty())
         return false;
-    for (int attempt = 0; attempt < WriteTries; ++attempt) {
-        if (attempt > 0 && pauseMs > 0)
-            QThread::msleep(ulong(pauseMs));
-        if (!WriteData(Address + request))
-            return false;
+    for (int attempt = 0; attempt < tries.count; ++attempt) {
         reply.clear();
-        readReply(reply, digits);
-        if (payloadDigits(reply) == digits)
-            return true;
+        if (!sendRequest(Address + request.pdu)) {
+            if (!tries.refusedSendLog.isEmpty())
+                qDebug().noquote() << tries.refusedSendLog;
+            if (!tries.retryRefusedSend)
+                return false;
+        } else if (readReply(reply, tries.awaitLength ? request.replyDigits : 0)) {
+            if (accept(reply))
+                return true;
+            if (tries.logOtherLength)
+                qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
+        }
+        if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
+            QThread::msleep(ulong(tries.pauseMs));
     }
     return false;
 }
 
-bool CollectionModbus::askRetrying(const QString &request, int digits, int pauseMs, QString &reply)
+CollectionModbus::Tries CollectionModbus::retried()
 {
-    if (Address.isEmpty())
-        return false;
-    for (int attempt = 0; attempt < WriteTries; ++attempt) {
-        if (WriteData(Address + request) && readReply(reply, digits) && payloadDigits(reply) == digits)
-            return true;
-        QThread::msleep(ulong(pauseMs));
-    }
-    return false;
+    Tries tries;
+    tries.count = 3;
+    tries.pauseMs = Pacing::instance().retryPauseMs;
+    tries.pauseAfterLast = true;
+    tries.retryRefusedSend = true;
+    return tries;
 }
 
-bool CollectionModbus::getIndexed(const QString &request, const QStringList &list, QString &entry)
+ModbusFrame::Request CollectionModbus::settingWrite(uint reg, uint value) const
+{
+    if (Settings.oneRegisterByFunction06)
+        return ModbusFrame::writeRegister(reg, value);
+    return settingsWrite(reg, ModbusFrame::hex(value, 4));
+}
+
+ModbusFrame::Request CollectionModbus::settingsWrite(uint reg, const QString &data) const
+{
+    const ModbusFrame::Request request = ModbusFrame::writeRegisters(reg, data);
+    return Settings.writesEchoed ? request.echoed() : request;
+}
+
+bool CollectionModbus::writeSetting(const ModbusFrame::Request &request)
 {
     QString reply;
-    if (!askOnce(request, 10, reply))
+    return exchange(request, reply, Settings.writes);
+}
+
+bool CollectionModbus::readSetting(uint reg, uint count, QString &reply)
+{
+    return exchange(ModbusFrame::readRegisters(reg, count), reply, Settings.reads);
+}
+
+bool CollectionModbus::getIndexed(uint reg, bool lowByte, const QStringList &list, QString &entry)
+{
+    QString reply;
+    if (!readSetting(reg, 1, reply))
         return false;
     bool ok = false;
-    const int index = reply.mid(6, 2).toInt(&ok, 16);
+    const int index = reply.mid(lowByte ? 8 : 6, 2).toInt(&ok, 16);
     if (!ok || index >= list.size())
         return false;
     entry = list.at(index);
     return true;
 }
 
-bool CollectionModbus::setIndexed(const QString &request, const QStringList &list, const QString &entry)
+bool CollectionModbus::setIndexed(uint reg, bool lowByte, const QStringList &list, const QString &entry)
 {
     const int index = list.indexOf(entry);
     if (index < 0)
         return false;
-    // The index is the register's high byte.
-    return writeChecked(request + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 10);
+    return writeSetting(settingWrite(reg, lowByte ? uint(index) : uint(index) << 8));
 }
 
 bool CollectionModbus::getBaud(QString &baudRate)
 {
     QString defaultBaud;
-    return getIndexed(QStringLiteral("0300020001"), GetBaudRateList(defaultBaud), baudRate);
+    return getIndexed(Settings.baud, Settings.byteSettingsInLowByte, GetBaudRateList(defaultBaud), baudRate);
 }
 
 bool CollectionModbus::setBaud(QString baudRate)
 {
     QString defaultBaud;
-    return setIndexed(QStringLiteral("100002000102"), GetBaudRateList(defaultBaud), baudRate);
+    return setIndexed(Settings.baud, Settings.byteSettingsInLowByte, GetBaudRateList(defaultBaud), baudRate);
 }
 
 bool CollectionModbus::getFiltering(QString &filtering)
 {
-    return getIndexed(QStringLiteral("03000A0001"), GetFilteringList(), filtering);
+    return getIndexed(Settings.filter, false, GetFilteringList(), filtering);
 }
 
 bool CollectionModbus::setFiltering(QString filtering)
 {
-    return setIndexed(QStringLiteral("10000A000102"), GetFilteringList(), filtering);
+    return setIndexed(Settings.filter, false, GetFilteringList(), filtering);
 }
 
 bool CollectionModbus::getChannelState(QList<bool> &states)
 {
     QString reply;
-    if (!writeChecked(QStringLiteral("0300030002"), 14, reply, 0))
+    const int bits = Settings.channelMapBits;
+    if (!exchange(ModbusFrame::readRegisters(Settings.channelMap, 2).answeredIn(6 + bits / 4), reply,
+                  Settings.writes))
         return false;
-    const QByteArray bytes = ModbusFrame::toBytes(reply.mid(6, 8));
-    QList<bool> flags;
-    for (int j = 0; j < GetChannelCount(); ++j)
-        flags << (j / 8 < bytes.size() && (quint8(bytes.at(j / 8)) >> (j % 8)) & 1);
-    states = flags;
+    states = ModbusFrame::bitmapFlags(reply.mid(6, bits / 4), qMax(GetChannelCount(), bits == 64 ? 64 : 0),
+                                      Settings.channelMapOrder);
     return true;
 }
 
 bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
 {
-    quint32 bitmap = 0;
-    for (const Struct_Channel &channel : channels) {
-        const quint32 index = channel.Number < 101 ? 0 : channel.Number - 100;
-        if (index <= 31)
-            bitmap |= quint32(1) << index;
-    }
-    QString data;
-    for (int byte = 0; byte < 4; ++byte)
-        data += ModbusFrame::hex((bitmap >> (8 * byte)) & 0xff, 2);
-    return writeChecked(QStringLiteral("100003000204") + data, 14);
+    QList<quint32> numbers;
+    for (const Struct_Channel &channel : channels)
+        numbers << channel.Number;
+    return writeSetting(settingsWrite(Settings.channelMap,
+                                      ModbusFrame::channelBitmap(numbers, Settings.channelNumbering,
+                                                                 Settings.channelMapBits, Settings.channelMapOrder)));
 }
 
-bool CollectionModbus::getDotted(const QString &request, QString &dotted)
+bool CollectionModbus::getDotted(uint reg, QString &dotted)
 {
     QString reply;
-    if (!askOnce(request, 14, reply))
+    if (!readSetting(reg, 2, reply))
         return false;
     dotted = ModbusFrame::dottedFromHex(reply, 6);
     return true;
 }
 
-bool CollectionModbus::setDotted(const QString &request, const QString &dotted)
+bool CollectionModbus::setDotted(uint reg, const QString &dotted)
 {
     QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && writeChecked(request + data, 14);
+    return ModbusFrame::dottedToHex(dotted, data) && writeSetting(settingsWrite(reg, data));
 }
 
 bool CollectionModbus::getNetIP(QString &ip)
 {
-    return getDotted(QStringLiteral("0300050002"), ip);
+    return getDotted(Settings.netIP, ip);
 }
 
 bool CollectionModbus::setNetIP(QString ip)
 {
-    return setDotted(QStringLiteral("100005000204"), ip);
+    return setDotted(Settings.netIP, ip);
 }
 
 bool CollectionModbus::getNetMask(QString &mask)
 {
-    return getDotted(QStringLiteral("0300070002"), mask);
+    return getDotted(Settings.netMask, mask);
 }
 
 bool CollectionModbus::setNetMask(QString mask)
 {
-    return setDotted(QStringLiteral("100007000204"), mask);
+    return setDotted(Settings.netMask, mask);
 }
 
 bool CollectionModbus::getNetPort(QString &port)
 {
     QString reply;
-    if (!askOnce(QStringLiteral("0300090001"), 10, reply))
+    if (!readSetting(Settings.netPort, 1, reply))
         return false;
-    // The register holds the port's low byte first.
-    port = QString::number((reply.mid(8, 2) + reply.mid(6, 2)).toUInt(nullptr, 16));
+    const QString digits = Settings.portHighByteFirst ? reply.mid(6, 4) : reply.mid(8, 2) + reply.mid(6, 2);
+    port = QString::number(digits.toUInt(nullptr, 16));
     return true;
 }
 
@@ -298,22 +325,27 @@ bool CollectionModbus::setNetPort(QString port)
     uint value = 0;
     if (!ModbusFrame::portNumber(port, value))
         return false;
-    return writeChecked(QStringLiteral("100009000102") + ModbusFrame::hex(value & 0xff, 2) +
-                            ModbusFrame::hex(value >> 8, 2),
-                        10);
+    if (!Settings.portHighByteFirst)
+        value = ((value & 0xff) << 8) | (value >> 8);
+    return writeSetting(settingWrite(Settings.netPort, value));
 }
 
 bool CollectionModbus::setAddress(QString newAddress)
 {
     if (newAddress.size() != 2 || !isHex(newAddress))
         return false;
-    return writeChecked(QStringLiteral("100001000102") + newAddress + QStringLiteral("00"), 10);
+    const uint value = newAddress.toUInt(nullptr, 16);
+    return writeSetting(settingWrite(Settings.address, Settings.byteSettingsInLowByte ? value : value << 8));
 }
 
 bool CollectionModbus::getVersion(QString &version)
 {
+    if (Settings.version == 0) {
+        version = QStringLiteral("1");
+        return true;
+    }
     QString reply;
-    if (!askOnce(QStringLiteral("0300160001"), 10, reply))
+    if (!readSetting(Settings.version, 1, reply))
         return false;
     version = reply.mid(6, 4);
     return true;
@@ -322,38 +354,11 @@ bool CollectionModbus::getVersion(QString &version)
 bool CollectionModbus::getModelText(QString &model)
 {
     QString reply;
-    if (!askOnce(QStringLiteral("0300110005"), 26, reply))
+    if (!readSetting(Settings.modelText, 5, reply))
         return false;
-    model = QString::fromUtf8(ModbusFrame::toBytes(reply.mid(6, 20)));
+    const QByteArray bytes = ModbusFrame::toBytes(reply.mid(6, 20));
+    model = Settings.modelTextUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     return true;
-}
-
-bool CollectionModbus::checkChannelLists(const QList<Struct_Channel> &channels, QString &error)
-{
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            error = number + QStringLiteral(":Type Error！");
-        else if (!GetFunctionList(channel.Type).contains(channel.Range))
-            error = number + QStringLiteral(":Range Error！");
-        else if (!GetWireList(channel.Type).contains(channel.Wire))
-            error = number + QStringLiteral(":Wire Error！");
-        else if (!GetUnitList(channel.Type).contains(channel.Unit))
-            error = number + QStringLiteral(":Unit Error！");
-        else
-            continue;
-        return false;
-    }
-    return true;
-}
-
-QStringList CollectionModbus::baudRates(int count)
-{
-    static const QStringList rates{
-        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
-        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
-        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
-    return rates.mid(0, count);
 }
 
 bool CollectionModbus::identify(QString &model)
@@ -365,24 +370,46 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
                                      QString &ip, QString &mask, QString &port, QString &filtering)
 {
     address = Address;
-    if (!hasFilterSetting())
+    const QList<bool> marked = GetSettingMask();
+    if (!marked.value(5) && Settings.absentFilterReadsZero)
         filtering = QStringLiteral("0");
-    if (!identify(serial) || Address.isEmpty() || !getVersion(version))
-        return false;
-    if (!getBaud(baudRate) || !getNetIP(ip) || !getNetMask(mask) || !getNetPort(port))
-        return false;
-    return !hasFilterSetting() || getFiltering(filtering);
+    if (Settings.version == 0)
+        version = QStringLiteral("1");
+    const QList<std::pair<bool, std::function<bool()>>> steps{
+        {true, [&] { return identify(serial) && !Address.isEmpty(); }},
+        {Settings.version != 0, [&] { return getVersion(version); }},
+        {marked.value(1), [&] { return getBaud(baudRate); }},
+        {marked.value(2), [&] { return getNetIP(ip); }},
+        {marked.value(3), [&] { return getNetMask(mask); }},
+        {marked.value(4), [&] { return getNetPort(port); }},
+        {marked.value(5), [&] { return getFiltering(filtering); }},
+    };
+    for (const auto &step : steps) {
+        if (!step.first)
+            continue;
+        if (!step.second())
+            return false;
+        // Some loggers need the time between requests.
+        if (Settings.pauseBetweenReads)
+            QThread::msleep(ulong(Pacing::instance().settingsReadPauseMs));
+    }
+    return true;
 }
 
 bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
                                      QString port, QString filtering, QString &message)
 {
-    QList<std::function<bool()>> steps{
-        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
-        [&] { return setNetMask(mask); },    [&] { return setNetPort(port); },
+    const QList<bool> marked = GetSettingMask();
+    const QList<std::function<bool()>> all{
+        [&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
+        [&] { return setNetIP(ip); },        [&] { return setNetMask(mask); },
+        [&] { return setNetPort(port); },    [&] { return setFiltering(filtering); },
     };
-    if (hasFilterSetting())
-        steps << [&] { return setFiltering(filtering); };
+    QList<std::function<bool()>> steps;
+    for (int i = 0; i < all.size(); ++i) {
+        if (marked.value(i))
+            steps << all.at(i);
+    }
     return writeSettings(steps, message);
 }
 
@@ -391,7 +418,7 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
     bool done = true;
     for (int i = 0; i < steps.size() && done; ++i) {
         if (i > 0)
-            QThread::msleep(SettlePauseMs);
+            QThread::msleep(ulong(Pacing::instance().settlePauseMs));
         done = steps.at(i)();
     }
     message = done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");

@@ -1,24 +1,93 @@
 #pragma once
 // Base of the drivers that speak Modbus as hex text: the device address learned by the probe, the
-// request forms (RTU with CRC, or Modbus TCP by the framing flag), the reply readers, the
-// send-and-check loops and the operations on the common settings block of registers 0x0001 to
-// 0x0016 (address, baud rate, channel bitmap, network settings, filter, model text, version),
-// with the standard GetSystemInfo and SetSystemInfo composed from them.
+// request forms (RTU with CRC, or Modbus TCP by the framing flag), the reply readers, the one
+// send-and-check loop every request goes through, and the operations on the settings block
+// (address, baud rate, channel bitmap, network settings, filter, model text, version) with the
+// standard GetSystemInfo and SetSystemInfo composed from them.
 //
-// A driver describes its dialect in the constructor (request form and reader rules) and adds its
-// own register map; every operation here runs on the calling driver's address, lists and reader.
+// A driver describes its dialect in the constructor (request form, reader rules and where its
+// settings registers sit) and adds its own register map; every operation here runs on the calling
+// driver's address, lists and reader.
 
 #include "Collection.h"
 #include "ModbusFrame.h"
+
+#include <functional>
+
+// The common settings block of registers 0x0001 to 0x0016.
+namespace CommonRegister {
+enum : uint {
+    Address = 0x0001,
+    Baud = 0x0002,
+    ChannelMap = 0x0003,
+    NetIP = 0x0005,
+    NetMask = 0x0007,
+    NetPort = 0x0009,
+    Filter = 0x000A,
+    ModelText = 0x0011,
+    Version = 0x0016,
+};
+}
+
+// How one exchange runs: the tries, the pause after a failed try, what a refused send
+// does, whether the reader waits for the request's reply length, and what a failed try logs.
+struct ModbusTries
+{
+    int count = 1;
+    int pauseMs = 0;
+    bool pauseAfterLast = false;   // the last failed try is followed by the pause too
+    bool retryRefusedSend = false; // a refused send is a failed try; otherwise it ends the exchange
+    bool awaitLength = true;       // the reader keeps polling while the reply is shorter
+    QString refusedSendLog;        // logged for a refused send, where not empty
+    bool logOtherLength = false;   // a reply of another length is logged "长度匹配失败："
+
+    // `count` tries, no pause, a refused send ending the exchange.
+    static ModbusTries times(int count)
+    {
+        ModbusTries tries;
+        tries.count = count;
+        return tries;
+    }
+};
+
+// Where a family keeps its settings and how they travel.
+struct ModbusSettingsRegisters
+{
+    uint address = CommonRegister::Address;
+    uint baud = CommonRegister::Baud;
+    uint channelMap = CommonRegister::ChannelMap;
+    uint netIP = CommonRegister::NetIP;
+    uint netMask = CommonRegister::NetMask;
+    uint netPort = CommonRegister::NetPort;
+    uint filter = CommonRegister::Filter;
+    uint modelText = CommonRegister::ModelText;
+    uint version = CommonRegister::Version; // 0: the model reports no version, it reads "1"
+    bool modelTextUtf8 = true;              // else one Latin-1 character a byte
+    bool byteSettingsInLowByte = false;     // address and baud index sit in the low byte, not the high
+    bool portHighByteFirst = false;         // the port register holds its high byte first
+    bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
+    bool writesEchoed = false;              // writes are answered by their echo, not in the read form
+    int channelMapBits = 32;                // read as two registers whatever the width
+    ModbusFrame::Numbering channelNumbering = ModbusFrame::Numbering::Vq90;
+    ModbusFrame::ByteOrder channelMapOrder = ModbusFrame::ByteOrder::LowFirst;
+    bool pauseBetweenReads = false;             // GetSystemInfo pauses after each read
+    bool absentFilterReadsZero = true;          // GetSystemInfo reports a filter the mask leaves out as "0"
+    ModbusTries reads = ModbusTries::times(1);  // reads of a setting
+    ModbusTries writes = ModbusTries::times(3); // writes of a setting, and the channel bitmap's read
+};
 
 class CollectionModbus : public Collection
 {
     Q_OBJECT
 public:
     enum class RequestForm {
-        Rtu,      // frame + CRC, whatever the framing flag says
-        ByFraming // frame + CRC while RtuFraming is set, else the Modbus TCP header form
+        Rtu,       // frame + CRC, whatever the framing flag says
+        ByFraming, // frame + CRC while RtuFraming is set, else the Modbus TCP header form
+        AsGiven    // WriteData sends its text as it stands; the layer's requests get their CRC here
     };
+
+    using Tries = ModbusTries;
+    using SettingsRegisters = ModbusSettingsRegisters;
 
     bool Close() override;
     // Reads one reply by the driver's rules: the RTU reader while RtuFraming is set, else the
@@ -29,19 +98,20 @@ public:
     bool ReadDataRTU(QString &reply) { return readWith(RtuReader, reply, 0); }
     bool ReadDataTCP(QString &reply) { return readWith(TcpReader, reply, 0); }
 
-    // The standard compositions: model text (the driver's identification read), version, baud
-    // rate, IP address, mask, port and, where the model has one, the filter setting.
+    // The standard compositions over the settings GetSettingMask marks (address, baud rate, IP
+    // address, mask, port, filter): the identification read, the version, then the settings.
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
-    // Writes address, baud rate, IP address, mask, port and filter (where the model has one),
-    // 1000 ms apart; they take effect when the instrument restarts.
+    // Writes the marked settings one after another, a settle pause apart; they take effect when
+    // the instrument restarts.
     bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
                        QString filtering, QString &message) override;
 
-    // The common settings block. All fail at once, sending nothing, while Address is empty or an
-    // argument cannot be written.
+    // The settings block. All fail at once, sending nothing, while Address is empty or an argument
+    // cannot be written.
     bool getBaud(QString &baudRate);
     bool setBaud(QString baudRate);
+    // One flag per channel (the channel count, or the bitmap's width where that is larger).
     bool getChannelState(QList<bool> &states);
     bool setChannelState(QList<Struct_Channel> channels);
     bool getNetIP(QString &ip);
@@ -54,7 +124,7 @@ public:
     bool setFiltering(QString filtering);
     bool setAddress(QString newAddress);
     bool getVersion(QString &version);
-    // The ten characters of registers 0x0011-0x0015, unchecked.
+    // The ten characters of the model text registers, unchecked.
     bool getModelText(QString &model);
 
     // The device address text as learned by the probe (empty before).
@@ -62,40 +132,36 @@ public:
     bool rtuFraming() const { return RtuFraming; }
 
 protected:
-    CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules);
+    CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules,
+                     const SettingsRegisters &settings = SettingsRegisters());
 
     // Brings the link up. False, sending nothing, when it is up already; "Open Error" when the
     // transport never reports it up.
-    bool openLink(const QString &signalMode, const QString &signal1, const QString &signal2, QString &result);
+    bool openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                        QString &result);
     // Ends a failed identification: result = reason, the link is closed, false.
     bool failOpen(QString &result, const QString &reason);
 
-    // Reads register 0x0001 from the broadcast address 00 and, when `thenAddress01` and 00 does not
-    // answer, from address 01; the reply's first data byte becomes Address.
-    bool probeAddress(bool thenAddress01);
+    // Sends `request` to the broadcast address 00 (and, when `thenAddress01` and 00 does not
+    // answer, to address 01); a reply of the request's length gives its first data byte as
+    // Address. False when no such reply came.
+    bool probeAddress(const ModbusFrame::Request &request, bool thenAddress01);
 
-    // One reply by the framing flag, waiting while it is shorter than `expectedDigits` (CRC not
-    // counted) where the reader kind allows.
-    bool readReply(QString &reply, int expectedDigits);
+    // The one send-and-check loop: Address + request, up to tries.count times; a reply is taken
+    // when `accept` takes it, by default when it has the request's reply length (CRC not counted).
+    bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries = Tries());
+    bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
+                  const std::function<bool(const QString &)> &accept);
+    // Three tries, the retry pause after each failed one, a refused send counting as a failed try:
+    // the requests of values and codes an instrument may be too busy to answer at once.
+    static Tries retried();
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
-    // One send of Address + request; true for a reply of `digits` digits (CRC not counted).
-    bool askOnce(const QString &request, int digits, QString &reply);
-    // Up to three sends of Address + request, `pauseMs` apart: a failed send ends with false, a
-    // reply of `digits` digits (CRC not counted) with true.
-    bool writeChecked(const QString &request, int digits, int pauseMs = 0);
-    bool writeChecked(const QString &request, int digits, QString &reply, int pauseMs);
-    // Up to three sends with a pause after each failed send, failed read or reply of another length.
-    bool askRetrying(const QString &request, int digits, int pauseMs, QString &reply);
 
-    // Every channel's type, function, wiring and unit must be in the model's lists; else error =
-    // the channel number followed by what is wrong, and false.
-    bool checkChannelLists(const QList<Struct_Channel> &channels, QString &error);
-    // The first `count` of the baud rates the instruments offer, from 1200 up.
-    static QStringList baudRates(int count);
-    // Settings writes one after another, 1000 ms apart, up to the first failure; message tells the
-    // user whether all were taken (they take effect when the instrument restarts).
+    // Settings writes one after another, a settle pause apart, up to the first failure; message
+    // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
+
     // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
     bool openRecordFile(const QString &path);
     // The next line of the open record file split at ",", its line end removed; false at the end.
@@ -109,8 +175,6 @@ protected:
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
-    // Whether the settings block carries the filter setting (register 0x000A).
-    virtual bool hasFilterSetting() const { return true; }
 
     QString Address;
     bool RtuFraming = true;
@@ -119,11 +183,22 @@ protected:
 private:
     enum ReaderChoice { RtuReader, TcpReader };
     bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
-    bool getIndexed(const QString &request, const QStringList &list, QString &entry);
-    bool setIndexed(const QString &request, const QStringList &list, const QString &entry);
-    bool getDotted(const QString &request, QString &dotted);
-    bool setDotted(const QString &request, const QString &dotted);
+    // One reply by the framing flag, waiting while it is shorter than `expectedDigits` (CRC not
+    // counted) where the reader kind allows; a whole reply of another length leaves the link to
+    // fall quiet before the next request.
+    bool readReply(QString &reply, int expectedDigits);
+    bool sendRequest(const QString &frame);
+    // A one-register setting as the family writes it.
+    ModbusFrame::Request settingWrite(uint reg, uint value) const;
+    ModbusFrame::Request settingsWrite(uint reg, const QString &data) const;
+    bool writeSetting(const ModbusFrame::Request &request);
+    bool readSetting(uint reg, uint count, QString &reply);
+    bool getIndexed(uint reg, bool lowByte, const QStringList &list, QString &entry);
+    bool setIndexed(uint reg, bool lowByte, const QStringList &list, const QString &entry);
+    bool getDotted(uint reg, QString &dotted);
+    bool setDotted(uint reg, const QString &dotted);
 
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;
+    const SettingsRegisters Settings;
 };

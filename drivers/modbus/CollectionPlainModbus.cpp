@@ -1,5 +1,7 @@
 #include "CollectionPlainModbus.h"
 
+#include "Vocabulary.h"
+
 #include <climits>
 
 using namespace Coefficients;
@@ -16,8 +18,6 @@ ModbusFrame::ReaderRules plainReader(ModbusFrame::CrcOrder order)
     return rules;
 }
 
-constexpr int BlockBase = 0x0010;
-
 } // namespace
 
 const CollectionPlainModbus::Block CollectionPlainModbus::ThermistorBlock{8, {A, B, C, D}};
@@ -25,10 +25,33 @@ const CollectionPlainModbus::Block CollectionPlainModbus::PlatinumBlock{2, {R0}}
 const CollectionPlainModbus::Block CollectionPlainModbus::Its90Block{12, {R0, A, B, C, A4, B4}};
 const CollectionPlainModbus::Block CollectionPlainModbus::GainOffsetBlock{4, {OffsetM, OffsetB}};
 
-CollectionPlainModbus::CollectionPlainModbus(ModbusFrame::CrcOrder order, RecordForm form)
-    : CollectionModbus(RequestForm::Rtu, plainReader(order))
+CollectionPlainModbus::CollectionPlainModbus(ModbusFrame::CrcOrder order, RecordForm form,
+                                             const SettingsRegisters &settings)
+    : CollectionModbus(RequestForm::Rtu, plainReader(order), settings)
     , Form(form)
 {
+}
+
+CollectionModbus::SettingsRegisters CollectionPlainModbus::plainSettings()
+{
+    SettingsRegisters settings;
+    settings.netIP = 0x0004;
+    settings.netMask = 0x0006;
+    settings.modelText = PlainRegister::IdText;
+    settings.modelTextUtf8 = false;
+    settings.version = 0;
+    settings.absentFilterReadsZero = false;
+    settings.reads = plainTries(1);
+    settings.writes = plainTries(3);
+    return settings;
+}
+
+CollectionModbus::Tries CollectionPlainModbus::plainTries(int count)
+{
+    Tries tries;
+    tries.count = count;
+    tries.awaitLength = false;
+    return tries;
 }
 
 QStringList CollectionPlainModbus::GetChannelNumbers()
@@ -39,41 +62,9 @@ QStringList CollectionPlainModbus::GetChannelNumbers()
     return numbers;
 }
 
-bool CollectionPlainModbus::exchange(const QString &request, int tries,
-                                     const std::function<bool(const QString &)> &accept, QString &reply)
-{
-    if (Address.isEmpty())
-        return false;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (!WriteData(Address + request))
-            return false;
-        reply.clear();
-        if (ReadData(reply) && accept(reply))
-            return true;
-    }
-    return false;
-}
-
-bool CollectionPlainModbus::exchangeLength(const QString &request, int tries, int digits, QString &reply)
-{
-    return exchange(
-        request, tries, [this, digits](const QString &r) { return payloadDigits(r) == digits; }, reply);
-}
-
-bool CollectionPlainModbus::exchangeLength(const QString &request, int tries, int digits)
-{
-    QString reply;
-    return exchangeLength(request, tries, digits, reply);
-}
-
-bool CollectionPlainModbus::writeEchoed(const QString &request, int tries)
-{
-    return exchangeLength(request, tries, Address.size() + request.size());
-}
-
 bool CollectionPlainModbus::probeOneByte()
 {
-    if (!WriteData(QStringLiteral("000300010001")))
+    if (!WriteData(QStringLiteral("00") + ModbusFrame::readRegisters(CommonRegister::Address, 1).pdu))
         return false;
     QString reply;
     if (!ReadData(reply))
@@ -83,20 +74,12 @@ bool CollectionPlainModbus::probeOneByte()
     return true;
 }
 
-bool CollectionPlainModbus::readIdText(QString &text)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0310000005"), 1, 26, reply))
-        return false;
-    text = QString::fromLatin1(ModbusFrame::toBytes(reply.mid(6, 20)));
-    return true;
-}
-
 bool CollectionPlainModbus::setRateCode(const QString &rate)
 {
-    const QStringList rates{QStringLiteral("慢速"), QStringLiteral("中速"), QStringLiteral("快速")};
+    const QStringList rates{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     const uint code = uint(rates.indexOf(rate) + 1);
-    return exchangeLength(QStringLiteral("06000E") + ModbusFrame::hex(code, 4), 4, 12);
+    QString reply;
+    return exchange(ModbusFrame::writeRegister(PlainRegister::Rate, code), reply, plainTries(4));
 }
 
 bool CollectionPlainModbus::setClockBytes(const QDateTime &time)
@@ -109,20 +92,17 @@ bool CollectionPlainModbus::setClockBytes(const QDateTime &time)
     for (int value :
          {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
         data += ModbusFrame::hex(uint(value), 2);
-    return writeEchoed(QStringLiteral("101010000306") + data, 3);
-}
-
-QString CollectionPlainModbus::blockRequest(quint32 number, const Block &block) const
-{
-    return ModbusFrame::hex(uint(BlockBase + 2 * (int(number) - 1)), 4) +
-           ModbusFrame::hex(uint(block.registers), 4);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(PlainRegister::Clock, data).echoed(), reply, plainTries(3));
 }
 
 bool CollectionPlainModbus::readBlock(quint32 number, const Block &block, Struct_Channel &channel)
 {
     QString reply;
-    if (number < 1 || !exchangeLength(QStringLiteral("03") + blockRequest(number, block), 1,
-                                      6 + 4 * block.registers, reply))
+    if (number < 1 ||
+        !exchange(ModbusFrame::readRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1),
+                                             uint(block.registers)),
+                  reply, plainTries(1)))
         return false;
     for (int k = 0; k < block.fields.size(); ++k)
         set(channel, block.fields.at(k), double(HexToFloat(reply.mid(6 + 8 * k, 8))));
@@ -136,32 +116,10 @@ bool CollectionPlainModbus::writeBlock(quint32 number, const Block &block, const
     QString data;
     for (Field field : block.fields)
         data += FloatToHex(float(get(channel, field)));
-    return writeEchoed(QStringLiteral("10") + blockRequest(number, block) +
-                           ModbusFrame::hex(uint(2 * block.registers), 2) + data,
-                       3);
-}
-
-bool CollectionPlainModbus::readBaud(int at, QString &baudRate)
-{
     QString reply;
-    QString defaultBaud;
-    const QStringList list = GetBaudRateList(defaultBaud);
-    if (!exchangeLength(QStringLiteral("0300020001"), 1, 10, reply))
-        return false;
-    const int index = reply.mid(at, 2).toInt(nullptr, 16);
-    if (index >= list.size())
-        return false;
-    baudRate = list.at(index);
-    return true;
-}
-
-bool CollectionPlainModbus::readDotted(const QString &request, QString &dotted)
-{
-    QString reply;
-    if (!exchangeLength(request, 1, 14, reply))
-        return false;
-    dotted = ModbusFrame::dottedFromHex(reply, 6);
-    return true;
+    return exchange(
+        ModbusFrame::writeRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1), data).echoed(),
+        reply, plainTries(3));
 }
 
 bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channels)

@@ -1,32 +1,28 @@
 #include "CollectionVQ20_All_V1.h"
 
+#include "Vocabulary.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString TwoWire = QStringLiteral("二线制");
-const QStringList Wirings{TwoWire, QStringLiteral("三线制"), QStringLiteral("四线制")};
+const QString Celsius = Vocabulary::Celsius;
+const QString TwoWire = Vocabulary::TwoWire;
+const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
 const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"),
                                       QStringLiteral("5kΩ"), QStringLiteral("10kΩ")};
 const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
                                         "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
-constexpr int GetPauseMs = 200;
 } // namespace
 
-// What tells the five models apart.
+// What tells the five models apart: their choices, and which registers their channel set-up uses.
 struct Vq20V1Model
 {
     enum Characteristic { NoCharacteristic, Thermistor, Thermocouple };
 
-    QStringList units;
-    QStringList types;
-    QStringList wires;
-    QStringList functions;
-    QList<QPair<QStringList, QList<Field>>> editable; // by function
-    QList<Field> alwaysEditable;
+    ModelDescription choices;
     bool readsWire;                // GetChannel reads the wiring register 0x000C
     bool writesWire;               // SetChannel writes it
     Characteristic characteristic; // register 0x000D, read by GetChannel and written by SetChannel
@@ -34,64 +30,58 @@ struct Vq20V1Model
 };
 
 namespace {
-const QStringList ThermistorUnits{Celsius, QStringLiteral("Ω")};
+// The choices every model shares (rates, links, baud rates, sixteen channels of one sensor kind)
+// with the model's own lists.
+ModelDescription v1Choices(const QStringList &units, const QStringList &types, const QStringList &wires,
+                           const QStringList &functions,
+                           const QList<ModelDescription::EditableFields> &editable,
+                           const QList<Field> &alwaysEditable)
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
+    d.intervals.insert(Vocabulary::Fast, {0.01, true});
+    d.intervals.insert(Vocabulary::Medium, {0.075, true});
+    d.otherInterval = {0.15, true};
+    d.countedChannels = 16; // the logger scans all its channels whatever is open
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(7).mid(1);
+    d.defaultBaudRate = QStringLiteral("9600");
+    for (int number = 1; number <= 16; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = types;
+    d.units = units;
+    d.wires = wires;
+    d.functions = functions;
+    d.editable = editable;
+    d.alwaysEditable = alwaysEditable;
+    d.settingMask = QList<bool>{true, true, true, true, true, false};
+    return d;
+}
+
+const QStringList ThermistorUnits{Celsius, Vocabulary::Ohm};
 const QList<Field> RtFields{A, B, C, D};
 
-const Vq20V1Model NtcV1{ThermistorUnits,
-                        {QStringLiteral("热敏电阻")},
-                        {TwoWire, QStringLiteral("四线制")},
-                        {QStringLiteral("R(T)")},
-                        {{{QStringLiteral("R(T)")}, RtFields}},
-                        {},
-                        true,
-                        true,
-                        Vq20V1Model::NoCharacteristic,
-                        false};
+const Vq20V1Model NtcV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire},
+                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                        true, true, Vq20V1Model::NoCharacteristic, false};
 
-const Vq20V1Model NtcV1_1{ThermistorUnits,
-                          {QStringLiteral("热敏电阻")},
-                          {TwoWire, QStringLiteral("四线制")},
-                          ThermistorFunctions,
-                          {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}},
-                          {},
-                          true,
-                          true,
-                          Vq20V1Model::Thermistor,
-                          false};
+const Vq20V1Model NtcV1_1{
+    v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire}, ThermistorFunctions,
+              {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}}, {}),
+    true, true, Vq20V1Model::Thermistor, false};
 
-const Vq20V1Model PcrV1{ThermistorUnits,
-                        {QStringLiteral("热敏电阻")},
-                        {TwoWire},
-                        {QStringLiteral("R(T)")},
-                        {{{QStringLiteral("R(T)")}, RtFields}},
-                        {},
-                        false,
-                        false,
-                        Vq20V1Model::NoCharacteristic,
-                        false};
+const Vq20V1Model PcrV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire},
+                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                        false, false, Vq20V1Model::NoCharacteristic, false};
 
 const Vq20V1Model RtdV1{
-    ThermistorUnits,
-    {QStringLiteral("铂电阻")},
-    Wirings,
-    {QStringLiteral("ITS90")},
-    {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}},
-    {},
-    true,
-    true,
-    Vq20V1Model::NoCharacteristic,
-    false};
+    v1Choices(ThermistorUnits, {Vocabulary::Platinum}, Wirings, {QStringLiteral("ITS90")},
+              {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}}, {}),
+    true, true, Vq20V1Model::NoCharacteristic, false};
 
-const Vq20V1Model TcV1{{Celsius, QStringLiteral("mV")},
-                       {QStringLiteral("热电偶")},
-                       {TwoWire},
-                       ThermocoupleFunctions,
-                       {},
-                       {OffsetM, OffsetB},
-                       true,
-                       false,
-                       Vq20V1Model::Thermocouple,
-                       true};
+const Vq20V1Model TcV1{v1Choices({Celsius, QStringLiteral("mV")}, {Vocabulary::Thermocouple}, {TwoWire},
+                                 ThermocoupleFunctions, {}, {OffsetM, OffsetB}),
+                       true, false, Vq20V1Model::Thermocouple, true};
 
 // The coefficient block a function's coefficients live in; null for a function without one.
 const CollectionPlainModbus::Block *blockOf(const QString &function)
@@ -106,10 +96,25 @@ const CollectionPlainModbus::Block *blockOf(const QString &function)
 }
 } // namespace
 
+namespace {
+CollectionModbus::SettingsRegisters vq20V1Settings(CollectionModbus::SettingsRegisters settings)
+{
+    settings.netPort = Vq20V1Register::NetPort;
+    settings.byteSettingsInLowByte = true;
+    settings.portHighByteFirst = true;
+    settings.oneRegisterByFunction06 = true;
+    settings.writesEchoed = true;
+    settings.pauseBetweenReads = true;
+    return settings;
+}
+} // namespace
+
 CollectionVQ20_All_V1::CollectionVQ20_All_V1(const Vq20V1Model &model)
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false})
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false},
+                            vq20V1Settings(plainSettings()))
     , Model(model)
 {
+    describeModel(model.choices);
 }
 
 CollectionVQ20_NTC_V1::CollectionVQ20_NTC_V1()
@@ -142,35 +147,9 @@ QString CollectionVQ20_All_V1::getCRC(const QString &hexText)
     return ModbusFrame::getCRC(hexText, ModbusFrame::CrcOrder::HighFirst);
 }
 
-QStringList CollectionVQ20_All_V1::ModelNames()
-{
-    return {QStringLiteral("VQ20-NTC-V1"), QStringLiteral("VQ20-NTC-V1.1"), QStringLiteral("VQ20-PCR"),
-            QStringLiteral("VQ20-RTD-V1"), QStringLiteral("VQ20-TC-V1"),    QStringLiteral("VQ20-TC")};
-}
-
-std::unique_ptr<CollectionVQ20_All_V1> CollectionVQ20_All_V1::ForModel(const QString &model)
-{
-    const int index = ModelNames().indexOf(model);
-    switch (index) {
-    case 0:
-        return std::make_unique<CollectionVQ20_NTC_V1>();
-    case 1:
-        return std::make_unique<CollectionVQ20_NTC_V1_1>();
-    case 2:
-        return std::make_unique<CollectionVQ20_PCR_V1>();
-    case 3:
-        return std::make_unique<CollectionVQ20_RTD_V1>();
-    case 4:
-    case 5:
-        return std::make_unique<CollectionVQ20_TC_V1>();
-    default:
-        return nullptr;
-    }
-}
-
 bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
     // Without an address no request may go out: it would reach every logger on the line.
     if (!probeOneByte() || Address.isEmpty())
@@ -182,131 +161,29 @@ bool CollectionVQ20_All_V1::Open(QString signalMode, QString signal1, QString si
 
 bool CollectionVQ20_All_V1::getID(QString &text)
 {
-    return readIdText(text) && text.startsWith(QLatin1String("DAQ"));
+    return getModelText(text) && text.startsWith(QLatin1String("DAQ"));
 }
 
-QStringList CollectionVQ20_All_V1::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7).mid(1);
-}
-
-double CollectionVQ20_All_V1::GetMinInterval(QString rate, int)
-{
-    const double perChannel = rate == QStringLiteral("快速")   ? 0.01
-                              : rate == QStringLiteral("中速") ? 0.075
-                                                               : 0.15;
-    return 16 * perChannel;
-}
-
-QList<bool> CollectionVQ20_All_V1::GetEditableColumns(QString function)
-{
-    QList<Field> fields = Model.alwaysEditable;
-    for (const auto &entry : Model.editable) {
-        if (entry.first.contains(function))
-            fields << entry.second;
-    }
-    return editable(fields);
-}
-
-QStringList CollectionVQ20_All_V1::GetTypeList(int)
-{
-    return Model.types;
-}
-
-QStringList CollectionVQ20_All_V1::GetUnitList(QString)
-{
-    return Model.units;
-}
-
-QStringList CollectionVQ20_All_V1::GetWireList(QString)
-{
-    return Model.wires;
-}
-
-QStringList CollectionVQ20_All_V1::GetFunctionList(QString)
-{
-    return Model.functions;
-}
-
-bool CollectionVQ20_All_V1::getBaud(QString &baudRate)
-{
-    return readBaud(8, baudRate);
-}
-
-bool CollectionVQ20_All_V1::getNetPort(QString &port)
+bool CollectionVQ20_All_V1::readCode(uint reg, int &code)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
-        return false;
-    port = QString::number(reply.mid(6, 4).toUInt(nullptr, 16));
-    return true;
-}
-
-bool CollectionVQ20_All_V1::setBaud(QString baudRate)
-{
-    QString defaultBaud;
-    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
-    return index >= 0 && exchangeLength(QStringLiteral("060002") + ModbusFrame::hex(uint(index), 4), 3, 12);
-}
-
-bool CollectionVQ20_All_V1::writeDotted(const QString &request, const QString &dotted)
-{
-    QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && writeEchoed(request + data, 3);
-}
-
-bool CollectionVQ20_All_V1::setNetPort(QString port)
-{
-    uint value = 0;
-    return ModbusFrame::portNumber(port, value) &&
-           exchangeLength(QStringLiteral("060003") + ModbusFrame::hex(value, 4), 3, 12);
-}
-
-bool CollectionVQ20_All_V1::GetSystemInfo(QString &serial, QString &version, QString &address,
-                                          QString &baudRate, QString &ip, QString &mask, QString &port,
-                                          QString &)
-{
-    address = Address;
-    version = QStringLiteral("1");
-    const QList<std::function<bool()>> steps{
-        [&] { return getID(serial); },    [&] { return getBaud(baudRate); }, [&] { return getNetIP(ip); },
-        [&] { return getNetMask(mask); }, [&] { return getNetPort(port); },
-    };
-    for (const auto &step : steps) {
-        if (!step())
-            return false;
-        QThread::msleep(GetPauseMs); // the logger needs the time between requests
-    }
-    return true;
-}
-
-bool CollectionVQ20_All_V1::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask,
-                                          QString port, QString, QString &message)
-{
-    const auto setAddress = [&] {
-        return !Address.isEmpty() && address.size() == 2 &&
-               exchangeLength(QStringLiteral("06000100") + address, 3, 12);
-    };
-    return writeSettings({setAddress, [&] { return setBaud(baudRate); }, [&] { return setNetIP(ip); },
-                          [&] { return setNetMask(mask); }, [&] { return setNetPort(port); }},
-                         message);
-}
-
-bool CollectionVQ20_All_V1::readCode(const QString &request, int &code)
-{
-    QString reply;
-    if (!exchangeLength(request, 4, 10, reply))
+    if (!exchange(ModbusFrame::readRegisters(reg, 1), reply, plainTries(4)))
         return false;
     bool ok = false;
     code = reply.mid(6, 4).toInt(&ok, 16);
     return ok;
 }
 
+bool CollectionVQ20_All_V1::writeCode(uint reg, int code)
+{
+    QString reply;
+    return exchange(ModbusFrame::writeRegister(reg, uint(code)), reply, plainTries(4));
+}
+
 bool CollectionVQ20_All_V1::getWire(QString &wire)
 {
     int code = 0;
-    if (!readCode(QStringLiteral("03000C0001"), code))
+    if (!readCode(Vq20V1Register::Wire, code))
         return false;
     wire = code == 1 || code == 2 ? Wirings.at(code) : TwoWire;
     return true;
@@ -315,7 +192,7 @@ bool CollectionVQ20_All_V1::getWire(QString &wire)
 bool CollectionVQ20_All_V1::setWire(QString wire)
 {
     const int code = qMax(0, Wirings.indexOf(wire));
-    return exchangeLength(QStringLiteral("06000C") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Wire, code);
 }
 
 namespace {
@@ -338,27 +215,27 @@ int functionToCode(const QStringList &table, int base, const QString &function)
 bool CollectionVQ20_All_V1::getNTCType(QString &function)
 {
     int code = 0;
-    return readCode(QStringLiteral("03000D0001"), code) &&
+    return readCode(Vq20V1Register::Characteristic, code) &&
            codeToFunction(ThermistorFunctions, 0, code, function);
 }
 
 bool CollectionVQ20_All_V1::setNTCType(QString function)
 {
     const int code = functionToCode(ThermistorFunctions, 0, function);
-    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Characteristic, code);
 }
 
 bool CollectionVQ20_All_V1::getTCType(QString &function)
 {
     int code = 0;
-    return readCode(QStringLiteral("03000D0001"), code) &&
+    return readCode(Vq20V1Register::Characteristic, code) &&
            codeToFunction(ThermocoupleFunctions, 1, code, function);
 }
 
 bool CollectionVQ20_All_V1::setTCType(QString function)
 {
     const int code = functionToCode(ThermocoupleFunctions, 1, function);
-    return exchangeLength(QStringLiteral("06000D") + ModbusFrame::hex(uint(code), 4), 4, 12);
+    return writeCode(Vq20V1Register::Characteristic, code);
 }
 
 bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
@@ -369,7 +246,7 @@ bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
     case Vq20V1Model::Thermocouple:
         return getTCType(function);
     case Vq20V1Model::NoCharacteristic:
-        function = Model.functions.first();
+        function = Model.choices.functions.first();
         return true;
     }
     return false;
@@ -410,15 +287,13 @@ bool CollectionVQ20_All_V1::SetScanInfo(QString rate, double, QList<Struct_Chann
     return setRate(rate);
 }
 
-bool CollectionVQ20_All_V1::getBlockValues(int start, QList<double> &values)
+bool CollectionVQ20_All_V1::getBlockValues(uint start, QList<double> &values)
 {
     values.clear();
     if (ScanChannelCount == 0) // no scan set up: nothing to ask for
         return false;
     QString reply;
-    const QString request = QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
-                            ModbusFrame::hex(uint(2 * ScanChannelCount), 4);
-    if (!exchangeLength(request, 4, 8 * ScanChannelCount + 6, reply))
+    if (!exchange(ModbusFrame::readRegisters(start, uint(2 * ScanChannelCount)), reply, plainTries(4)))
         return false;
     for (int position = 0; position < ScanChannelCount; ++position) {
         if (OpenFlags.at(position))
@@ -446,7 +321,7 @@ bool CollectionVQ20_All_V1::readScan(QList<double> &values)
 
 bool CollectionVQ20_All_V1::GetChannel(QList<Struct_Channel> &channels)
 {
-    QString wire = Model.wires.first();
+    QString wire = Model.choices.wires.first();
     QString function;
     if ((Model.readsWire && !getWire(wire)) || !getCharacteristic(function))
         return false;
@@ -468,7 +343,7 @@ bool CollectionVQ20_All_V1::GetChannel(QList<Struct_Channel> &channels)
     for (quint32 number : numbers) {
         Struct_Channel channel;
         channel.Number = number;
-        channel.Type = Model.types.first();
+        channel.Type = Model.choices.types.first();
         channel.Range = function;
         channel.Wire = wire;
         channel.Unit = units.at(int(number) - 1);

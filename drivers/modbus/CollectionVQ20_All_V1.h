@@ -9,8 +9,18 @@
 // and writes: one description per model (CollectionVQ20_All_V1.cpp), one body of code.
 
 #include "CollectionPlainModbus.h"
+#include "Vocabulary.h"
 
-#include <memory>
+// The first-generation VQ20's registers beyond the shared ones.
+namespace Vq20V1Register {
+enum : uint {
+    NetPort = 0x0003,
+    Wire = 0x000C,
+    Characteristic = 0x000D,
+    Temperatures = 0x0100, // one float a channel position, in ℃
+    RawValues = 0x0200,    // one float a channel position, in the sensor's unit
+};
+}
 
 struct Vq20V1Model;
 
@@ -20,22 +30,8 @@ class CollectionVQ20_All_V1 : public CollectionPlainModbus
 public:
     // The Modbus CRC rendered high byte first, as these loggers send and expect it.
     static QString getCRC(const QString &hexText);
-    // The model strings of the family, and the driver for one of them (null for another string).
-    static QStringList ModelNames();
-    static std::unique_ptr<CollectionVQ20_All_V1> ForModel(const QString &model);
-
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 16; }
-    QStringList GetTypeList(int) override;
-    QStringList GetUnitList(QString) override;
-    QStringList GetWireList(QString) override;
-    QStringList GetFunctionList(QString) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
@@ -44,16 +40,8 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
-                       QString &mask, QString &port, QString &filtering) override;
-    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                       QString filtering, QString &message) override;
 
     bool getID(QString &text);
-    bool getBaud(QString &baudRate);
-    bool getNetPort(QString &port);
-    bool setBaud(QString baudRate);
-    bool setNetPort(QString port);
     bool setClock(QDateTime time) { return setClockBytes(time); }
     bool setRate(QString rate) { return setRateCode(rate); }
     bool getWire(QString &wire);
@@ -62,26 +50,25 @@ public:
     bool setNTCType(QString function);
     bool getTCType(QString &function);
     bool setTCType(QString function);
-    bool getTempValues(QList<double> &values) { return getBlockValues(0x0100, values); }
-    bool getRawValues(QList<double> &values) { return getBlockValues(0x0200, values); }
+    bool getTempValues(QList<double> &values) { return getBlockValues(Vq20V1Register::Temperatures, values); }
+    bool getRawValues(QList<double> &values) { return getBlockValues(Vq20V1Register::RawValues, values); }
     bool readScan(QList<double> &values);
 
 protected:
     explicit CollectionVQ20_All_V1(const Vq20V1Model &model);
+    bool identify(QString &model) override { return getID(model); }
 
 private:
-    bool readCode(const QString &request, int &code);
+    bool readCode(uint reg, int &code);
+    bool writeCode(uint reg, int code);
     bool getCharacteristic(QString &function);
     bool setCharacteristic(const QString &function);
-    bool getBlockValues(int start, QList<double> &values);
-    bool writeDotted(const QString &request, const QString &dotted) override;
+    bool getBlockValues(uint start, QList<double> &values);
 
     const Vq20V1Model &Model;
     int ScanChannelCount = 0;
     QList<bool> CelsiusFlags;
     QList<bool> OpenFlags;
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
-    const QStringList RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
 };
 
 class CollectionVQ20_NTC_V1 : public CollectionVQ20_All_V1

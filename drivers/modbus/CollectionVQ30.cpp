@@ -1,14 +1,17 @@
 #include "CollectionVQ30.h"
 
+#include "Pacing.h"
+#include "Vocabulary.h"
+
 #include <QCoreApplication>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString TwoWire = QStringLiteral("二线制");
-const QString FourWire = QStringLiteral("四线制");
-const QStringList Wirings{TwoWire, QStringLiteral("三线制"), FourWire};
+const QString Celsius = Vocabulary::Celsius;
+const QString TwoWire = Vocabulary::TwoWire;
+const QString FourWire = Vocabulary::FourWire;
+const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, FourWire};
 const QString Internal = QStringLiteral("内部补偿");
 const QString FixedJunction = QStringLiteral("固定冷端");
 const QString Current24V = QStringLiteral("100mA-24V");
@@ -45,25 +48,25 @@ const QList<Vq30Function> &functions()
 {
     static const QList<Vq30Function> table{
         {8,
-         QStringLiteral("铂电阻"),
+         Vocabulary::Platinum,
          {Its90, "Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
           "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428"},
          {"Ni100-618", "Ni120-672", "PT100-385", "PT100-3926", "PT100-3916", "Pt200-385", "Pt500-385",
           "Pt1000-385", "Cu10-427", "Cu50-428", "Cu100-428", Its90},
          true,
-         {Celsius, QStringLiteral("Ω")},
+         {Celsius, Vocabulary::Ohm},
          Wirings,
          0},
         {9,
-         QStringLiteral("热敏电阻"),
+         Vocabulary::Thermistor,
          ThermistorKinds,
          ThermistorKinds,
          true,
-         {Celsius, QStringLiteral("Ω")},
+         {Celsius, Vocabulary::Ohm},
          {TwoWire, FourWire},
          15},
         {10,
-         QStringLiteral("热电偶"),
+         Vocabulary::Thermocouple,
          ThermocoupleTypes,
          ThermocoupleTypes,
          true,
@@ -71,7 +74,7 @@ const QList<Vq30Function> &functions()
          {TwoWire},
          0},
         {0,
-         QStringLiteral("直流电压"),
+         Vocabulary::DcVoltage,
          {"Auto", "100mV", "1V", "10V", "100V"},
          withAuto({"100V", "10V", "1V", "100mV"}),
          false,
@@ -79,16 +82,16 @@ const QList<Vq30Function> &functions()
          {TwoWire},
          -1},
         {2,
-         QStringLiteral("电阻"),
+         Vocabulary::Resistance,
          {"Auto", "100Ω", "1kΩ", "10kΩ", "100kΩ", "1MΩ"},
          withAuto({"1MΩ", "100kΩ", "10kΩ", "1kΩ", "100Ω"}),
          false,
-         {QStringLiteral("Ω")},
+         {Vocabulary::Ohm},
          Wirings,
          -1},
-        {3, QStringLiteral("频率"), {"Auto"}, {}, false, {QStringLiteral("Auto")}, {TwoWire}, 15},
+        {3, Vocabulary::Frequency, {"Auto"}, {}, false, {QStringLiteral("Auto")}, {TwoWire}, 15},
         {1,
-         QStringLiteral("直流电流"),
+         Vocabulary::DcCurrent,
          {"Auto", "1μA", "10μA", "100μA", "1mA", "10mA", Current24V, "100mA", "1A"},
          withAuto({"1A", "100mA", "10mA", "1mA", "100μA", "10μA", "1μA"}),
          false,
@@ -119,7 +122,7 @@ const Vq30Function *byCode(int code)
 
 bool isPlatinumStandard(const QString &range)
 {
-    return range != Its90 && byType(QStringLiteral("铂电阻"))->offered.contains(range);
+    return range != Its90 && byType(Vocabulary::Platinum)->offered.contains(range);
 }
 
 QString shortNumber(float value)
@@ -182,8 +185,21 @@ bool decodeWord(uint word, Struct_Channel &channel)
 
 } // namespace
 
+namespace {
+CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegisters settings)
+{
+    settings.netPort = Vq30Register::NetPort;
+    settings.channelMap = Vq30Register::ChannelMap;
+    settings.channelMapBits = 64;
+    settings.channelNumbering = ModbusFrame::Numbering::FromOne;
+    settings.channelMapOrder = ModbusFrame::ByteOrder::HighFirst;
+    return settings;
+}
+} // namespace
+
 CollectionVQ30::CollectionVQ30()
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true})
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true},
+                            vq30Settings(plainSettings()))
 {
 }
 
@@ -194,12 +210,14 @@ QString CollectionVQ30::getCRC(const QString &hexText)
 
 bool CollectionVQ30::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
     if (!probeOneByte())
         return failOpen(result, QStringLiteral("Address Error"));
     // Without an address no request may go out: the stop write below would reach every logger.
-    if (Address.isEmpty() || !exchangeLength(QStringLiteral("06101800") + QStringLiteral("00"), 3, 8))
+    QString reply;
+    if (Address.isEmpty() ||
+        !exchange(ModbusFrame::writeRegister(Vq30Register::ScanMode, 0).answeredIn(8), reply, plainTries(3)))
         return failOpen(result, QStringLiteral("Set Scan Error"));
     if (!getID(result))
         return failOpen(result, QStringLiteral("ID Error"));
@@ -208,21 +226,19 @@ bool CollectionVQ30::Open(QString signalMode, QString signal1, QString signal2, 
 
 bool CollectionVQ30::getID(QString &text)
 {
-    return readIdText(text) && text.startsWith(QLatin1String("DAQ")) && text.size() > 5 &&
+    return getModelText(text) && text.startsWith(QLatin1String("DAQ")) && text.size() > 5 &&
            text.at(5) == QLatin1Char('B');
 }
 
 QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7);
+    return ModbusFrame::baudRates(7);
 }
 
 double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
 {
-    const double perChannel = rate == QStringLiteral("中速")   ? 0.1
-                              : rate == QStringLiteral("慢速") ? 1.0
-                                                               : 0.01;
+    const double perChannel = rate == Vocabulary::Medium ? 0.1 : rate == Vocabulary::Slow ? 1.0 : 0.01;
     return channelCount * perChannel;
 }
 
@@ -258,25 +274,22 @@ bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &me
 
 QList<bool> CollectionVQ30::GetEditableColumns(QString function)
 {
-    QList<Field> fields{OffsetM, OffsetB};
+    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
     if (function == Its90)
         fields << A << B << C << R0 << A4 << B4;
     else if (isPlatinumStandard(function))
         fields << R0;
     else if (function == RT)
         fields << A << B << C << D;
-    QList<bool> flags = editable(fields);
-    flags[9] = true;
-    flags[10] = true;
-    return flags;
+    return editable(fields);
 }
 
 QStringList CollectionVQ30::GetTypeList(int channelNumber)
 {
     if (channelNumber >= 25)
-        return {QStringLiteral("直流电流")};
-    return {QStringLiteral("铂电阻"),   QStringLiteral("热敏电阻"), QStringLiteral("热电偶"),
-            QStringLiteral("直流电压"), QStringLiteral("电阻"),     QStringLiteral("频率")};
+        return {Vocabulary::DcCurrent};
+    return {Vocabulary::Platinum,  Vocabulary::Thermistor, Vocabulary::Thermocouple,
+            Vocabulary::DcVoltage, Vocabulary::Resistance, Vocabulary::Frequency};
 }
 
 QStringList CollectionVQ30::GetUnitList(QString type)
@@ -316,20 +329,21 @@ bool CollectionVQ30::setInterval(double seconds)
     QString data;
     for (qint64 value : {whole / 3600, (whole / 60) % 60, whole % 60, qint64(hundredths)})
         data += ModbusFrame::hex(uint(value), 2);
-    return exchangeLength(QStringLiteral("101019000204") + data, 3, 14);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(Vq30Register::Interval, data), reply, plainTries(3));
 }
 
 bool CollectionVQ30::StartScan()
 {
     if (Address.isEmpty())
         return false;
-    return WriteData(Address + QStringLiteral("06101A0001"));
+    return WriteData(Address + ModbusFrame::writeRegister(Vq30Register::ScanTrigger, 1).pdu);
 }
 
 bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
 {
     otherLength = false;
-    for (int call = 0; call < ScanReplyLimit; ++call) {
+    for (int call = 0; call < Pacing::instance().scanReplies; ++call) {
         QString reply;
         if (!ReadData(reply))
             continue;
@@ -368,83 +382,18 @@ bool CollectionVQ30::getScanValues(QList<double> &values)
     return false;
 }
 
-bool CollectionVQ30::getBaud(QString &baudRate)
-{
-    return readBaud(6, baudRate);
-}
-
-bool CollectionVQ30::getNetPort(QString &port)
-{
-    QString reply;
-    if (!exchangeLength(QStringLiteral("0300030001"), 1, 10, reply))
-        return false;
-    port = QString::number((reply.mid(8, 2) + reply.mid(6, 2)).toUInt(nullptr, 16));
-    return true;
-}
-
-bool CollectionVQ30::setAddress(QString newAddress)
-{
-    if (newAddress.size() != 2)
-        return false;
-    return exchangeLength(QStringLiteral("100001000102") + newAddress + QStringLiteral("00"), 3, 10);
-}
-
-bool CollectionVQ30::setBaud(QString baudRate)
-{
-    QString defaultBaud;
-    const int index = GetBaudRateList(defaultBaud).indexOf(baudRate);
-    if (index < 0)
-        return false;
-    return exchangeLength(
-        QStringLiteral("100002000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3, 10);
-}
-
-bool CollectionVQ30::writeDotted(const QString &request, const QString &dotted)
-{
-    QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && exchangeLength(request + data, 3, 14);
-}
-
-bool CollectionVQ30::setNetPort(QString port)
-{
-    uint value = 0;
-    if (!ModbusFrame::portNumber(port, value))
-        return false;
-    return exchangeLength(QStringLiteral("100003000102") + ModbusFrame::hex(value & 0xff, 2) +
-                              ModbusFrame::hex(value >> 8, 2),
-                          3, 10);
-}
-
-bool CollectionVQ30::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
-                                   QString &ip, QString &mask, QString &port, QString &)
-{
-    address = Address;
-    version = QStringLiteral("1");
-    return getID(serial) && getBaud(baudRate) && getNetIP(ip) && getNetMask(mask) && getNetPort(port);
-}
-
-bool CollectionVQ30::SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                                   QString, QString &message)
-{
-    return writeSettings({[&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
-                          [&] { return setNetIP(ip); }, [&] { return setNetMask(mask); },
-                          [&] { return setNetPort(port); }},
-                         message);
-}
-
 bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("03") + ModbusFrame::hex(uint(0x1020 + index), 4) +
-                            QStringLiteral("0001"),
-                        3, 10, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ChannelWords + uint(index), 1), reply,
+                  plainTries(3)))
         return false;
     Struct_Channel read = channel;
     read.Number = quint32(index + 1);
     read.Parameter1 = Internal;
     if (!decodeWord(reply.mid(6, 4).toUInt(nullptr, 16), read))
         return false;
-    if (read.Type == QStringLiteral("热电偶")) {
+    if (read.Type == Vocabulary::Thermocouple) {
         float junction = 0.0f;
         if (!getColdJunction(junction))
             return false;
@@ -459,38 +408,17 @@ bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
     uint word = 0;
     if (channel.Number < 1 || !encodeWord(channel, word))
         return false;
-    return exchangeLength(QStringLiteral("06") + ModbusFrame::hex(0x101F + channel.Number, 4) +
-                              ModbusFrame::hex(word, 4),
-                          3, 10);
-}
-
-bool CollectionVQ30::getChannelState(QList<bool> &flags)
-{
     QString reply;
-    if (!exchangeLength(QStringLiteral("0310170002"), 3, 22, reply))
-        return false;
-    const quint64 mask = reply.mid(6, 16).toULongLong(nullptr, 16);
-    flags.clear();
-    for (int i = 0; i < 64; ++i)
-        flags << bool((mask >> i) & 1);
-    return true;
-}
-
-bool CollectionVQ30::setChannelState(const QList<bool> &flags)
-{
-    quint64 mask = 0;
-    for (int i = 0; i < qMin(64, flags.size()); ++i) {
-        if (flags.at(i))
-            mask |= quint64(1) << i;
-    }
-    return exchangeLength(
-        QStringLiteral("101017000408") + QStringLiteral("%1").arg(mask, 16, 16, QLatin1Char('0')), 3, 22);
+    return exchange(
+        ModbusFrame::writeRegister(Vq30Register::ChannelWords + channel.Number - 1, word).answeredIn(10),
+        reply, plainTries(3));
 }
 
 bool CollectionVQ30::getColdJunction(float &temperature)
 {
     QString reply;
-    if (!exchangeLength(QStringLiteral("0301F00001"), 1, 14, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq30Register::ColdJunction, 1).answeredIn(14), reply,
+                  plainTries(1)))
         return false;
     temperature = HexToFloat(reply.mid(6, 8));
     return true;
@@ -500,10 +428,10 @@ bool CollectionVQ30::setColdJunction(float temperature)
 {
     // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
     QString reply;
-    return exchange(
-        QStringLiteral("1001F0000204") + FloatToHex(temperature), 4,
-        [this](const QString &r) { return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12; },
-        reply);
+    return exchange(ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply,
+                    plainTries(4), [this](const QString &r) {
+                        return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12;
+                    });
 }
 
 bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
@@ -543,7 +471,8 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     for (const Struct_Channel &channel : channels) {
         // A channel wired with more than two wires takes the channel twelve higher for its sense pair.
@@ -556,17 +485,13 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
         error = tr("通道单位不许超过2个！");
         return false;
     }
-    QList<bool> flags;
-    for (int i = 0; i < 64; ++i)
-        flags << false;
     for (const Struct_Channel &channel : channels) {
-        flags[int(channel.Number) - 1] = true;
         if (!setChannelConfig(channel)) {
             error = QStringLiteral("Set Range Error！");
             return false;
         }
     }
-    if (!setChannelState(flags)) {
+    if (!setChannelState(channels)) {
         error = QStringLiteral("Set State Error！");
         return false;
     }

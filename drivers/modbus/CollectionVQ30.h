@@ -6,6 +6,20 @@
 // values. Modbus RTU, CRC low byte first, over a serial port or the network.
 
 #include "CollectionPlainModbus.h"
+#include "Vocabulary.h"
+
+// The VQ30's registers beyond the shared ones.
+namespace Vq30Register {
+enum : uint {
+    NetPort = 0x0003,
+    ChannelMap = 0x1017, // 64 bits, channel 1 in bit 0, high byte first
+    ScanMode = 0x1018,
+    Interval = 0x1019,
+    ScanTrigger = 0x101A,
+    ChannelWords = 0x1020, // one function word a channel from channel 1 on
+    ColdJunction = 0x01F0,
+};
+}
 
 class CollectionVQ30 : public CollectionPlainModbus
 {
@@ -40,17 +54,8 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
-                       QString &mask, QString &port, QString &filtering) override;
-    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                       QString filtering, QString &message) override;
 
     bool getID(QString &text);
-    bool getBaud(QString &baudRate);
-    bool getNetPort(QString &port);
-    bool setAddress(QString newAddress);
-    bool setBaud(QString baudRate);
-    bool setNetPort(QString port);
     bool setRate(QString rate) { return setRateCode(rate); }
     bool setInterval(double seconds);
     bool setClock(QDateTime time) { return setClockBytes(time); }
@@ -58,8 +63,6 @@ public:
 
     bool getChannelConfig(int index, Struct_Channel &channel);
     bool setChannelConfig(const Struct_Channel &channel);
-    bool getChannelState(QList<bool> &flags);
-    bool setChannelState(const QList<bool> &flags);
     bool getNTCCoefficient(int index, Struct_Channel &channel)
     {
         return readBlock(quint32(index + 1), ThermistorBlock, channel);
@@ -79,17 +82,14 @@ public:
     bool getColdJunction(float &temperature);
     bool setColdJunction(float temperature);
 
-    // How many reply times (3 s each) a scan read waits for the scan reply: 52 in use, so that a
-    // slow scan of many channels still arrives; tests against a silent peer shorten it.
-    void setScanReplyLimit(int replies) { ScanReplyLimit = replies; }
+protected:
+    bool identify(QString &model) override { return getID(model); }
 
 private:
     bool readScanReply(QList<double> &values, bool &otherLength);
-    bool writeDotted(const QString &request, const QString &dotted) override;
 
     int ScanCount = 0;
     QList<Struct_Channel> ScanChannels;
-    int ScanReplyLimit = 52;
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
-    const QStringList RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
+    const QStringList RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 };

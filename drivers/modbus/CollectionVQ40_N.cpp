@@ -1,13 +1,15 @@
 #include "CollectionVQ40_N.h"
 
 #include "Coefficients.h"
+#include "Pacing.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
+const QString Celsius = Vocabulary::Celsius;
 
 // A card kind as the instrument reports it (code in the kind register) and what it offers.
 struct CardKind
@@ -25,19 +27,19 @@ const QList<CardKind> &cardKinds()
     static const QList<CardKind> kinds{
         {1,
          QStringLiteral("NTC"),
-         QStringLiteral("热敏电阻"),
-         {Celsius, QStringLiteral("Ω")},
+         Vocabulary::Thermistor,
+         {Celsius, Vocabulary::Ohm},
          {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("Other")},
          {QStringLiteral("Other"), QStringLiteral("T(R)"), QStringLiteral("R(T)"), QStringLiteral("R(T)")}},
         {2,
          QStringLiteral("RTD"),
-         QStringLiteral("铂电阻"),
-         {Celsius, QStringLiteral("Ω")},
+         Vocabulary::Platinum,
+         {Celsius, Vocabulary::Ohm},
          {QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")},
          {QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"), QStringLiteral("ITS90")}},
         {3,
          QStringLiteral("TC"),
-         QStringLiteral("热电偶"),
+         Vocabulary::Thermocouple,
          {Celsius, QStringLiteral("V")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")},
          {QStringLiteral("K"), QStringLiteral("R"), QStringLiteral("S"), QStringLiteral("T")}},
@@ -56,8 +58,8 @@ const CardKind *kindWhere(const std::function<bool(const CardKind &)> &match)
 
 const QStringList &wiringNames()
 {
-    static const QStringList names{QStringLiteral("二线制"), QStringLiteral("三线制"),
-                                   QStringLiteral("四线制"), QStringLiteral("Auto")};
+    static const QStringList names{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire,
+                                   QStringLiteral("Auto")};
     return names;
 }
 
@@ -93,21 +95,15 @@ const CoefficientLayout &layoutOf(const QString &function)
     return layouts.last();
 }
 
-constexpr int CardStride = 312;
-constexpr int KindRegister = 842;
-constexpr int WiringRegister = 857;
-constexpr int FunctionRegister = 859;
-constexpr int CoefficientRegister = 861;
-constexpr int ValueRegister = 29;
-constexpr int ValueStride = 68;
-constexpr int ValueDigits = 6 + 16 * 16;
-constexpr int CodePauseMs = 200;
-constexpr int RetryPauseMs = 300;
+using namespace Vq40NRegister;
 
-QString readRequest(int registerNumber, int count)
+// A code or coefficient write: the instrument may need a moment between them.
+CollectionModbus::Tries codeWriteTries()
 {
-    return QStringLiteral("03") + ModbusFrame::hex(uint(registerNumber), 4) +
-           ModbusFrame::hex(uint(count), 4);
+    CollectionModbus::Tries tries;
+    tries.count = 3;
+    tries.pauseMs = Pacing::instance().codeWritePauseMs;
+    return tries;
 }
 
 int cardOf(quint32 number)
@@ -143,16 +139,7 @@ CollectionVQ40_N::CollectionVQ40_N()
 QStringList CollectionVQ40_N::GetBaudRateList(QString &defaultBaudRate)
 {
     defaultBaudRate = QStringLiteral("9600");
-    return baudRates(9);
-}
-
-bool CollectionVQ40_N::sendExpect(int length, QString request, QByteArray &bytes)
-{
-    QString reply;
-    if (!askRetrying(request, length, RetryPauseMs, reply))
-        return false;
-    bytes = ModbusFrame::toBytes(reply.mid(6));
-    return true;
+    return ModbusFrame::baudRates(9);
 }
 
 bool CollectionVQ40_N::checkModel(QString &model)
@@ -164,22 +151,22 @@ bool CollectionVQ40_N::checkModel(QString &model)
 
 bool CollectionVQ40_N::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
+    const ModbusFrame::Request probe = ModbusFrame::readRegisters(CommonRegister::Address, 1);
     RtuFraming = true;
-    if (!probeAddress(true)) {
+    if (!probeAddress(probe, true)) {
         RtuFraming = false;
-        if (!probeAddress(true))
+        if (!probeAddress(probe, true))
             return failOpen(result, QStringLiteral("Address Error"));
     }
     QString model;
     if (!checkModel(model))
         return failOpen(result, QStringLiteral("ID Error"));
-    QByteArray presence;
-    if (!sendExpect(14, QStringLiteral("03000F0002"), presence))
+    QString presence;
+    if (!exchange(ModbusFrame::readRegisters(CardState, 2), presence, retried()))
         return failOpen(result, QStringLiteral("Card State Error"));
-    for (int j = 0; j < CardCount; ++j)
-        CardPresent[j] = (quint8(presence.at(j / 8)) >> (j % 8)) & 1;
+    CardPresent = ModbusFrame::bitmapFlags(presence.mid(6, 8), CardCount, ModbusFrame::ByteOrder::LowFirst);
     if (!getCardTypes())
         return failOpen(result, QStringLiteral("Card State Error"));
     result = model;
@@ -192,7 +179,7 @@ bool CollectionVQ40_N::getCardTypes()
         if (!CardPresent.at(i))
             continue;
         QString reply;
-        if (!askOnce(readRequest(KindRegister + CardStride * i, 1), 10, reply))
+        if (!exchange(ModbusFrame::readRegisters(Kind + CardStride * uint(i), 1), reply))
             return false;
         const int code = reply.mid(8, 2).toInt(nullptr, 16);
         const CardKind *kind = kindWhere([code](const CardKind &k) { return k.code == code; });
@@ -250,22 +237,16 @@ bool CollectionVQ40_N::SetScanInfo(QString, double, QList<Struct_Channel> channe
 
 bool CollectionVQ40_N::getCardValues(int card, QList<double> &values)
 {
-    if (Address.isEmpty())
-        return false;
     values.clear();
-    const QString request = Address + readRequest(ValueRegister + ValueStride * card, 64);
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QString reply;
-        WriteData(request);
-        // Only a whole block counts: missing digits must never turn into readings of 0.
-        if (readReply(reply, ValueDigits) && payloadDigits(reply) == ValueDigits) {
-            for (int j = 0; j < 16; ++j)
-                values << HexToDouble(reply.mid(6 + 16 * j, 16));
-            return true;
-        }
-        QThread::msleep(100);
-    }
-    return false;
+    Tries tries = retried();
+    tries.pauseMs = Pacing::instance().cardRetryPauseMs;
+    QString reply;
+    // Only a whole block counts: missing digits must never turn into readings of 0.
+    if (!exchange(ModbusFrame::readRegisters(Values + ValueStride * uint(card), 64), reply, tries))
+        return false;
+    for (int j = 0; j < 16; ++j)
+        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    return true;
 }
 
 bool CollectionVQ40_N::readScan(QList<double> &values)
@@ -293,7 +274,7 @@ QStringList CollectionVQ40_N::GetTypeList(int channelNumber)
 {
     const int card = cardOf(quint32(channelNumber));
     if (channelNumber < 100 || card >= CardCount)
-        return {QStringLiteral("热敏电阻")};
+        return {Vocabulary::Thermistor};
     const QString name = CardTypes.at(card);
     const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
     return kind ? QStringList{kind->type} : QStringList();
@@ -316,32 +297,28 @@ QStringList CollectionVQ40_N::GetFunctionList(QString type)
     return kind ? kind->functions : QStringList{QStringLiteral("Auto")};
 }
 
-bool CollectionVQ40_N::getCodes(int registerNumber, QList<int> &codes)
+bool CollectionVQ40_N::getCodes(uint reg, QList<int> &codes)
 {
-    QByteArray bytes;
-    if (Address.isEmpty() || !sendExpect(14, readRequest(registerNumber, 2), bytes))
+    QString reply;
+    if (!exchange(ModbusFrame::readRegisters(reg, 2), reply, retried()))
         return false;
-    codes.clear();
-    for (int p = 0; p < 16; ++p)
-        codes << ((quint8(bytes.at(p / 4)) >> (2 * (p % 4))) & 3);
+    codes = ModbusFrame::unpackCodes(ModbusFrame::toBytes(reply.mid(6, 8)), 16);
     return true;
 }
 
-bool CollectionVQ40_N::setCodes(int registerNumber, const QList<int> &codes)
+bool CollectionVQ40_N::setCodes(uint reg, const QList<int> &codes)
 {
-    if (Address.isEmpty() || codes.size() != 16)
+    if (codes.size() != 16)
         return false;
-    QByteArray bytes(4, '\0');
-    for (int p = 0; p < 16; ++p)
-        bytes[p / 4] = char(quint8(bytes.at(p / 4)) | ((codes.at(p) & 3) << (2 * (p % 4))));
-    const QString request = QStringLiteral("10") + ModbusFrame::hex(uint(registerNumber), 4) +
-                            QStringLiteral("000204") + QString::fromLatin1(bytes.toHex()).toUpper();
-    return writeChecked(request, 14, CodePauseMs);
+    const QByteArray block = ModbusFrame::packCodes(codes, QByteArray(4, '\0'));
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(reg, QString::fromLatin1(block.toHex())), reply,
+                    codeWriteTries());
 }
 
 bool CollectionVQ40_N::getFunctionCodes(int card, QList<int> &codes)
 {
-    return getCodes(FunctionRegister + CardStride * card, codes);
+    return getCodes(Function + CardStride * uint(card), codes);
 }
 
 const QStringList &CollectionVQ40_N::codeNames(int card) const
@@ -368,7 +345,7 @@ bool CollectionVQ40_N::getFunctions(int card, QStringList &functions)
 bool CollectionVQ40_N::getWires(int card, QStringList &wirings)
 {
     QList<int> codes;
-    if (!getCodes(WiringRegister + CardStride * card, codes))
+    if (!getCodes(Wiring + CardStride * uint(card), codes))
         return false;
     wirings.clear();
     for (int code : codes)
@@ -390,7 +367,7 @@ bool CollectionVQ40_N::encodeFunctions(int card, QStringList functions)
 
 bool CollectionVQ40_N::setFunctionCodes(int card, QList<int> codes)
 {
-    return setCodes(FunctionRegister + CardStride * card, codes);
+    return setCodes(Function + CardStride * uint(card), codes);
 }
 
 bool CollectionVQ40_N::setWireCodes(int card, QStringList wirings)
@@ -398,7 +375,7 @@ bool CollectionVQ40_N::setWireCodes(int card, QStringList wirings)
     QList<int> codes;
     for (const QString &wiring : wirings)
         codes << codeOf(wiringNames(), wiring);
-    return setCodes(WiringRegister + CardStride * card, codes);
+    return setCodes(Wiring + CardStride * uint(card), codes);
 }
 
 bool CollectionVQ40_N::setCardEntries(const QList<Struct_Channel> &channels, bool wirings)
@@ -406,7 +383,7 @@ bool CollectionVQ40_N::setCardEntries(const QList<Struct_Channel> &channels, boo
     for (int card = 0; card < CardCount; ++card) {
         if (!CardPresent.at(card))
             continue;
-        const int registerNumber = (wirings ? WiringRegister : FunctionRegister) + CardStride * card;
+        const uint registerNumber = (wirings ? Wiring : Function) + CardStride * uint(card);
         QList<int> codes;
         if (!getCodes(registerNumber, codes))
             return false;
@@ -494,7 +471,8 @@ bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     if (!setWires(channels)) {
         error = QStringLiteral("Set Wire Error！");
@@ -508,9 +486,9 @@ bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error
 }
 
 namespace {
-int coefficientRegister(quint32 number)
+uint coefficientRegister(quint32 number)
 {
-    return CoefficientRegister + CardStride * cardOf(number) + 28 * positionOf(number);
+    return CoefficientBlocks + CardStride * uint(cardOf(number)) + 28 * uint(positionOf(number));
 }
 } // namespace
 
@@ -521,8 +499,8 @@ bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
         return false;
     const CoefficientLayout &layout = layoutOf(channel.Range);
     QString reply;
-    if (!askOnce(readRequest(coefficientRegister(channel.Number), layout.registers), 6 + 4 * layout.registers,
-                 reply))
+    if (!exchange(ModbusFrame::readRegisters(coefficientRegister(channel.Number), uint(layout.registers)),
+                  reply))
         return false;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
@@ -545,10 +523,9 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     for (Field field : layout.doubles)
         data += DoubleToHex(get(channel, field));
     data += FloatToHex(-100.0f) + FloatToHex(700.0f);
-    const QString request =
-        QStringLiteral("10") + ModbusFrame::hex(uint(coefficientRegister(channel.Number)), 4) +
-        ModbusFrame::hex(uint(layout.registers), 4) + ModbusFrame::hex(uint(2 * layout.registers), 2) + data;
-    const bool written = writeChecked(request, 6 + 4 * layout.registers, CodePauseMs);
-    QThread::msleep(CodePauseMs);
+    QString reply;
+    const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
+                                  reply, codeWriteTries());
+    QThread::msleep(ulong(Pacing::instance().codeWritePauseMs));
     return written;
 }

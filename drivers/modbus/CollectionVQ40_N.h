@@ -7,12 +7,28 @@
 // the card's code blocks, its coefficients a block of registers of its own.
 
 #include "CollectionModbus.h"
+#include "Vocabulary.h"
 
 struct CardScan
 {
     int Card = 0;         // card index 0..11
     QList<int> Positions; // positions 0..15 in the card's value block
 };
+
+// The VQ40_N's registers beyond the common settings block; the card registers repeat a card
+// stride apart from card 0 on.
+namespace Vq40NRegister {
+enum : uint {
+    CardState = 0x000F, // bitmap of the present cards, two registers
+    Values = 29,        // sixteen doubles of card 0
+    ValueStride = 68,
+    Kind = 842, // card 0's kind code
+    Wiring = 857,
+    Function = 859,
+    CoefficientBlocks = 861, // card 0's first channel; the next channels 28 registers apart
+    CardStride = 312,
+};
+}
 
 class CollectionVQ40_N : public CollectionModbus
 {
@@ -46,7 +62,6 @@ public:
         return QList<bool>() << true << true << true << true << true << false;
     }
 
-    bool sendExpect(int length, QString request, QByteArray &bytes);
     bool checkModel(QString &model);
     bool getCardTypes();
     bool getCardValues(int card, QList<double> &values);
@@ -63,11 +78,10 @@ public:
 
 protected:
     bool identify(QString &model) override { return checkModel(model); }
-    bool hasFilterSetting() const override { return false; }
 
 private:
-    bool getCodes(int registerNumber, QList<int> &codes);
-    bool setCodes(int registerNumber, const QList<int> &codes);
+    bool getCodes(uint reg, QList<int> &codes);
+    bool setCodes(uint reg, const QList<int> &codes);
     bool setCardEntries(const QList<Struct_Channel> &channels, bool wirings);
     int presentCard(quint32 number) const;        // card index of a present card, else -1
     const QStringList &codeNames(int card) const; // function of each two-bit code on the card
@@ -76,6 +90,6 @@ private:
     QList<CardScan> ScanPlan;
     QList<bool> CardPresent;
     QStringList CardTypes;
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
+    const QStringList RateList{Vocabulary::Standard};
+    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
 };

@@ -1,5 +1,8 @@
 #include "CollectionVQ60.h"
 
+#include "Pacing.h"
+#include "Vocabulary.h"
+
 #include <QDebug>
 #include <QThread>
 #include <algorithm>
@@ -7,13 +10,15 @@
 using namespace Coefficients;
 
 namespace {
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
-const QString Automatic = QStringLiteral("自动");
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
+const QString Automatic = Vocabulary::Automatic;
 const QStringList ThermocoupleNames{"B", "C", "E", "J", "K", "M", "N", "R", "S", "T", "L", "U"};
-constexpr int ValuePauseMs = 300;
 constexpr int OtherPolls = 3000; // 1 ms apart
+// The commands of the short frames: a channel's record asked for, and written back.
+constexpr uint RecordRead = 0x0B;
+constexpr uint RecordWrite = 0x09;
 // Length, command, channel, kind, characteristic, eight text bytes, three date bytes; after the
 // data eight more bytes and the exclusive-or byte.
 constexpr int RecordHeaderDigits = 32;
@@ -25,11 +30,6 @@ ModbusFrame::ReaderRules vq60Reader()
     rules.kind = ModbusFrame::Reader::Checking;
     rules.upperCase = true;
     return rules;
-}
-
-QString withCrc(const QString &frame)
-{
-    return frame + ModbusFrame::getCRC(frame, ModbusFrame::CrcOrder::LowFirst);
 }
 
 quint8 xorOf(const QByteArray &bytes)
@@ -117,20 +117,74 @@ QString encodeFields(const Struct_Channel &channel, const QList<Field> &fields)
     return data;
 }
 
+// The logger's choices: two channels that take any sensor kind, the characteristics of its
+// records, editable coefficients as its records carry them.
+ModelDescription vq60Choices()
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {1.0, false};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Bluetooth};
+    d.baudRates = QStringList{QStringLiteral("115200")};
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    d.channelNumbers = QStringList{QStringLiteral("1"), QStringLiteral("2")};
+    d.types = QStringList{Automatic, Platinum, Thermistor, Thermocouple};
+    d.units = QStringList{Vocabulary::Celsius};
+    d.wires = QStringList{Automatic};
+    // The position of a thermocouple in its list + 1 is the thermocouple's code.
+    d.functionsByType.insert(Thermocouple, ThermocoupleNames);
+    d.functionsByType.insert(Thermistor, QStringList{QStringLiteral("R(T)")});
+    d.functionsByType.insert(
+        Platinum, QStringList{QStringLiteral("ITS90"), QStringLiteral("PT100"), QStringLiteral("CVD")});
+    d.functions = QStringList{Automatic};
+    for (const RecordKind &k : recordKinds()) {
+        if (k.writable)
+            d.editable << ModelDescription::EditableFields{{k.range}, k.data};
+    }
+    d.settingMask = QList<bool>{true, false, false, false, false, true};
+    return d;
+}
+
+const ModelDescription &vq60Description()
+{
+    static const ModelDescription description = vq60Choices();
+    return description;
+}
+
+CollectionModbus::SettingsRegisters vq60Settings()
+{
+    CollectionModbus::SettingsRegisters settings;
+    settings.address = Vq60Register::Address;
+    settings.filter = Vq60Register::Filter;
+    settings.version = Vq60Register::Version;
+    settings.modelText = Vq60Register::ModelText;
+    settings.modelTextUtf8 = false;
+    settings.absentFilterReadsZero = false;
+    settings.reads.awaitLength = false;
+    settings.writes.awaitLength = false;
+    return settings;
+}
+
+// The tries of the value read: the logger may be busy measuring.
+CollectionModbus::Tries valueTries()
+{
+    CollectionModbus::Tries tries;
+    tries.count = 3;
+    tries.pauseMs = Pacing::instance().retryPauseMs;
+    tries.retryRefusedSend = true;
+    tries.awaitLength = false;
+    return tries;
+}
+
 } // namespace
 
 CollectionVQ60::CollectionVQ60()
-    : CollectionModbus(RequestForm::Rtu, vq60Reader())
-    , ThermocoupleFunctions(ThermocoupleNames)
+    : CollectionModbus(RequestForm::AsGiven, vq60Reader(), vq60Settings())
 {
-}
-
-bool CollectionVQ60::WriteData(QString text)
-{
-    if (!BeginRequest())
-        return false;
-    emit Write_signals(ModbusFrame::toBytes(text));
-    return true;
+    describeModel(vq60Description());
 }
 
 bool CollectionVQ60::ReadOther(QString &reply)
@@ -151,115 +205,15 @@ bool CollectionVQ60::ReadOther(QString &reply)
     return true;
 }
 
-bool CollectionVQ60::ask(const QString &request, int tries, int digits, int pauseMs, QString &reply)
-{
-    if (Address.isEmpty())
-        return false;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        if (attempt > 0 && pauseMs > 0)
-            QThread::msleep(ulong(pauseMs));
-        if (!WriteData(withCrc(Address + request))) {
-            if (pauseMs == 0)
-                return false;
-            continue;
-        }
-        reply.clear();
-        if (ReadRTU(reply) && reply.size() == digits)
-            return true;
-    }
-    return false;
-}
-
-bool CollectionVQ60::ask(const QString &request, int tries, int digits)
-{
-    QString reply;
-    return ask(request, tries, digits, 0, reply);
-}
-
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
-    QString reply;
-    if (!WriteData(withCrc(QStringLiteral("000300160001"))) || !ReadRTU(reply) || reply.size() != 10)
+    if (!probeAddress(ModbusFrame::readRegisters(Vq60Register::Address, 1), false))
         return failOpen(result, QStringLiteral("Address Error"));
-    Address = reply.mid(6, 2);
     if (!getID(result))
         return failOpen(result, QStringLiteral("ID Error"));
     return true;
-}
-
-bool CollectionVQ60::getID(QString &text)
-{
-    QString reply;
-    if (!ask(QStringLiteral("0300010005"), 1, 26, 0, reply))
-        return false;
-    text = QString::fromLatin1(ModbusFrame::toBytes(reply.mid(6, 20)));
-    return true;
-}
-
-QStringList CollectionVQ60::GetFilteringList()
-{
-    QStringList list;
-    for (int i = 0; i < 16; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-QStringList CollectionVQ60::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return {QStringLiteral("115200")};
-}
-
-QStringList CollectionVQ60::GetTypeList(int)
-{
-    return {Automatic, Platinum, Thermistor, Thermocouple};
-}
-
-QStringList CollectionVQ60::GetFunctionList(QString type)
-{
-    if (type == Thermocouple)
-        return ThermocoupleFunctions;
-    if (type == Thermistor)
-        return ThermistorFunctions;
-    if (type == Platinum)
-        return PlatinumFunctions;
-    return {Automatic};
-}
-
-QList<bool> CollectionVQ60::GetEditableColumns(QString function)
-{
-    for (const RecordKind &k : recordKinds()) {
-        if (k.range == function && k.writable)
-            return editable(k.data);
-    }
-    return editable({});
-}
-
-bool CollectionVQ60::getFiltering(QString &filtering)
-{
-    QString reply;
-    if (!ask(QStringLiteral("0300150001"), 1, 10, 0, reply))
-        return false;
-    const int index = reply.mid(6, 2).toInt(nullptr, 16);
-    if (index >= GetFilteringList().size())
-        return false;
-    filtering = GetFilteringList().at(index);
-    return true;
-}
-
-bool CollectionVQ60::setAddress(QString address)
-{
-    return address.size() == 2 && ask(QStringLiteral("100016000102") + address + QStringLiteral("00"), 3, 10);
-}
-
-bool CollectionVQ60::setFiltering(QString filtering)
-{
-    const int index = GetFilteringList().indexOf(filtering);
-    return index >= 0 &&
-           ask(QStringLiteral("100015000102") + ModbusFrame::hex(uint(index), 2) + QStringLiteral("00"), 3,
-               10);
 }
 
 bool CollectionVQ60::setClock(QDateTime time)
@@ -273,25 +227,8 @@ bool CollectionVQ60::setClock(QDateTime time)
     for (int value :
          {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
         data += ModbusFrame::hex(uint(value), 2);
-    return ask(QStringLiteral("100020000306") + data, 3, 18);
-}
-
-bool CollectionVQ60::GetSystemInfo(QString &serial, QString &version, QString &address, QString &, QString &,
-                                   QString &, QString &, QString &filtering)
-{
-    address = Address;
     QString reply;
-    if (!getID(serial) || Address.isEmpty() || !ask(QStringLiteral("03001D0001"), 1, 10, 0, reply))
-        return false;
-    version = reply.mid(6, 4);
-    return getFiltering(filtering);
-}
-
-bool CollectionVQ60::SetSystemInfo(QString address, QString, QString, QString, QString, QString filtering,
-                                   QString &message)
-{
-    return writeSettings({[&] { return setAddress(address); }, [&] { return setFiltering(filtering); }},
-                         message);
+    return exchange(ModbusFrame::writeRegisters(Vq60Register::Clock, data), reply, vq60Settings().writes);
 }
 
 bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -311,7 +248,7 @@ bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels
 bool CollectionVQ60::getValues(double &channel1, double &channel2)
 {
     QString reply;
-    if (!ask(QStringLiteral("03004B000C"), 3, 54, ValuePauseMs, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq60Register::Values, 12), reply, valueTries()))
         return false;
     channel1 = double(HexToFloat(reply.mid(6, 8)));
     channel2 = double(HexToFloat(reply.mid(46, 8)));
@@ -338,16 +275,18 @@ bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAns
 {
     shortAnswer = false;
     if (number < 1 || number > 2 ||
-        !WriteData(shortFrame(QStringLiteral("0B") + ModbusFrame::hex(number, 2))) || !ReadOther(answer))
+        !WriteData(shortFrame(ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2))) ||
+        !ReadOther(answer))
         return false;
-    if (answer.startsWith(QLatin1String("040B"))) {
+    // The short answer: four bytes in all, no record on the channel.
+    if (answer.startsWith(QStringLiteral("04") + ModbusFrame::hex(RecordRead, 2).toUpper())) {
         shortAnswer = true;
         return true;
     }
     // Only a whole record for this channel with its check intact may be decoded or written back.
     const QByteArray bytes = ModbusFrame::toBytes(answer);
     const bool whole = answer.size() >= RecordHeaderDigits + RecordTailDigits &&
-                       answer.mid(2, 2) == QLatin1String("0B") &&
+                       answer.mid(2, 2) == ModbusFrame::hex(RecordRead, 2).toUpper() &&
                        answer.mid(4, 2) == ModbusFrame::hex(number, 2) &&
                        xorOf(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
     if (!whole)
@@ -372,7 +311,7 @@ bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
     const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
     Struct_Channel read = channel;
     read.Wire = Automatic;
-    read.Unit = QStringLiteral("℃");
+    read.Unit = Vocabulary::Celsius;
     read.Parameter1 = QStringLiteral("NULL");
     read.Parameter2 = QStringLiteral("NULL");
     read.Type = kind->type;
@@ -403,7 +342,7 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
     // A record is never stored with a first coefficient of zero.
     if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
         return true;
-    const QString body = QStringLiteral("09") + ModbusFrame::hex(channel.Number, 2) +
+    const QString body = ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
                          ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
                          answer.mid(10, 22) + encodeFields(channel, kind->data) +
                          answer.mid(answer.size() - RecordTailDigits, 16);
@@ -460,7 +399,8 @@ bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
         error = QStringLiteral("No Channel！");
         return false;
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     for (const Struct_Channel &channel : channels) {
         if (channel.Type != Automatic && !writeChannelRecord(channel)) {

@@ -7,6 +7,19 @@
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
+#include "Vocabulary.h"
+
+// The VQ60's Modbus registers.
+namespace Vq60Register {
+enum : uint {
+    ModelText = 0x0001,
+    Filter = 0x0015,
+    Address = 0x0016,
+    Version = 0x001D,
+    Clock = 0x0020,
+    Values = 0x004B, // twelve registers: channel 1's float first, channel 2's at the sixth
+};
+}
 
 class CollectionVQ60 : public CollectionModbus
 {
@@ -15,24 +28,11 @@ public:
     CollectionVQ60();
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
-    bool WriteData(QString text) override;
     bool ReadData(QString &reply) override { return ReadRTU(reply); }
     bool ReadRTU(QString &reply) { return ReadDataRTU(reply); }
     // A short-frame answer: complete once the buffer holds its length byte plus that many bytes.
     bool ReadOther(QString &reply);
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString, int) override { return 1.0; }
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 2; }
-    QStringList GetChannelNumbers() override { return {QStringLiteral("1"), QStringLiteral("2")}; }
-    QStringList GetTypeList(int) override;
-    QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {QStringLiteral("自动")}; }
-    QStringList GetFunctionList(QString type) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
@@ -44,17 +44,9 @@ public:
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
-    QList<bool> GetSettingMask() override { return {true, false, false, false, false, true}; }
-    bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
-                       QString &mask, QString &port, QString &filtering) override;
-    bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
-                       QString filtering, QString &message) override;
 
-    bool getID(QString &text);
-    bool getFiltering(QString &filtering);
+    bool getID(QString &text) { return getModelText(text); }
     bool getValues(double &channel1, double &channel2);
-    bool setAddress(QString address);
-    bool setFiltering(QString filtering);
     bool setClock(QDateTime time);
     bool readScan(QList<double> &values);
 
@@ -67,11 +59,10 @@ public:
     static bool parseCVD(const QString &data, Struct_Channel &channel);
     static void encodeITS90(const Struct_Channel &channel, QString &data);
 
+protected:
+    bool identify(QString &model) override { return getID(model); }
+
 private:
-    // Address + request + CRC, up to `tries` times, `pauseMs` after a failed try; accepted at
-    // exactly `digits` reply digits (CRC removed).
-    bool ask(const QString &request, int tries, int digits, int pauseMs, QString &reply);
-    bool ask(const QString &request, int tries, int digits);
     // The channel's record as the logger answers it: false for anything but a whole record answer
     // for that channel or the short answer (`shortAnswer` set).
     bool fetchRecord(quint32 number, QString &answer, bool &shortAnswer);
@@ -80,11 +71,4 @@ private:
     bool Channel2Open = false;
     QList<Struct_Channel> ScanChannels;
     QList<int> CSVColumns; // the record file's channel columns
-    const QStringList UnitList{QStringLiteral("℃")};
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("蓝牙")};
-    const QStringList ThermistorFunctions{QStringLiteral("R(T)")};
-    const QStringList PlatinumFunctions{QStringLiteral("ITS90"), QStringLiteral("PT100"),
-                                        QStringLiteral("CVD")};
-    const QStringList ThermocoupleFunctions; // the position + 1 is the thermocouple's code
 };

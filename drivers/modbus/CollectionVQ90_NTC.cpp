@@ -1,19 +1,19 @@
 #include "CollectionVQ90_NTC.h"
 
 #include "Coefficients.h"
+#include "Vocabulary.h"
+
+#include "Pacing.h"
 
 #include <QDebug>
 #include <QThread>
 
 using namespace Coefficients;
 
-// What tells the two VQ90 variants apart.
+// What tells the two VQ90 variants apart: their choices, and where their coefficients live.
 struct Vq90Model
 {
-    QString measuringType;           // type of the channels 101..120
-    QStringList thermistorFunctions; // functions offered for the type "热敏电阻"
-    QStringList platinumFunctions;   // for every other type
-    QList<QPair<QStringList, QList<Field>>> editable;
+    ModelDescription choices;
     // The coefficient block of a channel is chosen by its function (thermistor variant: the
     // reference block for ITS90, the channel's own block for R(T)) or by its number.
     QString referenceFunction; // empty: by number
@@ -26,16 +26,43 @@ struct Vq90Model
 };
 
 namespace {
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
 const QString Its90 = QStringLiteral("ITS90");
 const QStringList CodeNames{QStringLiteral("PT"), QStringLiteral("CVD"), Its90, Its90};
 
+// The choices both variants share: channel 001 is the platinum reference, channels 101 to 120
+// measure `measuringType`; functions by type, editable coefficients by function.
+ModelDescription vq90Choices(const QString &measuringType, const QStringList &thermistorFunctions,
+                             const QStringList &platinumFunctions,
+                             const QList<ModelDescription::EditableFields> &editable)
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {0.1, false};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(7);
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    d.channelNumbers = QStringList{QStringLiteral("001")};
+    for (int number = 101; number <= 120; ++number)
+        d.channelNumbers << QString::number(number);
+    d.typesByChannel = {{1, 1, {Platinum}}};
+    d.types = QStringList{measuringType};
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
+    d.wires = QStringList{Vocabulary::FourWire};
+    d.functionsByType.insert(Thermistor, thermistorFunctions);
+    d.functions = platinumFunctions;
+    d.editable = editable;
+    d.settingMask = QList<bool>{true, true, true, true, true, true};
+    return d;
+}
+
 const Vq90Model NtcModel{
-    Thermistor,
-    {QStringLiteral("R(T)")},
-    {Its90},
-    {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    vq90Choices(Thermistor, {QStringLiteral("R(T)")}, {Its90},
+                {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
     Its90,
     QStringLiteral("R(T)"),
     {R0, A, B, C, A4, B4},
@@ -46,10 +73,10 @@ const Vq90Model NtcModel{
 };
 
 const Vq90Model RtdModel{
-    Platinum,
-    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-    {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-    {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}},
+    vq90Choices(
+        Platinum, {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+        {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
+        {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
     QString(),
     QString(),
     {C, R0, A, B, A4, B4},
@@ -58,12 +85,6 @@ const Vq90Model RtdModel{
     true,
     false,
 };
-
-constexpr int ReferenceBlock = 0x00C1;
-constexpr int ChannelBlocks = 0x00D9;
-constexpr int TemperatureBlock = 25;
-constexpr int ResistanceBlock = 109;
-constexpr int RetryPauseMs = 300;
 
 // Index of a channel number in the temperature, resistance and bitmap registers; -1 for a number
 // the logger does not have.
@@ -94,6 +115,7 @@ CollectionVQ90_NTC::CollectionVQ90_NTC(const Vq90Model &model)
     : CollectionModbus(RequestForm::Rtu, vq90Reader())
     , Model(model)
 {
+    describeModel(model.choices);
 }
 
 CollectionVQ90_RTD::CollectionVQ90_RTD()
@@ -103,56 +125,15 @@ CollectionVQ90_RTD::CollectionVQ90_RTD()
 
 bool CollectionVQ90_NTC::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
-    if (!openLink(signalMode, signal1, signal2, result))
+    if (!openModbusLink(signalMode, signal1, signal2, result))
         return false;
-    if (!probeAddress(false))
+    if (!probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), false))
         return failOpen(result, QStringLiteral("Address Error"));
     QString model;
     if (!getModel(model))
         return failOpen(result, QStringLiteral("ID Error"));
     result = model;
     return true;
-}
-
-QStringList CollectionVQ90_NTC::GetFilteringList()
-{
-    QStringList list;
-    for (int i = 0; i < 16; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-QStringList CollectionVQ90_NTC::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return baudRates(7);
-}
-
-QList<bool> CollectionVQ90_NTC::GetEditableColumns(QString function)
-{
-    for (const auto &entry : Model.editable) {
-        if (entry.first.contains(function))
-            return editable(entry.second);
-    }
-    return editable({});
-}
-
-QStringList CollectionVQ90_NTC::GetChannelNumbers()
-{
-    QStringList numbers{QStringLiteral("001")};
-    for (int number = 101; number <= 120; ++number)
-        numbers << QString::number(number);
-    return numbers;
-}
-
-QStringList CollectionVQ90_NTC::GetTypeList(int channelNumber)
-{
-    return {channelNumber == 1 ? Platinum : Model.measuringType};
-}
-
-QStringList CollectionVQ90_NTC::GetFunctionList(QString type)
-{
-    return type == Thermistor ? Model.thermistorFunctions : Model.platinumFunctions;
 }
 
 bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -172,43 +153,34 @@ bool CollectionVQ90_NTC::SetScanInfo(QString, double, QList<Struct_Channel> chan
     ReadTemperatures = false;
     ReadResistances = false;
     for (const Struct_Channel &channel : channels)
-        (channel.Unit == QStringLiteral("℃") ? ReadTemperatures : ReadResistances) = true;
+        (channel.Unit == Vocabulary::Celsius ? ReadTemperatures : ReadResistances) = true;
     return true;
 }
 
-bool CollectionVQ90_NTC::getDoubles(int start, int count, const char *sendFailure, QList<double> &values)
+bool CollectionVQ90_NTC::getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values)
 {
-    if (Address.isEmpty())
-        return false;
     values.clear();
-    const QString request =
-        QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) + ModbusFrame::hex(uint(4 * count), 4);
-    const int digits = 16 * count + 6;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        QString reply;
-        if (!WriteData(Address + request)) {
-            qDebug().noquote() << QString::fromUtf8(sendFailure);
-        } else if (readReply(reply, digits)) {
-            if (payloadDigits(reply) == digits) {
-                for (int j = 0; j < count; ++j)
-                    values << HexToDouble(reply.mid(6 + 16 * j, 16));
-                return true;
-            }
-            qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
-        }
-        QThread::msleep(RetryPauseMs);
-    }
-    return false;
+    Tries tries = retried();
+    tries.refusedSendLog = sendFailure;
+    tries.logOtherLength = true;
+    QString reply;
+    if (!exchange(ModbusFrame::readRegisters(start, uint(4 * count)), reply, tries))
+        return false;
+    for (int j = 0; j < count; ++j)
+        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    return true;
 }
 
 bool CollectionVQ90_NTC::getTemp(int first, int count, QList<double> &values)
 {
-    return getDoubles(TemperatureBlock + 4 * first, count, "写入读取温度失败！", values);
+    return getDoubles(Vq90Register::Temperatures + 4 * uint(first), count,
+                      QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionVQ90_NTC::getResistance(int first, int count, QList<double> &values)
 {
-    return getDoubles(ResistanceBlock + 4 * first, count, "写入读取阻值失败！", values);
+    return getDoubles(Vq90Register::Resistances + 4 * uint(first), count,
+                      QStringLiteral("写入读取阻值失败！"), values);
 }
 
 bool CollectionVQ90_NTC::readScan(QList<double> &values)
@@ -221,13 +193,13 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
     if (ReadTemperatures) {
         if (!getTemp(FirstIndex, IndexCount, temperatures))
             return false;
-        QThread::msleep(30);
+        QThread::msleep(ulong(Pacing::instance().scanGapMs));
     }
     if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
         return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int index = indexOf(channel.Number);
-        const QList<double> &block = channel.Unit == QStringLiteral("℃") ? temperatures : resistances;
+        const QList<double> &block = channel.Unit == Vocabulary::Celsius ? temperatures : resistances;
         if (index < 0 || index >= block.size())
             return false;
         values << block.at(index);
@@ -238,7 +210,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
 bool CollectionVQ90_NTC::getFunctionBlock(QByteArray &block)
 {
     QString reply;
-    if (!askRetrying(QStringLiteral("03000D0004"), 22, RetryPauseMs, reply))
+    if (!exchange(ModbusFrame::readRegisters(Vq90Register::Functions, 4), reply, retried()))
         return false;
     block = ModbusFrame::toBytes(reply.mid(6, 16));
     return true;
@@ -250,8 +222,8 @@ bool CollectionVQ90_NTC::getFunctions(QStringList &functions)
     if (!getFunctionBlock(block))
         return false;
     functions.clear();
-    for (int k = 0; k < GetChannelCount(); ++k)
-        functions << CodeNames.at((quint8(block.at(k / 4)) >> (2 * (k % 4))) & 3);
+    for (int code : ModbusFrame::unpackCodes(block, GetChannelCount()))
+        functions << CodeNames.at(code);
     return true;
 }
 
@@ -260,17 +232,18 @@ bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
     QByteArray block;
     if (!getFunctionBlock(block))
         return false;
+    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
     for (const Struct_Channel &channel : channels) {
         const int k = indexOf(channel.Number);
         if (k < 0)
             return false;
-        const int code = channel.Range == QStringLiteral("PT")    ? 0
-                         : channel.Range == QStringLiteral("CVD") ? 1
-                                                                  : 2;
-        const int shift = 2 * (k % 4);
-        block[k / 4] = char((quint8(block.at(k / 4)) & ~(3 << shift)) | (code << shift));
+        codes[k] = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
     }
-    return writeChecked(QStringLiteral("10000D000408") + QString::fromLatin1(block.toHex()).toUpper(), 22);
+    QString reply;
+    return exchange(
+        ModbusFrame::writeRegisters(Vq90Register::Functions,
+                                    QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex())),
+        reply, Tries::times(3));
 }
 
 bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
@@ -283,7 +256,7 @@ bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
         return false;
     QStringList units;
     for (int i = 0; i < GetChannelCount(); ++i)
-        units << QStringLiteral("℃");
+        units << Vocabulary::Celsius;
     for (const Struct_Channel &channel : channels) {
         const int index = channel.Number < 2 ? 0 : int(channel.Number) - 100;
         if (index >= 0 && index < units.size())
@@ -298,7 +271,7 @@ bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
         channel.Number = numbers.at(i).toUInt();
         channel.Type = GetTypeList(int(channel.Number)).first();
         channel.Range = Model.functionCodes ? functions.at(i) : GetFunctionList(channel.Type).first();
-        channel.Wire = QStringLiteral("四线制");
+        channel.Wire = Vocabulary::FourWire;
         channel.Unit = units.at(i);
         read << channel;
     }
@@ -318,7 +291,8 @@ bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &err
             return false;
         }
     }
-    if (!checkChannelLists(channels, error))
+    error = CheckChoices(channels);
+    if (!error.isEmpty())
         return false;
     if (Model.functionCodes && !setFunctions(channels)) {
         error = QStringLiteral("Set Range Error！");
@@ -333,7 +307,7 @@ bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &err
 
 namespace {
 // Where a channel's coefficients live: register and layout; false when the channel has none.
-bool blockOf(const Vq90Model &model, const Struct_Channel &channel, int &start, QList<Field> &fields)
+bool blockOf(const Vq90Model &model, const Struct_Channel &channel, uint &start, QList<Field> &fields)
 {
     bool reference = channel.Number == 1;
     if (!model.referenceFunction.isEmpty()) {
@@ -342,13 +316,13 @@ bool blockOf(const Vq90Model &model, const Struct_Channel &channel, int &start, 
             return false;
     }
     if (reference) {
-        start = ReferenceBlock;
+        start = Vq90Register::ReferenceBlock;
         fields = model.referenceBlock;
         return true;
     }
     if (channel.Number < 101 || channel.Number > 120)
         return false;
-    start = ChannelBlocks + model.channelStride * int(channel.Number - 101);
+    start = Vq90Register::ChannelBlocks + uint(model.channelStride) * (channel.Number - 101);
     fields = model.channelBlock;
     return true;
 }
@@ -361,34 +335,28 @@ bool functionWithoutBlock(const Vq90Model &model, const Struct_Channel &channel)
 }
 } // namespace
 
-bool CollectionVQ90_NTC::readBlock(int start, int doubles, QList<double> &values)
+bool CollectionVQ90_NTC::readBlock(uint start, int doubles, QList<double> &values)
 {
     QString reply;
-    const int digits = 16 * doubles + 6;
-    if (!askOnce(QStringLiteral("03") + ModbusFrame::hex(uint(start), 4) +
-                     ModbusFrame::hex(uint(4 * doubles), 4),
-                 digits, reply))
+    if (!exchange(ModbusFrame::readRegisters(start, uint(4 * doubles)), reply))
         return false;
     for (int j = 0; j < doubles; ++j)
         values << double(float(HexToDouble(reply.mid(6 + 16 * j, 16))));
     return true;
 }
 
-bool CollectionVQ90_NTC::writeBlock(int start, const QList<double> &values)
+bool CollectionVQ90_NTC::writeBlock(uint start, const QList<double> &values)
 {
     QString data;
     for (double value : values)
         data += DoubleToHex(double(float(value)));
-    const int registers = 4 * values.size();
-    return writeChecked(QStringLiteral("10") + ModbusFrame::hex(uint(start), 4) +
-                            ModbusFrame::hex(uint(registers), 4) + ModbusFrame::hex(uint(2 * registers), 2) +
-                            data,
-                        4 * registers + 6);
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(start, data), reply, Tries::times(3));
 }
 
 bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
 {
-    int start = 0;
+    uint start = 0;
     QList<Field> fields;
     if (blockOf(Model, channel, start, fields)) {
         QList<double> values;
@@ -410,7 +378,7 @@ bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
 
 bool CollectionVQ90_NTC::SetCoefficient(Struct_Channel channel)
 {
-    int start = 0;
+    uint start = 0;
     QList<Field> fields;
     if (!blockOf(Model, channel, start, fields))
         return functionWithoutBlock(Model, channel);

@@ -13,6 +13,17 @@
 
 struct Vq90Model;
 
+// The VQ90's registers beyond the common settings block.
+namespace Vq90Register {
+enum : uint {
+    Functions = 0x000D,      // two-bit function codes of the 21 channels, four registers
+    Temperatures = 0x0019,   // one double a channel index
+    Resistances = 0x006D,    // one double a channel index
+    ReferenceBlock = 0x00C1, // channel 001's coefficients
+    ChannelBlocks = 0x00D9,  // channel 101's coefficients, then the others a stride apart
+};
+}
+
 class CollectionVQ90_NTC : public CollectionModbus
 {
     Q_OBJECT
@@ -21,18 +32,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString, int) override { return 0.1; }
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 21; }
-    QStringList GetChannelNumbers() override;
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString) override { return UnitList; }
-    QStringList GetWireList(QString) override { return {QStringLiteral("四线制")}; }
-    QStringList GetFunctionList(QString type) override;
     bool ReadValues(QList<double> &values) override { return readScan(values); }
     bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
@@ -40,10 +39,6 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    QList<bool> GetSettingMask() override
-    {
-        return QList<bool>() << true << true << true << true << true << true;
-    }
 
     bool getTemp(int first, int count, QList<double> &values);
     bool getResistance(int first, int count, QList<double> &values);
@@ -57,9 +52,9 @@ protected:
     explicit CollectionVQ90_NTC(const Vq90Model &model);
 
 private:
-    bool getDoubles(int start, int count, const char *sendFailure, QList<double> &values);
-    bool readBlock(int start, int doubles, QList<double> &values);
-    bool writeBlock(int start, const QList<double> &values);
+    bool getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
+    bool readBlock(uint start, int doubles, QList<double> &values);
+    bool writeBlock(uint start, const QList<double> &values);
 
     const Vq90Model &Model;
     bool ReadTemperatures = false;
@@ -67,9 +62,6 @@ private:
     int FirstIndex = 0;
     int IndexCount = 0;
     QList<Struct_Channel> ScanChannels;
-    const QStringList RateList{QStringLiteral("标准")};
-    const QStringList UnitList{QStringLiteral("℃"), QStringLiteral("Ω")};
-    const QStringList CommunicationList{QStringLiteral("串口"), QStringLiteral("网络")};
 };
 
 class CollectionVQ90_RTD : public CollectionVQ90_NTC

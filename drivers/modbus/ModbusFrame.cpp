@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace ModbusFrame {
 
 namespace {
@@ -75,6 +77,79 @@ QByteArray toBytes(const QString &hexText)
 QString hex(uint value, int width)
 {
     return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0'));
+}
+
+Request readRegisters(uint reg, uint count)
+{
+    return {QStringLiteral("03") + hex(reg, 4) + hex(count, 4), 6 + 4 * int(count)};
+}
+
+Request writeRegisters(uint reg, const QString &data)
+{
+    const uint registers = uint(data.size() / 4);
+    return {QStringLiteral("10") + hex(reg, 4) + hex(registers, 4) + hex(2 * registers, 2) + data,
+            6 + 4 * int(registers)};
+}
+
+Request writeRegister(uint reg, uint value)
+{
+    const QString pdu = QStringLiteral("06") + hex(reg, 4) + hex(value, 4);
+    return {pdu, 2 + int(pdu.size())};
+}
+
+QList<int> unpackCodes(const QByteArray &block, int count)
+{
+    QList<int> codes;
+    for (int p = 0; p < count; ++p)
+        codes << (p / 4 < block.size() ? (quint8(block.at(p / 4)) >> (2 * (p % 4))) & 3 : 0);
+    return codes;
+}
+
+QByteArray packCodes(const QList<int> &codes, QByteArray block)
+{
+    for (int p = 0; p < codes.size(); ++p) {
+        if (p / 4 >= block.size())
+            block.append('\0');
+        const int shift = 2 * (p % 4);
+        block[p / 4] = char((quint8(block.at(p / 4)) & ~(3 << shift)) | ((codes.at(p) & 3) << shift));
+    }
+    return block;
+}
+
+QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bits, ByteOrder order)
+{
+    quint64 bitmap = 0;
+    for (quint32 number : numbers) {
+        const quint32 bit = numbering == Numbering::Vq90 ? (number < 101 ? 0 : number - 100) : number - 1;
+        if ((numbering == Numbering::Vq90 || number >= 1) && bit < quint32(bits))
+            bitmap |= quint64(1) << bit;
+    }
+    QString digits;
+    for (int byte = 0; byte < bits / 8; ++byte) {
+        const QString pair = hex(uint((bitmap >> (8 * byte)) & 0xff), 2);
+        digits = order == ByteOrder::LowFirst ? digits + pair : pair + digits;
+    }
+    return digits;
+}
+
+QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order)
+{
+    QByteArray bytes = toBytes(digits);
+    if (order == ByteOrder::HighFirst)
+        std::reverse(bytes.begin(), bytes.end());
+    QList<bool> flags;
+    for (int j = 0; j < count; ++j)
+        flags << (j / 8 < bytes.size() && (quint8(bytes.at(j / 8)) >> (j % 8)) & 1);
+    return flags;
+}
+
+QStringList baudRates(int count)
+{
+    static const QStringList rates{
+        QStringLiteral("1200"),  QStringLiteral("2400"),   QStringLiteral("4800"),
+        QStringLiteral("9600"),  QStringLiteral("19200"),  QStringLiteral("38400"),
+        QStringLiteral("57600"), QStringLiteral("115200"), QStringLiteral("230400")};
+    return rates.mid(0, count);
 }
 
 QString rtu(const QString &frame, CrcOrder order)

@@ -4,7 +4,9 @@
 // kinds. Nothing here touches a link, so every rule can be checked on its own.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace ModbusFrame {
 
@@ -27,6 +29,46 @@ bool dottedToHex(const QString &dotted, QString &hexDigits);
 bool portNumber(const QString &text, uint &port);
 // The four bytes at digit `at` of a reply as "a.b.c.d".
 QString dottedFromHex(const QString &reply, int at);
+
+// A request without the device address in front: the function code with its fields, and the
+// length in digits of a good reply (address to the last data digit, CRC not counted).
+struct Request
+{
+    QString pdu;
+    int replyDigits = 0;
+
+    // The same request, where the instrument answers it with `digits` digits of its own.
+    Request answeredIn(int digits) const { return {pdu, digits}; }
+    // The same request, where the instrument answers it with the request echoed.
+    Request echoed() const { return {pdu, 2 + int(pdu.size())}; }
+};
+
+// Function 03, read `count` holding registers from `reg`: answered with a byte count and the
+// registers, 6 + 4 × count digits.
+Request readRegisters(uint reg, uint count);
+// Function 10, write the registers `data` holds (four hex digits a register) from `reg`. The
+// instruments answer it in the read form, 6 + 4 × registers digits.
+Request writeRegisters(uint reg, const QString &data);
+// Function 06, write one register: answered with the request echoed.
+Request writeRegister(uint reg, uint value);
+
+// Two-bit codes packed four to a byte, the first code in the lowest bits of the first byte: the
+// function and wiring code blocks.
+QList<int> unpackCodes(const QByteArray &block, int count);
+QByteArray packCodes(const QList<int> &codes, QByteArray block);
+
+// Channel bitmaps of 32 or 64 bits. How channel numbers map to bits: the VQ90 way (channel 101 is
+// bit 1, 120 bit 20, every number below 101 bit 0, the reference channel) or from 1 (channel 1 is
+// bit 0). Numbers beyond the bitmap are dropped.
+enum class Numbering { Vq90, FromOne };
+// Which byte of the bitmap comes first in the register digits.
+enum class ByteOrder { LowFirst, HighFirst };
+QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bits, ByteOrder order);
+// The flags of the first `count` bits of a bitmap held in `digits`.
+QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order);
+
+// The first `count` of the baud rates the instruments offer, from 1200 up.
+QStringList baudRates(int count);
 
 // The RTU request: the frame followed by its CRC.
 QString rtu(const QString &frame, CrcOrder order = CrcOrder::LowFirst);

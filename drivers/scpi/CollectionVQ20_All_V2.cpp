@@ -1,17 +1,20 @@
 #include "CollectionVQ20_All_V2.h"
 
+#include "Coefficients.h"
+
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QCoreApplication>
 
 using Kind = Vq20Model::Kind;
 
 namespace {
-const QStringList SpeedRates{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")};
+const QStringList SpeedRates{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 const QStringList DefaultRate{QStringLiteral("默认")};
 const QStringList Auto{QStringLiteral("Auto")};
-const QStringList ResistanceUnits{QStringLiteral("℃"), QStringLiteral("Ω")};
-const QStringList TwoOrFourWires{QStringLiteral("二线制"), QStringLiteral("四线制")};
+const QStringList ResistanceUnits{Vocabulary::Celsius, Vocabulary::Ohm};
+const QStringList TwoOrFourWires{Vocabulary::TwoWire, Vocabulary::FourWire};
 
 const Vq20Model HumidityPairsModel{
     Kind::HumidityPairs, QStringLiteral("HT"), 16, 0.35, false, DefaultRate, {}, {}, Auto, Auto};
@@ -21,9 +24,9 @@ const Vq20Model HumidityModel{Kind::Humidity,
                               0.35,
                               false,
                               DefaultRate,
-                              {QStringLiteral("铂电阻")},
+                              {Vocabulary::Platinum},
                               {},
-                              {QStringLiteral("四线制")},
+                              {Vocabulary::FourWire},
                               Auto};
 const Vq20Model ThermistorModel{Kind::Thermistor,
                                 QStringLiteral("NT"),
@@ -31,7 +34,7 @@ const Vq20Model ThermistorModel{Kind::Thermistor,
                                 0.35,
                                 true,
                                 SpeedRates,
-                                {QStringLiteral("热敏电阻")},
+                                {Vocabulary::Thermistor},
                                 ResistanceUnits,
                                 TwoOrFourWires,
                                 {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("2.252kΩ"),
@@ -42,7 +45,7 @@ const Vq20Model PlatinumModel{Kind::Platinum,
                               0.1,
                               true,
                               SpeedRates,
-                              {QStringLiteral("铂电阻")},
+                              {Vocabulary::Platinum},
                               ResistanceUnits,
                               TwoOrFourWires,
                               {QStringLiteral("ITS90"), QStringLiteral("CVD"), QStringLiteral("PT392"),
@@ -50,26 +53,70 @@ const Vq20Model PlatinumModel{Kind::Platinum,
 const QStringList ThermocoupleTypes{QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("J"),
                                     QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("R"),
                                     QStringLiteral("S"), QStringLiteral("T")};
-const Vq20Model VsModel{Kind::Thermocouple,
-                        QStringLiteral("VS"),
-                        69,
-                        0.35,
-                        true,
-                        DefaultRate,
-                        {QStringLiteral("热电偶")},
-                        {},
-                        {QStringLiteral("二线制")},
-                        ThermocoupleTypes};
-const Vq20Model TcModel{Kind::Thermocouple,
-                        QStringLiteral("TC"),
-                        69,
-                        0.35,
-                        true,
-                        DefaultRate,
-                        {QStringLiteral("热电偶")},
-                        {},
-                        {QStringLiteral("二线制")},
-                        ThermocoupleTypes};
+const Vq20Model VsModel{
+    Kind::Thermocouple,    QStringLiteral("VS"), 69, 0.35, true, DefaultRate, {Vocabulary::Thermocouple}, {},
+    {Vocabulary::TwoWire}, ThermocoupleTypes};
+const Vq20Model TcModel{
+    Kind::Thermocouple,    QStringLiteral("TC"), 69, 0.35, true, DefaultRate, {Vocabulary::Thermocouple}, {},
+    {Vocabulary::TwoWire}, ThermocoupleTypes};
+
+// A model's choices from its row: the channel layout decides the types by channel, the units by
+// type and the editable coefficients by function.
+ModelDescription v2Choices(const Vq20Model &model)
+{
+    using namespace Coefficients;
+    const QString temperature = QStringLiteral("温度");
+    const QString relativeHumidity = QStringLiteral("%RH");
+    ModelDescription d;
+    d.rates = model.rates;
+    d.intervals.insert(Vocabulary::Fast, {model.fastInterval, false});
+    d.intervals.insert(Vocabulary::Medium, {0.5, false});
+    d.otherInterval = {1.0, false};
+    for (int number = 1; number <= model.channels; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = model.types;
+    d.units = model.units;
+    d.wires = model.wires;
+    d.functions = model.functions;
+    switch (model.kind) {
+    case Kind::HumidityPairs:
+        for (int number = 1; number <= model.channels; ++number)
+            d.typesByChannel << ModelDescription::ChannelTypes{
+                number, number, {number % 2 == 1 ? temperature : QString(Vocabulary::Humidity)}};
+        d.unitsByType.insert(temperature, {Vocabulary::Celsius});
+        d.units = QStringList{relativeHumidity};
+        break;
+    case Kind::Humidity:
+        d.typesByChannel << ModelDescription::ChannelTypes{1, 15, {Vocabulary::Platinum}};
+        d.types = QStringList{Vocabulary::Humidity};
+        d.unitsByType.insert(Vocabulary::Humidity, {relativeHumidity});
+        d.units = QStringList{Vocabulary::Celsius};
+        break;
+    case Kind::Thermistor:
+        d.editable = {{{QStringLiteral("R(T)"), QStringLiteral("T(R)")}, {A, B, C, D}},
+                      {{QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"), QStringLiteral("10kΩ")}, {B}}};
+        d.otherEditable = {A, B};
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    case Kind::Platinum:
+        d.editable = {{{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}};
+        d.otherEditable = {A, B, C, R0};
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    case Kind::Thermocouple:
+        d.typesByChannel << ModelDescription::ChannelTypes{
+            model.channels, model.channels, {Vocabulary::Pressure}};
+        d.types = QStringList{Vocabulary::Thermocouple};
+        d.unitsByType.insert(Vocabulary::Pressure, {QStringLiteral("KPa"), QStringLiteral("V")});
+        d.units = QStringList{Vocabulary::Celsius, QStringLiteral("mV")};
+        d.functionsByType.insert(Vocabulary::Thermocouple, model.functions);
+        d.functions = Auto;
+        d.alwaysEditable = {OffsetM, OffsetB};
+        break;
+    }
+    d.settingMask = QList<bool>{false, true, true, true, true, model.filtering};
+    return d;
+}
 
 // The record-file form follows the channel layout.
 RecordFileForm recordForm(Kind kind)
@@ -84,19 +131,6 @@ RecordFileForm recordForm(Kind kind)
     return form;
 }
 
-// Flags in the order A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2.
-QList<bool> columns(const QStringList &editable)
-{
-    static const QStringList order{QStringLiteral("A"),  QStringLiteral("B"),  QStringLiteral("C"),
-                                   QStringLiteral("D"),  QStringLiteral("R0"), QStringLiteral("A4"),
-                                   QStringLiteral("B4"), QStringLiteral("M"),  QStringLiteral("Bo"),
-                                   QStringLiteral("P1"), QStringLiteral("P2")};
-    QList<bool> flags;
-    for (const QString &column : order)
-        flags << editable.contains(column);
-    return flags;
-}
-
 double toDouble(const QString &text)
 {
     return text.toDouble(); // a text that is no number gives 0
@@ -105,9 +139,11 @@ double toDouble(const QString &text)
 } // namespace
 
 CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
-    : ScpiCollection(300, recordForm(model.kind))
+    : ScpiTypeCommands(300, recordForm(model.kind))
     , Model(model)
+    , Choices(v2Choices(model))
 {
+    describeModel(Choices);
 }
 
 CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;
@@ -115,84 +151,6 @@ CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;
 bool CollectionVQ20_All_V2::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     return OpenScpi(signalMode, signal1, signal2, Model.code, result);
-}
-
-QStringList CollectionVQ20_All_V2::GetRateList()
-{
-    return Model.rates;
-}
-
-double CollectionVQ20_All_V2::GetMinInterval(QString rate, int)
-{
-    return MinInterval(rate, Model.fastInterval);
-}
-
-QList<bool> CollectionVQ20_All_V2::GetEditableColumns(QString function)
-{
-    switch (Model.kind) {
-    case Kind::Thermistor:
-        if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-            return columns({"A", "B", "C", "D", "M", "Bo"});
-        if (function == QStringLiteral("2.252kΩ") || function == QStringLiteral("5kΩ") ||
-            function == QStringLiteral("10kΩ"))
-            return columns({"B", "M", "Bo"});
-        return columns({"A", "B", "M", "Bo"});
-    case Kind::Platinum:
-        if (function == QLatin1String("ITS90"))
-            return columns({"A", "B", "C", "R0", "A4", "B4", "M", "Bo"});
-        return columns({"A", "B", "C", "R0", "M", "Bo"});
-    case Kind::Thermocouple:
-        return columns({"M", "Bo"});
-    default:
-        return columns({});
-    }
-}
-
-int CollectionVQ20_All_V2::GetChannelCount()
-{
-    return Model.channels;
-}
-
-QStringList CollectionVQ20_All_V2::GetTypeList(int channelNumber)
-{
-    switch (Model.kind) {
-    case Kind::HumidityPairs:
-        return {channelNumber % 2 == 1 ? QStringLiteral("温度") : QStringLiteral("湿度")};
-    case Kind::Humidity:
-        return {channelNumber < 16 ? QStringLiteral("铂电阻") : QStringLiteral("湿度")};
-    case Kind::Thermocouple:
-        return {channelNumber == Model.channels ? QStringLiteral("压力") : QStringLiteral("热电偶")};
-    default:
-        return Model.types;
-    }
-}
-
-QStringList CollectionVQ20_All_V2::GetUnitList(QString type)
-{
-    switch (Model.kind) {
-    case Kind::HumidityPairs:
-        return {type == QStringLiteral("温度") ? QStringLiteral("℃") : QStringLiteral("%RH")};
-    case Kind::Humidity:
-        return {type == QStringLiteral("湿度") ? QStringLiteral("%RH") : QStringLiteral("℃")};
-    case Kind::Thermocouple:
-        if (type == QStringLiteral("压力"))
-            return {QStringLiteral("KPa"), QStringLiteral("V")};
-        return {QStringLiteral("℃"), QStringLiteral("mV")};
-    default:
-        return Model.units;
-    }
-}
-
-QStringList CollectionVQ20_All_V2::GetWireList(QString)
-{
-    return Model.wires;
-}
-
-QStringList CollectionVQ20_All_V2::GetFunctionList(QString type)
-{
-    if (Model.kind == Kind::Thermocouple && type != QStringLiteral("热电偶"))
-        return Auto;
-    return Model.functions;
 }
 
 bool CollectionVQ20_All_V2::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
@@ -217,10 +175,10 @@ bool CollectionVQ20_All_V2::SetCoefficient(Struct_Channel channel)
     if (!CheckNumbers({channel}).isEmpty())
         return false;
     bool ok = true;
-    if (channel.Type == QStringLiteral("热敏电阻"))
+    if (channel.Type == Vocabulary::Thermistor)
         ok = setNTCCoefficient(channel.Number, toDouble(channel.A), toDouble(channel.B), toDouble(channel.C),
                                toDouble(channel.D));
-    else if (channel.Type == QStringLiteral("铂电阻"))
+    else if (channel.Type == Vocabulary::Platinum)
         ok = setRTDCoefficient(channel.Number, toDouble(channel.R0), toDouble(channel.A), toDouble(channel.B),
                                toDouble(channel.C), toDouble(channel.A4), toDouble(channel.B4));
     return ok && setGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
@@ -304,7 +262,7 @@ QString CollectionVQ20_All_V2::Validate(const QList<Struct_Channel> &channels)
 
 QString CollectionVQ20_All_V2::WriteSetup(const QList<Struct_Channel> &channels)
 {
-    using Setter = bool (ScpiCollection::*)(QList<Struct_Channel>);
+    using Setter = bool (ScpiTypeCommands::*)(QList<Struct_Channel>);
     struct Step
     {
         Setter set;
@@ -313,23 +271,23 @@ QString CollectionVQ20_All_V2::WriteSetup(const QList<Struct_Channel> &channels)
     QList<Step> steps;
     switch (Model.kind) {
     case Kind::Thermistor:
-        steps = {{&ScpiCollection::setWire, "Set Wire Error！"},
-                 {&ScpiCollection::setNTCUnit, "Set Unit Error！"},
-                 {&ScpiCollection::setNTCType, "Set Range Error！"}};
+        steps = {{&ScpiTypeCommands::setWire, "Set Wire Error！"},
+                 {&ScpiTypeCommands::setNTCUnit, "Set Unit Error！"},
+                 {&ScpiTypeCommands::setNTCType, "Set Range Error！"}};
         break;
     case Kind::Platinum:
-        steps = {{&ScpiCollection::setRTDUnit, "Set Unit Error！"},
-                 {&ScpiCollection::setWire, "Set Wire Error！"},
-                 {&ScpiCollection::setRTDType, "Set Range Error！"}};
+        steps = {{&ScpiTypeCommands::setRTDUnit, "Set Unit Error！"},
+                 {&ScpiTypeCommands::setWire, "Set Wire Error！"},
+                 {&ScpiTypeCommands::setRTDType, "Set Range Error！"}};
         break;
     case Kind::Thermocouple:
-        steps = {{&ScpiCollection::setTCType, "Set Range Error！"},
-                 {&ScpiCollection::setTCUnit, "Set Unit Error！"}};
+        steps = {{&ScpiTypeCommands::setTCType, "Set Range Error！"},
+                 {&ScpiTypeCommands::setTCUnit, "Set Unit Error！"}};
         break;
     default:
         break;
     }
-    steps << Step{&ScpiCollection::setChannelState, "Set State Error！"};
+    steps << Step{&ScpiTypeCommands::setChannelState, "Set State Error！"};
     for (const Step &step : steps) {
         if (!(this->*step.set)(channels))
             return QString::fromUtf8(step.error);
@@ -352,11 +310,6 @@ bool CollectionVQ20_All_V2::SetChannel(QList<Struct_Channel> channels, QString &
         return true;
     error = failure;
     return false;
-}
-
-QList<bool> CollectionVQ20_All_V2::GetSettingMask()
-{
-    return {false, true, true, true, true, Model.filtering};
 }
 
 bool CollectionVQ20_All_V2::GetSystemInfo(QString &serial, QString &version, QString &address,

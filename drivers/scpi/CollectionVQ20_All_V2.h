@@ -4,7 +4,8 @@
 // model class only picks its row.
 
 #include "LoggerRecordFile.h"
-#include "ScpiCollection.h"
+#include "ScpiCommands.h"
+#include "Vocabulary.h"
 
 struct Vq20Model
 {
@@ -19,7 +20,7 @@ struct Vq20Model
     QStringList rates, types, units, wires, functions;
 };
 
-class CollectionVQ20_All_V2 : public ScpiCollection
+class CollectionVQ20_All_V2 : public ScpiTypeCommands
 {
     Q_OBJECT
 public:
@@ -27,20 +28,13 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetFunctionList(QString type) override;
+    // The row's mask: the filter setting only on the models that have one.
+    QList<bool> GetSettingMask() override { return Collection::GetSettingMask(); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    QList<bool> GetSettingMask() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
     bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
@@ -56,6 +50,7 @@ private:
     QString WriteSetup(const QList<Struct_Channel> &channels);
 
     const Vq20Model &Model;
+    const ModelDescription Choices;
 };
 
 class CollectionVQ20_HT_8CH_V2 : public CollectionVQ20_All_V2

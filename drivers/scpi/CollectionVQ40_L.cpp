@@ -1,6 +1,9 @@
 #include "CollectionVQ40_L.h"
 
+#include "Coefficients.h"
+#include "Pacing.h"
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
@@ -10,12 +13,10 @@ namespace {
 constexpr int ReplyPollCount = 500;
 constexpr int ChannelsPerBoard = 8;
 constexpr int MaxBoards = 12;
-constexpr int BoardWritePauseMs = 300;
-constexpr int CoefficientPauseMs = 200;
 
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Auto = QStringLiteral("Auto");
 
 // Board kinds by the code "TYPE:BOARD?" reports; any other code is a thermistor board.
@@ -36,8 +37,7 @@ const QStringList &rangeCodes(const QString &kind)
 }
 
 // Wiring codes 2 to 5.
-const QStringList WireNames{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制"),
-                            Auto};
+const QStringList WireNames{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, Auto};
 constexpr int FirstWireCode = 2;
 
 // The six coefficients of "TEMP:COEF:BOARD" in wire order, by conversion function.
@@ -96,7 +96,7 @@ bool isReplyError(const QString &reply)
 
 CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
-    , RateList{QStringLiteral("标准")}
+    , RateList{Vocabulary::Standard}
 {
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
@@ -224,14 +224,19 @@ double CollectionVQ40_L::GetMinInterval(QString, int)
 QList<bool> CollectionVQ40_L::GetEditableColumns(QString function)
 {
     if (function == QLatin1String("ITS90"))
-        return editable(QStringLiteral("A B C R0 A4 B4 M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
+                                       Coefficients::A4, Coefficients::B4, Coefficients::OffsetM,
+                                       Coefficients::OffsetB});
     if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        return editable(QStringLiteral("A B C R0 M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
+                                       Coefficients::OffsetM, Coefficients::OffsetB});
     if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        return editable(QStringLiteral("A B C D M Bo"));
+        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D,
+                                       Coefficients::OffsetM, Coefficients::OffsetB});
     if (function == QLatin1String("Other"))
-        return editable(QStringLiteral("A B M Bo"));
-    return editable(QStringLiteral("M Bo"));
+        return Coefficients::editable(
+            {Coefficients::A, Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
+    return Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB});
 }
 
 int CollectionVQ40_L::GetChannelCount()
@@ -265,8 +270,8 @@ QStringList CollectionVQ40_L::GetTypeList(int channelNumber)
 QStringList CollectionVQ40_L::GetUnitList(QString type)
 {
     if (type == Thermocouple)
-        return {QStringLiteral("℃"), QStringLiteral("V")};
-    return {QStringLiteral("℃"), QStringLiteral("Ω")};
+        return {Vocabulary::Celsius, QStringLiteral("V")};
+    return {Vocabulary::Celsius, Vocabulary::Ohm};
 }
 
 QStringList CollectionVQ40_L::GetWireList(QString)
@@ -493,7 +498,7 @@ bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
             continue;
         if (!(this->*set)(board, wanted))
             return false;
-        QThread::msleep(BoardWritePauseMs);
+        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
     }
     return true;
 }
@@ -524,7 +529,7 @@ bool CollectionVQ40_L::SetChannel(QList<Struct_Channel> channels, QString &error
                                            &CollectionVQ40_L::setBoardWires, true))
         failure = QStringLiteral("Set Wire Error！");
     if (failure.isEmpty()) {
-        QThread::msleep(BoardWritePauseMs);
+        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
         if (!updateBoards(channels, &CollectionVQ40_L::getBoardRange, &Struct_Channel::Range,
                           &CollectionVQ40_L::setBoardRanges, false))
             failure = QStringLiteral("Set Range Error！");
@@ -551,9 +556,9 @@ bool CollectionVQ40_L::GetCoefficient(Struct_Channel &channel)
         return false;
     for (Field field : {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C, &Struct_Channel::D,
                         &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4})
-        channel.*field = coefficientText(0.0);
+        channel.*field = Coefficients::text(0.0);
     for (int i = 0; i < fields.size(); ++i)
-        channel.*(fields.at(i)) = coefficientText(values[i]);
+        channel.*(fields.at(i)) = Coefficients::text(values[i]);
     channel.Offset_M = float(gain);
     channel.Offset_B = float(offset);
     channel.Parameter1 = QStringLiteral("NULL");
@@ -572,7 +577,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
     if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
         return false;
     const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
-    QThread::msleep(CoefficientPauseMs);
+    QThread::msleep(ulong(Pacing::instance().coefficientPauseMs));
     return ok;
 }
 

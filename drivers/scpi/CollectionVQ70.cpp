@@ -1,15 +1,18 @@
 #include "CollectionVQ70.h"
 
+#include "Coefficients.h"
+
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QThread>
 
 using namespace scpitables;
 
 namespace {
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
 
 // Code tables: the position is the logger's code.
 const QStringList TypeCodes{Platinum, Thermistor, Thermocouple};
@@ -32,9 +35,9 @@ double numberOf(const QString &text)
 } // namespace
 
 CollectionVQ70::CollectionVQ70()
-    : UnitList{QStringLiteral("℃"), QStringLiteral("Ω"), QStringLiteral("mV")}
-    , RateList{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速")}
-    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    : UnitList{Vocabulary::Celsius, Vocabulary::Ohm, QStringLiteral("mV")}
+    , RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow}
+    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
     , TypeList(TypeCodes)
     , AutoFunctionList{QStringLiteral("Auto")}
     , RTDFunctionList{"ITS90", "PT", "CVD"}
@@ -91,16 +94,17 @@ bool CollectionVQ70::GetParameter2List(QString type, QStringList &items)
 
 QList<bool> CollectionVQ70::GetEditableColumns(QString function)
 {
-    const QString always = QStringLiteral(" M Bo P1 P2");
+    using namespace Coefficients;
+    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
     if (function == QLatin1String("ITS90"))
-        return editable(QStringLiteral("A B C R0 A4 B4") + always);
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        return editable(QStringLiteral("A B C R0") + always);
-    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        return editable(QStringLiteral("A B C D") + always);
-    if (function == QLatin1String("Other"))
-        return editable(QStringLiteral("A") + always);
-    return editable(always);
+        fields << A << B << C << R0 << A4 << B4;
+    else if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
+        fields << A << B << C << R0;
+    else if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+        fields << A << B << C << D;
+    else if (function == QLatin1String("Other"))
+        fields << A;
+    return editable(fields);
 }
 
 int CollectionVQ70::GetChannelCount()
@@ -116,9 +120,9 @@ QStringList CollectionVQ70::GetTypeList(int)
 QStringList CollectionVQ70::GetUnitList(QString type)
 {
     if (type == Thermocouple)
-        return {QStringLiteral("℃"), QStringLiteral("mV")};
+        return {Vocabulary::Celsius, QStringLiteral("mV")};
     if (type == Thermistor || type == Platinum)
-        return {QStringLiteral("℃"), QStringLiteral("Ω")};
+        return {Vocabulary::Celsius, Vocabulary::Ohm};
     return UnitList;
 }
 
@@ -184,7 +188,7 @@ bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperatu
     if (!Query(QStringLiteral("TEMP:TC:COLDTYPE?") + one(n), reply))
         return false;
     mode = reply.trimmed() == QLatin1String("0") ? External : Fixed;
-    QThread::msleep(gainPause());
+    gainPause();
     double value = 0.0;
     if (!QueryNumber(QStringLiteral("TEMP:TC:COLD?") + one(n), value))
         return false;
@@ -201,7 +205,7 @@ bool CollectionVQ70::setTypes(QList<Struct_Channel> channels)
 bool CollectionVQ70::setUnit(QList<Struct_Channel> channels)
 {
     return SettingPerChannel(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
-        return c.Unit == QStringLiteral("℃") ? QStringLiteral("0") : QStringLiteral("1");
+        return c.Unit == Vocabulary::Celsius ? QStringLiteral("0") : QStringLiteral("1");
     });
 }
 
@@ -241,7 +245,7 @@ bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature
     const QString code = mode == External ? QStringLiteral("0,") : QStringLiteral("1,");
     if (!Setting(QStringLiteral("TEMP:TC:COLDTYPE ") + code + one(n)))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("TEMP:TC:COLD ") + general(temperature) + one(n));
 }
 
@@ -250,7 +254,7 @@ bool CollectionVQ70::setGainOffset(Struct_Channel channel)
     const QString list = QLatin1Char(',') + one(channel.Number);
     if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(channel.Offset_M) + list))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(channel.Offset_B) + list);
 }
 
@@ -283,7 +287,7 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
         channel.Type = types.at(i);
         if (!readRange(channel.Type, channel.Number, channel.Range))
             return false;
-        channel.Unit = converted.at(i) ? QStringLiteral("℃") : GetUnitList(channel.Type).at(1);
+        channel.Unit = converted.at(i) ? Vocabulary::Celsius : GetUnitList(channel.Type).at(1);
         channel.Wire = wires.at(i);
         read << channel;
     }

@@ -4,9 +4,9 @@
 // coefficients, gain and offset are the shared SCPI commands; the sensor type, output unit,
 // per-type conversion, calibration resistor and cold junction are the VQ70's own.
 
-#include "ScpiCollection.h"
+#include "ScpiCommands.h"
 
-class CollectionVQ70 : public ScpiCollection
+class CollectionVQ70 : public ScpiChannelCommands
 {
     Q_OBJECT
 public:

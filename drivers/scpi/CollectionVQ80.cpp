@@ -1,6 +1,9 @@
 #include "CollectionVQ80.h"
 
+#include "Coefficients.h"
+
 #include "ScpiLoggerTables.h"
+#include "Vocabulary.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -21,25 +24,12 @@ const QStringList FunctionCodes{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
                                 QStringLiteral("10KΩ")};
 // Rate names: the position plus one is the "RATE" argument and the seconds per channel.
-const QStringList RateNames{QStringLiteral("快速"), QStringLiteral("中速"), QStringLiteral("慢速"),
-                            QStringLiteral("标准")};
+const QStringList RateNames{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow, Vocabulary::Standard};
 
 // Which record fields the six coefficients of "TEMP:RES:COEF" carry, by conversion function.
-struct CoefficientField
+QList<Coefficients::Field> coefficientFields(const QString &function)
 {
-    QString Struct_Channel::*field;
-    const char *column;
-};
-const CoefficientField R0{&Struct_Channel::R0, "R0"};
-const CoefficientField A{&Struct_Channel::A, "A"};
-const CoefficientField B{&Struct_Channel::B, "B"};
-const CoefficientField C{&Struct_Channel::C, "C"};
-const CoefficientField D{&Struct_Channel::D, "D"};
-const CoefficientField A4{&Struct_Channel::A4, "A4"};
-const CoefficientField B4{&Struct_Channel::B4, "B4"};
-
-QList<CoefficientField> coefficientFields(const QString &function)
-{
+    using namespace Coefficients;
     if (function == QLatin1String("PT") || function == QLatin1String("CVD") ||
         function == QLatin1String("CU428"))
         return {R0, A, B, C};
@@ -65,9 +55,9 @@ QString one(unsigned n)
 
 CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
-    , TypeList{QStringLiteral("热电阻")}
-    , UnitList{QStringLiteral("℃"), QStringLiteral("Ω")}
-    , WireList{QStringLiteral("二线制"), QStringLiteral("三线制"), QStringLiteral("四线制")}
+    , TypeList{Vocabulary::ResistanceSensor}
+    , UnitList{Vocabulary::Celsius, Vocabulary::Ohm}
+    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
     , RateList(RateNames)
     , FunctionList(FunctionCodes)
 {
@@ -174,10 +164,8 @@ bool CollectionVQ80::GetParameter2List(QString, QStringList &)
 
 QList<bool> CollectionVQ80::GetEditableColumns(QString function)
 {
-    QString names = QStringLiteral("M Bo P1 P2");
-    for (const CoefficientField &field : coefficientFields(function))
-        names += QLatin1Char(' ') + QLatin1String(field.column);
-    return editable(names);
+    using namespace Coefficients;
+    return editable(QList<Field>{OffsetM, OffsetB, Parameter1, Parameter2} + coefficientFields(function));
 }
 
 int CollectionVQ80::GetChannelCount()
@@ -315,7 +303,7 @@ bool CollectionVQ80::setChannelState(Struct_Channel channel)
 {
     if (!Setting(QStringLiteral("ROUT:CHAN:STAT 1,") + one(channel.Number)))
         return false;
-    QThread::msleep(channelStatePause());
+    channelStatePause();
     return true;
 }
 
@@ -360,7 +348,7 @@ bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
     const QString list = QLatin1Char(',') + one(n);
     if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(gain) + list))
         return false;
-    QThread::msleep(gainPause());
+    gainPause();
     return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(offset) + list);
 }
 
@@ -438,9 +426,9 @@ bool CollectionVQ80::GetCoefficient(Struct_Channel &channel)
     if (!getGainOffset(n, channel.Offset_M, channel.Offset_B) || !getResCoefficient(n, values) ||
         !getCalres(n, resistor) || !QueryNumber(QStringLiteral("TEMP:RES:EXCI?") + one(n), excitation))
         return false;
-    const QList<CoefficientField> fields = coefficientFields(channel.Range);
+    const QList<Coefficients::Field> fields = coefficientFields(channel.Range);
     for (int i = 0; i < fields.size(); ++i)
-        channel.*(fields.at(i).field) = coefficientText(values[i]);
+        Coefficients::set(channel, fields.at(i), values[i]);
     channel.Parameter1 = resistor;
     channel.Parameter2 = general(excitation);
     return true;
@@ -451,9 +439,9 @@ bool CollectionVQ80::SetCoefficient(Struct_Channel channel)
     if (!CheckNumbers({channel}).isEmpty())
         return false;
     double values[6] = {0, 0, 0, 0, 0, 0};
-    const QList<CoefficientField> fields = coefficientFields(channel.Range);
+    const QList<Coefficients::Field> fields = coefficientFields(channel.Range);
     for (int i = 0; i < fields.size(); ++i)
-        values[i] = (channel.*(fields.at(i).field)).toDouble(); // no number gives 0
+        values[i] = Coefficients::get(channel, fields.at(i)); // no number gives 0
     const unsigned n = channel.Number;
     return setResCoefficient(n, values) && setGainOffset(n, channel.Offset_M, channel.Offset_B) &&
            setCalres(int(n), channel.Parameter1) && setExcl(int(n), channel.Parameter2.toFloat());

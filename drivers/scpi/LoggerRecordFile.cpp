@@ -1,5 +1,7 @@
 #include "LoggerRecordFile.h"
 
+#include "Vocabulary.h"
+
 #include <QDebug>
 
 namespace {
@@ -78,7 +80,7 @@ bool LoggerRecordFile::Open(QFile &file, const QString &path, QList<Struct_Chann
             return false; // a header of another logger
         }
         if (Form.CelsiusUnit && channel.Unit == QLatin1String("C"))
-            channel.Unit = QStringLiteral("℃");
+            channel.Unit = Vocabulary::Celsius;
         if (Form.PairedColumns) {
             const bool oddPosition = (index + 1) % 2 == 1;
             channel.Number = oddPosition ? 2 * channel.Number - 1 : 2 * channel.Number;

@@ -5,6 +5,7 @@
 // is taken from that channel's own column, so extra columns never shift values between channels.
 
 #include "Collection.h"
+#include "Vocabulary.h"
 
 #include <QDateTime>
 #include <QFile>

@@ -1,8 +1,10 @@
 #include "ScpiCollection.h"
 
+#include "Coefficients.h"
+#include "Pacing.h"
 #include "ScpiLoggerTables.h"
-
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -15,49 +17,14 @@ constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 
-// Code tables of the channel settings: the position in the list is the instrument's code.
-const QStringList &thermistorCodes()
-{
-    static const QStringList codes{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"),
-                                   QStringLiteral("10kΩ"), QStringLiteral("Other"),   QStringLiteral("T(R)")};
-    return codes;
-}
-constexpr int ThermistorFallback = 4;
-
-const QStringList &platinumCodes()
-{
-    static const QStringList codes{QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"),
-                                   QStringLiteral("PT385"), QStringLiteral("PT392")};
-    return codes;
-}
-constexpr int PlatinumFallback = 0;
-
-// The pressure channel of the thermocouple loggers; it has no thermocouple type.
-constexpr quint32 PressureChannel = 69;
-
-QString unitCode(const Struct_Channel &channel)
-{
-    static const QStringList converted{QStringLiteral("℃"), QStringLiteral("KPa"), QStringLiteral("%RH")};
-    return converted.contains(channel.Unit) ? QStringLiteral("0") : QStringLiteral("1");
-}
-
-QString wireCode(const Struct_Channel &channel)
-{
-    if (channel.Wire == QStringLiteral("二线制"))
-        return QStringLiteral("2");
-    if (channel.Wire == QStringLiteral("三线制"))
-        return QStringLiteral("3");
-    return QStringLiteral("4");
-}
-
 QString wireName(const QString &field)
 {
     const QString code = field.trimmed();
     if (code == QLatin1String("2"))
-        return QStringLiteral("二线制");
+        return Vocabulary::TwoWire;
     if (code == QLatin1String("3"))
-        return QStringLiteral("三线制");
-    return QStringLiteral("四线制");
+        return Vocabulary::ThreeWire;
+    return Vocabulary::FourWire;
 }
 
 QString oneChannel(unsigned channel)
@@ -84,10 +51,14 @@ QString ScpiCollection::channelList(const QList<quint32> &numbers)
     return QStringLiteral("(@") + texts.join(QLatin1Char(',')) + QLatin1Char(')');
 }
 
-void ScpiCollection::SetPauses(int channelStateMs, int gainMs)
+void ScpiCollection::channelStatePause()
 {
-    ChannelStatePauseMs = channelStateMs;
-    GainPauseMs = gainMs;
+    QThread::msleep(ulong(Pacing::instance().channelStatePauseMs));
+}
+
+void ScpiCollection::gainPause()
+{
+    QThread::msleep(ulong(Pacing::instance().gainPauseMs));
 }
 
 bool ScpiCollection::WriteData(QString command)
@@ -396,24 +367,24 @@ void ScpiCollection::ClearCoefficients(Struct_Channel &channel)
 bool ScpiCollection::ReadTypeCoefficients(Struct_Channel &channel)
 {
     ClearCoefficients(channel);
-    if (channel.Type == QStringLiteral("热敏电阻")) {
+    if (channel.Type == Vocabulary::Thermistor) {
         double a, b, c, d;
         if (!getNTCCoefficient(channel.Number, a, b, c, d))
             return false;
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.D = coefficientText(d);
-    } else if (channel.Type == QStringLiteral("铂电阻")) {
+        channel.A = Coefficients::text(a);
+        channel.B = Coefficients::text(b);
+        channel.C = Coefficients::text(c);
+        channel.D = Coefficients::text(d);
+    } else if (channel.Type == Vocabulary::Platinum) {
         double r0, a, b, c, a4, b4;
         if (!getRTDCoefficient(channel.Number, r0, a, b, c, a4, b4))
             return false;
-        channel.R0 = coefficientText(r0);
-        channel.A = coefficientText(a);
-        channel.B = coefficientText(b);
-        channel.C = coefficientText(c);
-        channel.A4 = coefficientText(a4);
-        channel.B4 = coefficientText(b4);
+        channel.R0 = Coefficients::text(r0);
+        channel.A = Coefficients::text(a);
+        channel.B = Coefficients::text(b);
+        channel.C = Coefficients::text(c);
+        channel.A4 = Coefficients::text(a4);
+        channel.B4 = Coefficients::text(b4);
     }
     return true;
 }
@@ -430,27 +401,6 @@ bool ScpiCollection::getPerChannel(const QString &head, const std::function<bool
     return true;
 }
 
-bool ScpiCollection::getRanges(const QString &head, const QStringList &codes, QStringList &ranges)
-{
-    return getPerChannel(head, [&codes, &ranges](const QString &field) {
-        QString name;
-        if (!nameOf(codes, field, name))
-            return false;
-        ranges << name;
-        return true;
-    });
-}
-
-bool ScpiCollection::getNTCType(QStringList &ranges)
-{
-    return getRanges(QStringLiteral("TEMP:NTC:TYPE?"), thermistorCodes(), ranges);
-}
-
-bool ScpiCollection::getRTDType(QStringList &ranges)
-{
-    return getRanges(QStringLiteral("TEMP:RTD:TYPE?"), platinumCodes(), ranges);
-}
-
 bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool log)
 {
     QStringList seen;
@@ -462,33 +412,6 @@ bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool 
     if (ok && log)
         qDebug() << head << seen;
     return ok;
-}
-
-bool ScpiCollection::getNTCUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:NTC:RES?"), converted);
-}
-
-bool ScpiCollection::getRTDUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:RTD:RES?"), converted, true);
-}
-
-bool ScpiCollection::getTCUnit(QList<bool> &converted)
-{
-    return getUnits(QStringLiteral("TEMP:TC:VOLT?"), converted);
-}
-
-bool ScpiCollection::getTCType(QStringList &ranges)
-{
-    // One thermocouple type serves the whole logger; the last channel measures pressure.
-    QString reply;
-    if (!Query(QStringLiteral("TEMP:TC:TYPE?"), reply))
-        return false;
-    for (int i = 1; i < GetChannelCount(); ++i)
-        ranges << reply;
-    ranges << QStringLiteral("Auto");
-    return true;
 }
 
 bool ScpiCollection::getWire(QStringList &wires)
@@ -536,23 +459,11 @@ bool ScpiCollection::setFiltering(QString filtering)
     return Setting(QStringLiteral("SYST:FILTERING ") + filtering);
 }
 
-bool ScpiCollection::setRate(QString rate)
-{
-    QString argument;
-    if (rate == QStringLiteral("快速"))
-        argument = QStringLiteral("FAST");
-    else if (rate == QStringLiteral("中速"))
-        argument = QStringLiteral("MED");
-    else if (rate == QStringLiteral("慢速"))
-        argument = QStringLiteral("SLOW");
-    return Setting(QStringLiteral("RATE ") + argument);
-}
-
 double ScpiCollection::MinInterval(const QString &rate, double fast)
 {
-    if (rate == QStringLiteral("快速"))
+    if (rate == Vocabulary::Fast)
         return fast;
-    if (rate == QStringLiteral("中速"))
+    if (rate == Vocabulary::Medium)
         return 0.5;
     return 1.0;
 }
@@ -580,24 +491,6 @@ bool ScpiCollection::setPerChannel(const QString &head, const QList<Struct_Chann
                    channelList(numbers));
 }
 
-bool ScpiCollection::setChannelState(QList<Struct_Channel> channels)
-{
-    if (!setPerChannel(QStringLiteral("ROUT:CHAN:STAT"), channels,
-                       [](const Struct_Channel &) { return QStringLiteral("1"); }))
-        return false;
-    QThread::msleep(ChannelStatePauseMs);
-    return true;
-}
-
-bool ScpiCollection::setGainOffset(unsigned channel, float gain, float offset)
-{
-    const QString list = QLatin1Char(',') + oneChannel(channel);
-    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + QString::number(gain, 'f', 6) + list))
-        return false;
-    QThread::msleep(GainPauseMs);
-    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + QString::number(offset, 'f', 6) + list);
-}
-
 bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, double c, double d)
 {
     const QStringList values{coefficientWire(a), coefficientWire(b), coefficientWire(c), coefficientWire(d),
@@ -611,53 +504,6 @@ bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, do
     const QStringList values{coefficientWire(r0), coefficientWire(a),  coefficientWire(b), coefficientWire(c),
                              coefficientWire(a4), coefficientWire(b4), oneChannel(channel)};
     return Setting(QStringLiteral("TEMP:RTD:COEF ") + values.join(QLatin1Char(',')));
-}
-
-bool ScpiCollection::setNTCType(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:NTC:TYPE"), channels, [](const Struct_Channel &channel) {
-        return codeOf(thermistorCodes(), channel.Range, ThermistorFallback);
-    });
-}
-
-bool ScpiCollection::setRTDType(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:RTD:TYPE"), channels, [](const Struct_Channel &channel) {
-        return codeOf(platinumCodes(), channel.Range, PlatinumFallback);
-    });
-}
-
-bool ScpiCollection::setNTCUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:NTC:RES"), channels, unitCode);
-}
-
-bool ScpiCollection::setRTDUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:RTD:RES"), channels, unitCode);
-}
-
-bool ScpiCollection::setTCUnit(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("TEMP:TC:VOLT"), channels, unitCode);
-}
-
-bool ScpiCollection::setWire(QList<Struct_Channel> channels)
-{
-    return setPerChannel(QStringLiteral("WIRE"), channels, wireCode);
-}
-
-bool ScpiCollection::setTCType(QList<Struct_Channel> channels)
-{
-    if (channels.isEmpty())
-        return false;
-    // The logger keeps one thermocouple type: that of the first thermocouple channel listed. A list
-    // holding only the pressure channel has none to write.
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number < PressureChannel)
-            return Setting(QStringLiteral("TEMP:TC:TYPE ") + channel.Range);
-    }
-    return true;
 }
 
 bool ScpiCollection::getUnit(QList<bool> &converted)
@@ -677,10 +523,9 @@ bool ScpiCollection::OpenScpiLink(const QString &signalMode, const QString &sign
 bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
 {
     constexpr int Tries = 3;
-    constexpr int PauseMs = 1000;
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (attempt > 0)
-            QThread::msleep(PauseMs);
+            QThread::msleep(ulong(Pacing::instance().scpiRetryPauseMs));
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;
@@ -689,22 +534,6 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         qDebug().noquote() << logTag + QLatin1Char(':') + reply;
     }
     return false;
-}
-
-QString ScpiCollection::CheckChoices(const QList<Struct_Channel> &channels)
-{
-    for (const Struct_Channel &channel : channels) {
-        const QString number = QString::number(channel.Number);
-        if (!GetTypeList(int(channel.Number)).contains(channel.Type))
-            return number + QStringLiteral(":Type Error！");
-        if (!GetFunctionList(channel.Type).contains(channel.Range))
-            return number + QStringLiteral(":Range Error！");
-        if (!GetWireList(channel.Type).contains(channel.Wire))
-            return number + QStringLiteral(":Wire Error！");
-        if (!GetUnitList(channel.Type).contains(channel.Unit))
-            return number + QStringLiteral(":Unit Error！");
-    }
-    return QString();
 }
 
 bool ScpiCollection::ReadSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
@@ -768,6 +597,17 @@ bool ScpiCollection::SetSystemInfo(QString, QString baudRate, QString ip, QStrin
                                    QString filtering, QString &message)
 {
     return WriteSystemInfo(baudRate, ip, mask, port, &filtering, message);
+}
+
+bool ScpiCollection::getRanges(const QString &head, const QStringList &codes, QStringList &ranges)
+{
+    return getPerChannel(head, [&codes, &ranges](const QString &field) {
+        QString name;
+        if (!nameOf(codes, field, name))
+            return false;
+        ranges << name;
+        return true;
+    });
 }
 
 bool ScpiCollection::QueryCodes(const QString &head, const QStringList &codes, QStringList &names)

@@ -7,6 +7,7 @@
 
 #include "Collection.h"
 #include "LoggerRecordFile.h"
+#include "Vocabulary.h"
 
 #include <functional>
 
@@ -52,12 +53,6 @@ public:
     bool getNTCCoefficient(unsigned channel, double &a, double &b, double &c, double &d);
     bool getRTDCoefficient(unsigned channel, double &r0, double &a, double &b, double &c, double &a4,
                            double &b4);
-    bool getNTCType(QStringList &ranges);
-    bool getNTCUnit(QList<bool> &converted);
-    bool getRTDType(QStringList &ranges);
-    bool getRTDUnit(QList<bool> &converted);
-    bool getTCType(QStringList &ranges);
-    bool getTCUnit(QList<bool> &converted);
     bool getWire(QStringList &wires);
     // "TEMP:VOLT?" over all channels: true where a channel reports the converted quantity.
     bool getUnit(QList<bool> &converted);
@@ -68,22 +63,8 @@ public:
     bool setBaud(QString baud); // not awaited on a serial link (the port changes speed)
     bool setNetIP(QString ip, QString mask, QString port); // not awaited on a TCP link
     bool setFiltering(QString filtering);
-    bool setRate(QString rate);
-    bool setChannelState(QList<Struct_Channel> channels);
-    bool setGainOffset(unsigned channel, float gain, float offset);
     bool setNTCCoefficient(unsigned channel, double a, double b, double c, double d);
     bool setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4, double b4);
-    bool setNTCType(QList<Struct_Channel> channels);
-    bool setNTCUnit(QList<Struct_Channel> channels);
-    bool setRTDType(QList<Struct_Channel> channels);
-    bool setRTDUnit(QList<Struct_Channel> channels);
-    bool setTCType(QList<Struct_Channel> channels);
-    bool setTCUnit(QList<Struct_Channel> channels);
-    bool setWire(QList<Struct_Channel> channels);
-
-    // The logger needs time to apply channel states and gains before it takes the next command;
-    // tests against the simulator shorten these waits.
-    void SetPauses(int channelStateMs, int gainMs);
 
     // "(@1,2,5)"
     static QString channelList(const QList<quint32> &numbers);
@@ -134,9 +115,6 @@ protected:
     // A setting tried up to three times, 1 s apart; a failed write ends it at once. Each refused
     // or missing acknowledgement leaves a debug line "<logTag>:<reply>".
     bool SettingTries(const QString &command, const QString &logTag);
-    // Empty string when every record's type, function, wiring and unit are among the choices the
-    // driver offers, else "<n>:Type Error！" (Range, Wire, Unit) for the first record that is not.
-    QString CheckChoices(const QList<Struct_Channel> &channels);
     // The checks of a channel set-up before anything is sent: "No Channel！" for an empty list,
     // then the channel numbers, then the choices; empty when the set-up may be written.
     QString CheckSetup(const QList<Struct_Channel> &channels);
@@ -159,22 +137,25 @@ protected:
     // "HEAD c1,c2,(@n1,n2)": one code per channel, in the list's order.
     bool SettingPerChannel(const QString &head, const QList<Struct_Channel> &channels,
                            const std::function<QString(const Struct_Channel &)> &code);
-    int channelStatePause() const { return ChannelStatePauseMs; }
-    int gainPause() const { return GainPauseMs; }
+    // The logger needs time to apply channel states and gains before it takes the next command.
+    static void channelStatePause();
+    static void gainPause();
 
     QList<Struct_Channel> ScanChannels;
     QStringList CommunicationKinds;
     LoggerRecordFile RecordReader;
 
-private:
+    // "HEAD v1,v2,(@n1,n2)" with one value per channel of the list; an empty list fails.
     using Encode = std::function<QString(const Struct_Channel &)>;
     bool setPerChannel(const QString &head, const QList<Struct_Channel> &channels, const Encode &encode);
+    // A query over all channels, each field of the answer handed to `decode`.
     bool getPerChannel(const QString &head, const std::function<bool(const QString &)> &decode);
+    // A query over all channels answered by one code of `codes` per channel, appended as read.
     bool getRanges(const QString &head, const QStringList &codes, QStringList &ranges);
+    // A query over all channels answered by one unit flag per channel ("0": converted).
     bool getUnits(const QString &head, QList<bool> &converted, bool log = false);
 
+private:
     int ReplyPolls;
     QString LinkKindName; // connection kind of the last Open
-    int ChannelStatePauseMs = 1500;
-    int GainPauseMs = 500;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Small helpers the SCPI drivers share: code tables of channel settings, the editable-column
-// flags and the text forms of numbers.
+// Small helpers the SCPI drivers share: code tables of channel settings and the text forms of
+// numbers on the wire.
 
 #include <QList>
 #include <QString>
@@ -24,24 +24,6 @@ inline bool nameOf(const QStringList &table, const QString &field, QString &name
         return false;
     name = table.at(int(code));
     return true;
-}
-
-// Flags in the order A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2, from
-// the names of the editable columns ("A B R0 M Bo P1 P2").
-inline QList<bool> editable(const QString &names)
-{
-    static const QStringList order{"A", "B", "C", "D", "R0", "A4", "B4", "M", "Bo", "P1", "P2"};
-    const QStringList wanted = names.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    QList<bool> flags;
-    for (const QString &column : order)
-        flags << wanted.contains(column);
-    return flags;
-}
-
-// Coefficient texts handed to the pages: scientific, twelve decimals, upper-case E.
-inline QString coefficientText(double value)
-{
-    return QString::number(value, 'E', 12);
 }
 
 // Coefficients on the wire: scientific, ten decimals, lower-case e.

@@ -5,6 +5,7 @@
 #include "LogHandler.h"
 #include "ManualClock.h"
 #include "PlaceholderPage.h"
+#include "ScopedPacing.h"
 #include "ViewLog.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
@@ -92,7 +93,7 @@ private:
     std::unique_ptr<ScriptedPrompt> m_prompt;
 
 private slots:
-    void initTestCase() { Halvex::setSplashDelay(0); }
+    void initTestCase() { tovrel::test::noSplash(); }
 
     void init()
     {

@@ -6,6 +6,7 @@
 #include "DatabaseBackup.h"
 #include "Halvex.h"
 #include "MailPassword.h"
+#include "ScopedPacing.h"
 #include "ScriptedPrompt.h"
 #include "SystemSet.h"
 #include "TestMain.h"
@@ -112,7 +113,7 @@ class MailPasswordTest : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { Halvex::setSplashDelay(0); }
+    void initTestCase() { tovrel::test::noSplash(); }
     void init()
     {
         QFile::remove(QStringLiteral("DAQ.db3"));
@@ -191,7 +192,7 @@ class NoStoreTest : public QObject
 private slots:
     void initTestCase()
     {
-        Halvex::setSplashDelay(0);
+        tovrel::test::noSplash();
         QVERIFY(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"));
     }
 

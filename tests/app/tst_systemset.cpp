@@ -4,6 +4,7 @@
 // switches dialog and the language switch.
 #include "DatabaseBackup.h"
 #include "Halvex.h"
+#include "ScopedPacing.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 #include "SystemSet.h"
@@ -169,7 +170,7 @@ private:
     }
 
 private slots:
-    void initTestCase() { Halvex::setSplashDelay(0); }
+    void initTestCase() { tovrel::test::noSplash(); }
 
     void init()
     {

@@ -5,6 +5,7 @@
 #include "DeviceManagementPages.h"
 #include "DevicePageRig.h"
 #include "Halvex.h"
+#include "ScopedPacing.h"
 #include "SystemSetDevice.h"
 #include "TestMain.h"
 #include "ToolComm.h"
@@ -58,7 +59,7 @@ private:
 private slots:
     void initTestCase()
     {
-        Halvex::setSplashDelay(0);
+        tovrel::test::noSplash();
         RegisterDeviceManagementPages();
     }
 

@@ -2,6 +2,7 @@
 #include "LineDriver.h"
 #include "TestMain.h"
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -24,8 +25,8 @@ private slots:
     {
         LineDriver driver;
         QStringList items{QStringLiteral("kept")};
-        QVERIFY(!driver.GetParameter1List(QStringLiteral("热敏电阻"), items));
-        QVERIFY(!driver.GetParameter2List(QStringLiteral("热敏电阻"), items));
+        QVERIFY(!driver.GetParameter1List(Vocabulary::Thermistor, items));
+        QVERIFY(!driver.GetParameter2List(Vocabulary::Thermistor, items));
         QString message;
         QVERIFY(driver.CheckParameter2({Struct_Channel()}, message));
         QVERIFY(message.isEmpty());

@@ -5,6 +5,7 @@
 #include "LineDriver.h"
 #include "TestMain.h"
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QFile>

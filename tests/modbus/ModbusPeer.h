@@ -2,6 +2,7 @@
 // A simulated Modbus instrument served on a pty or on TCP 127.0.0.1, with a handle on its register
 // store, and the opening of a driver on it.
 
+#include "ChannelRecord.h"
 #include "Collection.h"
 #include "ModbusSimModels.h"
 #include "SimEndpoint.h"
@@ -69,18 +70,6 @@ inline void addLinkRows()
     QTest::addColumn<SimEndpoint::Link>("link");
     QTest::newRow("pty") << SimEndpoint::Link::Pty;
     QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-}
-
-inline Struct_Channel channel(quint32 number, const QString &type, const QString &range, const QString &wire,
-                              const QString &unit)
-{
-    Struct_Channel c;
-    c.Number = number;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
 }
 
 } // namespace tovrel::test

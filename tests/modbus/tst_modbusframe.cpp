@@ -9,8 +9,15 @@ using namespace ModbusFrame;
 Q_DECLARE_METATYPE(ModbusFrame::CrcOrder)
 Q_DECLARE_METATYPE(ModbusFrame::Reader)
 Q_DECLARE_METATYPE(ModbusFrame::Verdict)
+Q_DECLARE_METATYPE(ModbusFrame::Numbering)
+Q_DECLARE_METATYPE(ModbusFrame::ByteOrder)
 
 namespace {
+QList<int> zeros(int count)
+{
+    return QVector<int>(count, 0).toList();
+}
+
 // Frames get their CRC from the simulator's own routine, so a wrong CRC here cannot agree with a
 // wrong one in the readers.
 QString crcd(const QString &frame)
@@ -94,6 +101,116 @@ private slots:
     void bytesOfMixedCase()
     {
         QCOMPARE(toBytes(QStringLiteral("01030000000aC5CD")), QByteArray::fromHex("01030000000ac5cd"));
+    }
+
+    void typedRequests_data()
+    {
+        QTest::addColumn<QString>("made");
+        QTest::addColumn<QString>("pdu");
+        QTest::addColumn<int>("replyDigits");
+        QTest::newRow("read one") << "read 0002 1" << "0300020001" << 10;
+        QTest::newRow("read five") << "read 0011 5" << "0300110005" << 26;
+        QTest::newRow("read 64 of a card") << "read 0061 64" << "0300610040" << 262;
+        QTest::newRow("write two") << "write 0005 0a000002" << "100005000204" "0a000002" << 14;
+        QTest::newRow("write one by 10") << "write 0001 0500" << "1000010001020500" << 10;
+        QTest::newRow("write one by 06") << "write1 000e 3" << "06000e0003" << 12;
+        QTest::newRow("echoed block") << "echoed 1010 1f0c18170500" << "101010000306" "1f0c18170500" << 26;
+        QTest::newRow("answered in 8") << "in8 1018 0" << "0610180000" << 8;
+    }
+    void typedRequests()
+    {
+        QFETCH(QString, made);
+        QFETCH(QString, pdu);
+        QFETCH(int, replyDigits);
+        const QStringList parts = made.split(QLatin1Char(' '));
+        const uint reg = parts.at(1).toUInt(nullptr, 16);
+        Request request;
+        if (parts.at(0) == QLatin1String("read"))
+            request = readRegisters(reg, parts.at(2).toUInt());
+        else if (parts.at(0) == QLatin1String("write"))
+            request = writeRegisters(reg, parts.at(2));
+        else if (parts.at(0) == QLatin1String("write1"))
+            request = writeRegister(reg, parts.at(2).toUInt());
+        else if (parts.at(0) == QLatin1String("echoed"))
+            request = writeRegisters(reg, parts.at(2)).echoed();
+        else
+            request = writeRegister(reg, parts.at(2).toUInt()).answeredIn(8);
+        QCOMPARE(request.pdu.toLower(), pdu.toLower());
+        QCOMPARE(request.replyDigits, replyDigits);
+    }
+
+    void codeBlocks_data()
+    {
+        QTest::addColumn<QByteArray>("block");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("zero") << QByteArray::fromHex("00000000") << zeros(16);
+        QTest::newRow("first code lowest bits")
+            << QByteArray::fromHex("03000000") << (QList<int>{3} + zeros(15));
+        QTest::newRow("fourth code highest bits of byte 0")
+            << QByteArray::fromHex("80000000") << (QList<int>{0, 0, 0, 2} + zeros(12));
+        QTest::newRow("mixed")
+            << QByteArray::fromHex("e41b00c0")
+            << QList<int>{0, 1, 2, 3, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0, 3};
+    }
+    void codeBlocks()
+    {
+        QFETCH(QByteArray, block);
+        QFETCH(QList<int>, codes);
+        QCOMPARE(unpackCodes(block, codes.size()), codes);
+        QCOMPARE(packCodes(codes, QByteArray(block.size(), '\0')), block);
+        // Packing over a block keeps nothing of the old codes at the positions it writes.
+        QCOMPARE(packCodes(codes, QByteArray(block.size(), '\xff')), block);
+    }
+    void codeBlockKeepsPositionsNotWritten()
+    {
+        const QByteArray block = QByteArray::fromHex("ffffffff");
+        QCOMPARE(packCodes({0, 1}, block).toHex(), QByteArray("f4ffffff"));
+        QCOMPARE(unpackCodes(QByteArray::fromHex("ff"), 6), (QList<int>{3, 3, 3, 3, 0, 0}));
+    }
+
+    void channelBitmaps_data()
+    {
+        QTest::addColumn<QString>("numbers");
+        QTest::addColumn<Numbering>("numbering");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<ByteOrder>("order");
+        QTest::addColumn<QString>("digits");
+        QTest::newRow("vq90 001 and 103") << "1,103" << Numbering::Vq90 << 32 << ByteOrder::LowFirst << "09000000";
+        QTest::newRow("vq90 001, 101, 120") << "1,101,120" << Numbering::Vq90 << 32 << ByteOrder::LowFirst
+                                            << "03001000";
+        QTest::newRow("vq90 beyond 32 dropped") << "132,133" << Numbering::Vq90 << 32 << ByteOrder::LowFirst
+                                                << "00000000";
+        QTest::newRow("from one, 1 and 9") << "1,9" << Numbering::FromOne << 32 << ByteOrder::LowFirst
+                                           << "01010000";
+        QTest::newRow("from one, 0 dropped") << "0,32" << Numbering::FromOne << 32 << ByteOrder::LowFirst
+                                             << "00000080";
+        QTest::newRow("from one, 64 bits high first") << "1,2,26" << Numbering::FromOne << 64
+                                                      << ByteOrder::HighFirst << "0000000002000003";
+        QTest::newRow("from one, 64 bits, 64th") << "64,65" << Numbering::FromOne << 64 << ByteOrder::LowFirst
+                                                 << "0000000000000080";
+    }
+    void channelBitmaps()
+    {
+        QFETCH(QString, numbers);
+        QFETCH(Numbering, numbering);
+        QFETCH(int, bits);
+        QFETCH(ByteOrder, order);
+        QFETCH(QString, digits);
+        QList<quint32> list;
+        for (const QString &n : numbers.split(QLatin1Char(',')))
+            list << n.toUInt();
+        QCOMPARE(channelBitmap(list, numbering, bits, order), digits);
+        // Read back, the flags stand at the bits the numbers map to.
+        const QList<bool> flags = bitmapFlags(digits, bits, order);
+        QCOMPARE(flags.size(), bits);
+        QSet<int> set;
+        for (quint32 number : list) {
+            const int bit = numbering == Numbering::Vq90 ? (number < 101 ? 0 : int(number) - 100) : int(number) - 1;
+            if (bit >= 0 && bit < bits)
+                set << bit;
+        }
+        for (int bit = 0; bit < bits; ++bit)
+            QCOMPARE(flags.at(bit), set.contains(bit));
     }
 
     void readers_data()

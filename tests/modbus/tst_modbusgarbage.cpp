@@ -4,6 +4,7 @@
 #include "CollectionVQ90_NTC.h"
 #include "ModbusPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -139,7 +140,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         SpoiledPeer spoiled(ModbusSim::vq90(true), link);
         CollectionVQ90_RTD driver;
-        const Struct_Channel sample = channel(105, "铂电阻", "PT", "四线制", "℃");
+        const Struct_Channel sample = channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         // Three tries of a reply read: at most three reader time-outs and the pauses between.
         runSpoiled(driver, spoiled, sample, 3 * 3300);
     }
@@ -155,7 +156,7 @@ private slots:
         QFETCH(bool, tcp);
         SpoiledPeer spoiled(ModbusSim::vq40n(tcp), tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
         CollectionVQ40_N driver;
-        const Struct_Channel sample = channel(102, "热敏电阻", "T(R)", "二线制", "Ω");
+        const Struct_Channel sample = channel(102, Vocabulary::Thermistor, "T(R)", Vocabulary::TwoWire, Vocabulary::Ohm);
         runSpoiled(driver, spoiled, sample, 3 * 1400);
     }
 

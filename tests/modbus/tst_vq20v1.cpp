@@ -6,15 +6,16 @@
 #include "RecordImport.h"
 #include "SimPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Ohm = QStringLiteral("Ω");
-const QString TwoWire = QStringLiteral("二线制");
-const QString FourWire = QStringLiteral("四线制");
-const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString TwoWire = Vocabulary::TwoWire;
+const QString FourWire = Vocabulary::FourWire;
+const QString Thermistor = Vocabulary::Thermistor;
 
 struct Vq20Peer : SimPeer<Vq20V1Sim>
 {
@@ -43,9 +44,25 @@ QString vq20Text(const char *text)
     return QCoreApplication::translate("CollectionVQ20_All_V1", text);
 }
 
+// The driver class of each model string of the family, created directly.
+std::unique_ptr<CollectionVQ20_All_V1> made(const QString &model)
+{
+    if (model == QLatin1String("VQ20-NTC-V1"))
+        return std::make_unique<CollectionVQ20_NTC_V1>();
+    if (model == QLatin1String("VQ20-NTC-V1.1"))
+        return std::make_unique<CollectionVQ20_NTC_V1_1>();
+    if (model == QLatin1String("VQ20-PCR"))
+        return std::make_unique<CollectionVQ20_PCR_V1>();
+    if (model == QLatin1String("VQ20-RTD-V1"))
+        return std::make_unique<CollectionVQ20_RTD_V1>();
+    if (model == QLatin1String("VQ20-TC-V1") || model == QLatin1String("VQ20-TC"))
+        return std::make_unique<CollectionVQ20_TC_V1>();
+    return nullptr;
+}
+
 std::unique_ptr<CollectionVQ20_All_V1> opened(Vq20Peer &peer, const QString &model)
 {
-    auto driver = CollectionVQ20_All_V1::ForModel(model);
+    auto driver = made(model);
     QString result;
     if (!driver || !peer.open(*driver, result))
         qFatal("could not open the simulated logger");
@@ -86,14 +103,14 @@ private slots:
                              << "CollectionVQ20_PCR_V1" << QStringList{Thermistor}
                              << QStringList{Celsius, Ohm} << 1 << 1;
         QTest::newRow("RTD-V1") << "VQ20-RTD-V1"
-                                << "CollectionVQ20_RTD_V1" << QStringList{"铂电阻"}
+                                << "CollectionVQ20_RTD_V1" << QStringList{Vocabulary::Platinum}
                                 << QStringList{Celsius, Ohm} << 3 << 1;
         QTest::newRow("TC-V1") << "VQ20-TC-V1"
-                               << "CollectionVQ20_TC_V1" << QStringList{"热电偶"}
+                               << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
                                << QStringList{Celsius, "mV"} << 1 << 20;
         QTest::newRow("TC") << "VQ20-TC"
-                            << "CollectionVQ20_TC_V1" << QStringList{"热电偶"} << QStringList{Celsius, "mV"}
-                            << 1 << 20;
+                            << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
+                            << QStringList{Celsius, "mV"} << 1 << 20;
     }
     void modelsGiveClassAndLists()
     {
@@ -103,7 +120,7 @@ private slots:
         QFETCH(QStringList, units);
         QFETCH(int, wires);
         QFETCH(int, functions);
-        const auto driver = CollectionVQ20_All_V1::ForModel(model);
+        const auto driver = made(model);
         QVERIFY(driver);
         QCOMPARE(QString::fromLatin1(driver->metaObject()->className()), className);
         // The per-type lists do not look at the type they are asked for.
@@ -113,9 +130,8 @@ private slots:
         QCOMPARE(driver->GetFunctionList(QString()).size(), functions);
         QCOMPARE(driver->GetChannelCount(), 16);
         QCOMPARE(driver->GetChannelNumbers().last(), QStringLiteral("16"));
-        QCOMPARE(driver->GetCommunicationList(), QStringList({"串口", "网络"}));
+        QCOMPARE(driver->GetCommunicationList(), QStringList({Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(driver->GetMinInterval(QString(), 16), 2.4);
-        QVERIFY(!CollectionVQ20_All_V1::ForModel(QStringLiteral("VQ20-NTC-V2")));
     }
 
     void editableColumns_data()
@@ -139,7 +155,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(QString, function);
         QFETCH(QList<bool>, flags);
-        QCOMPARE(CollectionVQ20_All_V1::ForModel(model)->GetEditableColumns(function), flags);
+        QCOMPARE(made(model)->GetEditableColumns(function), flags);
     }
 
     void openIdentifies_data() { addLinkRows(); }
@@ -214,7 +230,7 @@ private slots:
         QVERIFY(peer.requests().isEmpty());
         // The scan of a four-wire set-up has eight positions only.
         if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
-            QVERIFY(!driver->SetScanInfo(QStringLiteral("快速"), 1.0, channels));
+            QVERIFY(!driver->SetScanInfo(Vocabulary::Fast, 1.0, channels));
         QVERIFY(driver->Close());
     }
 
@@ -282,18 +298,18 @@ private slots:
         QVERIFY(!driver->ReadOneScan(values)); // no scan set up yet: nothing to ask for
         QVERIFY(peer.requests().isEmpty());
 
-        QVERIFY(driver->SetScanInfo(QStringLiteral("中速"), 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
         QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
 
-        QVERIFY(driver->SetScanInfo(QStringLiteral("快速"), 1.0, twoWire("R(T)", {{3, Ohm}})));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})));
         QVERIFY(driver->ReadValues(values));
         QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
 
         peer.endpoint->clearLog();
-        QVERIFY(driver->SetScanInfo(QStringLiteral("慢速"), 1.0,
-                                    {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
+        QVERIFY(
+            driver->SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
         QCOMPARE(peer.requests().at(1), request("0301000010")); // eight positions, sixteen registers
@@ -358,7 +374,7 @@ private slots:
             QCOMPARE(read.Offset_B, -0.5f);
             QCOMPARE(read.A, QStringLiteral("0"));
         } else {
-            QCOMPARE(Coefficients::value(range == QLatin1String("R(T)") || range.endsWith(QStringLiteral("Ω"))
+            QCOMPARE(Coefficients::value(range == QLatin1String("R(T)") || range.endsWith(Vocabulary::Ohm)
                                              ? read.A
                                              : read.R0),
                      double(stored.first()));
@@ -372,7 +388,7 @@ private slots:
         Vq20Peer peer;
         peer.model->setException(0x0010, 4);
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        Struct_Channel c = channel(1, QStringLiteral("热电偶"), QStringLiteral("K"), TwoWire, Celsius);
+        Struct_Channel c = channel(1, Vocabulary::Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
         c.Offset_M = 2.0f;
         QVERIFY(!driver->SetCoefficient(c));
         QCOMPARE(peer.requests().size(), 3);
@@ -452,8 +468,8 @@ private slots:
     {
         Vq20Peer peer;
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        QVERIFY(
-            driver->SetScanInfo(QStringLiteral("快速"), 1.0, {channel(1, "热电偶", "K", TwoWire, Celsius)}));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0,
+                                    {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
         QList<double> values;
         peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
         QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block

@@ -4,18 +4,20 @@
 #include "CollectionVQ30.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
+#include "ScopedPacing.h"
 #include "SimPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString TwoWire = QStringLiteral("二线制");
-const QString FourWire = QStringLiteral("四线制");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Celsius = Vocabulary::Celsius;
+const QString TwoWire = Vocabulary::TwoWire;
+const QString FourWire = Vocabulary::FourWire;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Fixed = QStringLiteral("固定冷端");
 
 struct Vq30Peer : SimPeer<Vq30Sim>
@@ -128,12 +130,15 @@ private slots:
         QTest::newRow("PT100-385 4-wire")
             << channel(1, Platinum, "PT100-385", FourWire, Celsius) << quint16(0x8220);
         QTest::newRow("K fixed junction") << junctionChannel(3, QStringLiteral("0")) << quint16(0xa740);
-        QTest::newRow("100mA-24V") << channel(25, "直流电流", "100mA-24V", TwoWire, "A") << quint16(0x1041);
+        QTest::newRow("100mA-24V") << channel(25, Vocabulary::DcCurrent, "100mA-24V", TwoWire, "A")
+                                   << quint16(0x1041);
         QTest::newRow("R(T) 4-wire in ohms")
-            << channel(11, Thermistor, "R(T)", FourWire, "Ω") << quint16(0x93af);
-        QTest::newRow("voltage 100mV") << channel(2, "直流电压", "100mV", TwoWire, "V") << quint16(0x0003);
+            << channel(11, Thermistor, "R(T)", FourWire, Vocabulary::Ohm) << quint16(0x93af);
+        QTest::newRow("voltage 100mV")
+            << channel(2, Vocabulary::DcVoltage, "100mV", TwoWire, "V") << quint16(0x0003);
         QTest::newRow("resistance auto 3-wire")
-            << channel(4, "电阻", "Auto", "三线制", "Ω") << quint16(0x201f);
+            << channel(4, Vocabulary::Resistance, "Auto", Vocabulary::ThreeWire, Vocabulary::Ohm)
+            << quint16(0x201f);
     }
     void functionWords()
     {
@@ -166,9 +171,9 @@ private slots:
         CollectionVQ30 driver;
         openOn(peer, driver);
         QString error;
-        QVERIFY(driver.SetChannel(
-            {channel(1, Platinum, "ITS90", TwoWire, Celsius), channel(3, "频率", "Auto", TwoWire, "Auto")},
-            error));
+        QVERIFY(driver.SetChannel({channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                   channel(3, Vocabulary::Frequency, "Auto", TwoWire, "Auto")},
+                                  error));
         QVERIFY(peer.requests().last().startsWith(QStringLiteral("011010170004080000000000000005")));
         QList<Struct_Channel> read;
         QVERIFY(driver.GetChannel(read));
@@ -186,21 +191,25 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("empty") << QList<Struct_Channel>() << "No Channel！";
         QTest::newRow("resistance on 25")
-            << QList<Struct_Channel>{channel(25, "电阻", "Auto", TwoWire, "Ω")} << "25:Type Error！";
+            << QList<Struct_Channel>{channel(25, Vocabulary::Resistance, "Auto", TwoWire, Vocabulary::Ohm)}
+            << "25:Type Error！";
         QTest::newRow("range") << QList<Struct_Channel>{channel(2, Platinum, "R(T)", TwoWire, Celsius)}
                                << "2:Range Error！";
-        QTest::newRow("wire") << QList<Struct_Channel>{channel(2, Thermistor, "R(T)", "三线制", Celsius)}
+        QTest::newRow("wire") << QList<Struct_Channel>{channel(2, Thermistor, "R(T)", Vocabulary::ThreeWire,
+                                                               Celsius)}
                               << "2:Wire Error！";
-        QTest::newRow("unit") << QList<Struct_Channel>{channel(2, "直流电压", "1V", TwoWire, Celsius)}
+        QTest::newRow("unit") << QList<Struct_Channel>{channel(2, Vocabulary::DcVoltage, "1V", TwoWire,
+                                                               Celsius)}
                               << "2:Unit Error！";
         QTest::newRow("partner taken")
             << QList<Struct_Channel>{channel(1, Platinum, "ITS90", FourWire, Celsius),
                                      channel(13, Platinum, "ITS90", TwoWire, Celsius)}
             << QStringLiteral("13") + vq30Text("已被占用！");
-        QTest::newRow("three units") << QList<Struct_Channel>{channel(1, Platinum, "ITS90", TwoWire, Celsius),
-                                                              channel(2, Platinum, "ITS90", TwoWire, "Ω"),
-                                                              channel(3, "直流电压", "1V", TwoWire, "V")}
-                                     << vq30Text("通道单位不许超过2个！");
+        QTest::newRow("three units")
+            << QList<Struct_Channel>{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                     channel(2, Platinum, "ITS90", TwoWire, Vocabulary::Ohm),
+                                     channel(3, Vocabulary::DcVoltage, "1V", TwoWire, "V")}
+            << vq30Text("通道单位不许超过2个！");
     }
     void setChannelRefuses()
     {
@@ -299,13 +308,13 @@ private slots:
         openOn(peer, driver);
         const QList<Struct_Channel> set{channel(1, Platinum, "ITS90", TwoWire, Celsius),
                                         channel(3, Platinum, "ITS90", TwoWire, Celsius),
-                                        channel(26, "直流电流", "Auto", TwoWire, "A")};
+                                        channel(26, Vocabulary::DcCurrent, "Auto", TwoWire, "A")};
         QString error;
         QVERIFY(driver.SetChannel(set, error));
-        QVERIFY(driver.SetScanInfo(QStringLiteral("中速"), 1.5, set));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Medium, 1.5, set));
         QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
         QCOMPARE(peer.model->interval().toHex(), QByteArray("00000132"));
-        QVERIFY(driver.SetScanInfo(QStringLiteral("慢速"), 0.29, set));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Slow, 0.29, set));
         QCOMPARE(peer.model->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
 
         const QList<double> expected{Vq30Sim::scanValue(1), Vq30Sim::scanValue(3), Vq30Sim::scanValue(26)};
@@ -328,12 +337,12 @@ private slots:
         const QList<Struct_Channel> three{channel(1, Platinum, "ITS90", TwoWire, Celsius),
                                           channel(2, Platinum, "ITS90", TwoWire, Celsius),
                                           channel(3, Platinum, "ITS90", TwoWire, Celsius)};
-        QVERIFY(driver.SetScanInfo(QStringLiteral("快速"), 1.0, three));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, three));
         QList<double> values;
         QVERIFY(!driver.ReadValues(values)); // two passes, each answered with the wrong length
         QCOMPARE(peer.model->scanTriggers(), 2);
 
-        driver.setScanReplyLimit(1);
+        const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
         peer.endpoint->setSilent(true);
         QVERIFY(driver.StartScan());
         QVERIFY(!driver.ReadOneScan(values));
@@ -439,11 +448,11 @@ private slots:
     {
         CollectionVQ30 driver;
         QCOMPARE(driver.GetChannelNumbers().size(), 26);
-        QCOMPARE(driver.GetTypeList(25), QStringList{"直流电流"});
-        QCOMPARE(driver.GetUnitList(QStringLiteral("频率")), QStringList{"Auto"});
+        QCOMPARE(driver.GetTypeList(25), QStringList{Vocabulary::DcCurrent});
+        QCOMPARE(driver.GetUnitList(Vocabulary::Frequency), QStringList{"Auto"});
         QCOMPARE(driver.GetWireList(Thermistor), QStringList({TwoWire, FourWire}));
-        QCOMPARE(driver.GetMinInterval(QStringLiteral("慢速"), 26), 26.0);
-        QCOMPARE(driver.GetMinInterval(QStringLiteral("标准"), 26), 0.26);
+        QCOMPARE(driver.GetMinInterval(Vocabulary::Slow, 26), 26.0);
+        QCOMPARE(driver.GetMinInterval(Vocabulary::Standard, 26), 0.26);
         QCOMPARE(driver.GetEditableColumns(QStringLiteral("PT100-385")),
                  QList<bool>({false, false, false, false, true, false, false, true, true, true, true}));
         QCOMPARE(driver.GetEditableColumns(QStringLiteral("R(T)")),
@@ -458,8 +467,7 @@ private slots:
         Vq30Peer peer(SimEndpoint::Link::Tcp);
         CollectionVQ30 driver;
         openOn(peer, driver);
-        QVERIFY(driver.SetScanInfo(QStringLiteral("快速"), 1.0,
-                                   {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
         // Replies with a valid CRC but nothing a scan or a block read could use.
         const QByteArray junk = withCrc(QByteArray::fromHex("01ff"));
         QList<double> values;

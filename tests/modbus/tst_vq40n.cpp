@@ -2,19 +2,22 @@
 // scans, and the exact bytes of what it writes (code blocks, coefficient blocks, settings).
 #include "CollectionVQ40_N.h"
 #include "ModbusPeer.h"
+#include "ScopedPacing.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Ohm = QStringLiteral("Ω");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
-const QString FourWire = QStringLiteral("四线制");
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermocouple = Vocabulary::Thermocouple;
+const QString FourWire = Vocabulary::FourWire;
 
 // An instrument that sends one register less than asked for in its value blocks.
 class ShortValuesSim : public ModbusSimProtocol
@@ -248,8 +251,8 @@ private slots:
     {
         OpenedVq40 o(ModbusSim::vq40n());
         QString error;
-        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", "二线制", Celsius),
-                                      channel(103, Thermistor, "Other", "三线制", Ohm),
+        QVERIFY2(o.driver->SetChannel({channel(101, Thermistor, "T(R)", Vocabulary::TwoWire, Celsius),
+                                      channel(103, Thermistor, "Other", Vocabulary::ThreeWire, Ohm),
                                       channel(201, Platinum, "CVD", "Auto", Celsius)},
                                      error),
                  qPrintable(error));
@@ -285,7 +288,7 @@ private slots:
         sim->setBytes(857, QByteArray::fromHex("abaaaaaa")); // channel 101 reads "Auto"
         OpenedVq40 o(std::move(sim));
         QString error;
-        QVERIFY(o.driver->SetChannel({channel(102, Thermistor, "R(T)", "二线制", Celsius)}, error));
+        QVERIFY(o.driver->SetChannel({channel(102, Thermistor, "R(T)", Vocabulary::TwoWire, Celsius)}, error));
         QVERIFY(o.peer.sim->writes().isEmpty()); // no wiring write, and the function is unchanged
         QVERIFY(o.driver->Close());
     }
@@ -412,12 +415,42 @@ private slots:
         QVERIFY(o.driver->Close());
     }
 
+    // The five settings writes go out a settle pause apart: the product's second by default,
+    // none when a test shortens the pacing before it creates the driver.
+    void settingsPacing_data()
+    {
+        QTest::addColumn<int>("settleMs");
+        QTest::newRow("shortened") << 0;
+        QTest::newRow("defaults") << Pacing().settlePauseMs;
+    }
+    void settingsPacing()
+    {
+        QFETCH(int, settleMs);
+        const ScopedPacing pacing([settleMs](Pacing &p) { p.settlePauseMs = settleMs; });
+        OpenedVq40 o(ModbusSim::vq40n(), SimEndpoint::Link::Tcp);
+        QString message;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(o.driver->SetSystemInfo("07", "115200", "10.1.2.3", "255.0.0.0", "502", "9", message));
+        const qint64 elapsed = clock.elapsed();
+        const QList<SimLogEntry> log = o.peer.endpoint->log();
+        QCOMPARE(log.size(), 5);
+        if (settleMs == 0) {
+            QVERIFY2(elapsed < 500, qPrintable(QString::number(elapsed)));
+            return;
+        }
+        for (int i = 1; i < log.size(); ++i) {
+            const qint64 gap = log.at(i).atMs - log.at(i - 1).atMs;
+            QVERIFY2(gap >= settleMs - 20 && gap < settleMs + 500, qPrintable(QString::number(gap)));
+        }
+    }
+
     void lists()
     {
         CollectionVQ40_N driver; // before Open: twelve thermistor cards
         QCOMPARE(driver.GetChannelCount(), 96);
         QCOMPARE(driver.GetFunctionList(Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(driver.GetFunctionList("湿度"), QStringList{"Auto"});
+        QCOMPARE(driver.GetFunctionList(Vocabulary::Humidity), QStringList{"Auto"});
         QCOMPARE(driver.GetUnitList(Thermocouple), (QStringList{Celsius, "V"}));
         QCOMPARE(driver.GetEditableColumns("Other"),
                  (QList<bool>{true, true, false, false, false, false, false, false, false, false, false}));

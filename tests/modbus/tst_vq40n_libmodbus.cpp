@@ -5,6 +5,7 @@
 #include "LibmodbusServer.h"
 #include "TestMain.h"
 #include "ToolComm.h"
+#include "Vocabulary.h"
 
 Q_DECLARE_METATYPE(LibmodbusServer::Link)
 
@@ -78,7 +79,7 @@ private slots:
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
         QCOMPARE(driver.GetChannelCount(), 16);
         QCOMPARE(driver.GetChannelNumbers().mid(7, 2), (QStringList{"108", "301"}));
-        QCOMPARE(driver.GetTypeList(301), QStringList{QStringLiteral("热电偶")});
+        QCOMPARE(driver.GetTypeList(301), QStringList{Vocabulary::Thermocouple});
 
         QList<Struct_Channel> channels;
         QVERIFY(driver.GetChannel(channels));
@@ -90,15 +91,15 @@ private slots:
             wires << channels.at(i).Wire;
         }
         QCOMPARE(ranges, (QStringList{"R(T)", "T(R)", "Other", "R(T)", "R"}));
-        QCOMPARE(wires, (QStringList{"二线制", "三线制", "四线制", "Auto", "二线制"}));
+        QCOMPARE(wires, (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto", Vocabulary::TwoWire}));
 
         QVERIFY(driver.SetScanInfo(QString(), 0,
-                                   {numbered(101, "R(T)", "℃"), numbered(102, "T(R)", "Ω"), numbered(305, "K", "℃")}));
+                                   {numbered(101, "R(T)", Vocabulary::Celsius), numbered(102, "T(R)", Vocabulary::Ohm), numbered(305, "K", Vocabulary::Celsius)}));
         QList<double> values;
         QVERIFY(driver.ReadValues(values));
         QCOMPARE(values, (QList<double>{value(0, 0), value(0, 9), value(2, 4)}));
 
-        Struct_Channel c = numbered(102, "T(R)", "℃");
+        Struct_Channel c = numbered(102, "T(R)", Vocabulary::Celsius);
         QVERIFY(driver.GetCoefficient(c));
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0}),
                  QStringList({"1.100000000000E-03", "2.200000000000E-04", "-3.300000000000E-07",

@@ -6,6 +6,7 @@
 #include "RecordImport.h"
 #include "SimPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 #include "Vq60Sim.h"
 
 using namespace tovrel::test;
@@ -13,11 +14,11 @@ using namespace tovrel::test;
 Q_DECLARE_METATYPE(QList<double>)
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Auto = QStringLiteral("自动");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Thermocouple = QStringLiteral("热电偶");
+const QString Celsius = Vocabulary::Celsius;
+const QString Auto = Vocabulary::Automatic;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Thermocouple = Vocabulary::Thermocouple;
 
 struct Vq60Peer : SimPeer<Vq60Sim>
 {
@@ -142,7 +143,7 @@ private slots:
         QList<Struct_Channel> channels;
         for (quint32 number : numbers)
             channels << channel(number, Platinum, "ITS90", Auto, Celsius);
-        QVERIFY(driver->SetScanInfo(QStringLiteral("标准"), 1.0, channels));
+        QVERIFY(driver->SetScanInfo(Vocabulary::Standard, 1.0, channels));
         QList<double> read{99.0};
         QVERIFY(driver->StartScan());
         QVERIFY(driver->ReadOneScan(read));
@@ -150,7 +151,7 @@ private slots:
         QVERIFY(driver->ReadValues(read));
         QCOMPARE(read, values);
         QCOMPARE(peer.requests().last(), rtu("0103004B000C"));
-        QVERIFY(!driver->SetScanInfo(QStringLiteral("标准"), 1.0, {}));
+        QVERIFY(!driver->SetScanInfo(Vocabulary::Standard, 1.0, {}));
         QVERIFY(driver->Close());
     }
 
@@ -413,7 +414,7 @@ private slots:
             QString result;
             QVERIFY2(driver.Open(ToolComm::bluetoothKind(), name, QString(), result), qPrintable(result));
             QCOMPARE(result, QStringLiteral("VQ60P00001"));
-            QVERIFY(driver.SetScanInfo(QStringLiteral("标准"), 1.0,
+            QVERIFY(driver.SetScanInfo(Vocabulary::Standard, 1.0,
                                        {channel(1, Platinum, "ITS90", Auto, Celsius)}));
             QList<double> values;
             QVERIFY(driver.ReadOneScan(values));
@@ -432,7 +433,7 @@ private slots:
         Vq60Peer peer;
         auto driver = opened(peer);
         QVERIFY(
-            driver->SetScanInfo(QStringLiteral("标准"), 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)}));
+            driver->SetScanInfo(Vocabulary::Standard, 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)}));
         peer.model->setException(0x004B, 4);
         QList<double> values;
         QVERIFY(!driver->ReadValues(values)); // three refused tries, 300 ms apart

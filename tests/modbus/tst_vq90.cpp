@@ -3,17 +3,18 @@
 #include "CollectionVQ90_NTC.h"
 #include "ModbusPeer.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 #include <QSignalSpy>
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = QStringLiteral("℃");
-const QString Ohm = QStringLiteral("Ω");
-const QString FourWire = QStringLiteral("四线制");
-const QString Platinum = QStringLiteral("铂电阻");
-const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString FourWire = Vocabulary::FourWire;
+const QString Platinum = Vocabulary::Platinum;
+const QString Thermistor = Vocabulary::Thermistor;
 
 using OpenedVq90 = tovrel::test::Opened<CollectionVQ90_NTC>;
 
@@ -106,7 +107,7 @@ private slots:
             << false << QList<Struct_Channel>{channel(1, Thermistor, "R(T)", FourWire, Celsius)} << "1:Type Error！";
         QTest::newRow("range") << false << QList<Struct_Channel>{channel(101, Thermistor, "PT", FourWire, Celsius)}
                                << "101:Range Error！";
-        QTest::newRow("wire") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", "二线制", Celsius)}
+        QTest::newRow("wire") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", Vocabulary::TwoWire, Celsius)}
                               << "105:Wire Error！";
         QTest::newRow("unit") << true << QList<Struct_Channel>{channel(105, Platinum, "PT", FourWire, "V")}
                               << "105:Unit Error！";
@@ -140,7 +141,7 @@ private slots:
         ModbusPeer &peer = o->peer;
         auto &driver = o->driver;
         const QString measuring = rtd ? Platinum : Thermistor;
-        QVERIFY(driver->SetScanInfo(QStringLiteral("标准"), 1.0,
+        QVERIFY(driver->SetScanInfo(Vocabulary::Standard, 1.0,
                                     {channel(1, Platinum, "ITS90", FourWire, Celsius),
                                      channel(105, measuring, "R(T)", FourWire, Ohm)}));
         peer.endpoint->clearLog();

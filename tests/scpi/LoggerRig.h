@@ -2,6 +2,7 @@
 // A simulated VQ70, VQ80 or VQ40-L served on TCP 127.0.0.1 or a pseudo-terminal, and its driver.
 // Blocking driver calls run on a worker thread while the test thread keeps serving events.
 
+#include "ScopedPacing.h"
 #include "ScpiRig.h"
 #include "WorkerCall.h"
 
@@ -14,6 +15,7 @@ namespace loggertest {
 
 template<class Driver> struct LoggerRig
 {
+    tovrel::test::ScopedPacing pacing = tovrel::test::ScopedPacing::noScpiPauses();
     std::shared_ptr<ScpiSimState> state;
     std::unique_ptr<SimEndpoint> sim;
     Driver driver;
@@ -27,7 +29,6 @@ template<class Driver> struct LoggerRig
         sim = std::make_unique<SimEndpoint>(ScpiSim::create(model, state), link);
         if (!sim->isListening())
             qFatal("simulator endpoint did not start");
-        driver.SetPauses(0, 0);
     }
     ~LoggerRig()
     {

@@ -1,7 +1,9 @@
 #pragma once
 // A simulated SCPI logger served on TCP 127.0.0.1 or a pseudo-terminal, and a driver opened on it.
 
+#include "ChannelRecord.h"
 #include "CollectionVQ20_All_V2.h"
+#include "ScopedPacing.h"
 #include "ScpiSim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
@@ -51,6 +53,7 @@ inline DriverFactory driverFor(const QString &model)
 
 struct Rig
 {
+    tovrel::test::ScopedPacing pacing = tovrel::test::ScopedPacing::noScpiPauses();
     std::shared_ptr<ScpiSimState> state;
     std::unique_ptr<SimEndpoint> sim;
     std::unique_ptr<ScpiCollection> driver;
@@ -66,7 +69,6 @@ struct Rig
         if (!sim->isListening())
             qFatal("simulator endpoint did not start");
         driver = driverFor(model)();
-        driver->SetPauses(0, 0);
     }
     ~Rig()
     {
@@ -104,17 +106,7 @@ struct Rig
     }
 };
 
-inline Struct_Channel channel(quint32 number, const QString &type, const QString &range, const QString &wire,
-                              const QString &unit)
-{
-    Struct_Channel c;
-    c.Number = number;
-    c.Type = type;
-    c.Range = range;
-    c.Wire = wire;
-    c.Unit = unit;
-    return c;
-}
+using tovrel::test::channel;
 
 inline QList<quint32> numbersOf(const QList<Struct_Channel> &channels)
 {

@@ -7,6 +7,7 @@
 #include "LoggerRig.h"
 #include "ScpiGarbage.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using scpitest::Garbage;
 using scpitest::GarbageProtocol;
@@ -30,7 +31,7 @@ QMap<QString, Operation> operations(const Struct_Channel &valid)
              QString e;
              return d.SetChannel(channels, e);
          }},
-        {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo("快速", 1.0, channels); }},
+        {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }},
         {"ReadValues",
          [](Collection &d) {
              QList<double> v;
@@ -70,13 +71,16 @@ struct Logger
 
 QList<Logger> loggers()
 {
-    Struct_Channel rtd = loggertest::channel(2, "铂电阻", "ITS90", "四线制", "℃");
+    Struct_Channel rtd =
+        loggertest::channel(2, Vocabulary::Platinum, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
     rtd.Parameter1 = "100Ω";
     return {{"VQ70", 2, [] { return std::make_unique<CollectionVQ70>(); }, rtd},
             {"VQ80", 2, [] { return std::make_unique<CollectionVQ80>(); },
-             loggertest::channel(3, "热电阻", "ITS90", "四线制", "℃")},
+             loggertest::channel(3, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire,
+                                 Vocabulary::Celsius)},
             {"VQ40-L", 4, [] { return std::make_unique<CollectionVQ40_L>(); },
-             loggertest::channel(102, "热敏电阻", "R(T)", "四线制", "℃")}};
+             loggertest::channel(102, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire,
+                                 Vocabulary::Celsius)}};
 }
 } // namespace
 
@@ -122,7 +126,7 @@ private slots:
                         SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         const std::unique_ptr<ScpiCollection> driver = which.create();
-        driver->SetPauses(0, 0);
+        const auto pacing = tovrel::test::ScopedPacing::noScpiPauses();
         QString result;
         const auto opened = tovrel::test::callOnWorker<bool>([&] {
             return driver->Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);

@@ -3,12 +3,13 @@
 // logger.
 #include "ScpiRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using scpitest::channel;
 using scpitest::Rig;
 
 namespace {
-using Call = std::function<bool(ScpiCollection &, QString &)>;
+using Call = std::function<bool(ScpiTypeCommands &, QString &)>;
 using Prepare = std::function<void(ScpiSimState &)>;
 
 QString joined(const QStringList &list)
@@ -25,9 +26,9 @@ template<class T> QString joined(const QList<T> &list)
 }
 
 // A query filling a list, its result rendered as text.
-template<class List> Call listCall(bool (ScpiCollection::*query)(List &))
+template<class List, class Owner> Call listCall(bool (Owner::*query)(List &))
 {
-    return [query](ScpiCollection &d, QString &o) {
+    return [query](ScpiTypeCommands &d, QString &o) {
         List list;
         const bool ok = (d.*query)(list);
         o = joined(list);
@@ -63,8 +64,8 @@ QList<Struct_Channel> thermocouples(quint32 first, quint32 last, const QString &
 {
     QList<Struct_Channel> channels;
     for (quint32 n = first; n <= last; ++n)
-        channels << channel(n, QStringLiteral("热电偶"), n == 69 ? QStringLiteral("Auto") : type, QString(),
-                            QStringLiteral("℃"));
+        channels << channel(n, Vocabulary::Thermocouple, n == 69 ? QStringLiteral("Auto") : type, QString(),
+                            Vocabulary::Celsius);
     return channels;
 }
 
@@ -120,15 +121,15 @@ private slots:
         const QByteArray all69 = allChannels(69);
 
         QTest::newRow("getIDN") << ntc << none
-                                << Call([](ScpiCollection &d, QString &o) { return d.getIDN(o); })
+                                << Call([](ScpiTypeCommands &d, QString &o) { return d.getIDN(o); })
                                 << QByteArrayList{"*IDN?\r\n"} << true << "NT2411300008";
         QTest::newRow("getVersion") << ntc << none
-                                    << Call([](ScpiCollection &d, QString &o) { return d.getVersion(o); })
+                                    << Call([](ScpiTypeCommands &d, QString &o) { return d.getVersion(o); })
                                     << QByteArrayList{"EDITION:SOFT?\r\n"} << true << "V2.03.17";
         QTest::newRow("getBaud") << ntc << none
-                                 << Call([](ScpiCollection &d, QString &o) { return d.getBaud(o); })
+                                 << Call([](ScpiTypeCommands &d, QString &o) { return d.getBaud(o); })
                                  << QByteArrayList{"SYST:COMM:BAND?\r\n"} << true << "19200";
-        const Call netIP = [](ScpiCollection &d, QString &o) {
+        const Call netIP = [](ScpiTypeCommands &d, QString &o) {
             QString ip = "-", mask = "-", port = "-";
             const bool ok = d.getNetIP(ip, mask, port);
             o = joined({ip, mask, port});
@@ -141,11 +142,12 @@ private slots:
         QTest::newRow("getNetIP four fields")
             << ntc << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0;502;1") << netIP
             << QByteArrayList{"SYST:NET:IP?\r\n"} << false << "-|-|-";
-        QTest::newRow("getFiltering") << ntc << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
-                                      << Call([](ScpiCollection &d, QString &o) { return d.getFiltering(o); })
-                                      << QByteArrayList{"SYST:FILTERING?\r\n"} << true << "7";
+        QTest::newRow("getFiltering")
+            << ntc << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
+            << Call([](ScpiTypeCommands &d, QString &o) { return d.getFiltering(o); })
+            << QByteArrayList{"SYST:FILTERING?\r\n"} << true << "7";
 
-        const Call states = [](ScpiCollection &d, QString &o) {
+        const Call states = [](ScpiTypeCommands &d, QString &o) {
             QList<bool> list;
             const bool ok = d.getChannelState(list);
             o = joined(list);
@@ -158,7 +160,7 @@ private slots:
             << ntc << fixed("ROUT:CHAN:STAT?", "1,0") << states
             << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << false << "";
 
-        const Call scan = [](ScpiCollection &d, QString &o) {
+        const Call scan = [](ScpiTypeCommands &d, QString &o) {
             QList<double> values{99.0};
             const bool ok = d.SetScanInfo(QString(), 1.0, scanOf(3)) && d.getScanData(values);
             o = joined(values);
@@ -179,7 +181,7 @@ private slots:
             << vs << fixed("DATA:OFFS?", "13.01.,0,-0.5") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
             << "-1000|0|-0.5";
 
-        const Call gainOffset = [](ScpiCollection &d, QString &o) {
+        const Call gainOffset = [](ScpiTypeCommands &d, QString &o) {
             float gain = 7, offset = 7;
             const bool ok = d.getGainOffset(3, gain, offset);
             o = joined(QList<double>{gain, offset});
@@ -196,7 +198,7 @@ private slots:
             << ntc << fixed("CALC:SCAL:OFFS?", "ERROR") << gainOffset
             << QByteArrayList{"CALC:SCAL:GAIN?(@3)\r\n", "CALC:SCAL:OFFS?(@3)\r\n"} << false << "7|7";
 
-        const Call ntcCoefficient = [](ScpiCollection &d, QString &o) {
+        const Call ntcCoefficient = [](ScpiTypeCommands &d, QString &o) {
             double a = 0, b = 0, c = 0, dd = 0;
             const bool ok = d.getNTCCoefficient(2, a, b, c, dd);
             o = joined(QList<double>{a, b, c, dd});
@@ -210,7 +212,7 @@ private slots:
             << QByteArrayList{"TEMP:NTC:COEF?(@2)\r\n"} << false << "0|0|0|0";
         QTest::newRow("getRTDCoefficient")
             << ntc << fixed("TEMP:RTD:COEF?", "100,3.9083e-3,-5.775e-7,-4.183e-12,1,2")
-            << Call([](ScpiCollection &d, QString &o) {
+            << Call([](ScpiTypeCommands &d, QString &o) {
                    double r0, a, b, c, a4, b4;
                    const bool ok = d.getRTDCoefficient(4, r0, a, b, c, a4, b4);
                    o = joined(QList<double>{r0, a, b, c, a4, b4});
@@ -219,135 +221,138 @@ private slots:
             << QByteArrayList{"TEMP:RTD:COEF?(@4)\r\n"} << true << "100|0.0039083|-5.775e-07|-4.183e-12|1|2";
 
         QTest::newRow("getNTCType") << ntc << fixed("TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5")
-                                    << listCall(&ScpiCollection::getNTCType)
+                                    << listCall(&ScpiTypeCommands::getNTCType)
                                     << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << true
                                     << "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)";
         QTest::newRow("getNTCType code 6")
-            << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0") << listCall(&ScpiCollection::getNTCType)
+            << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getNTCType)
             << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
         QTest::newRow("getRTDType") << ntc << fixed("TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2")
-                                    << listCall(&ScpiCollection::getRTDType)
+                                    << listCall(&ScpiTypeCommands::getRTDType)
                                     << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << true
                                     << "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90";
         QTest::newRow("getRTDType code 5")
-            << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0") << listCall(&ScpiCollection::getRTDType)
+            << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getRTDType)
             << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
         QTest::newRow("getNTCUnit") << ntc << fixed("TEMP:NTC:RES?", "0,1,0,1,0,0,2,0")
-                                    << listCall(&ScpiCollection::getNTCUnit)
+                                    << listCall(&ScpiTypeCommands::getNTCUnit)
                                     << QByteArrayList{"TEMP:NTC:RES?" + all8 + "\r\n"} << true
                                     << "1|0|1|0|1|1|0|1";
         QTest::newRow("getRTDUnit") << ntc << fixed("TEMP:RTD:RES?", "1,1,0,0,1,1,0,0")
-                                    << listCall(&ScpiCollection::getRTDUnit)
+                                    << listCall(&ScpiTypeCommands::getRTDUnit)
                                     << QByteArrayList{"TEMP:RTD:RES?" + all8 + "\r\n"} << true
                                     << "0|0|1|1|0|0|1|1";
         QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x")
-                                 << listCall(&ScpiCollection::getWire)
+                                 << listCall(&ScpiTypeCommands::getWire)
                                  << QByteArrayList{"WIRE?" + all8 + "\r\n"} << true
                                  << "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制";
-        QTest::newRow("getTCUnit") << vs << none << listCall(&ScpiCollection::getTCUnit)
+        QTest::newRow("getTCUnit") << vs << none << listCall(&ScpiTypeCommands::getTCUnit)
                                    << QByteArrayList{"TEMP:TC:VOLT?" + all69 + "\r\n"} << true
                                    << repeated("1", 69).join('|');
         QTest::newRow("getTCType") << vs << Prepare([](ScpiSimState &s) { s.tcType = "J"; })
-                                   << listCall(&ScpiCollection::getTCType)
+                                   << listCall(&ScpiTypeCommands::getTCType)
                                    << QByteArrayList{"TEMP:TC:TYPE?\r\n"} << true
                                    << (repeated("J", 68) << "Auto").join('|');
 
         // Setting commands.
-        const auto setter = [](std::function<bool(ScpiCollection &)> set) {
-            return Call([set](ScpiCollection &d, QString &) { return set(d); });
+        const auto setter = [](std::function<bool(ScpiTypeCommands &)> set) {
+            return Call([set](ScpiTypeCommands &d, QString &) { return set(d); });
         };
         QTest::newRow("resetChannels")
-            << ntc << none << setter([](ScpiCollection &d) { return d.resetChannels(); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.resetChannels(); })
             << QByteArrayList{"*RST\r\n"} << true << "";
         QTest::newRow("setLock on") << ntc << none
-                                    << setter([](ScpiCollection &d) { return d.setLock(true); })
+                                    << setter([](ScpiTypeCommands &d) { return d.setLock(true); })
                                     << QByteArrayList{"SYST:KLOC 1\r\n"} << true << "";
         QTest::newRow("setLock off") << ntc << none
-                                     << setter([](ScpiCollection &d) { return d.setLock(false); })
+                                     << setter([](ScpiTypeCommands &d) { return d.setLock(false); })
                                      << QByteArrayList{"SYST:KLOC 0\r\n"} << true << "";
         QTest::newRow("setFiltering")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setFiltering("15"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setFiltering("15"); })
             << QByteArrayList{"SYST:FILTERING 15\r\n"} << true << "";
         QTest::newRow("setRate fast")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("快速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Fast); })
             << QByteArrayList{"RATE FAST\r\n"} << true << "";
         QTest::newRow("setRate medium")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("中速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Medium); })
             << QByteArrayList{"RATE MED\r\n"} << true << "";
         QTest::newRow("setRate slow")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("慢速"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Slow); })
             << QByteArrayList{"RATE SLOW\r\n"} << true << "";
         QTest::newRow("setRate other")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setRate("标准"); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Standard); })
             << QByteArrayList{"RATE \r\n"} << false << "";
-        QTest::newRow("SetTime") << ntc << none << setter([](ScpiCollection &d) {
+        QTest::newRow("SetTime") << ntc << none << setter([](ScpiTypeCommands &d) {
             return d.SetTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
         }) << QByteArrayList{"SYST:DATE 2027,01,02,03,04,05\r\n"}
                                  << true << "";
-        QTest::newRow("setChannelState") << ntc << none << setter([](ScpiCollection &d) {
+        QTest::newRow("setChannelState") << ntc << none << setter([](ScpiTypeCommands &d) {
             return d.setChannelState(scanOf(3).mid(0, 1) + scanOf(3).mid(2));
         }) << QByteArrayList{"ROUT:CHAN:STAT 1,1,(@1,3)\r\n"}
                                          << true << "";
         QTest::newRow("setGainOffset")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
             << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n", "CALC:SCAL:OFFS -0.250000,(@2)\r\n"} << true
             << "";
         QTest::newRow("setGainOffset gain refused")
             << ntc << fixed("CALC:SCAL:GAIN", "ERROR")
-            << setter([](ScpiCollection &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
+            << setter([](ScpiTypeCommands &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
             << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n"} << false << "";
         QTest::newRow("setNTCCoefficient")
-            << ntc << none << setter([](ScpiCollection &d) {
+            << ntc << none << setter([](ScpiTypeCommands &d) {
                    return d.setNTCCoefficient(1, 1.1e-3, 2.2e-4, 3.3e-7, -4.4e-9);
                })
             << QByteArrayList{"TEMP:NTC:COEF 1.1000000000e-03,2.2000000000e-04,3.3000000000e-07,"
                               "-4.4000000000e-09,(@1)\r\n"}
             << true << "";
         QTest::newRow("setRTDCoefficient")
-            << ntc << none << setter([](ScpiCollection &d) {
+            << ntc << none << setter([](ScpiTypeCommands &d) {
                    return d.setRTDCoefficient(8, 100.0, 3.9083e-3, -5.775e-7, -4.183e-12, 0.0, 1e100);
                })
             << QByteArrayList{"TEMP:RTD:COEF 1.0000000000e+02,3.9083000000e-03,-5.7750000000e-07,"
                               "-4.1830000000e-12,0.0000000000e+00,1.0000000000e+100,(@8)\r\n"}
             << true << "";
-        QTest::newRow("setNTCType") << ntc << none << setter([](ScpiCollection &d) {
+        QTest::newRow("setNTCType") << ntc << none << setter([](ScpiTypeCommands &d) {
             return d.setNTCType(withRanges({"R(T)", "2.252kΩ", "5kΩ", "10kΩ", "Other", "T(R)", "PT"}));
         }) << QByteArrayList{"TEMP:NTC:TYPE 0,1,2,3,4,5,4,(@1,2,3,4,5,6,7)\r\n"}
                                     << true << "";
-        QTest::newRow("setRTDType") << ntc << none << setter([](ScpiCollection &d) {
+        QTest::newRow("setRTDType") << ntc << none << setter([](ScpiTypeCommands &d) {
             return d.setRTDType(withRanges({"PT", "CVD", "ITS90", "PT385", "PT392", "R(T)"}));
         }) << QByteArrayList{"TEMP:RTD:TYPE 0,1,2,3,4,0,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
-        QTest::newRow("setNTCUnit") << ntc << none << setter([](ScpiCollection &d) {
-            return d.setNTCUnit(withUnits({"℃", "Ω", "KPa", "%RH", "mV", "V"}));
+        QTest::newRow("setNTCUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
+            return d.setNTCUnit(withUnits({Vocabulary::Celsius, Vocabulary::Ohm, "KPa", "%RH", "mV", "V"}));
         }) << QByteArrayList{"TEMP:NTC:RES 0,1,0,0,1,1,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
-        QTest::newRow("setRTDUnit") << ntc << none << setter([](ScpiCollection &d) {
-            return d.setRTDUnit(withUnits({"Ω", "℃"}));
+        QTest::newRow("setRTDUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
+            return d.setRTDUnit(withUnits({Vocabulary::Ohm, Vocabulary::Celsius}));
         }) << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"}
                                     << true << "";
-        QTest::newRow("setWire") << ntc << none << setter([](ScpiCollection &d) {
-            return d.setWire(withWires({"二线制", "三线制", "四线制", "Auto"}));
+        QTest::newRow("setWire") << ntc << none << setter([](ScpiTypeCommands &d) {
+            return d.setWire(
+                withWires({Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
         }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"}
                                  << true << "";
         QTest::newRow("setWire empty")
-            << ntc << none << setter([](ScpiCollection &d) { return d.setWire({}); }) << QByteArrayList{}
+            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setWire({}); }) << QByteArrayList{}
             << false << "";
-        QTest::newRow("setTCUnit") << vs << none << setter([](ScpiCollection &d) {
+        QTest::newRow("setTCUnit") << vs << none << setter([](ScpiTypeCommands &d) {
             return d.setTCUnit(thermocouples(68, 69, "K"));
         }) << QByteArrayList{"TEMP:TC:VOLT 0,0,(@68,69)\r\n"}
                                    << true << "";
         QTest::newRow("setTCType 1 to 69")
-            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(1, 69, "J")); })
+            << vs << none
+            << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 69, "J")); })
             << QByteArrayList{"TEMP:TC:TYPE J\r\n"} << true << "";
         QTest::newRow("setTCType 1 to 68")
-            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(1, 68, "T")); })
+            << vs << none
+            << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 68, "T")); })
             << QByteArrayList{"TEMP:TC:TYPE T\r\n"} << true << "";
-        QTest::newRow("setTCType pressure only")
-            << vs << none << setter([](ScpiCollection &d) { return d.setTCType(thermocouples(69, 69, "J")); })
-            << QByteArrayList{} << true << "";
+        QTest::newRow("setTCType pressure only") << vs << none << setter([](ScpiTypeCommands &d) {
+            return d.setTCType(thermocouples(69, 69, "J"));
+        }) << QByteArrayList{} << true << "";
         QTest::newRow("setTCType empty")
-            << vs << none << setter([](ScpiCollection &d) { return d.setTCType({}); }) << QByteArrayList{}
+            << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType({}); }) << QByteArrayList{}
             << false << "";
     }
     void command()
@@ -361,7 +366,9 @@ private slots:
         Rig rig(model, SimEndpoint::Link::Tcp, prepare);
         QVERIFY(rig.open());
         QString text;
-        QCOMPARE(call(*rig.driver, text), result);
+        auto *commands = dynamic_cast<ScpiTypeCommands *>(rig.driver.get());
+        QVERIFY(commands);
+        QCOMPARE(call(*commands, text), result);
         QCOMPARE(rig.requests(), requests);
         if (result || !out.isEmpty())
             QCOMPARE(text, out);

@@ -3,6 +3,7 @@
 #include "ScpiGarbage.h"
 #include "ScpiRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 #include "WorkerCall.h"
 
 using scpitest::Garbage;
@@ -21,10 +22,10 @@ using Operation = std::function<bool(ScpiCollection &)>;
 
 QList<Struct_Channel> twoChannels()
 {
-    return {scpitest::channel(1, QStringLiteral("热敏电阻"), QStringLiteral("R(T)"), QStringLiteral("二线制"),
-                              QStringLiteral("℃")),
-            scpitest::channel(2, QStringLiteral("热敏电阻"), QStringLiteral("T(R)"), QStringLiteral("四线制"),
-                              QStringLiteral("Ω"))};
+    return {scpitest::channel(1, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
+                              Vocabulary::Celsius),
+            scpitest::channel(2, Vocabulary::Thermistor, QStringLiteral("T(R)"), Vocabulary::FourWire,
+                              Vocabulary::Ohm)};
 }
 
 QMap<QString, Operation> operations()
@@ -41,7 +42,7 @@ QMap<QString, Operation> operations()
              return d.SetChannel(twoChannels(), e);
          }},
         {QStringLiteral("SetScanInfo"),
-         [](ScpiCollection &d) { return d.SetScanInfo(QStringLiteral("快速"), 1.0, twoChannels()); }},
+         [](ScpiCollection &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, twoChannels()); }},
         {QStringLiteral("ReadValues"),
          [](ScpiCollection &d) {
              QList<double> v;
@@ -97,7 +98,7 @@ private slots:
         SimEndpoint sim(garbage(mode, seed), SimEndpoint::Link::Tcp);
         QVERIFY(sim.isListening());
         CollectionVQ20_NTC_V2 driver;
-        driver.SetPauses(0, 0);
+        const auto pacing = tovrel::test::ScopedPacing::noScpiPauses();
         QString result;
         QVERIFY(driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result));
         const QMap<QString, Operation> table = operations();

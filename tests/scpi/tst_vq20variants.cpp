@@ -2,6 +2,7 @@
 // set-up read back, validation, scans, coefficients and communication settings.
 #include "ScpiRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 #include <QRegularExpression>
 #include <cmath>
@@ -77,14 +78,16 @@ private slots:
     {
         QTest::addColumn<scpitest::DriverFactory>("create");
         QTest::addColumn<Choices>("expected");
-        const QStringList speeds{"快速", "中速", "慢速"};
+        const QStringList speeds{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
         const QStringList tcTypes{"B", "E", "J", "K", "N", "R", "S", "T"};
         const QList<bool> none = flags("00000000000");
         QTest::newRow("HT_8CH") << scpitest::make<CollectionVQ20_HT_8CH_V2>()
                                 << Choices{16,
                                            {"默认"},
-                                           {{7, "温度"}, {8, "湿度"}},
-                                           {{"温度", {"℃"}}, {"湿度", {"%RH"}}, {"x", {"%RH"}}},
+                                           {{7, "温度"}, {8, Vocabulary::Humidity}},
+                                           {{"温度", {Vocabulary::Celsius}},
+                                            {Vocabulary::Humidity, {"%RH"}},
+                                            {"x", {"%RH"}}},
                                            {"Auto"},
                                            {{"温度", {"Auto"}}},
                                            0.35,
@@ -95,10 +98,14 @@ private slots:
         QTest::newRow("HT") << scpitest::make<CollectionVQ20_HT_V2>()
                             << Choices{19,
                                        {"默认"},
-                                       {{15, "铂电阻"}, {16, "湿度"}, {19, "湿度"}},
-                                       {{"湿度", {"%RH"}}, {"铂电阻", {"℃"}}, {"x", {"℃"}}},
-                                       {"四线制"},
-                                       {{"铂电阻", {"Auto"}}},
+                                       {{15, Vocabulary::Platinum},
+                                        {16, Vocabulary::Humidity},
+                                        {19, Vocabulary::Humidity}},
+                                       {{Vocabulary::Humidity, {"%RH"}},
+                                        {Vocabulary::Platinum, {Vocabulary::Celsius}},
+                                        {"x", {Vocabulary::Celsius}}},
+                                       {Vocabulary::FourWire},
+                                       {{Vocabulary::Platinum, {"Auto"}}},
                                        0.35,
                                        0.5,
                                        1.0,
@@ -107,10 +114,11 @@ private slots:
         QTest::newRow("NTC") << scpitest::make<CollectionVQ20_NTC_V2>()
                              << Choices{8,
                                         speeds,
-                                        {{1, "热敏电阻"}, {8, "热敏电阻"}},
-                                        {{"热敏电阻", {"℃", "Ω"}}},
-                                        {"二线制", "四线制"},
-                                        {{"热敏电阻", {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}},
+                                        {{1, Vocabulary::Thermistor}, {8, Vocabulary::Thermistor}},
+                                        {{Vocabulary::Thermistor, {Vocabulary::Celsius, Vocabulary::Ohm}}},
+                                        {Vocabulary::TwoWire, Vocabulary::FourWire},
+                                        {{Vocabulary::Thermistor,
+                                          {"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}}},
                                         0.35,
                                         0.5,
                                         1.0,
@@ -122,26 +130,29 @@ private slots:
         QTest::newRow("RTD") << scpitest::make<CollectionVQ20_RTD_V2>()
                              << Choices{8,
                                         speeds,
-                                        {{3, "铂电阻"}},
-                                        {{"铂电阻", {"℃", "Ω"}}},
-                                        {"二线制", "四线制"},
-                                        {{"铂电阻", {"ITS90", "CVD", "PT392", "PT385", "PT"}}},
+                                        {{3, Vocabulary::Platinum}},
+                                        {{Vocabulary::Platinum, {Vocabulary::Celsius, Vocabulary::Ohm}}},
+                                        {Vocabulary::TwoWire, Vocabulary::FourWire},
+                                        {{Vocabulary::Platinum, {"ITS90", "CVD", "PT392", "PT385", "PT"}}},
                                         0.1,
                                         0.5,
                                         1.0,
                                         {false, true, true, true, true, true},
                                         {{"ITS90", flags("11101111100")}, {"CVD", flags("11101001100")}}};
-        const Choices thermocouple{69,
-                                   {"默认"},
-                                   {{1, "热电偶"}, {68, "热电偶"}, {69, "压力"}},
-                                   {{"热电偶", {"℃", "mV"}}, {"压力", {"KPa", "V"}}, {"x", {"℃", "mV"}}},
-                                   {"二线制"},
-                                   {{"热电偶", tcTypes}, {"压力", {"Auto"}}},
-                                   0.35,
-                                   0.5,
-                                   1.0,
-                                   {false, true, true, true, true, true},
-                                   {{"K", flags("00000001100")}}};
+        const Choices thermocouple{
+            69,
+            {"默认"},
+            {{1, Vocabulary::Thermocouple}, {68, Vocabulary::Thermocouple}, {69, Vocabulary::Pressure}},
+            {{Vocabulary::Thermocouple, {Vocabulary::Celsius, "mV"}},
+             {Vocabulary::Pressure, {"KPa", "V"}},
+             {"x", {Vocabulary::Celsius, "mV"}}},
+            {Vocabulary::TwoWire},
+            {{Vocabulary::Thermocouple, tcTypes}, {Vocabulary::Pressure, {"Auto"}}},
+            0.35,
+            0.5,
+            1.0,
+            {false, true, true, true, true, true},
+            {{"K", flags("00000001100")}}};
         QTest::newRow("VS") << scpitest::make<CollectionVQ20_VS_V2>() << thermocouple;
         QTest::newRow("TC") << scpitest::make<CollectionVQ20_TC_V2>() << thermocouple;
     }
@@ -163,20 +174,20 @@ private slots:
         QCOMPARE(driver->GetWireList(QStringLiteral("x")), expected.wires);
         for (const auto &functions : expected.functionsOf)
             QCOMPARE(driver->GetFunctionList(functions.first), functions.second);
-        QCOMPARE(driver->GetMinInterval(QStringLiteral("快速"), 8), expected.fast);
-        QCOMPARE(driver->GetMinInterval(QStringLiteral("中速"), 8), expected.medium);
-        QCOMPARE(driver->GetMinInterval(QStringLiteral("标准"), 8), expected.other);
+        QCOMPARE(driver->GetMinInterval(Vocabulary::Fast, 8), expected.fast);
+        QCOMPARE(driver->GetMinInterval(Vocabulary::Medium, 8), expected.medium);
+        QCOMPARE(driver->GetMinInterval(Vocabulary::Standard, 8), expected.other);
         QCOMPARE(driver->GetSettingMask(), expected.mask);
         for (const auto &columns : expected.editable)
             QCOMPARE(driver->GetEditableColumns(columns.first), columns.second);
-        QCOMPARE(driver->GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(driver->GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(driver->GetFilteringList().size(), 16);
         QCOMPARE(driver->GetFilteringList().last(), QStringLiteral("15"));
         QString defaultBaud;
         QCOMPARE(driver->GetBaudRateList(defaultBaud).size(), 8);
         QCOMPARE(defaultBaud, QStringLiteral("19200"));
         QStringList items;
-        QVERIFY(!driver->GetParameter1List(QStringLiteral("热电偶"), items));
+        QVERIFY(!driver->GetParameter1List(Vocabulary::Thermocouple, items));
     }
 
     void setupRoundTrip_data()
@@ -311,8 +322,8 @@ private slots:
         QTest::newRow("HT") << HT << QStringList{"2 铂电阻 Auto 四线制 ℃", "17 湿度 Auto 四线制 %RH"}
                             << "默认" << QByteArrayList{};
         QTest::newRow("NTC") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "7 热敏电阻 T(R) 二线制 Ω"}
-                             << "中速" << QByteArrayList{"RATE MED\r\n"};
-        QTest::newRow("RTD") << RTD << QStringList{"4 铂电阻 PT 四线制 ℃"} << "快速"
+                             << Vocabulary::Medium << QByteArrayList{"RATE MED\r\n"};
+        QTest::newRow("RTD") << RTD << QStringList{"4 铂电阻 PT 四线制 ℃"} << Vocabulary::Fast
                              << QByteArrayList{"RATE FAST\r\n"};
         QTest::newRow("VS") << VS
                             << QStringList{"1 热电偶 K 二线制 ℃", "2 热电偶 K 二线制 ℃",
@@ -359,8 +370,8 @@ private slots:
     void scanSetupRefused()
     {
         CollectionVQ20_NTC_V2 driver;
-        QVERIFY(!driver.SetScanInfo(QStringLiteral("快速"), 1.0, {}));
-        QVERIFY(!driver.SetScanInfo(QStringLiteral("快速"), 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"})));
+        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, {}));
+        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"})));
     }
 
     void coefficients_data()
@@ -369,16 +380,18 @@ private slots:
         QTest::addColumn<QString>("type");
         QTest::addColumn<QList<double>>("values"); // A, B, C, D, R0, A4, B4
         QTest::addColumn<int>("requests");
-        QTest::newRow("thermistor") << NTC << "热敏电阻"
+        QTest::newRow("thermistor") << NTC << Vocabulary::Thermistor
                                     << QList<double>{1.12874e-3, 2.34108e-4, 8.7755e-8, -1.234567890123e-11,
                                                      0,          0,          0}
                                     << 3;
-        QTest::newRow("platinum") << RTD << "铂电阻" << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0,
-                                                                      100.0172,  1.5e-5,    -2.25e-9}
+        QTest::newRow("platinum") << RTD << Vocabulary::Platinum
+                                  << QList<double>{3.9083e-3, -5.775e-7, -4.183e-12, 0,
+                                                   100.0172,  1.5e-5,    -2.25e-9}
                                   << 3;
-        QTest::newRow("thermocouple") << VS << "热电偶" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
-        QTest::newRow("pressure") << TC << "压力" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
-        QTest::newRow("humidity") << HT << "湿度" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
+        QTest::newRow("thermocouple")
+            << VS << Vocabulary::Thermocouple << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
+        QTest::newRow("pressure") << TC << Vocabulary::Pressure << QList<double>{0, 0, 0, 0, 0, 0, 0} << 2;
+        QTest::newRow("humidity") << HT << Vocabulary::Humidity << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
         QTest::newRow("humidity pairs") << HT8 << "温度" << QList<double>{0, 0, 0, 0, 0, 0, 0} << 0;
     }
     void coefficients()
@@ -426,7 +439,7 @@ private slots:
     {
         Rig rig(NTC);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(9, QStringLiteral("热敏电阻"), QString(), QString(), QString());
+        Struct_Channel c = channel(9, Vocabulary::Thermistor, QString(), QString(), QString());
         QVERIFY(!rig.driver->SetCoefficient(c));
         QVERIFY(!rig.driver->GetCoefficient(c));
         QVERIFY(rig.requests().isEmpty());

@@ -4,6 +4,7 @@
 #include "CollectionVQ40_L.h"
 #include "LoggerRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace loggertest;
 using Rig = LoggerRig<CollectionVQ40_L>;
@@ -56,8 +57,8 @@ private slots:
         QCOMPARE(rig.driver.boardTypes().mid(0, 5), (QStringList{"NTC", "RTD", "TC", "TC", "NTC"}));
         QCOMPARE(rig.driver.GetChannelNumbers(), numbersOf({1, 2, 4}));
         QCOMPARE(rig.driver.GetChannelCount(), 24);
-        QCOMPARE(rig.driver.GetTypeList(201), (QStringList{"铂电阻"}));
-        QCOMPARE(rig.driver.GetTypeList(408), (QStringList{"热电偶"}));
+        QCOMPARE(rig.driver.GetTypeList(201), (QStringList{Vocabulary::Platinum}));
+        QCOMPARE(rig.driver.GetTypeList(408), (QStringList{Vocabulary::Thermocouple}));
         QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
         QVERIFY(!rig.driver.IsOpen());
         QCOMPARE(rig.requests(),
@@ -76,7 +77,7 @@ private slots:
         QCOMPARE(rig.driver.boardTypes(), (QStringList{"RTD", "NTC", "NTC"}));
         QCOMPARE(rig.driver.GetChannelNumbers(), numbersOf({1, 3}));
         QCOMPARE(rig.driver.GetChannelCount(), 16);
-        QCOMPARE(rig.driver.GetTypeList(1301), (QStringList{"热敏电阻"}));
+        QCOMPARE(rig.driver.GetTypeList(1301), (QStringList{Vocabulary::Thermistor}));
     }
 
     void openFailures_data()
@@ -118,32 +119,33 @@ private slots:
     void choices()
     {
         CollectionVQ40_L d;
-        QCOMPARE(d.GetRateList(), (QStringList{"标准"}));
-        QCOMPARE(d.GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(d.GetRateList(), (QStringList{Vocabulary::Standard}));
+        QCOMPARE(d.GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(d.GetFilteringList(), (QStringList{"0"}));
         QString baud;
         QCOMPARE(d.GetBaudRateList(baud), (QStringList{"1200", "2400", "4800", "9600", "19200", "38400",
                                                        "57600", "115200", "230400"}));
         QCOMPARE(baud, QStringLiteral("9600"));
-        QCOMPARE(d.GetMinInterval("标准", 96), 0.1);
+        QCOMPARE(d.GetMinInterval(Vocabulary::Standard, 96), 0.1);
         QCOMPARE(d.GetMinInterval("x", 1), 0.1);
         QCOMPARE(d.GetSettingMask(), (QList<bool>{false, true, true, true, true, true}));
         QCOMPARE(d.GetChannelNumbers().size(), 96);
         QCOMPARE(d.GetChannelNumbers().first(), QStringLiteral("101"));
         QCOMPARE(d.GetChannelNumbers().last(), QStringLiteral("1208"));
-        QCOMPARE(d.GetTypeList(1301), (QStringList{"热敏电阻"}));
-        QCOMPARE(d.GetTypeList(5), (QStringList{"热敏电阻"}));
-        QCOMPARE(d.GetUnitList("热电偶"), (QStringList{"℃", "V"}));
-        QCOMPARE(d.GetUnitList("铂电阻"), (QStringList{"℃", "Ω"}));
-        QCOMPARE(d.GetUnitList("x"), (QStringList{"℃", "Ω"}));
-        QCOMPARE(d.GetWireList("x"), (QStringList{"二线制", "三线制", "四线制", "Auto"}));
-        QCOMPARE(d.GetFunctionList("热敏电阻"), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(d.GetFunctionList("铂电阻"), (QStringList{"ITS90", "PT", "CVD"}));
-        QCOMPARE(d.GetFunctionList("热电偶"), (QStringList{"K", "R", "S", "T"}));
-        QCOMPARE(d.GetFunctionList("湿度"), (QStringList{"Auto"}));
+        QCOMPARE(d.GetTypeList(1301), (QStringList{Vocabulary::Thermistor}));
+        QCOMPARE(d.GetTypeList(5), (QStringList{Vocabulary::Thermistor}));
+        QCOMPARE(d.GetUnitList(Vocabulary::Thermocouple), (QStringList{Vocabulary::Celsius, "V"}));
+        QCOMPARE(d.GetUnitList(Vocabulary::Platinum), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
+        QCOMPARE(d.GetUnitList("x"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
+        QCOMPARE(d.GetWireList("x"),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Platinum), (QStringList{"ITS90", "PT", "CVD"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple), (QStringList{"K", "R", "S", "T"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Humidity), (QStringList{"Auto"}));
         QStringList items;
-        QVERIFY(!d.GetParameter1List("热敏电阻", items));
-        QVERIFY(!d.GetParameter2List("热敏电阻", items));
+        QVERIFY(!d.GetParameter1List(Vocabulary::Thermistor, items));
+        QVERIFY(!d.GetParameter2List(Vocabulary::Thermistor, items));
         QCOMPARE(d.GetEditableColumns("ITS90"), flags("11101111100"));
         QCOMPARE(d.GetEditableColumns("CVD"), flags("11101001100"));
         QCOMPARE(d.GetEditableColumns("T(R)"), flags("11110001100"));
@@ -261,7 +263,7 @@ private slots:
         });
         QVERIFY(rig.open());
         const QList<Struct_Channel> channels = setup({"203 铂电阻 PT 三线制 ℃", "408 热电偶 S 二线制 V"});
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("标准", 0.1, channels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 0.1, channels); }));
         QCOMPARE(rig.requests(), (QByteArrayList{"REAL:STAT 1"}));
         rig.sim->clearLog();
         QList<double> values;
@@ -297,7 +299,7 @@ private slots:
         QVERIFY(rig.open());
         QVERIFY(rig.call<bool>([&] {
             return rig.driver.SetScanInfo(
-                "标准", 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}));
+                Vocabulary::Standard, 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}));
         }));
         QList<double> read{5.0};
         QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
@@ -317,7 +319,8 @@ private slots:
         QFETCH(QStringList, rows);
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("标准", 1, setup(rows)); }));
+        QVERIFY(
+            !rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 1, setup(rows)); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -418,7 +421,8 @@ private slots:
                 s.fixedReplies[head] = reply.isEmpty() ? QStringLiteral(" ") : reply;
         });
         QVERIFY(rig.open());
-        Struct_Channel c = channel(number, "热敏电阻", "R(T)", "四线制", "℃");
+        Struct_Channel c =
+            channel(number, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
         if (head.isEmpty()) {
             QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));

@@ -3,6 +3,7 @@
 #include "CollectionVQ70.h"
 #include "LoggerRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace loggertest;
 using Rig = LoggerRig<CollectionVQ70>;
@@ -71,44 +72,46 @@ private slots:
     void choices()
     {
         CollectionVQ70 d;
-        const QStringList types{"铂电阻", "热敏电阻", "热电偶"};
+        const QStringList types{Vocabulary::Platinum, Vocabulary::Thermistor, Vocabulary::Thermocouple};
         QCOMPARE(d.GetChannelCount(), 4);
         QCOMPARE(d.GetChannelNumbers(), (QStringList{"1", "2", "3", "4"}));
         for (int n = 1; n <= 4; ++n)
             QCOMPARE(d.GetTypeList(n), types);
-        QCOMPARE(d.GetRateList(), (QStringList{"快速", "中速", "慢速"}));
-        QCOMPARE(d.GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(d.GetRateList(), (QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow}));
+        QCOMPARE(d.GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(d.GetFilteringList().size(), 16);
         QString baud;
         QCOMPARE(d.GetBaudRateList(baud),
                  (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}));
         QCOMPARE(baud, QStringLiteral("9600"));
-        QCOMPARE(d.GetUnitList("热电偶"), (QStringList{"℃", "mV"}));
-        QCOMPARE(d.GetUnitList("热敏电阻"), (QStringList{"℃", "Ω"}));
-        QCOMPARE(d.GetUnitList("铂电阻"), (QStringList{"℃", "Ω"}));
-        QCOMPARE(d.GetUnitList("All"), (QStringList{"℃", "Ω", "mV"}));
-        QCOMPARE(d.GetUnitList(""), (QStringList{"℃", "Ω", "mV"}));
-        QCOMPARE(d.GetWireList("热电偶"), (QStringList{"二线制", "三线制", "四线制"}));
-        QCOMPARE(d.GetFunctionList("热电偶"), (QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}));
-        QCOMPARE(d.GetFunctionList("热敏电阻"), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(d.GetFunctionList("铂电阻"), (QStringList{"ITS90", "PT", "CVD"}));
-        QCOMPARE(d.GetFunctionList("湿度"), (QStringList{"Auto"}));
-        QCOMPARE(d.GetMinInterval("快速", 4), 0.35);
-        QCOMPARE(d.GetMinInterval("中速", 4), 0.5);
-        QCOMPARE(d.GetMinInterval("标准", 4), 1.0);
+        QCOMPARE(d.GetUnitList(Vocabulary::Thermocouple), (QStringList{Vocabulary::Celsius, "mV"}));
+        QCOMPARE(d.GetUnitList(Vocabulary::Thermistor), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
+        QCOMPARE(d.GetUnitList(Vocabulary::Platinum), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
+        QCOMPARE(d.GetUnitList("All"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm, "mV"}));
+        QCOMPARE(d.GetUnitList(""), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm, "mV"}));
+        QCOMPARE(d.GetWireList(Vocabulary::Thermocouple),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple),
+                 (QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Platinum), (QStringList{"ITS90", "PT", "CVD"}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::Humidity), (QStringList{"Auto"}));
+        QCOMPARE(d.GetMinInterval(Vocabulary::Fast, 4), 0.35);
+        QCOMPARE(d.GetMinInterval(Vocabulary::Medium, 4), 0.5);
+        QCOMPARE(d.GetMinInterval(Vocabulary::Standard, 4), 1.0);
         QCOMPARE(d.GetSettingMask(), (QList<bool>{false, true, true, true, true, true}));
         QStringList items{"x"};
-        QVERIFY(d.GetParameter1List("热电偶", items));
+        QVERIFY(d.GetParameter1List(Vocabulary::Thermocouple, items));
         QCOMPARE(items, (QStringList{"外部补偿", "固定冷端"}));
-        QVERIFY(d.GetParameter1List("铂电阻", items));
+        QVERIFY(d.GetParameter1List(Vocabulary::Platinum, items));
         QCOMPARE(items, (QStringList{"25Ω", "100Ω", "10KΩ"}));
-        QVERIFY(d.GetParameter1List("湿度", items));
+        QVERIFY(d.GetParameter1List(Vocabulary::Humidity, items));
         QCOMPARE(items, (QStringList{"10KΩ"}));
         // The cold-junction temperature of a thermocouple is typed in; the other types have none.
         items.clear();
-        QVERIFY(d.GetParameter2List("热电偶", items));
+        QVERIFY(d.GetParameter2List(Vocabulary::Thermocouple, items));
         QVERIFY(items.isEmpty());
-        QVERIFY(!d.GetParameter2List("铂电阻", items));
+        QVERIFY(!d.GetParameter2List(Vocabulary::Platinum, items));
         QString message;
         QVERIFY(d.CheckParameter2({}, message));
     }
@@ -253,7 +256,7 @@ private slots:
         });
         QVERIFY(rig.open());
         const QList<Struct_Channel> channels = setup({"2 铂电阻 PT 四线制 ℃", "4 铂电阻 PT 四线制 ℃"});
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("中速", 1.0, channels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Medium, 1.0, channels); }));
         QCOMPARE(rig.state->rate, QStringLiteral("MED"));
         QList<double> values;
         QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
@@ -284,7 +287,7 @@ private slots:
                 [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
         QVERIFY(rig.open());
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetScanInfo("快速", 1.0,
+            return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0,
                                           setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}));
         }));
         QList<double> read{9.0};
@@ -296,9 +299,9 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 1.0, {}); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0, {}); }));
         QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetScanInfo("快速", 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
+            [&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -312,28 +315,29 @@ private slots:
         QTest::addColumn<QString>("expectedParameter1");
         QTest::addColumn<QString>("expectedParameter2");
         QTest::newRow("thermistor")
-            << "热敏电阻"
+            << Vocabulary::Thermistor
             << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "", "", ""} << "10KΩ"
             << "0" << QStringList{"1.1293e-3", "2.3410e-4", "8.7755e-8", "-1.234567890123e-12", "0", "0", "0"}
             << "10KΩ"
             << "0";
-        QTest::newRow("platinum") << "铂电阻" << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "",
-                                                             "100.0123456789", "1.5e-5",    "-2.25e-6"}
+        QTest::newRow("platinum") << Vocabulary::Platinum
+                                  << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "",
+                                                 "100.0123456789", "1.5e-5",    "-2.25e-6"}
                                   << "100Ω"
                                   << "0" << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "0",
                                                         "100.0123456789", "1.5e-5",    "-2.25e-6"}
                                   << "100Ω"
                                   << "0";
         QTest::newRow("platinum, resistor of another logger")
-            << "铂电阻" << QStringList{"1", "2", "3", "", "100", "4", "5"} << "1KΩ"
+            << Vocabulary::Platinum << QStringList{"1", "2", "3", "", "100", "4", "5"} << "1KΩ"
             << "0" << QStringList{"1", "2", "3", "0", "100", "4", "5"} << "25Ω"
             << "0";
         QTest::newRow("thermocouple, fixed cold junction")
-            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "固定冷端"
+            << Vocabulary::Thermocouple << QStringList{"", "", "", "", "", "", ""} << "固定冷端"
             << "23.5" << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "固定冷端"
             << "23.5";
         QTest::newRow("thermocouple, unknown mode sends nothing")
-            << "热电偶" << QStringList{"", "", "", "", "", "", ""} << "auto"
+            << Vocabulary::Thermocouple << QStringList{"", "", "", "", "", "", ""} << "auto"
             << "40" << QStringList{"0", "0", "0", "0", "0", "0", "0"} << "外部补偿"
             << "0";
     }
@@ -378,7 +382,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(2, "热电偶", "K", "二线制", "℃");
+        Struct_Channel c =
+            channel(2, Vocabulary::Thermocouple, "K", Vocabulary::TwoWire, Vocabulary::Celsius);
         c.Parameter1 = "固定冷端";
         c.Parameter2 = "25";
         c.Offset_M = 0.5f;
@@ -397,7 +402,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(5, "热敏电阻", "R(T)", "二线制", "℃");
+        Struct_Channel c =
+            channel(5, Vocabulary::Thermistor, "R(T)", Vocabulary::TwoWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
         QVERIFY(rig.requests().isEmpty());
@@ -407,12 +413,9 @@ private slots:
     {
         QTest::addColumn<QString>("type");
         QTest::addColumn<QString>("head");
-        QTest::newRow("gain") << "热敏电阻"
-                              << "CALC:SCAL:GAIN?";
-        QTest::newRow("offset") << "铂电阻"
-                                << "CALC:SCAL:OFFS?";
-        QTest::newRow("cold junction") << "热电偶"
-                                       << "TEMP:TC:COLD?";
+        QTest::newRow("gain") << Vocabulary::Thermistor << "CALC:SCAL:GAIN?";
+        QTest::newRow("offset") << Vocabulary::Platinum << "CALC:SCAL:OFFS?";
+        QTest::newRow("cold junction") << Vocabulary::Thermocouple << "TEMP:TC:COLD?";
     }
     void numberRepliesThatAreNoNumber()
     {

@@ -4,6 +4,7 @@
 #include "CollectionVQ80.h"
 #include "LoggerRig.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace loggertest;
 using Rig = LoggerRig<CollectionVQ80>;
@@ -83,23 +84,25 @@ private slots:
         for (int n = 1; n <= 21; ++n)
             numbers << QString::number(n);
         QCOMPARE(d.GetChannelNumbers(), numbers);
-        QCOMPARE(d.GetTypeList(7), (QStringList{"热电阻"}));
-        QCOMPARE(d.GetUnitList("anything"), (QStringList{"℃", "Ω"}));
-        QCOMPARE(d.GetWireList("热电阻"), (QStringList{"二线制", "三线制", "四线制"}));
-        QCOMPARE(d.GetFunctionList("热电阻"), functions);
+        QCOMPARE(d.GetTypeList(7), (QStringList{Vocabulary::ResistanceSensor}));
+        QCOMPARE(d.GetUnitList("anything"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
+        QCOMPARE(d.GetWireList(Vocabulary::ResistanceSensor),
+                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}));
+        QCOMPARE(d.GetFunctionList(Vocabulary::ResistanceSensor), functions);
         QCOMPARE(d.GetFunctionList("x"), functions);
-        QCOMPARE(d.GetRateList(), (QStringList{"快速", "中速", "慢速", "标准"}));
-        QCOMPARE(d.GetCommunicationList(), (QStringList{"串口", "网络"}));
+        QCOMPARE(d.GetRateList(),
+                 (QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow, Vocabulary::Standard}));
+        QCOMPARE(d.GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
         QCOMPARE(d.GetFilteringList(), (QStringList{"0"}));
         QString baud;
         QCOMPARE(d.GetBaudRateList(baud).size(), 8);
         QCOMPARE(baud, QStringLiteral("9600"));
         QCOMPARE(d.GetSettingMask(), (QList<bool>{false, true, true, true, true, false}));
         QStringList items{"x"};
-        QVERIFY(d.GetParameter1List("热电阻", items));
+        QVERIFY(d.GetParameter1List(Vocabulary::ResistanceSensor, items));
         QCOMPARE(items, (QStringList{"25Ω", "100Ω", "1KΩ", "10KΩ"}));
         items = QStringList{"kept"};
-        QVERIFY(d.GetParameter2List("热电阻", items));
+        QVERIFY(d.GetParameter2List(Vocabulary::ResistanceSensor, items));
         QCOMPARE(items, (QStringList{"kept"}));
     }
 
@@ -108,10 +111,10 @@ private slots:
         QTest::addColumn<QString>("rate");
         QTest::addColumn<int>("channels");
         QTest::addColumn<double>("seconds");
-        QTest::newRow("fast") << "快速" << 4 << 4.0;
-        QTest::newRow("medium") << "中速" << 10 << 20.0;
-        QTest::newRow("slow") << "慢速" << 2 << 6.0;
-        QTest::newRow("standard, all") << "标准" << 21 << 84.0;
+        QTest::newRow("fast") << Vocabulary::Fast << 4 << 4.0;
+        QTest::newRow("medium") << Vocabulary::Medium << 10 << 20.0;
+        QTest::newRow("slow") << Vocabulary::Slow << 2 << 6.0;
+        QTest::newRow("standard, all") << Vocabulary::Standard << 21 << 84.0;
         QTest::newRow("unknown") << "默认" << 3 << 3.0;
     }
     void minInterval()
@@ -243,9 +246,9 @@ private slots:
         QTest::addColumn<double>("interval");
         QTest::addColumn<QByteArrayList>("sent");
         QTest::newRow("half a second, fast")
-            << "快速" << 0.5 << QByteArrayList{"INTERVAL 0", "STORE:TIME 1", "RATE 1"};
+            << Vocabulary::Fast << 0.5 << QByteArrayList{"INTERVAL 0", "STORE:TIME 1", "RATE 1"};
         QTest::newRow("2.9 s, standard")
-            << "标准" << 2.9 << QByteArrayList{"INTERVAL 2", "STORE:TIME 1", "RATE 4"};
+            << Vocabulary::Standard << 2.9 << QByteArrayList{"INTERVAL 2", "STORE:TIME 1", "RATE 4"};
     }
     void scanInfo()
     {
@@ -285,7 +288,7 @@ private slots:
         QFETCH(bool, oneShot);
         Rig rig(Model, link, twoOpen);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 4.0, TwoChannels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 4.0, TwoChannels); }));
         rig.sim->setChunking(chunkBytes, chunkDelayMs);
         QList<double> values;
         if (oneShot)
@@ -316,8 +319,9 @@ private slots:
     {
         Rig rig(Model, SimEndpoint::Link::Tcp, twoOpen);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 2.0, TwoChannels); }));
-        const qint64 intervalMs = qint64(rig.driver.GetMinInterval("快速", TwoChannels.size()) * 1000);
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 2.0, TwoChannels); }));
+        const qint64 intervalMs =
+            qint64(rig.driver.GetMinInterval(Vocabulary::Fast, TwoChannels.size()) * 1000);
         rig.sim->setChunking(8, 700); // "SET OK" at once, the line in two pieces 0.7 s apart
         QElapsedTimer pace;
         for (int scan = 0; scan < 3; ++scan) {
@@ -354,8 +358,9 @@ private slots:
         QVERIFY(rig.open());
         QList<Struct_Channel> scanned = TwoChannels;
         if (channels == 3)
-            scanned << channel(9, "热电阻", "PT", "四线制", "℃");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 4.0, scanned); }));
+            scanned << channel(9, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire,
+                               Vocabulary::Celsius);
+        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 4.0, scanned); }));
         rig.sim->clearLog();
         QCOMPARE(rig.call<bool>([&] { return rig.driver.StartScan(); }), started);
         QList<double> values{7.0};
@@ -406,7 +411,8 @@ private slots:
         QFETCH(QStringList, read);
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(4, "热电阻", function, "四线制", "℃");
+        Struct_Channel c =
+            channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
         QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
         for (int i = 0; i < 7; ++i)
             *fields[i] = written.at(i);
@@ -418,7 +424,8 @@ private slots:
         QCOMPARE(rig.requests(),
                  (QByteArrayList{wire.toLatin1(), "CALC:SCAL:GAIN 0.999875,(@4)", "CALC:SCAL:OFFS 0.125,(@4)",
                                  "TEMP:CALRES 2(@4)", "TEMP:RES:EXCI 0.5(@4)"}));
-        Struct_Channel back = channel(4, "热电阻", function, "四线制", "℃");
+        Struct_Channel back =
+            channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
         QString *backFields[] = {&back.A, &back.B, &back.C, &back.D, &back.R0, &back.A4, &back.B4};
         for (QString *field : backFields)
             *field = "kept";
@@ -441,7 +448,8 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        Struct_Channel c = channel(6, "热电阻", "PT", "四线制", "℃");
+        Struct_Channel c =
+            channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         c.Offset_M = -1000.0f;
         c.Parameter1 = "2.5KΩ";
         c.Parameter2 = "no number";
@@ -449,7 +457,8 @@ private slots:
         QCOMPARE(rig.requests().size(), 3);
         QCOMPARE(rig.requests().at(1), QByteArray("TEMP:CALRES 0(@6)"));
         QCOMPARE(rig.requests().at(2), QByteArray("TEMP:RES:EXCI 0(@6)"));
-        Struct_Channel back = channel(6, "热电阻", "PT", "四线制", "℃");
+        Struct_Channel back =
+            channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(back); }));
         QCOMPARE(back.Parameter1, QStringLiteral("25Ω"));
         QCOMPARE(back.Offset_M, 1.0f);
@@ -475,7 +484,8 @@ private slots:
             s.fixedReplies[head] = head.startsWith("TEMP:RES:COEF") ? "1,2,x,4,5,6" : "ERROR";
         });
         QVERIFY(rig.open());
-        Struct_Channel c = channel(1, "热电阻", "ITS90", "四线制", "℃");
+        Struct_Channel c =
+            channel(1, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
         QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
     }
 

@@ -2,6 +2,7 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
+#include "Vocabulary.h"
 
 #include <tuple>
 
@@ -30,14 +31,14 @@ Tool::Struct_Parameters project(const QString &name)
     p.StartTime = "2024-05-01 10:00:05";
     p.Model = QStringList{"VQ20", "VQ30"};
     p.Serial = QStringList{"S,1", "S,2"};
-    p.SignalMode = QStringList{"串口", "网络"};
+    p.SignalMode = QStringList{Vocabulary::Serial, Vocabulary::Network};
     p.Signal1 = QStringList{"/dev/ttyUSB0", "127.0.0.1"};
     p.Signal2 = QStringList{"9600", "502"};
-    p.Rate = QStringList{"快速", "标准"};
+    p.Rate = QStringList{Vocabulary::Fast, Vocabulary::Standard};
     p.Interval = "0.5";
     p.Channel = QStringList{"1-1", "2-3"};
     p.Setting1 = p.Setting2 = p.Setting3 = QStringList{"Auto", "Auto"};
-    p.Unit = p.DisplayUnit = QStringList{"℃", "%RH"};
+    p.Unit = p.DisplayUnit = QStringList{Vocabulary::Celsius, "%RH"};
     p.Offset_M = QStringList{"1.00000", "1.00000"};
     p.Offset_B = QStringList{"0.00000", "-0.50000"};
     return p;
@@ -74,9 +75,9 @@ Tool::Struct_CalibrationData channelResult(const QString &name, const QString &n
     Tool::Struct_CalibrationData d;
     d.Name = name;
     d.Number = number;
-    d.Type = "铂电阻";
+    d.Type = Vocabulary::Platinum;
     d.Range = "CVD";
-    d.Wire = "四线制";
+    d.Wire = Vocabulary::FourWire;
     d.A = "3.9083e-03";
     d.R0 = "100.0";
     d.Offset_M = "1";
@@ -102,13 +103,13 @@ private slots:
         Tool::Struct_Collection device;
         device.Model = text;
         device.Serial = text;
-        device.SignalMode = "网络";
+        device.SignalMode = Vocabulary::Network;
         device.Signal1 = text;
         device.Signal2 = "NULL";
-        device.Rate = "快速";
+        device.Rate = Vocabulary::Fast;
         device.Interval = 0.25;
         device.CHSerial = QStringList{text, "B"};
-        device.CHUnit = QStringList{"℃", "Ω"};
+        device.CHUnit = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
         QVERIFY(Tool::addCollection(device));
         QList<Tool::Struct_Collection> list;
         QVERIFY(Tool::getCollection(list));
@@ -173,7 +174,7 @@ private slots:
         set.Name = "2024-05-01 10:00:00 " + text;
         set.Mode = text;
         set.Number = QStringList{"1", "2"};
-        set.Type = QStringList{"铂电阻", text};
+        set.Type = QStringList{Vocabulary::Platinum, text};
         set.Offset_M = QStringList{"1", "1"};
         QVERIFY(Tool::addChannelData(set));
         QVERIFY(Tool::addChannelData(Tool::Struct_ChannelData{

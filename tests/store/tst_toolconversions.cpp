@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "Tool.h"
+#include "Vocabulary.h"
 
 #include <QHash>
 #include <QTranslator>
@@ -13,9 +14,14 @@ class EnglishTexts : public QTranslator
 public:
     QString translate(const char *context, const char *source, const char *, int) const override
     {
-        static const QHash<QString, QString> texts{
-            {"串口", "Serial"},     {"网络", "Network"},  {"温度", "Temperature"}, {"其他", "Other"},
-            {"电阻", "Resistance"}, {"四线制", "4-wire"}, {"快速", "Fast"},        {"标准", "Fast"}};
+        static const QHash<QString, QString> texts{{Vocabulary::Serial, "Serial"},
+                                                   {Vocabulary::Network, "Network"},
+                                                   {"温度", "Temperature"},
+                                                   {"其他", "Other"},
+                                                   {Vocabulary::Resistance, "Resistance"},
+                                                   {Vocabulary::FourWire, "4-wire"},
+                                                   {Vocabulary::Fast, "Fast"},
+                                                   {Vocabulary::Standard, "Fast"}};
         if (QLatin1String(context) != QLatin1String("QObject"))
             return QString();
         return texts.value(QString::fromUtf8(source));
@@ -34,16 +40,12 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("text");
-        QTest::newRow("translated key") << true << "串口"
-                                        << "Serial";
-        QTest::newRow("key without translation") << true << "蓝牙"
-                                                 << "蓝牙";
+        QTest::newRow("translated key") << true << Vocabulary::Serial << "Serial";
+        QTest::newRow("key without translation") << true << Vocabulary::Bluetooth << Vocabulary::Bluetooth;
         QTest::newRow("not a key") << true << "VQ20-8"
                                    << "VQ20-8";
-        QTest::newRow("no translator") << false << "串口"
-                                       << "串口";
-        QTest::newRow("last key") << true << "四线制"
-                                  << "4-wire";
+        QTest::newRow("no translator") << false << Vocabulary::Serial << Vocabulary::Serial;
+        QTest::newRow("last key") << true << Vocabulary::FourWire << "4-wire";
     }
     void keyToText()
     {
@@ -62,16 +64,12 @@ private slots:
         QTest::addColumn<bool>("english");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("key");
-        QTest::newRow("translation back to key") << true << "Network"
-                                                 << "网络";
-        QTest::newRow("key itself with translator") << true << "网络"
-                                                    << "网络";
-        QTest::newRow("key itself without translator") << false << "网络"
-                                                       << "网络";
+        QTest::newRow("translation back to key") << true << "Network" << Vocabulary::Network;
+        QTest::newRow("key itself with translator") << true << Vocabulary::Network << Vocabulary::Network;
+        QTest::newRow("key itself without translator") << false << Vocabulary::Network << Vocabulary::Network;
         QTest::newRow("unknown text") << true << "Sideways"
                                       << "Sideways";
-        QTest::newRow("shared translation gives the earlier key") << true << "Fast"
-                                                                  << "快速";
+        QTest::newRow("shared translation gives the earlier key") << true << "Fast" << Vocabulary::Fast;
         QTest::newRow("exact match only") << true << "network"
                                           << "network";
     }
@@ -90,25 +88,18 @@ private slots:
     {
         QTest::addColumn<QString>("unit");
         QTest::addColumn<QString>("type");
-        QTest::newRow("celsius") << QString::fromUtf8("℃") << "Temperature";
+        QTest::newRow("celsius") << QString::fromUtf8(Vocabulary::Celsius) << "Temperature";
         QTest::newRow("fahrenheit") << QString::fromUtf8("℉") << "Temperature";
         QTest::newRow("degree sign and C") << QString::fromUtf8("°C") << "Other";
-        QTest::newRow("humidity") << "%RH"
-                                  << "湿度";
-        QTest::newRow("psi") << "psi"
-                             << "压力";
-        QTest::newRow("mbar") << "mbar"
-                              << "压力";
-        QTest::newRow("bar") << "bar"
-                             << "压力";
-        QTest::newRow("Pa") << "Pa"
-                            << "压力";
-        QTest::newRow("KPa") << "KPa"
-                             << "压力";
+        QTest::newRow("humidity") << "%RH" << Vocabulary::Humidity;
+        QTest::newRow("psi") << "psi" << Vocabulary::Pressure;
+        QTest::newRow("mbar") << "mbar" << Vocabulary::Pressure;
+        QTest::newRow("bar") << "bar" << Vocabulary::Pressure;
+        QTest::newRow("Pa") << "Pa" << Vocabulary::Pressure;
+        QTest::newRow("KPa") << "KPa" << Vocabulary::Pressure;
         QTest::newRow("kPa is not listed") << "kPa"
                                            << "Other";
-        QTest::newRow("MPa") << "MPa"
-                             << "压力";
+        QTest::newRow("MPa") << "MPa" << Vocabulary::Pressure;
         QTest::newRow("mV") << "mV"
                             << "电压";
         QTest::newRow("V") << "V"
@@ -191,7 +182,7 @@ private slots:
     {
         QTest::addColumn<QStringList>("units");
         QTest::addColumn<QStringList>("axes");
-        const QString c = QString::fromUtf8("℃");
+        const QString c = QString::fromUtf8(Vocabulary::Celsius);
         const QString f = QString::fromUtf8("℉");
         QTest::newRow("temperature first") << QStringList{"%RH", c, "%RH"} << QStringList{c, "%RH"};
         QTest::newRow("same in any input order") << QStringList{c, "%RH"} << QStringList{c, "%RH"};

@@ -1,6 +1,7 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
+#include "Vocabulary.h"
 
 using namespace tovrel::test;
 
@@ -100,21 +101,21 @@ private slots:
         QCOMPARE(devices.at(0).Signal1, QString("COM3"));
         QVERIFY(devices.at(0).CHSerial.isEmpty());
         QCOMPARE(devices.at(1).Serial, QString("B'2"));
-        QCOMPARE(devices.at(1).Rate, QString("标准"));
+        QCOMPARE(devices.at(1).Rate, QString(Vocabulary::Standard));
         QCOMPARE(storedRows("select Interval from Collection where Serial = 'B''2'").first().first(),
                  QString("0"));
 
         Tool::Struct_Parameters run;
         QVERIFY(Tool::getParameters(run, "Run 1"));
         QCOMPARE(run.Serial, (QStringList{"A1", "B'2"}));
-        QCOMPARE(run.Rate, (QStringList{"快速", "标准"}));
+        QCOMPARE(run.Rate, (QStringList{Vocabulary::Fast, Vocabulary::Standard}));
         QCOMPARE(run.Signal2, (QStringList{"9600", "502"}));
         QCOMPARE(run.Interval, QString("0.5"));
         QCOMPARE(run.Channel, (QStringList{"1-1", "2-1"}));
         QCOMPARE(run.Setting3, (QStringList{"Auto", "Auto"}));
         QCOMPARE(run.Offset_M, (QStringList{"1", "1"}));
         QCOMPARE(run.Offset_B, (QStringList{"0", "0"}));
-        QCOMPARE(run.DisplayUnit, (QStringList{"℃", "V"}));
+        QCOMPARE(run.DisplayUnit, (QStringList{Vocabulary::Celsius, "V"}));
 
         Tool::Struct_Parameters empty;
         QVERIFY(Tool::getParameters(empty, "Empty"));

@@ -1,5 +1,7 @@
 #include "ScpiSim.h"
 
+#include "Vocabulary.h"
+
 #include <QDateTime>
 
 ScpiRequest ScpiRequest::parse(const QString &line)
@@ -394,7 +396,7 @@ QByteArray recordFile(const QString &name, const QList<QPair<int, QString>> &cha
     QStringList header{QStringLiteral("Record"), QStringLiteral("Time")};
     for (const auto &channel : channels) {
         const int number = pairs ? (channel.first + 1) / 2 : channel.first;
-        const QString unit = channel.second == QStringLiteral("℃") ? QStringLiteral("C") : channel.second;
+        const QString unit = channel.second == Vocabulary::Celsius ? QStringLiteral("C") : channel.second;
         header << QStringLiteral("Ch%1(%2)").arg(number).arg(unit);
     }
     if (checked)

@@ -7,6 +7,10 @@ template<class Channel> auto *textField(Channel &channel, Field field)
 {
     decltype(&channel.A) fields[] = {&channel.A,  &channel.B,  &channel.C, &channel.D,
                                      &channel.R0, &channel.A4, &channel.B4};
+    if (field == Parameter1)
+        return &channel.Parameter1;
+    if (field == Parameter2)
+        return &channel.Parameter2;
     return field <= B4 ? fields[field] : nullptr;
 }
 } // namespace
