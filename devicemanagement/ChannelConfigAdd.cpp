@@ -356,9 +356,15 @@ void ChannelConfigAdd::therad_Set()
     QString identity;
     if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
         message = identity;
-    } else if (Driver->SetChannel(PendingChannels, message)) {
-        DeviceChannels = PendingChannels;
-        rebuildRecordChannels();
+    } else {
+        // The driver's reason counts only when it refused: some drivers clear the text on success.
+        QString refusal;
+        if (Driver->SetChannel(PendingChannels, refusal)) {
+            DeviceChannels = PendingChannels;
+            rebuildRecordChannels();
+        } else {
+            message = refusal;
+        }
     }
     Driver->Close();
     emit SetChsnnel_signals(message, identity);

@@ -310,8 +310,10 @@ void ChannelConfigDisplay::therad_Set()
     if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
         ok = false;
         message = identity;
-    } else if (!Driver->SetChannel(channels, message)) {
+    } else if (QString refusal; !Driver->SetChannel(channels, refusal)) {
+        // The driver's reason counts only when it refused: some drivers clear the text on success.
         ok = false;
+        message = refusal;
     } else {
         for (const Struct_Channel &channel : qAsConst(channels)) {
             if (!Driver->SetCoefficient(channel)) {
