@@ -1,12 +1,17 @@
 #include "AcquisitionDevice.h"
 
-#include "Collection.h"
+#include "AcquisitionTemp.h"
+#include "ChannelConfigAdd.h"
+#include "Clock.h"
 #include "CollectionRegistry.h"
+#include "DeviceWorker.h"
 #include "Prompt.h"
+#include "QWaiting.h"
 #include "Struct_System.h"
 #include "ToolComm.h"
 #include "ui_AcquisitionDevice.h"
 
+#include <QDebug>
 #include <QHeaderView>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
@@ -38,7 +43,7 @@ QRegularExpressionValidator *validator(const QString &pattern, QObject *parent)
 
 AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     : QWidget(parent), ui(new Ui::AcquisitionDevice), PromptTitle(tr("提示")), WarningTitle(tr("警告")),
-      StateTexts{tr("已连接"), tr("未连接")}
+      StateTexts{tr("已连接"), tr("未连接")}, SuccessText(tr("设备测试成功！"))
 {
     ui->setupUi(this);
     // Ptys and adapters that the system does not list are typed in as paths.
@@ -73,6 +78,9 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &AcquisitionDevice::Save_clicked);
     connect(ui->pushButton_Delete, &QPushButton::clicked, this, &AcquisitionDevice::Delete_clicked);
+    connect(ui->pushButton_Test, &QPushButton::clicked, this, &AcquisitionDevice::Test_clicked);
+    connect(this, &AcquisitionDevice::SetChsnnel_signals, this, &AcquisitionDevice::SetChsnnel_slots);
+    connect(this, &AcquisitionDevice::SetDialog_signals, this, &AcquisitionDevice::SetDialog_slots);
 
     // Filling the empty box selects its first model, which builds the first driver.
     ui->comboBox_Mode->addItems(GetEnabledCollectionModels());
@@ -80,7 +88,9 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
 
 AcquisitionDevice::~AcquisitionDevice()
 {
-    // Every operation of this page that opens the link closes it again: deleting is enough.
+    // Every operation of this page that opens the link closes it again: once the worker is done,
+    // deleting is enough.
+    waitForDeviceWorker(Worker);
     delete CurrentDriver;
     delete ui;
 }
@@ -268,11 +278,9 @@ bool AcquisitionDevice::inputsValid() const
            port <= LargestTcpPort;
 }
 
-void AcquisitionDevice::Save_clicked()
+void AcquisitionDevice::readEditor(Tool::Struct_Collection &device) const
 {
-    Tool::Struct_Collection device;
     device.Model = ui->comboBox_Mode->currentText();
-    device.Serial = ui->lineEdit_SerialNumber->text();
     device.SignalMode = Tool::TextToKey(ui->comboBox_Communication->currentText());
     if (device.SignalMode == ToolComm::networkKind()) {
         device.Signal1 = ui->lineEdit_Com->text();
@@ -286,6 +294,13 @@ void AcquisitionDevice::Save_clicked()
     }
     device.Rate = Tool::TextToKey(ui->comboBox_Rate->currentText());
     device.Interval = ui->lineEdit_Interval->text().toDouble();
+}
+
+void AcquisitionDevice::Save_clicked()
+{
+    Tool::Struct_Collection device;
+    readEditor(device);
+    device.Serial = ui->lineEdit_SerialNumber->text();
 
     if (device.Serial.isEmpty()) {
         Prompt::instance().warning(this, WarningTitle, tr("请先输入序列号！"));
@@ -354,4 +369,161 @@ void AcquisitionDevice::setIndicator(bool connected)
 bool AcquisitionDevice::indicatorConnected() const
 {
     return ui->pushButton_Connect->text() == StateTexts.at(0);
+}
+
+// ---- device test, read-out and confirmation -----------------------------------------------------
+
+void AcquisitionDevice::startBusy(const QString &text)
+{
+    BusyDialog = new QWaiting(this);
+    if (!text.isEmpty())
+        BusyDialog->SetText(text);
+    BusyDialog->show();
+    ui->pushButton_Test->setEnabled(false);
+}
+
+void AcquisitionDevice::endBusy()
+{
+    ui->pushButton_Test->setEnabled(true);
+    delete BusyDialog;
+    BusyDialog = nullptr;
+}
+
+void AcquisitionDevice::Test_clicked()
+{
+    setIndicator(false);
+    // The driver still held may belong to the previous model when the chosen one has none.
+    if (!modelSavable()) {
+        Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
+        return;
+    }
+    readEditor(TestDevice);
+    if (TestDevice.Signal1.isEmpty() || TestDevice.Signal2.isEmpty()) {
+        Prompt::instance().warning(this, WarningTitle, tr("连接信息错误！"));
+        return;
+    }
+    startBusy(tr("通道信息获取中，请稍等..."));
+    startDeviceWorker(Worker, [this, stored = DeviceRows] { therad_Test(stored); });
+}
+
+void AcquisitionDevice::therad_Test(const QList<Tool::Struct_Collection> &stored)
+{
+    QString result = SuccessText;
+    QString identity;
+    if (!CurrentDriver->Open(TestDevice.SignalMode, TestDevice.Signal1, TestDevice.Signal2, identity)) {
+        result = identity;
+    } else if (!CurrentDriver->SetTime(Clock::instance().now())) {
+        result = tr("同步设备时间失败！");
+    } else {
+        TestDevice.Serial = identity;
+        // The channels stored for the device just identified; none for a device not stored yet,
+        // never those of the device tested before.
+        TestDevice.CHSerial.clear();
+        TestDevice.CHUnit.clear();
+        for (const Tool::Struct_Collection &row : stored) {
+            if (row.Serial == identity) {
+                TestDevice.CHSerial = row.CHSerial;
+                TestDevice.CHUnit = row.CHUnit;
+                break;
+            }
+        }
+        QList<Struct_Channel> channels;
+        for (int i = 0; i < TestDevice.CHSerial.size(); ++i) {
+            Struct_Channel channel;
+            channel.Number = TestDevice.CHSerial.at(i).toUInt();
+            channel.Unit = TestDevice.CHUnit.value(i);
+            channels << channel;
+        }
+        if (!CurrentDriver->GetChannel(channels)) {
+            result = tr("获取通道信息失败！");
+        } else {
+            ChannelList = channels;
+            TestDevice.CHSerial.clear();
+            TestDevice.CHUnit.clear();
+            for (const Struct_Channel &channel : qAsConst(ChannelList)) {
+                TestDevice.CHSerial << QString::number(channel.Number);
+                TestDevice.CHUnit << channel.Unit;
+            }
+        }
+    }
+    CurrentDriver->Close();
+    emit SetChsnnel_signals(result);
+}
+
+void AcquisitionDevice::SetChsnnel_slots(QString result)
+{
+    endBusy();
+    if (result != SuccessText) {
+        Prompt::instance().information(this, PromptTitle, result);
+        return;
+    }
+    ui->lineEdit_SerialNumber->setText(TestDevice.Serial);
+    ui->lineEdit_SerialNumber->setCursorPosition(0);
+    ChannelConfigAdd setUp;
+    setUp.SetDevice(SystemRecord, CurrentDriver, TestDevice, ChannelList);
+    if (Prompt::instance().runDialog(&setUp) != QDialog::Accepted)
+        return;
+    TestDevice = setUp.GetDevice();
+    ChannelList = setUp.GetChannels();
+    const double minimum = CurrentDriver->GetMinInterval(TestDevice.Rate, ChannelList.size());
+    if (minimum > TestDevice.Interval) {
+        Prompt::instance().warning(this, WarningTitle,
+                                   tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
+        return;
+    }
+    startBusy(QString());
+    startDeviceWorker(Worker, [this] { therad_GetData(); });
+}
+
+void AcquisitionDevice::therad_GetData()
+{
+    QString result = SuccessText;
+    QStringList values;
+    QString identity;
+    if (!CurrentDriver->Open(TestDevice.SignalMode, TestDevice.Signal1, TestDevice.Signal2, identity)) {
+        result = tr("设备连接失败！");
+    } else if (!CurrentDriver->SetScanInfo(TestDevice.Rate, TestDevice.Interval, ChannelList)) {
+        result = tr("通道设置失败,请退出重试!");
+        qDebug() << result;
+    } else {
+        QList<double> numbers;
+        if (CurrentDriver->ReadValues(numbers))
+            values = Tool::DoubleToString(10, numbers);
+        else
+            result = tr("获取通道数据失败,请退出重试!");
+    }
+    CurrentDriver->Close();
+    emit SetDialog_signals(result, values);
+}
+
+void AcquisitionDevice::SetDialog_slots(QString result, QStringList values)
+{
+    endBusy();
+    if (result != SuccessText) {
+        Prompt::instance().information(this, PromptTitle, result);
+        return;
+    }
+    // The link counts as connected only with one value per channel: otherwise a Save afterwards
+    // would enter a device whose channels do not read in the connected-logger list.
+    if (values.size() != TestDevice.CHSerial.size()) {
+        Prompt::instance().information(this, PromptTitle, tr("通道数不匹配！"));
+        return;
+    }
+    setIndicator(true);
+    AcquisitionTemp confirmation(this);
+    confirmation.SetData(SystemRecord ? SystemRecord->DataAccuracy : 0, TestDevice, values);
+    Prompt::instance().runDialog(&confirmation);
+    bool known = false;
+    for (const Tool::Struct_Collection &row : qAsConst(DeviceRows)) {
+        if (row.Serial == TestDevice.Serial) {
+            known = true;
+            break;
+        }
+    }
+    if (!(known ? ModifyDevice(TestDevice) : AddDevice(TestDevice))) {
+        Prompt::instance().warning(this, WarningTitle, tr("数据保存失败！"));
+        return;
+    }
+    SelectedDevice = TestDevice;
+    RefreshTable();
 }

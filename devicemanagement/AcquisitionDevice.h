@@ -6,12 +6,15 @@
 // choices; it keeps the settings record's list of connected loggers up to date as devices are
 // saved and deleted.
 
+#include "Collection.h"
 #include "Tool.h"
 
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-class Collection;
+class QThread;
+class QWaiting;
 struct Struct_System;
 
 namespace Ui {
@@ -31,7 +34,14 @@ public:
     bool ModifyDevice(const Tool::Struct_Collection &device);
     bool IsConnected(const QString &serial) const;
 
+signals:
+    void SetChsnnel_signals(QString result);
+    void SetDialog_signals(QString result, QStringList values);
+
 private slots:
+    void Test_clicked();
+    void SetChsnnel_slots(QString result);
+    void SetDialog_slots(QString result, QStringList values);
     void Mode_clicked(const QString &model);
     void Communication_clicked(const QString &kindText);
     void Refresh_clicked();
@@ -40,6 +50,13 @@ private slots:
     void Delete_clicked();
 
 private:
+    // stored: the channels stored for each serial, taken in the GUI thread before the start.
+    void therad_Test(const QList<Tool::Struct_Collection> &stored);
+    void therad_GetData();
+    void startBusy(const QString &text);
+    void endBusy();
+    // Model, connection, rate and interval as the editor shows them.
+    void readEditor(Tool::Struct_Collection &device) const;
     void setIndicator(bool connected);
     bool indicatorConnected() const;
     // The model box shows the model whose driver filled the editor, and the user chose it.
@@ -60,4 +77,9 @@ private:
     bool RowModelUnoffered = false;
     Tool::Struct_Collection SelectedDevice;
     QList<Tool::Struct_Collection> DeviceRows;
+    const QString SuccessText;
+    Tool::Struct_Collection TestDevice;
+    QList<Struct_Channel> ChannelList;
+    QWaiting *BusyDialog = nullptr;
+    QPointer<QThread> Worker;
 };

@@ -1,6 +1,7 @@
 #include "DeviceManagementPages.h"
 
 #include "AcquisitionDevice.h"
+#include "AcquisitionSet.h"
 #include "PageFactory.h"
 #include "SystemSetDevice.h"
 
@@ -12,4 +13,5 @@ void RegisterDeviceManagementPages()
         page->SetData(system);
         return page;
     });
+    PageFactory::setPage(3, [](Struct_System *, Halvex *) -> QWidget * { return new AcquisitionSet; });
 }

@@ -178,6 +178,591 @@
         <source>删除数据失败！</source>
         <translation>Deleting the data failed!</translation>
     </message>
+    <message>
+        <source>设备测试成功！</source>
+        <translation>Device test succeeded!</translation>
+    </message>
+    <message>
+        <source>连接信息错误！</source>
+        <translation>Connection information is wrong!</translation>
+    </message>
+    <message>
+        <source>通道信息获取中，请稍等...</source>
+        <translation>Reading channel information, please wait...</translation>
+    </message>
+    <message>
+        <source>同步设备时间失败！</source>
+        <translation>Failed to synchronise the device time!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败！</source>
+        <translation>Failed to read the channel information!</translation>
+    </message>
+    <message>
+        <source>采集间隔最小需要设置为：</source>
+        <translation>The scan interval must be at least: </translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Device connection failed!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Channel set-up failed, please close and retry!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败,请退出重试!</source>
+        <translation>Failed to read channel data, please close and retry!</translation>
+    </message>
+    <message>
+        <source>通道数不匹配！</source>
+        <translation>Channel count does not match!</translation>
+    </message>
+</context>
+<context>
+    <name>AcquisitionSet</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>采集器设置</source>
+        <translation>Logger settings</translation>
+    </message>
+    <message>
+        <source>设备连接</source>
+        <translation>Device connection</translation>
+    </message>
+    <message>
+        <source>波特率测试</source>
+        <translation>Baud rate test</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>设备设置</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>硬件版本：</source>
+        <translation>Hardware version:</translation>
+    </message>
+    <message>
+        <source>模块地址：</source>
+        <translation>Module address:</translation>
+    </message>
+    <message>
+        <source>串口波特率：</source>
+        <translation>Serial baud rate:</translation>
+    </message>
+    <message>
+        <source>子网掩码：</source>
+        <translation>Subnet mask:</translation>
+    </message>
+    <message>
+        <source>端口地址：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>滤波次数：</source>
+        <translation>Filter count:</translation>
+    </message>
+    <message>
+        <source>请先连接设备！</source>
+        <translation>Please connect the device first!</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>Reading settings, please wait...</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>Device connected!</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Device connection failed, please close and retry!</translation>
+    </message>
+    <message>
+        <source>数据获取失败,请退出重试!</source>
+        <translation>Failed to read data, please close and retry!</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>设备断开失败,请退出重试！</source>
+        <translation>Failed to disconnect the device, please close and retry!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Set successfully!</translation>
+    </message>
+    <message>
+        <source>测试中，请稍等...</source>
+        <translation>Testing, please wait...</translation>
+    </message>
+    <message>
+        <source>测试失败！</source>
+        <translation>Test failed!</translation>
+    </message>
+    <message>
+        <source>断开</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>测试成功。</source>
+        <translation>Test succeeded.</translation>
+    </message>
+    <message>
+        <source>请先关闭设备！</source>
+        <translation>Please disconnect the device first!</translation>
+    </message>
+</context>
+<context>
+    <name>AcquisitionTemp</name>
+    <message>
+        <source>通道确认</source>
+        <translation>Channel confirmation</translation>
+    </message>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>数据</source>
+        <translation>Data</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigAdd</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>通道信息</source>
+        <translation>Channel information</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>Channel configuration</translation>
+    </message>
+    <message>
+        <source>通道个数：</source>
+        <translation>Channels:</translation>
+    </message>
+    <message>
+        <source>通道设置</source>
+        <translation>Channel set-up</translation>
+    </message>
+    <message>
+        <source>参数设置</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch settings</translation>
+    </message>
+    <message>
+        <source>参数记录</source>
+        <translation>Parameter sets</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Deselect all</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>未检测到需要设置的通道！</source>
+        <translation>No channel to set!</translation>
+    </message>
+    <message>
+        <source>通道编号需要递增！</source>
+        <translation>Channel numbers must rise!</translation>
+    </message>
+    <message>
+        <source>:没有此类型！</source>
+        <translation>: type not offered!</translation>
+    </message>
+    <message>
+        <source>:没有此功能！</source>
+        <translation>: function not offered!</translation>
+    </message>
+    <message>
+        <source>:没有此线制！</source>
+        <translation>: wiring not offered!</translation>
+    </message>
+    <message>
+        <source>:没有此单位！</source>
+        <translation>: unit not offered!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Parameters set successfully!</translation>
+    </message>
+    <message>
+        <source>通道个数已改变，需要先设置再进行下一步！</source>
+        <translation>The channel count changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>通道编号已改变，需要先设置再进行下一步！</source>
+        <translation>A channel number changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>通道类型已改变，需要先设置再进行下一步！</source>
+        <translation>A channel type changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>通道功能已改变，需要先设置再进行下一步！</source>
+        <translation>A channel function changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>通道线制已改变，需要先设置再进行下一步！</source>
+        <translation>A channel wiring changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>通道单位已改变，需要先设置再进行下一步！</source>
+        <translation>A channel unit changed; set it before going on!</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>Communicating with the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigBatch</name>
+    <message>
+        <source>批量设置</source>
+        <translation>Batch settings</translation>
+    </message>
+    <message>
+        <source>通道类型：</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>通道功能：</source>
+        <translation>Function:</translation>
+    </message>
+    <message>
+        <source>接线线制：</source>
+        <translation>Wiring:</translation>
+    </message>
+    <message>
+        <source>单位：</source>
+        <translation>Unit:</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigDisplay</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>通道数据</source>
+        <translation>Channel data</translation>
+    </message>
+    <message>
+        <source>通道数据：</source>
+        <translation>Channel data:</translation>
+    </message>
+    <message>
+        <source>导出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>单位</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的数据！</source>
+        <translation>Please select the data to delete first!</translation>
+    </message>
+    <message>
+        <source>：是否删除?</source>
+        <translation>: delete?</translation>
+    </message>
+    <message>
+        <source>删除数据失败！</source>
+        <translation>Failed to delete the data!</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>数据格式异常!</source>
+        <translation>Data format error!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Failed to save the data!</translation>
+    </message>
+    <message>
+        <source>参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>数据导出成功!</source>
+        <translation>Data exported!</translation>
+    </message>
+    <message>
+        <source>数据导出失败!</source>
+        <translation>Data export failed!</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Writing settings, please wait...</translation>
+    </message>
+    <message>
+        <source>参数设置成功！</source>
+        <translation>Parameters set successfully!</translation>
+    </message>
+    <message>
+        <source>参数设置失败！</source>
+        <translation>Failed to set the parameters!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelConfigSet</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>通道设置</source>
+        <translation>Channel set-up</translation>
+    </message>
+    <message>
+        <source>通道参数设置</source>
+        <translation>Channel parameters</translation>
+    </message>
+    <message>
+        <source>参数导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>参数保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>获取参数</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>设置参数</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>获取参数中...</source>
+        <translation>Reading parameters...</translation>
+    </message>
+    <message>
+        <source>获取参数失败！</source>
+        <translation>Failed to read the parameters!</translation>
+    </message>
+    <message>
+        <source>获取参数成功！</source>
+        <translation>Parameters read!</translation>
+    </message>
+    <message>
+        <source>请检查输入的参数是否合规！</source>
+        <translation>Please check the parameters entered!</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>修改参数后会影响通道精度，是否确定需要修改通道参数？</source>
+        <translation>Changing the parameters affects the channel accuracy. Change them?</translation>
+    </message>
+    <message>
+        <source>设置参数失败！</source>
+        <translation>Failed to write the parameters!</translation>
+    </message>
+    <message>
+        <source>设置成功！</source>
+        <translation>Set successfully!</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Parameter2参数需要相同！</source>
+        <translation>Parameter2 must be the same on every channel!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Failed to save the data!</translation>
+    </message>
+    <message>
+        <source>设备通信中，请稍等！</source>
+        <translation>Communicating with the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSets</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>Channel data name:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>项目名称中不能有换行符!</source>
+        <translation>The name must not contain a line break!</translation>
+    </message>
 </context>
 <context>
     <name>CollectionModbus</name>

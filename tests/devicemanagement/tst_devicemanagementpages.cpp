@@ -1,6 +1,7 @@
 // Pages 1 and 2 in the main window: registered by the library's one call, built and destroyed at
 // every switch with their drivers, and the supported-models choice reaching the device page.
 #include "AcquisitionDevice.h"
+#include "AcquisitionSet.h"
 #include "DeviceManagementPages.h"
 #include "DevicePageRig.h"
 #include "Halvex.h"
@@ -39,7 +40,8 @@ int threadCount()
 
 void show(Halvex &window, int page)
 {
-    const char *buttons[] = {"toolButton_SystemSet", "toolButton_DeviceSupport", "toolButton_DeviceManage"};
+    const char *buttons[] = {"toolButton_SystemSet", "toolButton_DeviceSupport", "toolButton_DeviceManage",
+                             "toolButton_DeviceSet"};
     window.findChild<QToolButton *>(QString::fromLatin1(buttons[page]))->click();
     QCOMPARE(window.currentPage(), page);
 }
@@ -101,6 +103,20 @@ private slots:
         }
         show(window, 0);
         // The transport threads end while their drivers are deleted; give the system a moment.
+        QTRY_VERIFY(threadCount() <= threads - 1);
+        QVERIFY(m_prompt->shown.isEmpty());
+    }
+
+    void settingsPageLeavesNoDriverBehind()
+    {
+        Halvex window;
+        const int threads = threadCount();
+        for (int round = 0; round < 5; ++round) {
+            show(window, 3);
+            QVERIFY(qobject_cast<AcquisitionSet *>(window.currentPageWidget()));
+            show(window, 2);
+        }
+        show(window, 0);
         QTRY_VERIFY(threadCount() <= threads - 1);
         QVERIFY(m_prompt->shown.isEmpty());
     }

@@ -1,0 +1,451 @@
+#include "ChannelConfigAdd.h"
+
+#include "ChannelConfigBatch.h"
+#include "ChannelConfigDisplay.h"
+#include "ChannelConfigSet.h"
+#include "DeviceWorker.h"
+#include "Prompt.h"
+#include "QTableWidgetL.h"
+#include "QWaiting.h"
+#include "Struct_System.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { StateColumn, IndexColumn, NumberColumn, TypeColumn, RangeColumn, WireColumn, UnitColumn, ColumnCount };
+
+} // namespace
+
+ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
+    : QDialog(parent), NoticeTitle(tr("提示")), WarningTitle(tr("警告"))
+{
+    setObjectName(QStringLiteral("ChannelConfigAdd"));
+    setWindowTitle(tr("通道信息"));
+    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
+    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
+    resize(649, 512);
+
+    auto *group = new QGroupBox(tr("通道配置"), this);
+    auto button = [group](const char *name, const QString &text) {
+        auto *made = new QPushButton(text, group);
+        made->setObjectName(QString::fromLatin1(name));
+        return made;
+    };
+    label_Number = new QLabel(tr("通道个数："), group);
+    label_Number->setObjectName(QStringLiteral("label_Number"));
+    comboBox_Number = new QComboBox(group);
+    comboBox_Number->setObjectName(QStringLiteral("comboBox_Number"));
+    tableWidget = new QTableWidgetL(group);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    pushButton_TypeSet = button("pushButton_TypeSet", tr("通道设置"));
+    pushButton_Set = button("pushButton_Set", tr("参数设置"));
+    pushButton_All = button("pushButton_All", tr("全选"));
+    pushButton_Batch = button("pushButton_Batch", tr("批量设置"));
+    pushButton_Data = button("pushButton_Data", tr("参数记录"));
+    pushButton_Next = button("pushButton_Next", tr("下一步"));
+
+    auto *numberRow = new QHBoxLayout;
+    numberRow->addWidget(label_Number);
+    numberRow->addWidget(comboBox_Number, 1);
+    auto *setRow = new QHBoxLayout;
+    setRow->addWidget(pushButton_TypeSet);
+    setRow->addWidget(pushButton_Set);
+    auto *lastRow = new QHBoxLayout;
+    lastRow->addWidget(pushButton_All);
+    lastRow->addWidget(pushButton_Batch);
+    lastRow->addWidget(pushButton_Data);
+    lastRow->addStretch();
+    lastRow->addWidget(pushButton_Next);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(numberRow);
+    groupLayout->addWidget(tableWidget);
+    groupLayout->addLayout(setRow);
+    groupLayout->addLayout(lastRow);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    InitTable();
+
+    connect(comboBox_Number, qOverload<const QString &>(&QComboBox::activated), this,
+            &ChannelConfigAdd::ChannelNum_clicked);
+    connect(tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigAdd::tw_cellClicked);
+    connect(pushButton_TypeSet, &QPushButton::clicked, this, &ChannelConfigAdd::TypeSet_clicked);
+    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigAdd::Set_clicked);
+    connect(pushButton_All, &QPushButton::clicked, this, &ChannelConfigAdd::All_clicked);
+    connect(pushButton_Batch, &QPushButton::clicked, this, &ChannelConfigAdd::Batch_clicked);
+    connect(pushButton_Data, &QPushButton::clicked, this, &ChannelConfigAdd::Data_clicked);
+    connect(pushButton_Next, &QPushButton::clicked, this, &ChannelConfigAdd::Next_clicked);
+    connect(this, &ChannelConfigAdd::SetChsnnel_signals, this, &ChannelConfigAdd::SetChsnnel_slots);
+}
+
+ChannelConfigAdd::~ChannelConfigAdd()
+{
+    waitForDeviceWorker(Worker);
+}
+
+void ChannelConfigAdd::InitTable()
+{
+    tableWidget->setColumnCount(ColumnCount);
+    tableWidget->setHorizontalHeaderLabels(
+        {tr("状态"), tr("序号"), tr("通道编号"), tr("通道类型"), tr("通道功能"), tr("接线线制"), tr("单位")});
+    tableWidget->verticalHeader()->setVisible(false);
+    tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ChannelConfigAdd::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
+                                 const QList<Struct_Channel> &channels)
+{
+    Driver = driver;
+    Settings = settings;
+    Device = device;
+    DeviceChannels = channels;
+    // A driver whose number list is shorter than its count could not name the extra channels.
+    const int count = qMin(Driver->GetChannelCount(), Driver->GetChannelNumbers().size());
+    comboBox_Number->clear();
+    for (int i = 0; i <= count; ++i)
+        comboBox_Number->addItem(QString::number(i));
+    comboBox_Number->setCurrentText(QString::number(DeviceChannels.size()));
+    fillRows(DeviceChannels);
+    if (Settings) {
+        for (QWidget *widget : {static_cast<QWidget *>(label_Number), static_cast<QWidget *>(comboBox_Number),
+                                static_cast<QWidget *>(pushButton_TypeSet), static_cast<QWidget *>(pushButton_All),
+                                static_cast<QWidget *>(pushButton_Batch)})
+            widget->setVisible(Settings->Switch_ChannelTypeSet);
+        pushButton_Set->setVisible(Settings->Switch_ChannelParameterSet);
+        pushButton_Data->setVisible(Settings->Switch_ChannelConfig);
+    }
+}
+
+void ChannelConfigAdd::addRow(int row, const Struct_Channel &channel)
+{
+    tableWidget->insertRow(row);
+    tableWidget->SetCheckBox(row, StateColumn, false, true);
+    tableWidget->SetItem(row, IndexColumn, QString::number(row + 1), false);
+    tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
+    tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
+    tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
+    tableWidget->SetItem(row, WireColumn, Tool::KeyToText(channel.Wire), false);
+    tableWidget->SetItem(row, UnitColumn, channel.Unit, false);
+}
+
+void ChannelConfigAdd::fillRows(const QList<Struct_Channel> &channels)
+{
+    tableWidget->setRowCount(0);
+    for (int row = 0; row < channels.size(); ++row)
+        addRow(row, channels.at(row));
+    tableWidget->resizeColumnsToContents();
+}
+
+QString ChannelConfigAdd::cellText(int row, int column) const
+{
+    const QTableWidgetItem *item = tableWidget->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void ChannelConfigAdd::setCell(int row, int column, const QString &text)
+{
+    if (QTableWidgetItem *item = tableWidget->item(row, column))
+        item->setText(text);
+    else
+        tableWidget->SetItem(row, column, text, false);
+}
+
+void ChannelConfigAdd::ChannelNum_clicked(const QString &count)
+{
+    CommitEdit();
+    tableWidget->setRowCount(0);
+    const QStringList numbers = Driver->GetChannelNumbers();
+    const int rows = qMin(count.toInt(), numbers.size());
+    for (int i = 0; i < rows; ++i) {
+        Struct_Channel channel;
+        channel.Number = numbers.at(i).toUInt();
+        channel.Type = Driver->GetTypeList(int(channel.Number)).value(0);
+        channel.Range = Driver->GetFunctionList(channel.Type).value(0);
+        channel.Wire = Driver->GetWireList(channel.Type).value(0);
+        channel.Unit = Driver->GetUnitList(channel.Type).value(0);
+        addRow(i, channel);
+    }
+    tableWidget->resizeColumnsToContents();
+}
+
+void ChannelConfigAdd::tw_cellClicked(int row, int column)
+{
+    CommitEdit();
+    EditRow = row;
+    EditColumn = column;
+    const QString type = Tool::TextToKey(cellText(row, TypeColumn));
+    QStringList choices;
+    switch (column) {
+    case NumberColumn:
+        choices = Driver->GetChannelNumbers();
+        break;
+    case TypeColumn:
+        choices = Tool::TranslateList(Driver->GetTypeList(cellText(row, NumberColumn).toInt()));
+        break;
+    case RangeColumn:
+        choices = Tool::TranslateList(Driver->GetFunctionList(type));
+        break;
+    case WireColumn:
+        choices = Tool::TranslateList(Driver->GetWireList(type));
+        break;
+    case UnitColumn:
+        choices = Driver->GetUnitList(type);
+        break;
+    default:
+        return;
+    }
+    tableWidget->SetComboBox(row, column, choices);
+}
+
+void ChannelConfigAdd::CommitEdit()
+{
+    tableWidget->CloseEditor(-1, -1);
+    const int row = EditRow;
+    const int column = EditColumn;
+    EditRow = EditColumn = -1;
+    if (row < 0 || row >= tableWidget->rowCount())
+        return;
+    if (column == NumberColumn) {
+        const QStringList numbers = Driver->GetChannelNumbers();
+        int position = numbers.indexOf(cellText(row, NumberColumn));
+        for (int r = row; r < tableWidget->rowCount() && position >= 0 && position < numbers.size();
+             ++r, ++position) {
+            const QString number = numbers.at(position);
+            setCell(r, NumberColumn, number);
+            const QStringList types = Driver->GetTypeList(number.toInt());
+            if (!types.contains(Tool::TextToKey(cellText(r, TypeColumn))) && !types.isEmpty()) {
+                setCell(r, TypeColumn, Tool::KeyToText(types.first()));
+                UpdateRowForType(r, types.first());
+            }
+        }
+    } else if (column == TypeColumn) {
+        UpdateRowForType(row, Tool::TextToKey(cellText(row, TypeColumn)));
+    }
+    tableWidget->resizeColumnsToContents();
+}
+
+void ChannelConfigAdd::UpdateRowForType(int row, const QString &type)
+{
+    const QStringList functions = Driver->GetFunctionList(type);
+    if (!functions.contains(Tool::TextToKey(cellText(row, RangeColumn))))
+        setCell(row, RangeColumn, Tool::KeyToText(functions.value(0)));
+    const QStringList wires = Driver->GetWireList(type);
+    if (!wires.contains(Tool::TextToKey(cellText(row, WireColumn))))
+        setCell(row, WireColumn, Tool::KeyToText(wires.value(0)));
+    const QStringList units = Driver->GetUnitList(type);
+    if (!units.contains(cellText(row, UnitColumn)))
+        setCell(row, UnitColumn, units.value(0));
+}
+
+void ChannelConfigAdd::All_clicked()
+{
+    const bool tick = pushButton_All->text() == tr("全选");
+    pushButton_All->setText(tick ? tr("取消全选") : tr("全选"));
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        if (QWidget *cell = tableWidget->cellWidget(row, StateColumn)) {
+            if (auto *box = cell->findChild<QCheckBox *>())
+                box->setChecked(tick);
+        }
+    }
+}
+
+void ChannelConfigAdd::Batch_clicked()
+{
+    CommitEdit();
+    QList<int> rows;
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        const QWidget *cell = tableWidget->cellWidget(row, StateColumn);
+        const QCheckBox *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
+        if (box && box->isChecked())
+            rows << row;
+    }
+    if (rows.isEmpty()) {
+        Prompt::instance().warning(this, WarningTitle, tr("请先选择通道！"));
+        return;
+    }
+    ChannelConfigBatch batch;
+    batch.SetDevice(Driver, cellText(rows.first(), NumberColumn).toUInt());
+    if (Prompt::instance().runDialog(&batch) != QDialog::Accepted)
+        return;
+    QString type, function, wiring, unit;
+    batch.GetSettings(type, function, wiring, unit);
+    ApplyBatch(rows, type, function, wiring, unit);
+}
+
+void ChannelConfigAdd::ApplyBatch(const QList<int> &rows, const QString &type, const QString &function,
+                                  const QString &wiring, const QString &unit)
+{
+    for (int row : rows) {
+        if (!Driver->GetTypeList(cellText(row, NumberColumn).toInt()).contains(type))
+            continue;
+        setCell(row, TypeColumn, Tool::KeyToText(type));
+        if (!Driver->GetFunctionList(type).contains(function))
+            continue;
+        setCell(row, RangeColumn, Tool::KeyToText(function));
+        if (!Driver->GetWireList(type).contains(wiring))
+            continue;
+        setCell(row, WireColumn, Tool::KeyToText(wiring));
+        if (Driver->GetUnitList(type).contains(unit))
+            setCell(row, UnitColumn, unit);
+    }
+    tableWidget->resizeColumnsToContents();
+}
+
+QList<Struct_Channel> ChannelConfigAdd::readRows() const
+{
+    QList<Struct_Channel> channels;
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        Struct_Channel channel;
+        channel.Number = cellText(row, NumberColumn).toUInt();
+        channel.Type = Tool::TextToKey(cellText(row, TypeColumn));
+        channel.Range = Tool::TextToKey(cellText(row, RangeColumn));
+        channel.Wire = Tool::TextToKey(cellText(row, WireColumn));
+        channel.Unit = cellText(row, UnitColumn);
+        channels << channel;
+    }
+    return channels;
+}
+
+void ChannelConfigAdd::TypeSet_clicked()
+{
+    CommitEdit();
+    const QList<Struct_Channel> channels = readRows();
+    if (channels.isEmpty()) {
+        Prompt::instance().warning(this, WarningTitle, tr("未检测到需要设置的通道！"));
+        return;
+    }
+    for (int i = 1; i < channels.size(); ++i) {
+        if (channels.at(i).Number <= channels.at(i - 1).Number) {
+            Prompt::instance().warning(this, WarningTitle, tr("通道编号需要递增！"));
+            return;
+        }
+    }
+    for (const Struct_Channel &channel : channels) {
+        QString refusal;
+        if (!Driver->GetTypeList(int(channel.Number)).contains(channel.Type))
+            refusal = tr(":没有此类型！");
+        else if (!Driver->GetFunctionList(channel.Type).contains(channel.Range))
+            refusal = tr(":没有此功能！");
+        else if (!Driver->GetWireList(channel.Type).contains(channel.Wire))
+            refusal = tr(":没有此线制！");
+        else if (!Driver->GetUnitList(channel.Type).contains(channel.Unit))
+            refusal = tr(":没有此单位！");
+        if (!refusal.isEmpty()) {
+            Prompt::instance().warning(this, WarningTitle, QString::number(channel.Number) + refusal);
+            return;
+        }
+    }
+    BusyDialog = new QWaiting(this);
+    BusyDialog->SetText(tr("参数设置中，请稍等..."));
+    BusyDialog->show();
+    PendingChannels = channels;
+    startDeviceWorker(Worker, [this] { therad_Set(); });
+}
+
+void ChannelConfigAdd::therad_Set()
+{
+    QString message = tr("参数设置成功！");
+    QString identity;
+    if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
+        message = identity;
+    } else {
+        // The driver's reason counts only when it refused: some drivers clear the text on success.
+        QString refusal;
+        if (Driver->SetChannel(PendingChannels, refusal)) {
+            DeviceChannels = PendingChannels;
+            rebuildRecordChannels();
+        } else {
+            message = refusal;
+        }
+    }
+    Driver->Close();
+    emit SetChsnnel_signals(message, identity);
+}
+
+void ChannelConfigAdd::SetChsnnel_slots(QString message, QString)
+{
+    delete BusyDialog;
+    BusyDialog = nullptr;
+    Prompt::instance().information(this, NoticeTitle, message);
+}
+
+bool ChannelConfigAdd::matchesLogger()
+{
+    CommitEdit();
+    const QList<Struct_Channel> channels = readRows();
+    QString difference;
+    if (channels.size() != DeviceChannels.size())
+        difference = tr("通道个数已改变，需要先设置再进行下一步！");
+    for (int i = 0; difference.isEmpty() && i < channels.size(); ++i) {
+        const Struct_Channel &shown = channels.at(i);
+        const Struct_Channel &held = DeviceChannels.at(i);
+        if (shown.Number != held.Number)
+            difference = tr("通道编号已改变，需要先设置再进行下一步！");
+        else if (shown.Type != held.Type)
+            difference = tr("通道类型已改变，需要先设置再进行下一步！");
+        else if (shown.Range != held.Range)
+            difference = tr("通道功能已改变，需要先设置再进行下一步！");
+        else if (shown.Wire != held.Wire)
+            difference = tr("通道线制已改变，需要先设置再进行下一步！");
+        else if (shown.Unit != held.Unit)
+            difference = tr("通道单位已改变，需要先设置再进行下一步！");
+    }
+    if (difference.isEmpty())
+        return true;
+    Prompt::instance().warning(this, WarningTitle, difference);
+    return false;
+}
+
+void ChannelConfigAdd::Next_clicked()
+{
+    if (matchesLogger())
+        accept();
+}
+
+void ChannelConfigAdd::Set_clicked()
+{
+    if (!matchesLogger())
+        return;
+    ChannelConfigSet editor;
+    editor.SetDevice(Settings, Driver, Device, DeviceChannels);
+    Prompt::instance().runDialog(&editor);
+}
+
+void ChannelConfigAdd::Data_clicked()
+{
+    ChannelConfigDisplay sets;
+    sets.SetDevice(Device, DeviceChannels);
+    Prompt::instance().runDialog(&sets);
+    DeviceChannels = sets.GetChannels();
+    // A set written there is what the logger holds now: the record follows it, so that the device
+    // is stored with the channels it will be read with.
+    rebuildRecordChannels();
+    fillRows(DeviceChannels);
+}
+
+void ChannelConfigAdd::rebuildRecordChannels()
+{
+    Device.CHSerial.clear();
+    Device.CHUnit.clear();
+    for (const Struct_Channel &channel : qAsConst(DeviceChannels)) {
+        Device.CHSerial << QString::number(channel.Number);
+        Device.CHUnit << channel.Unit;
+    }
+}
+
+void ChannelConfigAdd::reject()
+{
+    if (BusyDialog) {
+        Prompt::instance().information(this, NoticeTitle, tr("设备通信中，请稍等！"));
+        return;
+    }
+    QDialog::reject();
+}

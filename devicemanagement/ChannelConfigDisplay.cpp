@@ -1,0 +1,338 @@
+#include "ChannelConfigDisplay.h"
+
+#include "ChannelSets.h"
+#include "CollectionRegistry.h"
+#include "DeviceWorker.h"
+#include "Prompt.h"
+#include "QWaiting.h"
+#include "XlsxBook.h"
+#include "XlsxSheet.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const int FirstChannelRow = 4;
+const int MaxChannelRows = 200;
+const int ColumnCount = 16; // A to P
+// The coefficient columns of the file (F to N) that the logger takes as numbers.
+const int FirstNumberColumn = 6;
+const int LastNumberColumn = 14;
+
+const char *const FixedHeaders[] = {"A/B0", "B/B1", "C/B2", "D/B3", "R0", "A4", "B4",
+                                    "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
+
+double numberOrZero(const QString &text)
+{
+    return text.toDouble();
+}
+
+} // namespace
+
+ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
+    : QDialog(parent), NoticeTitle(tr("提示"))
+{
+    setObjectName(QStringLiteral("ChannelConfigDisplayClass"));
+    setWindowTitle(tr("通道数据"));
+    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
+    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
+    resize(773, 493);
+
+    auto *group = new QGroupBox(tr("通道数据"), this);
+    auto *label = new QLabel(tr("通道数据："), group);
+    label->setObjectName(QStringLiteral("label_Name"));
+    comboBox_Name = new QComboBox(group);
+    comboBox_Name->setObjectName(QStringLiteral("comboBox_Name"));
+    tableWidget = new QTableWidget(group);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    pushButton_Out = new QPushButton(tr("导出"), group);
+    pushButton_Out->setObjectName(QStringLiteral("pushButton_Out"));
+    pushButton_Import = new QPushButton(tr("导入"), group);
+    pushButton_Import->setObjectName(QStringLiteral("pushButton_Import"));
+    pushButton_Delete = new QPushButton(tr("删除"), group);
+    pushButton_Delete->setObjectName(QStringLiteral("pushButton_Delete"));
+    pushButton_Set = new QPushButton(tr("设置"), group);
+    pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
+
+    auto *nameRow = new QHBoxLayout;
+    nameRow->addWidget(label);
+    nameRow->addWidget(comboBox_Name, 1);
+    auto *buttonRow = new QHBoxLayout;
+    for (QPushButton *button : {pushButton_Out, pushButton_Import, pushButton_Delete, pushButton_Set})
+        buttonRow->addWidget(button);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addLayout(nameRow);
+    groupLayout->addWidget(tableWidget);
+    groupLayout->addLayout(buttonRow);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+
+    QStringList headers{tr("序号"), tr("通道号"), tr("类型"), tr("功能"), tr("线制"), tr("单位")};
+    for (const char *header : FixedHeaders)
+        headers << QString::fromLatin1(header);
+    tableWidget->setColumnCount(headers.size());
+    tableWidget->setHorizontalHeaderLabels(headers);
+    tableWidget->verticalHeader()->setVisible(false);
+    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    connect(comboBox_Name, qOverload<int>(&QComboBox::activated), this, &ChannelConfigDisplay::Name_clicked);
+    connect(pushButton_Out, &QPushButton::clicked, this, &ChannelConfigDisplay::Out_clicked);
+    connect(pushButton_Import, &QPushButton::clicked, this, &ChannelConfigDisplay::Import_clicked);
+    connect(pushButton_Delete, &QPushButton::clicked, this, &ChannelConfigDisplay::Delete_clicked);
+    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigDisplay::Set_clicked);
+    connect(this, &ChannelConfigDisplay::SetChannel_signals, this, &ChannelConfigDisplay::SetChannel_slots);
+}
+
+ChannelConfigDisplay::~ChannelConfigDisplay()
+{
+    waitForDeviceWorker(Worker);
+    delete Driver;
+}
+
+void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
+{
+    Device = device;
+    Channels = channels;
+    delete Driver;
+    Driver = CreateCollection(device.Model);
+    LoadSets();
+}
+
+void ChannelConfigDisplay::LoadSets()
+{
+    comboBox_Name->clear();
+    tableWidget->setRowCount(0);
+    QList<Tool::Struct_ChannelData> stored;
+    Tool::getChannelData(stored, Device.Model);
+    Sets.clear();
+    for (auto set = stored.crbegin(); set != stored.crend(); ++set)
+        Sets.append(*set);
+    for (const Tool::Struct_ChannelData &set : qAsConst(Sets))
+        comboBox_Name->addItem(QStringLiteral("%1 %2CH").arg(set.Name).arg(set.Number.size()));
+    SelectedSet = -1;
+    if (!Sets.isEmpty())
+        ShowSet(0);
+}
+
+void ChannelConfigDisplay::Name_clicked(int index)
+{
+    ShowSet(index);
+}
+
+void ChannelConfigDisplay::ShowSet(int index)
+{
+    if (index < 0 || index >= Sets.size())
+        return;
+    SelectedSet = index;
+    const Tool::Struct_ChannelData &set = Sets.at(index);
+    tableWidget->setRowCount(0);
+    tableWidget->setRowCount(set.Number.size());
+    for (int row = 0; row < set.Number.size(); ++row) {
+        auto at = [&set, row](ChannelDataList list) { return (set.*list).value(row); };
+        const QString cells[] = {
+            QString::number(row + 1),
+            at(&Tool::Struct_ChannelData::Number),
+            Tool::KeyToText(at(&Tool::Struct_ChannelData::Type)),
+            at(&Tool::Struct_ChannelData::Range),
+            Tool::KeyToText(at(&Tool::Struct_ChannelData::Wire)),
+            at(&Tool::Struct_ChannelData::Unit),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::A)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::B)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::C)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::D)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::R0)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::A4)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::B4)), 'E', 5),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::Offset_M)), 'f', 2),
+            QString::number(numberOrZero(at(&Tool::Struct_ChannelData::Offset_B)), 'f', 2),
+            Tool::KeyToText(at(&Tool::Struct_ChannelData::Parameter1)),
+            Tool::KeyToText(at(&Tool::Struct_ChannelData::Parameter2)),
+        };
+        for (int column = 0; column < tableWidget->columnCount(); ++column)
+            tableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
+    }
+    tableWidget->resizeColumnsToContents();
+}
+
+void ChannelConfigDisplay::Delete_clicked()
+{
+    if (SelectedSet < 0) {
+        Prompt::instance().information(this, NoticeTitle, tr("请先选择需要删除的数据！"));
+        return;
+    }
+    const QString name = Sets.at(SelectedSet).Name;
+    if (!Prompt::instance().question(this, NoticeTitle, name + tr("：是否删除?")))
+        return;
+    if (!Tool::deleteChannelData(name)) {
+        Prompt::instance().information(this, NoticeTitle, tr("删除数据失败！"));
+        return;
+    }
+    LoadSets();
+}
+
+bool ChannelConfigDisplay::ReadXlsx(const XlsxSheet &sheet, Tool::Struct_ChannelData &set) const
+{
+    set = Tool::Struct_ChannelData();
+    // A file written under the other language still names its first column in the source text.
+    const QString header = sheet.read(3, 1);
+    if (sheet.read(2, 1) != Device.Model || (header != tr("通道号") && header != QStringLiteral("通道号")))
+        return false;
+    quint32 previous = 0;
+    for (int row = FirstChannelRow; row < FirstChannelRow + MaxChannelRows; ++row) {
+        const QString number = sheet.read(row, 1);
+        if (number.isEmpty())
+            break;
+        // Channel lists run in rising order of number everywhere; the store joins a list's
+        // entries with commas, so a comma inside a value would shift every later channel.
+        bool whole = false;
+        const quint32 value = number.toUInt(&whole, 10);
+        if (!whole || value < 1 || value <= previous)
+            return false;
+        previous = value;
+        for (int column = 1; column <= ColumnCount; ++column) {
+            const QString text = sheet.read(row, column);
+            if (text.isEmpty() || text.contains(QLatin1Char(',')))
+                return false;
+            bool numeric = true;
+            if (column >= FirstNumberColumn && column <= LastNumberColumn)
+                text.toDouble(&numeric);
+            if (!numeric)
+                return false;
+            (set.*ChannelDataColumns[column - 1]).append(text);
+        }
+    }
+    return !set.Number.isEmpty();
+}
+
+void ChannelConfigDisplay::Import_clicked()
+{
+    const QString path = Prompt::instance().openFileName(this, tr("选择文件"), QStringLiteral("./"),
+                                                         QStringLiteral("Text files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    XlsxSheet sheet;
+    Tool::Struct_ChannelData set;
+    if (!sheet.load(path) || !ReadXlsx(sheet, set)) {
+        Prompt::instance().information(this, NoticeTitle, tr("数据格式异常!"));
+        return;
+    }
+    if (!AskChannelSetName(this, set.Name))
+        return;
+    set.Mode = Device.Model;
+    if (!Tool::addChannelData(set))
+        Prompt::instance().information(this, NoticeTitle, tr("数据保存失败！"));
+    LoadSets();
+}
+
+bool ChannelConfigDisplay::writeXlsx(const Tool::Struct_ChannelData &set, const QString &path) const
+{
+    XlsxBook book;
+    if (!book.create(path))
+        return false;
+    XlsxStyle centred;
+    centred.centred = true;
+    const XlsxBook::Format title = book.addFormat(centred);
+    bool written = book.addSheet(tr("参数")) && book.writeMerged(1, 1, ColumnCount, set.Name, title) &&
+                   book.writeMerged(2, 1, ColumnCount, set.Mode, title);
+    QStringList header{tr("通道号"), tr("类型"), tr("功能"), tr("线制"), tr("单位")};
+    for (const char *fixed : FixedHeaders)
+        header << QString::fromLatin1(fixed);
+    for (int column = 1; written && column <= ColumnCount; ++column)
+        written = book.writeText(3, column, header.at(column - 1), nullptr);
+    for (int channel = 0; written && channel < set.Number.size(); ++channel) {
+        for (int column = 1; written && column <= ColumnCount; ++column) {
+            const QString text = (set.*ChannelDataColumns[column - 1]).value(channel);
+            // An empty text writes no cell: such a file is refused on import, as it should be.
+            if (!text.isEmpty())
+                written = book.writeText(FirstChannelRow + channel, column, text, nullptr);
+        }
+    }
+    return written && book.save();
+}
+
+void ChannelConfigDisplay::Out_clicked()
+{
+    if (SelectedSet < 0)
+        return;
+    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
+                                                         QStringLiteral("Text Files (*.xlsx)"));
+    if (path.isEmpty())
+        return;
+    Prompt::instance().information(this, NoticeTitle,
+                                   writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
+}
+
+void ChannelConfigDisplay::Set_clicked()
+{
+    if (SelectedSet < 0 || !Driver)
+        return;
+    pushButton_Set->setEnabled(false);
+    BusyDialog = new QWaiting(this);
+    BusyDialog->SetText(tr("参数设置中，请稍等..."));
+    BusyDialog->show();
+    startDeviceWorker(Worker, [this] { therad_Set(); });
+}
+
+void ChannelConfigDisplay::therad_Set()
+{
+    QString message = tr("参数设置成功！");
+    QString identity;
+    bool ok = true;
+    const Tool::Struct_ChannelData &set = Sets.at(SelectedSet);
+    QList<Struct_Channel> channels;
+    for (int i = 0; i < set.Number.size(); ++i) {
+        Struct_Channel channel;
+        channel.Number = set.Number.value(i).toUInt();
+        channel.Type = set.Type.value(i);
+        channel.Range = set.Range.value(i);
+        channel.Wire = set.Wire.value(i);
+        channel.Unit = set.Unit.value(i);
+        channel.A = set.A.value(i);
+        channel.B = set.B.value(i);
+        channel.C = set.C.value(i);
+        channel.D = set.D.value(i);
+        channel.R0 = set.R0.value(i);
+        channel.A4 = set.A4.value(i);
+        channel.B4 = set.B4.value(i);
+        channel.Offset_M = set.Offset_M.value(i).toFloat();
+        channel.Offset_B = set.Offset_B.value(i).toFloat();
+        channel.Parameter1 = set.Parameter1.value(i);
+        channel.Parameter2 = set.Parameter2.value(i);
+        channels.append(channel);
+    }
+    if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
+        ok = false;
+        message = identity;
+    } else if (QString refusal; !Driver->SetChannel(channels, refusal)) {
+        // The driver's reason counts only when it refused: some drivers clear the text on success.
+        ok = false;
+        message = refusal;
+    } else {
+        for (const Struct_Channel &channel : qAsConst(channels)) {
+            if (!Driver->SetCoefficient(channel)) {
+                ok = false;
+                message = tr("参数设置失败！");
+                break;
+            }
+        }
+        // The logger holds this set-up now, also when a coefficient was refused.
+        Channels = channels;
+    }
+    Driver->Close();
+    emit SetChannel_signals(ok, message);
+}
+
+void ChannelConfigDisplay::SetChannel_slots(bool, QString message)
+{
+    pushButton_Set->setEnabled(true);
+    delete BusyDialog;
+    BusyDialog = nullptr;
+    Prompt::instance().information(this, NoticeTitle, message);
+}

@@ -1,0 +1,437 @@
+#include "ChannelConfigSet.h"
+
+#include "ChannelSets.h"
+#include "DeviceWorker.h"
+#include "Prompt.h"
+#include "QTableWidgetL.h"
+#include "QWaiting.h"
+#include "Struct_System.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSettings>
+#include <QTextCodec>
+#include <QVBoxLayout>
+
+namespace {
+
+enum Column { NumberColumn, TypeColumn, RangeColumn, FirstCoefficient = 3, OffsetMColumn = 10, OffsetBColumn = 11,
+              Parameter1Column = 12, Parameter2Column = 13, ColumnCount = 14 };
+const int FlagCount = 11;
+const QString NumberPattern = QStringLiteral("[-+0-9.Ee]+$");
+// The whole text a read gave a cell, and the text the read showed in it.
+const int WholeRole = Qt::UserRole;
+const int ShownRole = Qt::UserRole + 1;
+
+// Columns 3 to 9: the seven conversion coefficients in the order of the table.
+QString Struct_Channel::*const CoefficientFields[] = {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C,
+                                                      &Struct_Channel::D, &Struct_Channel::R0, &Struct_Channel::A4,
+                                                      &Struct_Channel::B4};
+
+QString coefficientText(double value)
+{
+    return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'E', 6);
+}
+
+bool isNumber(const QString &text)
+{
+    bool ok = false;
+    text.toDouble(&ok);
+    return ok;
+}
+
+// The INI keys that fill the coefficient columns 3 to 11, with the older key read when the first
+// yields no entry.
+struct IniColumn
+{
+    const char *key;
+    const char *fallback;
+};
+const IniColumn IniColumns[] = {{"A_C0", "B0"}, {"B_C1", "B1"}, {"C_C2", "B2"}, {"D_C3", "B3"}, {"R0_C4", nullptr},
+                                {"A4_C5", nullptr}, {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
+
+// The entries of a key of the group, looked up without regard to letter case; a key spelled
+// exactly as asked wins over one that differs in case only.
+QStringList iniEntries(QSettings &ini, const QStringList &keys, const QString &wanted)
+{
+    QString found;
+    for (const QString &key : keys) {
+        if (key == wanted) {
+            found = key;
+            break;
+        }
+        if (found.isEmpty() && key.compare(wanted, Qt::CaseInsensitive) == 0)
+            found = key;
+    }
+    if (found.isEmpty())
+        return {};
+    QStringList entries = ini.value(found).toStringList();
+    if (entries.size() == 1 && entries.first().isEmpty())
+        entries.clear();
+    return entries;
+}
+
+} // namespace
+
+ChannelConfigSet::ChannelConfigSet(QWidget *parent)
+    : QDialog(parent), NoticeTitle(tr("提示"))
+{
+    setObjectName(QStringLiteral("ChannelConfigSetClass"));
+    setWindowTitle(tr("通道设置"));
+    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
+    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
+    resize(789, 524);
+
+    auto *group = new QGroupBox(tr("通道参数设置"), this);
+    tableWidget = new QTableWidgetL(group);
+    tableWidget->setObjectName(QStringLiteral("tableWidget"));
+    pushButton_Import = new QPushButton(tr("参数导入"), group);
+    pushButton_Import->setObjectName(QStringLiteral("pushButton_Import"));
+    pushButton_Save = new QPushButton(tr("参数保存"), group);
+    pushButton_Save->setObjectName(QStringLiteral("pushButton_Save"));
+    pushButton_Get = new QPushButton(tr("获取参数"), group);
+    pushButton_Get->setObjectName(QStringLiteral("pushButton_Get"));
+    pushButton_Set = new QPushButton(tr("设置参数"), group);
+    pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(pushButton_Import);
+    buttons->addWidget(pushButton_Save);
+    buttons->addStretch();
+    buttons->addWidget(pushButton_Get);
+    buttons->addWidget(pushButton_Set);
+    auto *groupLayout = new QVBoxLayout(group);
+    groupLayout->addWidget(tableWidget);
+    groupLayout->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(group);
+    InitTable();
+
+    connect(pushButton_Get, &QPushButton::clicked, this, &ChannelConfigSet::Get_clicked);
+    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigSet::Set_clicked);
+    connect(pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
+    connect(pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
+    connect(tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigSet::tw_cellClicked);
+    connect(this, &ChannelConfigSet::Get_signals, this, &ChannelConfigSet::Get_slots);
+    connect(this, &ChannelConfigSet::Set_signals, this, &ChannelConfigSet::Set_slots);
+}
+
+ChannelConfigSet::~ChannelConfigSet()
+{
+    waitForDeviceWorker(Worker);
+}
+
+void ChannelConfigSet::InitTable()
+{
+    tableWidget->setColumnCount(ColumnCount);
+    tableWidget->setHorizontalHeaderLabels({tr("通道编号"), tr("通道类型"), tr("通道功能"), QStringLiteral("B0/A"),
+                                            QStringLiteral("B1/B"), QStringLiteral("B2/C"), QStringLiteral("B3/D"),
+                                            QStringLiteral("R0"), QStringLiteral("A4"), QStringLiteral("B4"),
+                                            QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+                                            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")});
+    tableWidget->verticalHeader()->setVisible(false);
+    tableWidget->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+}
+
+void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
+                                 const QList<Struct_Channel> &channels)
+{
+    Device = device;
+    Driver = driver;
+    Channels = channels;
+    if (settings && !settings->Switch_ChannelConfig)
+        pushButton_Save->hide();
+    tableWidget->setRowCount(Channels.size());
+    for (int row = 0; row < Channels.size(); ++row) {
+        const Struct_Channel &channel = Channels.at(row);
+        tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
+        tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
+        tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
+        // A driver that gives fewer flags than columns leaves the rest read-only.
+        const QList<bool> flags = Driver ? Driver->GetEditableColumns(channel.Range) : QList<bool>();
+        for (int j = 0; j < FlagCount; ++j) {
+            auto *item = new QTableWidgetItem(j == OffsetMColumn - FirstCoefficient ? QStringLiteral("1")
+                                                                                     : QStringLiteral("0"));
+            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEditable);
+            tableWidget->setItem(row, FirstCoefficient + j, item);
+        }
+    }
+    tableWidget->resizeColumnsToContents();
+    Get_clicked();
+}
+
+void ChannelConfigSet::startBusy(const QString &text)
+{
+    Idle = false;
+    BusyDialog = new QWaiting(this);
+    if (!text.isEmpty())
+        BusyDialog->SetText(text);
+    BusyDialog->show();
+    pushButton_Get->setEnabled(false);
+    pushButton_Set->setEnabled(false);
+}
+
+void ChannelConfigSet::endBusy()
+{
+    delete BusyDialog;
+    BusyDialog = nullptr;
+    pushButton_Get->setEnabled(true);
+    pushButton_Set->setEnabled(true);
+    Idle = true;
+}
+
+void ChannelConfigSet::Get_clicked()
+{
+    tableWidget->CloseEditor(-1, -1);
+    if (!Driver)
+        return;
+    startBusy(tr("获取参数中..."));
+    startDeviceWorker(Worker, [this] { therad_Get(); });
+}
+
+bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
+                                     QString &message)
+{
+    QString identity;
+    bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
+    if (!ok) {
+        message = identity;
+    } else {
+        for (const Struct_Channel &channel : qAsConst(Channels)) {
+            if (!step(channel)) {
+                ok = false;
+                message = failure;
+                break;
+            }
+        }
+    }
+    Driver->Close();
+    return ok;
+}
+
+void ChannelConfigSet::therad_Get()
+{
+    QString message;
+    ReadChannels.clear();
+    const bool ok = runOnChannels(
+        [this](const Struct_Channel &channel) {
+            Struct_Channel copy = channel;
+            if (!Driver->GetCoefficient(copy))
+                return false;
+            ReadChannels.append(copy);
+            return true;
+        },
+        tr("获取参数失败！"), message);
+    emit Get_signals(ok, message);
+}
+
+void ChannelConfigSet::setReadCell(int row, int column, const QString &shown, const QString &whole)
+{
+    QTableWidgetItem *item = tableWidget->item(row, column);
+    if (!item)
+        return;
+    item->setText(shown);
+    item->setData(WholeRole, whole);
+    item->setData(ShownRole, shown);
+}
+
+void ChannelConfigSet::Get_slots(bool ok, QString message)
+{
+    endBusy();
+    if (!ok) {
+        Prompt::instance().information(this, NoticeTitle, message);
+        return;
+    }
+    for (int row = 0; row < ReadChannels.size() && row < tableWidget->rowCount(); ++row) {
+        const Struct_Channel &channel = ReadChannels.at(row);
+        for (int k = 0; k < 7; ++k) {
+            const QString whole = channel.*CoefficientFields[k];
+            setReadCell(row, FirstCoefficient + k, coefficientText(whole.toDouble()), whole);
+        }
+        setReadCell(row, OffsetMColumn, QString::number(double(channel.Offset_M), 'f', 2),
+                    QString::number(double(channel.Offset_M), 'g', 9));
+        setReadCell(row, OffsetBColumn, QString::number(double(channel.Offset_B), 'f', 2),
+                    QString::number(double(channel.Offset_B), 'g', 9));
+        setReadCell(row, Parameter1Column, channel.Parameter1, channel.Parameter1);
+        setReadCell(row, Parameter2Column, channel.Parameter2, channel.Parameter2);
+    }
+    tableWidget->resizeColumnsToContents();
+    Prompt::instance().information(this, NoticeTitle, tr("获取参数成功！"));
+}
+
+void ChannelConfigSet::tw_cellClicked(int row, int column)
+{
+    const QTableWidgetItem *item = tableWidget->item(row, column);
+    if (column < FirstCoefficient || !item || !(item->flags() & Qt::ItemIsEnabled) || !Driver)
+        return;
+    if (column <= OffsetBColumn) {
+        tableWidget->SetLineEdit(row, column, NumberPattern);
+        return;
+    }
+    const QString type = Channels.value(row).Type;
+    QStringList choices;
+    const bool offered = column == Parameter1Column ? Driver->GetParameter1List(type, choices)
+                                                    : Driver->GetParameter2List(type, choices);
+    if (!offered)
+        return;
+    if (choices.isEmpty())
+        tableWidget->SetLineEdit(row, column, NumberPattern);
+    else
+        tableWidget->SetComboBox(row, column, choices);
+}
+
+QString ChannelConfigSet::cellValue(int row, int column) const
+{
+    const QTableWidgetItem *item = tableWidget->item(row, column);
+    if (!item)
+        return QString();
+    const QVariant shown = item->data(ShownRole);
+    if (shown.isValid() && shown.toString() == item->text())
+        return item->data(WholeRole).toString();
+    return item->text();
+}
+
+bool ChannelConfigSet::coefficientsAreNumbers()
+{
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        for (int column = FirstCoefficient; column <= OffsetBColumn; ++column) {
+            if (!isNumber(cellValue(row, column))) {
+                Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void ChannelConfigSet::Set_clicked()
+{
+    tableWidget->CloseEditor(-1, -1);
+    if (!Driver || !coefficientsAreNumbers())
+        return;
+    QList<Struct_Channel> changed = Channels;
+    for (int row = 0; row < changed.size() && row < tableWidget->rowCount(); ++row) {
+        Struct_Channel &channel = changed[row];
+        for (int k = 0; k < 7; ++k)
+            channel.*CoefficientFields[k] = cellValue(row, FirstCoefficient + k);
+        channel.Offset_M = cellValue(row, OffsetMColumn).toFloat();
+        channel.Offset_B = cellValue(row, OffsetBColumn).toFloat();
+        channel.Parameter1 = cellValue(row, Parameter1Column);
+        channel.Parameter2 = cellValue(row, Parameter2Column);
+    }
+    QString message;
+    if (!Driver->CheckParameter2(changed, message)) {
+        Prompt::instance().information(this, NoticeTitle, message);
+        return;
+    }
+    if (!Prompt::instance().question(this, tr("警告"), tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
+        return;
+    startBusy(QString());
+    Channels = changed;
+    startDeviceWorker(Worker, [this] { therad_Set(); });
+}
+
+void ChannelConfigSet::therad_Set()
+{
+    QString message;
+    const bool ok = runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
+                                  tr("设置参数失败！"), message);
+    emit Set_signals(ok, message);
+}
+
+void ChannelConfigSet::Set_slots(bool ok, QString message)
+{
+    endBusy();
+    Prompt::instance().information(this, NoticeTitle, ok ? tr("设置成功！") : message);
+}
+
+void ChannelConfigSet::Import_clicked()
+{
+    tableWidget->CloseEditor(-1, -1);
+    const QString path =
+        Prompt::instance().openFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    if (path.isEmpty())
+        return;
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    // Qt's INI keys are case-sensitive on some systems, and the calibration export writes
+    // "Mx_B_M": the group's keys are matched by hand.
+    ini.beginGroup(QStringLiteral("Standardizer"));
+    const QStringList keys = ini.childKeys();
+    int column = FirstCoefficient;
+    for (const IniColumn &source : IniColumns) {
+        QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
+        if (entries.isEmpty() && source.fallback)
+            entries = iniEntries(ini, keys, QLatin1String(source.fallback));
+        for (int row = 0; row < tableWidget->rowCount() && row < entries.size(); ++row) {
+            if (QTableWidgetItem *item = tableWidget->item(row, column))
+                item->setText(entries.at(row));
+        }
+        ++column;
+    }
+    tableWidget->resizeColumnsToContents();
+}
+
+void ChannelConfigSet::Save_clicked()
+{
+    tableWidget->CloseEditor(-1, -1);
+    if (!coefficientsAreNumbers())
+        return;
+    if (Device.Model == QLatin1String("VQ30")) {
+        // The VQ30 keeps one cold-junction temperature for all its channels.
+        QList<double> values;
+        for (int row = 0; row < tableWidget->rowCount(); ++row) {
+            bool ok = false;
+            values << cellValue(row, Parameter2Column).toDouble(&ok);
+            if (!ok) {
+                Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
+                return;
+            }
+        }
+        if (!values.isEmpty() && values.count(values.first()) != values.size()) {
+            Prompt::instance().information(this, NoticeTitle, tr("Parameter2参数需要相同！"));
+            return;
+        }
+    }
+    Tool::Struct_ChannelData set;
+    if (!AskChannelSetName(this, set.Name))
+        return;
+    set.Mode = Device.Model;
+    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        const Struct_Channel channel = Channels.value(row);
+        set.Number << tableWidget->item(row, NumberColumn)->text();
+        set.Type << channel.Type;
+        set.Range << channel.Range;
+        set.Wire << channel.Wire;
+        set.Unit << channel.Unit;
+        for (int column = FirstCoefficient; column < ColumnCount; ++column)
+            (set.*ChannelDataColumns[column + 2]) << cellValue(row, column);
+    }
+    if (!Tool::addChannelData(set))
+        Prompt::instance().information(this, NoticeTitle, tr("数据保存失败！"));
+}
+
+bool ChannelConfigSet::mayClose()
+{
+    if (Idle)
+        return true;
+    Prompt::instance().information(this, NoticeTitle, tr("设备通信中，请稍等！"));
+    return false;
+}
+
+void ChannelConfigSet::reject()
+{
+    if (mayClose())
+        QDialog::reject();
+}
+
+void ChannelConfigSet::closeEvent(QCloseEvent *event)
+{
+    if (mayClose())
+        event->accept();
+    else
+        event->ignore();
+}

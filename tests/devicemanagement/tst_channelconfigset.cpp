@@ -1,0 +1,307 @@
+// The coefficient editor against a simulated VQ30 over TCP: the read at opening and its display,
+// editable cells, the write of unedited cells with every digit read, the number check, the
+// warning, the INI import, saving a set, and closing while the logger is talked to.
+#include "ChannelConfigSet.h"
+#include "QTableWidgetL.h"
+#include "Struct_System.h"
+#include "TestMain.h"
+#include "Vq30Rig.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QSqlQuery>
+#include <QTextCodec>
+
+using namespace tovrel::test;
+
+namespace {
+const QString Thermistor = QStringLiteral("热敏电阻");
+const QString ReadDone = QStringLiteral("获取参数成功！");
+const QString NotNumbers = QStringLiteral("请检查输入的参数是否合规！");
+} // namespace
+
+class ChannelConfigSetTest : public QObject
+{
+    Q_OBJECT
+
+    struct Editor
+    {
+        Vq30Rig rig;
+        Struct_System system;
+        Tool::Struct_Collection record = rig.device();
+        std::unique_ptr<ChannelConfigSet> dialog;
+
+        // A logger out of the box: no correction (M 1, B 0) on any channel.
+        Editor()
+        {
+            for (int channel = 1; channel <= 26; ++channel)
+                rig.sim->setBlock(channel, {1.0f, 0.0f});
+        }
+
+        // Opens the editor on n thermistor channels and waits for its first read.
+        QString open(int n = 2, const QString &function = QStringLiteral("R(T)"))
+        {
+            system.Switch_ChannelConfig = true;
+            dialog = std::make_unique<ChannelConfigSet>();
+            const int before = rig.prompt.shown.size();
+            dialog->SetDevice(&system, &rig.driver, record, rig.channels(n, Thermistor, function));
+            return nextShown(rig.prompt, before);
+        }
+        QTableWidgetL *table() const { return dialog->findChild<QTableWidgetL *>(QStringLiteral("tableWidget")); }
+        QString cell(int row, int column) const { return table()->item(row, column)->text(); }
+        QString click(const char *button, int timeoutMs = 30000)
+        {
+            const int before = rig.prompt.shown.size();
+            dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+            return nextShown(rig.prompt, before, timeoutMs);
+        }
+    };
+
+private slots:
+    void readFillsTheTable()
+    {
+        Editor editor;
+        editor.rig.sim->setBlock(1, {0.0f, 1.0f, 0.5f, -2.5e-7f});
+        editor.rig.sim->setBlock(1, {1.0f, 0.25f});
+        QCOMPARE(editor.open(), ReadDone);
+        QCOMPARE(editor.cell(0, 3), QStringLiteral("0"));
+        QCOMPARE(editor.cell(0, 4), QStringLiteral("1.000000E+00"));
+        QCOMPARE(editor.cell(0, 5), QStringLiteral("5.000000E-01"));
+        QCOMPARE(editor.cell(0, 6), QStringLiteral("-2.500000E-07"));
+        QCOMPARE(editor.cell(0, 10), QStringLiteral("1.00"));
+        QCOMPARE(editor.cell(0, 11), QStringLiteral("0.25"));
+    }
+
+    void unreachableLoggerKeepsDefaults()
+    {
+        Editor editor;
+        editor.rig.endpoint.reset(); // nothing listens on the port any more
+        const QString shown = editor.open(1);
+        QVERIFY(!shown.isEmpty());
+        QVERIFY(shown != ReadDone);
+        QCOMPARE(editor.cell(0, 3), QStringLiteral("0"));
+        QCOMPARE(editor.cell(0, 10), QStringLiteral("1"));
+    }
+
+    void editableCellsFollowTheDriver()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        const QList<bool> flags = editor.rig.driver.GetEditableColumns(QStringLiteral("R(T)"));
+        for (int j = 0; j < 11; ++j) {
+            const QTableWidgetItem *item = editor.table()->item(0, 3 + j);
+            QCOMPARE(bool(item->flags() & Qt::ItemIsEnabled), flags.at(j));
+            emit editor.table()->cellClicked(0, 3 + j);
+            QCOMPARE(editor.table()->isEditorOpen(), flags.at(j));
+            editor.table()->CloseEditor(-1, -1);
+        }
+        QVERIFY(!flags.at(6)); // B4 is greyed for R(T): still the read value
+        QCOMPARE(editor.cell(0, 9), QStringLiteral("0"));
+    }
+
+    void setWithoutEditsKeepsEveryDigit()
+    {
+        Editor editor;
+        const QList<float> thermistor{1.234567890123e-3f, 2.345678901e-4f, 0.0f, 9.87654321e-8f};
+        const QList<float> gainOffset{1.00012345f, -0.123456789f};
+        for (int channel = 1; channel <= 2; ++channel) {
+            editor.rig.sim->setBlock(channel, thermistor);
+            editor.rig.sim->setBlock(channel, gainOffset);
+        }
+        QCOMPARE(editor.open(), ReadDone);
+        QCOMPARE(editor.cell(0, 3), QStringLiteral("1.234568E-03"));
+        editor.rig.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
+        editor.rig.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+        editor.rig.prompt.answers << true;
+        editor.click("pushButton_Set");
+        QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
+                                 30000);
+        for (int channel = 1; channel <= 2; ++channel) {
+            QCOMPARE(editor.rig.sim->block(channel, 8), thermistor);
+            QCOMPARE(editor.rig.sim->block(channel, 4), gainOffset);
+        }
+    }
+
+    void editedCellIsWrittenAsTyped()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        emit editor.table()->cellClicked(0, 3);
+        QLineEdit *line = editor.table()->findChild<QLineEdit *>();
+        QVERIFY(line);
+        line->setText(QStringLiteral("2.5E-3"));
+        editor.rig.prompt.answers << true;
+        editor.click("pushButton_Set");
+        QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
+                                 30000);
+        QCOMPARE(editor.rig.sim->block(1, 8).first(), 2.5e-3f);
+    }
+
+    void numberCheckAndWarning_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("1e is no number") << "1e" << true << NotNumbers;
+        QTest::newRow("sign alone") << "-" << true << NotNumbers;
+        QTest::newRow("No to the warning") << "1.5" << false
+                                           << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
+    }
+    void numberCheckAndWarning()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, yes);
+        QFETCH(QString, shown);
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        editor.table()->item(0, 4)->setText(text);
+        editor.rig.prompt.answers << yes;
+        const int requests = editor.rig.requestCount();
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QCOMPARE(editor.rig.prompt.shown.last().text, shown);
+        QTest::qWait(100);
+        QCOMPARE(editor.rig.requestCount(), requests);
+        QCOMPARE(editor.dialog->GetChannels().first().B, QString());
+    }
+
+    void importIni_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("row0");
+        QTest::addColumn<QStringList>("row1");
+        // Columns 3 to 11 of rows 0 and 1 after the import; the read left "0" and "1.00".
+        const QStringList untouched{"0", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
+        QTest::newRow("calibration export")
+            << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\nC_C2=3, 4\nD_C3=5, 6\n"
+               "R0_C4=100, 101\nA4_C5=7, 8\nB4_C6=9, 10\nMx_B_M=1.001, 1.002\nMx_B_B=0.1, 0.2\n"
+            << QStringList{"1.1E-03", "2.1E-04", "3", "5", "100", "7", "9", "1.001", "0.1"}
+            << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"};
+        QTest::newRow("B0 when A_C0 is missing")
+            << "[Standardizer]\nB0=11, 12\nB1=21\n"
+            << QStringList{"11", "21", "0", "0", "0", "0", "0", "1.00", "0.00"}
+            << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
+        QTest::newRow("empty A_C0 falls back") << "[Standardizer]\nA_C0=\nB0=13\n"
+                                               << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+                                               << untouched;
+        QTest::newRow("keys in capitals") << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
+                                          << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"}
+                                          << untouched;
+        QTest::newRow("exact case wins") << "[Standardizer]\na_c0=1\nA_C0=2\n"
+                                         << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+                                         << untouched;
+        QTest::newRow("written by QSettings") << ""
+                                              << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
+                                              << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"};
+        QTest::newRow("other group ignored") << "[Other]\nA_C0=5\n" << untouched << untouched;
+    }
+    void importIni()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, row0);
+        QFETCH(QStringList, row1);
+        Editor editor;
+        QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
+        if (ini.isEmpty()) {
+            // As the calibration export writes a file: UTF-8, one list per key.
+            QSettings written(QStringLiteral("coefficients.ini"), QSettings::IniFormat);
+            written.setIniCodec(QTextCodec::codecForName("UTF-8"));
+            written.setValue(QStringLiteral("/Standardizer/Name"), QStringLiteral("校准 1"));
+            written.setValue(QStringLiteral("/Standardizer/A_C0"), QStringList{"1.5E-03", "2.5E-03"});
+            written.setValue(QStringLiteral("/Standardizer/Mx_B_M"), QStringList{"1.01", "1.02"});
+            written.setValue(QStringLiteral("/Standardizer/Mx_B_B"), QStringList{"-0.2"});
+        } else {
+            QFile file(QStringLiteral("coefficients.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(ini.toUtf8());
+        }
+        editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        for (int k = 0; k < 9; ++k) {
+            QCOMPARE(editor.cell(0, 3 + k), row0.at(k));
+            QCOMPARE(editor.cell(1, 3 + k), row1.at(k));
+        }
+    }
+
+    void saveVq30Parameter2_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("2 and 2.0") << "2.0" << true;
+        QTest::newRow("2 and 3") << "3" << false;
+    }
+    void saveVq30Parameter2()
+    {
+        QFETCH(QString, second);
+        QFETCH(bool, stored);
+        Editor editor;
+        QCOMPARE(editor.open(2), ReadDone);
+        editor.table()->item(0, 13)->setText(QStringLiteral("2"));
+        editor.table()->item(1, 13)->setText(second);
+        editor.rig.prompt.texts << QStringLiteral("lab");
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Save"))->click();
+        QList<Tool::Struct_ChannelData> sets;
+        Tool::getChannelData(sets, QStringLiteral("VQ30"));
+        QCOMPARE(sets.size(), stored ? 1 : 0);
+        if (stored) {
+            QVERIFY(sets.first().Name.endsWith(QStringLiteral(" lab")));
+            QCOMPARE(sets.first().Parameter2, (QStringList{"2", second}));
+            QCOMPARE(sets.first().Number, (QStringList{"1", "2"}));
+        } else {
+            QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("Parameter2参数需要相同！")));
+        }
+    }
+
+    void saveRefusedByTheStoreIsSaid()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        QSqlDatabase::database().exec(QStringLiteral("drop table ChannelData"));
+        editor.rig.prompt.texts << QStringLiteral("lab");
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Save"))->click();
+        QCOMPARE(editor.rig.prompt.shown.last().text, QStringLiteral("数据保存失败！"));
+    }
+
+    void cancelledSaveStoresNothing()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Save"))->click();
+        QList<Tool::Struct_ChannelData> sets;
+        Tool::getChannelData(sets, QStringLiteral("VQ30"));
+        QCOMPARE(sets.size(), 0);
+    }
+
+    void kvLoggers_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("KV40-RTD-36CH") << "KV40-RTD-36CH";
+        QTest::newRow("KV40-12-4") << "KV40-12-4";
+    }
+    void kvLoggers()
+    {
+        QFETCH(QString, model);
+        QSKIP("the KV drivers and their simulator maps have not landed yet: greyed cells per function, "
+              "a 12-digit double read and written back unchanged");
+    }
+
+    void closingWhileReadingIsRefused()
+    {
+        Editor editor;
+        editor.rig.endpoint->setReplyDelay(300);
+        editor.system.Switch_ChannelConfig = true;
+        editor.dialog = std::make_unique<ChannelConfigSet>();
+        editor.dialog->show();
+        editor.dialog->SetDevice(&editor.system, &editor.rig.driver, editor.rig.device(),
+                                 editor.rig.channels(1, Thermistor, QStringLiteral("R(T)")));
+        editor.dialog->reject();
+        QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设备通信中，请稍等！")));
+        QVERIFY(!editor.dialog->close());
+        QVERIFY(editor.dialog->isVisible());
+        QCOMPARE(nextShown(editor.rig.prompt, editor.rig.prompt.shown.size()), ReadDone);
+        QVERIFY(editor.dialog->close());
+    }
+};
+
+TOVREL_TEST_MAIN(ChannelConfigSetTest)
+#include "tst_channelconfigset.moc"
