@@ -454,15 +454,6 @@ bool ScpiCollection::setFiltering(QString filtering)
     return Setting(QStringLiteral("SYST:FILTERING ") + filtering);
 }
 
-double ScpiCollection::MinInterval(const QString &rate, double fast)
-{
-    if (rate == Vocabulary::Fast)
-        return fast;
-    if (rate == Vocabulary::Medium)
-        return 0.5;
-    return 1.0;
-}
-
 bool ScpiCollection::setLinkSettings(const QString &baud, const QString &ip, const QString &mask,
                                      const QString &port)
 {

@@ -93,9 +93,6 @@ protected:
     // A query answered with `count` fields separated by `separator`.
     bool QueryFields(const QString &command, int count, QStringList &fields, QChar separator = ',');
 
-    // Minimum scan interval in seconds: `fast` at "快速", 0.5 s at "中速", 1.0 s at any other rate.
-    static double MinInterval(const QString &rate, double fast);
-
     // Writes the link settings, the one that cuts the link in use last; stops at the first failure.
     bool setLinkSettings(const QString &baud, const QString &ip, const QString &mask, const QString &port);
 
