@@ -37,18 +37,16 @@ double Collection::GetMinInterval(QString rate, int channelCount)
     return model().minInterval(rate, channelCount);
 }
 
-bool Collection::GetParameter1List(QString, QStringList &items)
+bool Collection::GetParameter1List(QString type, QStringList &items)
 {
-    if (model().hasParameter1)
-        items = model().parameter1;
-    return model().hasParameter1;
+    const ModelDescription &d = model();
+    return ModelDescription::parameterOf(d.parameter1, d.parameter1ByType, type, items);
 }
 
-bool Collection::GetParameter2List(QString, QStringList &items)
+bool Collection::GetParameter2List(QString type, QStringList &items)
 {
-    if (model().hasParameter2)
-        items = model().parameter2;
-    return model().hasParameter2;
+    const ModelDescription &d = model();
+    return ModelDescription::parameterOf(d.parameter2, d.parameter2ByType, type, items);
 }
 
 QList<bool> Collection::GetEditableColumns(QString function)

@@ -59,11 +59,21 @@ struct ModelDescription
 
     QList<bool> settingMask; // address, baud rate, IP address, mask, port, filter
 
-    // Where a model has parameter lists at all (otherwise the pages show no choice).
-    bool hasParameter1 = false;
-    QStringList parameter1;
-    bool hasParameter2 = false;
-    QStringList parameter2;
+    // The first and second parameter of a type: offered with a list to choose from, offered for a
+    // value typed in freely (the caller's items are left as they are), or not offered at all.
+    struct Parameter
+    {
+        bool offered = false;
+        bool listed = false;
+        QStringList items;
+
+        static Parameter choice(const QStringList &items) { return {true, true, items}; }
+        static Parameter typedIn() { return {true, false, {}}; }
+    };
+    Parameter parameter1;
+    QMap<QString, Parameter> parameter1ByType; // the types whose parameter differs
+    Parameter parameter2;
+    QMap<QString, Parameter> parameter2ByType;
 
     double minInterval(const QString &rate, int channelCount) const
     {
@@ -78,6 +88,15 @@ struct ModelDescription
                 return range.types;
         }
         return types;
+    }
+    // A type's parameter into `items`; false where the type has none.
+    static bool parameterOf(const Parameter &common, const QMap<QString, Parameter> &byType,
+                            const QString &type, QStringList &items)
+    {
+        const Parameter parameter = byType.value(type, common);
+        if (parameter.listed)
+            items = parameter.items;
+        return parameter.offered;
     }
     QList<bool> editableColumns(const QString &function) const
     {

@@ -186,6 +186,50 @@ bool decodeWord(uint word, Struct_Channel &channel)
 } // namespace
 
 namespace {
+// The logger's choices: the measuring functions' lists by type, DC current on channels 25 and 26
+// only, a minimum interval for each channel scanned, the coefficients each function uses.
+ModelDescription vq30Choices()
+{
+    ModelDescription d;
+    d.rates = QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
+    d.intervals.insert(Vocabulary::Medium, {0.1, true});
+    d.intervals.insert(Vocabulary::Slow, {1.0, true});
+    d.otherInterval = {0.01, true};
+    d.linkKinds = QStringList{Vocabulary::Serial, Vocabulary::Network};
+    d.baudRates = ModbusFrame::baudRates(7);
+    d.defaultBaudRate = QStringLiteral("9600");
+    for (int number = 1; number <= 26; ++number)
+        d.channelNumbers << QString::number(number);
+    d.typesByChannel = {{25, 26, {Vocabulary::DcCurrent}}};
+    for (const Vq30Function &f : functions()) {
+        if (f.type != Vocabulary::DcCurrent)
+            d.types << f.type;
+        d.unitsByType.insert(f.type, f.units);
+        d.wiresByType.insert(f.type, f.wires);
+        d.functionsByType.insert(f.type, f.offered);
+    }
+    d.units = QStringList{QStringLiteral("Auto")};
+    d.wires = QStringList{TwoWire};
+    d.functions = QStringList{QStringLiteral("Auto")};
+    QStringList platinumStandards;
+    for (const QString &range : byType(Vocabulary::Platinum)->offered) {
+        if (isPlatinumStandard(range))
+            platinumStandards << range;
+    }
+    d.editable = {{{Its90}, {A, B, C, R0, A4, B4}}, {platinumStandards, {R0}}, {{RT}, {A, B, C, D}}};
+    d.alwaysEditable = {OffsetM, OffsetB, Parameter1, Parameter2};
+    // The cold junction: compensated inside, or at a fixed temperature typed in freely.
+    d.parameter1 = ModelDescription::Parameter::choice({Internal, FixedJunction});
+    d.parameter2 = ModelDescription::Parameter::typedIn();
+    return d;
+}
+
+const ModelDescription &vq30Description()
+{
+    static const ModelDescription description = vq30Choices();
+    return description;
+}
+
 CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegisters settings)
 {
     settings.netPort = Vq30Register::NetPort;
@@ -201,6 +245,7 @@ CollectionVQ30::CollectionVQ30()
     : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true},
                             vq30Settings(plainSettings()))
 {
+    describeModel(vq30Description());
 }
 
 QString CollectionVQ30::getCRC(const QString &hexText)
@@ -230,29 +275,6 @@ bool CollectionVQ30::getID(QString &text)
            text.at(5) == QLatin1Char('B');
 }
 
-QStringList CollectionVQ30::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("9600");
-    return ModbusFrame::baudRates(7);
-}
-
-double CollectionVQ30::GetMinInterval(QString rate, int channelCount)
-{
-    const double perChannel = rate == Vocabulary::Medium ? 0.1 : rate == Vocabulary::Slow ? 1.0 : 0.01;
-    return channelCount * perChannel;
-}
-
-bool CollectionVQ30::GetParameter1List(QString, QStringList &items)
-{
-    items = QStringList{Internal, FixedJunction};
-    return true;
-}
-
-bool CollectionVQ30::GetParameter2List(QString, QStringList &)
-{
-    return true;
-}
-
 bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &message)
 {
     QList<double> values;
@@ -270,44 +292,6 @@ bool CollectionVQ30::CheckParameter2(QList<Struct_Channel> channels, QString &me
         return false;
     }
     return true;
-}
-
-QList<bool> CollectionVQ30::GetEditableColumns(QString function)
-{
-    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
-    if (function == Its90)
-        fields << A << B << C << R0 << A4 << B4;
-    else if (isPlatinumStandard(function))
-        fields << R0;
-    else if (function == RT)
-        fields << A << B << C << D;
-    return editable(fields);
-}
-
-QStringList CollectionVQ30::GetTypeList(int channelNumber)
-{
-    if (channelNumber >= 25)
-        return {Vocabulary::DcCurrent};
-    return {Vocabulary::Platinum,  Vocabulary::Thermistor, Vocabulary::Thermocouple,
-            Vocabulary::DcVoltage, Vocabulary::Resistance, Vocabulary::Frequency};
-}
-
-QStringList CollectionVQ30::GetUnitList(QString type)
-{
-    const Vq30Function *f = byType(type);
-    return f ? f->units : QStringList{QStringLiteral("Auto")};
-}
-
-QStringList CollectionVQ30::GetWireList(QString type)
-{
-    const Vq30Function *f = byType(type);
-    return f ? f->wires : QStringList{TwoWire};
-}
-
-QStringList CollectionVQ30::GetFunctionList(QString type)
-{
-    const Vq30Function *f = byType(type);
-    return f ? f->offered : QStringList{QStringLiteral("Auto")};
 }
 
 bool CollectionVQ30::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)

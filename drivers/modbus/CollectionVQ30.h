@@ -32,19 +32,7 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override { return RateList; }
-    QStringList GetCommunicationList() override { return CommunicationList; }
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    bool GetParameter1List(QString type, QStringList &items) override;
-    bool GetParameter2List(QString type, QStringList &items) override;
     bool CheckParameter2(QList<Struct_Channel> channels, QString &message) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override { return 26; }
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetFunctionList(QString type) override;
     bool SetTime(QDateTime time) override { return setClock(time); }
     bool ReadValues(QList<double> &values) override { return getScanValues(values); }
     bool StartScan() override;
@@ -90,6 +78,4 @@ private:
 
     int ScanCount = 0;
     QList<Struct_Channel> ScanChannels;
-    const QStringList CommunicationList{Vocabulary::Serial, Vocabulary::Network};
-    const QStringList RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
 };

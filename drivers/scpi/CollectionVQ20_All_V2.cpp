@@ -67,7 +67,7 @@ ModelDescription v2Choices(const Vq20Model &model)
     using namespace Coefficients;
     const QString temperature = QStringLiteral("温度");
     const QString relativeHumidity = QStringLiteral("%RH");
-    ModelDescription d;
+    ModelDescription d = ScpiCollection::commonChoices();
     d.rates = model.rates;
     d.intervals.insert(Vocabulary::Fast, {model.fastInterval, false});
     d.intervals.insert(Vocabulary::Medium, {0.5, false});

@@ -28,8 +28,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    // The row's mask: the filter setting only on the models that have one.
-    QList<bool> GetSettingMask() override { return Collection::GetSettingMask(); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;

@@ -92,12 +92,44 @@ bool isReplyError(const QString &reply)
 {
     return reply.startsWith(QLatin1String("ERROR")) || reply.startsWith(QLatin1String("NO BOARD"));
 }
+
+// The logger's choices besides its channels, which its boards decide: the lists of each sensor
+// type, the baud rates with 230400, editable coefficients by conversion.
+ModelDescription vq40lChoices()
+{
+    using namespace Coefficients;
+    ModelDescription d = ScpiCollection::commonChoices();
+    d.rates = QStringList{Vocabulary::Standard};
+    d.otherInterval = {0.1, false};
+    d.baudRates << QStringLiteral("230400");
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters = QStringList{QStringLiteral("0")};
+    d.unitsByType.insert(Thermocouple, {Vocabulary::Celsius, QStringLiteral("V")});
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
+    d.wires = WireNames;
+    d.functionsByType.insert(Thermistor, {"R(T)", "T(R)", "Other"});
+    d.functionsByType.insert(Platinum, {"ITS90", "PT", "CVD"});
+    d.functionsByType.insert(Thermocouple, rangeCodes(QStringLiteral("TC")));
+    d.functions = QStringList{Auto};
+    d.editable = {{{"ITS90"}, {A, B, C, R0, A4, B4}},
+                  {{"PT", "CVD"}, {A, B, C, R0}},
+                  {{"R(T)", "T(R)"}, {A, B, C, D}},
+                  {{"Other"}, {A, B}}};
+    d.alwaysEditable = {OffsetM, OffsetB};
+    return d;
+}
+
+const ModelDescription &vq40lDescription()
+{
+    static const ModelDescription description = vq40lChoices();
+    return description;
+}
 } // namespace
 
 CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
-    , RateList{Vocabulary::Standard}
 {
+    describeModel(vq40lDescription());
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
         BoardTypes << DefaultKind;
@@ -199,46 +231,6 @@ bool CollectionVQ40_L::ValidNumbers(const QList<Struct_Channel> &channels) const
 
 // Choices.
 
-QStringList CollectionVQ40_L::GetRateList()
-{
-    return RateList;
-}
-
-QStringList CollectionVQ40_L::GetFilteringList()
-{
-    return {QStringLiteral("0")};
-}
-
-QStringList CollectionVQ40_L::GetBaudRateList(QString &defaultBaudRate)
-{
-    QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
-    defaultBaudRate = QStringLiteral("9600");
-    return list << QStringLiteral("230400");
-}
-
-double CollectionVQ40_L::GetMinInterval(QString, int)
-{
-    return 0.1;
-}
-
-QList<bool> CollectionVQ40_L::GetEditableColumns(QString function)
-{
-    if (function == QLatin1String("ITS90"))
-        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
-                                       Coefficients::A4, Coefficients::B4, Coefficients::OffsetM,
-                                       Coefficients::OffsetB});
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0,
-                                       Coefficients::OffsetM, Coefficients::OffsetB});
-    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        return Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D,
-                                       Coefficients::OffsetM, Coefficients::OffsetB});
-    if (function == QLatin1String("Other"))
-        return Coefficients::editable(
-            {Coefficients::A, Coefficients::B, Coefficients::OffsetM, Coefficients::OffsetB});
-    return Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB});
-}
-
 int CollectionVQ40_L::GetChannelCount()
 {
     return ChannelsPerBoard * int(BoardPresent.count(true));
@@ -265,29 +257,6 @@ QStringList CollectionVQ40_L::GetTypeList(int channelNumber)
     if (kind == QLatin1String("TC"))
         return {Thermocouple};
     return {Thermistor};
-}
-
-QStringList CollectionVQ40_L::GetUnitList(QString type)
-{
-    if (type == Thermocouple)
-        return {Vocabulary::Celsius, QStringLiteral("V")};
-    return {Vocabulary::Celsius, Vocabulary::Ohm};
-}
-
-QStringList CollectionVQ40_L::GetWireList(QString)
-{
-    return WireNames;
-}
-
-QStringList CollectionVQ40_L::GetFunctionList(QString type)
-{
-    if (type == Thermistor)
-        return {"R(T)", "T(R)", "Other"};
-    if (type == Platinum)
-        return {"ITS90", "PT", "CVD"};
-    if (type == Thermocouple)
-        return rangeCodes(QStringLiteral("TC"));
-    return {Auto};
 }
 
 bool CollectionVQ40_L::SetTime(QDateTime time)

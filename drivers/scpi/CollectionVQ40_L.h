@@ -16,17 +16,10 @@ public:
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
     bool Close() override;
 
-    QStringList GetRateList() override;
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    QList<bool> GetEditableColumns(QString function) override;
+    // The boards found at the last Open decide the channels and the type each takes.
     int GetChannelCount() override;
     QStringList GetChannelNumbers() override;
     QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetFunctionList(QString type) override;
     bool SetTime(QDateTime time) override;
     bool StartScan() override;
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
@@ -78,5 +71,4 @@ private:
     int BoardCount = 12; // slots of the chassis
     QList<bool> BoardPresent;
     QStringList BoardTypes;
-    QStringList RateList;
 };

@@ -32,18 +32,56 @@ double numberOf(const QString &text)
 {
     return text.toDouble(); // a text that is no number gives 0
 }
+
+// The logger's choices: four channels that each take any of the three sensor types, the lists of
+// each type, the calibration resistors and cold-junction modes as parameters, editable
+// coefficients by conversion.
+ModelDescription vq70Choices()
+{
+    using namespace Coefficients;
+    ModelDescription d = ScpiCollection::commonChoices();
+    d.rates = QStringList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
+    d.intervals.insert(Vocabulary::Fast, {0.35, false});
+    d.intervals.insert(Vocabulary::Medium, {0.5, false});
+    d.otherInterval = {1.0, false};
+    d.defaultBaudRate = QStringLiteral("9600");
+    for (int number = 1; number <= 4; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = TypeCodes;
+    d.unitsByType.insert(Thermocouple, {Vocabulary::Celsius, QStringLiteral("mV")});
+    d.unitsByType.insert(Thermistor, {Vocabulary::Celsius, Vocabulary::Ohm});
+    d.unitsByType.insert(Platinum, {Vocabulary::Celsius, Vocabulary::Ohm});
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm, QStringLiteral("mV")};
+    d.wires = QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
+    d.functionsByType.insert(Thermocouple, ThermocoupleCodes);
+    d.functionsByType.insert(Thermistor, {"R(T)", "T(R)", "Other"});
+    d.functionsByType.insert(Platinum, {"ITS90", "PT", "CVD"});
+    d.functions = QStringList{QStringLiteral("Auto")};
+    d.editable = {{{"ITS90"}, {A, B, C, R0, A4, B4}},
+                  {{"PT", "CVD"}, {A, B, C, R0}},
+                  {{"R(T)", "T(R)"}, {A, B, C, D}},
+                  {{"Other"}, {A}}};
+    d.alwaysEditable = {OffsetM, OffsetB, Parameter1, Parameter2};
+    using Parameter = ModelDescription::Parameter;
+    d.parameter1 = Parameter::choice({ResistorCodes.last()});
+    d.parameter1ByType.insert(Thermocouple, Parameter::choice({External, Fixed}));
+    d.parameter1ByType.insert(Platinum, Parameter::choice(ResistorCodes));
+    // A thermocouple's cold-junction temperature is typed in freely, on an emptied list; the other
+    // types have none.
+    d.parameter2ByType.insert(Thermocouple, Parameter::choice({}));
+    return d;
+}
+
+const ModelDescription &vq70Description()
+{
+    static const ModelDescription description = vq70Choices();
+    return description;
+}
 } // namespace
 
 CollectionVQ70::CollectionVQ70()
-    : UnitList{Vocabulary::Celsius, Vocabulary::Ohm, QStringLiteral("mV")}
-    , RateList{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow}
-    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
-    , TypeList(TypeCodes)
-    , AutoFunctionList{QStringLiteral("Auto")}
-    , RTDFunctionList{"ITS90", "PT", "CVD"}
-    , NTCFunctionList{"R(T)", "T(R)", "Other"}
-    , TCFunctionList(ThermocoupleCodes)
 {
+    describeModel(vq70Description());
 }
 
 CollectionVQ70::~CollectionVQ70() = default;
@@ -52,94 +90,6 @@ bool CollectionVQ70::Open(QString signalMode, QString signal1, QString signal2, 
 {
     // Any identification line is accepted: the callers compare it with the stored serial.
     return OpenScpi(signalMode, signal1, signal2, QString(), result);
-}
-
-QStringList CollectionVQ70::GetRateList()
-{
-    return RateList;
-}
-
-QStringList CollectionVQ70::GetBaudRateList(QString &defaultBaudRate)
-{
-    const QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
-    defaultBaudRate = QStringLiteral("9600");
-    return list;
-}
-
-double CollectionVQ70::GetMinInterval(QString rate, int)
-{
-    return MinInterval(rate, 0.35);
-}
-
-bool CollectionVQ70::GetParameter1List(QString type, QStringList &items)
-{
-    items.clear();
-    if (type == Thermocouple)
-        items << External << Fixed;
-    else if (type == Platinum)
-        items << ResistorCodes;
-    else
-        items << ResistorCodes.last();
-    return true;
-}
-
-bool CollectionVQ70::GetParameter2List(QString type, QStringList &items)
-{
-    // A thermocouple's cold-junction temperature is typed in freely; the other types have none.
-    if (type != Thermocouple)
-        return Collection::GetParameter2List(type, items);
-    items.clear();
-    return true;
-}
-
-QList<bool> CollectionVQ70::GetEditableColumns(QString function)
-{
-    using namespace Coefficients;
-    QList<Field> fields{OffsetM, OffsetB, Parameter1, Parameter2};
-    if (function == QLatin1String("ITS90"))
-        fields << A << B << C << R0 << A4 << B4;
-    else if (function == QLatin1String("PT") || function == QLatin1String("CVD"))
-        fields << A << B << C << R0;
-    else if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
-        fields << A << B << C << D;
-    else if (function == QLatin1String("Other"))
-        fields << A;
-    return editable(fields);
-}
-
-int CollectionVQ70::GetChannelCount()
-{
-    return 4;
-}
-
-QStringList CollectionVQ70::GetTypeList(int)
-{
-    return TypeList;
-}
-
-QStringList CollectionVQ70::GetUnitList(QString type)
-{
-    if (type == Thermocouple)
-        return {Vocabulary::Celsius, QStringLiteral("mV")};
-    if (type == Thermistor || type == Platinum)
-        return {Vocabulary::Celsius, Vocabulary::Ohm};
-    return UnitList;
-}
-
-QStringList CollectionVQ70::GetWireList(QString)
-{
-    return WireList;
-}
-
-QStringList CollectionVQ70::GetFunctionList(QString type)
-{
-    if (type == Thermocouple)
-        return TCFunctionList;
-    if (type == Thermistor)
-        return NTCFunctionList;
-    if (type == Platinum)
-        return RTDFunctionList;
-    return AutoFunctionList;
 }
 
 bool CollectionVQ70::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)

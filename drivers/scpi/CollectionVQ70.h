@@ -15,17 +15,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    QStringList GetRateList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    bool GetParameter1List(QString type, QStringList &items) override;
-    bool GetParameter2List(QString type, QStringList &items) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetFunctionList(QString type) override;
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
@@ -52,13 +41,4 @@ private:
     bool getRange(const QString &head, unsigned n, const QStringList &codes, QString &range);
     bool setRange(const QString &head, const Struct_Channel &channel, const QString &code);
     bool readRange(const QString &type, unsigned n, QString &range);
-
-    QStringList UnitList;
-    QStringList RateList;
-    QStringList WireList;
-    QStringList TypeList;
-    QStringList AutoFunctionList;
-    QStringList RTDFunctionList;
-    QStringList NTCFunctionList;
-    QStringList TCFunctionList;
 };

@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
-#include <algorithm>
 
 using namespace scpitables;
 
@@ -51,16 +50,46 @@ QString one(unsigned n)
 {
     return ScpiCollection::channelList({quint32(n)});
 }
+
+// The logger's choices: 21 resistance channels, a scan of one to four seconds per open channel by
+// rate, the calibration resistors as a parameter and the excitation typed in freely, editable
+// coefficients as "TEMP:RES:COEF" carries them; no filter setting.
+ModelDescription vq80Choices()
+{
+    using namespace Coefficients;
+    ModelDescription d = ScpiCollection::commonChoices();
+    d.rates = RateNames;
+    for (int i = 0; i < RateNames.size(); ++i)
+        d.intervals.insert(RateNames.at(i), {double(i + 1), true});
+    d.otherInterval = {1.0, true};
+    d.defaultBaudRate = QStringLiteral("9600");
+    d.filters = QStringList{QStringLiteral("0")};
+    for (int number = 1; number <= 21; ++number)
+        d.channelNumbers << QString::number(number);
+    d.types = QStringList{Vocabulary::ResistanceSensor};
+    d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
+    d.wires = QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
+    d.functions = FunctionCodes;
+    for (const QString &function : FunctionCodes)
+        d.editable << ModelDescription::EditableFields{{function}, coefficientFields(function)};
+    d.alwaysEditable = {OffsetM, OffsetB, Parameter1, Parameter2};
+    d.settingMask = QList<bool>{false, true, true, true, true, false};
+    d.parameter1 = ModelDescription::Parameter::choice(ResistorCodes);
+    d.parameter2 = ModelDescription::Parameter::typedIn();
+    return d;
+}
+
+const ModelDescription &vq80Description()
+{
+    static const ModelDescription description = vq80Choices();
+    return description;
+}
 } // namespace
 
 CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
-    , TypeList{Vocabulary::ResistanceSensor}
-    , UnitList{Vocabulary::Celsius, Vocabulary::Ohm}
-    , WireList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}
-    , RateList(RateNames)
-    , FunctionList(FunctionCodes)
 {
+    describeModel(vq80Description());
 }
 
 CollectionVQ80::~CollectionVQ80() = default;
@@ -126,71 +155,6 @@ bool CollectionVQ80::ReadLine(QString &line)
 {
     // A partial line stays in the buffer and grows on in the next period.
     return TakeLine(LinePolls, line) == Line::Taken;
-}
-
-QStringList CollectionVQ80::GetRateList()
-{
-    return RateList;
-}
-
-QStringList CollectionVQ80::GetFilteringList()
-{
-    return {QStringLiteral("0")};
-}
-
-QStringList CollectionVQ80::GetBaudRateList(QString &defaultBaudRate)
-{
-    const QStringList list = ScpiCollection::GetBaudRateList(defaultBaudRate);
-    defaultBaudRate = QStringLiteral("9600");
-    return list;
-}
-
-double CollectionVQ80::GetMinInterval(QString rate, int channelCount)
-{
-    // A scan takes one to four seconds per open channel.
-    return channelCount * std::max(1, int(RateNames.indexOf(rate)) + 1);
-}
-
-bool CollectionVQ80::GetParameter1List(QString, QStringList &items)
-{
-    items = ResistorCodes;
-    return true;
-}
-
-bool CollectionVQ80::GetParameter2List(QString, QStringList &)
-{
-    return true; // the excitation is typed in freely
-}
-
-QList<bool> CollectionVQ80::GetEditableColumns(QString function)
-{
-    using namespace Coefficients;
-    return editable(QList<Field>{OffsetM, OffsetB, Parameter1, Parameter2} + coefficientFields(function));
-}
-
-int CollectionVQ80::GetChannelCount()
-{
-    return 21;
-}
-
-QStringList CollectionVQ80::GetTypeList(int)
-{
-    return TypeList;
-}
-
-QStringList CollectionVQ80::GetUnitList(QString)
-{
-    return UnitList;
-}
-
-QStringList CollectionVQ80::GetWireList(QString)
-{
-    return WireList;
-}
-
-QStringList CollectionVQ80::GetFunctionList(QString)
-{
-    return FunctionList;
 }
 
 // Triggered scans.
@@ -319,16 +283,16 @@ bool CollectionVQ80::setResType(Struct_Channel channel)
 bool CollectionVQ80::setWire(Struct_Channel channel)
 {
     QString code = QStringLiteral("4");
-    if (channel.Wire == WireList.at(0))
+    if (channel.Wire == Vocabulary::TwoWire)
         code = QStringLiteral("2");
-    else if (channel.Wire == WireList.at(1))
+    else if (channel.Wire == Vocabulary::ThreeWire)
         code = QStringLiteral("3");
     return Setting(QStringLiteral("WIRE ") + code + QLatin1Char(',') + one(channel.Number));
 }
 
 bool CollectionVQ80::setUnit(Struct_Channel channel)
 {
-    const QString code = channel.Unit == UnitList.first() ? QStringLiteral("0,") : QStringLiteral("1,");
+    const QString code = channel.Unit == Vocabulary::Celsius ? QStringLiteral("0,") : QStringLiteral("1,");
     return Setting(QStringLiteral("TEMP:VOLT ") + code + one(channel.Number));
 }
 
@@ -381,9 +345,9 @@ bool CollectionVQ80::GetChannel(QList<Struct_Channel> &channels)
             continue;
         Struct_Channel channel;
         channel.Number = quint32(i + 1);
-        channel.Type = TypeList.first();
+        channel.Type = Vocabulary::ResistanceSensor;
         channel.Range = functions.at(i);
-        channel.Unit = UnitList.at(converted.at(i) ? 0 : 1);
+        channel.Unit = converted.at(i) ? Vocabulary::Celsius : Vocabulary::Ohm;
         channel.Wire = wires.at(i);
         read << channel;
     }
@@ -456,11 +420,6 @@ bool CollectionVQ80::OpenCSV(QString path, QList<Struct_Channel> &channels)
 }
 
 // Communication settings.
-
-QList<bool> CollectionVQ80::GetSettingMask()
-{
-    return {false, true, true, true, true, false};
-}
 
 bool CollectionVQ80::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,
                                    QString &ip, QString &mask, QString &port, QString &)

@@ -17,18 +17,6 @@ public:
     bool Close() override;
     bool ReadData(QString &reply) override;
 
-    QStringList GetRateList() override;
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
-    double GetMinInterval(QString rate, int channelCount) override;
-    bool GetParameter1List(QString type, QStringList &items) override;
-    bool GetParameter2List(QString type, QStringList &items) override;
-    QList<bool> GetEditableColumns(QString function) override;
-    int GetChannelCount() override;
-    QStringList GetTypeList(int channelNumber) override;
-    QStringList GetUnitList(QString type) override;
-    QStringList GetWireList(QString type) override;
-    QStringList GetFunctionList(QString type) override;
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
@@ -38,7 +26,6 @@ public:
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    QList<bool> GetSettingMask() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
     bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
@@ -69,11 +56,6 @@ private:
     bool WaitScanLine(QString &line);
     bool ParseScanLine(const QString &line, QList<double> &values);
 
-    QStringList TypeList;
-    QStringList UnitList;
-    QStringList WireList;
-    QStringList RateList;
-    QStringList FunctionList;
     int RateSeconds = 0;
     int ScanSeconds = 0;
 };

@@ -35,10 +35,26 @@ QString oneChannel(unsigned channel)
 } // namespace
 
 ScpiCollection::ScpiCollection(int replyPolls, RecordFileForm recordForm)
-    : CommunicationKinds{ToolComm::serialKind(), ToolComm::networkKind()}
-    , RecordReader(std::move(recordForm))
+    : RecordReader(std::move(recordForm))
     , ReplyPolls(replyPolls)
 {
+    static const ModelDescription common = commonChoices();
+    describeModel(common);
+}
+
+ModelDescription ScpiCollection::commonChoices()
+{
+    ModelDescription d;
+    d.linkKinds = QStringList{ToolComm::serialKind(), ToolComm::networkKind()};
+    d.baudRates = QStringList{QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
+                              QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
+                              QStringLiteral("57600"), QStringLiteral("115200")};
+    d.defaultBaudRate = QStringLiteral("19200");
+    d.filters.clear();
+    for (int i = 0; i < 16; ++i)
+        d.filters << QString::number(i);
+    d.settingMask = QList<bool>{false, true, true, true, true, true};
+    return d;
 }
 
 ScpiCollection::~ScpiCollection() = default;
@@ -179,27 +195,6 @@ QString ScpiCollection::CheckNumbers(const QList<Struct_Channel> &channels)
             return QString::number(channel.Number) + QStringLiteral(":Channel Error！");
     }
     return QString();
-}
-
-QStringList ScpiCollection::GetCommunicationList()
-{
-    return CommunicationKinds;
-}
-
-QStringList ScpiCollection::GetFilteringList()
-{
-    QStringList list;
-    for (int i = 0; i < 16; ++i)
-        list << QString::number(i);
-    return list;
-}
-
-QStringList ScpiCollection::GetBaudRateList(QString &defaultBaudRate)
-{
-    defaultBaudRate = QStringLiteral("19200");
-    return {QStringLiteral("1200"),  QStringLiteral("2400"),  QStringLiteral("4800"),
-            QStringLiteral("9600"),  QStringLiteral("19200"), QStringLiteral("38400"),
-            QStringLiteral("57600"), QStringLiteral("115200")};
 }
 
 QStringList ScpiCollection::GetChannelNumbers()
@@ -459,15 +454,6 @@ bool ScpiCollection::setFiltering(QString filtering)
     return Setting(QStringLiteral("SYST:FILTERING ") + filtering);
 }
 
-double ScpiCollection::MinInterval(const QString &rate, double fast)
-{
-    if (rate == Vocabulary::Fast)
-        return fast;
-    if (rate == Vocabulary::Medium)
-        return 0.5;
-    return 1.0;
-}
-
 bool ScpiCollection::setLinkSettings(const QString &baud, const QString &ip, const QString &mask,
                                      const QString &port)
 {
@@ -580,11 +566,6 @@ bool ScpiCollection::CloseCSV()
 {
     CSVFile.close();
     return true;
-}
-
-QList<bool> ScpiCollection::GetSettingMask()
-{
-    return {false, true, true, true, true, true};
 }
 
 bool ScpiCollection::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,

@@ -21,21 +21,16 @@ public:
     bool ReadData(QString &reply) override;
     bool Close() override;
 
-    QStringList GetCommunicationList() override;
-    QStringList GetFilteringList() override;
-    QStringList GetBaudRateList(QString &defaultBaudRate) override;
     QStringList GetChannelNumbers() override;
     bool SetTime(QDateTime time) override;
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
     bool ReadValues(QList<double> &values) override;
-    // Record files of the common form (the reader's form is given at construction), the filter
-    // setting among the link settings: the bodies of the later loggers; a family that differs
-    // overrides them.
+    // Record files of the common form (the reader's form is given at construction): the bodies of
+    // the later loggers; a family that differs overrides them.
     bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
     bool GetCSVData(QDateTime &time, QStringList &values) override;
     bool CloseCSV() override;
-    QList<bool> GetSettingMask() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
     bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
@@ -69,6 +64,11 @@ public:
     // "(@1,2,5)"
     static QString channelList(const QList<quint32> &numbers);
 
+    // The choices these loggers share, the start of every model's row: serial or network links,
+    // baud rates up to 115200 (19200 by default), filter settings 0 to 15 among the link settings,
+    // no address.
+    static ModelDescription commonChoices();
+
 protected:
     explicit ScpiCollection(int replyPolls = 300, RecordFileForm recordForm = RecordFileForm());
 
@@ -92,9 +92,6 @@ protected:
     bool QueryNumber(const QString &command, double &value);
     // A query answered with `count` fields separated by `separator`.
     bool QueryFields(const QString &command, int count, QStringList &fields, QChar separator = ',');
-
-    // Minimum scan interval in seconds: `fast` at "快速", 0.5 s at "中速", 1.0 s at any other rate.
-    static double MinInterval(const QString &rate, double fast);
 
     // Writes the link settings, the one that cuts the link in use last; stops at the first failure.
     bool setLinkSettings(const QString &baud, const QString &ip, const QString &mask, const QString &port);
@@ -142,7 +139,6 @@ protected:
     static void gainPause();
 
     QList<Struct_Channel> ScanChannels;
-    QStringList CommunicationKinds;
     LoggerRecordFile RecordReader;
 
     // "HEAD v1,v2,(@n1,n2)" with one value per channel of the list; an empty list fails.
