@@ -28,6 +28,14 @@ constexpr const char Celsius[] = "℃";
 constexpr const char Ohm[] = "Ω";
 constexpr const char RelativeHumidity[] = "%RH";
 
+// Conversion functions (a channel's Range)
+constexpr const char ThermistorRt[] = "R(T)";
+constexpr const char ThermistorTr[] = "T(R)";
+constexpr const char LinearOther[] = "Other";
+constexpr const char PlatinumPt[] = "PT";
+constexpr const char PlatinumCvd[] = "CVD";
+constexpr const char PlatinumIts90[] = "ITS90";
+
 // Acquisition rates
 constexpr const char Fast[] = "快速";
 constexpr const char Medium[] = "中速";

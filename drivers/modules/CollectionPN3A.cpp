@@ -8,9 +8,9 @@
 using namespace Coefficients;
 
 namespace {
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
+const QString Rt = Vocabulary::ThermistorRt;
+const QString Tr = Vocabulary::ThermistorTr;
+const QString Other = Vocabulary::LinearOther;
 
 constexpr int Channels = 4;
 constexpr uint CoefficientStride = 16;

@@ -6,7 +6,7 @@
 using namespace Coefficients;
 
 namespace {
-const QString Cvd = QStringLiteral("CVD");
+const QString Cvd = Vocabulary::PlatinumCvd;
 constexpr int Channels = 4;
 
 ModelDescription pn3bModel()

@@ -6,9 +6,9 @@
 using namespace Coefficients;
 
 namespace {
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
+const QString Rt = Vocabulary::ThermistorRt;
+const QString Tr = Vocabulary::ThermistorTr;
+const QString Other = Vocabulary::LinearOther;
 const QString Auto = Vocabulary::Auto;
 const QString Celsius = Vocabulary::Celsius;
 const QString RelativeHumidity = Vocabulary::RelativeHumidity;

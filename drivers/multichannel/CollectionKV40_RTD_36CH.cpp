@@ -15,9 +15,9 @@ enum : uint {
 }
 
 namespace {
-const QString Pt = QStringLiteral("PT");
-const QString Cvd = QStringLiteral("CVD");
-const QString Its90 = QStringLiteral("ITS90");
+const QString Pt = Vocabulary::PlatinumPt;
+const QString Cvd = Vocabulary::PlatinumCvd;
+const QString Its90 = Vocabulary::PlatinumIts90;
 
 constexpr int Channels = 36;
 constexpr uint CoefficientRegisters = 24;

@@ -11,9 +11,9 @@
 using ModbusFrame::Request;
 
 namespace {
-const QString Pt = QStringLiteral("PT");
-const QString Cvd = QStringLiteral("CVD");
-const QString Its90 = QStringLiteral("ITS90");
+const QString Pt = Vocabulary::PlatinumPt;
+const QString Cvd = Vocabulary::PlatinumCvd;
+const QString Its90 = Vocabulary::PlatinumIts90;
 
 constexpr uint CoefficientRegisters = 16; // four doubles
 constexpr uint CodeBlockRegisters = 8;
