@@ -21,17 +21,20 @@ constexpr uint RegistersPerDouble = 4;
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(bool logRaw)
+ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = logRaw;
+    rules.logRaw = profile.logRaw;
+    rules.upperCase = !profile.link.lowerCaseWithCrc;
+    rules.keepCrc = profile.link.lowerCaseWithCrc;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+                       profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
@@ -67,6 +70,8 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
+        if (Profile.link.rtuOnly)
+            return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
             return failOpen(result, QStringLiteral("Address Error"));
@@ -123,7 +128,8 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
         if (WantTemp) {
             if (!getTemp(FirstChannel, ChannelSpan, temps))
                 return false;
-            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+            if (WantResistance)
+                QThread::msleep(ulong(Pacing::instance().scanGapMs));
         }
         if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
             return false;
@@ -151,7 +157,8 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
         !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
         return false;
     const QString zero = QStringLiteral("0");
-    channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
+    if (!layout->fields.isEmpty())
+        channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
     for (int k = 0; k < layout->fields.size(); ++k)
@@ -174,6 +181,11 @@ bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
                                                   QList<double> &values)
 {
+    // A function the instrument keeps no coefficients for: nothing to read.
+    if (index >= 0 && layout.fields.isEmpty()) {
+        values.clear();
+        return true;
+    }
     QString reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
@@ -193,6 +205,8 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
 {
     if (index < 0 || values.size() != layout.fields.size())
         return false;
+    if (layout.fields.isEmpty())
+        return true; // nothing kept, nothing to write
     QString data;
     for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
         const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
@@ -247,7 +261,7 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
         channel.Number = entry.Number;
         channel.Type = type;
         channel.Range = function;
-        channel.Wire = Vocabulary::Auto;
+        channel.Wire = GetWireList(type).value(0);
         channel.Unit = entry.Unit;
         records << channel;
     }
