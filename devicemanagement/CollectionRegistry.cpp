@@ -2,6 +2,7 @@
 
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionVQ20_All_V1.h"
@@ -93,8 +94,8 @@ const FactoryRow Factory[] = {
     {"VQ80", make<CollectionVQ80>},
     {"VQ90-NTC", make<CollectionVQ90_NTC>},
     {"VQ90-RTD", make<CollectionVQ90_RTD>},
-    {"KV70-NTC", nullptr},
-    {"KV70-RTD", nullptr},
+    {"KV70-NTC", make<CollectionKV70_NTC>},
+    {"KV70-RTD", make<CollectionKV70_RTD>},
     {"VQ60", make<CollectionVQ60>},
     {"KV40-NTC", nullptr},
     {"KV40-32CH", nullptr},
@@ -106,7 +107,7 @@ const FactoryRow Factory[] = {
     {"VQ20-NTC", make<CollectionVQ20_NTC_V2>},
     {"VQ20-RTD", make<CollectionVQ20_RTD_V2>},
     {"VQ20-TC", make<CollectionVQ20_TC_V1>},
-    {"KV70", nullptr},
+    {"KV70", make<CollectionKV70_NTC>},
 };
 
 template<size_t N>

@@ -2,6 +2,7 @@
 // names, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionRegistry.h"
@@ -53,6 +54,8 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
+        {QStringLiteral("CollectionKV70_NTC"), typeid(CollectionKV70_NTC)},
+        {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
@@ -165,8 +168,8 @@ private slots:
             {"VQ80", "CollectionVQ80", false},
             {"VQ90-NTC", "CollectionVQ90_NTC", false},
             {"VQ90-RTD", "CollectionVQ90_RTD", false},
-            {"KV70-NTC", "CollectionKV70_NTC", true},
-            {"KV70-RTD", "CollectionKV70_RTD", true},
+            {"KV70-NTC", "CollectionKV70_NTC", false},
+            {"KV70-RTD", "CollectionKV70_RTD", false},
             {"VQ60", "CollectionVQ60", false},
             {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
             {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
@@ -179,7 +182,7 @@ private slots:
             {"VQ20-NTC", "CollectionVQ20_NTC_V1", false},
             {"VQ20-RTD", "CollectionVQ20_RTD_V1", false},
             {"VQ20-TC", "CollectionVQ20_TC_V1", false},
-            {"KV70", "CollectionKV70_NTC", true},
+            {"KV70", "CollectionKV70_NTC", false},
             // Strings compared exactly: no case folding, no trimming, no hyphen for the blank.
             {"vq30", "<null>", false},
             {" VQ30", "<null>", false},
