@@ -213,6 +213,42 @@ private slots:
         QCOMPARE(reply.right(4).toUpper(), ModbusFrame::getCRC(reply.left(digits - 4)));
     }
 
+    // A reply whose CRC fails is never data: the scan takes the fresh reply of its next try, the
+    // coefficient read (one try) fails and leaves the channel as it was.
+    void crcFailureIsNoData()
+    {
+        Kv70Opened o(QStringLiteral("KV70-RTD"), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        o.peer.endpoint->injectGarbage(QByteArray::fromHex("010308") + QByteArray(8, '\x11') +
+                                       QByteArray::fromHex("0000"));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Crc失败：0103081111")));
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-RTD"))}));
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(0)});
+        QCOMPARE(o.peer.requests().size(), 2);
+
+        o.peer.endpoint->clearLog();
+        o.peer.endpoint->injectGarbage(QByteArray::fromHex("010330") + QByteArray(48, '\x11') +
+                                       QByteArray::fromHex("0000"));
+        Struct_Channel c = own(QStringLiteral("KV70-RTD"));
+        c.A = QStringLiteral("kept");
+        QVERIFY(!o.driver->GetCoefficient(c));
+        QCOMPARE(c.A, QStringLiteral("kept"));
+        QCOMPARE(o.peer.requests().size(), 1);
+    }
+
+    // A reply arriving in pieces is read whole.
+    void replyInPieces()
+    {
+        Kv70Opened o(QStringLiteral("KV70-NTC"), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        o.peer.endpoint->setChunking(3, 15);
+        Struct_Channel c = own(QStringLiteral("KV70-NTC"));
+        QVERIFY(o.driver->GetCoefficient(c));
+        QCOMPARE(get(c, D), ModbusSim::channelCoefficient(0, 3));
+    }
+
     void choices_data()
     {
         addVariantRows();
