@@ -38,7 +38,8 @@ std::unique_ptr<CollectionKV70> kv70Driver(const QString &model)
 // The variant's own channel 1 in `unit`.
 Struct_Channel own(const QString &model, const QString &unit = Celsius)
 {
-    return isRtd(model) ? channel(1, Platinum, Its90, FourWire, unit) : channel(1, Thermistor, Rt, FourWire, unit);
+    return isRtd(model) ? channel(1, Platinum, Its90, FourWire, unit)
+                        : channel(1, Thermistor, Rt, FourWire, unit);
 }
 
 struct Kv70Opened : Opened<CollectionKV70>
@@ -114,7 +115,8 @@ private slots:
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
 
         QString serial, version, address, baud, filtering;
-        QString ip = QStringLiteral("kept ip"), mask = QStringLiteral("kept mask"), port = QStringLiteral("kept port");
+        QString ip = QStringLiteral("kept ip"), mask = QStringLiteral("kept mask"),
+                port = QStringLiteral("kept port");
         QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
         QCOMPARE(QStringList({serial, version, address, baud, filtering}),
                  QStringList({modelText(model), "0102", "01", "9600", "0"}));
@@ -150,9 +152,10 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(int, address);
         QFETCH(QString, learned);
-        Kv70Opened o(QStringLiteral("KV70-NTC"),
-                     withDialect(ModbusSim::kv70(false), [&](ModbusSimDialect &d) { d.address = quint8(address); }),
-                     link);
+        Kv70Opened o(
+            QStringLiteral("KV70-NTC"),
+            withDialect(ModbusSim::kv70(false), [&](ModbusSimDialect &d) { d.address = quint8(address); }),
+            link);
         QVERIFY2(o.opened, qPrintable(o.result));
         QCOMPARE(o.driver->deviceAddress(), learned);
         const QString upper = learned.toUpper();
@@ -249,10 +252,7 @@ private slots:
         QCOMPARE(get(c, D), ModbusSim::channelCoefficient(0, 3));
     }
 
-    void choices_data()
-    {
-        addVariantRows();
-    }
+    void choices_data() { addVariantRows(); }
     void choices()
     {
         QFETCH(QString, model);
@@ -263,7 +263,8 @@ private slots:
         QCOMPARE(driver->GetUnitList(type), (QStringList{Celsius, Ohm}));
         QCOMPARE(driver->GetWireList(type), QStringList{FourWire});
         QCOMPARE(driver->GetFunctionList(Thermistor), QStringList{Rt});
-        for (const QString &other : {Platinum, QString(), QStringLiteral("anything"), QStringLiteral("热电偶")})
+        for (const QString &other :
+             {Platinum, QString(), QStringLiteral("anything"), QStringLiteral("热电偶")})
             QCOMPARE(driver->GetFunctionList(other), QStringList{Its90});
         QCOMPARE(driver->GetRateList(), QStringList{QStringLiteral("标准")});
         QCOMPARE(driver->GetCommunicationList(), QStringList{Vocabulary::Serial});
@@ -307,11 +308,12 @@ private slots:
                                             << QStringLiteral("1 热敏电阻 R(T) 四线制 ℃");
         QTest::newRow("NTC, two asked in Ω and ℃")
             << QStringLiteral("KV70-NTC")
-            << QList<Struct_Channel>{channel(3, Platinum, "CVD", "Auto", Ohm), channel(4, Thermistor, Rt, FourWire, Celsius)}
+            << QList<Struct_Channel>{channel(3, Platinum, "CVD", "Auto", Ohm),
+                                     channel(4, Thermistor, Rt, FourWire, Celsius)}
             << QStringLiteral("1 热敏电阻 R(T) 四线制 Ω");
-        QTest::newRow("RTD, asked in Ω") << QStringLiteral("KV70-RTD")
-                                         << QList<Struct_Channel>{channel(1, Thermistor, Rt, FourWire, Ohm)}
-                                         << QStringLiteral("1 铂电阻 ITS90 四线制 Ω");
+        QTest::newRow("RTD, asked in Ω")
+            << QStringLiteral("KV70-RTD") << QList<Struct_Channel>{channel(1, Thermistor, Rt, FourWire, Ohm)}
+            << QStringLiteral("1 铂电阻 ITS90 四线制 Ω");
     }
     void fixedChannel()
     {
@@ -342,23 +344,35 @@ private slots:
         QTest::addColumn<QString>("error"); // empty: accepted
         for (const QString model : {QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD")}) {
             const QByteArray m = model.toLatin1();
-            QTest::addRow("%s own", m.constData()) << model << QList<Struct_Channel>{own(model), own(model, Ohm)}
-                                                    << QString();
+            QTest::addRow("%s own", m.constData())
+                << model << QList<Struct_Channel>{own(model), own(model, Ohm)} << QString();
             QTest::addRow("%s none", m.constData()) << model << QList<Struct_Channel>{} << "No Channel！";
             QTest::addRow("%s channel 2", m.constData())
-                << model << QList<Struct_Channel>{own(model), [&] { Struct_Channel c = own(model); c.Number = 2; return c; }()}
+                << model
+                << QList<Struct_Channel>{own(model),
+                                         [&] {
+                                             Struct_Channel c = own(model);
+                                             c.Number = 2;
+                                             return c;
+                                         }()}
                 << "2:Type Error！";
-            QTest::addRow("%s wiring", m.constData())
-                << model << QList<Struct_Channel>{[&] { Struct_Channel c = own(model); c.Wire = "Auto"; return c; }()}
-                << "1:Wire Error！";
-            QTest::addRow("%s unit", m.constData())
-                << model << QList<Struct_Channel>{[&] { Struct_Channel c = own(model); c.Unit = "%RH"; return c; }()}
-                << "1:Unit Error！";
+            QTest::addRow("%s wiring", m.constData()) << model << QList<Struct_Channel>{[&] {
+                Struct_Channel c = own(model);
+                c.Wire = "Auto";
+                return c;
+            }()} << "1:Wire Error！";
+            QTest::addRow("%s unit", m.constData()) << model << QList<Struct_Channel>{[&] {
+                Struct_Channel c = own(model);
+                c.Unit = "%RH";
+                return c;
+            }()} << "1:Unit Error！";
         }
         QTest::newRow("NTC takes no platinum")
-            << QStringLiteral("KV70-NTC") << QList<Struct_Channel>{own(QStringLiteral("KV70-RTD"))} << "1:Type Error！";
+            << QStringLiteral("KV70-NTC") << QList<Struct_Channel>{own(QStringLiteral("KV70-RTD"))}
+            << "1:Type Error！";
         QTest::newRow("RTD takes no thermistor")
-            << QStringLiteral("KV70-RTD") << QList<Struct_Channel>{own(QStringLiteral("KV70-NTC"))} << "1:Type Error！";
+            << QStringLiteral("KV70-RTD") << QList<Struct_Channel>{own(QStringLiteral("KV70-NTC"))}
+            << "1:Type Error！";
         QTest::newRow("NTC, ITS90") << QStringLiteral("KV70-NTC")
                                     << QList<Struct_Channel>{channel(1, Thermistor, Its90, FourWire, Celsius)}
                                     << "1:Range Error！";
@@ -467,7 +481,8 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QVERIFY(o.peer.requests().isEmpty());
         QVERIFY(o.peer.sim->writes().isEmpty());
-        QCOMPARE(QStringList({c.A, c.D, c.Parameter1, c.Parameter2}), QStringList({"1.5", "2.5", "NULL", "NULL"}));
+        QCOMPARE(QStringList({c.A, c.D, c.Parameter1, c.Parameter2}),
+                 QStringList({"1.5", "2.5", "NULL", "NULL"}));
         QCOMPARE(c.Offset_M, 1.0f);
         QCOMPARE(c.Offset_B, 0.0f);
     }
@@ -507,7 +522,8 @@ private slots:
         ModbusPeer peer(ModbusSim::kv70(false), SimEndpoint::Link::Pty);
         LinkWithoutAddress driver;
         QString result;
-        QVERIFY(driver.openModbusLink(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("9600"), result));
+        QVERIFY(driver.openModbusLink(ToolComm::serialKind(), peer.endpoint->address(),
+                                      QStringLiteral("9600"), result));
         QVERIFY(driver.deviceAddress().isEmpty());
         QString serial, version, address = QStringLiteral("x"), baud, ip, mask, port, filtering;
         QVERIFY(!driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
@@ -529,9 +545,9 @@ private slots:
         // The network settings are not the logger's: whatever they hold, they are not written.
         QVERIFY(o.driver->SetSystemInfo("05", "19200", "not an ip", "", "70000", "3", message));
         QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
-        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("011000010001020500"),
-                                                 rtuRequest("011000020001020400"),
-                                                 rtuRequest("0110000a0001020300")}));
+        QCOMPARE(o.peer.requests(),
+                 (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
+                              rtuRequest("0110000a0001020300")}));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0500, 0x0400}));
         QCOMPARE(o.peer.sim->registers(0x000a, 1), QVector<quint16>{0x0300});
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // until the next opening
@@ -544,10 +560,18 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("baud");
         QTest::addColumn<QString>("filter");
-        QTest::newRow("baud beyond the list") << "05" << "115200" << "0";
-        QTest::newRow("filter 16") << "05" << "9600" << "16";
-        QTest::newRow("one-digit address") << "5" << "9600" << "0";
-        QTest::newRow("address not hex") << "0g" << "9600" << "0";
+        QTest::newRow("baud beyond the list") << "05"
+                                              << "115200"
+                                              << "0";
+        QTest::newRow("filter 16") << "05"
+                                   << "9600"
+                                   << "16";
+        QTest::newRow("one-digit address") << "5"
+                                           << "9600"
+                                           << "0";
+        QTest::newRow("address not hex") << "0g"
+                                         << "9600"
+                                         << "0";
     }
     void settingsCheckedFirst()
     {

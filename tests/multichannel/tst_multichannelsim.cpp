@@ -71,7 +71,8 @@ class MultiChannelSimTest : public QObject
 private slots:
     void knownByName()
     {
-        for (const QString &model : QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B", "KV70-NTC", "KV70-RTD"}) {
+        for (const QString &model :
+             QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B", "KV70-NTC", "KV70-RTD"}) {
             QVERIFY2(ModbusSim::names().contains(model), qPrintable(model));
             QVERIFY(ModbusSim::create(model) != nullptr);
         }
