@@ -3,7 +3,6 @@
 // and the guards: no driver, not connected, closing while connected, Escape, and destruction with
 // the link open.
 #include "AcquisitionSet.h"
-#include "CollectionRegistry.h"
 #include "CollectionVQ30.h"
 #include "ToolComm.h"
 #include "AcquisitionSetRig.h"
@@ -112,9 +111,9 @@ private slots:
 
     void noDriverStartsNothing()
     {
+        const ReplacedDriver none(QStringLiteral("KV40"), [] { return nullptr; });
         Page page(SimEndpoint::Link::Tcp, {"KV40"});
-        if (page.widget<QComboBox>("comboBox_Mode")->count() == 0 || CreateCollection(QStringLiteral("KV40")))
-            QSKIP("the KV40 driver has landed: every enabled model has a driver");
+        QCOMPARE(page.widget<QComboBox>("comboBox_Mode")->currentText(), QStringLiteral("KV40"));
         for (const char *button : {"pushButton_TCP", "pushButton_Com", "pushButton_Test", "pushButton_Set"}) {
             page.rig.prompt.shown.clear();
             page.widget<QPushButton>(button)->click();
