@@ -9,12 +9,10 @@
 namespace tovrel::test {
 
 // The settle pause after a settings write and the pause between tries are for real instruments.
-inline ScopedPacing noLoggerPauses()
+inline void withoutLoggerPauses(Pacing &pacing)
 {
-    return ScopedPacing([](Pacing &pacing) {
-        pacing.settlePauseMs = 0;
-        pacing.retryPauseMs = 0;
-    });
+    pacing.settlePauseMs = 0;
+    pacing.retryPauseMs = 0;
 }
 
 // The model's identity text as the simulator reports it.
@@ -31,7 +29,7 @@ struct KvRig : LoggerRig<ModbusSimProtocol, Driver>
                                                Driver().GetRateList().first())
     {
     }
-    ScopedPacing pacing = noLoggerPauses();
+    ScopedPacing pacing{withoutLoggerPauses};
 };
 
 } // namespace tovrel::test
