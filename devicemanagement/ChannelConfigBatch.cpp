@@ -5,7 +5,8 @@
 #include "ui_ChannelConfigBatch.h"
 
 ChannelConfigBatch::ChannelConfigBatch(QWidget *parent)
-    : QDialog(parent), ui(new Ui::ChannelConfigBatch)
+    : QDialog(parent)
+    , ui(new Ui::ChannelConfigBatch)
 {
     ui->setupUi(this);
     connect(ui->comboBox_Type, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,

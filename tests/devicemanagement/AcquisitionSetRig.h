@@ -20,7 +20,7 @@ using Rig = DevicePageRig<AcquisitionSet>;
 struct Page
 {
     std::unique_ptr<SimEndpoint> endpoint;
-    Vq30Sim *sim = nullptr;             // the VQ30 served, if it is one
+    Vq30Sim *sim = nullptr;              // the VQ30 served, if it is one
     ModbusSimProtocol *logger = nullptr; // the logger served
     Rig rig;
 

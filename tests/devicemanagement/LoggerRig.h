@@ -16,7 +16,9 @@ template<class Sim, class Driver>
 struct LoggerRig
 {
     LoggerRig(std::unique_ptr<Sim> made, const QString &model, const QString &serial, const QString &rate)
-        : model(model), serial(serial), rate(rate)
+        : model(model)
+        , serial(serial)
+        , rate(rate)
     {
         sim = made.get();
         endpoint = std::make_unique<SimEndpoint>(std::move(made), SimEndpoint::Link::Tcp);

@@ -11,7 +11,8 @@ namespace tovrel::test {
 struct Vq30Rig : LoggerRig<Vq30Sim, CollectionVQ30>
 {
     Vq30Rig()
-        : LoggerRig(ModbusSim::vq30(), QStringLiteral("VQ30"), QStringLiteral("VQ30-SIM"), QStringLiteral("快速"))
+        : LoggerRig(ModbusSim::vq30(), QStringLiteral("VQ30"), QStringLiteral("VQ30-SIM"),
+                    QStringLiteral("快速"))
     {
     }
 };

@@ -3,11 +3,11 @@
 // an address outside it, the settings mask, and the guards: no driver, not connected, closing
 // while connected, Escape, and destruction with the link open.
 #include "AcquisitionSet.h"
-#include "CollectionVQ30.h"
-#include "ToolComm.h"
 #include "AcquisitionSetRig.h"
+#include "CollectionVQ30.h"
 #include "KvRig.h"
 #include "TestMain.h"
+#include "ToolComm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -158,7 +158,8 @@ private slots:
     {
         QFETCH(QString, model);
         const ScopedPacing pacing(withoutLoggerPauses);
-        Page page(model == QLatin1String("VQ30") ? ModbusSim::vq30() : ModbusSim::createMultiChannel(model), model);
+        Page page(model == QLatin1String("VQ30") ? ModbusSim::vq30() : ModbusSim::createMultiChannel(model),
+                  model);
         page.press("pushButton_TCP");
         QCOMPARE(page.choice("comboBox_Address"), QStringLiteral("01"));
         page.widget<QComboBox>("comboBox_Address")->setCurrentText(QStringLiteral("05"));
@@ -196,7 +197,8 @@ private slots:
 
     void kv70Mask()
     {
-        QSKIP("the KV70 driver is not part of the program yet: its mask (T,T,F,F,F,T) disables IP, mask and port");
+        QSKIP("the KV70 driver is not part of the program yet: its mask (T,T,F,F,F,T) disables IP, mask and "
+              "port");
     }
 };
 

@@ -384,7 +384,8 @@ private slots:
                 cells << table->item(row, column)->text();
             rows << cells.join(QLatin1Char(' '));
         }
-        QCOMPARE(rows, (QStringList{QStringLiteral("12 热敏电阻 R(T) Auto ℃"), QStringLiteral("13 湿度 Auto Auto %RH"),
+        QCOMPARE(rows, (QStringList{QStringLiteral("12 热敏电阻 R(T) Auto ℃"),
+                                    QStringLiteral("13 湿度 Auto Auto %RH"),
                                     QStringLiteral("14 湿度 Auto Auto %RH")}));
 
         const int before = rig.prompt.shown.size();

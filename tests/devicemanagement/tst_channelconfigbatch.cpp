@@ -117,7 +117,8 @@ private slots:
         QString type, function, wiring, unit;
         dialog.GetSettings(type, function, wiring, unit);
         QCOMPARE((QStringList{type, function, wiring, unit}),
-                 (QStringList{QStringLiteral("湿度"), QStringLiteral("Auto"), QStringLiteral("Auto"), QStringLiteral("%RH")}));
+                 (QStringList{QStringLiteral("湿度"), QStringLiteral("Auto"), QStringLiteral("Auto"),
+                              QStringLiteral("%RH")}));
     }
 };
 

@@ -100,8 +100,10 @@ class ChannelConfigSetTest : public QObject
         rig.sim->setDouble(quint16(address), 0.0);
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
-        QCOMPARE(QString::number(rig.sim->doubleAt(quint16(address)), 'E', 12), QStringLiteral("1.234567890123E-03"));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QCOMPARE(QString::number(rig.sim->doubleAt(quint16(address)), 'E', 12),
+                 QStringLiteral("1.234567890123E-03"));
         QVERIFY(rig.sim->doubleAt(quint16(address)) == twelveDigits);
     }
 
@@ -328,16 +330,17 @@ private slots:
         QTest::addColumn<QString>("function");
         QTest::addColumn<int>("column");  // of the coefficient seeded with twelve digits; -1: none
         QTest::addColumn<int>("address"); // where channel 1 keeps it
-        QTest::addColumn<int>("greyed");   // a greyed column whose read value shows
+        QTest::addColumn<int>("greyed");  // a greyed column whose read value shows
         QTest::addColumn<QString>("shown");
         namespace Registers = ModbusSim::MultiChannel;
         const QString platinum = QStringLiteral("铂电阻");
-        QTest::newRow("KV40-RTD-36CH PT") << "KV40-RTD-36CH" << platinum << "PT" << 3 << int(Registers::BlockCoefficients + 4) << 8
-                                          << QString::number(ModbusSim::channelCoefficient(0, 4), 'E', 6);
+        QTest::newRow("KV40-RTD-36CH PT")
+            << "KV40-RTD-36CH" << platinum << "PT" << 3 << int(Registers::BlockCoefficients + 4) << 8
+            << QString::number(ModbusSim::channelCoefficient(0, 4), 'E', 6);
         QTest::newRow("KV40-RTD-36CH ITS90") << "KV40-RTD-36CH" << platinum << "ITS90" << 7
                                              << int(Registers::BlockCoefficients) << 10 << "1.00";
-        QTest::newRow("KV40-12-4 R(T)") << "KV40-12-4" << Thermistor << "R(T)" << 3 << int(Registers::Coefficients) << 11
-                                        << "0.00";
+        QTest::newRow("KV40-12-4 R(T)")
+            << "KV40-12-4" << Thermistor << "R(T)" << 3 << int(Registers::Coefficients) << 11 << "0.00";
         // M and B are single precision: no twelve digits to keep.
         QTest::newRow("KV40-12-4 Other") << "KV40-12-4" << Thermistor << "Other" << -1 << 0 << 3 << "0";
     }

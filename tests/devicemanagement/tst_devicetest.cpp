@@ -72,7 +72,8 @@ class DeviceTestTest : public QObject
         QStringList confirmed; // the confirmation table, "number value" per row
         QList<Struct_Channel> handed; // the channels the set-up dialog was opened with
 
-        explicit Road(const QString &model = QStringLiteral("VQ30"), const QList<Tool::Struct_Collection> &devices = {})
+        explicit Road(const QString &model = QStringLiteral("VQ30"),
+                      const QList<Tool::Struct_Collection> &devices = {})
             : rig(QStringList{model}, devices)
         {
             std::unique_ptr<ModbusSimProtocol> made;
@@ -245,7 +246,8 @@ private slots:
         road.confirmInto();
         road.test();
         QCOMPARE(road.confirmed, (QStringList{QStringLiteral("1 7.50℃"),
-                                              QStringLiteral("2 ") + QString::number(ModbusSim::channelTemperature(1), 'f', 2) +
+                                              QStringLiteral("2 ") +
+                                                  QString::number(ModbusSim::channelTemperature(1), 'f', 2) +
                                                   QStringLiteral("℃")}));
         const QList<Tool::Struct_Collection> rows = stored();
         QCOMPARE(rows.size(), 1);
@@ -269,8 +271,8 @@ private slots:
     void channelsOfTheIdentifiedDevice()
     {
         QFETCH(bool, selectRow);
-        Tool::Struct_Collection known = device(Kv, kvIdentity(Kv), ToolComm::networkKind(), QString(), QString(),
-                                               QStringLiteral("标准"));
+        Tool::Struct_Collection known =
+            device(Kv, kvIdentity(Kv), ToolComm::networkKind(), QString(), QString(), QStringLiteral("标准"));
         known.CHSerial = QStringList{"1", "2"};
         known.CHUnit = QStringList{"Ω", "℃"};
         Road road(Kv, {known});
