@@ -16,6 +16,8 @@
 #include "CollectionVQ90_NTC.h"
 #include "ModelConfig.h"
 
+#include <QHash>
+
 namespace {
 
 // The supported names in the order the pages list them.
@@ -110,6 +112,12 @@ const FactoryRow Factory[] = {
     {"KV70", make<CollectionKV70_NTC>},
 };
 
+QHash<QString, std::function<Collection *()>> &replacedMakers()
+{
+    static QHash<QString, std::function<Collection *()>> makers;
+    return makers;
+}
+
 template<size_t N>
 QStringList toList(const char *const (&names)[N])
 {
@@ -159,6 +167,14 @@ QString GetModelAlias(const QString &model)
     return alias;
 }
 
+void ReplaceCollectionMaker(const QString &model, const std::function<Collection *()> &maker)
+{
+    if (maker)
+        replacedMakers().insert(model, maker);
+    else
+        replacedMakers().remove(model);
+}
+
 Collection *CreateCollection(const QString &model)
 {
     QString name = model;
@@ -168,6 +184,9 @@ Collection *CreateCollection(const QString &model)
             break;
         }
     }
+    const auto replaced = replacedMakers().constFind(name);
+    if (replaced != replacedMakers().constEnd())
+        return (*replaced)();
     for (const FactoryRow &row : Factory) {
         if (name == QLatin1String(row.model))
             return row.create ? row.create() : nullptr;

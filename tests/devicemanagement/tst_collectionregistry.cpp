@@ -1,5 +1,5 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
-// names, and the enabled models kept in "config.ini".
+// names, a maker replaced for one model, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV70.h"
@@ -253,6 +253,25 @@ private slots:
         const std::unique_ptr<Collection> second(CreateCollection(model));
         QCOMPARE(className(first.get()), driverClass);
         QCOMPARE(className(second.get()), driverClass);
+    }
+
+    // A replaced maker serves its model, after the alias, until an empty one gives it back.
+    void replacedMaker()
+    {
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), [] { return new CollectionVQ80; });
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), [] { return nullptr; });
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ80"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("<null>"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ40"))).get()),
+                 QStringLiteral("CollectionVQ40_N"));
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), {});
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), {});
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ30"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("CollectionVQ20_NTC_V1"));
     }
 
     void modelAlias()
