@@ -107,8 +107,7 @@ class Pn5Test : public QObject
 private slots:
     void initTestCase() { noModulePauses(); }
 
-    // The fifth letter of the model text names the module; a module that does not answer at all
-    // is an address error, asked in RTU alone.
+    // The fifth letter of the model text names the module: a neighbour's letter is an ID error.
     void identification_data()
     {
         QTest::addColumn<QString>("model");
