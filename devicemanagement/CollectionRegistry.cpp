@@ -5,6 +5,9 @@
 #include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -69,9 +72,9 @@ const FactoryRow Factory[] = {
     {"PN8C-P", nullptr},
     {"PN3A", make<CollectionPN3A>},
     {"PN3B", make<CollectionPN3B>},
-    {"PN5A", nullptr},
-    {"PN5C", nullptr},
-    {"PN5B", nullptr},
+    {"PN5A", make<CollectionPN5A>},
+    {"PN5C", make<CollectionPN5C>},
+    {"PN5B", make<CollectionPN5B>},
     {"PN7A", nullptr},
     {"PW1A", nullptr},
     {"PW4A", nullptr},

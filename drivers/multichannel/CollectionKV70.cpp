@@ -14,7 +14,8 @@ MultiChannelProfile kv70Profile(const QString &type)
     const QString Its90 = Vocabulary::PlatinumIts90;
     MultiChannelProfile p;
     p.link.rtuOnly = true;
-    p.link.lowerCaseWithCrc = true;
+    p.link.lowerCase = true;
+    p.link.keepCrc = true;
     ModelDescription &d = p.choices;
     d = CollectionMultiChannel::familyChoices(1, type, {Vocabulary::Serial});
     d.otherInterval = {0.01, false};

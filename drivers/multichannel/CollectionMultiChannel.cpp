@@ -26,8 +26,9 @@ ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
     rules.logRaw = profile.logRaw;
-    rules.upperCase = !profile.link.lowerCaseWithCrc;
-    rules.keepCrc = profile.link.lowerCaseWithCrc;
+    rules.upperCase = !profile.link.lowerCase;
+    rules.keepCrc = profile.link.keepCrc;
+    rules.atLeast = profile.link.atLeast;
     return rules;
 }
 } // namespace
@@ -85,7 +86,9 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 
 bool CollectionMultiChannel::probe()
 {
-    return probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), true);
+    const Request request = ModbusFrame::readRegisters(CommonRegister::Address, 1);
+    // The address is the first byte of the value: a reply of one data byte holds it.
+    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -93,7 +96,7 @@ bool CollectionMultiChannel::checkModel(QString &model)
     return getModelText(model) && Profile.acceptsModel(model);
 }
 
-bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
     if (channels.isEmpty())
         return false;
@@ -106,10 +109,12 @@ bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> 
     ChannelSpan = int(channels.last().Number);
     WantTemp = false;
     WantResistance = false;
+    if (Profile.speedTwice && !setSpeed(rate))
+        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    return true;
+    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::getValues(QList<double> &values)
@@ -151,7 +156,7 @@ bool CollectionMultiChannel::hasChannel(quint32 number)
 
 bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     QList<double> values;
     if (!layout || !hasChannel(channel.Number) ||
         !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
@@ -169,7 +174,7 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 
 bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     if (!layout || !hasChannel(channel.Number))
         return false;
     QList<double> values;
@@ -208,8 +213,9 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
     if (layout.fields.isEmpty())
         return true; // nothing kept, nothing to write
     QString data;
-    for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
-        const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
+    for (int k = 0; k < layout.zerosFirst + values.size() + layout.zerosLast; ++k) {
+        const int field = k - layout.zerosFirst;
+        const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
     QString reply;
@@ -395,7 +401,7 @@ bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &byt
 
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::Conversion, ConversionRegisters, bytes);
+    return readBlock(Profile.conversionBlock, ConversionRegisters, bytes);
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
@@ -421,7 +427,10 @@ bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QLis
         // A channel beyond the block has no bits in it: nothing of another channel's is touched.
         if (channel.Number < 1 || int(channel.Number) > codes.size())
             return false;
-        codes[int(channel.Number) - 1] = code(channel);
+        // A code below 0 leaves the channel's pair as read.
+        const int written = code(channel);
+        if (written >= 0)
+            codes[int(channel.Number) - 1] = written;
     }
     QString reply;
     return exchange(ModbusFrame::writeRegisters(

@@ -40,7 +40,8 @@ public:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
+    // The code blocks: conversion (8 bytes, where the profile puts it), wiring and platinum
+    // function (16 bytes each).
     bool getConversion(QByteArray &bytes);
     bool getWireBlock(QByteArray &bytes);
     bool getTypeBlock(QByteArray &bytes);
@@ -49,11 +50,26 @@ public:
     bool setTypeBlock(QList<Struct_Channel> channels);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
-    // (see the constructor), the resistance block for any other unit, 30 ms apart.
+    // (see the constructor), the resistance block for any other unit, 30 ms apart. Where the
+    // profile has a speed register, the rate is written there and its confirmation is the result.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool ReadValues(QList<double> &values) override { return getValues(values); }
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
     bool getValues(QList<double> &values);
+
+    // A module whose channels' conversion functions sit in its two-bit conversion block (the
+    // profile's `conversionCodes`). GetChannel reads the block and gives a record for each channel
+    // asked for that the model has (every channel in "℃" when none is), with its number's type,
+    // its function and the caller's unit; SetChannel checks the records against the choices and
+    // writes the block back with the listed channels' codes, the others' as read ("Set Range
+    // Error！" when that fails). Models set up otherwise override both.
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    // The function of each channel of the model, in channel order, by its code and type.
+    bool getConversionFunctions(QStringList &functions);
+    bool setConversionFunctions(QList<Struct_Channel> channels);
+    // The measuring speed at the profile's speed register: 2 "中速", 1 "慢速", 3 any other rate.
+    bool setSpeed(QString rate);
 
     // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
     // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking

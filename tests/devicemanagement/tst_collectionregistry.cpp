@@ -5,6 +5,9 @@
 #include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -58,6 +61,9 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPN5A"), typeid(CollectionPN5A)},
+        {QStringLiteral("CollectionPN5B"), typeid(CollectionPN5B)},
+        {QStringLiteral("CollectionPN5C"), typeid(CollectionPN5C)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -141,9 +147,9 @@ private slots:
             {"PN8C-P", "CollectionPN8C", true},
             {"PN3A", "CollectionPN3A", false},
             {"PN3B", "CollectionPN3B", false},
-            {"PN5A", "CollectionPN5A", true},
-            {"PN5C", "CollectionPN5C", true},
-            {"PN5B", "CollectionPN5B", true},
+            {"PN5A", "CollectionPN5A", false},
+            {"PN5C", "CollectionPN5C", false},
+            {"PN5B", "CollectionPN5B", false},
             {"PN7A", "CollectionPN7A", true},
             {"PW1A", "CollectionPW1A", true},
             {"PW4A", "CollectionPW4A", true},

@@ -2,6 +2,9 @@
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
 #include "CollectionKV70.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -56,6 +59,9 @@ private slots:
         QTest::newRow("VQ80") << make<CollectionVQ80>();
         QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
         QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
+        QTest::newRow("PN5A") << make<CollectionPN5A>();
+        QTest::newRow("PN5B") << make<CollectionPN5B>();
+        QTest::newRow("PN5C") << make<CollectionPN5C>();
     }
     void invariants()
     {
