@@ -195,10 +195,16 @@ private slots:
         page.press("pushButton_TCP");
     }
 
+    // A logger without a network: only the address, the baud rate and the filter can be set.
     void kv70Mask()
     {
-        QSKIP("the KV70 driver is not part of the program yet: its mask (T,T,F,F,F,T) disables IP, mask and "
-              "port");
+        Page page(ModbusSim::createMultiChannel(QStringLiteral("KV70-NTC")), QStringLiteral("KV70-NTC"));
+        QCOMPARE(page.widget<QComboBox>("comboBox_Mode")->currentText(), QStringLiteral("KV70-NTC"));
+        const QList<bool> mask{true, true, false, false, false, true};
+        const char *editors[] = {"comboBox_Address", "comboBox_SetBaudRate", "lineEdit_SetIP",
+                                 "lineEdit_SetMask", "lineEdit_SetPort",     "comboBox_Filtering"};
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(page.widget<QWidget>(editors[i])->isEnabled() == mask.at(i), editors[i]);
     }
 };
 
