@@ -16,22 +16,24 @@ const QString Cvd = Vocabulary::PlatinumCvd;
 const QString Its90 = Vocabulary::PlatinumIts90;
 
 constexpr uint CodeBlockRegisters = 8;
-constexpr uint RegistersPerDouble = 4;
 
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(bool logRaw)
+ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = logRaw;
+    rules.logRaw = profile.logRaw;
+    rules.polls = profile.replyPolls;
+    rules.intervalMs = profile.replyPollMs;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    : CollectionModbus(profile.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+                       profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
@@ -67,8 +69,8 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
-        RtuFraming = false;
-        if (!probe())
+        RtuFraming = Profile.rtuOnly;
+        if (Profile.rtuOnly || !probe())
             return failOpen(result, QStringLiteral("Address Error"));
     }
     QString model;
@@ -114,20 +116,19 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     values.clear();
     QList<double> temps;
     QList<double> resistances;
-    if (Profile.values.bulk) {
-        if (WantTemp && !getBlock(Profile.values.temperatures, ChannelSpan, temps))
+    const MultiChannelRegisters &blocks = Profile.values;
+    const bool bulkResistances = blocks.bulk && blocks.resistancesInBulk;
+    if (WantTemp) {
+        if (!(blocks.bulk ? getBlock(blocks.temperatures, ChannelSpan, temps)
+                          : getTemp(FirstChannel, ChannelSpan, temps)))
             return false;
-        if (WantResistance && !getBlock(Profile.values.resistances, ChannelSpan, resistances))
-            return false;
-    } else {
-        if (WantTemp) {
-            if (!getTemp(FirstChannel, ChannelSpan, temps))
-                return false;
+        // Only a bulk read of the resistances may follow at once.
+        if (!bulkResistances)
             QThread::msleep(ulong(Pacing::instance().scanGapMs));
-        }
-        if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
-            return false;
     }
+    if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
+                                            : getResistance(FirstChannel, ChannelSpan, resistances)))
+        return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int i = int(channel.Number) - 1;
         const QList<double> &block = Profile.temperatureUnits.contains(channel.Unit) ? temps : resistances;
@@ -174,6 +175,10 @@ bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
                                                   QList<double> &values)
 {
+    if (index >= 0 && layout.registers() == 0) {
+        values.clear();
+        return true;
+    }
     QString reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
@@ -193,6 +198,8 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
 {
     if (index < 0 || values.size() != layout.fields.size())
         return false;
+    if (layout.registers() == 0)
+        return true;
     QString data;
     for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
         const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
@@ -259,17 +266,19 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     if (Address.isEmpty() || count < 1)
         return false;
     values.clear();
-    const int expectedLength = 8 * count + 5; // address, 03, byte count, the doubles, CRC
-    const QString request = Address + ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)).pdu;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const ModbusFrame::BlockRecord &record = Profile.values.record;
+    const int expectedLength = record.size * count + 5; // address, 03, byte count, the records, CRC
+    const QString request = Address + ModbusFrame::readRegisters(start, uint(record.size / 2 * count)).pdu;
+    const int tries = Profile.values.blockTries;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
         if (!LinkState)
             return false;
         QByteArray frame;
         if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values))
+            ModbusFrame::blockValues(frame, count, values, record))
             return true;
-        if (attempt < 2)
+        if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
     return false;
@@ -315,23 +324,28 @@ bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &s
     Tries tries = retried();
     tries.refusedSendLog = sendFailure;
     tries.logOtherLength = true;
+    const bool floats = Profile.values.floats;
+    const int digits = 4 * int(Profile.values.registersPerValue());
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)), reply, tries))
+    if (!exchange(ModbusFrame::readRegisters(start, Profile.values.registersPerValue() * uint(count)), reply,
+                  tries))
         return false;
-    for (int j = 0; j < count; ++j)
-        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    for (int j = 0; j < count; ++j) {
+        const QString value = reply.mid(6 + digits * j, digits);
+        values << (floats ? double(HexToFloat(value)) : HexToDouble(value));
+    }
     return true;
 }
 
 bool CollectionMultiChannel::getTemp(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.temperatures + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.temperatures + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.resistances + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.resistances + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取阻值失败！"), values);
 }
 

@@ -7,6 +7,7 @@
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
+#include "ModbusBlockFrame.h"
 #include "ModelDescription.h"
 #include "Vocabulary.h"
 
@@ -29,11 +30,21 @@ struct MultiChannelRegisters
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
+
+    // The value dialects (defaults: a double a channel; with `bulk`, both blocks in bulk reads
+    // of three tries).
+    bool floats = false;             // register reads of values give IEEE singles, two registers each
+    ModbusFrame::BlockRecord record; // a channel's record in a bulk reply
+    int blockTries = 3;              // tries of one bulk read
+    bool resistancesInBulk = true;   // with `bulk`: else by a register read, after the scan gap
+
+    uint registersPerValue() const { return floats ? 2 : 4; }
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
 // − 1): `fields` in register order as doubles or floats, after `zerosFirst` values the drivers
-// write as 0 and do not read.
+// write as 0 and do not read. A layout without fields or zeros keeps nothing in the instrument:
+// reading it gives the fixed texts, writing it stores nothing, and neither sends a request.
 struct CoefficientLayout
 {
     QStringList functions; // empty: every function no other layout names
@@ -55,6 +66,11 @@ struct MultiChannelProfile
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
+
+    // The link dialect (defaults: RTU or Modbus TCP as the opening finds, replies polled 300 × 10 ms).
+    bool rtuOnly = false; // RTU frames on every link: the opening never probes in Modbus TCP framing
+    int replyPolls = 300;
+    int replyPollMs = 10;
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.
