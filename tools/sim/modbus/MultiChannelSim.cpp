@@ -1,5 +1,6 @@
 #include "MultiChannelSim.h"
 
+#include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
 
 #include <QStringList>
@@ -83,7 +84,7 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B")};
+            QStringLiteral("PN3B"),      QStringLiteral("KV40-TC"),       QStringLiteral("KV40-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -96,6 +97,10 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV40-TC"))
+        return kv40Tc68();
+    if (name == QLatin1String("KV40-NTC-32CH"))
+        return kv40Ntc32();
     return nullptr;
 }
 
