@@ -2,6 +2,7 @@
 
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionVQ20_All_V1.h"
@@ -53,7 +54,7 @@ const FactoryRow Factory[] = {
     {"KV40", nullptr},
     {"KV40-Plus", nullptr},
     {"KV40-RTD", nullptr},
-    {"KV40-TC", nullptr},
+    {"KV40-TC", make<CollectionKV40_TC_68CH>},
     {"KV40-NTC-32CH", nullptr},
     {"KV40-NTC-36CH", nullptr},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
