@@ -1,6 +1,7 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "CollectionPN3A.h"
@@ -55,6 +56,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionKV40_TC_68CH"), typeid(CollectionKV40_TC_68CH)},
+        {QStringLiteral("CollectionKV40_NTC_32CH"), typeid(CollectionKV40_NTC_32CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
@@ -128,7 +130,7 @@ private slots:
             {"KV40-Plus", "CollectionKV40_NTC_16CH", true},
             {"KV40-RTD", "CollectionKV40_RTD_16CH", true},
             {"KV40-TC", "CollectionKV40_TC_68CH", false},
-            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
@@ -171,7 +173,7 @@ private slots:
             {"KV70-RTD", "CollectionKV70_RTD", true},
             {"VQ60", "CollectionVQ60", false},
             {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
-            {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV50", "CollectionKV40_NTC_16CH", true},
             {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", true},
             {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", true},
