@@ -1,6 +1,8 @@
 // Invariants over the choices of every landed driver class, before any instrument is opened: the
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
+#include "CollectionKV40_NTC_32CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -45,6 +47,8 @@ private slots:
         QTest::newRow("VQ90_NTC") << make<CollectionVQ90_NTC>();
         QTest::newRow("VQ90_RTD") << make<CollectionVQ90_RTD>();
         QTest::newRow("VQ20_HT_8CH_V2") << make<CollectionVQ20_HT_8CH_V2>();
+        QTest::newRow("KV40_TC_68CH") << make<CollectionKV40_TC_68CH>();
+        QTest::newRow("KV40_NTC_32CH") << make<CollectionKV40_NTC_32CH>();
         QTest::newRow("VQ20_HT_V2") << make<CollectionVQ20_HT_V2>();
         QTest::newRow("VQ20_NTC_V2") << make<CollectionVQ20_NTC_V2>();
         QTest::newRow("VQ20_RTD_V2") << make<CollectionVQ20_RTD_V2>();
