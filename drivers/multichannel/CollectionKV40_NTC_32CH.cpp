@@ -31,6 +31,7 @@ MultiChannelProfile kvNtc32Profile()
     d.functions = QStringList{Rt};
     d.editable = {{{Rt, Vocabulary::ThermistorTr}, {A, B, C, D}}};
     d.otherEditable = {A, B};
+    p.logRaw = false;
     p.values.temperatures = KvNtc32Register::Records;
     p.values.resistances = KvNtc32Register::Resistances;
     p.values.bulk = true;
