@@ -66,6 +66,16 @@ QList<Struct_Channel> upTo(int last, const std::function<Struct_Channel(quint32)
     return channels;
 }
 
+// A driver whose link is brought up without the opening's probe: no address known.
+template<class Driver> struct LinkedOnly : Driver
+{
+    bool linkUp(const SimEndpoint &endpoint, QString &result)
+    {
+        return this->openModbusLink(ToolComm::networkKind(), endpoint.address(),
+                                    QString::number(endpoint.port()), result);
+    }
+};
+
 QStringList described(const QList<Struct_Channel> &channels)
 {
     QStringList got;
@@ -206,6 +216,26 @@ private slots:
         QVERIFY(!o.driver->ReadValues(values));
         QVERIFY(values.isEmpty());
         QCOMPARE(o.peer.requests().size(), 1); // one try
+    }
+
+    // At 2400 baud the 277 bytes take 1.15 s on the line: the wait counts them.
+    void tcSlowLinkFullRead()
+    {
+        ModbusPeer peer(tcSim(), SimEndpoint::Link::Pty);
+        peer.endpoint->setPaced(true);
+        CollectionKV40_TC_68CH driver;
+        QString result;
+        QVERIFY2(
+            driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
+            qPrintable(result));
+        QVERIFY(driver.SetScanInfo(Vocabulary::Standard, 1.0, upTo(68, [](quint32 n) { return tc(n); })));
+        peer.endpoint->clearLog();
+        QList<double> values;
+        QVERIFY(driver.ReadValues(values));
+        QCOMPARE(values.size(), 68);
+        QCOMPARE(values.last(), double(float(ModbusSim::channelTemperature(67))));
+        QCOMPARE(peer.requests().size(), 1);
+        QVERIFY(driver.Close());
     }
 
     void tcGetChannel_data()
@@ -603,7 +633,7 @@ private slots:
 
     // ---- both ----
 
-    // No model request while no address is known.
+    // No model request while no address is known: the link up, nothing probed yet.
     void noAddressNoRequest_data()
     {
         QTest::addColumn<QString>("model");
@@ -614,16 +644,18 @@ private slots:
     {
         QFETCH(QString, model);
         ModbusPeer peer(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Tcp);
-        peer.endpoint->setSilent(true);
         std::unique_ptr<CollectionMultiChannel> driver;
-        if (model == QLatin1String("KV40-TC"))
-            driver = std::make_unique<CollectionKV40_TC_68CH>();
-        else
-            driver = std::make_unique<CollectionKV40_NTC_32CH>();
         QString result;
-        QVERIFY(!peer.open(*driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
-        peer.endpoint->clearLog();
+        if (model == QLatin1String("KV40-TC")) {
+            auto linked = std::make_unique<LinkedOnly<CollectionKV40_TC_68CH>>();
+            QVERIFY(linked->linkUp(*peer.endpoint, result));
+            driver = std::move(linked);
+        } else {
+            auto linked = std::make_unique<LinkedOnly<CollectionKV40_NTC_32CH>>();
+            QVERIFY(linked->linkUp(*peer.endpoint, result));
+            driver = std::move(linked);
+        }
+        QVERIFY(driver->IsOpen());
         QString serial = QStringLiteral("kept"), version, address = QStringLiteral("x"), baud, ip, mask, port,
                 filtering;
         QVERIFY(!driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
@@ -632,6 +664,7 @@ private slots:
         QList<double> values;
         QVERIFY(!driver->ReadValues(values));
         QVERIFY(peer.requests().isEmpty());
+        driver->Close();
     }
 
     // The model lists, row by row.
