@@ -76,14 +76,6 @@ template<class Driver> struct LinkedOnly : Driver
     }
 };
 
-QStringList described(const QList<Struct_Channel> &channels)
-{
-    QStringList got;
-    for (const Struct_Channel &c : channels)
-        got << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-    return got;
-}
-
 // A request's frame without its CRC, as the log shows it.
 QStringList frames(const QStringList &requests)
 {

@@ -123,13 +123,6 @@ Scenario scenario(const QString &model)
             asFloats({channelResistance(5), channelTemperature(19)})};
 }
 
-QStringList described(const QList<Struct_Channel> &channels)
-{
-    QStringList got;
-    for (const Struct_Channel &c : channels)
-        got << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-    return got;
-}
 } // namespace
 
 class KvScenariosTest : public QObject
