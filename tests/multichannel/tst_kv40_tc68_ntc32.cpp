@@ -371,6 +371,8 @@ private slots:
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 2).toHex(), QByteArray("3412"
                                                                                       "0f00"));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // taken at the next opening
+        QVERIFY(o.driver->setNetPort(QStringLiteral("5000")));
+        QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
         // A baud index beyond the list of seven.
         o.peer.sim->setRegisters(0x0002, {0x0700});
