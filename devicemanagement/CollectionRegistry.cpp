@@ -1,7 +1,9 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
@@ -59,8 +61,8 @@ const FactoryRow Factory[] = {
     {"KV40", nullptr},
     {"KV40-Plus", nullptr},
     {"KV40-RTD", nullptr},
-    {"KV40-TC", nullptr},
-    {"KV40-NTC-32CH", nullptr},
+    {"KV40-TC", make<CollectionKV40_TC_68CH>},
+    {"KV40-NTC-32CH", make<CollectionKV40_NTC_32CH>},
     {"KV40-NTC-36CH", nullptr},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
@@ -103,7 +105,7 @@ const FactoryRow Factory[] = {
     {"KV70-RTD", make<CollectionKV70_RTD>},
     {"VQ60", make<CollectionVQ60>},
     {"KV40-NTC", nullptr},
-    {"KV40-32CH", nullptr},
+    {"KV40-32CH", make<CollectionKV40_NTC_32CH>},
     {"KV50", nullptr},
     {"KV50-NTC-32CH", nullptr},
     {"KV50-RTD-32CH", nullptr},

@@ -3,8 +3,6 @@
 #include "Coefficients.h"
 #include "Vocabulary.h"
 
-#include <QSet>
-
 using namespace Coefficients;
 
 namespace {
@@ -58,19 +56,8 @@ bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionPN3A::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (!checkChannels(channels, error))
-        return false;
-    QSet<QString> methods;
-    for (const Struct_Channel &channel : channels)
-        methods.insert(channel.Range);
-    // One method holds for the whole module.
-    if (methods.size() > 1) {
-        error = tr("通道功能不许超过1个！");
-        return false;
-    }
-    if (!setConversion(channels.first().Range)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    return true;
+    return setUpChannels(channels, error,
+                         {oneFunction(),
+                          {[this](const QList<Struct_Channel> &c) { return setConversion(c.first().Range); },
+                           QStringLiteral("Set Range Error！")}});
 }

@@ -96,32 +96,12 @@ bool CollectionKV40_12NTC_4RH::GetChannel(QList<Struct_Channel> &channels)
     QList<bool> states;
     if (!getChannelState(states))
         return false;
-    QStringList units;
-    for (int i = 0; i < Channels; ++i) {
-        // The humidity channels are always measured.
-        if (i >= ThermistorChannels)
-            states[i] = true;
-        units << (i < ThermistorChannels ? Celsius : RelativeHumidity);
-    }
-    // The logger keeps no units: the caller's stand.
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number >= 1 && int(channel.Number) <= Channels)
-            units[int(channel.Number) - 1] = channel.Unit;
-    }
-    QList<Struct_Channel> read;
-    for (int i = 0; i < Channels; ++i) {
-        if (!states.at(i))
-            continue;
-        Struct_Channel channel;
-        channel.Number = quint32(i + 1);
-        channel.Type = GetTypeList(i + 1).first();
-        channel.Range = functions.at(i);
+    // The humidity channels are always measured.
+    for (int i = ThermistorChannels; i < Channels; ++i)
+        states[i] = true;
+    channels = enabledChannels(channels, states, [&functions](int index, Struct_Channel &channel) {
+        channel.Range = functions.at(index);
         channel.Wire = Auto;
-        channel.Unit = units.at(i);
-        channel.Offset_M = 1.0f;
-        channel.Offset_B = 0.0f;
-        read << channel;
-    }
-    channels = read;
+    });
     return true;
 }

@@ -33,8 +33,11 @@ MultiChannelProfile kv70Profile(const QString &type)
     CoefficientLayout its90;
     its90.functions = QStringList{Its90};
     its90.fields = {R0, A, B, C, A4, B4};
-    // Any other function keeps nothing in the instrument: nothing is read or written for it.
-    p.coefficients = {polynomial, its90, CoefficientLayout()};
+    // Any other function keeps nothing in the instrument: nothing is read or written for it, and
+    // its texts stay as they are.
+    CoefficientLayout none;
+    none.zeroesTexts = false;
+    p.coefficients = {polynomial, its90, none};
     // Any model text: the model string the user chose decides the variant.
     p.modelPrefix.clear();
     return p;

@@ -16,7 +16,6 @@ const QString Cvd = Vocabulary::PlatinumCvd;
 const QString Its90 = Vocabulary::PlatinumIts90;
 
 constexpr uint CodeBlockRegisters = 8;
-constexpr uint RegistersPerDouble = 4;
 
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
@@ -29,6 +28,8 @@ ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
     rules.upperCase = !profile.link.lowerCase;
     rules.keepCrc = profile.link.keepCrc;
     rules.atLeast = profile.link.atLeast;
+    rules.polls = profile.link.replyPolls;
+    rules.intervalMs = profile.link.replyPollMs;
     return rules;
 }
 } // namespace
@@ -124,21 +125,19 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     values.clear();
     QList<double> temps;
     QList<double> resistances;
-    if (Profile.values.bulk) {
-        if (WantTemp && !getBlock(Profile.values.temperatures, ChannelSpan, temps))
+    const MultiChannelRegisters &blocks = Profile.values;
+    const bool bulkResistances = blocks.bulk && blocks.resistancesInBulk;
+    if (WantTemp) {
+        if (!(blocks.bulk ? getBlock(blocks.temperatures, ChannelSpan, temps)
+                          : getTemp(FirstChannel, ChannelSpan, temps)))
             return false;
-        if (WantResistance && !getBlock(Profile.values.resistances, ChannelSpan, resistances))
-            return false;
-    } else {
-        if (WantTemp) {
-            if (!getTemp(FirstChannel, ChannelSpan, temps))
-                return false;
-            if (WantResistance)
-                QThread::msleep(ulong(Pacing::instance().scanGapMs));
-        }
-        if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
-            return false;
+        // Only a bulk read of the resistances may follow at once.
+        if (WantResistance && !bulkResistances)
+            QThread::msleep(ulong(Pacing::instance().scanGapMs));
     }
+    if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
+                                            : getResistance(FirstChannel, ChannelSpan, resistances)))
+        return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int i = int(channel.Number) - 1;
         const QList<double> &block = Profile.temperatureUnits.contains(channel.Unit) ? temps : resistances;
@@ -162,7 +161,7 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
         !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
         return false;
     const QString zero = QStringLiteral("0");
-    if (!layout->fields.isEmpty())
+    if (layout->zeroesTexts)
         channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
@@ -279,17 +278,19 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     if (Address.isEmpty() || count < 1)
         return false;
     values.clear();
-    const int expectedLength = 8 * count + 5; // address, 03, byte count, the doubles, CRC
-    const QString request = Address + ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)).pdu;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const ModbusFrame::BlockRecord &record = Profile.values.record;
+    const int expectedLength = record.size * count + 5; // address, 03, byte count, the records, CRC
+    const QString request = Address + ModbusFrame::readRegisters(start, uint(record.size / 2 * count)).pdu;
+    const int tries = Profile.values.blockTries;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
         if (!LinkState)
             return false;
         QByteArray frame;
         if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values))
+            ModbusFrame::blockValues(frame, count, values, record))
             return true;
-        if (attempt < 2)
+        if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
     return false;
@@ -335,23 +336,28 @@ bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &s
     Tries tries = retried();
     tries.refusedSendLog = sendFailure;
     tries.logOtherLength = true;
+    const bool floats = Profile.values.floats;
+    const int digits = 4 * int(Profile.values.registersPerValue());
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)), reply, tries))
+    if (!exchange(ModbusFrame::readRegisters(start, Profile.values.registersPerValue() * uint(count)), reply,
+                  tries))
         return false;
-    for (int j = 0; j < count; ++j)
-        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    for (int j = 0; j < count; ++j) {
+        const QString value = reply.mid(6 + digits * j, digits);
+        values << (floats ? double(HexToFloat(value)) : HexToDouble(value));
+    }
     return true;
 }
 
 bool CollectionMultiChannel::getTemp(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.temperatures + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.temperatures + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.resistances + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.resistances + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取阻值失败！"), values);
 }
 

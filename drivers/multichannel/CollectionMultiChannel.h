@@ -14,8 +14,9 @@ class CollectionMultiChannel : public CollectionModbus
 {
     Q_OBJECT
 public:
-    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then in
-    // Modbus TCP framing; the model text must then pass `checkModel`. "Open Error", "Address
+    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then,
+    // unless the model speaks RTU only, in Modbus TCP framing; the model text must then pass
+    // `checkModel`. "Open Error", "Address
     // Error" or "ID Error" in result on failure.
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
@@ -23,8 +24,8 @@ public:
     // takes it (the loggers: it begins "DAQ").
     bool checkModel(QString &model);
 
-    // Doubles of `count` channels from channel index `start` of the value blocks; three tries with
-    // the retry pause, the list empty after a failure.
+    // Values of `count` channels from channel index `start` of the value blocks (doubles, or floats
+    // where the profile says); three tries with the retry pause, the list empty after a failure.
     bool getTemp(int start, int count, QList<double> &values);
     bool getResistance(int start, int count, QList<double> &values);
     // The four doubles of a channel's block at 0x0099, 16 registers apart (index = channel number − 1).
@@ -50,8 +51,9 @@ public:
     bool setTypeBlock(QList<Struct_Channel> channels);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
-    // (see the constructor), the resistance block for any other unit, 30 ms apart. Where the
-    // profile has a speed register, the rate is written there and its confirmation is the result.
+    // (see the constructor), the resistance block for any other unit, 30 ms apart unless both
+    // come in bulk reads. Where the profile has a speed register, the rate is written there and
+    // its confirmation is the result.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool ReadValues(QList<double> &values) override { return getValues(values); }
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
@@ -76,8 +78,9 @@ public:
     // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
     static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
 
-    // The bulk read: the doubles of channels 1 to `count` from the block at `start` in one
-    // request, up to three tries 100 ms apart while the link is up.
+    // The bulk read: the values of channels 1 to `count` from the block at `start` in one request,
+    // each from its record as the profile describes it; up to the profile's tries (three by
+    // default) 100 ms apart while the link is up.
     bool getBlock(uint start, int count, QList<double> &values);
     // One bulk reply of `expectedLength` bytes (RTU, CRC included) by the framing: frame = the
     // reply without CRC or Modbus TCP header.
@@ -123,6 +126,15 @@ protected:
     // in "℃" when none is asked.
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
+
+    // The set-up step of an instrument whose function holds for all its channels: a list naming
+    // more than one fails with "通道功能不许超过1个！" (translated).
+    static SetupStep oneFunction();
+    // The records of the channels whose flag is set (flag i: channel i + 1, up to the channel
+    // count), in ascending order: the model's type, the unit the caller gave the channel in `asked`
+    // (else the first unit of its type), Range and Wire from `describe` (given the flag's index).
+    QList<Struct_Channel> enabledChannels(const QList<Struct_Channel> &asked, const QList<bool> &states,
+                                          const std::function<void(int, Struct_Channel &)> &describe);
 
     // Registers of the conversion block.
     static constexpr uint ConversionRegisters = 4;

@@ -7,6 +7,7 @@
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
+#include "ModbusBlockFrame.h"
 #include "ModelDescription.h"
 #include "Vocabulary.h"
 
@@ -32,6 +33,15 @@ struct MultiChannelRegisters
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
+
+    // The value dialects (defaults: a double a channel; with `bulk`, both blocks in bulk reads
+    // of three tries).
+    bool floats = false;             // register reads of values give IEEE singles, two registers each
+    ModbusFrame::BlockRecord record; // a channel's record in a bulk reply
+    int blockTries = 3;              // tries of one bulk read
+    bool resistancesInBulk = true;   // with `bulk`: else by a register read, after the scan gap
+
+    uint registersPerValue() const { return floats ? 2 : 4; }
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
@@ -47,6 +57,7 @@ struct CoefficientLayout
     bool floats = false;
     int zerosFirst = 0;
     int zerosLast = 0;
+    bool zeroesTexts = true; // reading sets the coefficient texts it does not fill to "0"; else leaves them
     // The channel numbers the layout serves, for a model whose channels differ by number.
     int firstChannel = 1;
     int lastChannel = std::numeric_limits<int>::max();
@@ -63,6 +74,8 @@ struct MultiChannelLink
     bool lowerCase = false; // replies handed back as lower-case hex
     bool keepCrc = false;   // ... with their CRC kept
     bool atLeast = false;   // a reply taken when at least as long as asked for (the probe's from one value byte)
+    int replyPolls = 300;   // a reply is looked for this many times, this many ms apart
+    int replyPollMs = 10;
 };
 
 struct MultiChannelProfile

@@ -1,8 +1,10 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, a maker replaced for one model, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV70.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionPN5A.h"
@@ -59,6 +61,8 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionKV70_NTC"), typeid(CollectionKV70_NTC)},
         {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
+        {QStringLiteral("CollectionKV40_TC_68CH"), typeid(CollectionKV40_TC_68CH)},
+        {QStringLiteral("CollectionKV40_NTC_32CH"), typeid(CollectionKV40_NTC_32CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
         {QStringLiteral("CollectionPN5A"), typeid(CollectionPN5A)},
@@ -134,8 +138,8 @@ private slots:
             {"KV40", "CollectionKV40_NTC_16CH", true},
             {"KV40-Plus", "CollectionKV40_NTC_16CH", true},
             {"KV40-RTD", "CollectionKV40_RTD_16CH", true},
-            {"KV40-TC", "CollectionKV40_TC_68CH", true},
-            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-TC", "CollectionKV40_TC_68CH", false},
+            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
@@ -178,7 +182,7 @@ private slots:
             {"KV70-RTD", "CollectionKV70_RTD", false},
             {"VQ60", "CollectionVQ60", false},
             {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
-            {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV50", "CollectionKV40_NTC_16CH", true},
             {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", true},
             {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", true},

@@ -5,6 +5,8 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
+#include "CollectionKV40_NTC_32CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -49,6 +51,8 @@ private slots:
         QTest::newRow("VQ90_NTC") << make<CollectionVQ90_NTC>();
         QTest::newRow("VQ90_RTD") << make<CollectionVQ90_RTD>();
         QTest::newRow("VQ20_HT_8CH_V2") << make<CollectionVQ20_HT_8CH_V2>();
+        QTest::newRow("KV40_TC_68CH") << make<CollectionKV40_TC_68CH>();
+        QTest::newRow("KV40_NTC_32CH") << make<CollectionKV40_NTC_32CH>();
         QTest::newRow("VQ20_HT_V2") << make<CollectionVQ20_HT_V2>();
         QTest::newRow("VQ20_NTC_V2") << make<CollectionVQ20_NTC_V2>();
         QTest::newRow("VQ20_RTD_V2") << make<CollectionVQ20_RTD_V2>();

@@ -188,6 +188,8 @@ private slots:
                                                       << ByteOrder::HighFirst << "0000000002000003";
         QTest::newRow("from one, 64 bits, 64th") << "64,65" << Numbering::FromOne << 64 << ByteOrder::LowFirst
                                                  << "0000000000000080";
+        QTest::newRow("from one, 80 bits, 1, 9, 68 and 80")
+            << "1,9,68,80,81" << Numbering::FromOne << 80 << ByteOrder::LowFirst << "01010000000000000880";
     }
     void channelBitmaps()
     {

@@ -3,6 +3,7 @@
 // as they go out in either framing, a simulator model with its dialect changed (and its address
 // register agreeing), and the settle and retry pauses shortened for the whole test program.
 
+#include "ChannelRecord.h"
 #include "ModbusFrame.h"
 #include "ModbusSimProtocol.h"
 #include "Pacing.h"
@@ -52,15 +53,6 @@ inline void noModulePauses()
     Pacing pacing = Pacing::instance();
     pacing.scanGapMs = 0;
     Pacing::setInstance(pacing);
-}
-
-// Channel records as "number type function wiring unit", one text a record.
-inline QStringList described(const QList<Struct_Channel> &channels)
-{
-    QStringList texts;
-    for (const Struct_Channel &c : channels)
-        texts << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-    return texts;
 }
 
 } // namespace tovrel::test

@@ -1,6 +1,7 @@
 #include "MultiChannelSim.h"
 
 #include "Kv70Sim.h"
+#include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
 
 #include <QStringList>
@@ -83,7 +84,8 @@ QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
             QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
-            QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C")};
+            QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C"),
+            QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -106,6 +108,10 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn5(Pn5Kind::Platinum);
     if (name == QLatin1String("PN5C"))
         return pn5(Pn5Kind::Mixed);
+    if (name == QLatin1String("KV40-TC"))
+        return kv40Tc68();
+    if (name == QLatin1String("KV40-NTC-32CH"))
+        return kv40Ntc32();
     return nullptr;
 }
 
