@@ -1,6 +1,7 @@
 // Import of the loggers' own CSV record files: every form the VQ20 second-generation models store,
 // read from fixture files, and damaged files written into the scratch folder.
 #include "RecordFiles.h"
+#include "RecordImport.h"
 #include "ScpiRig.h"
 #include "TestMain.h"
 
@@ -21,28 +22,20 @@ struct Imported
     QString outcome;      // "end" or "fail"
 };
 
+// The import as the page makes it, its channels and rows written out for comparison.
 Imported import(ScpiCollection &driver, const QString &path)
 {
+    const tovrel::test::RecordImport read(driver, path);
     Imported result;
-    QList<Struct_Channel> channels;
-    result.opened = driver.OpenCSV(path, channels);
-    for (const Struct_Channel &c : channels)
+    result.opened = read.opened;
+    for (const Struct_Channel &c : read.channels)
         result.channels << QString::number(c.Number) + QLatin1Char(' ') + c.Unit;
-    for (int i = 0; result.opened && i < 50; ++i) {
-        QDateTime time;
-        QStringList values;
-        if (!driver.GetCSVData(time, values)) {
-            result.outcome = QStringLiteral("fail");
-            break;
-        }
-        if (values.isEmpty()) {
-            result.outcome = QStringLiteral("end");
-            break;
-        }
-        result.rows
-            << (QStringList{time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} + values).join(' ');
-    }
-    driver.CloseCSV();
+    for (int i = 0; i < read.rows.size(); ++i)
+        result.rows << (QStringList{read.times.at(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} +
+                        read.rows.at(i))
+                           .join(' ');
+    if (read.opened)
+        result.outcome = read.complete ? QStringLiteral("end") : QStringLiteral("fail");
     return result;
 }
 } // namespace
