@@ -11,14 +11,9 @@ class CollectionPN3B : public CollectionMultiChannel
 public:
     CollectionPN3B();
 
-    bool SetCoefficient(Struct_Channel channel) override;
-    bool GetCoefficient(Struct_Channel &channel) override;
     // The records of the given channels (all four when none are given) as the module always has
     // them; nothing is sent.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     // Checks the records against the choices; nothing is sent.
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-
-protected:
-    bool acceptsModel(const QString &model) const override;
 };

@@ -16,10 +16,12 @@ const QString RelativeHumidity = Vocabulary::RelativeHumidity;
 constexpr int ThermistorChannels = 12;
 constexpr int Channels = 16;
 
-ModelDescription kv40_12_4Model()
+MultiChannelProfile kv40_12_4Profile()
 {
-    ModelDescription d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Thermistor,
-                                                               {Vocabulary::Serial, Vocabulary::Network});
+    MultiChannelProfile p;
+    ModelDescription &d = p.choices;
+    d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Thermistor,
+                                              {Vocabulary::Serial, Vocabulary::Network});
     d.typesByChannel = {{1, ThermistorChannels, {Vocabulary::Thermistor}},
                         {ThermistorChannels + 1, Channels, {Vocabulary::Humidity}}};
     d.unitsByType.insert(Vocabulary::Humidity, {RelativeHumidity});
@@ -27,10 +29,19 @@ ModelDescription kv40_12_4Model()
     d.functions = QStringList{Rt, Tr, Other};
     d.editable = {{{Rt, Tr}, {A, B, C, D}}};
     d.otherEditable = {OffsetM, OffsetB};
-    return d;
+    p.temperatureUnits = QStringList{Celsius, RelativeHumidity};
+    CoefficientLayout polynomial;
+    polynomial.functions = QStringList{Rt, Tr};
+    polynomial.fields = {A, B, C, D};
+    // Any other function: a straight line, its slope and offset in the block's last two doubles.
+    CoefficientLayout linear;
+    linear.fields = {OffsetM, OffsetB};
+    linear.zerosFirst = 2;
+    p.coefficients = {polynomial, linear};
+    return p;
 }
 
-const ModelDescription Model = kv40_12_4Model();
+const MultiChannelProfile Kv40_12_4Profile = kv40_12_4Profile();
 
 // The function of a two-bit conversion code.
 QString functionOf(int code)
@@ -43,28 +54,23 @@ int codeOf(const QString &function)
     return function == Other ? 0 : function == Tr ? 1 : 2;
 }
 
-bool convertsByPolynomial(const QString &function)
-{
-    return function == Rt || function == Tr;
-}
 } // namespace
 
 CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
-    : CollectionMultiChannel(true, settings32(), {Celsius, RelativeHumidity})
+    : CollectionMultiChannel(Kv40_12_4Profile)
 {
-    describeModel(Model);
 }
 
 bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
     return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversion(c); },
+                         {{[this](const QList<Struct_Channel> &c) { return setConversionCodes(c); },
                            QStringLiteral("Set Range Error！")},
                           {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
                            QStringLiteral("Set State Error！")}});
 }
 
-bool CollectionKV40_12NTC_4RH::setConversion(QList<Struct_Channel> channels)
+bool CollectionKV40_12NTC_4RH::setConversionCodes(QList<Struct_Channel> channels)
 {
     return writeCodeBlock(MultiChannelRegister::Conversion, ConversionRegisters, channels,
                           [](const Struct_Channel &channel) { return codeOf(channel.Range); });
@@ -118,44 +124,4 @@ bool CollectionKV40_12NTC_4RH::GetChannel(QList<Struct_Channel> &channels)
     }
     channels = read;
     return true;
-}
-
-bool CollectionKV40_12NTC_4RH::getLinear(int index, double &m, double &b)
-{
-    double zero1 = 0.0;
-    double zero2 = 0.0;
-    return getCalibration(index, zero1, zero2, m, b);
-}
-
-bool CollectionKV40_12NTC_4RH::setLinear(int index, double m, double b)
-{
-    return setCalibration(index, 0.0, 0.0, m, b);
-}
-
-bool CollectionKV40_12NTC_4RH::GetCoefficient(Struct_Channel &channel)
-{
-    if (convertsByPolynomial(channel.Range)) {
-        return readCoefficients(channel, {A, B, C, D}, [this](int index, QList<double> &values) {
-            return getCalibrationList(index, values);
-        });
-    }
-    return readCoefficients(channel, {OffsetM, OffsetB}, [this](int index, QList<double> &values) {
-        double m = 0, b = 0;
-        if (!getLinear(index, m, b))
-            return false;
-        values = {m, b};
-        return true;
-    });
-}
-
-bool CollectionKV40_12NTC_4RH::SetCoefficient(Struct_Channel channel)
-{
-    if (convertsByPolynomial(channel.Range)) {
-        return writeCoefficients(channel, {A, B, C, D}, [this](int index, const QList<double> &v) {
-            return setCalibration(index, v.at(0), v.at(1), v.at(2), v.at(3));
-        });
-    }
-    return writeCoefficients(channel, {OffsetM, OffsetB}, [this](int index, const QList<double> &v) {
-        return setLinear(index, v.at(0), v.at(1));
-    });
 }

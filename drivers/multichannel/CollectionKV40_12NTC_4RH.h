@@ -12,15 +12,11 @@ class CollectionKV40_12NTC_4RH : public CollectionMultiChannel
 public:
     CollectionKV40_12NTC_4RH();
 
-    bool SetCoefficient(Struct_Channel channel) override;
-    bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     // The functions of channels 1 to 16 as the conversion block holds them ("Auto" for humidity).
     bool getConversionList(QStringList &functions);
-    bool setConversion(QList<Struct_Channel> channels);
-    // The coefficients M and B of a channel converted by a straight line (function "Other").
-    bool getLinear(int index, double &m, double &b);
-    bool setLinear(int index, double m, double b);
+    // Each listed channel's function into the conversion block, the others' kept.
+    bool setConversionCodes(QList<Struct_Channel> channels);
 };

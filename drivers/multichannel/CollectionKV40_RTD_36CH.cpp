@@ -20,13 +20,13 @@ const QString Cvd = Vocabulary::PlatinumCvd;
 const QString Its90 = Vocabulary::PlatinumIts90;
 
 constexpr int Channels = 36;
-constexpr uint CoefficientRegisters = 24;
-const QList<Field> CoefficientOrder{R0, A, B, C, A4, B4};
 
-ModelDescription kvRtd36Model()
+MultiChannelProfile kvRtd36Profile()
 {
-    ModelDescription d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Platinum,
-                                                               {Vocabulary::Serial, Vocabulary::Network});
+    MultiChannelProfile p;
+    ModelDescription &d = p.choices;
+    d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Platinum,
+                                              {Vocabulary::Serial, Vocabulary::Network});
     d.rates = QStringList{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     d.intervals.insert(Vocabulary::Fast, {0.34, false});
     d.intervals.insert(Vocabulary::Medium, {0.5, false});
@@ -35,25 +35,25 @@ ModelDescription kvRtd36Model()
     d.wires = QStringList{Vocabulary::FourWire, Vocabulary::ThreeWire, Vocabulary::TwoWire};
     d.functions = QStringList{Its90, Pt, Cvd};
     d.editable = {{{Pt, Cvd}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}};
-    return d;
+    p.settings = MultiChannelProfile::settings64();
+    p.logRaw = false;
+    p.values.temperatures = KvRtd36Register::BlockTemperatures;
+    p.values.resistances = KvRtd36Register::BlockResistances;
+    p.values.bulk = true;
+    CoefficientLayout six;
+    six.fields = {R0, A, B, C, A4, B4};
+    six.base = KvRtd36Register::Coefficients;
+    six.stride = 24;
+    p.coefficients = {six};
+    return p;
 }
 
-const ModelDescription Model = kvRtd36Model();
-
-MultiChannelRegisters bulkRegisters()
-{
-    MultiChannelRegisters registers;
-    registers.temperatures = KvRtd36Register::BlockTemperatures;
-    registers.resistances = KvRtd36Register::BlockResistances;
-    registers.bulk = true;
-    return registers;
-}
+const MultiChannelProfile KvRtd36Profile = kvRtd36Profile();
 } // namespace
 
 CollectionKV40_RTD_36CH::CollectionKV40_RTD_36CH()
-    : CollectionMultiChannel(false, settings64(), {Vocabulary::Celsius}, bulkRegisters())
+    : CollectionMultiChannel(KvRtd36Profile)
 {
-    describeModel(Model);
 }
 
 bool CollectionKV40_RTD_36CH::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
@@ -110,44 +110,4 @@ bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
     }
     channels = read;
     return true;
-}
-
-bool CollectionKV40_RTD_36CH::getCalibration24(int index, QList<double> &values)
-{
-    QString reply;
-    if (index < 0 || !exchange(ModbusFrame::readRegisters(KvRtd36Register::Coefficients +
-                                                              CoefficientRegisters * uint(index),
-                                                          CoefficientRegisters),
-                               reply))
-        return false;
-    values.clear();
-    for (int k = 0; k < CoefficientOrder.size(); ++k)
-        values << HexToDouble(reply.mid(6 + 16 * k, 16));
-    return true;
-}
-
-bool CollectionKV40_RTD_36CH::setCalibration24(int index, const QList<double> &values)
-{
-    QString data;
-    for (double value : values)
-        data += DoubleToHex(value);
-    QString reply;
-    return index >= 0 && values.size() == CoefficientOrder.size() &&
-           exchange(ModbusFrame::writeRegisters(
-                        KvRtd36Register::Coefficients + CoefficientRegisters * uint(index), data),
-                    reply, Tries::times(3));
-}
-
-bool CollectionKV40_RTD_36CH::GetCoefficient(Struct_Channel &channel)
-{
-    return readCoefficients(channel, CoefficientOrder, [this](int index, QList<double> &values) {
-        return getCalibration24(index, values);
-    });
-}
-
-bool CollectionKV40_RTD_36CH::SetCoefficient(Struct_Channel channel)
-{
-    return writeCoefficients(channel, CoefficientOrder, [this](int index, const QList<double> &values) {
-        return setCalibration24(index, values);
-    });
 }

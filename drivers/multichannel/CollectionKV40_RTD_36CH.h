@@ -13,13 +13,8 @@ public:
 
     // The bulk set-up, then the rate written; the result is the rate write's.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
-    bool SetCoefficient(Struct_Channel channel) override;
-    bool GetCoefficient(Struct_Channel &channel) override;
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     bool setRate(const QString &rate);
-    // The six coefficients R0, A, B, C, A4, B4 of a channel (index = channel number − 1).
-    bool getCalibration24(int index, QList<double> &values);
-    bool setCalibration24(int index, const QList<double> &values);
 };

@@ -15,9 +15,11 @@ const QString Pt = Vocabulary::PlatinumPt;
 const QString Cvd = Vocabulary::PlatinumCvd;
 const QString Its90 = Vocabulary::PlatinumIts90;
 
-constexpr uint CoefficientRegisters = 16; // four doubles
 constexpr uint CodeBlockRegisters = 8;
 constexpr uint RegistersPerDouble = 4;
+
+// The block getCalibration and setCalibration reach, whatever the model's own layouts.
+const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
 ModbusFrame::ReaderRules linkReader(bool logRaw)
 {
@@ -28,13 +30,11 @@ ModbusFrame::ReaderRules linkReader(bool logRaw)
 }
 } // namespace
 
-CollectionMultiChannel::CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
-                                               const QStringList &temperatureUnits,
-                                               const MultiChannelRegisters &registers)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(logRaw), settings)
-    , TemperatureUnits(temperatureUnits)
-    , Registers(registers)
+CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
+    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    , Profile(profile)
 {
+    describeModel(profile.choices);
 }
 
 ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
@@ -57,22 +57,6 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
     d.wires = QStringList{Vocabulary::Auto};
     d.settingMask = QList<bool>{true, true, true, true, true, true};
     return d;
-}
-
-ModbusSettingsRegisters CollectionMultiChannel::settings32()
-{
-    ModbusSettingsRegisters settings;
-    settings.channelNumbering = ModbusFrame::Numbering::FromOne;
-    return settings;
-}
-
-ModbusSettingsRegisters CollectionMultiChannel::settings64()
-{
-    ModbusSettingsRegisters settings = settings32();
-    settings.channelMap = MultiChannelRegister::ChannelState64;
-    settings.channelMapBits = 64;
-    settings.channelMapReadRegisters = 4;
-    return settings;
 }
 
 bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString signal2, QString &result)
@@ -101,12 +85,7 @@ bool CollectionMultiChannel::probe()
 
 bool CollectionMultiChannel::checkModel(QString &model)
 {
-    return getModelText(model) && acceptsModel(model);
-}
-
-bool CollectionMultiChannel::acceptsModel(const QString &model) const
-{
-    return model.startsWith(QLatin1String("DAQ"));
+    return getModelText(model) && Profile.acceptsModel(model);
 }
 
 bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -124,7 +103,7 @@ bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> 
     WantResistance = false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
-        (TemperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
+        (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
     return true;
 }
 
@@ -135,10 +114,10 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     values.clear();
     QList<double> temps;
     QList<double> resistances;
-    if (Registers.bulk) {
-        if (WantTemp && !getBlock(Registers.temperatures, ChannelSpan, temps))
+    if (Profile.values.bulk) {
+        if (WantTemp && !getBlock(Profile.values.temperatures, ChannelSpan, temps))
             return false;
-        if (WantResistance && !getBlock(Registers.resistances, ChannelSpan, resistances))
+        if (WantResistance && !getBlock(Profile.values.resistances, ChannelSpan, resistances))
             return false;
     } else {
         if (WantTemp) {
@@ -151,7 +130,7 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     }
     for (const Struct_Channel &channel : ScanChannels) {
         const int i = int(channel.Number) - 1;
-        const QList<double> &block = TemperatureUnits.contains(channel.Unit) ? temps : resistances;
+        const QList<double> &block = Profile.temperatureUnits.contains(channel.Unit) ? temps : resistances;
         if (i < 0 || i >= block.size())
             return false;
         values << block.at(i);
@@ -164,43 +143,64 @@ bool CollectionMultiChannel::hasChannel(quint32 number)
     return GetChannelNumbers().contains(QString::number(number));
 }
 
-bool CollectionMultiChannel::readCoefficients(Struct_Channel &channel,
-                                              const QList<Coefficients::Field> &fields,
-                                              const std::function<bool(int, QList<double> &)> &read)
+bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
     QList<double> values;
-    if (!hasChannel(channel.Number) || !read(int(channel.Number) - 1, values) ||
-        values.size() != fields.size())
+    if (!layout || !hasChannel(channel.Number) ||
+        !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
         return false;
     const QString zero = QStringLiteral("0");
     channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
-    for (int k = 0; k < fields.size(); ++k)
-        Coefficients::set(channel, fields.at(k), values.at(k));
+    for (int k = 0; k < layout->fields.size(); ++k)
+        Coefficients::set(channel, layout->fields.at(k), values.at(k));
     channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
     return true;
 }
 
-bool CollectionMultiChannel::writeCoefficients(const Struct_Channel &channel,
-                                               const QList<Coefficients::Field> &fields,
-                                               const std::function<bool(int, const QList<double> &)> &write)
+bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 {
-    if (!hasChannel(channel.Number))
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    if (!layout || !hasChannel(channel.Number))
         return false;
     QList<double> values;
-    for (Coefficients::Field field : fields)
+    for (Coefficients::Field field : layout->fields)
         values << Coefficients::get(channel, field);
-    return write(int(channel.Number) - 1, values);
+    return writeCoefficientBlock(*layout, int(channel.Number) - 1, values);
 }
 
-bool CollectionMultiChannel::getCalibrationList(int index, QList<double> &values)
+bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
+                                                  QList<double> &values)
 {
-    double c1 = 0, c2 = 0, c3 = 0, c4 = 0;
-    if (!getCalibration(index, c1, c2, c3, c4))
+    QString reply;
+    if (index < 0 ||
+        !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
+                  reply))
         return false;
-    values = {c1, c2, c3, c4};
+    const int digits = 4 * int(layout.registersPerValue());
+    values.clear();
+    for (int k = layout.zerosFirst; k < layout.zerosFirst + layout.fields.size(); ++k) {
+        const QString text = reply.mid(6 + digits * k, digits);
+        values << (layout.floats ? double(HexToFloat(text)) : HexToDouble(text));
+    }
     return true;
+}
+
+bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layout, int index,
+                                                   const QList<double> &values)
+{
+    if (index < 0 || values.size() != layout.fields.size())
+        return false;
+    QString data;
+    for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
+        const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
+        data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
+    }
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(layout.base + layout.stride * uint(index), data), reply,
+                    Tries::times(3));
 }
 
 bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels, QString &error)
@@ -325,40 +325,49 @@ bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &s
 
 bool CollectionMultiChannel::getTemp(int start, int count, QList<double> &values)
 {
-    return readDoubles(Registers.temperatures + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.temperatures + RegistersPerDouble * uint(start), count,
                        QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &values)
 {
-    return readDoubles(Registers.resistances + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.resistances + RegistersPerDouble * uint(start), count,
                        QStringLiteral("写入读取阻值失败！"), values);
 }
 
 bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, double &c3, double &c4)
 {
-    QString reply;
-    if (index < 0 ||
-        !exchange(ModbusFrame::readRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
-                                             CoefficientRegisters),
-                  reply))
+    QList<double> values;
+    if (!readCoefficientBlock(FourDoubles, index, values))
         return false;
-    c1 = HexToDouble(reply.mid(6, 16));
-    c2 = HexToDouble(reply.mid(22, 16));
-    c3 = HexToDouble(reply.mid(38, 16));
-    c4 = HexToDouble(reply.mid(54, 16));
+    c1 = values.at(0);
+    c2 = values.at(1);
+    c3 = values.at(2);
+    c4 = values.at(3);
     return true;
 }
 
 bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, double c3, double c4)
 {
-    if (index < 0)
-        return false;
+    return writeCoefficientBlock(FourDoubles, index, {c1, c2, c3, c4});
+}
+
+bool CollectionMultiChannel::getConversionMethod(QString &method)
+{
     QString reply;
-    return exchange(
-        ModbusFrame::writeRegisters(Registers.coefficients + CoefficientRegisters * uint(index),
-                                    DoubleToHex(c1) + DoubleToHex(c2) + DoubleToHex(c3) + DoubleToHex(c4)),
-        reply, Tries::times(3));
+    if (!exchange(ModbusFrame::readRegisters(MultiChannelRegister::Conversion, 1), reply, Tries::times(3)))
+        return false;
+    const uint code = reply.mid(6, 2).toUInt(nullptr, 16);
+    method = code == 1 ? Vocabulary::LinearOther : code == 2 ? Vocabulary::ThermistorTr : Vocabulary::ThermistorRt;
+    return true;
+}
+
+bool CollectionMultiChannel::setConversion(QString method)
+{
+    const uint code = method == Vocabulary::LinearOther ? 1 : method == Vocabulary::ThermistorTr ? 2 : 3;
+    QString reply;
+    return exchange(ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)),
+                    reply, Tries::times(3));
 }
 
 bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)

@@ -5,33 +5,10 @@
 // these drivers (value blocks, coefficient blocks, two-bit code blocks, channel bitmaps numbered
 // from 1). Every request goes through the layer's one exchange runner.
 //
-// A driver of the family hands its register bases in a MultiChannelRegisters row; nothing of the
-// link is process-wide.
+// A driver of the family hands its model's profile (MultiChannelProfile.h); the operations below
+// follow it, and nothing of the link is process-wide.
 
-#include "Coefficients.h"
-#include "CollectionModbus.h"
-
-// Registers of the family beyond the common settings block.
-namespace MultiChannelRegister {
-enum : uint {
-    Conversion = 0x000B,     // two-bit conversion codes, four registers
-    ChannelState64 = 0x000D, // the 64-channel on/off bitmap, four registers
-    WireBlock = 0x0019,      // two-bit wiring codes, eight registers
-    TypeBlock = 0x0021,      // two-bit platinum function codes, eight registers
-    Temperatures = 0x0019,   // a double a channel
-    Resistances = 0x0059,    // a double a channel
-    Coefficients = 0x0099,   // four doubles a channel, 16 registers apart
-};
-}
-
-// Where a model keeps its values and coefficients.
-struct MultiChannelRegisters
-{
-    uint temperatures = MultiChannelRegister::Temperatures;
-    uint resistances = MultiChannelRegister::Resistances;
-    uint coefficients = MultiChannelRegister::Coefficients;
-    bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
-};
+#include "MultiChannelProfile.h"
 
 class CollectionMultiChannel : public CollectionModbus
 {
@@ -50,9 +27,18 @@ public:
     // the retry pause, the list empty after a failure.
     bool getTemp(int start, int count, QList<double> &values);
     bool getResistance(int start, int count, QList<double> &values);
-    // The four doubles of a channel's coefficient block (index = channel number − 1).
+    // The four doubles of a channel's block at 0x0099, 16 registers apart (index = channel number − 1).
     bool getCalibration(int index, double &c1, double &c2, double &c3, double &c4);
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
+    // The coefficients of the channel's function by the profile's layout for it. Reading sets every
+    // other coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless the layout holds them,
+    // the parameters to "NULL"; a channel the model does not have gives false with nothing sent.
+    bool GetCoefficient(Struct_Channel &channel) override;
+    bool SetCoefficient(Struct_Channel channel) override;
+    // The one conversion method of a module, its code in the high byte of register 0x000B:
+    // 1 "Other", 2 "T(R)", anything else "R(T)".
+    bool getConversionMethod(QString &method);
+    bool setConversion(QString method);
     // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
     bool getConversion(QByteArray &bytes);
     bool getWireBlock(QByteArray &bytes);
@@ -94,20 +80,8 @@ public:
     static QString platinumName(int code);
 
 protected:
-    // `logRaw`: a failed read logs the raw bytes, else hex digits. The channel bitmap sits at
-    // `settings.channelMap`, channel n in bit n − 1.
-    // `temperatureUnits`: the units whose values come from the temperature block.
-    CollectionMultiChannel(bool logRaw, const ModbusSettingsRegisters &settings,
-                           const QStringList &temperatureUnits,
-                           const MultiChannelRegisters &registers = MultiChannelRegisters());
-
-    // The model text the family's Open and GetSystemInfo accept.
-    virtual bool acceptsModel(const QString &model) const;
-
-    // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
-    static ModbusSettingsRegisters settings32();
-    // The 64-channel bitmap at 0x000D.
-    static ModbusSettingsRegisters settings64();
+    // `profile` outlives the driver (each class keeps its own as a constant).
+    explicit CollectionMultiChannel(const MultiChannelProfile &profile);
 
     bool identify(QString &model) override { return checkModel(model); }
 
@@ -115,16 +89,10 @@ protected:
     bool probe();
     // A channel number the model has (in GetChannelNumbers).
     bool hasChannel(quint32 number);
-    // GetCoefficient and SetCoefficient over a channel's coefficient block: `read` gives the
-    // values of `fields` for a channel index, `write` takes them. Reading sets every other
-    // coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless listed, the parameters to
-    // "NULL"; a channel the model does not have gives false with nothing sent.
-    bool readCoefficients(Struct_Channel &channel, const QList<Coefficients::Field> &fields,
-                          const std::function<bool(int, QList<double> &)> &read);
-    bool writeCoefficients(const Struct_Channel &channel, const QList<Coefficients::Field> &fields,
-                           const std::function<bool(int, const QList<double> &)> &write);
-    // The four doubles of getCalibration as a list.
-    bool getCalibrationList(int index, QList<double> &values);
+    // The values of a channel's coefficient block by `layout` (index = channel number − 1), the
+    // leading zeros left out; writing puts them in front.
+    bool readCoefficientBlock(const CoefficientLayout &layout, int index, QList<double> &values);
+    bool writeCoefficientBlock(const CoefficientLayout &layout, int index, const QList<double> &values);
 
     // The first step of SetChannel: false with "No Channel！" for an empty list, or with the first
     // record the choices refuse ("<n>:Type Error！" …); nothing is sent.
@@ -157,7 +125,6 @@ private:
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
     bool readBlock(uint reg, uint registers, QByteArray &bytes);
 
-    const QStringList TemperatureUnits;
     int LinkBaud = 0; // the serial link's baud rate; 0 on a network link
-    const MultiChannelRegisters Registers;
+    const MultiChannelProfile &Profile;
 };
