@@ -75,6 +75,7 @@ protected:
     // A logger that stores record files gives their form once, at construction.
     void readRecordFiles(const RecordFileForm &form);
 
+    // The record file being imported, and the number of its channel columns (OpenCSV sets both).
     int CSVChannelCount = 0;
     RecordFile CSVFile;
 
