@@ -95,6 +95,9 @@ struct ReaderRules
     bool refuse81 = false; // a 10-digit "81" reply fails at once, quietly
     bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
     CrcOrder crcOrder = CrcOrder::LowFirst;
+    // A reply at least as long as the request's is taken (some modules answer with more than was
+    // asked); otherwise only one of exactly that length.
+    bool atLeast = false;
 };
 
 enum class Verdict {

@@ -1,5 +1,6 @@
 #include "MultiChannelSim.h"
 
+#include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 
 #include <QStringList>
@@ -8,7 +9,6 @@ namespace ModbusSim {
 
 using namespace MultiChannel;
 
-namespace {
 std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
                                           quint16 temperatures, quint16 resistances, quint16 coefficientBase)
 {
@@ -27,7 +27,6 @@ std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels,
     }
     return sim;
 }
-} // namespace
 
 double channelTemperature(int index)
 {
@@ -83,7 +82,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B")};
+            QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
+            QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -96,6 +96,16 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV70-NTC"))
+        return kv70(false);
+    if (name == QLatin1String("KV70-RTD"))
+        return kv70(true);
+    if (name == QLatin1String("PN5A"))
+        return pn5(Pn5Kind::Thermistor);
+    if (name == QLatin1String("PN5B"))
+        return pn5(Pn5Kind::Platinum);
+    if (name == QLatin1String("PN5C"))
+        return pn5(Pn5Kind::Mixed);
     return nullptr;
 }
 
