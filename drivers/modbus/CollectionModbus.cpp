@@ -471,38 +471,12 @@ QString CollectionModbus::settingsMessage(bool done) const
     return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 
-bool CollectionModbus::openRecordFile(const QString &path)
+RecordFileForm CollectionModbus::timeFirstRecords(const QString &timeColumn)
 {
-    if (CSVFile.isOpen())
-        CSVFile.close();
-    CSVFile.setFileName(path);
-    return CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) && !CSVFile.atEnd();
+    RecordFileForm form;
+    form.HeaderStart = QStringList{timeColumn};
+    form.KnownChannelsOnly = false;
+    form.TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    form.LogBadTime = false;
+    return form;
 }
-
-bool CollectionModbus::readRecordLine(QStringList &fields)
-{
-    if (!CSVFile.isOpen() || CSVFile.atEnd())
-        return false;
-    QString line = QString::fromUtf8(CSVFile.readLine());
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    fields = line.split(QLatin1Char(','));
-    return true;
-}
-
-CollectionModbus::RecordRow CollectionModbus::readTimedRow(int minFields, int maxFields, QDateTime &time,
-                                                           QStringList &fields)
-{
-    if (!readRecordLine(fields))
-        return RecordRow::End;
-    if (fields.size() < minFields || fields.size() > maxFields) {
-        qDebug() << "通道数量异常！";
-        return RecordRow::Damaged;
-    }
-    const QDateTime parsed = QDateTime::fromString(fields.first(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!parsed.isValid())
-        return RecordRow::Damaged;
-    time = parsed;
-    return RecordRow::Read;
-}
-

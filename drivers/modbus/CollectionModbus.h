@@ -133,6 +133,12 @@ public:
     QString deviceAddress() const { return Address; }
     bool rtuFraming() const { return RtuFraming; }
 
+    // What the record files of these loggers share: the time first, to the second, under a column
+    // named `timeColumn`; a row whose time does not parse fails without a log line of its own; the
+    // channels are taken as the file names them. How a column names its channel and how values are
+    // handed on are each family's.
+    static RecordFileForm timeFirstRecords(const QString &timeColumn);
+
 protected:
     CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules,
                      const SettingsRegisters &settings = SettingsRegisters());
@@ -173,17 +179,6 @@ protected:
     // port up to 65535.
     bool settingsValid(const QList<bool> &marked, const QString &address, const QString &baudRate,
                        const QString &ip, const QString &mask, const QString &port, const QString &filtering);
-
-    // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
-    bool openRecordFile(const QString &path);
-    // The next line of the open record file split at ",", its line end removed; false at the end.
-    bool readRecordLine(QStringList &fields);
-    // The next data line of a record file whose first field is a time "yyyy-MM-dd hh:mm:ss": End
-    // at the end of the file; Damaged for a line of fewer than `minFields` or more than `maxFields`
-    // fields (logged "通道数量异常！"; never a value from beyond the line) or an unreadable time;
-    // else Read, with `time` set.
-    enum class RecordRow { End, Read, Damaged };
-    RecordRow readTimedRow(int minFields, int maxFields, QDateTime &time, QStringList &fields);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
