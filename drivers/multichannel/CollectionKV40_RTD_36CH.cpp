@@ -45,6 +45,7 @@ MultiChannelProfile kvRtd36Profile()
     six.base = KvRtd36Register::Coefficients;
     six.stride = 24;
     p.coefficients = {six};
+    p.functionBlock = {MultiChannelRegister::TypeBlock, 8, {Pt, Cvd, Its90}};
     return p;
 }
 
@@ -82,32 +83,5 @@ bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString
 
 bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
 {
-    QByteArray wires;
-    QByteArray functions;
-    QList<bool> states;
-    if (!getWireBlock(wires) || !getTypeBlock(functions) || !getChannelState(states))
-        return false;
-    const QList<int> wireCodes = ModbusFrame::unpackCodes(wires, Channels);
-    const QList<int> functionCodes = ModbusFrame::unpackCodes(functions, Channels);
-    QStringList units;
-    for (int i = 0; i < Channels; ++i)
-        units << Vocabulary::Celsius;
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number >= 1 && int(channel.Number) <= Channels)
-            units[int(channel.Number) - 1] = channel.Unit;
-    }
-    QList<Struct_Channel> read;
-    for (int i = 0; i < Channels; ++i) {
-        if (!states.value(i))
-            continue;
-        Struct_Channel channel;
-        channel.Number = quint32(i + 1);
-        channel.Type = Vocabulary::Platinum;
-        channel.Range = platinumName(functionCodes.at(i));
-        channel.Wire = wireName(wireCodes.at(i));
-        channel.Unit = units.at(i);
-        read << channel;
-    }
-    channels = read;
-    return true;
+    return getCodedChannels(channels);
 }

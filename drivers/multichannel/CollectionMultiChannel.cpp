@@ -21,6 +21,15 @@ constexpr uint RegistersPerDouble = 4;
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
+// A block of two-bit codes without names.
+CodeBlock codeBlock(uint reg, uint registers)
+{
+    CodeBlock block;
+    block.reg = reg;
+    block.registers = registers;
+    return block;
+}
+
 ModbusFrame::ReaderRules linkReader(bool logRaw)
 {
     ModbusFrame::ReaderRules rules;
@@ -123,7 +132,8 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
         if (WantTemp) {
             if (!getTemp(FirstChannel, ChannelSpan, temps))
                 return false;
-            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+            if (Profile.values.scanGap)
+                QThread::msleep(ulong(Pacing::instance().scanGapMs));
         }
         if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
             return false;
@@ -147,16 +157,21 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
     const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
     QList<double> values;
+    QString parameter1;
+    QString parameter2;
     if (!layout || !hasChannel(channel.Number) ||
-        !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
+        !readCoefficientBlock(*layout, int(channel.Number) - 1, values) ||
+        !wireParameters(int(channel.Number) - 1, parameter1, parameter2))
         return false;
     const QString zero = QStringLiteral("0");
-    channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
+    if (layout->zeroOthers)
+        channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
     for (int k = 0; k < layout->fields.size(); ++k)
         Coefficients::set(channel, layout->fields.at(k), values.at(k));
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    channel.Parameter1 = parameter1;
+    channel.Parameter2 = parameter2;
     return true;
 }
 
@@ -194,8 +209,9 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
     if (index < 0 || values.size() != layout.fields.size())
         return false;
     QString data;
-    for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
-        const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
+    for (int k = 0; k < layout.zerosFirst + values.size() + layout.zerosAfter; ++k) {
+        const int field = k - layout.zerosFirst;
+        const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
     QString reply;
@@ -370,55 +386,31 @@ bool CollectionMultiChannel::setConversion(QString method)
                     reply, Tries::times(3));
 }
 
-bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
-{
-    QString reply;
-    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, retried()))
-        return false;
-    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(registers)));
-    return true;
-}
-
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::Conversion, ConversionRegisters, bytes);
+    return readCodes(codeBlock(MultiChannelRegister::Conversion, ConversionRegisters), bytes);
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, bytes);
+    return readCodes(Profile.wireBlock, bytes);
 }
 
 bool CollectionMultiChannel::getTypeBlock(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, bytes);
+    return readCodes(codeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters), bytes);
 }
 
 bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
                                             const std::function<int(const Struct_Channel &)> &code)
 {
-    if (Address.isEmpty())
-        return false;
-    QByteArray block;
-    if (!readBlock(reg, registers, block))
-        return false;
-    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
-    for (const Struct_Channel &channel : channels) {
-        // A channel beyond the block has no bits in it: nothing of another channel's is touched.
-        if (channel.Number < 1 || int(channel.Number) > codes.size())
-            return false;
-        codes[int(channel.Number) - 1] = code(channel);
-    }
-    QString reply;
-    return exchange(ModbusFrame::writeRegisters(
-                        reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
-                    reply, Tries::times(3));
+    return writeCodes(codeBlock(reg, registers), channels, code);
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
-    return writeCodeBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, channels,
-                          [](const Struct_Channel &channel) { return wireCode(channel.Wire); });
+    const CodeBlock &block = Profile.wireBlock;
+    return writeCodes(block, channels, [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
 }
 
 bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)
