@@ -8,7 +8,6 @@ namespace ModbusSim {
 
 using namespace MultiChannel;
 
-namespace {
 std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
                                           quint16 temperatures, quint16 resistances, quint16 coefficientBase)
 {
@@ -27,7 +26,6 @@ std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels,
     }
     return sim;
 }
-} // namespace
 
 double channelTemperature(int index)
 {
@@ -83,7 +81,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B")};
+            QStringLiteral("PN3B"), QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"),
+            QStringLiteral("PW1B")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -96,6 +95,14 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("PW4A"))
+        return pw(false, 4);
+    if (name == QLatin1String("PW1A"))
+        return pw(false, 1);
+    if (name == QLatin1String("PW4B"))
+        return pw(true, 4);
+    if (name == QLatin1String("PW1B"))
+        return pw(true, 1);
     return nullptr;
 }
 
