@@ -4,6 +4,8 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -70,10 +72,10 @@ const FactoryRow Factory[] = {
     {"PN5C", nullptr},
     {"PN5B", nullptr},
     {"PN7A", nullptr},
-    {"PW1A", nullptr},
-    {"PW4A", nullptr},
-    {"PW1B", nullptr},
-    {"PW4B", nullptr},
+    {"PW1A", make<CollectionPW1A>},
+    {"PW4A", make<CollectionPW4A>},
+    {"PW1B", make<CollectionPW1B>},
+    {"PW4B", make<CollectionPW4B>},
     {"VQ30", make<CollectionVQ30>},
     {"VQ40-N", make<CollectionVQ40_N>},
     {"VQ40-L", make<CollectionVQ40_L>},

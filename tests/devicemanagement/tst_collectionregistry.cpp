@@ -4,6 +4,8 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -55,6 +57,10 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPW4A"), typeid(CollectionPW4A)},
+        {QStringLiteral("CollectionPW1A"), typeid(CollectionPW1A)},
+        {QStringLiteral("CollectionPW4B"), typeid(CollectionPW4B)},
+        {QStringLiteral("CollectionPW1B"), typeid(CollectionPW1B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -142,10 +148,10 @@ private slots:
             {"PN5C", "CollectionPN5C", true},
             {"PN5B", "CollectionPN5B", true},
             {"PN7A", "CollectionPN7A", true},
-            {"PW1A", "CollectionPW1A", true},
-            {"PW4A", "CollectionPW4A", true},
-            {"PW1B", "CollectionPW1B", true},
-            {"PW4B", "CollectionPW4B", true},
+            {"PW1A", "CollectionPW1A", false},
+            {"PW4A", "CollectionPW4A", false},
+            {"PW1B", "CollectionPW1B", false},
+            {"PW4B", "CollectionPW4B", false},
             {"VQ30", "CollectionVQ30", false},
             {"VQ40-N", "CollectionVQ40_N", false},
             {"VQ40-L", "CollectionVQ40_L", false},
