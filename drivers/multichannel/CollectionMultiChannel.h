@@ -39,7 +39,7 @@ public:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
+    // The code blocks: conversion (8 bytes), wiring (the profile's) and platinum function (16 bytes).
     bool getConversion(QByteArray &bytes);
     bool getWireBlock(QByteArray &bytes);
     bool getTypeBlock(QByteArray &bytes);

@@ -61,7 +61,6 @@ struct CodeBlock
     bool unknownKept = false;   // a text not in `names` keeps the code as read, else writes the last code
     bool longerReplies = false; // a reply longer than the block's is taken too, its first bytes the block
 
-    int channels() const { return (byteCodes ? 2 : 8) * int(registers); }
     QString nameOf(int code) const { return names.isEmpty() ? QString() : names.value(code, names.last()); }
     // The code a text writes; -1 where the channel's code stays as read.
     int codeOf(const QString &text) const
