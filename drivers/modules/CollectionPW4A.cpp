@@ -42,6 +42,7 @@ MultiChannelProfile CollectionPW4A::profile(int channels)
     d.settingMask = QList<bool>{true, true, false, false, false, true};
     p.settings = MultiChannelProfile::settings64();
     p.settings.filter = PwRegister::Filter;
+    p.settings.listedChannelsOnly = true;
     p.values.temperatures = PwRegister::Temperatures;
     p.values.resistances = PwRegister::Resistances;
     p.values.scanGap = false;
@@ -52,8 +53,8 @@ MultiChannelProfile CollectionPW4A::profile(int channels)
     polynomial.stride = 24;
     polynomial.zerosAfter = 2;
     p.coefficients = {polynomial};
-    // A wiring the table does not name leaves the channel's bits alone; the transmitters may answer
-    // a block request with more bytes than asked for.
+    // A wiring the table does not name leaves the channel's bits alone; a block reply longer than
+    // asked for is taken, its first eight bytes the block.
     p.wireBlock = {PwRegister::WireBlock,
                    4,
                    {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire},

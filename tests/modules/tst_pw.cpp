@@ -716,6 +716,7 @@ private slots:
         const QList<Struct_Channel> outside{pw(model, 1, Rt, TwoWire), pw(model, quint32(number), Rt, TwoWire)};
         QVERIFY(!o.driver->setConversion(outside));
         QVERIFY(!o.driver->setWireBlock(outside));
+        QVERIFY(!o.driver->setChannelState(outside));
         Struct_Channel c = outside.last();
         QVERIFY(!o.driver->GetCoefficient(c));
         QVERIFY(!o.driver->SetCoefficient(c));
