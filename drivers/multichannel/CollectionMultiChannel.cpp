@@ -30,17 +30,20 @@ CodeBlock codeBlock(uint reg, uint registers)
     return block;
 }
 
-ModbusFrame::ReaderRules linkReader(bool logRaw)
+ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = logRaw;
+    rules.logRaw = profile.logRaw;
+    rules.upperCase = !profile.link.lowerCaseWithCrc;
+    rules.keepCrc = profile.link.lowerCaseWithCrc;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+                       profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
@@ -76,6 +79,8 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
+        if (Profile.link.rtuOnly)
+            return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
             return failOpen(result, QStringLiteral("Address Error"));
@@ -132,7 +137,7 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
         if (WantTemp) {
             if (!getTemp(FirstChannel, ChannelSpan, temps))
                 return false;
-            if (Profile.values.scanGap)
+            if (WantResistance && Profile.values.scanGap)
                 QThread::msleep(ulong(Pacing::instance().scanGapMs));
         }
         if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
@@ -164,7 +169,7 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
         !wireParameters(int(channel.Number) - 1, parameter1, parameter2))
         return false;
     const QString zero = QStringLiteral("0");
-    if (layout->zeroOthers)
+    if (layout->zeroOthers && !layout->fields.isEmpty())
         channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
@@ -189,6 +194,11 @@ bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
                                                   QList<double> &values)
 {
+    // A function the instrument keeps no coefficients for: nothing to read.
+    if (index >= 0 && layout.fields.isEmpty()) {
+        values.clear();
+        return true;
+    }
     QString reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
@@ -208,6 +218,8 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
 {
     if (index < 0 || values.size() != layout.fields.size())
         return false;
+    if (layout.fields.isEmpty())
+        return true; // nothing kept, nothing to write
     QString data;
     for (int k = 0; k < layout.zerosFirst + values.size() + layout.zerosAfter; ++k) {
         const int field = k - layout.zerosFirst;
@@ -263,7 +275,7 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
         channel.Number = entry.Number;
         channel.Type = type;
         channel.Range = function;
-        channel.Wire = Vocabulary::Auto;
+        channel.Wire = GetWireList(type).value(0);
         channel.Unit = entry.Unit;
         records << channel;
     }

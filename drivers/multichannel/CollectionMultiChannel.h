@@ -32,7 +32,8 @@ public:
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
     // The coefficients of the channel's function by the profile's layout for it. Reading sets every
     // other coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless the layout holds them,
-    // the parameters to "NULL"; a channel the model does not have gives false with nothing sent.
+    // the parameters to "NULL" (a layout without fields: only the offsets and parameters, nothing
+    // sent); a channel the model does not have gives false with nothing sent.
     bool GetCoefficient(Struct_Channel &channel) override;
     bool SetCoefficient(Struct_Channel channel) override;
     // The one conversion method of a module, its code in the high byte of register 0x000B:
@@ -106,8 +107,9 @@ protected:
     // turn; the first that fails ends with its error text, the steps before it stay written.
     using SetupStep = std::pair<std::function<bool(const QList<Struct_Channel> &)>, QString>;
     bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
-    // The records of a module whose channels all take `type` and `function`: one for each asked
-    // channel with its number and unit, or one for each channel in "℃" when none is asked.
+    // The records of a module whose channels all take `type` and `function` and the first wiring
+    // of the type: one for each asked channel with its number and unit, or one for each channel
+    // in "℃" when none is asked.
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
 

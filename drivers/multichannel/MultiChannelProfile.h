@@ -34,7 +34,8 @@ struct MultiChannelRegisters
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
 // − 1): `fields` in register order as doubles or floats, after `zerosFirst` values the drivers
-// write as 0 and do not read.
+// write as 0 and do not read. A layout without fields is a function the instrument keeps no
+// coefficients for: nothing is read or written.
 struct CoefficientLayout
 {
     QStringList functions; // empty: every function no other layout names
@@ -70,9 +71,17 @@ struct CodeBlock
     }
 };
 
+// How a model's link works where it differs from the family's.
+struct MultiChannelLink
+{
+    bool rtuOnly = false;          // RTU framing on every link: no Modbus TCP probe or request form
+    bool lowerCaseWithCrc = false; // replies handed back as lower-case hex with their CRC kept
+};
+
 struct MultiChannelProfile
 {
     ModelDescription choices;
+    MultiChannelLink link;
     ModbusSettingsRegisters settings = settings32();
     bool logRaw = true;                                      // a failed read logs raw bytes, else hex digits
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
@@ -112,6 +121,8 @@ struct MultiChannelProfile
         return other;
     }
 
+    // The settings of a model without a network: address, baud rate and filter.
+    static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
     // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
     static ModbusSettingsRegisters settings32()
     {

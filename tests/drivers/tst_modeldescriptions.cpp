@@ -1,6 +1,7 @@
 // Invariants over the choices of every landed driver class, before any instrument is opened: the
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
+#include "CollectionKV70.h"
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
@@ -55,6 +56,8 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
+        QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
         QTest::newRow("PW4A") << make<CollectionPW4A>();
         QTest::newRow("PW1A") << make<CollectionPW1A>();
         QTest::newRow("PW4B") << make<CollectionPW4B>();

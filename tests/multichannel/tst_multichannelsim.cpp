@@ -71,7 +71,8 @@ class MultiChannelSimTest : public QObject
 private slots:
     void knownByName()
     {
-        for (const QString &model : QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B"}) {
+        for (const QString &model :
+             QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B", "KV70-NTC", "KV70-RTD"}) {
             QVERIFY2(ModbusSim::names().contains(model), qPrintable(model));
             QVERIFY(ModbusSim::create(model) != nullptr);
         }
@@ -101,6 +102,11 @@ private slots:
             QTest::addRow("PN3B %s", link.first)
                 << "PN3B" << link.second << QByteArray("PN3BR-4CH ") << 4 << 0x0019 << 0x0059 << 0x0099 << 4;
         }
+        // The KV70 speaks RTU only: its map is read over the serial line.
+        QTest::newRow("KV70-NTC pty") << "KV70-NTC" << SimEndpoint::Link::Pty << QByteArray("KV70-NTC  ") << 1
+                                      << 0x0019 << 0x0059 << 0x0099 << 6;
+        QTest::newRow("KV70-RTD pty") << "KV70-RTD" << SimEndpoint::Link::Pty << QByteArray("KV70-RTD  ") << 1
+                                      << 0x0019 << 0x0059 << 0x0099 << 6;
     }
     void mapsReadByLibmodbus()
     {

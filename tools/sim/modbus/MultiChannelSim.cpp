@@ -1,5 +1,6 @@
 #include "MultiChannelSim.h"
 
+#include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 
 #include <QStringList>
@@ -81,8 +82,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"), QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"),
-            QStringLiteral("PW1B")};
+            QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
+            QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"), QStringLiteral("PW1B")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -95,6 +96,10 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV70-NTC"))
+        return kv70(false);
+    if (name == QLatin1String("KV70-RTD"))
+        return kv70(true);
     if (name == QLatin1String("PW4A"))
         return pw(false, 4);
     if (name == QLatin1String("PW1A"))
