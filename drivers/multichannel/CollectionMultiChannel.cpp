@@ -422,7 +422,8 @@ bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QLis
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.wireBlock;
-    return writeCodes(block, channels, [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
+    return writeCodes(block, channels,
+                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
 }
 
 bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)

@@ -82,7 +82,8 @@ bool CollectionMultiChannel::getConversionBlock(QByteArray &bytes)
 bool CollectionMultiChannel::setConversion(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.functionBlock;
-    return writeCodes(block, channels, [&block](const Struct_Channel &channel) { return block.codeOf(channel.Range); });
+    return writeCodes(block, channels,
+                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Range); });
 }
 
 bool CollectionMultiChannel::getCodedChannels(QList<Struct_Channel> &channels)

@@ -29,7 +29,8 @@ struct MultiChannelRegisters
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
-    bool scanGap = true; // the scan pause between the temperature and the resistance request
+    // The scan pause between the temperature and the resistance request.
+    bool scanGap = true;
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number

@@ -316,14 +316,16 @@ private slots:
             << QList<Struct_Channel>{pw("PW4B", 1, Cvd, TwoWire), pw("PW4B", 3, Its90, ThreeWire, Ohm)}
             << hexBytes("ff00000000000000") << hexBytes("0000050700000000") << hexBytes("dc00000000000000")
             << hexBytes("0100020700000000") << hexBytes("0500000000000000");
-        QTest::newRow("PW1A Other")
-            << "PW1A" << SimEndpoint::Link::Pty << QList<Struct_Channel>{pw("PW1A", 1, Other, ThreeWire)}
-            << hexBytes("aa00000000000000") << hexBytes("0202020200000000") << hexBytes("a900000000000000")
-            << hexBytes("0002020200000000") << hexBytes("0100000000000000");
-        QTest::newRow("PW1B PT")
-            << "PW1B" << SimEndpoint::Link::Tcp << QList<Struct_Channel>{pw("PW1B", 1, Pt, FourWire)}
-            << hexBytes("0000000000000000") << hexBytes("0202020200000000") << hexBytes("0200000000000000")
-            << hexBytes("0002020200000000") << hexBytes("0100000000000000");
+        QTest::newRow("PW1A Other") << "PW1A" << SimEndpoint::Link::Pty
+                                    << QList<Struct_Channel>{pw("PW1A", 1, Other, ThreeWire)}
+                                    << hexBytes("aa00000000000000") << hexBytes("0202020200000000")
+                                    << hexBytes("a900000000000000") << hexBytes("0002020200000000")
+                                    << hexBytes("0100000000000000");
+        QTest::newRow("PW1B PT") << "PW1B" << SimEndpoint::Link::Tcp
+                                 << QList<Struct_Channel>{pw("PW1B", 1, Pt, FourWire)}
+                                 << hexBytes("0000000000000000") << hexBytes("0202020200000000")
+                                 << hexBytes("0200000000000000") << hexBytes("0002020200000000")
+                                 << hexBytes("0100000000000000");
     }
     void setChannel()
     {
@@ -360,7 +362,8 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::newRow("none") << "PW4A" << QList<Struct_Channel>{} << "No Channel！";
         QTest::newRow("PW4A platinum type")
-            << "PW4A" << QList<Struct_Channel>{channel(3, Platinum, Rt, TwoWire, Celsius)} << "3:Type Error！";
+            << "PW4A" << QList<Struct_Channel>{channel(3, Platinum, Rt, TwoWire, Celsius)}
+            << "3:Type Error！";
         QTest::newRow("PW4A platinum function")
             << "PW4A" << QList<Struct_Channel>{pw("PW4A", 2, Tr, TwoWire), pw("PW4A", 3, Its90, TwoWire)}
             << "3:Range Error！";
@@ -368,13 +371,13 @@ private slots:
             << "PW4B" << QList<Struct_Channel>{pw("PW4B", 1, Rt, TwoWire)} << "1:Range Error！";
         QTest::newRow("PW4B Auto wiring")
             << "PW4B" << QList<Struct_Channel>{pw("PW4B", 4, Pt, Vocabulary::Auto)} << "4:Wire Error！";
-        QTest::newRow("PW4A kelvin")
-            << "PW4A" << QList<Struct_Channel>{pw("PW4A", 1, Rt, TwoWire, QStringLiteral("K"))}
-            << "1:Unit Error！";
-        QTest::newRow("PW4A channel 5") << "PW4A" << QList<Struct_Channel>{pw("PW4A", 5, Rt, TwoWire)}
-                                        << "5:Type Error！";
-        QTest::newRow("PW1B channel 2") << "PW1B" << QList<Struct_Channel>{pw("PW1B", 2, Pt, TwoWire)}
-                                        << "2:Type Error！";
+        QTest::newRow("PW4A kelvin") << "PW4A"
+                                     << QList<Struct_Channel>{pw("PW4A", 1, Rt, TwoWire, QStringLiteral("K"))}
+                                     << "1:Unit Error！";
+        QTest::newRow("PW4A channel 5")
+            << "PW4A" << QList<Struct_Channel>{pw("PW4A", 5, Rt, TwoWire)} << "5:Type Error！";
+        QTest::newRow("PW1B channel 2")
+            << "PW1B" << QList<Struct_Channel>{pw("PW1B", 2, Pt, TwoWire)} << "2:Type Error！";
     }
     void setupRefused()
     {
@@ -421,9 +424,8 @@ private slots:
         QVERIFY2(o.opened, qPrintable(o.result));
         QList<Struct_Channel> channels;
         QVERIFY(o.driver->GetChannel(channels));
-        QCOMPARE(described(channels),
-                 (QStringList{"1 热敏电阻 Other 二线制 ℃", "2 热敏电阻 T(R) 三线制 ℃",
-                              "3 热敏电阻 R(T) 四线制 ℃", "4 热敏电阻 R(T) 二线制 ℃"}));
+        QCOMPARE(described(channels), (QStringList{"1 热敏电阻 Other 二线制 ℃", "2 热敏电阻 T(R) 三线制 ℃",
+                                                   "3 热敏电阻 R(T) 四线制 ℃", "4 热敏电阻 R(T) 二线制 ℃"}));
         QString error;
         QVERIFY2(o.driver->SetChannel({pw("PW4A", 2, Tr, FourWire)}, error), qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(WireBlock, 4).toHex(), QByteArray("2800000000000000"));
@@ -468,11 +470,21 @@ private slots:
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("baud");
         QTest::addColumn<QString>("filtering");
-        QTest::newRow("address 5") << "5" << "9600" << "0";
-        QTest::newRow("address 1") << "1" << "9600" << "0";
-        QTest::newRow("address G1") << "G1" << "9600" << "0";
-        QTest::newRow("baud 1234") << "05" << "1234" << "0";
-        QTest::newRow("filter 16") << "05" << "9600" << "16";
+        QTest::newRow("address 5") << "5"
+                                   << "9600"
+                                   << "0";
+        QTest::newRow("address 1") << "1"
+                                   << "9600"
+                                   << "0";
+        QTest::newRow("address G1") << "G1"
+                                    << "9600"
+                                    << "0";
+        QTest::newRow("baud 1234") << "05"
+                                   << "1234"
+                                   << "0";
+        QTest::newRow("filter 16") << "05"
+                                   << "9600"
+                                   << "16";
     }
     void settingsRefused()
     {
@@ -543,8 +555,9 @@ private slots:
         QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.5e-4),
                               Coefficients::text(-3e-7), Coefficients::text(4)}));
-        QCOMPARE(o.driver->GetEditableColumns(Tr), Coefficients::editable({Coefficients::A, Coefficients::B,
-                                                                         Coefficients::C, Coefficients::D}));
+        QCOMPARE(
+            o.driver->GetEditableColumns(Tr),
+            Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}));
         QCOMPARE(o.driver->GetEditableColumns(Other),
                  Coefficients::editable({Coefficients::A, Coefficients::B}));
     }
@@ -557,10 +570,14 @@ private slots:
         QTest::addColumn<int>("number");
         QTest::addColumn<QString>("range");
         QTest::addColumn<QString>("excitation");
-        QTest::newRow("1 pty") << SimEndpoint::Link::Pty << 1 << "25Ω" << "1mA";
-        QTest::newRow("2 tcp") << SimEndpoint::Link::Tcp << 2 << "100Ω" << "100uA";
-        QTest::newRow("3 pty") << SimEndpoint::Link::Pty << 3 << "1kΩ" << "10uA";
-        QTest::newRow("4 tcp") << SimEndpoint::Link::Tcp << 4 << "10kΩ" << "2uA";
+        QTest::newRow("1 pty") << SimEndpoint::Link::Pty << 1 << "25Ω"
+                               << "1mA";
+        QTest::newRow("2 tcp") << SimEndpoint::Link::Tcp << 2 << "100Ω"
+                               << "100uA";
+        QTest::newRow("3 pty") << SimEndpoint::Link::Pty << 3 << "1kΩ"
+                               << "10uA";
+        QTest::newRow("4 tcp") << SimEndpoint::Link::Tcp << 4 << "10kΩ"
+                               << "2uA";
     }
     void platinumCoefficients()
     {
@@ -613,10 +630,7 @@ private slots:
         QCOMPARE(QStringList({c.A, c.R0, c.Parameter1}), QStringList({"kept", "kept", "kept"}));
     }
 
-    void scans_data()
-    {
-        addModelRows({"PW4A", "PW1A", "PW4B", "PW1B"});
-    }
+    void scans_data() { addModelRows({"PW4A", "PW1A", "PW4B", "PW1B"}); }
     void scans()
     {
         QFETCH(QString, model);
@@ -675,8 +689,8 @@ private slots:
         QCOMPARE(d->GetCommunicationList(), QStringList{Vocabulary::Serial});
         QCOMPARE(d->GetMinInterval(Standard, 4), 0.1);
         QString defaultBaud;
-        QCOMPARE(d->GetBaudRateList(defaultBaud),
-                 (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200", "230400"}));
+        QCOMPARE(d->GetBaudRateList(defaultBaud), (QStringList{"1200", "2400", "4800", "9600", "19200",
+                                                               "38400", "57600", "115200", "230400"}));
         QCOMPARE(defaultBaud, QStringLiteral("9600"));
         QCOMPARE(d->GetFilteringList().size(), 16);
         QCOMPARE(d->GetFilteringList().last(), QStringLiteral("15"));
@@ -713,7 +727,8 @@ private slots:
         QFETCH(int, number);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        const QList<Struct_Channel> outside{pw(model, 1, Rt, TwoWire), pw(model, quint32(number), Rt, TwoWire)};
+        const QList<Struct_Channel> outside{pw(model, 1, Rt, TwoWire),
+                                            pw(model, quint32(number), Rt, TwoWire)};
         QVERIFY(!o.driver->setConversion(outside));
         QVERIFY(!o.driver->setWireBlock(outside));
         QVERIFY(!o.driver->setChannelState(outside));

@@ -28,13 +28,13 @@ constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a c
 
 // The PW transmitters' registers beyond the common settings block.
 namespace Transmitter {
-constexpr quint16 Filter = 0x000B;         // filter index in the high byte
-constexpr quint16 ChannelState = 0x000D;   // 8-byte on/off bitmap
-constexpr quint16 WireBlock = 0x0019;      // two-bit wiring codes, 8 bytes
-constexpr quint16 Conversion = 0x001D;     // a conversion code a channel, 8 bytes
-constexpr quint16 Temperatures = 0x0041;   // a double a channel
+constexpr quint16 Filter = 0x000B;       // filter index in the high byte
+constexpr quint16 ChannelState = 0x000D; // 8-byte on/off bitmap
+constexpr quint16 WireBlock = 0x0019;    // two-bit wiring codes, 8 bytes
+constexpr quint16 Conversion = 0x001D;   // a conversion code a channel, 8 bytes
+constexpr quint16 Temperatures = 0x0041; // a double a channel
 constexpr quint16 Resistances = 0x0051;
-constexpr quint16 Calibration = 0x0075;    // 24 registers a channel: six doubles
+constexpr quint16 Calibration = 0x0075; // 24 registers a channel: six doubles
 } // namespace Transmitter
 
 // A model of the family: the settings block with `model`, and for each of `channels` channels its
