@@ -10,6 +10,8 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -78,10 +80,10 @@ const FactoryRow Factory[] = {
     {"PN5C", make<CollectionPN5C>},
     {"PN5B", make<CollectionPN5B>},
     {"PN7A", nullptr},
-    {"PW1A", nullptr},
-    {"PW4A", nullptr},
-    {"PW1B", nullptr},
-    {"PW4B", nullptr},
+    {"PW1A", make<CollectionPW1A>},
+    {"PW4A", make<CollectionPW4A>},
+    {"PW1B", make<CollectionPW1B>},
+    {"PW4B", make<CollectionPW4B>},
     {"VQ30", make<CollectionVQ30>},
     {"VQ40-N", make<CollectionVQ40_N>},
     {"VQ40-L", make<CollectionVQ40_L>},

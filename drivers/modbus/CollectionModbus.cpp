@@ -278,8 +278,11 @@ bool CollectionModbus::getChannelState(QList<bool> &states)
 bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
 {
     QList<quint32> numbers;
-    for (const Struct_Channel &channel : channels)
+    for (const Struct_Channel &channel : channels) {
+        if (Settings.listedChannelsOnly && !GetChannelNumbers().contains(QString::number(channel.Number)))
+            return false;
         numbers << channel.Number;
+    }
     return writeSetting(settingsWrite(Settings.channelMap,
                                       ModbusFrame::channelBitmap(numbers, Settings.channelNumbering,
                                                                  Settings.channelMapBits, Settings.channelMapOrder)));

@@ -72,6 +72,8 @@ struct ModbusSettingsRegisters
     uint channelMapReadRegisters = 2;       // the registers a bitmap read asks for, whatever the width
     ModbusFrame::Numbering channelNumbering = ModbusFrame::Numbering::Vq90;
     ModbusFrame::ByteOrder channelMapOrder = ModbusFrame::ByteOrder::LowFirst;
+    // The bitmap write refuses, sending nothing, a channel the model does not list.
+    bool listedChannelsOnly = false;
     bool pauseBetweenReads = false;             // GetSystemInfo pauses after each read
     bool absentFilterReadsZero = true;          // GetSystemInfo reports a filter the mask leaves out as "0"
     ModbusTries reads = ModbusTries::times(1);  // reads of a setting

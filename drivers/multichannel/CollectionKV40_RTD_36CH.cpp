@@ -45,6 +45,7 @@ MultiChannelProfile kvRtd36Profile()
     six.base = KvRtd36Register::Coefficients;
     six.stride = 24;
     p.coefficients = {six};
+    p.functionBlock = {MultiChannelRegister::TypeBlock, 8, {Pt, Cvd, Its90}};
     return p;
 }
 
@@ -82,16 +83,5 @@ bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString
 
 bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
 {
-    QByteArray wires;
-    QByteArray functions;
-    QList<bool> states;
-    if (!getWireBlock(wires) || !getTypeBlock(functions) || !getChannelState(states))
-        return false;
-    const QList<int> wireCodes = ModbusFrame::unpackCodes(wires, Channels);
-    const QList<int> functionCodes = ModbusFrame::unpackCodes(functions, Channels);
-    channels = enabledChannels(channels, states, [&](int index, Struct_Channel &channel) {
-        channel.Range = platinumName(functionCodes.at(index));
-        channel.Wire = wireName(wireCodes.at(index));
-    });
-    return true;
+    return getCodedChannels(channels);
 }

@@ -36,7 +36,7 @@ MultiChannelProfile kv70Profile(const QString &type)
     // Any other function keeps nothing in the instrument: nothing is read or written for it, and
     // its texts stay as they are.
     CoefficientLayout none;
-    none.zeroesTexts = false;
+    none.zeroOthers = false;
     p.coefficients = {polynomial, its90, none};
     // Any model text: the model string the user chose decides the variant.
     p.modelPrefix.clear();

@@ -20,6 +20,16 @@ constexpr uint CodeBlockRegisters = 8;
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
+// A block of two-bit codes without names; `longerReplies` as the link takes replies.
+CodeBlock codeBlock(uint reg, uint registers, bool longerReplies)
+{
+    CodeBlock block;
+    block.reg = reg;
+    block.registers = registers;
+    block.longerReplies = longerReplies;
+    return block;
+}
+
 ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
@@ -132,7 +142,7 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
                           : getTemp(FirstChannel, ChannelSpan, temps)))
             return false;
         // Only a bulk read of the resistances may follow at once.
-        if (WantResistance && !bulkResistances)
+        if (WantResistance && !bulkResistances && blocks.scanGap)
             QThread::msleep(ulong(Pacing::instance().scanGapMs));
     }
     if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
@@ -157,17 +167,21 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
     const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     QList<double> values;
+    QString parameter1;
+    QString parameter2;
     if (!layout || !hasChannel(channel.Number) ||
-        !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
+        !readCoefficientBlock(*layout, int(channel.Number) - 1, values) ||
+        !wireParameters(int(channel.Number) - 1, parameter1, parameter2))
         return false;
     const QString zero = QStringLiteral("0");
-    if (layout->zeroesTexts)
+    if (layout->zeroOthers)
         channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
     for (int k = 0; k < layout->fields.size(); ++k)
         Coefficients::set(channel, layout->fields.at(k), values.at(k));
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    channel.Parameter1 = parameter1;
+    channel.Parameter2 = parameter2;
     return true;
 }
 
@@ -396,58 +410,32 @@ bool CollectionMultiChannel::setConversion(QString method)
                     reply, Tries::times(3));
 }
 
-bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
-{
-    QString reply;
-    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, retried()))
-        return false;
-    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(registers)));
-    return true;
-}
-
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
-    return readBlock(Profile.conversionBlock, ConversionRegisters, bytes);
+    return readCodes(codeBlock(Profile.conversionBlock, ConversionRegisters, Profile.link.atLeast), bytes);
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, bytes);
+    return readCodes(Profile.wireBlock, bytes);
 }
 
 bool CollectionMultiChannel::getTypeBlock(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, bytes);
+    return readCodes(codeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, Profile.link.atLeast), bytes);
 }
 
 bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
                                             const std::function<int(const Struct_Channel &)> &code)
 {
-    if (Address.isEmpty())
-        return false;
-    QByteArray block;
-    if (!readBlock(reg, registers, block))
-        return false;
-    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
-    for (const Struct_Channel &channel : channels) {
-        // A channel beyond the block has no bits in it: nothing of another channel's is touched.
-        if (channel.Number < 1 || int(channel.Number) > codes.size())
-            return false;
-        // A code below 0 leaves the channel's pair as read.
-        const int written = code(channel);
-        if (written >= 0)
-            codes[int(channel.Number) - 1] = written;
-    }
-    QString reply;
-    return exchange(ModbusFrame::writeRegisters(
-                        reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
-                    reply, Tries::times(3));
+    return writeCodes(codeBlock(reg, registers, Profile.link.atLeast), channels, code);
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
-    return writeCodeBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, channels,
-                          [](const Struct_Channel &channel) { return wireCode(channel.Wire); });
+    const CodeBlock &block = Profile.wireBlock;
+    return writeCodes(block, channels,
+                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
 }
 
 bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)

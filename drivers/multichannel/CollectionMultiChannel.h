@@ -41,14 +41,19 @@ public:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes, where the profile puts it), wiring and platinum
-    // function (16 bytes each).
+    // The code blocks: conversion (8 bytes, where the profile puts it), wiring (the profile's) and
+    // platinum function (16 bytes).
     bool getConversion(QByteArray &bytes);
     bool getWireBlock(QByteArray &bytes);
     bool getTypeBlock(QByteArray &bytes);
     // Read, set the listed channels' codes from their Wire / Range, write back.
     bool setWireBlock(QList<Struct_Channel> channels);
     bool setTypeBlock(QList<Struct_Channel> channels);
+
+    // The block of the profile holding each channel's function, read, and written from the listed
+    // channels' Range (read, set, write back).
+    bool getConversionBlock(QByteArray &bytes);
+    bool setConversion(QList<Struct_Channel> channels);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
     // (see the constructor), the resistance block for any other unit, 30 ms apart unless both
@@ -144,6 +149,22 @@ protected:
     bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
                         const std::function<int(const Struct_Channel &)> &code);
 
+    // A code block read (its bytes) and written read-modify-write: `code` of each listed channel,
+    // -1 keeping the channel's code as read. A channel the model does not have is refused before
+    // anything is sent, and no code is written past the block.
+    bool readCodes(const CodeBlock &block, QByteArray &bytes);
+    bool writeCodes(const CodeBlock &block, const QList<Struct_Channel> &channels,
+                    const std::function<int(const Struct_Channel &)> &code);
+    // One code a channel of the block, from its bytes.
+    static QList<int> codesOf(const CodeBlock &block, const QByteArray &bytes);
+    // The set-up of a model whose channels each have a wiring code, a function code (the profile's
+    // function block) and an on/off flag: one record a channel that is on, its unit the caller's
+    // for the channels the list holds, else "℃"; written function, wiring, then the flags.
+    bool getCodedChannels(QList<Struct_Channel> &channels);
+    bool setCodedChannels(const QList<Struct_Channel> &channels, QString &error);
+    // Parameter1 and Parameter2 of a channel by the profile's tables on its wiring code.
+    bool wireParameters(int index, QString &parameter1, QString &parameter2);
+
     bool WantTemp = false;
     bool WantResistance = false;
     int FirstChannel = 0;
@@ -153,7 +174,6 @@ protected:
 private:
     bool readChannel(bool rtu, int expectedLength, QByteArray &frame);
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
-    bool readBlock(uint reg, uint registers, QByteArray &bytes);
 
     int LinkBaud = 0; // the serial link's baud rate; 0 on a network link
     const MultiChannelProfile &Profile;

@@ -42,6 +42,8 @@ struct MultiChannelRegisters
     bool resistancesInBulk = true;   // with `bulk`: else by a register read, after the scan gap
 
     uint registersPerValue() const { return floats ? 2 : 4; }
+    // The scan pause between the temperature and the resistance request.
+    bool scanGap = true;
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
@@ -56,8 +58,8 @@ struct CoefficientLayout
     uint stride = 16;
     bool floats = false;
     int zerosFirst = 0;
-    int zerosLast = 0;
-    bool zeroesTexts = true; // reading sets the coefficient texts it does not fill to "0"; else leaves them
+    int zerosLast = 0;      // values after `fields` the drivers write as 0 and do not read
+    bool zeroOthers = true; // reading sets the coefficient texts the layout does not hold to "0"
     // The channel numbers the layout serves, for a model whose channels differ by number.
     int firstChannel = 1;
     int lastChannel = std::numeric_limits<int>::max();
@@ -65,6 +67,26 @@ struct CoefficientLayout
     uint registersPerValue() const { return floats ? 2 : 4; }
     uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size() + zerosLast); }
     bool serves(quint32 number) const { return int(number) >= firstChannel && int(number) <= lastChannel; }
+};
+
+// A block of per-channel codes and the texts they stand for: two bits a channel (four channels a
+// byte, the first in the lowest bits) or a whole byte a channel.
+struct CodeBlock
+{
+    uint reg = 0;
+    uint registers = 0; // 0: the model has no such block
+    QStringList names;  // code i reads names[i], a larger code the last name
+    bool byteCodes = false;
+    bool unknownKept = false;   // a text not in `names` keeps the code as read, else writes the last code
+    bool longerReplies = false; // a reply longer than the block's is taken too, its first bytes the block
+
+    QString nameOf(int code) const { return names.isEmpty() ? QString() : names.value(code, names.last()); }
+    // The code a text writes; -1 where the channel's code stays as read.
+    int codeOf(const QString &text) const
+    {
+        const int code = names.indexOf(text);
+        return code >= 0 ? code : unknownKept ? -1 : int(names.size()) - 1;
+    }
 };
 
 // How a model's link works where it differs from the family's.
@@ -97,6 +119,16 @@ struct MultiChannelProfile
     // before the scan is kept and once after.
     uint speedRegister = 0;
     bool speedTwice = false;
+    // The code blocks of the channel set-up: the wiring of each channel, and the block holding each
+    // channel's function (none unless the model has one).
+    CodeBlock wireBlock{MultiChannelRegister::WireBlock,
+                        8,
+                        {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}};
+    CodeBlock functionBlock;
+    // Texts GetCoefficient reports in Parameter1 and Parameter2 by the channel's wiring code, each
+    // read from the wiring block; empty: "NULL".
+    QStringList wireParameter1;
+    QStringList wireParameter2;
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.

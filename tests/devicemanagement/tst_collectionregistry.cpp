@@ -10,6 +10,8 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -68,6 +70,10 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionPN5A"), typeid(CollectionPN5A)},
         {QStringLiteral("CollectionPN5B"), typeid(CollectionPN5B)},
         {QStringLiteral("CollectionPN5C"), typeid(CollectionPN5C)},
+        {QStringLiteral("CollectionPW4A"), typeid(CollectionPW4A)},
+        {QStringLiteral("CollectionPW1A"), typeid(CollectionPW1A)},
+        {QStringLiteral("CollectionPW4B"), typeid(CollectionPW4B)},
+        {QStringLiteral("CollectionPW1B"), typeid(CollectionPW1B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -155,10 +161,10 @@ private slots:
             {"PN5C", "CollectionPN5C", false},
             {"PN5B", "CollectionPN5B", false},
             {"PN7A", "CollectionPN7A", true},
-            {"PW1A", "CollectionPW1A", true},
-            {"PW4A", "CollectionPW4A", true},
-            {"PW1B", "CollectionPW1B", true},
-            {"PW4B", "CollectionPW4B", true},
+            {"PW1A", "CollectionPW1A", false},
+            {"PW4A", "CollectionPW4A", false},
+            {"PW1B", "CollectionPW1B", false},
+            {"PW4B", "CollectionPW4B", false},
             {"VQ30", "CollectionVQ30", false},
             {"VQ40-N", "CollectionVQ40_N", false},
             {"VQ40-L", "CollectionVQ40_L", false},

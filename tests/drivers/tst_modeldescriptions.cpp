@@ -7,6 +7,8 @@
 #include "CollectionPN5C.h"
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -66,6 +68,10 @@ private slots:
         QTest::newRow("PN5A") << make<CollectionPN5A>();
         QTest::newRow("PN5B") << make<CollectionPN5B>();
         QTest::newRow("PN5C") << make<CollectionPN5C>();
+        QTest::newRow("PW4A") << make<CollectionPW4A>();
+        QTest::newRow("PW1A") << make<CollectionPW1A>();
+        QTest::newRow("PW4B") << make<CollectionPW4B>();
+        QTest::newRow("PW1B") << make<CollectionPW1B>();
     }
     void invariants()
     {

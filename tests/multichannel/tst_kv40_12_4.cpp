@@ -301,10 +301,11 @@ private slots:
         QByteArray read;
         QVERIFY(o.driver->getWireBlock(read));
         QCOMPARE(read, expected);
-        // A channel beyond the block: nothing written.
+        // A channel beyond the block, or one the logger does not have: nothing sent.
         o.peer.endpoint->clearLog();
         QVERIFY(!o.driver->setWireBlock({channel(65, QString(), QString(), Vocabulary::TwoWire, Celsius)}));
-        QCOMPARE(o.peer.requests().size(), 1);
+        QVERIFY(!o.driver->setWireBlock({channel(37, QString(), QString(), Vocabulary::TwoWire, Celsius)}));
+        QCOMPARE(o.peer.requests().size(), 0);
     }
 
     void codeNames()

@@ -85,7 +85,8 @@ QStringList multiChannelNames()
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
             QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
             QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C"),
-            QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH")};
+            QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH"),
+            QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"), QStringLiteral("PW1B")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -112,6 +113,14 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return kv40Tc68();
     if (name == QLatin1String("KV40-NTC-32CH"))
         return kv40Ntc32();
+    if (name == QLatin1String("PW4A"))
+        return pw(false, 4);
+    if (name == QLatin1String("PW1A"))
+        return pw(false, 1);
+    if (name == QLatin1String("PW4B"))
+        return pw(true, 4);
+    if (name == QLatin1String("PW1B"))
+        return pw(true, 1);
     return nullptr;
 }
 

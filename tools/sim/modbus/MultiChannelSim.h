@@ -26,9 +26,19 @@ constexpr quint16 BlockResistances = 0x00D1;
 constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
 } // namespace MultiChannel
 
-// A model answering in either framing: the settings block with `model` as its model text, and
-// `channels` channels seeded in the temperature and resistance blocks (a double each, from their
-// bases) and in the coefficient block (`coefficients` doubles each, from its base).
+// The PW transmitters' registers beyond the common settings block.
+namespace Transmitter {
+constexpr quint16 Filter = 0x000B;       // filter index in the high byte
+constexpr quint16 ChannelState = 0x000D; // 8-byte on/off bitmap
+constexpr quint16 WireBlock = 0x0019;    // two-bit wiring codes, 8 bytes
+constexpr quint16 Conversion = 0x001D;   // a conversion code a channel, 8 bytes
+constexpr quint16 Temperatures = 0x0041; // a double a channel
+constexpr quint16 Resistances = 0x0051;
+constexpr quint16 Calibration = 0x0075; // 24 registers a channel: six doubles
+} // namespace Transmitter
+
+// A model of the family: the settings block with `model`, and for each of `channels` channels its
+// seeded temperature, resistance and `coefficients` doubles (4 registers a coefficient).
 std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
                                           quint16 temperatures, quint16 resistances, quint16 coefficientBase);
 
@@ -48,6 +58,9 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36();
 std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
+// The PW transmitters with `channels` channels (4 or 1): thermistor ("PWN…", every channel four-wire
+// "R(T)") or platinum ("PWR…", three-wire "ITS90"), all channels on, filter "2", six coefficients.
+std::unique_ptr<ModbusSimProtocol> pw(bool platinum, int channels);
 
 // The PN5 thermometer modules: eight channels in RTU alone, each with its two-bit conversion code
 // at 0x0021, its temperature and resistance at 0x0041 and 0x0061, its six doubles at 0x0081.
