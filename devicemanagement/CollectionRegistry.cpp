@@ -4,6 +4,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN8C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -61,9 +62,9 @@ const FactoryRow Factory[] = {
     {"KV50-Plus", nullptr},
     {"KV50-Plus-NTC-32CH", nullptr},
     {"KV50-Plus-RTD-32CH", nullptr},
-    {"PN8A-P", nullptr},
-    {"PN8B-P", nullptr},
-    {"PN8C-P", nullptr},
+    {"PN8A-P", make<CollectionPN8A>},
+    {"PN8B-P", make<CollectionPN8B>},
+    {"PN8C-P", make<CollectionPN8C>},
     {"PN3A", make<CollectionPN3A>},
     {"PN3B", make<CollectionPN3B>},
     {"PN5A", nullptr},

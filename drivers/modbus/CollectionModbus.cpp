@@ -154,7 +154,10 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
     return exchange(request, reply, tries,
-                    [this, &request](const QString &r) { return payloadDigits(r) == request.replyDigits; });
+                    [this, &request, &tries](const QString &r) {
+                        const int digits = payloadDigits(r);
+                        return digits == request.replyDigits || (tries.longerReplies && digits > request.replyDigits);
+                    });
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,

@@ -40,6 +40,7 @@ struct ModbusTries
     bool awaitLength = true;       // the reader keeps polling while the reply is shorter
     QString refusedSendLog;        // logged for a refused send, where not empty
     bool logOtherLength = false;   // a reply of another length is logged "长度匹配失败："
+    bool longerReplies = false;    // a reply longer than the request's is taken as well
 
     // `count` tries, no pause, a refused send ending the exchange.
     static ModbusTries times(int count)

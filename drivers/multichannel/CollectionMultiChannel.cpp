@@ -90,12 +90,8 @@ bool CollectionMultiChannel::checkModel(QString &model)
 
 bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
 {
-    if (channels.isEmpty())
+    if (channels.isEmpty() || !hasChannels(channels))
         return false;
-    for (const Struct_Channel &channel : channels) {
-        if (!hasChannel(channel.Number))
-            return false;
-    }
     ScanChannels = channels;
     FirstChannel = 0;
     ChannelSpan = int(channels.last().Number);
@@ -141,6 +137,15 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
 bool CollectionMultiChannel::hasChannel(quint32 number)
 {
     return GetChannelNumbers().contains(QString::number(number));
+}
+
+bool CollectionMultiChannel::hasChannels(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        if (!hasChannel(channel.Number))
+            return false;
+    }
+    return true;
 }
 
 bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
@@ -373,8 +378,11 @@ bool CollectionMultiChannel::setConversion(QString method)
 bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
 {
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, retried()))
+    Tries tries = retried();
+    tries.longerReplies = Profile.longerCodeReplies;
+    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, tries))
         return false;
+    // Only the block asked for: a longer reply never widens what is written back.
     bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(registers)));
     return true;
 }
@@ -407,12 +415,16 @@ bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QLis
         // A channel beyond the block has no bits in it: nothing of another channel's is touched.
         if (channel.Number < 1 || int(channel.Number) > codes.size())
             return false;
-        codes[int(channel.Number) - 1] = code(channel);
+        const int channelCode = code(channel);
+        if (channelCode >= 0)
+            codes[int(channel.Number) - 1] = channelCode;
     }
+    Tries tries = Tries::times(3);
+    tries.longerReplies = Profile.longerCodeReplies;
     QString reply;
     return exchange(ModbusFrame::writeRegisters(
                         reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
-                    reply, Tries::times(3));
+                    reply, tries);
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)

@@ -89,6 +89,8 @@ protected:
     bool probe();
     // A channel number the model has (in GetChannelNumbers).
     bool hasChannel(quint32 number);
+    // Every channel of the list is one the model has.
+    bool hasChannels(const QList<Struct_Channel> &channels);
     // The values of a channel's coefficient block by `layout` (index = channel number − 1), the
     // leading zeros left out; writing puts them in front.
     bool readCoefficientBlock(const CoefficientLayout &layout, int index, QList<double> &values);
@@ -106,11 +108,18 @@ protected:
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
 
+    // The records of the channels `states` marks on (flag i for channel i + 1, up to the channel
+    // count), each with the unit the caller's list gives it (else "℃"); `fill` sets the rest of
+    // the record of channel index i.
+    QList<Struct_Channel> channelsOn(const QList<bool> &states, const QList<Struct_Channel> &asked,
+                                     const std::function<void(int, Struct_Channel &)> &fill);
+
     // Registers of the conversion block.
     static constexpr uint ConversionRegisters = 4;
 
     // Read-modify-write of a two-bit code block: each listed channel's bit pair set to `code` of
-    // it, the others' as read; false, nothing written, for a channel beyond the block.
+    // it (a negative code keeps the pair as read), the others' as read; false, nothing written,
+    // for a channel beyond the block.
     bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
                         const std::function<int(const Struct_Channel &)> &code);
 

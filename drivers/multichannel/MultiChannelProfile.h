@@ -55,6 +55,7 @@ struct MultiChannelProfile
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
+    bool longerCodeReplies = false; // a code block's read and write are taken at any reply at least as long
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.

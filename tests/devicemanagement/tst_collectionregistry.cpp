@@ -4,6 +4,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN8C.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -55,6 +56,9 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPN8A"), typeid(CollectionPN8A)},
+        {QStringLiteral("CollectionPN8B"), typeid(CollectionPN8B)},
+        {QStringLiteral("CollectionPN8C"), typeid(CollectionPN8C)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -133,9 +137,9 @@ private slots:
             {"KV50-Plus", "CollectionKV40_NTC_16CH", true},
             {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", true},
             {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", true},
-            {"PN8A-P", "CollectionPN8A", true},
-            {"PN8B-P", "CollectionPN8B", true},
-            {"PN8C-P", "CollectionPN8C", true},
+            {"PN8A-P", "CollectionPN8A", false},
+            {"PN8B-P", "CollectionPN8B", false},
+            {"PN8C-P", "CollectionPN8C", false},
             {"PN3A", "CollectionPN3A", false},
             {"PN3B", "CollectionPN3B", false},
             {"PN5A", "CollectionPN5A", true},

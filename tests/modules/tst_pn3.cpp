@@ -32,14 +32,6 @@ Struct_Channel pt(quint32 number, const QString &unit = Celsius)
 {
     return channel(number, Platinum, Cvd, Auto, unit);
 }
-
-QStringList described(const QList<Struct_Channel> &channels)
-{
-    QStringList texts;
-    for (const Struct_Channel &c : channels)
-        texts << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-    return texts;
-}
 } // namespace
 
 class Pn3Test : public QObject

@@ -13,6 +13,7 @@ namespace ModbusSim {
 // Registers of the multi-channel family (each model uses those its map names).
 namespace MultiChannel {
 constexpr quint16 ChannelState32 = 0x0003; // 4-byte on/off bitmap, channel n → bit n − 1
+constexpr quint16 AcquisitionRate = 0x0009; // PN8: the rate number 1-10 in the high byte
 constexpr quint16 Conversion = 0x000B; // KV40-12-4: two-bit codes; PN3A: the module's code in the high byte
 constexpr quint16 Rate = 0x000C;       // KV40-RTD-36CH: scan rate code in the high byte
 constexpr quint16 ChannelState64 = 0x000D; // 8-byte on/off bitmap
@@ -42,6 +43,10 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36();
 std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
+
+// "PN8C-P", "PN8A-P", "PN8B-P": 8, 2 or 4 thermistor channels, all on, each with a conversion
+// method of its own (channel 1 "R(T)", 2 "T(R)", 3 "Other", then again), rate 1.
+std::unique_ptr<ModbusSimProtocol> pn8(int channels);
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name
