@@ -38,13 +38,7 @@ class Pn3Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        noLoggerPauses();
-        Pacing pacing = Pacing::instance();
-        pacing.scanGapMs = 0;
-        Pacing::setInstance(pacing);
-    }
+    void initTestCase() { noModulePauses(); }
 
     // Identification: the fifth letter names the sensor the driver is for.
     void identification_data()

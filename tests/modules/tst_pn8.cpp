@@ -48,13 +48,7 @@ class Pn8Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        noLoggerPauses();
-        Pacing pacing = Pacing::instance();
-        pacing.scanGapMs = 0;
-        Pacing::setInstance(pacing);
-    }
+    void initTestCase() { noModulePauses(); }
 
     // Any 26-digit model reply opens the module; its text ends at the first zero byte.
     void identification_data()
@@ -435,16 +429,7 @@ private slots:
     }
 
     // Settings: checked before the first write; a module at its new address is found again.
-    void settingsRefused_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filter");
-        QTest::newRow("address 5") << "5" << "9600" << "0";
-        QTest::newRow("address 1") << "1" << "9600" << "0";
-        QTest::newRow("baud 300") << "05" << "300" << "0";
-        QTest::newRow("filter 16") << "05" << "9600" << "16";
-    }
+    void settingsRefused_data() { addRefusedSettingsRows(); }
     void settingsRefused()
     {
         QFETCH(QString, address);

@@ -7,6 +7,8 @@
 #include "ModbusSimProtocol.h"
 #include "Pacing.h"
 
+#include <QtTest>
+
 #include <functional>
 #include <memory>
 
@@ -40,6 +42,29 @@ inline void noLoggerPauses()
     pacing.settlePauseMs = 0;
     pacing.retryPauseMs = 0;
     Pacing::setInstance(pacing);
+}
+
+// No pauses at all: neither the settings' and tries' nor the one between a scan's two reads.
+inline void noModulePauses()
+{
+    noLoggerPauses();
+    Pacing pacing = Pacing::instance();
+    pacing.scanGapMs = 0;
+    Pacing::setInstance(pacing);
+}
+
+// Settings a module cannot take, each refused before anything is written: columns address, baud
+// and filter.
+inline void addRefusedSettingsRows()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("address 5") << "5" << "9600" << "0";
+    QTest::newRow("address 1") << "1" << "9600" << "0";
+    QTest::newRow("address G1") << "G1" << "9600" << "0";
+    QTest::newRow("baud 230400") << "05" << "230400" << "0";
+    QTest::newRow("filter 16") << "05" << "9600" << "16";
 }
 
 } // namespace tovrel::test
