@@ -21,17 +21,19 @@ constexpr uint RegistersPerDouble = 4;
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(bool logRaw)
+ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = logRaw;
+    rules.logRaw = profile.logRaw;
+    rules.identityDigits = profile.settings.identityDigits;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    : CollectionModbus(profile.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+                       profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
@@ -67,10 +69,16 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
+        if (Profile.rtuOnly)
+            return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
             return failOpen(result, QStringLiteral("Address Error"));
     }
+    // A module that identifies itself by its vendor and product does so before its model text.
+    QString version;
+    if (Profile.settings.identityDigits > 0 && !getVersion(version))
+        return failOpen(result, QStringLiteral("Version Error"));
     QString model;
     if (!checkModel(model))
         return failOpen(result, QStringLiteral("ID Error"));
@@ -80,7 +88,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 
 bool CollectionMultiChannel::probe()
 {
-    return probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), true);
+    return probeAddress(ModbusFrame::readRegisters(Profile.settings.address, 1), true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -342,8 +350,10 @@ bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &
 
 bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, double &c3, double &c4)
 {
+    CoefficientLayout block = FourDoubles;
+    block.base = Profile.values.calibration;
     QList<double> values;
-    if (!readCoefficientBlock(FourDoubles, index, values))
+    if (!readCoefficientBlock(block, index, values))
         return false;
     c1 = values.at(0);
     c2 = values.at(1);
@@ -354,7 +364,9 @@ bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, d
 
 bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, double c3, double c4)
 {
-    return writeCoefficientBlock(FourDoubles, index, {c1, c2, c3, c4});
+    CoefficientLayout block = FourDoubles;
+    block.base = Profile.values.calibration;
+    return writeCoefficientBlock(block, index, {c1, c2, c3, c4});
 }
 
 bool CollectionMultiChannel::getConversionMethod(QString &method)

@@ -28,6 +28,7 @@ struct MultiChannelRegisters
 {
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
+    uint calibration = MultiChannelRegister::Coefficients; // the four doubles getCalibration reaches
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
 };
 
@@ -56,6 +57,7 @@ struct MultiChannelProfile
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
     bool longerCodeReplies = false; // a code block's read and write are taken at any reply at least as long
+    bool rtuOnly = false; // requests always in RTU framing; the opening tries no Modbus TCP
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.
