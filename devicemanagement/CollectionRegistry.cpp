@@ -4,6 +4,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -70,7 +71,7 @@ const FactoryRow Factory[] = {
     {"PN5A", nullptr},
     {"PN5C", nullptr},
     {"PN5B", nullptr},
-    {"PN7A", nullptr},
+    {"PN7A", make<CollectionPN7A>},
     {"PW1A", nullptr},
     {"PW4A", nullptr},
     {"PW1B", nullptr},

@@ -4,6 +4,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
@@ -56,6 +57,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPN7A"), typeid(CollectionPN7A)},
         {QStringLiteral("CollectionPN8A"), typeid(CollectionPN8A)},
         {QStringLiteral("CollectionPN8B"), typeid(CollectionPN8B)},
         {QStringLiteral("CollectionPN8C"), typeid(CollectionPN8C)},
@@ -145,7 +147,7 @@ private slots:
             {"PN5A", "CollectionPN5A", true},
             {"PN5C", "CollectionPN5C", true},
             {"PN5B", "CollectionPN5B", true},
-            {"PN7A", "CollectionPN7A", true},
+            {"PN7A", "CollectionPN7A", false},
             {"PW1A", "CollectionPW1A", true},
             {"PW4A", "CollectionPW4A", true},
             {"PW1B", "CollectionPW1B", true},

@@ -1,6 +1,7 @@
 #include "MultiChannelSim.h"
 
 #include "ModbusSimModels.h"
+#include "Pn7aSim.h"
 
 #include <QStringList>
 
@@ -103,7 +104,7 @@ QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
             QStringLiteral("PN3B"),      QStringLiteral("PN8A-P"),        QStringLiteral("PN8B-P"),
-            QStringLiteral("PN8C-P")};
+            QStringLiteral("PN8C-P"),    QStringLiteral("PN7A")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -122,6 +123,8 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn8(4);
     if (name == QLatin1String("PN8C-P"))
         return pn8(8);
+    if (name == QLatin1String("PN7A"))
+        return pn7a();
     return nullptr;
 }
 

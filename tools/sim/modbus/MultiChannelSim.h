@@ -44,6 +44,7 @@ std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
 
+// "PN7A": see Pn7aSim.h.
 // "PN8C-P", "PN8A-P", "PN8B-P": 8, 2 or 4 thermistor channels, all on, each with a conversion
 // method of its own (channel 1 "R(T)", 2 "T(R)", 3 "Other", then again), rate 1.
 std::unique_ptr<ModbusSimProtocol> pn8(int channels);
