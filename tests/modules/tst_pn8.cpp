@@ -35,6 +35,36 @@ std::unique_ptr<CollectionPN8C> pn8Driver(int channels)
     return std::make_unique<CollectionPN8C>();
 }
 
+// A PN8C whose answer to the conversion block read carries more bytes than asked: the block
+// followed by register 0x000F.
+class LongerBlockReply : public ModbusSimProtocol
+{
+public:
+    LongerBlockReply()
+    {
+        ModbusSimDialect dialect;
+        dialect.framing = ModbusSimFraming::Auto;
+        setDialect(dialect);
+        ModbusSim::SettingsBlock block;
+        block.model = "PN8C-NTC";
+        ModbusSim::seedSettings(*this, block);
+        setBytes(ChannelState32, QByteArray::fromHex("ff000000"));
+    }
+
+protected:
+    bool serveOwn(const QByteArray &pdu, QByteArray &reply) override
+    {
+        if (pdu != QByteArray::fromHex("03000b0004"))
+            return false;
+        QVector<quint16> values;
+        readRegisters(Conversion, 5, values);
+        reply = QByteArray::fromHex("030a");
+        for (quint16 value : values)
+            reply.append(char(value >> 8)).append(char(value & 0xff));
+        return true;
+    }
+};
+
 struct OpenedPn8 : Opened<CollectionPN8C>
 {
     explicit OpenedPn8(int channels = 8, SimEndpoint::Link link = SimEndpoint::Link::Tcp)
@@ -286,6 +316,23 @@ private slots:
         QList<Struct_Channel> back;
         QVERIFY(o.driver->GetChannel(back));
         QCOMPARE(described(back), (QStringList{"1 热敏电阻 R(T) 四线制 ℃", "2 热敏电阻 T(R) 四线制 ℃"}));
+    }
+
+    // A conversion block reply longer than asked is taken; the write covers the block alone.
+    void longerBlockReply()
+    {
+        auto made = std::make_unique<LongerBlockReply>();
+        made->setBytes(Conversion, QByteArray::fromHex("2400000000000000abcd"));
+        Opened<CollectionPN8C> o(std::move(made), SimEndpoint::Link::Tcp);
+        QVERIFY2(o.opened, qPrintable(o.result));
+        QList<Struct_Channel> channels;
+        QVERIFY(o.driver->GetChannel(channels));
+        QCOMPARE(channels.size(), 8);
+        QCOMPARE(channels.at(2).Range, Rt);
+        QString error;
+        QVERIFY2(o.driver->SetChannel({ntc(1, Tr), ntc(3, Other)}, error), qPrintable(error));
+        QCOMPARE(o.peer.requests().at(3), rtuRequest("0110000b000408" "0500000000000000"));
+        QCOMPARE(o.peer.sim->bytes(0x000f, 1), QByteArray::fromHex("abcd"));
     }
 
     // The set-up is checked before anything is sent, channel numbers included.
