@@ -2,8 +2,12 @@
 
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
 #include "CollectionVQ20_All_V1.h"
@@ -16,6 +20,8 @@
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "ModelConfig.h"
+
+#include <QHash>
 
 namespace {
 
@@ -68,9 +74,9 @@ const FactoryRow Factory[] = {
     {"PN8C-P", make<CollectionPN8C>},
     {"PN3A", make<CollectionPN3A>},
     {"PN3B", make<CollectionPN3B>},
-    {"PN5A", nullptr},
-    {"PN5C", nullptr},
-    {"PN5B", nullptr},
+    {"PN5A", make<CollectionPN5A>},
+    {"PN5C", make<CollectionPN5C>},
+    {"PN5B", make<CollectionPN5B>},
     {"PN7A", make<CollectionPN7A>},
     {"PW1A", nullptr},
     {"PW4A", nullptr},
@@ -95,8 +101,8 @@ const FactoryRow Factory[] = {
     {"VQ80", make<CollectionVQ80>},
     {"VQ90-NTC", make<CollectionVQ90_NTC>},
     {"VQ90-RTD", make<CollectionVQ90_RTD>},
-    {"KV70-NTC", nullptr},
-    {"KV70-RTD", nullptr},
+    {"KV70-NTC", make<CollectionKV70_NTC>},
+    {"KV70-RTD", make<CollectionKV70_RTD>},
     {"VQ60", make<CollectionVQ60>},
     {"KV40-NTC", nullptr},
     {"KV40-32CH", nullptr},
@@ -108,8 +114,14 @@ const FactoryRow Factory[] = {
     {"VQ20-NTC", make<CollectionVQ20_NTC_V2>},
     {"VQ20-RTD", make<CollectionVQ20_RTD_V2>},
     {"VQ20-TC", make<CollectionVQ20_TC_V1>},
-    {"KV70", nullptr},
+    {"KV70", make<CollectionKV70_NTC>},
 };
+
+QHash<QString, std::function<Collection *()>> &replacedMakers()
+{
+    static QHash<QString, std::function<Collection *()>> makers;
+    return makers;
+}
 
 template<size_t N>
 QStringList toList(const char *const (&names)[N])
@@ -160,6 +172,14 @@ QString GetModelAlias(const QString &model)
     return alias;
 }
 
+void ReplaceCollectionMaker(const QString &model, const std::function<Collection *()> &maker)
+{
+    if (maker)
+        replacedMakers().insert(model, maker);
+    else
+        replacedMakers().remove(model);
+}
+
 Collection *CreateCollection(const QString &model)
 {
     QString name = model;
@@ -169,6 +189,9 @@ Collection *CreateCollection(const QString &model)
             break;
         }
     }
+    const auto replaced = replacedMakers().constFind(name);
+    if (replaced != replacedMakers().constEnd())
+        return (*replaced)();
     for (const FactoryRow &row : Factory) {
         if (name == QLatin1String(row.model))
             return row.create ? row.create() : nullptr;

@@ -56,7 +56,7 @@ bool CollectionModbus::readReply(QString &reply, int expectedDigits)
     const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
     // A whole reply of another length may be the late answer to an earlier request, with the
     // answer to this one still on its way.
-    if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
+    if (read && expectedDigits > 0 && !fits(reply, expectedDigits))
         ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
     return read;
 }
@@ -112,6 +112,11 @@ int CollectionModbus::payloadDigits(const QString &reply) const
     return reply.size() - (withCrc ? 4 : 0);
 }
 
+bool CollectionModbus::fits(const QString &reply, int digits) const
+{
+    return Rules.atLeast ? payloadDigits(reply) >= digits : payloadDigits(reply) == digits;
+}
+
 bool CollectionModbus::openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                                 QString &result)
 {
@@ -139,7 +144,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
             break;
         QString reply;
         if (readReply(reply, request.replyDigits)) {
-            if (payloadDigits(reply) != request.replyDigits)
+            if (!fits(reply, request.replyDigits))
                 break;
             Address = reply.mid(Settings.byteSettingsInLowByte ? 8 : 6, 2);
             return true;
@@ -155,8 +160,8 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
 {
     return exchange(request, reply, tries,
                     [this, &request, &tries](const QString &r) {
-                        const int digits = payloadDigits(r);
-                        return digits == request.replyDigits || (tries.longerReplies && digits > request.replyDigits);
+                        return fits(r, request.replyDigits) ||
+                               (tries.longerReplies && payloadDigits(r) > request.replyDigits);
                     });
 }
 
@@ -445,7 +450,7 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     // A value the instrument cannot take is refused before anything is written: a bad value
     // found after the address write would leave the instrument half set.
     if (!settingsValid(marked, address, baudRate, ip, mask, port, filtering)) {
-        message = tr("设置失败，请检查设备连接。");
+        message = settingsMessage(false);
         return false;
     }
     const QList<std::function<bool()>> all{
@@ -491,8 +496,16 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
             QThread::msleep(ulong(Pacing::instance().settlePauseMs));
         done = steps.at(i)();
     }
-    message = done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
+    message = settingsMessage(done);
     return done;
+}
+
+QString CollectionModbus::settingsMessage(bool done) const
+{
+    if (Settings.messagesOfCollection)
+        return done ? QCoreApplication::translate("Collection", "设置成功，重启后生效。")
+                    : QCoreApplication::translate("Collection", "设置失败，请检查设备连接。");
+    return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 
 bool CollectionModbus::openRecordFile(const QString &path)

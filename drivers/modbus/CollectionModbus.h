@@ -66,6 +66,7 @@ struct ModbusSettingsRegisters
     bool modelTextUtf8 = true;              // else one Latin-1 character a byte
     bool byteSettingsInLowByte = false;     // address, baud and filter index sit in the low byte, not the high
     bool portHighByteFirst = false;         // the port register holds its high byte first
+    bool messagesOfCollection = false;      // the result texts are translated as Collection's
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
     bool writesEchoed = false;              // writes are answered by their echo, not in the read form
     int channelMapBits = 32;
@@ -168,10 +169,15 @@ protected:
     static Tries retried();
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
+    // A reply of `digits` digits (CRC not counted) is what was asked for: exactly that many, or at
+    // least that many where the reader rules say so.
+    bool fits(const QString &reply, int digits) const;
 
     // Settings writes one after another, a settle pause apart, up to the first failure; message
     // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
+    // The text telling the user whether the settings were taken.
+    QString settingsMessage(bool done) const;
     // True when every setting `marked` (address, baud rate, IP address, mask, port, filter) holds
     // a value the instrument can take: two hex digits, an entry of the lists, four parts 0-255, a
     // port up to 65535.

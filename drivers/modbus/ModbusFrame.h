@@ -99,6 +99,9 @@ struct ReaderRules
     bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
     int identityDigits = 0; // a function-2B reply is whole at this many digits before its CRC; 0: refused
     CrcOrder crcOrder = CrcOrder::LowFirst;
+    // A reply at least as long as the request's is taken (some modules answer with more than was
+    // asked); otherwise only one of exactly that length.
+    bool atLeast = false;
 };
 
 enum class Verdict {

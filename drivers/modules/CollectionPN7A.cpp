@@ -30,7 +30,7 @@ MultiChannelProfile pn7aProfile()
     d.functions = QStringList{Vocabulary::ThermistorRt};
     d.alwaysEditable = {A, B, C, D};
     // Address, baud rate and filter; the module has no network.
-    d.settingMask = QList<bool>{true, true, false, false, false, true};
+    d.settingMask = MultiChannelProfile::serialSettingMask();
 
     ModbusSettingsRegisters &s = p.settings;
     s.address = Pn7aRegister::Address;
@@ -52,7 +52,7 @@ MultiChannelProfile pn7aProfile()
     p.coefficients = {fourDoubles};
     // The identity rests on the identification read; any model text will do.
     p.modelPrefix.clear();
-    p.rtuOnly = true;
+    p.link.rtuOnly = true;
     return p;
 }
 

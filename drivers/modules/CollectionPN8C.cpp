@@ -49,7 +49,7 @@ MultiChannelProfile CollectionPN8C::profile(int channels)
     d.otherInterval = {1.0, false};
     d.wires = QStringList{Vocabulary::FourWire};
     // Address, baud rate and filter; the modules have no network.
-    d.settingMask = QList<bool>{true, true, false, false, false, true};
+    d.settingMask = MultiChannelProfile::serialSettingMask();
     // Four doubles a channel, whatever its method.
     CoefficientLayout fourDoubles;
     fourDoubles.fields = {A, B, C, D};

@@ -26,13 +26,16 @@ ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
     rules.logRaw = profile.logRaw;
+    rules.upperCase = !profile.link.lowerCase;
+    rules.keepCrc = profile.link.keepCrc;
+    rules.atLeast = profile.link.atLeast;
     rules.identityDigits = profile.settings.identityDigits;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(profile.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
                        profile.settings)
     , Profile(profile)
 {
@@ -69,7 +72,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
-        if (Profile.rtuOnly)
+        if (Profile.link.rtuOnly)
             return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
@@ -88,7 +91,9 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 
 bool CollectionMultiChannel::probe()
 {
-    return probeAddress(ModbusFrame::readRegisters(Profile.settings.address, 1), true);
+    const Request request = ModbusFrame::readRegisters(Profile.settings.address, 1);
+    // The address is the first byte of the value: a reply of one data byte holds it.
+    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -96,7 +101,7 @@ bool CollectionMultiChannel::checkModel(QString &model)
     return getModelText(model) && Profile.acceptsModel(model);
 }
 
-bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
     if (channels.isEmpty() || !hasChannels(channels))
         return false;
@@ -105,10 +110,12 @@ bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> 
     ChannelSpan = int(channels.last().Number);
     WantTemp = false;
     WantResistance = false;
+    if (Profile.speedTwice && !setSpeed(rate))
+        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    return true;
+    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::getValues(QList<double> &values)
@@ -127,7 +134,8 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
         if (WantTemp) {
             if (!getTemp(FirstChannel, ChannelSpan, temps))
                 return false;
-            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+            if (WantResistance)
+                QThread::msleep(ulong(Pacing::instance().scanGapMs));
         }
         if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
             return false;
@@ -158,13 +166,14 @@ bool CollectionMultiChannel::hasChannels(const QList<Struct_Channel> &channels)
 
 bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     QList<double> values;
     if (!layout || !hasChannel(channel.Number) ||
         !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
         return false;
     const QString zero = QStringLiteral("0");
-    channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
+    if (!layout->fields.isEmpty())
+        channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
     for (int k = 0; k < layout->fields.size(); ++k)
@@ -175,7 +184,7 @@ bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 
 bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     if (!layout || !hasChannel(channel.Number))
         return false;
     QList<double> values;
@@ -187,6 +196,11 @@ bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
                                                   QList<double> &values)
 {
+    // A function the instrument keeps no coefficients for: nothing to read.
+    if (index >= 0 && layout.fields.isEmpty()) {
+        values.clear();
+        return true;
+    }
     QString reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
@@ -206,9 +220,12 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
 {
     if (index < 0 || values.size() != layout.fields.size())
         return false;
+    if (layout.fields.isEmpty())
+        return true; // nothing kept, nothing to write
     QString data;
-    for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
-        const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
+    for (int k = 0; k < layout.zerosFirst + values.size() + layout.zerosLast; ++k) {
+        const int field = k - layout.zerosFirst;
+        const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
     QString reply;
@@ -260,7 +277,7 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
         channel.Number = entry.Number;
         channel.Type = type;
         channel.Range = function;
-        channel.Wire = Vocabulary::Auto;
+        channel.Wire = GetWireList(type).value(0);
         channel.Unit = entry.Unit;
         records << channel;
     }
@@ -401,7 +418,7 @@ bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &byt
 
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::Conversion, ConversionRegisters, bytes);
+    return readBlock(Profile.conversionBlock, ConversionRegisters, bytes);
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
@@ -427,9 +444,10 @@ bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QLis
         // A channel beyond the block has no bits in it: nothing of another channel's is touched.
         if (channel.Number < 1 || int(channel.Number) > codes.size())
             return false;
-        const int channelCode = code(channel);
-        if (channelCode >= 0)
-            codes[int(channel.Number) - 1] = channelCode;
+        // A code below 0 leaves the channel's pair as read.
+        const int written = code(channel);
+        if (written >= 0)
+            codes[int(channel.Number) - 1] = written;
     }
     Tries tries = Tries::times(3);
     tries.longerReplies = Profile.longerCodeReplies;

@@ -34,14 +34,16 @@ public:
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
     // The coefficients of the channel's function by the profile's layout for it. Reading sets every
     // other coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless the layout holds them,
-    // the parameters to "NULL"; a channel the model does not have gives false with nothing sent.
+    // the parameters to "NULL" (a layout without fields: only the offsets and parameters, nothing
+    // sent); a channel the model does not have gives false with nothing sent.
     bool GetCoefficient(Struct_Channel &channel) override;
     bool SetCoefficient(Struct_Channel channel) override;
     // The one conversion method of a module, its code in the high byte of register 0x000B:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
+    // The code blocks: conversion (8 bytes, where the profile puts it), wiring and platinum
+    // function (16 bytes each).
     bool getConversion(QByteArray &bytes);
     bool getWireBlock(QByteArray &bytes);
     bool getTypeBlock(QByteArray &bytes);
@@ -50,11 +52,26 @@ public:
     bool setTypeBlock(QList<Struct_Channel> channels);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
-    // (see the constructor), the resistance block for any other unit, 30 ms apart.
+    // (see the constructor), the resistance block for any other unit, 30 ms apart. Where the
+    // profile has a speed register, the rate is written there and its confirmation is the result.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool ReadValues(QList<double> &values) override { return getValues(values); }
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
     bool getValues(QList<double> &values);
+
+    // A module whose channels' conversion functions sit in its two-bit conversion block (the
+    // profile's `conversionCodes`). GetChannel reads the block and gives a record for each channel
+    // asked for that the model has (every channel in "℃" when none is), with its number's type,
+    // its function and the caller's unit; SetChannel checks the records against the choices and
+    // writes the block back with the listed channels' codes, the others' as read ("Set Range
+    // Error！" when that fails). Models set up otherwise override both.
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    // The function of each channel of the model, in channel order, by its code and type.
+    bool getConversionFunctions(QStringList &functions);
+    bool setConversionFunctions(QList<Struct_Channel> channels);
+    // The measuring speed at the profile's speed register: 2 "中速", 1 "慢速", 3 any other rate.
+    bool setSpeed(QString rate);
 
     // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
     // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
@@ -105,8 +122,9 @@ protected:
     // turn; the first that fails ends with its error text, the steps before it stay written.
     using SetupStep = std::pair<std::function<bool(const QList<Struct_Channel> &)>, QString>;
     bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
-    // The records of a module whose channels all take `type` and `function`: one for each asked
-    // channel with its number and unit, or one for each channel in "℃" when none is asked.
+    // The records of a module whose channels all take `type` and `function` and the first wiring
+    // of the type: one for each asked channel with its number and unit, or one for each channel
+    // in "℃" when none is asked.
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
 

@@ -10,6 +10,9 @@
 #include "ModelDescription.h"
 #include "Vocabulary.h"
 
+#include <QMap>
+#include <limits>
+
 // Registers of the family beyond the common settings block.
 namespace MultiChannelRegister {
 enum : uint {
@@ -33,8 +36,9 @@ struct MultiChannelRegisters
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
-// − 1): `fields` in register order as doubles or floats, after `zerosFirst` values the drivers
-// write as 0 and do not read.
+// − 1): `fields` in register order as doubles or floats, after `zerosFirst` and before `zerosLast`
+// values the drivers write as 0 and do not read. A layout without fields is a function the
+// instrument keeps no coefficients for: nothing is read or written.
 struct CoefficientLayout
 {
     QStringList functions; // empty: every function no other layout names
@@ -43,21 +47,45 @@ struct CoefficientLayout
     uint stride = 16;
     bool floats = false;
     int zerosFirst = 0;
+    int zerosLast = 0;
+    // The channel numbers the layout serves, for a model whose channels differ by number.
+    int firstChannel = 1;
+    int lastChannel = std::numeric_limits<int>::max();
 
     uint registersPerValue() const { return floats ? 2 : 4; }
-    uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size()); }
+    uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size() + zerosLast); }
+    bool serves(quint32 number) const { return int(number) >= firstChannel && int(number) <= lastChannel; }
+};
+
+// How a model's link works where it differs from the family's.
+struct MultiChannelLink
+{
+    bool rtuOnly = false;   // RTU framing on every link: no Modbus TCP probe or request form
+    bool lowerCase = false; // replies handed back as lower-case hex
+    bool keepCrc = false;   // ... with their CRC kept
+    bool atLeast = false;   // a reply taken when at least as long as asked for (the probe's from one value byte)
 };
 
 struct MultiChannelProfile
 {
     ModelDescription choices;
+    MultiChannelLink link;
     ModbusSettingsRegisters settings = settings32();
     bool logRaw = true;                                      // a failed read logs raw bytes, else hex digits
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
     bool longerCodeReplies = false; // a code block's read and write are taken at any reply at least as long
-    bool rtuOnly = false; // requests always in RTU framing; the opening tries no Modbus TCP
+
+    // A module that keeps its channels' conversion functions as two-bit codes in one block: where
+    // it sits, and by channel type the function each code 0 to 3 stands for (a function is written
+    // as the first code that stands for it).
+    uint conversionBlock = MultiChannelRegister::Conversion;
+    QMap<QString, QStringList> conversionCodes;
+    // The measuring speed register (0: none), written with each scan set-up; `speedTwice`: once
+    // before the scan is kept and once after.
+    uint speedRegister = 0;
+    bool speedTwice = false;
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.
@@ -69,10 +97,12 @@ struct MultiChannelProfile
     {
         return model.startsWith(modelPrefix) && (markIndex < 0 || model.mid(markIndex, mark.size()) == mark);
     }
-    const CoefficientLayout *layoutOf(const QString &function) const
+    const CoefficientLayout *layoutOf(const QString &function, quint32 number) const
     {
         const CoefficientLayout *other = nullptr;
         for (const CoefficientLayout &layout : coefficients) {
+            if (!layout.serves(number))
+                continue;
             if (layout.functions.contains(function))
                 return &layout;
             if (layout.functions.isEmpty() && !other)
@@ -81,6 +111,8 @@ struct MultiChannelProfile
         return other;
     }
 
+    // The settings of a model without a network: address, baud rate and filter.
+    static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
     // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
     static ModbusSettingsRegisters settings32()
     {

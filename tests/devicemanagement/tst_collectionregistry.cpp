@@ -1,9 +1,13 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
-// names, and the enabled models kept in "config.ini".
+// names, a maker replaced for one model, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
 #include "CollectionRegistry.h"
@@ -55,8 +59,13 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
+        {QStringLiteral("CollectionKV70_NTC"), typeid(CollectionKV70_NTC)},
+        {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPN5A"), typeid(CollectionPN5A)},
+        {QStringLiteral("CollectionPN5B"), typeid(CollectionPN5B)},
+        {QStringLiteral("CollectionPN5C"), typeid(CollectionPN5C)},
         {QStringLiteral("CollectionPN7A"), typeid(CollectionPN7A)},
         {QStringLiteral("CollectionPN8A"), typeid(CollectionPN8A)},
         {QStringLiteral("CollectionPN8B"), typeid(CollectionPN8B)},
@@ -144,9 +153,9 @@ private slots:
             {"PN8C-P", "CollectionPN8C", false},
             {"PN3A", "CollectionPN3A", false},
             {"PN3B", "CollectionPN3B", false},
-            {"PN5A", "CollectionPN5A", true},
-            {"PN5C", "CollectionPN5C", true},
-            {"PN5B", "CollectionPN5B", true},
+            {"PN5A", "CollectionPN5A", false},
+            {"PN5C", "CollectionPN5C", false},
+            {"PN5B", "CollectionPN5B", false},
             {"PN7A", "CollectionPN7A", false},
             {"PW1A", "CollectionPW1A", true},
             {"PW4A", "CollectionPW4A", true},
@@ -171,8 +180,8 @@ private slots:
             {"VQ80", "CollectionVQ80", false},
             {"VQ90-NTC", "CollectionVQ90_NTC", false},
             {"VQ90-RTD", "CollectionVQ90_RTD", false},
-            {"KV70-NTC", "CollectionKV70_NTC", true},
-            {"KV70-RTD", "CollectionKV70_RTD", true},
+            {"KV70-NTC", "CollectionKV70_NTC", false},
+            {"KV70-RTD", "CollectionKV70_RTD", false},
             {"VQ60", "CollectionVQ60", false},
             {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
             {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
@@ -185,7 +194,7 @@ private slots:
             {"VQ20-NTC", "CollectionVQ20_NTC_V1", false},
             {"VQ20-RTD", "CollectionVQ20_RTD_V1", false},
             {"VQ20-TC", "CollectionVQ20_TC_V1", false},
-            {"KV70", "CollectionKV70_NTC", true},
+            {"KV70", "CollectionKV70_NTC", false},
             // Strings compared exactly: no case folding, no trimming, no hyphen for the blank.
             {"vq30", "<null>", false},
             {" VQ30", "<null>", false},
@@ -256,6 +265,25 @@ private slots:
         const std::unique_ptr<Collection> second(CreateCollection(model));
         QCOMPARE(className(first.get()), driverClass);
         QCOMPARE(className(second.get()), driverClass);
+    }
+
+    // A replaced maker serves its model, after the alias, until an empty one gives it back.
+    void replacedMaker()
+    {
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), [] { return new CollectionVQ80; });
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), [] { return nullptr; });
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ80"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("<null>"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ40"))).get()),
+                 QStringLiteral("CollectionVQ40_N"));
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), {});
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), {});
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ30"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("CollectionVQ20_NTC_V1"));
     }
 
     void modelAlias()

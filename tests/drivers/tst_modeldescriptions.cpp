@@ -1,6 +1,10 @@
 // Invariants over the choices of every landed driver class, before any instrument is opened: the
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
+#include "CollectionKV70.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -53,6 +57,11 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
+        QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
+        QTest::newRow("PN5A") << make<CollectionPN5A>();
+        QTest::newRow("PN5B") << make<CollectionPN5B>();
+        QTest::newRow("PN5C") << make<CollectionPN5C>();
     }
     void invariants()
     {

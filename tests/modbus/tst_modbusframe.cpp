@@ -235,6 +235,7 @@ private slots:
         QTest::newRow("checking before probe") << "checking" << one << "" << 0 << Verdict::Accepted << "010302ABCD";
         QTest::newRow("checking other address") << "checking" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("checking exception") << "checking" << "018302c0f1" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking write exception") << "checking" << crcd("019002") << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("checking bad CRC") << "checking" << one.left(10) + "0000" << "01" << 0
                                           << Verdict::CrcMismatch << "010302ABCD";
         const QString written = crcd(QStringLiteral("01100400010203"));

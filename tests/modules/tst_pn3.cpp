@@ -5,7 +5,6 @@
 #include "ModbusPeer.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
-#include "Pacing.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 

@@ -6,7 +6,9 @@
 #include "ModbusFrame.h"
 #include "ModbusSimProtocol.h"
 #include "Pacing.h"
+#include "Struct_Channel.h"
 
+#include <QStringList>
 #include <QtTest>
 
 #include <functional>
@@ -44,13 +46,22 @@ inline void noLoggerPauses()
     Pacing::setInstance(pacing);
 }
 
-// No pauses at all: neither the settings' and tries' nor the one between a scan's two reads.
+// No pause between the value blocks of a scan either.
 inline void noModulePauses()
 {
     noLoggerPauses();
     Pacing pacing = Pacing::instance();
     pacing.scanGapMs = 0;
     Pacing::setInstance(pacing);
+}
+
+// Channel records as "number type function wiring unit", one text a record.
+inline QStringList described(const QList<Struct_Channel> &channels)
+{
+    QStringList texts;
+    for (const Struct_Channel &c : channels)
+        texts << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
+    return texts;
 }
 
 // Settings a module cannot take, each refused before anything is written: columns address, baud

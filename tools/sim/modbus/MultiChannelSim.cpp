@@ -1,5 +1,6 @@
 #include "MultiChannelSim.h"
 
+#include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 #include "Pn7aSim.h"
 
@@ -9,7 +10,6 @@ namespace ModbusSim {
 
 using namespace MultiChannel;
 
-namespace {
 std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
                                           quint16 temperatures, quint16 resistances, quint16 coefficientBase)
 {
@@ -28,7 +28,6 @@ std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels,
     }
     return sim;
 }
-} // namespace
 
 double channelTemperature(int index)
 {
@@ -103,8 +102,10 @@ std::unique_ptr<ModbusSimProtocol> pn8(int channels)
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"),      QStringLiteral("PN8A-P"),        QStringLiteral("PN8B-P"),
-            QStringLiteral("PN8C-P"),    QStringLiteral("PN7A")};
+            QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
+            QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C"),
+            QStringLiteral("PN8A-P"), QStringLiteral("PN8B-P"), QStringLiteral("PN8C-P"),
+            QStringLiteral("PN7A")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -117,6 +118,16 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV70-NTC"))
+        return kv70(false);
+    if (name == QLatin1String("KV70-RTD"))
+        return kv70(true);
+    if (name == QLatin1String("PN5A"))
+        return pn5(Pn5Kind::Thermistor);
+    if (name == QLatin1String("PN5B"))
+        return pn5(Pn5Kind::Platinum);
+    if (name == QLatin1String("PN5C"))
+        return pn5(Pn5Kind::Mixed);
     if (name == QLatin1String("PN8A-P"))
         return pn8(2);
     if (name == QLatin1String("PN8B-P"))

@@ -27,6 +27,12 @@ constexpr quint16 BlockResistances = 0x00D1;
 constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
 } // namespace MultiChannel
 
+// A model answering in either framing: the settings block with `model` as its model text, and
+// `channels` channels seeded in the temperature and resistance blocks (a double each, from their
+// bases) and in the coefficient block (`coefficients` doubles each, from its base).
+std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
+                                          quint16 temperatures, quint16 resistances, quint16 coefficientBase);
+
 // The value seeded for channel index i (0-based) in a model's temperature block (humidity on the
 // KV40-12-4's channels 13 to 16) and in its resistance block.
 double channelTemperature(int index);
@@ -44,6 +50,25 @@ std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
 
+// The PN5 thermometer modules: eight channels in RTU alone, each with its two-bit conversion code
+// at 0x0021, its temperature and resistance at 0x0041 and 0x0061, its six doubles at 0x0081.
+namespace Pn5 {
+constexpr quint16 Speed = 0x000C; // 3 fast, 2 medium, 1 slow in the high byte
+constexpr quint16 Conversion = 0x0021;
+constexpr quint16 Temperatures = 0x0041;
+constexpr quint16 Resistances = 0x0061;
+constexpr quint16 Coefficients = 0x0081;
+constexpr int Channels = 8;
+// The conversion block as seeded: channels 1 to 8 with codes 0, 1, 2, 0, 1, 0, 2, 3, and bytes
+// 2 to 7, which hold no channel, not zero so that a write that loses them shows.
+inline QByteArray seededConversion()
+{
+    return QByteArray::fromHex("24e15a5a5a5a5a5a");
+}
+} // namespace Pn5
+enum class Pn5Kind { Thermistor, Platinum, Mixed };
+// "PN5A", "PN5B", "PN5C" by kind, slow speed.
+std::unique_ptr<ModbusSimProtocol> pn5(Pn5Kind kind);
 // "PN7A": see Pn7aSim.h.
 // "PN8C-P", "PN8A-P", "PN8B-P": 8, 2 or 4 thermistor channels, all on, each with a conversion
 // method of its own (channel 1 "R(T)", 2 "T(R)", 3 "Other", then again), rate 1.
