@@ -15,22 +15,6 @@ constexpr int Rates = 10;
 const MultiChannelProfile Pn8cProfile = CollectionPN8C::profile(8);
 const MultiChannelProfile Pn8aProfile = CollectionPN8C::profile(2);
 const MultiChannelProfile Pn8bProfile = CollectionPN8C::profile(4);
-
-// The two-bit conversion codes: 0 "Other", 1 "T(R)", 2 "R(T)"; 3 is read as "R(T)".
-QString methodOf(int code)
-{
-    return code == 0 ? Vocabulary::LinearOther : code == 1 ? Vocabulary::ThermistorTr : Vocabulary::ThermistorRt;
-}
-
-// A text that names no method keeps the channel's code as read.
-int codeOf(const QString &method)
-{
-    if (method == Vocabulary::LinearOther)
-        return 0;
-    if (method == Vocabulary::ThermistorTr)
-        return 1;
-    return method == Vocabulary::ThermistorRt ? 2 : -1;
-}
 } // namespace
 
 // Called while other files' constants are set up too: only the vocabulary's constant texts here.
@@ -56,6 +40,9 @@ MultiChannelProfile CollectionPN8C::profile(int channels)
     p.coefficients = {fourDoubles};
     // Whatever model text the module reports identifies it.
     p.modelPrefix.clear();
+    // Two-bit methods a channel in the block at 0x000B; code 3 reads as "R(T)".
+    p.conversionCodes.insert(Vocabulary::Thermistor, {Vocabulary::LinearOther, Vocabulary::ThermistorTr,
+                                                      Vocabulary::ThermistorRt, Vocabulary::ThermistorRt});
     p.longerCodeReplies = true;
     return p;
 }
@@ -80,30 +67,11 @@ CollectionPN8B::CollectionPN8B()
 {
 }
 
-bool CollectionPN8C::getConversionList(QStringList &methods)
-{
-    QByteArray block;
-    if (!getConversion(block))
-        return false;
-    methods.clear();
-    for (int code : ModbusFrame::unpackCodes(block, GetChannelCount()))
-        methods << methodOf(code);
-    return true;
-}
-
-bool CollectionPN8C::setConversionCodes(QList<Struct_Channel> channels)
-{
-    if (!hasChannels(channels))
-        return false;
-    return writeCodeBlock(MultiChannelRegister::Conversion, ConversionRegisters, channels,
-                          [](const Struct_Channel &channel) { return codeOf(channel.Range); });
-}
-
 bool CollectionPN8C::GetChannel(QList<Struct_Channel> &channels)
 {
     QStringList methods;
     QList<bool> states;
-    if (!getConversionList(methods) || !getChannelState(states))
+    if (!getConversionFunctions(methods) || !getChannelState(states))
         return false;
     // The wiring reported is the one the set-up offers and takes, so that a set-up read back can
     // be sent back unchanged.
@@ -118,7 +86,7 @@ bool CollectionPN8C::GetChannel(QList<Struct_Channel> &channels)
 bool CollectionPN8C::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
     return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversionCodes(c); },
+                         {{[this](const QList<Struct_Channel> &c) { return setConversionFunctions(c); },
                            QStringLiteral("Set Range Error！")},
                           {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
                            QStringLiteral("Set State Error！")}});

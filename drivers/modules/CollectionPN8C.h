@@ -19,11 +19,6 @@ public:
     // Keeps the scan, then writes the acquisition rate.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
 
-    // One method text per channel, from the conversion block.
-    bool getConversionList(QStringList &methods);
-    // The listed channels' methods into the conversion block, every other channel's bits as read;
-    // a channel the module does not have is refused before anything is sent.
-    bool setConversionCodes(QList<Struct_Channel> channels);
     // The rate number (decimal text, 0 when it is none) into the high byte of register 0x0009.
     bool setRate(QString rate);
 

@@ -67,7 +67,8 @@ public:
     // Error！" when that fails). Models set up otherwise override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    // The function of each channel of the model, in channel order, by its code and type.
+    // The function of each channel of the model, in channel order, by its code and type; the
+    // writer refuses a channel the model does not have before anything is sent.
     bool getConversionFunctions(QStringList &functions);
     bool setConversionFunctions(QList<Struct_Channel> channels);
     // The measuring speed at the profile's speed register: 2 "中速", 1 "慢速", 3 any other rate.
