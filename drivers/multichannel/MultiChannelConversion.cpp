@@ -21,6 +21,9 @@ bool CollectionMultiChannel::getConversionFunctions(QStringList &functions)
 
 bool CollectionMultiChannel::setConversionFunctions(QList<Struct_Channel> channels)
 {
+    // A channel the model does not have is refused before anything is sent.
+    if (!hasChannels(channels))
+        return false;
     return writeCodeBlock(
         Profile.conversionBlock, ConversionRegisters, channels, [this](const Struct_Channel &c) {
             return Profile.conversionCodes.value(GetTypeList(int(c.Number)).value(0)).indexOf(c.Range);

@@ -32,6 +32,7 @@ struct MultiChannelRegisters
 {
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
+    uint calibration = MultiChannelRegister::Coefficients; // the four doubles getCalibration reaches
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
 
     // The value dialects (defaults: a double a channel; with `bulk`, both blocks in bulk reads
@@ -109,6 +110,7 @@ struct MultiChannelProfile
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
+    bool longerCodeReplies = false; // a code block's read and write are taken at any reply at least as long
 
     // A module that keeps its channels' conversion functions as two-bit codes in one block: where
     // it sits, and by channel type the function each code 0 to 3 stands for (a function is written
