@@ -1,16 +1,14 @@
 #pragma once
-// A ModbusPeer that keeps its simulator's own class at hand, for the models whose simulators offer
-// more than the register store.
-
-#include "ModbusPeer.h"
+// The module tests still include this name; the rig is tests/support/DriverRig.h.
+#include "DriverRig.h"
 
 namespace tovrel::test {
 
-template<class Sim> struct SimPeer : ModbusPeer
+template<class Sim> struct SimPeer : Served<Sim>
 {
     SimPeer(SimEndpoint::Link link, std::unique_ptr<Sim> made)
-        : ModbusPeer(std::move(made), link)
-        , model(static_cast<Sim *>(sim))
+        : Served<Sim>(std::move(made), link)
+        , model(this->sim)
     {
     }
     Sim *model; // owned by the endpoint

@@ -2,7 +2,8 @@
 // six settings) against the simulator: exact requests, refused arguments that send nothing, and
 // replies of the wrong length.
 #include "CollectionVQ90_NTC.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "TestMain.h"
 
 using namespace tovrel::test;

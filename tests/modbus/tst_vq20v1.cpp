@@ -4,7 +4,8 @@
 #include "CollectionVQ20_All_V1.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
-#include "SimPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -17,10 +18,10 @@ const QString TwoWire = Vocabulary::TwoWire;
 const QString FourWire = Vocabulary::FourWire;
 const QString Thermistor = Vocabulary::Thermistor;
 
-struct Vq20Peer : SimPeer<Vq20V1Sim>
+struct Vq20Peer : Served<Vq20V1Sim>
 {
     explicit Vq20Peer(SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : SimPeer(link, ModbusSim::vq20v1())
+        : Served(ModbusSim::vq20v1(), link)
     {
     }
 };
@@ -67,7 +68,7 @@ std::unique_ptr<CollectionVQ20_All_V1> opened(Vq20Peer &peer, const QString &mod
     if (!driver || !peer.open(*driver, result))
         qFatal("could not open the simulated logger");
     peer.endpoint->clearLog();
-    peer.model->clearWrites();
+    peer.sim->clearWrites();
     return driver;
 }
 
@@ -191,7 +192,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, requests);
         Vq20Peer peer(SimEndpoint::Link::Tcp);
-        peer.model->setText(0x1000, idText, 5);
+        peer.sim->setText(0x1000, idText, 5);
         if (!probeReply.isEmpty())
             peer.endpoint->injectGarbage(probeReply);
         CollectionVQ20_NTC_V1 driver;
@@ -261,7 +262,7 @@ private slots:
         QFETCH(QString, newRange);
         QFETCH(QStringList, writes);
         Vq20Peer peer;
-        peer.model->setRegisters(0x000C, {2, characteristic});
+        peer.sim->setRegisters(0x000C, {2, characteristic});
         auto driver = opened(peer, model);
         QList<Struct_Channel> read;
         QVERIFY(driver->GetChannel(read));
@@ -299,7 +300,7 @@ private slots:
         QVERIFY(peer.requests().isEmpty());
 
         QVERIFY(driver->SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
-        QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
+        QCOMPARE(peer.sim->registers(0x000E, 1).value(0), quint16(2));
         QVERIFY(driver->ReadOneScan(values));
         QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
 
@@ -364,7 +365,7 @@ private slots:
             return;
         QVERIFY(peer.requests().first().startsWith(QStringLiteral("01") + frame));
         for (int k = 0; k < stored.size(); ++k)
-            QCOMPARE(peer.model->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
+            QCOMPARE(peer.sim->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
 
         Struct_Channel read = channel(2, QString(), range, TwoWire, Celsius);
         QVERIFY(driver->GetCoefficient(read));
@@ -386,13 +387,13 @@ private slots:
     void thermocoupleWriteNeverClaimsSuccessWithoutStoring()
     {
         Vq20Peer peer;
-        peer.model->setException(0x0010, 4);
+        peer.sim->setException(0x0010, 4);
         auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
         Struct_Channel c = channel(1, Vocabulary::Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
         c.Offset_M = 2.0f;
         QVERIFY(!driver->SetCoefficient(c));
         QCOMPARE(peer.requests().size(), 3);
-        QVERIFY(peer.model->writes().isEmpty());
+        QVERIFY(peer.sim->writes().isEmpty());
         QVERIFY(driver->Close());
     }
 
@@ -419,10 +420,10 @@ private slots:
         QVERIFY(peer.requests().isEmpty()); // an unknown rate is found before the address goes out
         QVERIFY(driver->SetSystemInfo("03", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
         QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.model->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
-        QCOMPARE(peer.model->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QCOMPARE(peer.sim->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
+        QCOMPARE(peer.sim->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
         QVERIFY(driver->SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))));
-        QCOMPARE(peer.model->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
+        QCOMPARE(peer.sim->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
         QVERIFY(!driver->SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))));
         QVERIFY(driver->Close());
     }
@@ -474,7 +475,7 @@ private slots:
         QList<double> values;
         peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
         QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block
-        peer.model->setException(0x000D, 2);
+        peer.sim->setException(0x000D, 2);
         QList<Struct_Channel> read;
         QVERIFY(!driver->GetChannel(read));
         QVERIFY(read.isEmpty());

@@ -5,7 +5,8 @@
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
 #include "ScopedPacing.h"
-#include "SimPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -20,10 +21,10 @@ const QString Thermistor = Vocabulary::Thermistor;
 const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Fixed = QStringLiteral("固定冷端");
 
-struct Vq30Peer : SimPeer<Vq30Sim>
+struct Vq30Peer : Served<Vq30Sim>
 {
     explicit Vq30Peer(SimEndpoint::Link link)
-        : SimPeer(link, ModbusSim::vq30())
+        : Served(ModbusSim::vq30(), link)
     {
     }
 };
@@ -83,7 +84,7 @@ private slots:
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
         QCOMPARE(peer.requests(), QStringList({QStringLiteral("000300010001D41B"), request("0610180000"),
                                                request("0310000005")}));
-        QVERIFY(peer.model->stopped());
+        QVERIFY(peer.sim->stopped());
         QVERIFY(driver.Close());
     }
 
@@ -111,8 +112,8 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, requests);
         Vq30Peer peer(SimEndpoint::Link::Tcp);
-        peer.model->setText(0x1000, idText, 5);
-        peer.model->setException(0x1018, quint8(stopException));
+        peer.sim->setText(0x1000, idText, 5);
+        peer.sim->setException(0x1018, quint8(stopException));
         if (!probeReply.isEmpty())
             peer.endpoint->injectGarbage(withCrc(probeReply));
         CollectionVQ30 driver;
@@ -149,8 +150,8 @@ private slots:
         openOn(peer, driver);
         QString error;
         QVERIFY2(driver.SetChannel({set}, error), qPrintable(error));
-        QCOMPARE(peer.model->registers(quint16(0x1020 + set.Number - 1), 1).value(0), word);
-        QCOMPARE(peer.model->channelMask(), quint64(1) << (set.Number - 1));
+        QCOMPARE(peer.sim->registers(quint16(0x1020 + set.Number - 1), 1).value(0), word);
+        QCOMPARE(peer.sim->channelMask(), quint64(1) << (set.Number - 1));
 
         QList<Struct_Channel> read;
         QVERIFY(driver.GetChannel(read));
@@ -230,7 +231,7 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         Vq30Peer peer(link);
-        peer.model->setBlock(2, {138.5f}); // channel 2's R0 block
+        peer.sim->setBlock(2, {138.5f}); // channel 2's R0 block
         CollectionVQ30 driver;
         openOn(peer, driver);
 
@@ -246,9 +247,9 @@ private slots:
         its90.Offset_M = 1.5f;
         its90.Offset_B = -0.25f;
         QVERIFY(driver.SetCoefficient(its90));
-        QCOMPARE(peer.model->block(1, 12).value(0), 100.0f);
-        QCOMPARE(peer.model->block(2, 2), QList<float>{138.5f}); // the neighbour's block is untouched
-        QCOMPARE(peer.model->floatAt(0x01F0), 12.5f);
+        QCOMPARE(peer.sim->block(1, 12).value(0), 100.0f);
+        QCOMPARE(peer.sim->block(2, 2), QList<float>{138.5f}); // the neighbour's block is untouched
+        QCOMPARE(peer.sim->floatAt(0x01F0), 12.5f);
 
         Struct_Channel read = channel(1, Platinum, "ITS90", FourWire, Celsius);
         QVERIFY(driver.GetCoefficient(read));
@@ -269,11 +270,11 @@ private slots:
     void coldJunctionExceptionFails()
     {
         Vq30Peer peer(SimEndpoint::Link::Pty);
-        peer.model->setException(0x01F0, 4);
+        peer.sim->setException(0x01F0, 4);
         CollectionVQ30 driver;
         openOn(peer, driver);
         QVERIFY(!driver.SetCoefficient(junctionChannel(3, QStringLiteral("21"))));
-        QCOMPARE(peer.model->block(3, 4), QList<float>({0.0f, 0.0f})); // nothing after the refusal
+        QCOMPARE(peer.sim->block(3, 4), QList<float>({0.0f, 0.0f})); // nothing after the refusal
         QVERIFY(driver.Close());
     }
 
@@ -312,10 +313,10 @@ private slots:
         QString error;
         QVERIFY(driver.SetChannel(set, error));
         QVERIFY(driver.SetScanInfo(Vocabulary::Medium, 1.5, set));
-        QCOMPARE(peer.model->registers(0x000E, 1).value(0), quint16(2));
-        QCOMPARE(peer.model->interval().toHex(), QByteArray("00000132"));
+        QCOMPARE(peer.sim->registers(0x000E, 1).value(0), quint16(2));
+        QCOMPARE(peer.sim->interval().toHex(), QByteArray("00000132"));
         QVERIFY(driver.SetScanInfo(Vocabulary::Slow, 0.29, set));
-        QCOMPARE(peer.model->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
+        QCOMPARE(peer.sim->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
 
         const QList<double> expected{Vq30Sim::scanValue(1), Vq30Sim::scanValue(3), Vq30Sim::scanValue(26)};
         QVERIFY(driver.StartScan());
@@ -324,14 +325,14 @@ private slots:
         QCOMPARE(values, expected);
         QVERIFY(driver.ReadValues(values));
         QCOMPARE(values, expected);
-        QCOMPARE(peer.model->scanTriggers(), 2);
+        QCOMPARE(peer.sim->scanTriggers(), 2);
         QVERIFY(driver.Close());
     }
 
     void scanReplyOfAnotherLengthOrNone()
     {
         Vq30Peer peer(SimEndpoint::Link::Tcp);
-        peer.model->setChannelMask(0x3); // the logger scans two channels, the driver expects three
+        peer.sim->setChannelMask(0x3); // the logger scans two channels, the driver expects three
         CollectionVQ30 driver;
         openOn(peer, driver);
         const QList<Struct_Channel> three{channel(1, Platinum, "ITS90", TwoWire, Celsius),
@@ -340,7 +341,7 @@ private slots:
         QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, three));
         QList<double> values;
         QVERIFY(!driver.ReadValues(values)); // two passes, each answered with the wrong length
-        QCOMPARE(peer.model->scanTriggers(), 2);
+        QCOMPARE(peer.sim->scanTriggers(), 2);
 
         const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
         peer.endpoint->setSilent(true);
@@ -372,8 +373,8 @@ private slots:
         QCOMPARE(driver.setInterval(interval), sent);
         QCOMPARE(peer.requests().size(), sent ? 2 : 0);
         if (sent) {
-            QCOMPARE(peer.model->bytes(0x1010, 3).toHex(), QByteArray("1803050e0709"));
-            QCOMPARE(peer.model->interval().toHex(), QByteArray("ff000000"));
+            QCOMPARE(peer.sim->bytes(0x1010, 3).toHex(), QByteArray("1803050e0709"));
+            QCOMPARE(peer.sim->interval().toHex(), QByteArray("ff000000"));
         }
         QVERIFY(driver.Close());
     }
@@ -396,8 +397,8 @@ private slots:
         QCOMPARE(peer.requests().size(), 5); // the reads only: the short address went nowhere
         QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
         QCOMPARE(message, vq30Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.model->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
-        QCOMPARE(peer.model->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QCOMPARE(peer.sim->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
+        QCOMPARE(peer.sim->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
         QVERIFY(driver.Close());
     }
 

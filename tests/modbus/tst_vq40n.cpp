@@ -1,7 +1,8 @@
 // The VQ40_N card logger driver against the simulated instrument: framing choice at Open, cards,
 // scans, and the exact bytes of what it writes (code blocks, coefficient blocks, settings).
 #include "CollectionVQ40_N.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
 #include "Vocabulary.h"

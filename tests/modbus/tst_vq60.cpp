@@ -4,7 +4,8 @@
 #include "BleFakeBackend.h"
 #include "CollectionVQ60.h"
 #include "RecordImport.h"
-#include "SimPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 #include "Vq60Sim.h"
@@ -20,10 +21,10 @@ const QString Platinum = Vocabulary::Platinum;
 const QString Thermistor = Vocabulary::Thermistor;
 const QString Thermocouple = Vocabulary::Thermocouple;
 
-struct Vq60Peer : SimPeer<Vq60Sim>
+struct Vq60Peer : Served<Vq60Sim>
 {
     Vq60Peer()
-        : SimPeer(SimEndpoint::Link::Pty, ModbusSim::vq60())
+        : Served(ModbusSim::vq60(), SimEndpoint::Link::Pty)
     {
     }
 };
@@ -113,7 +114,7 @@ private slots:
         QFETCH(QString, error);
         QFETCH(int, requests);
         Vq60Peer peer;
-        peer.model->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
+        peer.sim->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
         if (!probeReply.isEmpty())
             peer.endpoint->injectGarbage(probeReply);
         CollectionVQ60 driver;
@@ -158,13 +159,13 @@ private slots:
     void settingsAndClock()
     {
         Vq60Peer peer;
-        peer.model->setRegisters(0x0015, {0x0f00});
+        peer.sim->setRegisters(0x0015, {0x0f00});
         auto driver = opened(peer);
         QString serial, version, address, baud = QStringLiteral("kept"), ip, mask, port, filtering;
         QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
         QCOMPARE(QStringList({serial, version, address, baud, filtering}),
                  QStringList({"VQ60P00001", "0105", "01", "kept", "15"}));
-        peer.model->setRegisters(0x0015, {0x1000});
+        peer.sim->setRegisters(0x0015, {0x1000});
         QVERIFY(!driver->getFiltering(filtering)); // index 16 is past the list
 
         QString message;
@@ -172,10 +173,10 @@ private slots:
         QCOMPARE(message, vq60Text("设置失败，请检查设备连接。"));
         QVERIFY(driver->SetSystemInfo("05", "", "", "", "", "15", message));
         QCOMPARE(message, vq60Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.model->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
+        QCOMPARE(peer.sim->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
 
         QVERIFY(driver->SetTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
-        QCOMPARE(peer.model->bytes(0x0020, 3).toHex(), QByteArray("1803050e0709"));
+        QCOMPARE(peer.sim->bytes(0x0020, 3).toHex(), QByteArray("1803050e0709"));
         QVERIFY(!driver->SetTime(QDateTime(QDate(2300, 1, 1), QTime(0, 0))));
         QVERIFY(driver->Close());
     }
@@ -208,10 +209,10 @@ private slots:
         QFETCH(int, code);
         QFETCH(int, stored);
         Vq60Peer peer;
-        const Vq60Record before = peer.model->record(1);
+        const Vq60Record before = peer.sim->record(1);
         auto driver = opened(peer);
         QVERIFY(driver->SetCoefficient(recordChannel(type, range, values)));
-        const Vq60Record after = peer.model->record(1);
+        const Vq60Record after = peer.sim->record(1);
         QCOMPARE(int(after.kind), kind);
         QCOMPARE(int(after.characteristic), code);
         QCOMPARE(after.coefficients.size(), stored);
@@ -253,12 +254,12 @@ private slots:
         QFETCH(bool, present);
         QFETCH(Struct_Channel, channel);
         Vq60Peer peer;
-        Vq60Record record = peer.model->record(1);
+        Vq60Record record = peer.sim->record(1);
         record.present = present;
-        peer.model->setRecord(1, record);
+        peer.sim->setRecord(1, record);
         auto driver = opened(peer);
         QVERIFY(driver->SetCoefficient(channel));
-        QCOMPARE(peer.model->recordWrites(), 0);
+        QCOMPARE(peer.sim->recordWrites(), 0);
         QCOMPARE(peer.requests().size(), 1);
         Struct_Channel read = channel;
         QVERIFY(driver->GetCoefficient(read));
@@ -269,9 +270,9 @@ private slots:
     void automaticThermistorLeavesCoefficients()
     {
         Vq60Peer peer;
-        Vq60Record record = peer.model->record(2);
+        Vq60Record record = peer.sim->record(2);
         record.characteristic = 2;
-        peer.model->setRecord(2, record);
+        peer.sim->setRecord(2, record);
         auto driver = opened(peer);
         Struct_Channel read = recordChannel(Platinum, "PT100", {9, 9, 9, 9, 9});
         read.Number = 2;
@@ -322,7 +323,7 @@ private slots:
         peer.endpoint->injectGarbage(answer);
         QVERIFY(!driver->SetCoefficient(recordChannel(Thermistor, "R(T)", {1, 2, 3, 4})));
         QCOMPARE(peer.requests(), QStringList{"030B0109"});
-        QCOMPARE(peer.model->recordWrites(), 0);
+        QCOMPARE(peer.sim->recordWrites(), 0);
         QVERIFY(driver->Close());
     }
 
@@ -351,7 +352,7 @@ private slots:
         QVERIFY(driver->SetChannel({channel(1, Auto, Auto, Auto, Celsius)}, error)); // accepted, not written
         QVERIFY(peer.requests().isEmpty());
         QVERIFY(driver->SetChannel({recordChannel(Thermocouple, "T", {})}, error));
-        QCOMPARE(int(peer.model->record(1).characteristic), 10);
+        QCOMPARE(int(peer.sim->record(1).characteristic), 10);
         QVERIFY(driver->Close());
     }
 
@@ -434,7 +435,7 @@ private slots:
         auto driver = opened(peer);
         QVERIFY(
             driver->SetScanInfo(Vocabulary::Standard, 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)}));
-        peer.model->setException(0x004B, 4);
+        peer.sim->setException(0x004B, 4);
         QList<double> values;
         QVERIFY(!driver->ReadValues(values)); // three refused tries, 300 ms apart
         QCOMPARE(peer.requests().size(), 3);

@@ -1,7 +1,8 @@
 // The VQ90 drivers against the simulated VQ90 over a pty and over TCP: identification, channel
 // set-up, scans, coefficients and the communication settings.
 #include "CollectionVQ90_NTC.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 

@@ -4,13 +4,12 @@
 #include "CollectionVQ40_L.h"
 #include "CollectionVQ70.h"
 #include "CollectionVQ80.h"
-#include "LoggerRig.h"
+#include "ScpiLoggers.h"
 #include "ScpiGarbage.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
-using scpitest::Garbage;
-using scpitest::GarbageProtocol;
+using namespace tovrel::test;
 
 namespace {
 
@@ -72,14 +71,14 @@ struct Logger
 QList<Logger> loggers()
 {
     Struct_Channel rtd =
-        loggertest::channel(2, Vocabulary::Platinum, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
+        channel(2, Vocabulary::Platinum, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
     rtd.Parameter1 = "100Ω";
     return {{"VQ70", 2, [] { return std::make_unique<CollectionVQ70>(); }, rtd},
             {"VQ80", 2, [] { return std::make_unique<CollectionVQ80>(); },
-             loggertest::channel(3, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire,
+             channel(3, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire,
                                  Vocabulary::Celsius)},
             {"VQ40-L", 4, [] { return std::make_unique<CollectionVQ40_L>(); },
-             loggertest::channel(102, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire,
+             channel(102, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire,
                                  Vocabulary::Celsius)}};
 }
 } // namespace

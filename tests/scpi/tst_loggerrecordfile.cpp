@@ -2,12 +2,11 @@
 // read from fixture files, and damaged files written into the scratch folder.
 #include "RecordFiles.h"
 #include "RecordImport.h"
-#include "ScpiRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 
 namespace {
-using tovrel::test::withLineCheck;
-using tovrel::test::writeRecordFile;
+using namespace tovrel::test;
 
 QString fixture(const QString &name)
 {
@@ -79,7 +78,7 @@ private slots:
         QFETCH(QString, file);
         QFETCH(QStringList, channels);
         QFETCH(QStringList, rows);
-        const auto driver = scpitest::driverFor(model)();
+        const auto driver = driverFor(model)();
         const Imported imported = import(*driver, fixture(file));
         QVERIFY(imported.opened);
         QCOMPARE(imported.channels, channels);
@@ -175,7 +174,7 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QStringList, rows);
         QFETCH(QString, outcome);
-        const auto driver = scpitest::driverFor(model)();
+        const auto driver = driverFor(model)();
         const Imported imported = import(*driver, writeRecordFile(content));
         QCOMPARE(imported.opened, opened);
         QCOMPARE(imported.channels, channels);
@@ -187,13 +186,13 @@ private slots:
     void simulatedFiles_data()
     {
         QTest::addColumn<QString>("model");
-        for (const scpitest::Variant &variant : scpitest::variants())
+        for (const Variant &variant : variants())
             QTest::newRow(qPrintable(variant.model)) << variant.model;
     }
     void simulatedFiles()
     {
         QFETCH(QString, model);
-        const auto driver = scpitest::driverFor(model)();
+        const auto driver = driverFor(model)();
         QList<QPair<int, QString>> channels;
         QStringList expectedChannels;
         for (const QString &number : driver->GetChannelNumbers()) {

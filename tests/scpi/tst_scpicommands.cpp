@@ -1,12 +1,11 @@
 // Every query and setting command of the SCPI command layer: the exact request text, the parsing
 // of the reply, both directions of the code tables and the number formats, against the simulated
 // logger.
-#include "ScpiRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
-using scpitest::channel;
-using scpitest::Rig;
+using namespace tovrel::test;
 
 namespace {
 using Call = std::function<bool(ScpiTypeCommands &, QString &)>;
@@ -363,7 +362,7 @@ private slots:
         QFETCH(QByteArrayList, requests);
         QFETCH(bool, result);
         QFETCH(QString, out);
-        Rig rig(model, SimEndpoint::Link::Tcp, prepare);
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, prepare);
         QVERIFY(rig.open());
         QString text;
         auto *commands = dynamic_cast<ScpiTypeCommands *>(rig.driver.get());
@@ -404,7 +403,7 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(QByteArrayList, requests);
         QFETCH(bool, result);
-        Rig rig(QStringLiteral("VQ20-NTC-V2"), link, [answered](ScpiSimState &s) {
+        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"), link, [answered](ScpiSimState &s) {
             if (!answered)
                 s.unanswered = {QStringLiteral("SYST:COMM:BAND"), QStringLiteral("SYST:NET:IP")};
         });

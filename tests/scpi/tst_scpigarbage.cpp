@@ -1,18 +1,18 @@
 // A logger that answers nonsense: every driver operation fails cleanly and in time, and nothing
 // crashes (the sanitizer build watches memory).
 #include "ScpiGarbage.h"
-#include "ScpiRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 #include "WorkerCall.h"
 
-using scpitest::Garbage;
+using namespace tovrel::test;
 
 namespace {
 // Answers the lock and the identification like the logger, everything else with garbage.
 std::unique_ptr<SimProtocol> garbage(Garbage mode, quint32 seed)
 {
-    return std::make_unique<scpitest::GarbageProtocol>(
+    return std::make_unique<GarbageProtocol>(
         QStringLiteral("VQ20-NTC-V2"), mode, seed, [](const QByteArray &request, int) {
             return request.startsWith("SYST:KLOC") || request.startsWith("*IDN?");
         });
@@ -22,9 +22,9 @@ using Operation = std::function<bool(ScpiCollection &)>;
 
 QList<Struct_Channel> twoChannels()
 {
-    return {scpitest::channel(1, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
+    return {channel(1, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
                               Vocabulary::Celsius),
-            scpitest::channel(2, Vocabulary::Thermistor, QStringLiteral("T(R)"), Vocabulary::FourWire,
+            channel(2, Vocabulary::Thermistor, QStringLiteral("T(R)"), Vocabulary::FourWire,
                               Vocabulary::Ohm)};
 }
 

@@ -1,9 +1,9 @@
 // Framing, acknowledgement, opening and closing of the SCPI loggers over TCP and a pseudo-terminal
 // against the simulated logger.
-#include "ScpiRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 
-using scpitest::Rig;
+using namespace tovrel::test;
 
 class ScpiProtocolTest : public QObject
 {
@@ -18,7 +18,7 @@ private slots:
     void openAndClose()
     {
         QFETCH(SimEndpoint::Link, link);
-        Rig rig(QStringLiteral("VQ20-NTC-V2"), link);
+        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"), link);
         QString result;
         QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("NT2411300008"));
@@ -64,7 +64,7 @@ private slots:
         QFETCH(QString, lockReply);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        Rig rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &state) {
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &state) {
             state.identity = identity;
             if (!lockReply.isEmpty())
                 state.fixedReplies[QStringLiteral("SYST:KLOC")] = lockReply;
@@ -102,9 +102,9 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
-        Rig rig(QStringLiteral("VQ20-RTD-V2"));
+        ScpiRig<> rig(QStringLiteral("VQ20-RTD-V2"));
         QVERIFY(rig.open());
-        rig.sim->injectGarbage(reply);
+        rig.peer.endpoint->injectGarbage(reply);
         QCOMPARE(rig.driver->SetTime(QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))), accepted);
         QCOMPARE(rig.requests(), QByteArrayList{"SYST:DATE 2026,12,12,08,05,09\r\n"});
     }
@@ -118,9 +118,9 @@ private slots:
     void chunkedReplies()
     {
         QFETCH(SimEndpoint::Link, link);
-        Rig rig(QStringLiteral("VQ20-RTD-V2"), link);
+        ScpiRig<> rig(QStringLiteral("VQ20-RTD-V2"), link);
         QVERIFY(rig.open());
-        rig.sim->setChunking(3, 4);
+        rig.peer.endpoint->setChunking(3, 4);
         QString ip, mask, port;
         QVERIFY(rig.driver->getNetIP(ip, mask, port));
         QCOMPARE(ip + ' ' + mask + ' ' + port, QStringLiteral("192.168.1.10 255.255.255.0 5025"));
@@ -128,18 +128,18 @@ private slots:
 
     void silentPeerTimesOut()
     {
-        Rig rig(QStringLiteral("VQ20-NTC-V2"));
+        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
         QVERIFY(rig.open());
-        rig.sim->setSilent(true);
+        rig.peer.endpoint->setSilent(true);
         QString version;
         QVERIFY(!rig.driver->getVersion(version));
         QVERIFY(rig.driver->GetData().isEmpty());
-        rig.sim->setSilent(false);
+        rig.peer.endpoint->setSilent(false);
     }
 
     void lateBytesAreDropped()
     {
-        Rig rig(QStringLiteral("VQ20-NTC-V2"));
+        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
         QVERIFY(rig.open());
         rig.driver->ReadData_slots("stale reply\r\n");
         QString version;
@@ -149,12 +149,12 @@ private slots:
 
     void closedLinkSendsNothing()
     {
-        Rig rig(QStringLiteral("VQ20-NTC-V2"));
+        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
         rig.driver->ReadData_slots("left over\r\n");
         QVERIFY(!rig.driver->WriteData(QStringLiteral("*IDN?\r\n")));
         QVERIFY(rig.driver->GetData().isEmpty());
         QVERIFY(rig.driver->Close()); // already down: true at once
-        QCOMPARE(rig.sim->connectionCount(), 0);
+        QCOMPARE(rig.peer.endpoint->connectionCount(), 0);
     }
 };
 

@@ -1,14 +1,12 @@
 // The six second-generation VQ20 models against their simulated loggers: choice tables, channel
 // set-up read back, validation, scans, coefficients and communication settings.
-#include "ScpiRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
 #include <QRegularExpression>
-#include <cmath>
 
-using scpitest::channel;
-using scpitest::Rig;
+using namespace tovrel::test;
 
 namespace {
 const QString HT8 = QStringLiteral("VQ20-HT-8P");
@@ -17,43 +15,6 @@ const QString NTC = QStringLiteral("VQ20-NTC-V2");
 const QString RTD = QStringLiteral("VQ20-RTD-V2");
 const QString VS = QStringLiteral("VQ20-VS");
 const QString TC = QStringLiteral("VQ20-TC-V2");
-
-// Flags A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2 from a 0/1 text.
-QList<bool> flags(const char *bits)
-{
-    QList<bool> list;
-    for (const char *c = bits; *c; ++c)
-        list << (*c == '1');
-    return list;
-}
-
-QString describe(const Struct_Channel &c)
-{
-    return QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-}
-
-QStringList describe(const QList<Struct_Channel> &channels)
-{
-    QStringList list;
-    for (const Struct_Channel &c : channels)
-        list << describe(c);
-    return list;
-}
-
-QList<Struct_Channel> setup(const QStringList &rows)
-{
-    QList<Struct_Channel> channels;
-    for (const QString &row : rows) {
-        const QStringList f = row.split(QLatin1Char(' '));
-        channels << channel(f.at(0).toUInt(), f.at(1), f.at(2), f.at(3), f.at(4));
-    }
-    return channels;
-}
-
-bool closeTo(const QString &text, double expected)
-{
-    return std::fabs(text.toDouble() - expected) <= 1e-10 * std::fabs(expected);
-}
 } // namespace
 
 struct Choices
@@ -76,12 +37,12 @@ class Vq20VariantsTest : public QObject
 private slots:
     void choices_data()
     {
-        QTest::addColumn<scpitest::DriverFactory>("create");
+        QTest::addColumn<DriverFactory>("create");
         QTest::addColumn<Choices>("expected");
         const QStringList speeds{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Slow};
         const QStringList tcTypes{"B", "E", "J", "K", "N", "R", "S", "T"};
         const QList<bool> none = flags("00000000000");
-        QTest::newRow("HT_8CH") << scpitest::make<CollectionVQ20_HT_8CH_V2>()
+        QTest::newRow("HT_8CH") << make<CollectionVQ20_HT_8CH_V2>()
                                 << Choices{16,
                                            {"默认"},
                                            {{7, "温度"}, {8, Vocabulary::Humidity}},
@@ -95,7 +56,7 @@ private slots:
                                            1.0,
                                            {false, true, true, true, true, false},
                                            {{"R(T)", none}}};
-        QTest::newRow("HT") << scpitest::make<CollectionVQ20_HT_V2>()
+        QTest::newRow("HT") << make<CollectionVQ20_HT_V2>()
                             << Choices{19,
                                        {"默认"},
                                        {{15, Vocabulary::Platinum},
@@ -111,7 +72,7 @@ private slots:
                                        1.0,
                                        {false, true, true, true, true, false},
                                        {{"ITS90", none}}};
-        QTest::newRow("NTC") << scpitest::make<CollectionVQ20_NTC_V2>()
+        QTest::newRow("NTC") << make<CollectionVQ20_NTC_V2>()
                              << Choices{8,
                                         speeds,
                                         {{1, Vocabulary::Thermistor}, {8, Vocabulary::Thermistor}},
@@ -127,7 +88,7 @@ private slots:
                                          {"T(R)", flags("11110001100")},
                                          {"5kΩ", flags("01000001100")},
                                          {"Other", flags("11000001100")}}};
-        QTest::newRow("RTD") << scpitest::make<CollectionVQ20_RTD_V2>()
+        QTest::newRow("RTD") << make<CollectionVQ20_RTD_V2>()
                              << Choices{8,
                                         speeds,
                                         {{3, Vocabulary::Platinum}},
@@ -153,12 +114,12 @@ private slots:
             1.0,
             {false, true, true, true, true, true},
             {{"K", flags("00000001100")}}};
-        QTest::newRow("VS") << scpitest::make<CollectionVQ20_VS_V2>() << thermocouple;
-        QTest::newRow("TC") << scpitest::make<CollectionVQ20_TC_V2>() << thermocouple;
+        QTest::newRow("VS") << make<CollectionVQ20_VS_V2>() << thermocouple;
+        QTest::newRow("TC") << make<CollectionVQ20_TC_V2>() << thermocouple;
     }
     void choices()
     {
-        QFETCH(scpitest::DriverFactory, create);
+        QFETCH(DriverFactory, create);
         QFETCH(Choices, expected);
         const auto driver = create();
         QCOMPARE(driver->GetChannelCount(), expected.count);
@@ -221,7 +182,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, channels);
-        Rig rig(model, link);
+        ScpiRig<> rig(model, link);
         QVERIFY(rig.open());
         QString error = QStringLiteral("untouched");
         QVERIFY(rig.driver->SetChannel(setup(channels), error));
@@ -236,7 +197,7 @@ private slots:
 
     void allChannelsClosed()
     {
-        Rig rig(RTD);
+        ScpiRig<> rig(RTD);
         QVERIFY(rig.open());
         QList<Struct_Channel> read = setup({"1 铂电阻 PT 二线制 ℃"});
         QVERIFY(rig.driver->GetChannel(read));
@@ -297,7 +258,7 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QString, refusedHead);
         QFETCH(QString, error);
-        Rig rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
             if (!refusedHead.isEmpty())
                 s.fixedReplies[refusedHead] = QStringLiteral("ERROR");
         });
@@ -337,7 +298,7 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QString, rate);
         QFETCH(QByteArrayList, rateRequests);
-        Rig rig(model);
+        ScpiRig<> rig(model);
         QVERIFY(rig.open());
         const QList<Struct_Channel> list = setup(channels);
         QString error;
@@ -349,7 +310,7 @@ private slots:
                 expected << -12.5 + c.Number * 1.0625;
             }
         });
-        rig.sim->clearLog();
+        rig.peer.endpoint->clearLog();
         QVERIFY(rig.driver->SetScanInfo(rate, 1.0, list));
         QCOMPARE(rig.requests(), rateRequests);
         QList<double> values{1.0, 2.0, 3.0, 4.0};
@@ -400,7 +361,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QList<double>, values);
         QFETCH(int, requests);
-        Rig rig(model);
+        ScpiRig<> rig(model);
         QVERIFY(rig.open());
         const bool fixedValues = requests == 0;
         Struct_Channel written = channel(5, type, QString(), QString(), QString());
@@ -412,7 +373,7 @@ private slots:
         written.Offset_B = -0.375f;
         QVERIFY(rig.driver->SetCoefficient(written));
         QCOMPARE(rig.requests().size(), requests);
-        rig.sim->clearLog();
+        rig.peer.endpoint->clearLog();
 
         Struct_Channel read = channel(5, type, QString(), QString(), QString());
         read.Offset_B = 7.0f;
@@ -437,7 +398,7 @@ private slots:
 
     void coefficientOfUnknownChannel()
     {
-        Rig rig(NTC);
+        ScpiRig<> rig(NTC);
         QVERIFY(rig.open());
         Struct_Channel c = channel(9, Vocabulary::Thermistor, QString(), QString(), QString());
         QVERIFY(!rig.driver->SetCoefficient(c));
@@ -468,7 +429,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, filtering);
         QFETCH(QString, success);
-        Rig rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
+        ScpiRig<> rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
         QVERIFY(rig.open());
         QString serial, version, address, baud, ip, mask, port, filter = QStringLiteral("kept");
         QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
@@ -477,7 +438,7 @@ private slots:
                               "255.255.255.0", "5025", filtering ? "3" : "kept"}));
         QCOMPARE(rig.requests().size(), filtering ? 5 : 4);
 
-        rig.sim->clearLog();
+        rig.peer.endpoint->clearLog();
         QString message;
         QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
                                           QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
@@ -511,9 +472,9 @@ private slots:
     {
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
-        Rig rig(model, link);
+        ScpiRig<> rig(model, link);
         QVERIFY(rig.open());
-        rig.sim->setReplyDelay(50);
+        rig.peer.endpoint->setReplyDelay(50);
         for (int round = 0; round < 3; ++round) {
             QString message;
             QVERIFY(rig.driver->SetSystemInfo(
@@ -547,7 +508,7 @@ private slots:
         QFETCH(QString, refusedHead);
         QFETCH(QByteArrayList, requests);
         QFETCH(QString, message);
-        Rig rig(model, SimEndpoint::Link::Tcp,
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp,
                 [&](ScpiSimState &s) { s.fixedReplies[refusedHead] = QStringLiteral("ERROR"); });
         QVERIFY(rig.open());
         QString text;

@@ -2,12 +2,12 @@
 // numbers board × 100 + channel, set-up written board by board, real-time scans, coefficients,
 // communication settings and record files with board columns.
 #include "CollectionVQ40_L.h"
-#include "LoggerRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
-using namespace loggertest;
-using Rig = LoggerRig<CollectionVQ40_L>;
+using namespace tovrel::test;
+using Rig = ScpiRig<CollectionVQ40_L>;
 
 namespace {
 const QString Model = QStringLiteral("VQ40-L");
@@ -48,20 +48,20 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         Rig rig(Model, link);
-        QCOMPARE(rig.driver.GetChannelCount(), 96);
+        QCOMPARE(rig.driver->GetChannelCount(), 96);
         QString result;
         QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("VQ40L2412060096"));
-        QCOMPARE(rig.driver.boardCount(), 12);
-        QCOMPARE(rig.driver.boardPresent().mid(0, 5), (QList<bool>{true, true, false, true, false}));
-        QCOMPARE(rig.driver.boardTypes().mid(0, 5), (QStringList{"NTC", "RTD", "TC", "TC", "NTC"}));
-        QCOMPARE(rig.driver.GetChannelNumbers(), numbersOf({1, 2, 4}));
-        QCOMPARE(rig.driver.GetChannelCount(), 24);
-        QCOMPARE(rig.driver.GetTypeList(201), (QStringList{Vocabulary::Platinum}));
-        QCOMPARE(rig.driver.GetTypeList(408), (QStringList{Vocabulary::Thermocouple}));
-        QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
-        QVERIFY(!rig.driver.IsOpen());
-        QCOMPARE(rig.requests(),
+        QCOMPARE(rig.driver->boardCount(), 12);
+        QCOMPARE(rig.driver->boardPresent().mid(0, 5), (QList<bool>{true, true, false, true, false}));
+        QCOMPARE(rig.driver->boardTypes().mid(0, 5), (QStringList{"NTC", "RTD", "TC", "TC", "NTC"}));
+        QCOMPARE(rig.driver->GetChannelNumbers(), numbersOf({1, 2, 4}));
+        QCOMPARE(rig.driver->GetChannelCount(), 24);
+        QCOMPARE(rig.driver->GetTypeList(201), (QStringList{Vocabulary::Platinum}));
+        QCOMPARE(rig.driver->GetTypeList(408), (QStringList{Vocabulary::Thermocouple}));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); }));
+        QVERIFY(!rig.driver->IsOpen());
+        QCOMPARE(rig.lines(),
                  (QByteArrayList{"REAL:STAT 0", "*IDN?", "ROUT:CHAN:STAT?", "TYPE:BOARD?", "REAL:STAT 0"}));
     }
 
@@ -73,11 +73,11 @@ private slots:
             s.settings["boardTypes"] = "0,7,x";
         });
         QVERIFY(rig.open());
-        QCOMPARE(rig.driver.boardCount(), 3);
-        QCOMPARE(rig.driver.boardTypes(), (QStringList{"RTD", "NTC", "NTC"}));
-        QCOMPARE(rig.driver.GetChannelNumbers(), numbersOf({1, 3}));
-        QCOMPARE(rig.driver.GetChannelCount(), 16);
-        QCOMPARE(rig.driver.GetTypeList(1301), (QStringList{Vocabulary::Thermistor}));
+        QCOMPARE(rig.driver->boardCount(), 3);
+        QCOMPARE(rig.driver->boardTypes(), (QStringList{"RTD", "NTC", "NTC"}));
+        QCOMPARE(rig.driver->GetChannelNumbers(), numbersOf({1, 3}));
+        QCOMPARE(rig.driver->GetChannelCount(), 16);
+        QCOMPARE(rig.driver->GetTypeList(1301), (QStringList{Vocabulary::Thermistor}));
     }
 
     void openFailures_data()
@@ -171,9 +171,9 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         QString error;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetChannel(setup(MixedSetup), error); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetChannel(setup(MixedSetup), error); }));
         QByteArrayList writes;
-        for (const QByteArray &request : rig.requests()) {
+        for (const QByteArray &request : rig.lines()) {
             if (request.startsWith("WIRE:BOARD") && request.contains(' '))
                 writes << request;
             if (request.startsWith("TEMP:TYPE:BOARD") && request.contains(' '))
@@ -183,7 +183,7 @@ private slots:
                              "WIRE:BOARD1 4,2,4,4,4,4,4,4,(@1:8)", "WIRE:BOARD2 4,4,3,4,4,4,4,4,(@1:8)",
                              "WIRE:BOARD4 4,4,4,4,4,4,4,2,(@1:8)", "TEMP:TYPE:BOARD1 2,0,0,0,0,0,0,0,(@1:8)",
                              "TEMP:TYPE:BOARD4 0,0,0,0,0,0,0,2,(@1:8)"}));
-        QCOMPARE(rig.requests().mid(0, 3),
+        QCOMPARE(rig.lines().mid(0, 3),
                  (QByteArrayList{"*RST", "ROUT:CHAN:STAT:BOARD1 1,(@1)", "TEMP:VOLT:BOARD1 0,(@1)"}));
     }
 
@@ -193,9 +193,9 @@ private slots:
         QVERIFY(rig.open());
         QString error;
         QVERIFY(
-            rig.call<bool>([&] { return rig.driver.SetChannel(setup({"203 铂电阻 PT 二线制 ℃"}), error); }));
-        QVERIFY(rig.requests().contains("WIRE:BOARD2?(@1)"));
-        for (const QByteArray &request : rig.requests())
+            rig.call<bool>([&] { return rig.driver->SetChannel(setup({"203 铂电阻 PT 二线制 ℃"}), error); }));
+        QVERIFY(rig.lines().contains("WIRE:BOARD2?(@1)"));
+        for (const QByteArray &request : rig.lines())
             QVERIFY2(!request.startsWith("WIRE:BOARD2 "), request.constData());
     }
 
@@ -263,20 +263,20 @@ private slots:
         });
         QVERIFY(rig.open());
         const QList<Struct_Channel> channels = setup({"203 铂电阻 PT 三线制 ℃", "408 热电偶 S 二线制 V"});
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 0.1, channels); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"REAL:STAT 1"}));
-        rig.sim->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Standard, 0.1, channels); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{"REAL:STAT 1"}));
+        rig.peer.endpoint->clearLog();
         QList<double> values;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan(); }));
-        QVERIFY(rig.requests().isEmpty());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadOneScan(values); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan(); }));
+        QVERIFY(rig.lines().isEmpty());
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{99.875, -12.5}));
         values.clear();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, (QList<double>{99.875, -12.5}));
-        QCOMPARE(rig.requests(), (QByteArrayList{"DATA?", "DATA?"}));
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetTime(QDateTime::currentDateTime()); }));
-        QCOMPARE(rig.requests().size(), 2);
+        QCOMPARE(rig.lines(), (QByteArrayList{"DATA?", "DATA?"}));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetTime(QDateTime::currentDateTime()); }));
+        QCOMPARE(rig.lines().size(), 2);
     }
 
     void scanReplies_data()
@@ -298,11 +298,11 @@ private slots:
         Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies["DATA?"] = reply; });
         QVERIFY(rig.open());
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetScanInfo(
+            return rig.driver->SetScanInfo(
                 Vocabulary::Standard, 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}));
         }));
         QList<double> read{5.0};
-        QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
         QCOMPARE(read, values);
     }
 
@@ -320,8 +320,8 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         QVERIFY(
-            !rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Standard, 1, setup(rows)); }));
-        QVERIFY(rig.requests().isEmpty());
+            !rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Standard, 1, setup(rows)); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     void coefficients_data()
@@ -369,7 +369,7 @@ private slots:
             *fields[i] = written.at(i);
         c.Offset_M = 1.0005f;
         c.Offset_B = -0.25f;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
         const QString b = QString::number(number / 100);
         const QString n = QString::number(number % 100);
         QByteArrayList expected;
@@ -377,9 +377,9 @@ private slots:
             expected << wire.toLatin1();
         expected << QStringLiteral("CALC:SCAL:GAIN:BOARD%1 1.0005,(@%2)").arg(b, n).toLatin1()
                  << QStringLiteral("CALC:SCAL:OFFS:BOARD%1 -0.25,(@%2)").arg(b, n).toLatin1();
-        QCOMPARE(rig.requests(), expected);
+        QCOMPARE(rig.lines(), expected);
         Struct_Channel back = channel(number, QString(), range, QString(), QString());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(back); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(back); }));
         const QString backFields[] = {back.A, back.B, back.C, back.D, back.R0, back.A4, back.B4};
         for (int i = 0; i < 7; ++i) {
             QVERIFY2(backFields[i].contains('E'), qPrintable(backFields[i]));
@@ -423,10 +423,10 @@ private slots:
         QVERIFY(rig.open());
         Struct_Channel c =
             channel(number, Vocabulary::Thermistor, "R(T)", Vocabulary::FourWire, Vocabulary::Celsius);
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
         if (head.isEmpty()) {
-            QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-            QVERIFY(rig.requests().isEmpty());
+            QVERIFY(!rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+            QVERIFY(rig.lines().isEmpty());
         }
     }
 

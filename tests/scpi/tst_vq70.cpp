@@ -1,12 +1,12 @@
 // The VQ70 driver against its simulated logger: opening and closing, choice tables, channel
 // set-up read back, validation, scans, coefficients, communication settings and record files.
 #include "CollectionVQ70.h"
-#include "LoggerRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
-using namespace loggertest;
-using Rig = LoggerRig<CollectionVQ70>;
+using namespace tovrel::test;
+using Rig = ScpiRig<CollectionVQ70>;
 
 namespace {
 const QString Model = QStringLiteral("VQ70");
@@ -31,9 +31,9 @@ private slots:
         QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("VQ702412040004"));
         QVERIFY(rig.state->locked);
-        QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
-        QVERIFY(!rig.driver.IsOpen());
-        QCOMPARE(rig.requests(), (QByteArrayList{"SYST:KLOC 1", "*IDN?", "SYST:KLOC 0"}));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); }));
+        QVERIFY(!rig.driver->IsOpen());
+        QCOMPARE(rig.lines(), (QByteArrayList{"SYST:KLOC 1", "*IDN?", "SYST:KLOC 0"}));
         QVERIFY(!rig.state->locked);
     }
 
@@ -161,10 +161,10 @@ private slots:
         QVERIFY(rig.open());
         QString error;
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}),
+            return rig.driver->SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}),
                                          error);
         }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"*RST", "TEMP:VOLT 0,1,(@2,3)", "TEMP:TYPE 1,1,(@2,3)",
+        QCOMPARE(rig.lines(), (QByteArrayList{"*RST", "TEMP:VOLT 0,1,(@2,3)", "TEMP:TYPE 1,1,(@2,3)",
                                                  "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)",
                                                  "TEMP:NTC:TYPE 1,(@3)", "ROUT:CHAN:STAT 1,1,(@2,3)"}));
     }
@@ -235,7 +235,7 @@ private slots:
         });
         QVERIFY(rig.open());
         QList<Struct_Channel> read{channel(9, "x", "x", "x", "x")};
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetChannel(read); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetChannel(read); }));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().Number, 9u);
     }
@@ -256,13 +256,13 @@ private slots:
         });
         QVERIFY(rig.open());
         const QList<Struct_Channel> channels = setup({"2 铂电阻 PT 四线制 ℃", "4 铂电阻 PT 四线制 ℃"});
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Medium, 1.0, channels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Medium, 1.0, channels); }));
         QCOMPARE(rig.state->rate, QStringLiteral("MED"));
         QList<double> values;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{21.5, -3.25}));
         values.clear();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, (QList<double>{21.5, -3.25}));
     }
 
@@ -287,11 +287,11 @@ private slots:
                 [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
         QVERIFY(rig.open());
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0,
+            return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0,
                                           setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}));
         }));
         QList<double> read{9.0};
-        QCOMPARE(rig.call<bool>([&] { return rig.driver.ReadValues(read); }), ok);
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
         QCOMPARE(read, values);
     }
 
@@ -299,10 +299,10 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0, {}); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, {}); }));
         QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
-        QVERIFY(rig.requests().isEmpty());
+            [&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, setup({"7 铂电阻 PT 四线制 ℃"})); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     void coefficients_data()
@@ -361,9 +361,9 @@ private slots:
         written.Parameter2 = parameter2;
         written.Offset_M = 1.00125f;
         written.Offset_B = -0.0625f;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(written); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(written); }));
         Struct_Channel read = channel(3, type, QString(), QString(), QString());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(read); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(read); }));
         const QString readFields[] = {read.A, read.B, read.C, read.D, read.R0, read.A4, read.B4};
         for (int i = 0; i < 7; ++i) {
             QVERIFY2(closeTo(readFields[i], expected.at(i).toDouble()) ||
@@ -388,13 +388,13 @@ private slots:
         c.Parameter2 = "25";
         c.Offset_M = 0.5f;
         c.Offset_B = 1234567.0f;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QCOMPARE(rig.requests(),
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QCOMPARE(rig.lines(),
                  (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)", "CALC:SCAL:GAIN 0.5,(@2)",
                                  "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
-        rig.sim->clearLog();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(2, "100Ω"); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(2, "100Ω"); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
     }
 
     // Coefficients of a channel the logger does not have are neither written nor asked for.
@@ -404,9 +404,9 @@ private slots:
         QVERIFY(rig.open());
         Struct_Channel c =
             channel(5, Vocabulary::Thermistor, "R(T)", Vocabulary::TwoWire, Vocabulary::Celsius);
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
-        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     void numberRepliesThatAreNoNumber_data()
@@ -424,7 +424,7 @@ private slots:
         Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies[head] = "ERROR"; });
         QVERIFY(rig.open());
         Struct_Channel c = channel(1, type, QString(), QString(), QString());
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
     }
 
     // A refused resistor setting is tried again a second later.
@@ -432,12 +432,12 @@ private slots:
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        rig.sim->injectGarbage("BUSY\r\n");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(1, "10KΩ"); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:CALRES 2(@1)", "TEMP:CALRES 2(@1)"}));
-        rig.sim->clearLog();
-        QVERIFY(rig.call<bool>([&] { return rig.driver.setCalres(1, "1KΩ"); }));
-        QVERIFY(rig.requests().isEmpty());
+        rig.peer.endpoint->injectGarbage("BUSY\r\n");
+        QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(1, "10KΩ"); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 2(@1)", "TEMP:CALRES 2(@1)"}));
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(1, "1KΩ"); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     void systemInfo()
@@ -480,8 +480,8 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         QVERIFY(
-            rig.call<bool>([&] { return rig.driver.SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"SYST:DATE 2026,03,04,05,06,07"}));
+            rig.call<bool>([&] { return rig.driver->SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{"SYST:DATE 2026,03,04,05,06,07"}));
     }
 
     void recordFiles_data()

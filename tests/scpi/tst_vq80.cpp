@@ -2,12 +2,12 @@
 // set-up written channel by channel, triggered scans whose line follows the acknowledgement,
 // coefficients by conversion function, communication settings and record files.
 #include "CollectionVQ80.h"
-#include "LoggerRig.h"
+#include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
-using namespace loggertest;
-using Rig = LoggerRig<CollectionVQ80>;
+using namespace tovrel::test;
+using Rig = ScpiRig<CollectionVQ80>;
 
 namespace {
 const QString Model = QStringLiteral("VQ80");
@@ -43,10 +43,10 @@ private slots:
         QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("VQ802412050021"));
         QCOMPARE(rig.state->settings.value("scan"), QStringLiteral("0"));
-        QVERIFY(rig.call<bool>([&] { return rig.driver.Close(); }));
-        QVERIFY(!rig.driver.IsOpen());
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); }));
+        QVERIFY(!rig.driver->IsOpen());
         // No front-panel lock: the scan stop and the identification are all that is said.
-        QCOMPARE(rig.requests(), (QByteArrayList{"SCAN 0", "*IDN?"}));
+        QCOMPARE(rig.lines(), (QByteArrayList{"SCAN 0", "*IDN?"}));
     }
 
     void openFailures_data()
@@ -170,9 +170,9 @@ private slots:
         QVERIFY(rig.open());
         QString error;
         QVERIFY(rig.call<bool>([&] {
-            return rig.driver.SetChannel(setup({"5 热电阻 NI618 三线制 Ω", "7 热电阻 PT 二线制 ℃"}), error);
+            return rig.driver->SetChannel(setup({"5 热电阻 NI618 三线制 Ω", "7 热电阻 PT 二线制 ℃"}), error);
         }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"*RST", "ROUT:CHAN:STAT 1,(@5)", "TEMP:RES:TYPE 7,(@5)",
+        QCOMPARE(rig.lines(), (QByteArrayList{"*RST", "ROUT:CHAN:STAT 1,(@5)", "TEMP:RES:TYPE 7,(@5)",
                                                  "WIRE 3,(@5)", "TEMP:VOLT 1,(@5)", "ROUT:CHAN:STAT 1,(@7)",
                                                  "TEMP:RES:TYPE 0,(@7)", "WIRE 2,(@7)", "TEMP:VOLT 0,(@7)"}));
     }
@@ -234,7 +234,7 @@ private slots:
         });
         QVERIFY(rig.open());
         QList<Struct_Channel> read;
-        QCOMPARE(rig.call<bool>([&] { return rig.driver.GetChannel(read); }), ok);
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->GetChannel(read); }), ok);
         QCOMPARE(read.size(), ok ? 1 : 0);
         if (ok)
             QCOMPARE(read.first().Range, QStringLiteral("CU428"));
@@ -257,13 +257,13 @@ private slots:
         QFETCH(QByteArrayList, sent);
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(rate, interval, TwoChannels); }));
-        QCOMPARE(rig.requests(), sent);
-        rig.sim->clearLog();
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetScanInfo(rate, interval, {}); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(rate, interval, TwoChannels); }));
+        QCOMPARE(rig.lines(), sent);
+        rig.peer.endpoint->clearLog();
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetScanInfo(rate, interval, {}); }));
         QVERIFY(!rig.call<bool>(
-            [&] { return rig.driver.SetScanInfo(rate, interval, setup({"0 热电阻 PT 四线制 ℃"})); }));
-        QVERIFY(rig.requests().isEmpty());
+            [&] { return rig.driver->SetScanInfo(rate, interval, setup({"0 热电阻 PT 四线制 ℃"})); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     // The scan line follows the acknowledgement: at once, in the same chunk, or in pieces spread
@@ -288,15 +288,15 @@ private slots:
         QFETCH(bool, oneShot);
         Rig rig(Model, link, twoOpen);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 4.0, TwoChannels); }));
-        rig.sim->setChunking(chunkBytes, chunkDelayMs);
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 4.0, TwoChannels); }));
+        rig.peer.endpoint->setChunking(chunkBytes, chunkDelayMs);
         QList<double> values;
         if (oneShot)
-            QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+            QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         else
-            QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
+            QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{20.5, 21.25}));
-        QCOMPARE(rig.requests().count("SCAN:ONE"), 1);
+        QCOMPARE(rig.lines().count("SCAN:ONE"), 1);
     }
 
     // A garbled value must not pass for a reading: it gives the record files' placeholder.
@@ -307,9 +307,9 @@ private slots:
             s.fixedReplies["SCAN:ONE"] = "SET OK\r\n2,13.01.,5,21.25";
         });
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo("快速", 4.0, TwoChannels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo("快速", 4.0, TwoChannels); }));
         QList<double> values;
-        QVERIFY(rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, (QList<double>{-1000.0, 21.25}));
     }
 
@@ -319,19 +319,19 @@ private slots:
     {
         Rig rig(Model, SimEndpoint::Link::Tcp, twoOpen);
         QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 2.0, TwoChannels); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 2.0, TwoChannels); }));
         const qint64 intervalMs =
-            qint64(rig.driver.GetMinInterval(Vocabulary::Fast, TwoChannels.size()) * 1000);
-        rig.sim->setChunking(8, 700); // "SET OK" at once, the line in two pieces 0.7 s apart
+            qint64(rig.driver->GetMinInterval(Vocabulary::Fast, TwoChannels.size()) * 1000);
+        rig.peer.endpoint->setChunking(8, 700); // "SET OK" at once, the line in two pieces 0.7 s apart
         QElapsedTimer pace;
         for (int scan = 0; scan < 3; ++scan) {
             pace.start();
             QList<double> values;
-            QVERIFY(rig.call<bool>([&] { return rig.driver.StartScan() && rig.driver.ReadOneScan(values); }));
+            QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
             QCOMPARE(values, (QList<double>{20.5, 21.25}));
             QTest::qWait(int(std::max<qint64>(0, intervalMs - pace.elapsed())));
         }
-        QCOMPARE(rig.requests().count("SCAN:ONE"), 3);
+        QCOMPARE(rig.lines().count("SCAN:ONE"), 3);
     }
 
     void scanFailures_data()
@@ -360,14 +360,14 @@ private slots:
         if (channels == 3)
             scanned << channel(9, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire,
                                Vocabulary::Celsius);
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetScanInfo(Vocabulary::Fast, 4.0, scanned); }));
-        rig.sim->clearLog();
-        QCOMPARE(rig.call<bool>([&] { return rig.driver.StartScan(); }), started);
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 4.0, scanned); }));
+        rig.peer.endpoint->clearLog();
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->StartScan(); }), started);
         QList<double> values{7.0};
         if (started)
-            QVERIFY(!rig.call<bool>([&] { return rig.driver.ReadOneScan(values); }));
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.ReadValues(values); }));
-        QCOMPARE(rig.requests().count("SCAN:ONE"), 1 + triggers);
+            QVERIFY(!rig.call<bool>([&] { return rig.driver->ReadOneScan(values); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
+        QCOMPARE(rig.lines().count("SCAN:ONE"), 1 + triggers);
     }
 
     void coefficients_data()
@@ -420,8 +420,8 @@ private slots:
         c.Offset_B = 0.125f;
         c.Parameter1 = "1KΩ";
         c.Parameter2 = "0.5";
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QCOMPARE(rig.requests(),
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QCOMPARE(rig.lines(),
                  (QByteArrayList{wire.toLatin1(), "CALC:SCAL:GAIN 0.999875,(@4)", "CALC:SCAL:OFFS 0.125,(@4)",
                                  "TEMP:CALRES 2(@4)", "TEMP:RES:EXCI 0.5(@4)"}));
         Struct_Channel back =
@@ -429,7 +429,7 @@ private slots:
         QString *backFields[] = {&back.A, &back.B, &back.C, &back.D, &back.R0, &back.A4, &back.B4};
         for (QString *field : backFields)
             *field = "kept";
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(back); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(back); }));
         for (int i = 0; i < 7; ++i) {
             if (read.at(i) == QLatin1String("kept"))
                 QCOMPARE(*backFields[i], QStringLiteral("kept"));
@@ -453,20 +453,20 @@ private slots:
         c.Offset_M = -1000.0f;
         c.Parameter1 = "2.5KΩ";
         c.Parameter2 = "no number";
-        QVERIFY(rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QCOMPARE(rig.requests().size(), 3);
-        QCOMPARE(rig.requests().at(1), QByteArray("TEMP:CALRES 0(@6)"));
-        QCOMPARE(rig.requests().at(2), QByteArray("TEMP:RES:EXCI 0(@6)"));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QCOMPARE(rig.lines().size(), 3);
+        QCOMPARE(rig.lines().at(1), QByteArray("TEMP:CALRES 0(@6)"));
+        QCOMPARE(rig.lines().at(2), QByteArray("TEMP:RES:EXCI 0(@6)"));
         Struct_Channel back =
             channel(6, Vocabulary::ResistanceSensor, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
-        QVERIFY(rig.call<bool>([&] { return rig.driver.GetCoefficient(back); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(back); }));
         QCOMPARE(back.Parameter1, QStringLiteral("25Ω"));
         QCOMPARE(back.Offset_M, 1.0f);
-        rig.sim->clearLog();
+        rig.peer.endpoint->clearLog();
         c.Number = 22;
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.SetCoefficient(c); }));
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
-        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
+        QVERIFY(rig.lines().isEmpty());
     }
 
     void numberRepliesThatAreNoNumber_data()
@@ -486,16 +486,16 @@ private slots:
         QVERIFY(rig.open());
         Struct_Channel c =
             channel(1, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius);
-        QVERIFY(!rig.call<bool>([&] { return rig.driver.GetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
     }
 
     void excitationRetry()
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        rig.sim->injectGarbage("BUSY\r\n");
-        QVERIFY(rig.call<bool>([&] { return rig.driver.setExcl(3, 1.5f); }));
-        QCOMPARE(rig.requests(), (QByteArrayList{"TEMP:RES:EXCI 1.5(@3)", "TEMP:RES:EXCI 1.5(@3)"}));
+        rig.peer.endpoint->injectGarbage("BUSY\r\n");
+        QVERIFY(rig.call<bool>([&] { return rig.driver->setExcl(3, 1.5f); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:RES:EXCI 1.5(@3)", "TEMP:RES:EXCI 1.5(@3)"}));
     }
 
     void systemInfo()

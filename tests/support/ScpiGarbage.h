@@ -9,7 +9,7 @@
 #include <QRandomGenerator>
 #include <functional>
 
-namespace scpitest {
+namespace tovrel::test {
 
 enum class Garbage { RandomLines, TruncatedLines, Silence };
 
@@ -61,6 +61,6 @@ private:
     int m_index = 0;
 };
 
-} // namespace scpitest
+} // namespace tovrel::test
 
-Q_DECLARE_METATYPE(scpitest::Garbage)
+Q_DECLARE_METATYPE(tovrel::test::Garbage)

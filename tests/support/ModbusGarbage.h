@@ -1,0 +1,91 @@
+#pragma once
+// A Modbus peer gone wrong: a simulator model served faithfully until told to spoil, then every
+// reply damaged so that it cannot pass.
+
+#include "DriverRig.h"
+#include "ModbusSimProtocol.h"
+
+#include <QRandomGenerator>
+#include <atomic>
+
+namespace tovrel::test {
+
+// Serves a model faithfully until `spoil` is set, then damages every reply so that it cannot
+// pass: a bad CRC, an exception, another address, foreign bytes, a foreign TCP header.
+class GarbageSim : public ModbusSimProtocol
+{
+public:
+    explicit GarbageSim(std::unique_ptr<ModbusSimProtocol> model)
+        : m_model(std::move(model))
+    {
+    }
+    QList<SimExchange> take(QByteArray &input) override
+    {
+        QList<SimExchange> exchanges = m_model->take(input);
+        if (spoil) {
+            for (SimExchange &exchange : exchanges)
+                exchange.reply = damaged(exchange.reply);
+        }
+        return exchanges;
+    }
+    ModbusSimProtocol &model() { return *m_model; }
+    std::atomic<bool> spoil{false};
+
+private:
+    QByteArray withCrc(QByteArray frame) const
+    {
+        const quint16 crc = crc16(frame);
+        return frame.append(char(crc & 0xff)).append(char(crc >> 8));
+    }
+    QByteArray damaged(QByteArray reply)
+    {
+        if (reply.isEmpty())
+            return reply;
+        const bool tcp = m_model->dialect().framing == ModbusSimFraming::Tcp;
+        const int kind = int(m_next++ % 5);
+        if (tcp) {
+            switch (kind) {
+            case 0: reply[0] = char(0x12); return reply;                             // foreign transaction
+            case 1: // exception
+                reply[4] = 0;
+                reply[5] = 3;
+                reply[7] = char(quint8(reply.at(7)) | 0x80);
+                return reply.left(9);
+            case 2: reply[6] = char(0x7E); return reply;                             // other unit
+            case 3: reply[5] = char(1); return reply.left(7);                        // length below 2
+            default: reply[2] = char(0x01); return reply;                            // foreign protocol
+            }
+        }
+        switch (kind) {
+        case 0: reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A); return reply;
+        case 1: return withCrc(QByteArray() + reply.at(0) + char(quint8(reply.at(1)) | 0x80) + char(2));
+        case 2: return withCrc(QByteArray(1, char(0x7E)) + reply.mid(1, reply.size() - 3));
+        case 3: {
+            QByteArray junk(3 + int(m_random.bounded(40)), '\0');
+            for (char &c : junk)
+                c = char(m_random.bounded(256));
+            junk[0] = char(0xEE);
+            return junk;
+        }
+        default: return reply + QByteArray::fromHex("00ff00");
+        }
+    }
+
+    std::unique_ptr<ModbusSimProtocol> m_model;
+    QRandomGenerator m_random{20261212};
+    quint32 m_next = 0;
+};
+
+struct SpoiledPeer
+{
+    SpoiledPeer(std::unique_ptr<ModbusSimProtocol> model, SimEndpoint::Link link)
+    {
+        auto garbage = std::make_unique<GarbageSim>(std::move(model));
+        sim = garbage.get();
+        peer = std::make_unique<ModbusPeer>(std::move(garbage), link);
+    }
+    GarbageSim *sim;
+    std::unique_ptr<ModbusPeer> peer;
+};
+
+} // namespace tovrel::test
