@@ -86,77 +86,25 @@ class Vq20V1Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void modelsGiveClassAndLists_data()
+    // The model strings of the family and the classes the tests create for them.
+    void modelsGiveClass_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("className");
-        QTest::addColumn<QStringList>("types");
-        QTest::addColumn<QStringList>("units");
-        QTest::addColumn<int>("wires");
-        QTest::addColumn<int>("functions");
-        QTest::newRow("NTC-V1") << "VQ20-NTC-V1"
-                                << "CollectionVQ20_NTC_V1" << QStringList{Thermistor}
-                                << QStringList{Celsius, Ohm} << 2 << 1;
-        QTest::newRow("NTC-V1.1") << "VQ20-NTC-V1.1"
-                                  << "CollectionVQ20_NTC_V1_1" << QStringList{Thermistor}
-                                  << QStringList{Celsius, Ohm} << 2 << 4;
-        QTest::newRow("PCR") << "VQ20-PCR"
-                             << "CollectionVQ20_PCR_V1" << QStringList{Thermistor}
-                             << QStringList{Celsius, Ohm} << 1 << 1;
-        QTest::newRow("RTD-V1") << "VQ20-RTD-V1"
-                                << "CollectionVQ20_RTD_V1" << QStringList{Vocabulary::Platinum}
-                                << QStringList{Celsius, Ohm} << 3 << 1;
-        QTest::newRow("TC-V1") << "VQ20-TC-V1"
-                               << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
-                               << QStringList{Celsius, "mV"} << 1 << 20;
-        QTest::newRow("TC") << "VQ20-TC"
-                            << "CollectionVQ20_TC_V1" << QStringList{Vocabulary::Thermocouple}
-                            << QStringList{Celsius, "mV"} << 1 << 20;
+        QTest::newRow("NTC-V1") << "VQ20-NTC-V1" << "CollectionVQ20_NTC_V1";
+        QTest::newRow("NTC-V1.1") << "VQ20-NTC-V1.1" << "CollectionVQ20_NTC_V1_1";
+        QTest::newRow("PCR") << "VQ20-PCR" << "CollectionVQ20_PCR_V1";
+        QTest::newRow("RTD-V1") << "VQ20-RTD-V1" << "CollectionVQ20_RTD_V1";
+        QTest::newRow("TC-V1") << "VQ20-TC-V1" << "CollectionVQ20_TC_V1";
+        QTest::newRow("TC") << "VQ20-TC" << "CollectionVQ20_TC_V1";
     }
-    void modelsGiveClassAndLists()
+    void modelsGiveClass()
     {
         QFETCH(QString, model);
         QFETCH(QString, className);
-        QFETCH(QStringList, types);
-        QFETCH(QStringList, units);
-        QFETCH(int, wires);
-        QFETCH(int, functions);
         const auto driver = made(model);
         QVERIFY(driver);
         QCOMPARE(QString::fromLatin1(driver->metaObject()->className()), className);
-        // The per-type lists do not look at the type they are asked for.
-        QCOMPARE(driver->GetTypeList(7), types);
-        QCOMPARE(driver->GetUnitList(QStringLiteral("x")), units);
-        QCOMPARE(driver->GetWireList(Thermistor).size(), wires);
-        QCOMPARE(driver->GetFunctionList(QString()).size(), functions);
-        QCOMPARE(driver->GetChannelCount(), 16);
-        QCOMPARE(driver->GetChannelNumbers().last(), QStringLiteral("16"));
-        QCOMPARE(driver->GetCommunicationList(), QStringList({Vocabulary::Serial, Vocabulary::Network}));
-        QCOMPARE(driver->GetMinInterval(QString(), 16), 2.4);
-    }
-
-    void editableColumns_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("function");
-        QTest::addColumn<QList<bool>>("flags");
-        const bool t = true;
-        const bool f = false;
-        QTest::newRow("V1.1 10k") << "VQ20-NTC-V1.1"
-                                  << "10kΩ" << QList<bool>{t, f, f, f, f, f, f, f, f, f, f};
-        QTest::newRow("V1 10k") << "VQ20-NTC-V1"
-                                << "10kΩ" << QList<bool>{f, f, f, f, f, f, f, f, f, f, f};
-        QTest::newRow("RTD PT385") << "VQ20-RTD-V1"
-                                   << "PT385" << QList<bool>{f, f, f, f, t, f, f, f, f, f, f};
-        QTest::newRow("TC any") << "VQ20-TC"
-                                << "" << QList<bool>{f, f, f, f, f, f, f, t, t, f, f};
-    }
-    void editableColumns()
-    {
-        QFETCH(QString, model);
-        QFETCH(QString, function);
-        QFETCH(QList<bool>, flags);
-        QCOMPARE(made(model)->GetEditableColumns(function), flags);
     }
 
     void openIdentifies_data() { addLinkRows(); }

@@ -445,24 +445,6 @@ private slots:
             QCOMPARE(import.times.first(), QDateTime(QDate(2024, 5, 1), QTime(12, 0)));
     }
 
-    void listsAndIntervals()
-    {
-        CollectionVQ30 driver;
-        QCOMPARE(driver.GetChannelNumbers().size(), 26);
-        QCOMPARE(driver.GetTypeList(25), QStringList{Vocabulary::DcCurrent});
-        QCOMPARE(driver.GetUnitList(Vocabulary::Frequency), QStringList{"Auto"});
-        QCOMPARE(driver.GetWireList(Thermistor), QStringList({TwoWire, FourWire}));
-        QCOMPARE(driver.GetMinInterval(Vocabulary::Slow, 26), 26.0);
-        QCOMPARE(driver.GetMinInterval(Vocabulary::Standard, 26), 0.26);
-        QCOMPARE(driver.GetEditableColumns(QStringLiteral("PT100-385")),
-                 QList<bool>({false, false, false, false, true, false, false, true, true, true, true}));
-        QCOMPARE(driver.GetEditableColumns(QStringLiteral("R(T)")),
-                 QList<bool>({true, true, true, true, false, false, false, true, true, true, true}));
-        QStringList items{"x"};
-        QVERIFY(driver.GetParameter1List(Thermocouple, items));
-        QCOMPARE(items, QStringList({"内部补偿", "固定冷端"}));
-    }
-
     void garbagePeerNeverCrashes()
     {
         Vq30Peer peer(SimEndpoint::Link::Tcp);

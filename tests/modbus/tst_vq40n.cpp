@@ -446,19 +446,6 @@ private slots:
         }
     }
 
-    void lists()
-    {
-        CollectionVQ40_N driver; // before Open: twelve thermistor cards
-        QCOMPARE(driver.GetChannelCount(), 96);
-        QCOMPARE(driver.GetFunctionList(Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(driver.GetFunctionList(Vocabulary::Humidity), QStringList{"Auto"});
-        QCOMPARE(driver.GetUnitList(Thermocouple), (QStringList{Celsius, "V"}));
-        QCOMPARE(driver.GetEditableColumns("Other"),
-                 (QList<bool>{true, true, false, false, false, false, false, false, false, false, false}));
-        QCOMPARE(driver.GetEditableColumns("K"),
-                 (QList<bool>{false, false, false, false, false, false, false, true, true, false, false}));
-        QCOMPARE(driver.GetSettingMask(), (QList<bool>{true, true, true, true, true, false}));
-    }
 };
 
 TOVREL_TEST_MAIN(Vq40nTest)

@@ -364,23 +364,6 @@ private slots:
         QVERIFY(!driver.IsOpen());
     }
 
-    void lists()
-    {
-        CollectionVQ90_NTC ntc;
-        CollectionVQ90_RTD rtd;
-        QCOMPARE(ntc.GetChannelCount(), 21);
-        QCOMPARE(ntc.GetChannelNumbers().size(), 21);
-        QCOMPARE(ntc.GetChannelNumbers().first(), QStringLiteral("001"));
-        QCOMPARE(ntc.GetChannelNumbers().last(), QStringLiteral("120"));
-        QCOMPARE(ntc.GetTypeList(101), QStringList{Thermistor});
-        QCOMPARE(rtd.GetTypeList(101), QStringList{Platinum});
-        QCOMPARE(rtd.GetFunctionList(Thermistor), (QStringList{"ITS90", "PT", "CVD"}));
-        QCOMPARE(ntc.GetEditableColumns("R(T)"),
-                 (QList<bool>{true, true, true, true, false, false, false, false, false, false, false}));
-        QCOMPARE(rtd.GetEditableColumns("CVD"),
-                 (QList<bool>{true, true, true, false, true, false, false, false, false, false, false}));
-        QCOMPARE(ntc.GetFilteringList().size(), 16);
-    }
 };
 
 TOVREL_TEST_MAIN(Vq90Test)

@@ -98,15 +98,6 @@ private:
     }
 };
 
-inline QList<quint32> numbersOf(const QList<Struct_Channel> &channels)
-{
-    QList<quint32> numbers;
-    for (const Struct_Channel &c : channels)
-        numbers << c.Number;
-    return numbers;
-}
-
-
 // "3 热敏电阻 T(R) 二线制 Ω"
 inline QString describe(const Struct_Channel &c)
 {
@@ -129,15 +120,6 @@ inline QList<Struct_Channel> setup(const QStringList &rows)
         channels << channel(f.at(0).toUInt(), f.at(1), f.at(2), f.at(3), f.at(4));
     }
     return channels;
-}
-
-// Flags A, B, C, D, R0, A4, B4, Offset_M, Offset_B, Parameter1, Parameter2 from a 0/1 text.
-inline QList<bool> flags(const char *bits)
-{
-    QList<bool> list;
-    for (const char *c = bits; *c; ++c)
-        list << (*c == '1');
-    return list;
 }
 
 inline bool closeTo(const QString &text, double expected, double relative = 1e-10)
@@ -311,4 +293,3 @@ template<class Driver> void checkDamagedRecordFile(const QString &path, bool ope
 } // namespace tovrel::test
 
 Q_DECLARE_METATYPE(QList<Struct_Channel>)
-Q_DECLARE_METATYPE(tovrel::test::DriverFactory)

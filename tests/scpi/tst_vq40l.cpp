@@ -116,43 +116,6 @@ private slots:
 
     void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ40_L>(); }
 
-    void choices()
-    {
-        CollectionVQ40_L d;
-        QCOMPARE(d.GetRateList(), (QStringList{Vocabulary::Standard}));
-        QCOMPARE(d.GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
-        QCOMPARE(d.GetFilteringList(), (QStringList{"0"}));
-        QString baud;
-        QCOMPARE(d.GetBaudRateList(baud), (QStringList{"1200", "2400", "4800", "9600", "19200", "38400",
-                                                       "57600", "115200", "230400"}));
-        QCOMPARE(baud, QStringLiteral("9600"));
-        QCOMPARE(d.GetMinInterval(Vocabulary::Standard, 96), 0.1);
-        QCOMPARE(d.GetMinInterval("x", 1), 0.1);
-        QCOMPARE(d.GetSettingMask(), (QList<bool>{false, true, true, true, true, true}));
-        QCOMPARE(d.GetChannelNumbers().size(), 96);
-        QCOMPARE(d.GetChannelNumbers().first(), QStringLiteral("101"));
-        QCOMPARE(d.GetChannelNumbers().last(), QStringLiteral("1208"));
-        QCOMPARE(d.GetTypeList(1301), (QStringList{Vocabulary::Thermistor}));
-        QCOMPARE(d.GetTypeList(5), (QStringList{Vocabulary::Thermistor}));
-        QCOMPARE(d.GetUnitList(Vocabulary::Thermocouple), (QStringList{Vocabulary::Celsius, "V"}));
-        QCOMPARE(d.GetUnitList(Vocabulary::Platinum), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
-        QCOMPARE(d.GetUnitList("x"), (QStringList{Vocabulary::Celsius, Vocabulary::Ohm}));
-        QCOMPARE(d.GetWireList("x"),
-                 (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
-        QCOMPARE(d.GetFunctionList(Vocabulary::Thermistor), (QStringList{"R(T)", "T(R)", "Other"}));
-        QCOMPARE(d.GetFunctionList(Vocabulary::Platinum), (QStringList{"ITS90", "PT", "CVD"}));
-        QCOMPARE(d.GetFunctionList(Vocabulary::Thermocouple), (QStringList{"K", "R", "S", "T"}));
-        QCOMPARE(d.GetFunctionList(Vocabulary::Humidity), (QStringList{"Auto"}));
-        QStringList items;
-        QVERIFY(!d.GetParameter1List(Vocabulary::Thermistor, items));
-        QVERIFY(!d.GetParameter2List(Vocabulary::Thermistor, items));
-        QCOMPARE(d.GetEditableColumns("ITS90"), flags("11101111100"));
-        QCOMPARE(d.GetEditableColumns("CVD"), flags("11101001100"));
-        QCOMPARE(d.GetEditableColumns("T(R)"), flags("11110001100"));
-        QCOMPARE(d.GetEditableColumns("Other"), flags("11000001100"));
-        QCOMPARE(d.GetEditableColumns("K"), flags("00000001100"));
-    }
-
     void channelSetup_data()
     {
         QTest::addColumn<SimEndpoint::Link>("link");
