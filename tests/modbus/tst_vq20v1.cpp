@@ -2,10 +2,10 @@
 // first, over a pty and over TCP): the five models, opening, channel set-up per model, scans,
 // coefficients, the communication settings, the clock and the record files.
 #include "CollectionVQ20_All_V1.h"
-#include "PlainModbusSim.h"
-#include "RecordImport.h"
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
+#include "PlainModbusSim.h"
+#include "RecordImport.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 

@@ -2,11 +2,11 @@
 // function words, the channel mask, coefficient blocks and cold junction, scans, clock, the
 // communication settings and the logger's record files.
 #include "CollectionVQ30.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
 #include "ScopedPacing.h"
-#include "DriverRig.h"
-#include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 

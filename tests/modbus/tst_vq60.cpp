@@ -3,9 +3,9 @@
 // and the logger's record files.
 #include "BleFakeBackend.h"
 #include "CollectionVQ60.h"
-#include "RecordImport.h"
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
+#include "RecordImport.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 #include "Vq60Sim.h"
