@@ -73,7 +73,7 @@ template<class Driver = ScpiCollection> struct ScpiRig : DriverRig<Driver, ScpiS
 
 private:
     ScpiRig(const QString &model, SimEndpoint::Link link, std::shared_ptr<ScpiSimState> ready)
-        : DriverRig<Driver, ScpiSimProtocol>(ScpiSim::create(model, ready), link, created(model), serialBaud())
+        : DriverRig<Driver, ScpiSimProtocol>(ScpiSim::create(model, ready), link, created(model), baudFor())
         , state(std::move(ready))
     {
     }
@@ -92,7 +92,7 @@ private:
             return std::make_unique<Driver>();
     }
     // The second-generation VQ20 models are opened at their own serial rate, the other loggers at 9600.
-    static QString serialBaud()
+    static QString baudFor()
     {
         return std::is_same_v<Driver, ScpiCollection> ? QStringLiteral("19200") : QStringLiteral("9600");
     }
