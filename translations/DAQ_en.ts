@@ -776,7 +776,7 @@
     </message>
 </context>
 <context>
-    <name>CollectionPN3A</name>
+    <name>CollectionMultiChannel</name>
     <message>
         <source>通道功能不许超过1个！</source>
         <translation>Only one channel function is allowed!</translation>

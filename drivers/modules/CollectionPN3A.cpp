@@ -3,8 +3,6 @@
 #include "Coefficients.h"
 #include "Vocabulary.h"
 
-#include <QSet>
-
 using namespace Coefficients;
 
 namespace {
@@ -29,16 +27,8 @@ MultiChannelProfile CollectionPN3A::profile(int channels)
     MultiChannelProfile p;
     ModelDescription &d = p.choices;
     d = familyChoices(channels, Vocabulary::Thermistor, {Vocabulary::Serial, Vocabulary::Network});
-    d.functions = QStringList{Rt, Tr, Vocabulary::LinearOther};
-    d.editable = {{{Rt, Tr}, {A, B, C, D}}};
+    p.chooseThermistor({Rt, Tr}, MultiChannelRegister::Coefficients);
     d.otherEditable = {A, B};
-    CoefficientLayout polynomial;
-    polynomial.functions = QStringList{Rt, Tr};
-    polynomial.fields = {A, B, C, D};
-    CoefficientLayout linear;
-    linear.fields = {A, B};
-    linear.floats = true;
-    p.coefficients = {polynomial, linear};
     return p;
 }
 
@@ -58,19 +48,5 @@ bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionPN3A::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (!checkChannels(channels, error))
-        return false;
-    QSet<QString> methods;
-    for (const Struct_Channel &channel : channels)
-        methods.insert(channel.Range);
-    // One method holds for the whole module.
-    if (methods.size() > 1) {
-        error = tr("通道功能不许超过1个！");
-        return false;
-    }
-    if (!setConversion(channels.first().Range)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    return true;
+    return setUpOneMethod(channels, error, false);
 }

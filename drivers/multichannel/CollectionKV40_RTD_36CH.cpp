@@ -1,9 +1,6 @@
 #include "CollectionKV40_RTD_36CH.h"
 
-#include "Coefficients.h"
 #include "Vocabulary.h"
-
-using namespace Coefficients;
 
 namespace KvRtd36Register {
 enum : uint {
@@ -14,100 +11,35 @@ enum : uint {
 };
 }
 
-namespace {
-const QString Pt = Vocabulary::PlatinumPt;
-const QString Cvd = Vocabulary::PlatinumCvd;
-const QString Its90 = Vocabulary::PlatinumIts90;
-
-constexpr int Channels = 36;
-
-MultiChannelProfile kvRtd36Profile()
+// Called while other files' constants are set up too: only the vocabulary's constant texts here.
+MultiChannelProfile CollectionKV40_RTD_36CH::profile()
 {
     MultiChannelProfile p;
     ModelDescription &d = p.choices;
-    d = CollectionMultiChannel::familyChoices(Channels, Vocabulary::Platinum,
-                                              {Vocabulary::Serial, Vocabulary::Network});
+    d = familyChoices(36, Vocabulary::Platinum, {Vocabulary::Serial, Vocabulary::Network});
     d.rates = QStringList{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     d.intervals.insert(Vocabulary::Fast, {0.34, false});
     d.intervals.insert(Vocabulary::Medium, {0.5, false});
     d.otherInterval = {1.0, false};
     d.baudRates = ModbusFrame::baudRates(9);
     d.wires = QStringList{Vocabulary::FourWire, Vocabulary::ThreeWire, Vocabulary::TwoWire};
-    d.functions = QStringList{Its90, Pt, Cvd};
-    d.editable = {{{Pt, Cvd}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}};
     p.settings = MultiChannelProfile::settings64();
     p.logRaw = false;
     p.values.temperatures = KvRtd36Register::BlockTemperatures;
     p.values.resistances = KvRtd36Register::BlockResistances;
     p.values.bulk = true;
-    CoefficientLayout six;
-    six.fields = {R0, A, B, C, A4, B4};
-    six.base = KvRtd36Register::Coefficients;
-    six.stride = 24;
-    p.coefficients = {six};
+    p.choosePlatinum(KvRtd36Register::Coefficients);
+    p.functionCodes = FunctionCodes::platinum(MultiChannelRegister::TypeBlock, 8);
+    p.wireBlock = true;
+    p.rateRegister = KvRtd36Register::Rate;
     return p;
 }
 
-const MultiChannelProfile KvRtd36Profile = kvRtd36Profile();
+namespace {
+const MultiChannelProfile KvRtd36Profile = CollectionKV40_RTD_36CH::profile();
 } // namespace
 
 CollectionKV40_RTD_36CH::CollectionKV40_RTD_36CH()
     : CollectionMultiChannel(KvRtd36Profile)
 {
-}
-
-bool CollectionKV40_RTD_36CH::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
-{
-    return CollectionMultiChannel::SetScanInfo(rate, interval, channels) && setRate(rate);
-}
-
-bool CollectionKV40_RTD_36CH::setRate(const QString &rate)
-{
-    const uint code = rate == Vocabulary::Fast ? 3 : rate == Vocabulary::Medium ? 2 : 1;
-    QString reply;
-    return exchange(ModbusFrame::writeRegisters(KvRtd36Register::Rate, ModbusFrame::hex(code << 8, 4)), reply,
-                    Tries::times(3));
-}
-
-bool CollectionKV40_RTD_36CH::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); },
-                           QStringLiteral("Set Wire Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setTypeBlock(c); },
-                           QStringLiteral("Set Range Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
-                           QStringLiteral("Set State Error！")}});
-}
-
-bool CollectionKV40_RTD_36CH::GetChannel(QList<Struct_Channel> &channels)
-{
-    QByteArray wires;
-    QByteArray functions;
-    QList<bool> states;
-    if (!getWireBlock(wires) || !getTypeBlock(functions) || !getChannelState(states))
-        return false;
-    const QList<int> wireCodes = ModbusFrame::unpackCodes(wires, Channels);
-    const QList<int> functionCodes = ModbusFrame::unpackCodes(functions, Channels);
-    QStringList units;
-    for (int i = 0; i < Channels; ++i)
-        units << Vocabulary::Celsius;
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number >= 1 && int(channel.Number) <= Channels)
-            units[int(channel.Number) - 1] = channel.Unit;
-    }
-    QList<Struct_Channel> read;
-    for (int i = 0; i < Channels; ++i) {
-        if (!states.value(i))
-            continue;
-        Struct_Channel channel;
-        channel.Number = quint32(i + 1);
-        channel.Type = Vocabulary::Platinum;
-        channel.Range = platinumName(functionCodes.at(i));
-        channel.Wire = wireName(wireCodes.at(i));
-        channel.Unit = units.at(i);
-        read << channel;
-    }
-    channels = read;
-    return true;
 }

@@ -88,7 +88,7 @@ bool CollectionMultiChannel::checkModel(QString &model)
     return getModelText(model) && Profile.acceptsModel(model);
 }
 
-bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> channels)
+bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
     if (channels.isEmpty())
         return false;
@@ -104,7 +104,8 @@ bool CollectionMultiChannel::SetScanInfo(QString, double, QList<Struct_Channel> 
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    return true;
+    // The scan members stay set when the rate write fails.
+    return Profile.rateRegister == 0 || setRate(rate);
 }
 
 bool CollectionMultiChannel::getValues(QList<double> &values)
@@ -218,8 +219,12 @@ bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels
 bool CollectionMultiChannel::setUpChannels(const QList<Struct_Channel> &channels, QString &error,
                                            const QList<SetupStep> &steps)
 {
-    if (!checkChannels(channels, error))
-        return false;
+    return checkChannels(channels, error) && runSteps(channels, error, steps);
+}
+
+bool CollectionMultiChannel::runSteps(const QList<Struct_Channel> &channels, QString &error,
+                                      const QList<SetupStep> &steps)
+{
     for (const SetupStep &step : steps) {
         if (!step.first(channels)) {
             error = step.second;

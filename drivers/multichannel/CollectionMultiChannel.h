@@ -54,6 +54,19 @@ public:
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
     bool getValues(QList<double> &values);
 
+    // The channel set-up of a logger that keeps it in code blocks, as its profile describes them:
+    // read back as the channels switched on with their functions (and wirings); written after the
+    // checks as the wiring block (where it has one), the function codes and the channel bitmap,
+    // each failure with its text. Models that keep it otherwise override these.
+    bool GetChannel(QList<Struct_Channel> &channels) override;
+    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
+    // The same loggers:
+    // the scan rate code (3 fast, 2 medium, 1 any other) in the rate register, the function of each
+    // channel read from and written into the function code block.
+    bool setRate(const QString &rate);
+    bool getFunctionList(QStringList &functions);
+    bool setFunctionCodes(QList<Struct_Channel> channels);
+
     // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
     // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
     // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
@@ -106,6 +119,17 @@ protected:
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
 
+    // SetChannel of an instrument with one conversion method for all its channels: the checks, one
+    // method in the whole list (else "通道功能不许超过1个！"), the method written, then the channel
+    // bitmap where `switchChannels`.
+    bool setUpOneMethod(const QList<Struct_Channel> &channels, QString &error, bool switchChannels);
+    // The records a GetChannel hands back: one for each channel whose state is on, in ascending
+    // order, with its function and wiring (the type's first wiring where `wires` has none, as on
+    // the loggers that keep none per channel), the caller's unit where `asked` names the channel
+    // and the type's first unit elsewhere (the loggers keep no units).
+    QList<Struct_Channel> enabledRecords(const QList<Struct_Channel> &asked, const QList<bool> &states,
+                                         const QStringList &functions, const QStringList &wires);
+
     // Registers of the conversion block.
     static constexpr uint ConversionRegisters = 4;
 
@@ -121,6 +145,7 @@ protected:
     QList<Struct_Channel> ScanChannels;
 
 private:
+    bool runSteps(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
     bool readChannel(bool rtu, int expectedLength, QByteArray &frame);
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
     bool readBlock(uint reg, uint registers, QByteArray &bytes);

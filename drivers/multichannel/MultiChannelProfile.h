@@ -47,6 +47,35 @@ struct CoefficientLayout
     uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size()); }
 };
 
+// The two-bit function codes a logger keeps for its channels: where the block sits and the
+// function each code stands for. The last name also stands
+// for every higher code, and a function the list does not name is written as the last code.
+struct FunctionCodes
+{
+    uint reg = 0; // 0: the model keeps no per-channel functions
+    uint registers = 4;
+    QStringList names;
+
+    int codeOf(const QString &function) const
+    {
+        const int code = names.indexOf(function);
+        return code < 0 ? int(names.size()) - 1 : code;
+    }
+    QString nameOf(int code) const { return names.value(qMin(code, int(names.size()) - 1)); }
+
+    // 0 "PT", 1 "CVD", 2 "ITS90".
+    static FunctionCodes platinum(uint reg, uint registers = 4)
+    {
+        return {reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90}};
+    }
+    // 0 "Other", 1 "T(R)", 2 "R(T)".
+    static FunctionCodes thermistor(uint reg, uint registers = 4)
+    {
+        const QStringList names{Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt};
+        return {reg, registers, names};
+    }
+};
+
 struct MultiChannelProfile
 {
     ModelDescription choices;
@@ -55,6 +84,12 @@ struct MultiChannelProfile
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
+
+    // The channel set-up the logger keeps: function codes, wiring codes in the wiring block where
+    // `wireBlock`, and the scan rate written with each scan set-up where `rateRegister` is not 0.
+    FunctionCodes functionCodes;
+    bool wireBlock = false;
+    uint rateRegister = 0;
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.
@@ -76,6 +111,42 @@ struct MultiChannelProfile
                 other = &layout;
         }
         return other;
+    }
+
+    // Platinum channels: functions "ITS90", "PT", "CVD", their editable columns, and six doubles
+    // R0, A, B, C, A4, B4 in blocks of 24 registers from `coefficientBase`.
+    void choosePlatinum(uint coefficientBase)
+    {
+        using namespace Coefficients;
+        const QString pt = Vocabulary::PlatinumPt;
+        const QString cvd = Vocabulary::PlatinumCvd;
+        const QString its90 = Vocabulary::PlatinumIts90;
+        choices.functions = QStringList{its90, pt, cvd};
+        choices.editable = {{{pt, cvd}, {A, B, C, R0}}, {{its90}, {A, B, C, R0, A4, B4}}};
+        CoefficientLayout six;
+        six.fields = {R0, A, B, C, A4, B4};
+        six.base = coefficientBase;
+        six.stride = 24;
+        coefficients = {six};
+    }
+
+    // Thermistor channels: the `polynomial` functions with four doubles A, B, C, D, and "Other"
+    // with A and B as floats, in blocks of 16 registers from `coefficientBase`.
+    void chooseThermistor(const QStringList &polynomial, uint coefficientBase)
+    {
+        using namespace Coefficients;
+        const QString other = Vocabulary::LinearOther;
+        choices.functions = polynomial + QStringList{other};
+        choices.editable = {{polynomial, {A, B, C, D}}, {{other}, {A, B}}};
+        CoefficientLayout four;
+        four.functions = polynomial;
+        four.fields = {A, B, C, D};
+        four.base = coefficientBase;
+        CoefficientLayout linear;
+        linear.fields = {A, B};
+        linear.base = coefficientBase;
+        linear.floats = true;
+        coefficients = {four, linear};
     }
 
     // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
