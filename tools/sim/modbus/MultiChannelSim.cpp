@@ -8,9 +8,9 @@ namespace ModbusSim {
 
 using namespace MultiChannel;
 
-namespace {
-std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
-                                          quint16 temperatures, quint16 resistances, quint16 coefficientBase)
+std::unique_ptr<ModbusSimProtocol> seededMultiChannel(const QByteArray &model, int channels, int coefficients,
+                                                      quint16 temperatures, quint16 resistances,
+                                                      quint16 coefficientBase)
 {
     ModbusSimDialect dialect;
     dialect.framing = ModbusSimFraming::Auto;
@@ -27,7 +27,14 @@ std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels,
     }
     return sim;
 }
-} // namespace
+
+void serveBlocks(ModbusSimProtocol &sim, const QVector<quint16> &blockStarts)
+{
+    ModbusSimDialect dialect = sim.dialect();
+    dialect.maxReadCount = 4 * 64;
+    dialect.blockStarts = blockStarts;
+    sim.setDialect(dialect);
+}
 
 double channelTemperature(int index)
 {
@@ -46,7 +53,7 @@ double channelCoefficient(int index, int k)
 
 std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
 {
-    auto sim = seeded("DAQ-KV4012", 16, 4, Temperatures, Resistances, Coefficients);
+    auto sim = seededMultiChannel("DAQ-KV4012", 16, 4, Temperatures, Resistances, Coefficients);
     sim->setBytes(ChannelState32, QByteArray::fromHex("ff0f0000"));
     sim->setBytes(Conversion, QByteArray::fromHex("aaaaaaaa00000000")); // code 2 "R(T)" for channels 1-16
     return sim;
@@ -54,11 +61,8 @@ std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
 
 std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
 {
-    auto sim = seeded("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
-    ModbusSimDialect dialect = sim->dialect();
-    dialect.maxReadCount = 4 * 64;
-    dialect.blockStarts = {BlockTemperatures, BlockResistances};
-    sim->setDialect(dialect);
+    auto sim = seededMultiChannel("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
+    serveBlocks(*sim, {BlockTemperatures, BlockResistances});
     sim->setRegisters(Rate, {0x0100});
     sim->setBytes(ChannelState64, QByteArray::fromHex("ffffffff0f000000"));
     // Code 2 for channels 1-36 (nine bytes of four channels), nothing beyond.
@@ -70,14 +74,14 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
 
 std::unique_ptr<ModbusSimProtocol> pn3a()
 {
-    auto sim = seeded("PN3AN-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+    auto sim = seededMultiChannel("PN3AN-4CH", 4, 4, Temperatures, Resistances, Coefficients);
     sim->setRegisters(Conversion, {0x0300});
     return sim;
 }
 
 std::unique_ptr<ModbusSimProtocol> pn3b()
 {
-    return seeded("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+    return seededMultiChannel("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
 }
 
 QStringList multiChannelNames()

@@ -26,6 +26,15 @@ constexpr quint16 BlockResistances = 0x00D1;
 constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
 } // namespace MultiChannel
 
+// A model of the family: the settings block with `model` as its text, and for each of `channels`
+// channels its temperature, resistance and `coefficients` doubles (blocks of 4·coefficients
+// registers) at the bases given.
+std::unique_ptr<ModbusSimProtocol> seededMultiChannel(const QByteArray &model, int channels, int coefficients,
+                                                      quint16 temperatures, quint16 resistances,
+                                                      quint16 coefficientBase);
+// A model whose reads from `blockStarts` cover all its channels at once, beyond 125 registers.
+void serveBlocks(ModbusSimProtocol &sim, const QVector<quint16> &blockStarts);
+
 // The value seeded for channel index i (0-based) in a model's temperature block (humidity on the
 // KV40-12-4's channels 13 to 16) and in its resistance block.
 double channelTemperature(int index);
@@ -42,6 +51,7 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36();
 std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
+
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name
