@@ -1,6 +1,7 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
@@ -52,7 +53,7 @@ struct FactoryRow
 const FactoryRow Factory[] = {
     {"KV40", nullptr},
     {"KV40-Plus", nullptr},
-    {"KV40-RTD", nullptr},
+    {"KV40-RTD", make<CollectionKV40_RTD_16CH>},
     {"KV40-TC", nullptr},
     {"KV40-NTC-32CH", nullptr},
     {"KV40-NTC-36CH", nullptr},

@@ -1,6 +1,7 @@
 // Invariants over the choices of every landed driver class, before any instrument is opened: the
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
+#include "CollectionKV40_RTD_16CH.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -53,6 +54,7 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
     }
     void invariants()
     {

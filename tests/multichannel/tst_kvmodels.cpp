@@ -118,6 +118,18 @@ const QList<ScenarioRow> &scenarioRows()
          {channel(1, Platinum, Its90, FourWire, Celsius), channel(3, Platinum, Its90, FourWire, Ohm),
           channel(36, Platinum, Its90, FourWire, Celsius)},
          {temperature(1), resistance(3), temperature(36)}},
+        {"KV40-RTD",
+         "KV40-RTD",
+         EveryReach,
+         seededInfo("DAQ-RTD16C"),
+         {channel(1, Platinum, Pt, Auto, Celsius), channel(6, Platinum, Cvd, Auto, Ohm),
+          channel(16, Platinum, Its90, Auto, Celsius)},
+         {{Conversion, "a8a6aaaa00000000"}, {ChannelState32, "21800000"}},
+         {"1 铂电阻 PT Auto ℃", "6 铂电阻 CVD Auto Ω", "16 铂电阻 ITS90 Auto ℃"},
+         {{2, Its90, SixDoubles, 0x00B1, 24}},
+         {channel(1, Platinum, Its90, Auto, Celsius), channel(6, Platinum, Its90, Auto, Ohm),
+          channel(16, Platinum, Its90, Auto, Celsius)},
+         {temperature(1), resistance(6), temperature(16)}},
     };
     return rows;
 }
@@ -183,6 +195,19 @@ const QList<ListRow> &listRows()
          PlatinumEditable,
          AllSettings,
          36},
+        {"KV40-RTD",
+         {{1, {Platinum}}, {16, {Platinum}}, {17, {}}},
+         {{Platinum, TwoUnits}},
+         {{Platinum, {Auto}}},
+         {{Platinum, PlatinumFunctions}},
+         Standard,
+         {{Vocabulary::Standard, 1.0}, {Vocabulary::Fast, 1.0}},
+         Links,
+         NineBauds,
+         "9600",
+         PlatinumEditable,
+         AllSettings,
+         16},
     };
     return rows;
 }

@@ -87,7 +87,7 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B")};
+            QStringLiteral("PN3B"), QStringLiteral("KV40-RTD")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -100,6 +100,8 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV40-RTD"))
+        return kv40Rtd16();
     return nullptr;
 }
 

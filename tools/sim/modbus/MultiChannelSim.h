@@ -52,6 +52,9 @@ std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
 
+// The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
+// "KV40-RTD": 16 platinum channels, "ITS90".
+std::unique_ptr<ModbusSimProtocol> kv40Rtd16();
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name

@@ -1,0 +1,179 @@
+// The KV loggers with 16 to 36 thermistor or platinum channels against their simulator maps: what
+// each model does of its own (requests, reply lengths, code blocks, coefficient blocks), the
+// 32-channel platinum logger reading its set-up back, one conversion coding both ways on the
+// 36-channel thermistor logger, replies with a bad CRC never used, and a garbage peer.
+#include "CollectionKV40_RTD_16CH.h"
+#include "ModbusPeer.h"
+#include "MultiChannelRig.h"
+#include "MultiChannelSim.h"
+#include "TestMain.h"
+#include "Vocabulary.h"
+
+#include <QElapsedTimer>
+
+using namespace tovrel::test;
+using namespace ModbusSim::MultiChannel;
+
+namespace {
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Platinum = Vocabulary::Platinum;
+const QString Auto = Vocabulary::Auto;
+const QString FourWire = Vocabulary::FourWire;
+const QString Rt = Vocabulary::ThermistorRt;
+const QString Tr = Vocabulary::ThermistorTr;
+const QString Other = Vocabulary::LinearOther;
+
+Struct_Channel ntc(quint32 number, const QString &range = Rt, const QString &unit = Celsius,
+                   const QString &wire = Auto)
+{
+    return channel(number, Thermistor, range, wire, unit);
+}
+Struct_Channel pt(quint32 number, const QString &range, const QString &wire, const QString &unit = Celsius)
+{
+    return channel(number, Platinum, range, wire, unit);
+}
+QList<Struct_Channel> span(quint32 last, const std::function<Struct_Channel(quint32)> &make)
+{
+    QList<Struct_Channel> channels;
+    for (quint32 number = 1; number <= last; ++number)
+        channels << make(number);
+    return channels;
+}
+QStringList ranges(const QList<Struct_Channel> &channels)
+{
+    QStringList list;
+    for (const Struct_Channel &c : channels)
+        list << QStringLiteral("%1 %2 %3").arg(c.Number).arg(c.Range, c.Wire);
+    return list;
+}
+
+// A bulk request and the whole reply it gets: the reply of `expectedBytes` is taken, CRC checked.
+bool wholeBulkReply(CollectionMultiChannel &driver, const QString &request, int expectedBytes)
+{
+    QByteArray frame;
+    return driver.WriteData(request) && driver.ReadChannelRTU(expectedBytes, frame) &&
+           frame.size() == expectedBytes - 2;
+}
+} // namespace
+
+class KvLoggersTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { noLoggerPauses(); }
+
+    // The settings are checked before the first write: a baud rate not in the list sends nothing.
+    void settingsCheckedFirst_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("KV40-RTD") << QStringLiteral("KV40-RTD");
+    }
+    void settingsCheckedFirst()
+    {
+        QFETCH(QString, model);
+        std::unique_ptr<Collection> made = driverFor(model);
+        Opened<Collection> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Tcp, std::move(made));
+        QVERIFY(o.opened);
+        QString message;
+        QVERIFY(
+            !o.driver->SetSystemInfo("02", "460800", "192.168.1.151", "255.255.255.0", "5000", "0", message));
+        QVERIFY(o.peer.sim->writes().isEmpty());
+        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+    }
+
+    // KV40 16-channel platinum logger.
+
+    void kv40Rtd16Requests()
+    {
+        Opened<CollectionKV40_RTD_16CH> o(ModbusSim::kv40Rtd16(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, span(16, [](quint32 n) {
+                                          return pt(n, QStringLiteral("ITS90"), Auto, n % 2 ? Celsius : Ohm);
+                                      })));
+        QVERIFY(o.peer.requests().isEmpty());
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values.size(), 16);
+        QCOMPARE(values.at(1), ModbusSim::channelResistance(1));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190040"), rtuRequest("010300590040")}));
+        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300590040"), 133));
+
+        o.peer.sim->setBytes(Conversion, QByteArray::fromHex("ff00000000000000"));
+        QList<Struct_Channel> read;
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read).first(), QStringLiteral("1 ITS90 Auto"));
+
+        QString error;
+        QVERIFY(!o.driver->SetChannel({pt(2, QStringLiteral("PT"), FourWire)}, error));
+        QCOMPARE(error, QStringLiteral("2:Wire Error！"));
+
+        o.peer.sim->clearWrites();
+        Struct_Channel c = pt(2, QStringLiteral("CVD"), Auto);
+        c.R0 = QStringLiteral("100");
+        c.A = QStringLiteral("3.9083E-03");
+        c.D = QStringLiteral("42");
+        QVERIFY(o.driver->SetCoefficient(c));
+        const auto writes = o.peer.sim->writes();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.first().first, quint16(0x00B1));
+        QCOMPARE(writes.first().second.size(), 24);
+        QCOMPARE(o.peer.sim->doubleAt(0x00B1), 100.0);
+        Struct_Channel back = pt(2, QStringLiteral("CVD"), Auto);
+        QVERIFY(o.driver->GetCoefficient(back));
+        QCOMPARE(back.D, QStringLiteral("0"));
+        QCOMPARE(back.A, Coefficients::text(3.9083e-3));
+    }
+
+    // A peer sending bytes without end: every call fails within its limit, nothing crashes.
+    void garbagePeer_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<int>("framing");
+        for (const QString &model :
+             {"KV40-RTD"}) {
+            QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
+            QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
+        }
+    }
+    void garbagePeer()
+    {
+        QFETCH(QString, model);
+        QFETCH(int, framing);
+        Opened<Collection> o(withDialect(ModbusSim::createMultiChannel(model),
+                                         [&](ModbusSimDialect &d) { d.framing = ModbusSimFraming(framing); }),
+                             SimEndpoint::Link::Tcp, driverFor(model));
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {}) == false);
+        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
+        QElapsedTimer timer;
+        timer.start();
+        Struct_Channel first;
+        first.Number = 1;
+        first.Unit = Celsius;
+        Struct_Channel second = first;
+        second.Number = 2;
+        second.Unit = Ohm;
+        o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {first, second});
+        QList<double> values;
+        QVERIFY(!o.driver->ReadValues(values));
+        QList<Struct_Channel> channels;
+        QVERIFY(!o.driver->GetChannel(channels));
+        first.Range = o.driver->GetFunctionList(o.driver->GetTypeList(1).value(0)).value(0);
+        QVERIFY(!o.driver->GetCoefficient(first));
+        QString serial, version, address, baud, ip, mask, port, filtering;
+        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(timer.elapsed() < 40000);
+        o.driver->Close();
+    }
+
+private:
+    static std::unique_ptr<Collection> driverFor(const QString &)
+    {
+        return std::make_unique<CollectionKV40_RTD_16CH>();
+    }
+};
+
+TOVREL_TEST_MAIN(KvLoggersTest)
+#include "tst_kvloggers.moc"

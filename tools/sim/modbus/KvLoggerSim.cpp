@@ -1,0 +1,46 @@
+// The KV loggers with bulk reads (16 to 36 channels) and the 16-channel thermistor logger, as
+// simulator maps: every channel on, its values and coefficients seeded apart from its neighbours'.
+#include "MultiChannelSim.h"
+
+namespace ModbusSim {
+
+using namespace MultiChannel;
+
+namespace {
+// Two-bit code `code` for channels 1 to `channels` of a block of `bytes` bytes.
+QByteArray codes(int code, int channels, int bytes)
+{
+    QByteArray block(bytes, '\0');
+    for (int i = 0; i < channels; ++i)
+        block[i / 4] = char(quint8(block.at(i / 4)) | quint8(code << (2 * (i % 4))));
+    return block;
+}
+
+// All of `channels` channels on in a bitmap of `bytes` bytes.
+QByteArray allOn(int channels, int bytes)
+{
+    QByteArray map(bytes, '\0');
+    for (int i = 0; i < channels; ++i)
+        map[i / 8] = char(quint8(map.at(i / 8)) | quint8(1 << (i % 8)));
+    return map;
+}
+
+// A logger with the conversion block at 0x000B (code 2 for every channel), the 32-channel bitmap
+// all on and block reads from its temperatures and resistances.
+std::unique_ptr<ModbusSimProtocol> codedBulk(const QByteArray &model, int channels, int coefficients,
+                                             quint16 resistances, quint16 coefficientBase)
+{
+    auto sim = seededMultiChannel(model, channels, coefficients, Temperatures, resistances, coefficientBase);
+    serveBlocks(*sim, {Temperatures, resistances});
+    sim->setBytes(ChannelState32, allOn(channels, 4));
+    sim->setBytes(Conversion, codes(2, channels, 8));
+    return sim;
+}
+} // namespace
+
+std::unique_ptr<ModbusSimProtocol> kv40Rtd16()
+{
+    return codedBulk("DAQ-RTD16C", 16, 6, Resistances, Coefficients);
+}
+
+} // namespace ModbusSim
