@@ -3,6 +3,7 @@
 // 32-channel platinum logger reading its set-up back, one conversion coding both ways on the
 // 36-channel thermistor logger, replies with a bad CRC never used, and a garbage peer.
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV50_RTD_32CH.h"
 #include "ModbusPeer.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
@@ -64,11 +65,63 @@ class KvLoggersTest : public QObject
 private slots:
     void initTestCase() { noLoggerPauses(); }
 
+    // KV50 32-channel platinum logger.
+
+    void kv50Rtd32Requests()
+    {
+        Opened<CollectionKV50_RTD_32CH> o(ModbusSim::kv50Rtd32(), SimEndpoint::Link::Pty);
+        QVERIFY2(o.opened, qPrintable(o.result));
+        QString error;
+        QVERIFY2(o.driver->SetChannel({pt(9, QStringLiteral("CVD"), FourWire)}, error), qPrintable(error));
+        QCOMPARE(quint8(o.peer.sim->bytes(Conversion, 4).at(2)) & 0x03, 1);
+
+        o.peer.endpoint->clearLog();
+        QVERIFY(!o.driver->SetChannel({pt(3, QStringLiteral("PT"), Vocabulary::ThreeWire)}, error));
+        QCOMPARE(error, QStringLiteral("3:Wire Error！"));
+        QVERIFY(o.peer.requests().isEmpty());
+
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+                                          return pt(n, QStringLiteral("ITS90"), FourWire);
+                                      })));
+        QVERIFY(o.peer.requests().isEmpty());
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values.size(), 32);
+        QCOMPARE(values.last(), ModbusSim::channelTemperature(31));
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190080")});
+        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300190080"), 261));
+
+        o.peer.endpoint->clearLog();
+        Struct_Channel c = pt(1, QStringLiteral("PT"), FourWire);
+        QVERIFY(o.driver->GetCoefficient(c));
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010301190018")});
+    }
+
+    // The set-up reads back from the function codes and the bitmap SetChannel writes, four-wire,
+    // and what it reads passes SetChannel again.
+    void kv50Rtd32ReadsItsSetupBack()
+    {
+        Opened<CollectionKV50_RTD_32CH> o(ModbusSim::kv50Rtd32(), SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        o.peer.sim->setBytes(Conversion, QByteArray::fromHex("e4000000000000c0"));
+        o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("0f000080"));
+        QList<Struct_Channel> read;
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read), (QStringList{"1 PT 四线制", "2 CVD 四线制", "3 ITS90 四线制", "4 ITS90 四线制",
+                                            "32 ITS90 四线制"}));
+        QCOMPARE(read.first().Type, Platinum);
+        QVERIFY(o.peer.requests().contains(rtuRequest("0103000B0004")));
+        QVERIFY(o.peer.requests().contains(rtuRequest("010300030002")));
+        QString error;
+        QVERIFY2(o.driver->SetChannel(read, error), qPrintable(error));
+    }
+
     // The settings are checked before the first write: a baud rate not in the list sends nothing.
     void settingsCheckedFirst_data()
     {
         QTest::addColumn<QString>("model");
         QTest::newRow("KV40-RTD") << QStringLiteral("KV40-RTD");
+        QTest::newRow("KV50-RTD-32CH") << QStringLiteral("KV50-RTD-32CH");
     }
     void settingsCheckedFirst()
     {
@@ -132,7 +185,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("framing");
         for (const QString &model :
-             {"KV40-RTD"}) {
+             {"KV40-RTD", "KV50-RTD-32CH"}) {
             QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
             QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
         }
@@ -169,9 +222,11 @@ private slots:
     }
 
 private:
-    static std::unique_ptr<Collection> driverFor(const QString &)
+    static std::unique_ptr<Collection> driverFor(const QString &model)
     {
-        return std::make_unique<CollectionKV40_RTD_16CH>();
+        if (model == QLatin1String("KV40-RTD"))
+            return std::make_unique<CollectionKV40_RTD_16CH>();
+        return std::make_unique<CollectionKV50_RTD_32CH>();
     }
 };
 

@@ -130,6 +130,18 @@ const QList<ScenarioRow> &scenarioRows()
          {channel(1, Platinum, Its90, Auto, Celsius), channel(6, Platinum, Its90, Auto, Ohm),
           channel(16, Platinum, Its90, Auto, Celsius)},
          {temperature(1), resistance(6), temperature(16)}},
+        {"KV50-RTD-32CH",
+         "KV50-RTD-32CH",
+         EveryReach,
+         seededInfo("DAQ-RTD32C"),
+         {channel(9, Platinum, Cvd, FourWire, Celsius), channel(20, Platinum, Pt, FourWire, Ohm),
+          channel(32, Platinum, Its90, FourWire, Celsius)},
+         {{Conversion, "aaaaa9aa2aaaaaaa"}, {ChannelState32, "00010880"}},
+         {"9 铂电阻 CVD 四线制 ℃", "20 铂电阻 PT 四线制 Ω", "32 铂电阻 ITS90 四线制 ℃"},
+         {{1, Pt, SixDoubles, 0x0119, 24}},
+         {channel(9, Platinum, Its90, FourWire, Celsius), channel(20, Platinum, Its90, FourWire, Ohm),
+          channel(32, Platinum, Its90, FourWire, Celsius)},
+         {temperature(9), resistance(20), temperature(32)}},
     };
     return rows;
 }
@@ -208,6 +220,19 @@ const QList<ListRow> &listRows()
          PlatinumEditable,
          AllSettings,
          16},
+        {"KV50-RTD-32CH",
+         {{1, {Platinum}}, {32, {Platinum}}, {33, {}}},
+         {{Platinum, TwoUnits}},
+         {{Platinum, {FourWire}}},
+         {{Platinum, PlatinumFunctions}},
+         Standard,
+         {{Vocabulary::Standard, 1.0}, {Vocabulary::Fast, 1.0}},
+         Links,
+         NineBauds,
+         "9600",
+         PlatinumEditable,
+         AllSettings,
+         32},
     };
     return rows;
 }

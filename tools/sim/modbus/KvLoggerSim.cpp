@@ -43,4 +43,9 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd16()
     return codedBulk("DAQ-RTD16C", 16, 6, Resistances, Coefficients);
 }
 
+std::unique_ptr<ModbusSimProtocol> kv50Rtd32()
+{
+    return codedBulk("DAQ-RTD32C", 32, 6, Kv50Resistances, Kv50Coefficients);
+}
+
 } // namespace ModbusSim

@@ -87,7 +87,7 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"), QStringLiteral("KV40-RTD")};
+            QStringLiteral("PN3B"), QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -102,6 +102,8 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3b();
     if (name == QLatin1String("KV40-RTD"))
         return kv40Rtd16();
+    if (name == QLatin1String("KV50-RTD-32CH"))
+        return kv50Rtd32();
     return nullptr;
 }
 

@@ -24,6 +24,8 @@ constexpr quint16 Coefficients = 0x0099;      // 16 registers a channel: four do
 constexpr quint16 BlockTemperatures = 0x0041; // KV40-RTD-36CH: the all-channel blocks
 constexpr quint16 BlockResistances = 0x00D1;
 constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
+constexpr quint16 Kv50Resistances = 0x0099;   // the KV50 loggers: after their 32 temperatures
+constexpr quint16 Kv50Coefficients = 0x0119;
 } // namespace MultiChannel
 
 // A model of the family: the settings block with `model` as its text, and for each of `channels`
@@ -55,6 +57,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b();
 // The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
 // "KV40-RTD": 16 platinum channels, "ITS90".
 std::unique_ptr<ModbusSimProtocol> kv40Rtd16();
+// "KV50-RTD-32CH": 32 platinum channels, "ITS90".
+std::unique_ptr<ModbusSimProtocol> kv50Rtd32();
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name
