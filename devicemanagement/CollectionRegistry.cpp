@@ -3,6 +3,7 @@
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
@@ -61,7 +62,7 @@ const FactoryRow Factory[] = {
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
     {"KV50-Plus", nullptr},
-    {"KV50-Plus-NTC-32CH", nullptr},
+    {"KV50-Plus-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-Plus-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"PN8A-P", nullptr},
     {"PN8B-P", nullptr},
@@ -101,7 +102,7 @@ const FactoryRow Factory[] = {
     {"KV40-NTC", nullptr},
     {"KV40-32CH", nullptr},
     {"KV50", nullptr},
-    {"KV50-NTC-32CH", nullptr},
+    {"KV50-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"VQ90", make<CollectionVQ90_NTC>},
     {"VQ40", make<CollectionVQ40_N>},

@@ -3,6 +3,7 @@
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
@@ -56,6 +57,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
         {QStringLiteral("CollectionKV40_RTD_16CH"), typeid(CollectionKV40_RTD_16CH)},
+        {QStringLiteral("CollectionKV50_NTC_32CH"), typeid(CollectionKV50_NTC_32CH)},
         {QStringLiteral("CollectionKV50_RTD_32CH"), typeid(CollectionKV50_RTD_32CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
@@ -135,7 +137,7 @@ private slots:
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
             {"KV50-Plus", "CollectionKV40_NTC_16CH", true},
-            {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", true},
+            {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", false},
             {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", false},
             {"PN8A-P", "CollectionPN8A", true},
             {"PN8B-P", "CollectionPN8B", true},
@@ -175,7 +177,7 @@ private slots:
             {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
             {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
             {"KV50", "CollectionKV40_NTC_16CH", true},
-            {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", true},
+            {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", false},
             {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", false},
             {"VQ90", "CollectionVQ90_NTC", false},
             {"VQ40", "CollectionVQ40_N", false},

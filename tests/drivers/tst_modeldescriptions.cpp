@@ -2,6 +2,7 @@
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -56,6 +57,7 @@ private slots:
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
         QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
+        QTest::newRow("KV50_NTC_32CH") << make<CollectionKV50_NTC_32CH>();
         QTest::newRow("KV50_RTD_32CH") << make<CollectionKV50_RTD_32CH>();
     }
     void invariants()

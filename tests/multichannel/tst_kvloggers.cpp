@@ -3,6 +3,7 @@
 // 32-channel platinum logger reading its set-up back, one conversion coding both ways on the
 // 36-channel thermistor logger, replies with a bad CRC never used, and a garbage peer.
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "ModbusPeer.h"
 #include "MultiChannelRig.h"
@@ -122,6 +123,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::newRow("KV40-RTD") << QStringLiteral("KV40-RTD");
         QTest::newRow("KV50-RTD-32CH") << QStringLiteral("KV50-RTD-32CH");
+        QTest::newRow("KV50-NTC-32CH") << QStringLiteral("KV50-NTC-32CH");
     }
     void settingsCheckedFirst()
     {
@@ -179,13 +181,84 @@ private slots:
         QCOMPARE(back.A, Coefficients::text(3.9083e-3));
     }
 
+    // KV50 32-channel thermistor logger.
+
+    void kv50Ntc32Requests()
+    {
+        Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+                                          return ntc(n, Rt, n == 32 ? Ohm : Celsius);
+                                      })));
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values.last(), ModbusSim::channelResistance(31));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190080"), rtuRequest("010300990080")}));
+        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300990080"), 261));
+    }
+
+    void kv50Ntc32Channel6_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("T(R)") << Tr << 0x04;
+        QTest::newRow("R(T)") << Rt << 0x08;
+        QTest::newRow("Other") << Other << 0x00;
+    }
+    void kv50Ntc32Channel6()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, bits);
+        Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        QString error;
+        QVERIFY2(o.driver->SetChannel({ntc(6, range)}, error), qPrintable(error));
+        const QByteArray block = o.peer.sim->bytes(Conversion, 4);
+        QCOMPARE(quint8(block.at(1)), quint8(0xa2 | bits)); // channels 5, 7, 8 as seeded
+        QCOMPARE(block.left(1).toHex(), QByteArray("aa"));
+
+        QList<Struct_Channel> read;
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read), QStringList{"6 " + range + " Auto"});
+        o.peer.sim->setBytes(Conversion, QByteArray::fromHex("0300000000000000"));
+        o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("01000000"));
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read), QStringList{"1 R(T) Auto"});
+    }
+
+    void kv50Ntc32Coefficients_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<int>("registers");
+        QTest::newRow("T(R)") << Tr << 16;
+        QTest::newRow("R(T)") << Rt << 16;
+        QTest::newRow("Other") << Other << 4;
+    }
+    void kv50Ntc32Coefficients()
+    {
+        QFETCH(QString, range);
+        QFETCH(int, registers);
+        Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        Struct_Channel c = ntc(2, range);
+        c.A = QStringLiteral("1.25");
+        c.B = QStringLiteral("2.5");
+        c.C = QStringLiteral("3.75");
+        c.D = QStringLiteral("5");
+        QVERIFY(o.driver->SetCoefficient(c));
+        const auto writes = o.peer.sim->writes();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.first().first, quint16(0x0129));
+        QCOMPARE(writes.first().second.size(), registers);
+    }
+
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.
     void garbagePeer_data()
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("framing");
         for (const QString &model :
-             {"KV40-RTD", "KV50-RTD-32CH"}) {
+             {"KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
             QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
             QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
         }
@@ -226,7 +299,9 @@ private:
     {
         if (model == QLatin1String("KV40-RTD"))
             return std::make_unique<CollectionKV40_RTD_16CH>();
-        return std::make_unique<CollectionKV50_RTD_32CH>();
+        if (model == QLatin1String("KV50-RTD-32CH"))
+            return std::make_unique<CollectionKV50_RTD_32CH>();
+        return std::make_unique<CollectionKV50_NTC_32CH>();
     }
 };
 

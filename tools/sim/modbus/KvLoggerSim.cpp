@@ -48,4 +48,9 @@ std::unique_ptr<ModbusSimProtocol> kv50Rtd32()
     return codedBulk("DAQ-RTD32C", 32, 6, Kv50Resistances, Kv50Coefficients);
 }
 
+std::unique_ptr<ModbusSimProtocol> kv50Ntc32()
+{
+    return codedBulk("DAQ-NTC32C", 32, 4, Kv50Resistances, Kv50Coefficients);
+}
+
 } // namespace ModbusSim

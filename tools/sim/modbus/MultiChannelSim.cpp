@@ -87,7 +87,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"), QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH")};
+            QStringLiteral("PN3B"), QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH"),
+            QStringLiteral("KV50-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -104,6 +105,8 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return kv40Rtd16();
     if (name == QLatin1String("KV50-RTD-32CH"))
         return kv50Rtd32();
+    if (name == QLatin1String("KV50-NTC-32CH"))
+        return kv50Ntc32();
     return nullptr;
 }
 

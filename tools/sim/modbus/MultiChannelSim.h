@@ -59,6 +59,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b();
 std::unique_ptr<ModbusSimProtocol> kv40Rtd16();
 // "KV50-RTD-32CH": 32 platinum channels, "ITS90".
 std::unique_ptr<ModbusSimProtocol> kv50Rtd32();
+// "KV50-NTC-32CH": 32 thermistor channels, "R(T)".
+std::unique_ptr<ModbusSimProtocol> kv50Ntc32();
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name
