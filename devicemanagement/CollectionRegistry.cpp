@@ -1,6 +1,7 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV50_NTC_32CH.h"
@@ -58,7 +59,7 @@ const FactoryRow Factory[] = {
     {"KV40-RTD", make<CollectionKV40_RTD_16CH>},
     {"KV40-TC", nullptr},
     {"KV40-NTC-32CH", nullptr},
-    {"KV40-NTC-36CH", nullptr},
+    {"KV40-NTC-36CH", make<CollectionKV40_NTC_36CH>},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
     {"KV50-Plus", nullptr},

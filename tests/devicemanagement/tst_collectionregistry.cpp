@@ -1,6 +1,7 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV50_NTC_32CH.h"
@@ -56,6 +57,7 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
+        {QStringLiteral("CollectionKV40_NTC_36CH"), typeid(CollectionKV40_NTC_36CH)},
         {QStringLiteral("CollectionKV40_RTD_16CH"), typeid(CollectionKV40_RTD_16CH)},
         {QStringLiteral("CollectionKV50_NTC_32CH"), typeid(CollectionKV50_NTC_32CH)},
         {QStringLiteral("CollectionKV50_RTD_32CH"), typeid(CollectionKV50_RTD_32CH)},
@@ -133,7 +135,7 @@ private slots:
             {"KV40-RTD", "CollectionKV40_RTD_16CH", false},
             {"KV40-TC", "CollectionKV40_TC_68CH", true},
             {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
-            {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
+            {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", false},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
             {"KV50-Plus", "CollectionKV40_NTC_16CH", true},

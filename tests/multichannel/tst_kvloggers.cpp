@@ -2,6 +2,7 @@
 // each model does of its own (requests, reply lengths, code blocks, coefficient blocks), the
 // 32-channel platinum logger reading its set-up back, one conversion coding both ways on the
 // 36-channel thermistor logger, replies with a bad CRC never used, and a garbage peer.
+#include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
@@ -117,10 +118,78 @@ private slots:
         QVERIFY2(o.driver->SetChannel(read, error), qPrintable(error));
     }
 
+    // KV40 36-channel thermistor logger.
+
+    void kv40Ntc36Requests()
+    {
+        Opened<CollectionKV40_NTC_36CH> o(ModbusSim::kv40Ntc36(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, {ntc(1), ntc(5, Rt, Ohm), ntc(36)}));
+        QCOMPARE(o.peer.sim->registers(Rate, 1), QVector<quint16>{0x0300});
+        o.peer.endpoint->clearLog();
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(4),
+                                        ModbusSim::channelTemperature(35)}));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300410090"), rtuRequest("010300D10090")}));
+        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300D10090"), 293));
+
+        QString error;
+        QVERIFY(!o.driver->SetChannel({ntc(4, Rt, Celsius, Auto)}, error));
+        QCOMPARE(error, QStringLiteral("4:Wire Error！"));
+    }
+
+    void kv40Ntc36OtherCoefficients()
+    {
+        Opened<CollectionKV40_NTC_36CH> o(ModbusSim::kv40Ntc36(), SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        const quint16 block = quint16(BlockCoefficients + 16 * 2);
+        const QVector<quint16> kept = o.peer.sim->registers(quint16(block + 4), 12);
+        Struct_Channel c = ntc(3, Other, Celsius, FourWire);
+        c.A = QStringLiteral("1.5");
+        c.B = QStringLiteral("-2.25");
+        c.C = QStringLiteral("7");
+        c.D = QStringLiteral("8");
+        QVERIFY(o.driver->SetCoefficient(c));
+        const auto writes = o.peer.sim->writes();
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(writes.first().first, block);
+        QCOMPARE(writes.first().second.size(), 4);
+        QCOMPARE(o.peer.sim->floatAt(block), 1.5f);
+        QCOMPARE(o.peer.sim->registers(quint16(block + 4), 12), kept);
+        Struct_Channel back = ntc(3, Other, Celsius, FourWire);
+        QVERIFY(o.driver->GetCoefficient(back));
+        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+                 QStringList({Coefficients::text(1.5), Coefficients::text(-2.25), "0", "0"}));
+    }
+
+    // One coding of the conversion block both ways: "Other" 0, "R(T)" 1, every higher code "R(T)";
+    // a channel set to "R(T)" reads back "R(T)".
+    void kv40Ntc36ConversionCoding()
+    {
+        Opened<CollectionKV40_NTC_36CH> o(ModbusSim::kv40Ntc36(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        o.peer.sim->setBytes(TypeBlock, QByteArray::fromHex("e4000000000000000000000000000000"));
+        o.peer.sim->setBytes(ChannelState64, QByteArray::fromHex("0f00000000000000"));
+        QList<Struct_Channel> read;
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read),
+                 (QStringList{"1 Other 四线制", "2 R(T) 四线制", "3 R(T) 四线制", "4 R(T) 四线制"}));
+
+        QString error;
+        QVERIFY2(
+            o.driver->SetChannel({ntc(1, Rt, Celsius, FourWire), ntc(2, Other, Celsius, FourWire)}, error),
+            qPrintable(error));
+        QCOMPARE(quint8(o.peer.sim->bytes(TypeBlock, 1).at(0)) & 0x0f, 0x01);
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read), (QStringList{"1 R(T) 四线制", "2 Other 四线制"}));
+    }
+
     // The settings are checked before the first write: a baud rate not in the list sends nothing.
     void settingsCheckedFirst_data()
     {
         QTest::addColumn<QString>("model");
+        QTest::newRow("KV40-NTC-36CH") << QStringLiteral("KV40-NTC-36CH");
         QTest::newRow("KV40-RTD") << QStringLiteral("KV40-RTD");
         QTest::newRow("KV50-RTD-32CH") << QStringLiteral("KV50-RTD-32CH");
         QTest::newRow("KV50-NTC-32CH") << QStringLiteral("KV50-NTC-32CH");
@@ -258,7 +327,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("framing");
         for (const QString &model :
-             {"KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
+             {"KV40-NTC-36CH", "KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
             QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
             QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
         }
@@ -297,6 +366,8 @@ private slots:
 private:
     static std::unique_ptr<Collection> driverFor(const QString &model)
     {
+        if (model == QLatin1String("KV40-NTC-36CH"))
+            return std::make_unique<CollectionKV40_NTC_36CH>();
         if (model == QLatin1String("KV40-RTD"))
             return std::make_unique<CollectionKV40_RTD_16CH>();
         if (model == QLatin1String("KV50-RTD-32CH"))

@@ -38,6 +38,18 @@ std::unique_ptr<ModbusSimProtocol> codedBulk(const QByteArray &model, int channe
 }
 } // namespace
 
+std::unique_ptr<ModbusSimProtocol> kv40Ntc36()
+{
+    auto sim =
+        seededMultiChannel("DAQ-NTC36C", 36, 4, BlockTemperatures, BlockResistances, BlockCoefficients);
+    serveBlocks(*sim, {BlockTemperatures, BlockResistances});
+    sim->setRegisters(Rate, {0x0100});
+    sim->setBytes(ChannelState64, allOn(36, 8));
+    sim->setBytes(WireBlock, codes(2, 36, 16));
+    sim->setBytes(TypeBlock, codes(1, 36, 16));
+    return sim;
+}
+
 std::unique_ptr<ModbusSimProtocol> kv40Rtd16()
 {
     return codedBulk("DAQ-RTD16C", 16, 6, Resistances, Coefficients);
