@@ -1,6 +1,7 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
@@ -54,15 +55,15 @@ struct FactoryRow
 
 // Model string to driver; the first equal string decides. Several strings build one class.
 const FactoryRow Factory[] = {
-    {"KV40", nullptr},
-    {"KV40-Plus", nullptr},
+    {"KV40", make<CollectionKV40_NTC_16CH>},
+    {"KV40-Plus", make<CollectionKV40_NTC_16CH>},
     {"KV40-RTD", make<CollectionKV40_RTD_16CH>},
     {"KV40-TC", nullptr},
     {"KV40-NTC-32CH", nullptr},
     {"KV40-NTC-36CH", make<CollectionKV40_NTC_36CH>},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
-    {"KV50-Plus", nullptr},
+    {"KV50-Plus", make<CollectionKV40_NTC_16CH>},
     {"KV50-Plus-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-Plus-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"PN8A-P", nullptr},
@@ -100,9 +101,9 @@ const FactoryRow Factory[] = {
     {"KV70-NTC", nullptr},
     {"KV70-RTD", nullptr},
     {"VQ60", make<CollectionVQ60>},
-    {"KV40-NTC", nullptr},
+    {"KV40-NTC", make<CollectionKV40_NTC_16CH>},
     {"KV40-32CH", nullptr},
-    {"KV50", nullptr},
+    {"KV50", make<CollectionKV40_NTC_16CH>},
     {"KV50-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"VQ90", make<CollectionVQ90_NTC>},

@@ -1,6 +1,7 @@
 // Invariants over the choices of every landed driver class, before any instrument is opened: the
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
+#include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV50_NTC_32CH.h"
@@ -57,6 +58,7 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV40_NTC_16CH") << make<CollectionKV40_NTC_16CH>();
         QTest::newRow("KV40_NTC_36CH") << make<CollectionKV40_NTC_36CH>();
         QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
         QTest::newRow("KV50_NTC_32CH") << make<CollectionKV50_NTC_32CH>();

@@ -2,6 +2,7 @@
 // each model does of its own (requests, reply lengths, code blocks, coefficient blocks), the
 // 32-channel platinum logger reading its set-up back, one conversion coding both ways on the
 // 36-channel thermistor logger, replies with a bad CRC never used, and a garbage peer.
+#include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV50_NTC_32CH.h"
@@ -118,6 +119,99 @@ private slots:
         QVERIFY2(o.driver->SetChannel(read, error), qPrintable(error));
     }
 
+    // KV40 16-channel thermistor logger.
+
+    void kv40Ntc16Scan()
+    {
+        Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {ntc(2), ntc(16)}));
+        QVERIFY(o.peer.requests().isEmpty());
+        QList<double> values;
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values,
+                 (QList<double>{ModbusSim::channelTemperature(1), ModbusSim::channelTemperature(15)}));
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190040")});
+        QString reply;
+        QVERIFY(o.driver->WriteData(QStringLiteral("010300190040")) && o.driver->ReadData(reply));
+        QCOMPARE(reply.size(), 262);
+
+        o.peer.endpoint->clearLog();
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {ntc(3, Rt, Ohm), ntc(5)}));
+        QVERIFY(o.driver->ReadValues(values));
+        QCOMPARE(values, (QList<double>{ModbusSim::channelResistance(2), ModbusSim::channelTemperature(4)}));
+        const QList<SimLogEntry> log = o.peer.endpoint->log();
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(QString::fromLatin1(log.at(0).request.toHex()).toUpper(), rtuRequest("010300190014"));
+        QCOMPARE(QString::fromLatin1(log.at(1).request.toHex()).toUpper(), rtuRequest("010300590014"));
+        QVERIFY(log.at(1).atMs - log.at(0).atMs >= Pacing::instance().scanGapMs);
+    }
+
+    void kv40Ntc16Method_data()
+    {
+        QTest::addColumn<quint16>("code");
+        QTest::addColumn<QString>("method");
+        QTest::newRow("0x0200") << quint16(0x0200) << Tr;
+        QTest::newRow("0x0100") << quint16(0x0100) << Other;
+        QTest::newRow("0x0300") << quint16(0x0300) << Rt;
+        QTest::newRow("0x0000") << quint16(0x0000) << Rt;
+        QTest::newRow("0x0400") << quint16(0x0400) << Rt;
+    }
+    void kv40Ntc16Method()
+    {
+        QFETCH(quint16, code);
+        QFETCH(QString, method);
+        Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        o.peer.sim->setRegisters(Conversion, {code});
+        o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("05800000"));
+        QList<Struct_Channel> read{ntc(3, Rt, Ohm)};
+        QVERIFY(o.driver->GetChannel(read));
+        QCOMPARE(ranges(read),
+                 (QStringList{"1 " + method + " Auto", "3 " + method + " Auto", "16 " + method + " Auto"}));
+        QCOMPARE(read.at(1).Unit, Ohm);
+    }
+
+    void kv40Ntc16Setup()
+    {
+        Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        QString error;
+        QVERIFY2(o.driver->SetChannel(span(16, [](quint32 n) { return ntc(n, Tr); }), error),
+                 qPrintable(error));
+        const auto writes = o.peer.sim->writes();
+        QCOMPARE(writes.size(), 2);
+        QCOMPARE(writes.at(0).first, quint16(Conversion));
+        QCOMPARE(writes.at(0).second, QVector<quint16>{0x0200});
+        QCOMPARE(writes.at(1).first, quint16(ChannelState32));
+
+        o.peer.sim->clearWrites();
+        QVERIFY(!o.driver->SetChannel({ntc(1, Rt), ntc(2, Other)}, error));
+        QCOMPARE(error, QStringLiteral("通道功能不许超过1个！"));
+        QVERIFY(o.peer.sim->writes().isEmpty());
+
+        QCOMPARE(o.driver->GetEditableColumns(Other),
+                 Coefficients::editable({Coefficients::A, Coefficients::B}));
+        Struct_Channel c = ntc(4, Other);
+        QVERIFY(o.driver->GetCoefficient(c));
+        QCOMPARE(QStringList({c.C, c.D}), QStringList({"0", "0"}));
+    }
+
+    // The method register is judged by the whole reply, its CRC included: a reply with a bad CRC is
+    // never taken as the method.
+    void kv40Ntc16BadCrcNotUsed()
+    {
+        Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
+        QVERIFY(o.opened);
+        ModbusSimDialect dialect = o.peer.sim->dialect();
+        dialect.crcOrder = ModbusSimCrcOrder::HighFirst;
+        o.peer.sim->setDialect(dialect);
+        QList<Struct_Channel> read{ntc(1)};
+        QVERIFY(!o.driver->GetChannel(read));
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(o.peer.requests().size(), 3);
+    }
+
     // KV40 36-channel thermistor logger.
 
     void kv40Ntc36Requests()
@@ -189,6 +283,7 @@ private slots:
     void settingsCheckedFirst_data()
     {
         QTest::addColumn<QString>("model");
+        QTest::newRow("KV40-NTC") << QStringLiteral("KV40-NTC");
         QTest::newRow("KV40-NTC-36CH") << QStringLiteral("KV40-NTC-36CH");
         QTest::newRow("KV40-RTD") << QStringLiteral("KV40-RTD");
         QTest::newRow("KV50-RTD-32CH") << QStringLiteral("KV50-RTD-32CH");
@@ -327,7 +422,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("framing");
         for (const QString &model :
-             {"KV40-NTC-36CH", "KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
+             {"KV40-NTC", "KV40-NTC-36CH", "KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
             QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
             QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
         }
@@ -366,6 +461,8 @@ private slots:
 private:
     static std::unique_ptr<Collection> driverFor(const QString &model)
     {
+        if (model == QLatin1String("KV40-NTC"))
+            return std::make_unique<CollectionKV40_NTC_16CH>();
         if (model == QLatin1String("KV40-NTC-36CH"))
             return std::make_unique<CollectionKV40_NTC_36CH>();
         if (model == QLatin1String("KV40-RTD"))

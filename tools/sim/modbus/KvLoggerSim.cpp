@@ -38,6 +38,14 @@ std::unique_ptr<ModbusSimProtocol> codedBulk(const QByteArray &model, int channe
 }
 } // namespace
 
+std::unique_ptr<ModbusSimProtocol> kv40Ntc16()
+{
+    auto sim = seededMultiChannel("DAQ-NTC16C", 16, 4, Temperatures, Resistances, Coefficients);
+    sim->setBytes(ChannelState32, allOn(16, 4));
+    sim->setRegisters(Conversion, {0x0300});
+    return sim;
+}
+
 std::unique_ptr<ModbusSimProtocol> kv40Ntc36()
 {
     auto sim =

@@ -87,8 +87,8 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"), QStringLiteral("KV40-NTC-36CH"), QStringLiteral("KV40-RTD"),
-            QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
+            QStringLiteral("PN3B"), QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"),
+            QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -101,6 +101,8 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV40-NTC"))
+        return kv40Ntc16();
     if (name == QLatin1String("KV40-NTC-36CH"))
         return kv40Ntc36();
     if (name == QLatin1String("KV40-RTD"))

@@ -55,6 +55,8 @@ std::unique_ptr<ModbusSimProtocol> pn3a();
 std::unique_ptr<ModbusSimProtocol> pn3b();
 
 // The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
+// "KV40-NTC": 16 thermistor channels, the logger's conversion "R(T)".
+std::unique_ptr<ModbusSimProtocol> kv40Ntc16();
 // "KV40-NTC-36CH": 36 thermistor channels, four-wire, "R(T)", slow rate.
 std::unique_ptr<ModbusSimProtocol> kv40Ntc36();
 // "KV40-RTD": 16 platinum channels, "ITS90".
