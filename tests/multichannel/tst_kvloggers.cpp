@@ -421,8 +421,8 @@ private slots:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<int>("framing");
-        for (const QString &model :
-             {"KV40-NTC", "KV40-NTC-36CH", "KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"}) {
+        const QStringList models{"KV40-NTC", "KV40-NTC-36CH", "KV40-RTD", "KV50-RTD-32CH", "KV50-NTC-32CH"};
+        for (const QString &model : models) {
             QTest::newRow(qPrintable(model + " rtu")) << model << int(ModbusSimFraming::Auto);
             QTest::newRow(qPrintable(model + " mbap")) << model << int(ModbusSimFraming::Tcp);
         }
