@@ -1,5 +1,7 @@
 #include "CalibrationMath.h"
 
+#include "Vocabulary.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -289,9 +291,9 @@ QList<double> FitITS90(const QList<double> &t, const QList<double> &r)
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
 {
     const QString &method = record.Range;
-    const bool thermistor = method == QLatin1String("R(T)") || method == QLatin1String("T(R)");
-    const bool its90 = method == QLatin1String("ITS90");
-    const bool cvd = method == QLatin1String("CVD");
+    const bool thermistor = method == Vocabulary::ThermistorRt || method == Vocabulary::ThermistorTr;
+    const bool its90 = method == Vocabulary::PlatinumIts90;
+    const bool cvd = method == Vocabulary::PlatinumCvd;
     if (!thermistor && !its90 && !cvd)
         return false;
 
@@ -309,7 +311,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
 
     QList<double> values;
     if (thermistor)
-        values = fitThermistor(t, r, method == QLatin1String("T(R)"));
+        values = fitThermistor(t, r, method == Vocabulary::ThermistorTr);
     else if (cvd)
         values = fitCVD(t, r);
     else

@@ -8,48 +8,37 @@
 #include "Tool.h"
 #include "ToolComm.h"
 
+#include "ui_AcquisitionSet.h"
+
 #include <QCloseEvent>
-#include <QComboBox>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QSpacerItem>
 
 namespace {
 
 const int AddressCount = 254; // 00 to fd
 const int BaudPause = 1000;   // ms between the rates of the baud-rate test
 
-template<class Widget>
-Widget *named(Widget *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
-
 } // namespace
 
 AcquisitionSet::AcquisitionSet(QWidget *parent)
-    : QDialog(parent), NoticeTitle(tr("提示"))
+    : QDialog(parent)
+    , NoticeTitle(tr("提示"))
+    , ui(new Ui::AcquisitionSet)
 {
-    buildForm();
+    ui->setupUi(this);
     connect(this, &AcquisitionSet::therad_signals, this, &AcquisitionSet::therad_slots);
     connect(this, &AcquisitionSet::theradGet_signals, this, &AcquisitionSet::theradGet_slots);
-    connect(comboBox_Mode, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
+    connect(ui->comboBox_Mode, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
             &AcquisitionSet::Mode_clicked);
-    connect(pushButton_Test, &QPushButton::clicked, this, &AcquisitionSet::Test_clicked);
-    connect(pushButton_Com, &QPushButton::clicked, this, &AcquisitionSet::Com_clicked);
-    connect(pushButton_TCP, &QPushButton::clicked, this, &AcquisitionSet::Tcp_clicked);
-    connect(pushButton_Set, &QPushButton::clicked, this, &AcquisitionSet::Set_clicked);
+    connect(ui->pushButton_Test, &QPushButton::clicked, this, &AcquisitionSet::Test_clicked);
+    connect(ui->pushButton_Com, &QPushButton::clicked, this, &AcquisitionSet::Com_clicked);
+    connect(ui->pushButton_TCP, &QPushButton::clicked, this, &AcquisitionSet::Tcp_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &AcquisitionSet::Set_clicked);
 
-    comboBox_Mode->addItems(GetEnabledCollectionModels());
+    ui->comboBox_Mode->addItems(GetEnabledCollectionModels());
     for (int address = 0; address < AddressCount; ++address)
-        comboBox_Address->addItem(QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0')));
-    comboBox_Com->addItems(Tool::GetSerialPorts());
-    comboBox_Com->setCurrentIndex(comboBox_Com->count() >= 2 ? 1 : -1);
+        ui->comboBox_Address->addItem(QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0')));
+    ui->comboBox_Com->addItems(Tool::GetSerialPorts());
+    ui->comboBox_Com->setCurrentIndex(ui->comboBox_Com->count() >= 2 ? 1 : -1);
 }
 
 AcquisitionSet::~AcquisitionSet()
@@ -59,100 +48,29 @@ AcquisitionSet::~AcquisitionSet()
         CurrentDriver->Close();
         delete CurrentDriver;
     }
-}
-
-void AcquisitionSet::buildForm()
-{
-    setObjectName(QStringLiteral("AcquisitionSetClass"));
-    setWindowTitle(tr("采集器设置"));
-    resize(912, 658);
-    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionSet.png")));
-    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
-
-    auto *connectGroup = named(new QGroupBox(tr("设备连接"), this), "groupBox_Connect");
-    auto *connectGrid = new QGridLayout(connectGroup);
-    comboBox_Mode = named(new QComboBox, "comboBox_Mode");
-    comboBox_Com = named(new QComboBox, "comboBox_Com");
-    // Ptys and adapters that the system does not list are typed in as paths.
-    comboBox_Com->setEditable(true);
-    comboBox_BaudRate = named(new QComboBox, "comboBox_BaudRate");
-    pushButton_Test = named(new QPushButton(tr("波特率测试")), "pushButton_Test");
-    pushButton_Com = named(new QPushButton(tr("连接")), "pushButton_Com");
-    lineEdit_IP = named(new QLineEdit(QStringLiteral("192.168.1.150")), "lineEdit_IP");
-    lineEdit_Port = named(new QLineEdit(QStringLiteral("5000")), "lineEdit_Port");
-    lineEdit_Port->setMaxLength(6);
-    pushButton_TCP = named(new QPushButton(tr("连接")), "pushButton_TCP");
-    connectGrid->addWidget(new QLabel(tr("设备型号：")), 0, 0);
-    connectGrid->addWidget(comboBox_Mode, 0, 1);
-    connectGrid->addItem(new QSpacerItem(20, 20), 1, 0);
-    connectGrid->addWidget(new QLabel(tr("串口号：")), 2, 0);
-    connectGrid->addWidget(comboBox_Com, 2, 1);
-    connectGrid->addWidget(new QLabel(tr("波特率：")), 3, 0);
-    connectGrid->addWidget(comboBox_BaudRate, 3, 1);
-    auto *serialButtons = new QHBoxLayout;
-    serialButtons->addWidget(pushButton_Test);
-    serialButtons->addWidget(pushButton_Com);
-    connectGrid->addLayout(serialButtons, 4, 1);
-    connectGrid->addWidget(new QLabel(tr("IP地址：")), 5, 0);
-    connectGrid->addWidget(lineEdit_IP, 5, 1);
-    connectGrid->addWidget(new QLabel(tr("端口号：")), 6, 0);
-    connectGrid->addWidget(lineEdit_Port, 6, 1);
-    connectGrid->addWidget(pushButton_TCP, 7, 1);
-
-    auto *setGroup = named(new QGroupBox(tr("设备设置"), this), "groupBox_Set");
-    auto *setGrid = new QGridLayout(setGroup);
-    lineEdit_Serial = named(new QLineEdit, "lineEdit_Serial");
-    lineEdit_Serial->setEnabled(false);
-    lineEdit_Serial->setMaxLength(300);
-    lineEdit_Version = named(new QLineEdit, "lineEdit_Version");
-    lineEdit_Version->setEnabled(false);
-    lineEdit_Version->setMaxLength(6);
-    comboBox_Address = named(new QComboBox, "comboBox_Address");
-    comboBox_SetBaudRate = named(new QComboBox, "comboBox_SetBaudRate");
-    lineEdit_SetIP = named(new QLineEdit(QStringLiteral("192.168.1.150")), "lineEdit_SetIP");
-    lineEdit_SetIP->setMaxLength(15);
-    lineEdit_SetMask = named(new QLineEdit(QStringLiteral("255.255.255.0")), "lineEdit_SetMask");
-    lineEdit_SetMask->setMaxLength(15);
-    lineEdit_SetPort = named(new QLineEdit(QStringLiteral("5000")), "lineEdit_SetPort");
-    lineEdit_SetPort->setMaxLength(6);
-    comboBox_Filtering = named(new QComboBox, "comboBox_Filtering");
-    pushButton_Set = named(new QPushButton(tr("设置")), "pushButton_Set");
-    const QList<QPair<QString, QWidget *>> rows{
-        {tr("序列号："), lineEdit_Serial},          {tr("硬件版本："), lineEdit_Version},
-        {tr("模块地址："), comboBox_Address},       {tr("串口波特率："), comboBox_SetBaudRate},
-        {tr("IP地址："), lineEdit_SetIP},           {tr("子网掩码："), lineEdit_SetMask},
-        {tr("端口地址："), lineEdit_SetPort},       {tr("滤波次数："), comboBox_Filtering}};
-    for (int row = 0; row < rows.size(); ++row) {
-        setGrid->addWidget(new QLabel(rows.at(row).first), row, 0);
-        setGrid->addWidget(rows.at(row).second, row, 1);
-    }
-    setGrid->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Expanding), 8, 1);
-    setGrid->addWidget(pushButton_Set, 9, 1);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->addWidget(connectGroup);
-    layout->addWidget(setGroup);
+    delete ui;
 }
 
 void AcquisitionSet::Mode_clicked(const QString &model)
 {
     delete CurrentDriver;
     CurrentDriver = CreateCollection(model);
-    comboBox_BaudRate->clear();
-    comboBox_SetBaudRate->clear();
-    comboBox_Filtering->clear();
+    ui->comboBox_BaudRate->clear();
+    ui->comboBox_SetBaudRate->clear();
+    ui->comboBox_Filtering->clear();
     if (!CurrentDriver)
         return;
     QString defaultBaudRate;
     const QStringList rates = CurrentDriver->GetBaudRateList(defaultBaudRate);
-    comboBox_BaudRate->addItems(rates);
-    comboBox_SetBaudRate->addItems(rates);
-    comboBox_BaudRate->setCurrentText(defaultBaudRate);
-    comboBox_Filtering->addItems(CurrentDriver->GetFilteringList());
+    ui->comboBox_BaudRate->addItems(rates);
+    ui->comboBox_SetBaudRate->addItems(rates);
+    ui->comboBox_BaudRate->setCurrentText(defaultBaudRate);
+    ui->comboBox_Filtering->addItems(CurrentDriver->GetFilteringList());
     const QList<bool> mask = CurrentDriver->GetSettingMask();
     if (mask.size() == 6) {
-        const QList<QWidget *> editors{comboBox_Address, comboBox_SetBaudRate, lineEdit_SetIP,
-                                       lineEdit_SetMask,  lineEdit_SetPort,     comboBox_Filtering};
+        const QList<QWidget *> editors{ui->comboBox_Address, ui->comboBox_SetBaudRate,
+                                       ui->lineEdit_SetIP,   ui->lineEdit_SetMask,
+                                       ui->lineEdit_SetPort, ui->comboBox_Filtering};
         for (int i = 0; i < editors.size(); ++i)
             editors.at(i)->setEnabled(mask.at(i));
     }
@@ -183,8 +101,9 @@ void AcquisitionSet::connectLink(QPushButton *used, const QString &kind, const Q
         startDeviceWorker(Worker, [this] { therad_Close(); });
         return;
     }
-    for (QWidget *widget : {static_cast<QWidget *>(pushButton_Com), static_cast<QWidget *>(pushButton_TCP),
-                            static_cast<QWidget *>(pushButton_Test), static_cast<QWidget *>(comboBox_Mode)})
+    const QList<QWidget *> connection{ui->pushButton_Com, ui->pushButton_TCP, ui->pushButton_Test,
+                                      ui->comboBox_Mode};
+    for (QWidget *widget : connection)
         widget->setEnabled(false);
     LinkKind = kind;
     LinkSignal1 = signal1;
@@ -195,12 +114,14 @@ void AcquisitionSet::connectLink(QPushButton *used, const QString &kind, const Q
 
 void AcquisitionSet::Com_clicked()
 {
-    connectLink(pushButton_Com, ToolComm::serialKind(), comboBox_Com->currentText(), comboBox_BaudRate->currentText());
+    connectLink(ui->pushButton_Com, ToolComm::serialKind(), ui->comboBox_Com->currentText(),
+                ui->comboBox_BaudRate->currentText());
 }
 
 void AcquisitionSet::Tcp_clicked()
 {
-    connectLink(pushButton_TCP, ToolComm::networkKind(), lineEdit_IP->text(), lineEdit_Port->text());
+    connectLink(ui->pushButton_TCP, ToolComm::networkKind(), ui->lineEdit_IP->text(),
+                ui->lineEdit_Port->text());
 }
 
 void AcquisitionSet::therad_Open()
@@ -239,10 +160,10 @@ void AcquisitionSet::Set_clicked()
         Prompt::instance().information(this, NoticeTitle, tr("请先连接设备！"));
         return;
     }
-    const QStringList settings{comboBox_Address->currentText(), comboBox_SetBaudRate->currentText(),
-                               lineEdit_SetIP->text(),          lineEdit_SetMask->text(),
-                               lineEdit_SetPort->text(),        comboBox_Filtering->currentText()};
-    pushButton_Set->setEnabled(false);
+    const QStringList settings{ui->comboBox_Address->currentText(), ui->comboBox_SetBaudRate->currentText(),
+                               ui->lineEdit_SetIP->text(),          ui->lineEdit_SetMask->text(),
+                               ui->lineEdit_SetPort->text(),        ui->comboBox_Filtering->currentText()};
+    ui->pushButton_Set->setEnabled(false);
     startBusy(tr("参数设置中，请稍等..."));
     startDeviceWorker(Worker, [this, settings] { therad_Set(settings); });
 }
@@ -260,9 +181,9 @@ void AcquisitionSet::Test_clicked()
     if (!haveDriver())
         return;
     LinkKind = ToolComm::serialKind();
-    LinkSignal1 = comboBox_Com->currentText();
-    LinkSignal2 = comboBox_BaudRate->currentText();
-    pushButton_Test->setEnabled(false);
+    LinkSignal1 = ui->comboBox_Com->currentText();
+    LinkSignal2 = ui->comboBox_BaudRate->currentText();
+    ui->pushButton_Test->setEnabled(false);
     startBusy(tr("测试中，请稍等..."));
     startDeviceWorker(Worker, [this] { therad_Test(); });
 }
@@ -300,22 +221,23 @@ void AcquisitionSet::theradGet_slots(QStringList settings)
         if (index >= 0)
             box->setCurrentIndex(index);
     };
-    lineEdit_Serial->setText(settings.value(0));
-    lineEdit_Version->setText(settings.value(1));
-    choose(comboBox_Address, settings.value(2));
-    choose(comboBox_SetBaudRate, settings.value(3));
-    lineEdit_SetIP->setText(settings.value(4));
-    lineEdit_SetMask->setText(settings.value(5));
-    lineEdit_SetPort->setText(settings.value(6));
-    choose(comboBox_Filtering, settings.value(7));
+    ui->lineEdit_Serial->setText(settings.value(0));
+    ui->lineEdit_Version->setText(settings.value(1));
+    choose(ui->comboBox_Address, settings.value(2));
+    choose(ui->comboBox_SetBaudRate, settings.value(3));
+    ui->lineEdit_SetIP->setText(settings.value(4));
+    ui->lineEdit_SetMask->setText(settings.value(5));
+    ui->lineEdit_SetPort->setText(settings.value(6));
+    choose(ui->comboBox_Filtering, settings.value(7));
 }
 
 void AcquisitionSet::therad_slots(int action, bool ok, QString text)
 {
     delete BusyDialog;
     BusyDialog = nullptr;
-    QPushButton *used = LinkKind == ToolComm::networkKind() ? pushButton_TCP : pushButton_Com;
-    const QList<QWidget *> connection{pushButton_Com, pushButton_TCP, pushButton_Test, comboBox_Mode};
+    QPushButton *used = LinkKind == ToolComm::networkKind() ? ui->pushButton_TCP : ui->pushButton_Com;
+    const QList<QWidget *> connection{ui->pushButton_Com, ui->pushButton_TCP, ui->pushButton_Test,
+                                      ui->comboBox_Mode};
     switch (action) {
     case Connect:
         if (!ok)
@@ -334,13 +256,13 @@ void AcquisitionSet::therad_slots(int action, bool ok, QString text)
         used->setText(tr("连接"));
         break;
     case Write:
-        pushButton_Set->setEnabled(true);
+        ui->pushButton_Set->setEnabled(true);
         Prompt::instance().information(this, NoticeTitle, text);
         break;
     case BaudTest:
-        pushButton_Test->setEnabled(true);
+        ui->pushButton_Test->setEnabled(true);
         if (ok)
-            comboBox_SetBaudRate->setCurrentText(text);
+            ui->comboBox_SetBaudRate->setCurrentText(text);
         Prompt::instance().information(this, NoticeTitle, ok ? tr("测试成功。") : text);
         break;
     default:

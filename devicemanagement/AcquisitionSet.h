@@ -10,11 +10,13 @@
 #include <QPointer>
 
 class Collection;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 class QThread;
 class QWaiting;
+
+namespace Ui {
+class AcquisitionSet;
+}
 
 class AcquisitionSet : public QDialog
 {
@@ -46,7 +48,6 @@ protected:
 private:
     enum Action { Connect, Disconnect, Write, BaudTest };
 
-    void buildForm();
     // Says "请先连接设备！" and gives false when there is no driver.
     bool haveDriver();
     void connectLink(QPushButton *used, const QString &kind, const QString &signal1, const QString &signal2);
@@ -63,22 +64,5 @@ private:
     QWaiting *BusyDialog = nullptr;
     Collection *CurrentDriver = nullptr;
     QPointer<QThread> Worker;
-
-    QComboBox *comboBox_Mode;
-    QComboBox *comboBox_Com;
-    QComboBox *comboBox_BaudRate;
-    QPushButton *pushButton_Test;
-    QPushButton *pushButton_Com;
-    QLineEdit *lineEdit_IP;
-    QLineEdit *lineEdit_Port;
-    QPushButton *pushButton_TCP;
-    QLineEdit *lineEdit_Serial;
-    QLineEdit *lineEdit_Version;
-    QComboBox *comboBox_Address;
-    QComboBox *comboBox_SetBaudRate;
-    QLineEdit *lineEdit_SetIP;
-    QLineEdit *lineEdit_SetMask;
-    QLineEdit *lineEdit_SetPort;
-    QComboBox *comboBox_Filtering;
-    QPushButton *pushButton_Set;
+    Ui::AcquisitionSet *ui;
 };

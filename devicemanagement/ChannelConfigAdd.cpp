@@ -9,14 +9,10 @@
 #include "QWaiting.h"
 #include "Struct_System.h"
 
+#include "ui_ChannelConfigAdd.h"
+
 #include <QCheckBox>
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -25,79 +21,40 @@ enum Column { StateColumn, IndexColumn, NumberColumn, TypeColumn, RangeColumn, W
 } // namespace
 
 ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
-    : QDialog(parent), NoticeTitle(tr("提示")), WarningTitle(tr("警告"))
+    : QDialog(parent)
+    , NoticeTitle(tr("提示"))
+    , WarningTitle(tr("警告"))
+    , ui(new Ui::ChannelConfigAdd)
 {
-    setObjectName(QStringLiteral("ChannelConfigAdd"));
-    setWindowTitle(tr("通道信息"));
-    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
-    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
-    resize(649, 512);
-
-    auto *group = new QGroupBox(tr("通道配置"), this);
-    auto button = [group](const char *name, const QString &text) {
-        auto *made = new QPushButton(text, group);
-        made->setObjectName(QString::fromLatin1(name));
-        return made;
-    };
-    label_Number = new QLabel(tr("通道个数："), group);
-    label_Number->setObjectName(QStringLiteral("label_Number"));
-    comboBox_Number = new QComboBox(group);
-    comboBox_Number->setObjectName(QStringLiteral("comboBox_Number"));
-    tableWidget = new QTableWidgetL(group);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    pushButton_TypeSet = button("pushButton_TypeSet", tr("通道设置"));
-    pushButton_Set = button("pushButton_Set", tr("参数设置"));
-    pushButton_All = button("pushButton_All", tr("全选"));
-    pushButton_Batch = button("pushButton_Batch", tr("批量设置"));
-    pushButton_Data = button("pushButton_Data", tr("参数记录"));
-    pushButton_Next = button("pushButton_Next", tr("下一步"));
-
-    auto *numberRow = new QHBoxLayout;
-    numberRow->addWidget(label_Number);
-    numberRow->addWidget(comboBox_Number, 1);
-    auto *setRow = new QHBoxLayout;
-    setRow->addWidget(pushButton_TypeSet);
-    setRow->addWidget(pushButton_Set);
-    auto *lastRow = new QHBoxLayout;
-    lastRow->addWidget(pushButton_All);
-    lastRow->addWidget(pushButton_Batch);
-    lastRow->addWidget(pushButton_Data);
-    lastRow->addStretch();
-    lastRow->addWidget(pushButton_Next);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(numberRow);
-    groupLayout->addWidget(tableWidget);
-    groupLayout->addLayout(setRow);
-    groupLayout->addLayout(lastRow);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    ui->setupUi(this);
     InitTable();
 
-    connect(comboBox_Number, qOverload<const QString &>(&QComboBox::activated), this,
+    connect(ui->comboBox_Number, qOverload<const QString &>(&QComboBox::activated), this,
             &ChannelConfigAdd::ChannelNum_clicked);
-    connect(tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigAdd::tw_cellClicked);
-    connect(pushButton_TypeSet, &QPushButton::clicked, this, &ChannelConfigAdd::TypeSet_clicked);
-    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigAdd::Set_clicked);
-    connect(pushButton_All, &QPushButton::clicked, this, &ChannelConfigAdd::All_clicked);
-    connect(pushButton_Batch, &QPushButton::clicked, this, &ChannelConfigAdd::Batch_clicked);
-    connect(pushButton_Data, &QPushButton::clicked, this, &ChannelConfigAdd::Data_clicked);
-    connect(pushButton_Next, &QPushButton::clicked, this, &ChannelConfigAdd::Next_clicked);
+    connect(ui->tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigAdd::tw_cellClicked);
+    connect(ui->pushButton_TypeSet, &QPushButton::clicked, this, &ChannelConfigAdd::TypeSet_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigAdd::Set_clicked);
+    connect(ui->pushButton_All, &QPushButton::clicked, this, &ChannelConfigAdd::All_clicked);
+    connect(ui->pushButton_Batch, &QPushButton::clicked, this, &ChannelConfigAdd::Batch_clicked);
+    connect(ui->pushButton_Data, &QPushButton::clicked, this, &ChannelConfigAdd::Data_clicked);
+    connect(ui->pushButton_Next, &QPushButton::clicked, this, &ChannelConfigAdd::Next_clicked);
     connect(this, &ChannelConfigAdd::SetChsnnel_signals, this, &ChannelConfigAdd::SetChsnnel_slots);
 }
 
 ChannelConfigAdd::~ChannelConfigAdd()
 {
     waitForDeviceWorker(Worker);
+    delete ui;
 }
 
 void ChannelConfigAdd::InitTable()
 {
-    tableWidget->setColumnCount(ColumnCount);
-    tableWidget->setHorizontalHeaderLabels(
+    ui->tableWidget->setColumnCount(ColumnCount);
+    ui->tableWidget->setHorizontalHeaderLabels(
         {tr("状态"), tr("序号"), tr("通道编号"), tr("通道类型"), tr("通道功能"), tr("接线线制"), tr("单位")});
-    tableWidget->verticalHeader()->setVisible(false);
-    tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
-    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableWidget->verticalHeader()->setVisible(false);
+    ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void ChannelConfigAdd::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
@@ -109,59 +66,59 @@ void ChannelConfigAdd::SetDevice(Struct_System *settings, Collection *driver, co
     DeviceChannels = channels;
     // A driver whose number list is shorter than its count could not name the extra channels.
     const int count = qMin(Driver->GetChannelCount(), Driver->GetChannelNumbers().size());
-    comboBox_Number->clear();
+    ui->comboBox_Number->clear();
     for (int i = 0; i <= count; ++i)
-        comboBox_Number->addItem(QString::number(i));
-    comboBox_Number->setCurrentText(QString::number(DeviceChannels.size()));
+        ui->comboBox_Number->addItem(QString::number(i));
+    ui->comboBox_Number->setCurrentText(QString::number(DeviceChannels.size()));
     fillRows(DeviceChannels);
     if (Settings) {
-        for (QWidget *widget : {static_cast<QWidget *>(label_Number), static_cast<QWidget *>(comboBox_Number),
-                                static_cast<QWidget *>(pushButton_TypeSet), static_cast<QWidget *>(pushButton_All),
-                                static_cast<QWidget *>(pushButton_Batch)})
+        const QList<QWidget *> typeSetting{ui->label_Number, ui->comboBox_Number, ui->pushButton_TypeSet,
+                                           ui->pushButton_All, ui->pushButton_Batch};
+        for (QWidget *widget : typeSetting)
             widget->setVisible(Settings->Switch_ChannelTypeSet);
-        pushButton_Set->setVisible(Settings->Switch_ChannelParameterSet);
-        pushButton_Data->setVisible(Settings->Switch_ChannelConfig);
+        ui->pushButton_Set->setVisible(Settings->Switch_ChannelParameterSet);
+        ui->pushButton_Data->setVisible(Settings->Switch_ChannelConfig);
     }
 }
 
 void ChannelConfigAdd::addRow(int row, const Struct_Channel &channel)
 {
-    tableWidget->insertRow(row);
-    tableWidget->SetCheckBox(row, StateColumn, false, true);
-    tableWidget->SetItem(row, IndexColumn, QString::number(row + 1), false);
-    tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
-    tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
-    tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
-    tableWidget->SetItem(row, WireColumn, Tool::KeyToText(channel.Wire), false);
-    tableWidget->SetItem(row, UnitColumn, channel.Unit, false);
+    ui->tableWidget->insertRow(row);
+    ui->tableWidget->SetCheckBox(row, StateColumn, false, true);
+    ui->tableWidget->SetItem(row, IndexColumn, QString::number(row + 1), false);
+    ui->tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
+    ui->tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
+    ui->tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
+    ui->tableWidget->SetItem(row, WireColumn, Tool::KeyToText(channel.Wire), false);
+    ui->tableWidget->SetItem(row, UnitColumn, channel.Unit, false);
 }
 
 void ChannelConfigAdd::fillRows(const QList<Struct_Channel> &channels)
 {
-    tableWidget->setRowCount(0);
+    ui->tableWidget->setRowCount(0);
     for (int row = 0; row < channels.size(); ++row)
         addRow(row, channels.at(row));
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 QString ChannelConfigAdd::cellText(int row, int column) const
 {
-    const QTableWidgetItem *item = tableWidget->item(row, column);
+    const QTableWidgetItem *item = ui->tableWidget->item(row, column);
     return item ? item->text() : QString();
 }
 
 void ChannelConfigAdd::setCell(int row, int column, const QString &text)
 {
-    if (QTableWidgetItem *item = tableWidget->item(row, column))
+    if (QTableWidgetItem *item = ui->tableWidget->item(row, column))
         item->setText(text);
     else
-        tableWidget->SetItem(row, column, text, false);
+        ui->tableWidget->SetItem(row, column, text, false);
 }
 
 void ChannelConfigAdd::ChannelNum_clicked(const QString &count)
 {
     CommitEdit();
-    tableWidget->setRowCount(0);
+    ui->tableWidget->setRowCount(0);
     const QStringList numbers = Driver->GetChannelNumbers();
     const int rows = qMin(count.toInt(), numbers.size());
     for (int i = 0; i < rows; ++i) {
@@ -173,7 +130,7 @@ void ChannelConfigAdd::ChannelNum_clicked(const QString &count)
         channel.Unit = Driver->GetUnitList(channel.Type).value(0);
         addRow(i, channel);
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 void ChannelConfigAdd::tw_cellClicked(int row, int column)
@@ -202,21 +159,21 @@ void ChannelConfigAdd::tw_cellClicked(int row, int column)
     default:
         return;
     }
-    tableWidget->SetComboBox(row, column, choices);
+    ui->tableWidget->SetComboBox(row, column, choices);
 }
 
 void ChannelConfigAdd::CommitEdit()
 {
-    tableWidget->CloseEditor(-1, -1);
+    ui->tableWidget->CloseEditor(-1, -1);
     const int row = EditRow;
     const int column = EditColumn;
     EditRow = EditColumn = -1;
-    if (row < 0 || row >= tableWidget->rowCount())
+    if (row < 0 || row >= ui->tableWidget->rowCount())
         return;
     if (column == NumberColumn) {
         const QStringList numbers = Driver->GetChannelNumbers();
         int position = numbers.indexOf(cellText(row, NumberColumn));
-        for (int r = row; r < tableWidget->rowCount() && position >= 0 && position < numbers.size();
+        for (int r = row; r < ui->tableWidget->rowCount() && position >= 0 && position < numbers.size();
              ++r, ++position) {
             const QString number = numbers.at(position);
             setCell(r, NumberColumn, number);
@@ -229,7 +186,7 @@ void ChannelConfigAdd::CommitEdit()
     } else if (column == TypeColumn) {
         UpdateRowForType(row, Tool::TextToKey(cellText(row, TypeColumn)));
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 void ChannelConfigAdd::UpdateRowForType(int row, const QString &type)
@@ -247,10 +204,10 @@ void ChannelConfigAdd::UpdateRowForType(int row, const QString &type)
 
 void ChannelConfigAdd::All_clicked()
 {
-    const bool tick = pushButton_All->text() == tr("全选");
-    pushButton_All->setText(tick ? tr("取消全选") : tr("全选"));
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
-        if (QWidget *cell = tableWidget->cellWidget(row, StateColumn)) {
+    const bool tick = ui->pushButton_All->text() == tr("全选");
+    ui->pushButton_All->setText(tick ? tr("取消全选") : tr("全选"));
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        if (QWidget *cell = ui->tableWidget->cellWidget(row, StateColumn)) {
             if (auto *box = cell->findChild<QCheckBox *>())
                 box->setChecked(tick);
         }
@@ -261,8 +218,8 @@ void ChannelConfigAdd::Batch_clicked()
 {
     CommitEdit();
     QList<int> rows;
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
-        const QWidget *cell = tableWidget->cellWidget(row, StateColumn);
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        const QWidget *cell = ui->tableWidget->cellWidget(row, StateColumn);
         const QCheckBox *box = cell ? cell->findChild<QCheckBox *>() : nullptr;
         if (box && box->isChecked())
             rows << row;
@@ -296,13 +253,13 @@ void ChannelConfigAdd::ApplyBatch(const QList<int> &rows, const QString &type, c
         if (Driver->GetUnitList(type).contains(unit))
             setCell(row, UnitColumn, unit);
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 QList<Struct_Channel> ChannelConfigAdd::readRows() const
 {
     QList<Struct_Channel> channels;
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         Struct_Channel channel;
         channel.Number = cellText(row, NumberColumn).toUInt();
         channel.Type = Tool::TextToKey(cellText(row, TypeColumn));

@@ -11,13 +11,13 @@
 #include <QDialog>
 #include <QPointer>
 
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTableWidgetL;
 class QThread;
 class QWaiting;
 struct Struct_System;
+
+namespace Ui {
+class ChannelConfigAdd;
+}
 
 class ChannelConfigAdd : public QDialog
 {
@@ -77,14 +77,5 @@ private:
     QList<Struct_Channel> DeviceChannels;
     QList<Struct_Channel> PendingChannels;
     QPointer<QThread> Worker;
-
-    QLabel *label_Number;
-    QComboBox *comboBox_Number;
-    QTableWidgetL *tableWidget;
-    QPushButton *pushButton_TypeSet;
-    QPushButton *pushButton_Set;
-    QPushButton *pushButton_All;
-    QPushButton *pushButton_Batch;
-    QPushButton *pushButton_Data;
-    QPushButton *pushButton_Next;
+    Ui::ChannelConfigAdd *ui;
 };

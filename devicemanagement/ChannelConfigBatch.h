@@ -5,14 +5,17 @@
 #include <QDialog>
 
 class Collection;
-class QComboBox;
-class QPushButton;
+
+namespace Ui {
+class ChannelConfigBatch;
+}
 
 class ChannelConfigBatch : public QDialog
 {
     Q_OBJECT
 public:
     explicit ChannelConfigBatch(QWidget *parent = nullptr);
+    ~ChannelConfigBatch() override;
 
     void SetDevice(Collection *driver, unsigned channelNumber);
     // The choices as stored keys; meaningful after the dialog was accepted.
@@ -29,9 +32,5 @@ private:
     QString Wiring;
     QString Unit;
     Collection *Driver = nullptr;
-
-    QComboBox *comboBox_Type;
-    QComboBox *comboBox_Range;
-    QComboBox *comboBox_Wire;
-    QComboBox *comboBox_Unit;
+    Ui::ChannelConfigBatch *ui;
 };

@@ -8,14 +8,9 @@
 #include "XlsxBook.h"
 #include "XlsxSheet.h"
 
-#include <QComboBox>
-#include <QGroupBox>
-#include <QHBoxLayout>
+#include "ui_ChannelConfigDisplay.h"
+
 #include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -37,56 +32,26 @@ double numberOrZero(const QString &text)
 } // namespace
 
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
-    : QDialog(parent), NoticeTitle(tr("提示"))
+    : QDialog(parent)
+    , NoticeTitle(tr("提示"))
+    , ui(new Ui::ChannelConfigDisplay)
 {
-    setObjectName(QStringLiteral("ChannelConfigDisplayClass"));
-    setWindowTitle(tr("通道数据"));
-    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
-    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
-    resize(773, 493);
-
-    auto *group = new QGroupBox(tr("通道数据"), this);
-    auto *label = new QLabel(tr("通道数据："), group);
-    label->setObjectName(QStringLiteral("label_Name"));
-    comboBox_Name = new QComboBox(group);
-    comboBox_Name->setObjectName(QStringLiteral("comboBox_Name"));
-    tableWidget = new QTableWidget(group);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    pushButton_Out = new QPushButton(tr("导出"), group);
-    pushButton_Out->setObjectName(QStringLiteral("pushButton_Out"));
-    pushButton_Import = new QPushButton(tr("导入"), group);
-    pushButton_Import->setObjectName(QStringLiteral("pushButton_Import"));
-    pushButton_Delete = new QPushButton(tr("删除"), group);
-    pushButton_Delete->setObjectName(QStringLiteral("pushButton_Delete"));
-    pushButton_Set = new QPushButton(tr("设置"), group);
-    pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
-
-    auto *nameRow = new QHBoxLayout;
-    nameRow->addWidget(label);
-    nameRow->addWidget(comboBox_Name, 1);
-    auto *buttonRow = new QHBoxLayout;
-    for (QPushButton *button : {pushButton_Out, pushButton_Import, pushButton_Delete, pushButton_Set})
-        buttonRow->addWidget(button);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addLayout(nameRow);
-    groupLayout->addWidget(tableWidget);
-    groupLayout->addLayout(buttonRow);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    ui->setupUi(this);
 
     QStringList headers{tr("序号"), tr("通道号"), tr("类型"), tr("功能"), tr("线制"), tr("单位")};
     for (const char *header : FixedHeaders)
         headers << QString::fromLatin1(header);
-    tableWidget->setColumnCount(headers.size());
-    tableWidget->setHorizontalHeaderLabels(headers);
-    tableWidget->verticalHeader()->setVisible(false);
-    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableWidget->setColumnCount(headers.size());
+    ui->tableWidget->setHorizontalHeaderLabels(headers);
+    ui->tableWidget->verticalHeader()->setVisible(false);
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    connect(comboBox_Name, qOverload<int>(&QComboBox::activated), this, &ChannelConfigDisplay::Name_clicked);
-    connect(pushButton_Out, &QPushButton::clicked, this, &ChannelConfigDisplay::Out_clicked);
-    connect(pushButton_Import, &QPushButton::clicked, this, &ChannelConfigDisplay::Import_clicked);
-    connect(pushButton_Delete, &QPushButton::clicked, this, &ChannelConfigDisplay::Delete_clicked);
-    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigDisplay::Set_clicked);
+    connect(ui->comboBox_Name, qOverload<int>(&QComboBox::activated), this,
+            &ChannelConfigDisplay::Name_clicked);
+    connect(ui->pushButton_Out, &QPushButton::clicked, this, &ChannelConfigDisplay::Out_clicked);
+    connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigDisplay::Import_clicked);
+    connect(ui->pushButton_Delete, &QPushButton::clicked, this, &ChannelConfigDisplay::Delete_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigDisplay::Set_clicked);
     connect(this, &ChannelConfigDisplay::SetChannel_signals, this, &ChannelConfigDisplay::SetChannel_slots);
 }
 
@@ -94,6 +59,7 @@ ChannelConfigDisplay::~ChannelConfigDisplay()
 {
     waitForDeviceWorker(Worker);
     delete Driver;
+    delete ui;
 }
 
 void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
@@ -107,15 +73,15 @@ void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, cons
 
 void ChannelConfigDisplay::LoadSets()
 {
-    comboBox_Name->clear();
-    tableWidget->setRowCount(0);
+    ui->comboBox_Name->clear();
+    ui->tableWidget->setRowCount(0);
     QList<Tool::Struct_ChannelData> stored;
     Tool::getChannelData(stored, Device.Model);
     Sets.clear();
     for (auto set = stored.crbegin(); set != stored.crend(); ++set)
         Sets.append(*set);
     for (const Tool::Struct_ChannelData &set : qAsConst(Sets))
-        comboBox_Name->addItem(QStringLiteral("%1 %2CH").arg(set.Name).arg(set.Number.size()));
+        ui->comboBox_Name->addItem(QStringLiteral("%1 %2CH").arg(set.Name).arg(set.Number.size()));
     SelectedSet = -1;
     if (!Sets.isEmpty())
         ShowSet(0);
@@ -132,8 +98,8 @@ void ChannelConfigDisplay::ShowSet(int index)
         return;
     SelectedSet = index;
     const Tool::Struct_ChannelData &set = Sets.at(index);
-    tableWidget->setRowCount(0);
-    tableWidget->setRowCount(set.Number.size());
+    ui->tableWidget->setRowCount(0);
+    ui->tableWidget->setRowCount(set.Number.size());
     for (int row = 0; row < set.Number.size(); ++row) {
         auto at = [&set, row](ChannelDataList list) { return (set.*list).value(row); };
         const QString cells[] = {
@@ -155,10 +121,10 @@ void ChannelConfigDisplay::ShowSet(int index)
             Tool::KeyToText(at(&Tool::Struct_ChannelData::Parameter1)),
             Tool::KeyToText(at(&Tool::Struct_ChannelData::Parameter2)),
         };
-        for (int column = 0; column < tableWidget->columnCount(); ++column)
-            tableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
+        for (int column = 0; column < ui->tableWidget->columnCount(); ++column)
+            ui->tableWidget->setItem(row, column, new QTableWidgetItem(cells[column]));
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 void ChannelConfigDisplay::Delete_clicked()
@@ -273,7 +239,7 @@ void ChannelConfigDisplay::Set_clicked()
 {
     if (SelectedSet < 0 || !Driver)
         return;
-    pushButton_Set->setEnabled(false);
+    ui->pushButton_Set->setEnabled(false);
     BusyDialog = new QWaiting(this);
     BusyDialog->SetText(tr("参数设置中，请稍等..."));
     BusyDialog->show();
@@ -331,7 +297,7 @@ void ChannelConfigDisplay::therad_Set()
 
 void ChannelConfigDisplay::SetChannel_slots(bool, QString message)
 {
-    pushButton_Set->setEnabled(true);
+    ui->pushButton_Set->setEnabled(true);
     delete BusyDialog;
     BusyDialog = nullptr;
     Prompt::instance().information(this, NoticeTitle, message);

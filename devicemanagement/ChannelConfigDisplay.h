@@ -12,12 +12,13 @@
 #include <QDialog>
 #include <QPointer>
 
-class QComboBox;
-class QPushButton;
-class QTableWidget;
 class QThread;
 class QWaiting;
 class XlsxSheet;
+
+namespace Ui {
+class ChannelConfigDisplay;
+}
 
 class ChannelConfigDisplay : public QDialog
 {
@@ -57,11 +58,5 @@ private:
     QList<Struct_Channel> Channels;
     QList<Tool::Struct_ChannelData> Sets;
     QPointer<QThread> Worker;
-
-    QComboBox *comboBox_Name;
-    QTableWidget *tableWidget;
-    QPushButton *pushButton_Out;
-    QPushButton *pushButton_Import;
-    QPushButton *pushButton_Delete;
-    QPushButton *pushButton_Set;
+    Ui::ChannelConfigDisplay *ui;
 };

@@ -7,14 +7,12 @@
 #include "QWaiting.h"
 #include "Struct_System.h"
 
+#include "ui_ChannelConfigSet.h"
+
 #include <QCloseEvent>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPushButton>
 #include <QSettings>
 #include <QTextCodec>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -77,43 +75,18 @@ QStringList iniEntries(QSettings &ini, const QStringList &keys, const QString &w
 } // namespace
 
 ChannelConfigSet::ChannelConfigSet(QWidget *parent)
-    : QDialog(parent), NoticeTitle(tr("提示"))
+    : QDialog(parent)
+    , NoticeTitle(tr("提示"))
+    , ui(new Ui::ChannelConfigSet)
 {
-    setObjectName(QStringLiteral("ChannelConfigSetClass"));
-    setWindowTitle(tr("通道设置"));
-    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/AcquisitionDevices.png")));
-    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
-    resize(789, 524);
-
-    auto *group = new QGroupBox(tr("通道参数设置"), this);
-    tableWidget = new QTableWidgetL(group);
-    tableWidget->setObjectName(QStringLiteral("tableWidget"));
-    pushButton_Import = new QPushButton(tr("参数导入"), group);
-    pushButton_Import->setObjectName(QStringLiteral("pushButton_Import"));
-    pushButton_Save = new QPushButton(tr("参数保存"), group);
-    pushButton_Save->setObjectName(QStringLiteral("pushButton_Save"));
-    pushButton_Get = new QPushButton(tr("获取参数"), group);
-    pushButton_Get->setObjectName(QStringLiteral("pushButton_Get"));
-    pushButton_Set = new QPushButton(tr("设置参数"), group);
-    pushButton_Set->setObjectName(QStringLiteral("pushButton_Set"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(pushButton_Import);
-    buttons->addWidget(pushButton_Save);
-    buttons->addStretch();
-    buttons->addWidget(pushButton_Get);
-    buttons->addWidget(pushButton_Set);
-    auto *groupLayout = new QVBoxLayout(group);
-    groupLayout->addWidget(tableWidget);
-    groupLayout->addLayout(buttons);
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(group);
+    ui->setupUi(this);
     InitTable();
 
-    connect(pushButton_Get, &QPushButton::clicked, this, &ChannelConfigSet::Get_clicked);
-    connect(pushButton_Set, &QPushButton::clicked, this, &ChannelConfigSet::Set_clicked);
-    connect(pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
-    connect(pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
-    connect(tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigSet::tw_cellClicked);
+    connect(ui->pushButton_Get, &QPushButton::clicked, this, &ChannelConfigSet::Get_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &ChannelConfigSet::Set_clicked);
+    connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
+    connect(ui->pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
+    connect(ui->tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigSet::tw_cellClicked);
     connect(this, &ChannelConfigSet::Get_signals, this, &ChannelConfigSet::Get_slots);
     connect(this, &ChannelConfigSet::Set_signals, this, &ChannelConfigSet::Set_slots);
 }
@@ -121,19 +94,20 @@ ChannelConfigSet::ChannelConfigSet(QWidget *parent)
 ChannelConfigSet::~ChannelConfigSet()
 {
     waitForDeviceWorker(Worker);
+    delete ui;
 }
 
 void ChannelConfigSet::InitTable()
 {
-    tableWidget->setColumnCount(ColumnCount);
-    tableWidget->setHorizontalHeaderLabels({tr("通道编号"), tr("通道类型"), tr("通道功能"), QStringLiteral("B0/A"),
-                                            QStringLiteral("B1/B"), QStringLiteral("B2/C"), QStringLiteral("B3/D"),
-                                            QStringLiteral("R0"), QStringLiteral("A4"), QStringLiteral("B4"),
-                                            QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
-                                            QStringLiteral("Parameter1"), QStringLiteral("Parameter2")});
-    tableWidget->verticalHeader()->setVisible(false);
-    tableWidget->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    ui->tableWidget->setColumnCount(ColumnCount);
+    ui->tableWidget->setHorizontalHeaderLabels(
+        {tr("通道编号"), tr("通道类型"), tr("通道功能"), QStringLiteral("B0/A"), QStringLiteral("B1/B"),
+         QStringLiteral("B2/C"), QStringLiteral("B3/D"), QStringLiteral("R0"), QStringLiteral("A4"),
+         QStringLiteral("B4"), QStringLiteral("MX+B(M)"), QStringLiteral("MX+B(B)"),
+         QStringLiteral("Parameter1"), QStringLiteral("Parameter2")});
+    ui->tableWidget->verticalHeader()->setVisible(false);
+    ui->tableWidget->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
 void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
@@ -143,23 +117,23 @@ void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, co
     Driver = driver;
     Channels = channels;
     if (settings && !settings->Switch_ChannelConfig)
-        pushButton_Save->hide();
-    tableWidget->setRowCount(Channels.size());
+        ui->pushButton_Save->hide();
+    ui->tableWidget->setRowCount(Channels.size());
     for (int row = 0; row < Channels.size(); ++row) {
         const Struct_Channel &channel = Channels.at(row);
-        tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
-        tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
-        tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
+        ui->tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
+        ui->tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
+        ui->tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
         // A driver that gives fewer flags than columns leaves the rest read-only.
         const QList<bool> flags = Driver ? Driver->GetEditableColumns(channel.Range) : QList<bool>();
         for (int j = 0; j < FlagCount; ++j) {
             auto *item = new QTableWidgetItem(j == OffsetMColumn - FirstCoefficient ? QStringLiteral("1")
                                                                                      : QStringLiteral("0"));
             item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEditable);
-            tableWidget->setItem(row, FirstCoefficient + j, item);
+            ui->tableWidget->setItem(row, FirstCoefficient + j, item);
         }
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
     Get_clicked();
 }
 
@@ -170,22 +144,22 @@ void ChannelConfigSet::startBusy(const QString &text)
     if (!text.isEmpty())
         BusyDialog->SetText(text);
     BusyDialog->show();
-    pushButton_Get->setEnabled(false);
-    pushButton_Set->setEnabled(false);
+    ui->pushButton_Get->setEnabled(false);
+    ui->pushButton_Set->setEnabled(false);
 }
 
 void ChannelConfigSet::endBusy()
 {
     delete BusyDialog;
     BusyDialog = nullptr;
-    pushButton_Get->setEnabled(true);
-    pushButton_Set->setEnabled(true);
+    ui->pushButton_Get->setEnabled(true);
+    ui->pushButton_Set->setEnabled(true);
     Idle = true;
 }
 
 void ChannelConfigSet::Get_clicked()
 {
-    tableWidget->CloseEditor(-1, -1);
+    ui->tableWidget->CloseEditor(-1, -1);
     if (!Driver)
         return;
     startBusy(tr("获取参数中..."));
@@ -230,7 +204,7 @@ void ChannelConfigSet::therad_Get()
 
 void ChannelConfigSet::setReadCell(int row, int column, const QString &shown, const QString &whole)
 {
-    QTableWidgetItem *item = tableWidget->item(row, column);
+    QTableWidgetItem *item = ui->tableWidget->item(row, column);
     if (!item)
         return;
     item->setText(shown);
@@ -245,7 +219,7 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
         Prompt::instance().information(this, NoticeTitle, message);
         return;
     }
-    for (int row = 0; row < ReadChannels.size() && row < tableWidget->rowCount(); ++row) {
+    for (int row = 0; row < ReadChannels.size() && row < ui->tableWidget->rowCount(); ++row) {
         const Struct_Channel &channel = ReadChannels.at(row);
         for (int k = 0; k < 7; ++k) {
             const QString whole = channel.*CoefficientFields[k];
@@ -258,17 +232,17 @@ void ChannelConfigSet::Get_slots(bool ok, QString message)
         setReadCell(row, Parameter1Column, channel.Parameter1, channel.Parameter1);
         setReadCell(row, Parameter2Column, channel.Parameter2, channel.Parameter2);
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
     Prompt::instance().information(this, NoticeTitle, tr("获取参数成功！"));
 }
 
 void ChannelConfigSet::tw_cellClicked(int row, int column)
 {
-    const QTableWidgetItem *item = tableWidget->item(row, column);
+    const QTableWidgetItem *item = ui->tableWidget->item(row, column);
     if (column < FirstCoefficient || !item || !(item->flags() & Qt::ItemIsEnabled) || !Driver)
         return;
     if (column <= OffsetBColumn) {
-        tableWidget->SetLineEdit(row, column, NumberPattern);
+        ui->tableWidget->SetLineEdit(row, column, NumberPattern);
         return;
     }
     const QString type = Channels.value(row).Type;
@@ -278,14 +252,14 @@ void ChannelConfigSet::tw_cellClicked(int row, int column)
     if (!offered)
         return;
     if (choices.isEmpty())
-        tableWidget->SetLineEdit(row, column, NumberPattern);
+        ui->tableWidget->SetLineEdit(row, column, NumberPattern);
     else
-        tableWidget->SetComboBox(row, column, choices);
+        ui->tableWidget->SetComboBox(row, column, choices);
 }
 
 QString ChannelConfigSet::cellValue(int row, int column) const
 {
-    const QTableWidgetItem *item = tableWidget->item(row, column);
+    const QTableWidgetItem *item = ui->tableWidget->item(row, column);
     if (!item)
         return QString();
     const QVariant shown = item->data(ShownRole);
@@ -296,7 +270,7 @@ QString ChannelConfigSet::cellValue(int row, int column) const
 
 bool ChannelConfigSet::coefficientsAreNumbers()
 {
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         for (int column = FirstCoefficient; column <= OffsetBColumn; ++column) {
             if (!isNumber(cellValue(row, column))) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
@@ -309,11 +283,11 @@ bool ChannelConfigSet::coefficientsAreNumbers()
 
 void ChannelConfigSet::Set_clicked()
 {
-    tableWidget->CloseEditor(-1, -1);
+    ui->tableWidget->CloseEditor(-1, -1);
     if (!Driver || !coefficientsAreNumbers())
         return;
     QList<Struct_Channel> changed = Channels;
-    for (int row = 0; row < changed.size() && row < tableWidget->rowCount(); ++row) {
+    for (int row = 0; row < changed.size() && row < ui->tableWidget->rowCount(); ++row) {
         Struct_Channel &channel = changed[row];
         for (int k = 0; k < 7; ++k)
             channel.*CoefficientFields[k] = cellValue(row, FirstCoefficient + k);
@@ -350,7 +324,7 @@ void ChannelConfigSet::Set_slots(bool ok, QString message)
 
 void ChannelConfigSet::Import_clicked()
 {
-    tableWidget->CloseEditor(-1, -1);
+    ui->tableWidget->CloseEditor(-1, -1);
     const QString path =
         Prompt::instance().openFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
@@ -366,24 +340,24 @@ void ChannelConfigSet::Import_clicked()
         QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
         if (entries.isEmpty() && source.fallback)
             entries = iniEntries(ini, keys, QLatin1String(source.fallback));
-        for (int row = 0; row < tableWidget->rowCount() && row < entries.size(); ++row) {
-            if (QTableWidgetItem *item = tableWidget->item(row, column))
+        for (int row = 0; row < ui->tableWidget->rowCount() && row < entries.size(); ++row) {
+            if (QTableWidgetItem *item = ui->tableWidget->item(row, column))
                 item->setText(entries.at(row));
         }
         ++column;
     }
-    tableWidget->resizeColumnsToContents();
+    ui->tableWidget->resizeColumnsToContents();
 }
 
 void ChannelConfigSet::Save_clicked()
 {
-    tableWidget->CloseEditor(-1, -1);
+    ui->tableWidget->CloseEditor(-1, -1);
     if (!coefficientsAreNumbers())
         return;
     if (Device.Model == QLatin1String("VQ30")) {
         // The VQ30 keeps one cold-junction temperature for all its channels.
         QList<double> values;
-        for (int row = 0; row < tableWidget->rowCount(); ++row) {
+        for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
             bool ok = false;
             values << cellValue(row, Parameter2Column).toDouble(&ok);
             if (!ok) {
@@ -400,9 +374,9 @@ void ChannelConfigSet::Save_clicked()
     if (!AskChannelSetName(this, set.Name))
         return;
     set.Mode = Device.Model;
-    for (int row = 0; row < tableWidget->rowCount(); ++row) {
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         const Struct_Channel channel = Channels.value(row);
-        set.Number << tableWidget->item(row, NumberColumn)->text();
+        set.Number << ui->tableWidget->item(row, NumberColumn)->text();
         set.Type << channel.Type;
         set.Range << channel.Range;
         set.Wire << channel.Wire;

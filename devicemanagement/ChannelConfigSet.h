@@ -15,11 +15,13 @@
 
 #include <functional>
 
-class QPushButton;
-class QTableWidgetL;
 class QThread;
 class QWaiting;
 struct Struct_System;
+
+namespace Ui {
+class ChannelConfigSet;
+}
 
 class ChannelConfigSet : public QDialog
 {
@@ -77,10 +79,5 @@ private:
     QList<Struct_Channel> Channels;
     QList<Struct_Channel> ReadChannels;
     QPointer<QThread> Worker;
-
-    QTableWidgetL *tableWidget;
-    QPushButton *pushButton_Import;
-    QPushButton *pushButton_Save;
-    QPushButton *pushButton_Get;
-    QPushButton *pushButton_Set;
+    Ui::ChannelConfigSet *ui;
 };

@@ -2,13 +2,21 @@
 
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_NTC_16CH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -19,6 +27,8 @@
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "ModelConfig.h"
+
+#include <QHash>
 
 namespace {
 
@@ -58,8 +68,8 @@ const FactoryRow Factory[] = {
     {"KV40", make<CollectionKV40_NTC_16CH>},
     {"KV40-Plus", make<CollectionKV40_NTC_16CH>},
     {"KV40-RTD", make<CollectionKV40_RTD_16CH>},
-    {"KV40-TC", nullptr},
-    {"KV40-NTC-32CH", nullptr},
+    {"KV40-TC", make<CollectionKV40_TC_68CH>},
+    {"KV40-NTC-32CH", make<CollectionKV40_NTC_32CH>},
     {"KV40-NTC-36CH", make<CollectionKV40_NTC_36CH>},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
@@ -71,14 +81,14 @@ const FactoryRow Factory[] = {
     {"PN8C-P", nullptr},
     {"PN3A", make<CollectionPN3A>},
     {"PN3B", make<CollectionPN3B>},
-    {"PN5A", nullptr},
-    {"PN5C", nullptr},
-    {"PN5B", nullptr},
+    {"PN5A", make<CollectionPN5A>},
+    {"PN5C", make<CollectionPN5C>},
+    {"PN5B", make<CollectionPN5B>},
     {"PN7A", nullptr},
-    {"PW1A", nullptr},
-    {"PW4A", nullptr},
-    {"PW1B", nullptr},
-    {"PW4B", nullptr},
+    {"PW1A", make<CollectionPW1A>},
+    {"PW4A", make<CollectionPW4A>},
+    {"PW1B", make<CollectionPW1B>},
+    {"PW4B", make<CollectionPW4B>},
     {"VQ30", make<CollectionVQ30>},
     {"VQ40-N", make<CollectionVQ40_N>},
     {"VQ40-L", make<CollectionVQ40_L>},
@@ -98,11 +108,11 @@ const FactoryRow Factory[] = {
     {"VQ80", make<CollectionVQ80>},
     {"VQ90-NTC", make<CollectionVQ90_NTC>},
     {"VQ90-RTD", make<CollectionVQ90_RTD>},
-    {"KV70-NTC", nullptr},
-    {"KV70-RTD", nullptr},
+    {"KV70-NTC", make<CollectionKV70_NTC>},
+    {"KV70-RTD", make<CollectionKV70_RTD>},
     {"VQ60", make<CollectionVQ60>},
     {"KV40-NTC", make<CollectionKV40_NTC_16CH>},
-    {"KV40-32CH", nullptr},
+    {"KV40-32CH", make<CollectionKV40_NTC_32CH>},
     {"KV50", make<CollectionKV40_NTC_16CH>},
     {"KV50-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-RTD-32CH", make<CollectionKV50_RTD_32CH>},
@@ -111,8 +121,14 @@ const FactoryRow Factory[] = {
     {"VQ20-NTC", make<CollectionVQ20_NTC_V2>},
     {"VQ20-RTD", make<CollectionVQ20_RTD_V2>},
     {"VQ20-TC", make<CollectionVQ20_TC_V1>},
-    {"KV70", nullptr},
+    {"KV70", make<CollectionKV70_NTC>},
 };
+
+QHash<QString, std::function<Collection *()>> &replacedMakers()
+{
+    static QHash<QString, std::function<Collection *()>> makers;
+    return makers;
+}
 
 template<size_t N>
 QStringList toList(const char *const (&names)[N])
@@ -163,6 +179,14 @@ QString GetModelAlias(const QString &model)
     return alias;
 }
 
+void ReplaceCollectionMaker(const QString &model, const std::function<Collection *()> &maker)
+{
+    if (maker)
+        replacedMakers().insert(model, maker);
+    else
+        replacedMakers().remove(model);
+}
+
 Collection *CreateCollection(const QString &model)
 {
     QString name = model;
@@ -172,6 +196,9 @@ Collection *CreateCollection(const QString &model)
             break;
         }
     }
+    const auto replaced = replacedMakers().constFind(name);
+    if (replaced != replacedMakers().constEnd())
+        return (*replaced)();
     for (const FactoryRow &row : Factory) {
         if (name == QLatin1String(row.model))
             return row.create ? row.create() : nullptr;

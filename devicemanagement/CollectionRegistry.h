@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Collection;
 
 // The 45 supported names in display order; touches no file.
@@ -19,3 +21,7 @@ QStringList GetEnabledCollectionModels();
 QString GetModelAlias(const QString &model);
 // A new driver for the model, owned by the caller; null for a string the factory does not know.
 Collection *CreateCollection(const QString &model);
+// The maker CreateCollection uses for one model (after the alias) instead of the factory's, for a
+// caller that needs a driver of its own behind the pages; an empty maker gives the model back to
+// the factory.
+void ReplaceCollectionMaker(const QString &model, const std::function<Collection *()> &maker);

@@ -104,19 +104,32 @@ bool Collection::StartScan()
     return true;
 }
 
-bool Collection::OpenCSV(QString, QList<Struct_Channel> &)
+void Collection::readRecordFiles(const RecordFileForm &form)
 {
-    return false;
+    CSVFile.setForm(form);
+    ReadsRecordFiles = true;
 }
 
-bool Collection::GetCSVData(QDateTime &, QStringList &)
+bool Collection::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
-    return false;
+    if (!ReadsRecordFiles)
+        return false;
+    const bool opened = CSVFile.Open(path, channels, GetChannelNumbers());
+    CSVChannelCount = CSVFile.ChannelCount(); // this file's columns, whatever the list held
+    return opened;
+}
+
+bool Collection::GetCSVData(QDateTime &time, QStringList &values)
+{
+    return ReadsRecordFiles && CSVFile.Next(time, values);
 }
 
 bool Collection::CloseCSV()
 {
-    return false;
+    if (!ReadsRecordFiles)
+        return false;
+    CSVFile.Close();
+    return true;
 }
 
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)

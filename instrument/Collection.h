@@ -1,14 +1,14 @@
 #pragma once
 // Base of every data-logger driver: the virtual interface the pages, dialogs and workers drive a
 // logger through, the answers to its description operations from the model's row, the logger
-// record-file state and the hex number codecs of the Modbus drivers.
+// record file being imported and the hex number codecs of the Modbus drivers.
 
 #include "Device.h"
 #include "ModelDescription.h"
+#include "RecordFile.h"
 #include "Struct_Channel.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QList>
 #include <QMetaType>
 #include <QStringList>
@@ -46,6 +46,8 @@ public:
     virtual bool GetCoefficient(Struct_Channel &channel) = 0;
     virtual bool GetChannel(QList<Struct_Channel> &channels) = 0;
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
+    // Logger record files, read in the form the driver gave (readRecordFiles); a driver that gave
+    // none refuses all three.
     virtual bool OpenCSV(QString path, QList<Struct_Channel> &channels);
     virtual bool GetCSVData(QDateTime &time, QStringList &values);
     virtual bool CloseCSV();
@@ -70,11 +72,16 @@ protected:
     // record that is not.
     QString CheckChoices(const QList<Struct_Channel> &channels);
 
+    // A logger that stores record files gives their form once, at construction.
+    void readRecordFiles(const RecordFileForm &form);
+
+    // The record file being imported, and the number of its channel columns (OpenCSV sets both).
     int CSVChannelCount = 0;
-    QFile CSVFile;
+    RecordFile CSVFile;
 
 private:
     const ModelDescription &model() const;
 
     const ModelDescription *Description = nullptr;
+    bool ReadsRecordFiles = false;
 };

@@ -16,6 +16,7 @@ struct Pacing
     int scanGapMs = 30;            // VQ90: between the temperature and the resistance block of a scan
     int blockRetryPauseMs = 100;   // multi-channel loggers: before the next try of an all-channel read
     int scanReplies = 52;          // VQ30: reply times (3 s each) a scan read waits for its reply
+    int thermocoupleSetupPauseMs = 3000; // KV40-TC: after a channel set-up, while the logger takes it
 
     // SCPI loggers
     int channelStatePauseMs = 1500; // after a channel-state write

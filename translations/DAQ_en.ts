@@ -765,6 +765,17 @@
     </message>
 </context>
 <context>
+    <name>Collection</name>
+    <message>
+        <source>设置成功，重启后生效。</source>
+        <translation>Settings saved; they take effect after the instrument restarts.</translation>
+    </message>
+    <message>
+        <source>设置失败，请检查设备连接。</source>
+        <translation>Setting failed. Please check the device connection.</translation>
+    </message>
+</context>
+<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>

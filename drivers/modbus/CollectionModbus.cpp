@@ -56,7 +56,7 @@ bool CollectionModbus::readReply(QString &reply, int expectedDigits)
     const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
     // A whole reply of another length may be the late answer to an earlier request, with the
     // answer to this one still on its way.
-    if (read && expectedDigits > 0 && payloadDigits(reply) != expectedDigits)
+    if (read && expectedDigits > 0 && !fits(reply, expectedDigits))
         ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
     return read;
 }
@@ -112,6 +112,11 @@ int CollectionModbus::payloadDigits(const QString &reply) const
     return reply.size() - (withCrc ? 4 : 0);
 }
 
+bool CollectionModbus::fits(const QString &reply, int digits) const
+{
+    return Rules.atLeast ? payloadDigits(reply) >= digits : payloadDigits(reply) == digits;
+}
+
 bool CollectionModbus::openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                                 QString &result)
 {
@@ -139,7 +144,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
             break;
         QString reply;
         if (readReply(reply, request.replyDigits)) {
-            if (payloadDigits(reply) != request.replyDigits)
+            if (!fits(reply, request.replyDigits))
                 break;
             Address = reply.mid(6, 2);
             return true;
@@ -154,7 +159,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
     return exchange(request, reply, tries,
-                    [this, &request](const QString &r) { return payloadDigits(r) == request.replyDigits; });
+                    [this, &request](const QString &r) { return fits(r, request.replyDigits); });
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
@@ -273,8 +278,11 @@ bool CollectionModbus::getChannelState(QList<bool> &states)
 bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
 {
     QList<quint32> numbers;
-    for (const Struct_Channel &channel : channels)
+    for (const Struct_Channel &channel : channels) {
+        if (Settings.listedChannelsOnly && !GetChannelNumbers().contains(QString::number(channel.Number)))
+            return false;
         numbers << channel.Number;
+    }
     return writeSetting(settingsWrite(Settings.channelMap,
                                       ModbusFrame::channelBitmap(numbers, Settings.channelNumbering,
                                                                  Settings.channelMapBits, Settings.channelMapOrder)));
@@ -408,7 +416,7 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     // A value the instrument cannot take is refused before anything is written: a bad value
     // found after the address write would leave the instrument half set.
     if (!settingsValid(marked, address, baudRate, ip, mask, port, filtering)) {
-        message = tr("设置失败，请检查设备连接。");
+        message = settingsMessage(false);
         return false;
     }
     const QList<std::function<bool()>> all{
@@ -454,42 +462,24 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
             QThread::msleep(ulong(Pacing::instance().settlePauseMs));
         done = steps.at(i)();
     }
-    message = done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
+    message = settingsMessage(done);
     return done;
 }
 
-bool CollectionModbus::openRecordFile(const QString &path)
+QString CollectionModbus::settingsMessage(bool done) const
 {
-    if (CSVFile.isOpen())
-        CSVFile.close();
-    CSVFile.setFileName(path);
-    return CSVFile.open(QIODevice::ReadOnly | QIODevice::Text) && !CSVFile.atEnd();
+    if (Settings.messagesOfCollection)
+        return done ? QCoreApplication::translate("Collection", "设置成功，重启后生效。")
+                    : QCoreApplication::translate("Collection", "设置失败，请检查设备连接。");
+    return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 
-bool CollectionModbus::readRecordLine(QStringList &fields)
+RecordFileForm CollectionModbus::timeFirstRecords(const QString &timeColumn)
 {
-    if (!CSVFile.isOpen() || CSVFile.atEnd())
-        return false;
-    QString line = QString::fromUtf8(CSVFile.readLine());
-    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    fields = line.split(QLatin1Char(','));
-    return true;
+    RecordFileForm form;
+    form.HeaderStart = QStringList{timeColumn};
+    form.KnownChannelsOnly = false;
+    form.TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    form.LogBadTime = false;
+    return form;
 }
-
-CollectionModbus::RecordRow CollectionModbus::readTimedRow(int minFields, int maxFields, QDateTime &time,
-                                                           QStringList &fields)
-{
-    if (!readRecordLine(fields))
-        return RecordRow::End;
-    if (fields.size() < minFields || fields.size() > maxFields) {
-        qDebug() << "通道数量异常！";
-        return RecordRow::Damaged;
-    }
-    const QDateTime parsed = QDateTime::fromString(fields.first(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!parsed.isValid())
-        return RecordRow::Damaged;
-    time = parsed;
-    return RecordRow::Read;
-}
-

@@ -65,12 +65,15 @@ struct ModbusSettingsRegisters
     bool modelTextUtf8 = true;              // else one Latin-1 character a byte
     bool byteSettingsInLowByte = false;     // address and baud index sit in the low byte, not the high
     bool portHighByteFirst = false;         // the port register holds its high byte first
+    bool messagesOfCollection = false;      // the result texts are translated as Collection's
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
     bool writesEchoed = false;              // writes are answered by their echo, not in the read form
     int channelMapBits = 32;
     uint channelMapReadRegisters = 2;       // the registers a bitmap read asks for, whatever the width
     ModbusFrame::Numbering channelNumbering = ModbusFrame::Numbering::Vq90;
     ModbusFrame::ByteOrder channelMapOrder = ModbusFrame::ByteOrder::LowFirst;
+    // The bitmap write refuses, sending nothing, a channel the model does not list.
+    bool listedChannelsOnly = false;
     bool pauseBetweenReads = false;             // GetSystemInfo pauses after each read
     bool absentFilterReadsZero = true;          // GetSystemInfo reports a filter the mask leaves out as "0"
     ModbusTries reads = ModbusTries::times(1);  // reads of a setting
@@ -132,6 +135,12 @@ public:
     QString deviceAddress() const { return Address; }
     bool rtuFraming() const { return RtuFraming; }
 
+    // What the record files of these loggers share: the time first, to the second, under a column
+    // named `timeColumn`; a row whose time does not parse fails without a log line of its own; the
+    // channels are taken as the file names them. How a column names its channel and how values are
+    // handed on are each family's.
+    static RecordFileForm timeFirstRecords(const QString &timeColumn);
+
 protected:
     CollectionModbus(RequestForm form, const ModbusFrame::ReaderRules &rules,
                      const SettingsRegisters &settings = SettingsRegisters());
@@ -158,26 +167,20 @@ protected:
     static Tries retried();
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
+    // A reply of `digits` digits (CRC not counted) is what was asked for: exactly that many, or at
+    // least that many where the reader rules say so.
+    bool fits(const QString &reply, int digits) const;
 
     // Settings writes one after another, a settle pause apart, up to the first failure; message
     // tells the user whether all were taken (they take effect when the instrument restarts).
     bool writeSettings(const QList<std::function<bool()>> &steps, QString &message);
+    // The text telling the user whether the settings were taken.
+    QString settingsMessage(bool done) const;
     // True when every setting `marked` (address, baud rate, IP address, mask, port, filter) holds
     // a value the instrument can take: two hex digits, an entry of the lists, four parts 0-255, a
     // port up to 65535.
     bool settingsValid(const QList<bool> &marked, const QString &address, const QString &baudRate,
                        const QString &ip, const QString &mask, const QString &port, const QString &filtering);
-
-    // Opens a logger record file into CSVFile for reading; false when it cannot be read or is empty.
-    bool openRecordFile(const QString &path);
-    // The next line of the open record file split at ",", its line end removed; false at the end.
-    bool readRecordLine(QStringList &fields);
-    // The next data line of a record file whose first field is a time "yyyy-MM-dd hh:mm:ss": End
-    // at the end of the file; Damaged for a line of fewer than `minFields` or more than `maxFields`
-    // fields (logged "通道数量异常！"; never a value from beyond the line) or an unreadable time;
-    // else Read, with `time` set.
-    enum class RecordRow { End, Read, Damaged };
-    RecordRow readTimedRow(int minFields, int maxFields, QDateTime &time, QStringList &fields);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

@@ -2,8 +2,6 @@
 
 #include "Vocabulary.h"
 
-#include <climits>
-
 using namespace Coefficients;
 
 namespace {
@@ -25,11 +23,22 @@ const CollectionPlainModbus::Block CollectionPlainModbus::PlatinumBlock{2, {R0}}
 const CollectionPlainModbus::Block CollectionPlainModbus::Its90Block{12, {R0, A, B, C, A4, B4}};
 const CollectionPlainModbus::Block CollectionPlainModbus::GainOffsetBlock{4, {OffsetM, OffsetB}};
 
-CollectionPlainModbus::CollectionPlainModbus(ModbusFrame::CrcOrder order, RecordForm form,
+CollectionPlainModbus::CollectionPlainModbus(ModbusFrame::CrcOrder order, const RecordFileForm &records,
                                              const SettingsRegisters &settings)
     : CollectionModbus(RequestForm::Rtu, plainReader(order), settings)
-    , Form(form)
 {
+    readRecordFiles(records);
+}
+
+RecordFileForm CollectionPlainModbus::plainRecords(int minHeaderFields, bool stopAtShortName)
+{
+    RecordFileForm form = timeFirstRecords(QStringLiteral("Time"));
+    form.MinHeaderFields = minHeaderFields;
+    form.ChannelNames = RecordFileForm::Names::TwoDigits;
+    form.StopAtShortName = stopAtShortName;
+    form.ValuesInOrder = true;
+    form.ValueText = RecordFileForm::Values::Exponent;
+    return form;
 }
 
 CollectionModbus::SettingsRegisters CollectionPlainModbus::plainSettings()
@@ -121,47 +130,4 @@ bool CollectionPlainModbus::writeBlock(quint32 number, const Block &block, const
     return exchange(
         ModbusFrame::writeRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1), data).echoed(),
         reply, plainTries(3));
-}
-
-bool CollectionPlainModbus::OpenCSV(QString path, QList<Struct_Channel> &channels)
-{
-    if (!openRecordFile(path))
-        return false;
-    QStringList header;
-    if (!readRecordLine(header) || header.size() < Form.minHeaderFields ||
-        !header.first().startsWith(QLatin1String("Time")))
-        return false;
-    for (int i = 1; i < header.size(); ++i) {
-        const QString &name = header.at(i);
-        if (name.size() < 4) {
-            if (Form.stopAtShortName)
-                break;
-            continue;
-        }
-        Struct_Channel channel;
-        channel.Number = name.mid(2, 2).toUInt();
-        channel.Unit = QStringLiteral("Auto");
-        channels << channel;
-    }
-    CSVChannelCount = channels.size();
-    return true;
-}
-
-bool CollectionPlainModbus::GetCSVData(QDateTime &time, QStringList &values)
-{
-    values.clear();
-    QStringList fields;
-    // A line too short for its channels fails rather than handing out values of other columns.
-    const RecordRow row = readTimedRow(qMax(2, CSVChannelCount + 1), INT_MAX, time, fields);
-    if (row != RecordRow::Read)
-        return row == RecordRow::End;
-    for (int i = 1; i <= CSVChannelCount; ++i)
-        values << QString::number(double(fields.at(i).trimmed().toFloat()), 'E', 6);
-    return true;
-}
-
-bool CollectionPlainModbus::CloseCSV()
-{
-    CSVFile.close();
-    return true;
 }

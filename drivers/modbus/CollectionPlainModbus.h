@@ -3,7 +3,7 @@
 // only, lower-case, CRC kept), the probe whose reply carries the address as one data byte, the
 // identification text of registers 0x1000-0x1004, the rate and clock registers, the per-channel
 // float coefficient blocks at 0x0010 + 2 × index (the register count picks the block) and the
-// record files that begin with a "Time" column followed by CH01, CH02 ... columns.
+// form of their record files.
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
@@ -27,10 +27,6 @@ public:
     QStringList GetChannelNumbers() override;
     QList<bool> GetSettingMask() override { return {true, true, true, true, true, false}; }
 
-    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
-
     // A coefficient block: its register count and the channel fields it carries, in order.
     struct Block
     {
@@ -43,15 +39,14 @@ public:
     static const Block GainOffsetBlock; // Offset_M, Offset_B
 
 protected:
-    // How the record-file header names its channels.
-    struct RecordForm
-    {
-        int minHeaderFields;  // fewer fields: not a record file of this logger
-        bool stopAtShortName; // the channel columns end at the first name shorter than four
-                              // characters; otherwise such a name is passed over
-    };
+    CollectionPlainModbus(ModbusFrame::CrcOrder order, const RecordFileForm &records,
+                          const SettingsRegisters &settings);
 
-    CollectionPlainModbus(ModbusFrame::CrcOrder order, RecordForm form, const SettingsRegisters &settings);
+    // The record files of these loggers: a "Time" column first, then channel columns named "CH01",
+    // "CH02" ..., unit "Auto", the values of the fields after the time in order, in exponent form.
+    // A header of fewer than `minHeaderFields` fields is another logger's; the channel columns end
+    // at the first name shorter than four characters, or such a name is passed over.
+    static RecordFileForm plainRecords(int minHeaderFields, bool stopAtShortName);
 
     // The settings block of these loggers: IPv4 address at 0x0004-0x0005 and mask at 0x0006-0x0007,
     // the identification text as the model text, no version, replies taken as the plain reader
@@ -73,7 +68,4 @@ protected:
     // Reads or writes one channel's block; the values land in or come from the channel's fields.
     bool readBlock(quint32 number, const Block &block, Struct_Channel &channel);
     bool writeBlock(quint32 number, const Block &block, const Struct_Channel &channel);
-
-private:
-    RecordForm Form;
 };

@@ -110,7 +110,7 @@ CollectionModbus::SettingsRegisters vq20V1Settings(CollectionModbus::SettingsReg
 } // namespace
 
 CollectionVQ20_All_V1::CollectionVQ20_All_V1(const Vq20V1Model &model)
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, RecordForm{9, false},
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::HighFirst, plainRecords(9, false),
                             vq20V1Settings(plainSettings()))
     , Model(model)
 {

@@ -242,7 +242,7 @@ CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegis
 } // namespace
 
 CollectionVQ30::CollectionVQ30()
-    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, RecordForm{2, true},
+    : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, plainRecords(2, true),
                             vq30Settings(plainSettings()))
 {
     describeModel(vq30Description());

@@ -179,12 +179,27 @@ CollectionModbus::Tries valueTries()
     return tries;
 }
 
+// The logger's record files: its model code, a line of its own, the header "时间,通道1(℃),通道2(℃)"
+// (a column not named "通道…" is no channel), then rows of exactly three fields whose values are
+// handed on as written.
+RecordFileForm vq60Records()
+{
+    RecordFileForm form = CollectionModbus::timeFirstRecords(QStringLiteral("时间"));
+    form.Preamble = QList<QByteArray>{QByteArrayLiteral("VQ60"), QByteArray()};
+    form.Fields = 3;
+    form.ChannelNames = RecordFileForm::Names::Positions;
+    form.CelsiusUnit = false;
+    form.ValueText = RecordFileForm::Values::AsWritten;
+    return form;
+}
+
 } // namespace
 
 CollectionVQ60::CollectionVQ60()
     : CollectionModbus(RequestForm::AsGiven, vq60Reader(), vq60Settings())
 {
     describeModel(vq60Description());
+    readRecordFiles(vq60Records());
 }
 
 bool CollectionVQ60::ReadOther(QString &reply)
@@ -408,52 +423,5 @@ bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
             return false;
         }
     }
-    return true;
-}
-
-bool CollectionVQ60::OpenCSV(QString path, QList<Struct_Channel> &channels)
-{
-    CSVColumns.clear();
-    if (!openRecordFile(path))
-        return false;
-    // The model code, a line of the logger's own, then the header.
-    if (!CSVFile.readLine().startsWith("VQ60"))
-        return false;
-    CSVFile.readLine();
-    QStringList header;
-    if (!readRecordLine(header) || header.size() != 3 || !header.first().startsWith(QStringLiteral("时间")))
-        return false;
-    for (int column = 1; column <= 2; ++column) {
-        const QString &name = header.at(column);
-        if (!name.startsWith(QStringLiteral("通道")))
-            continue;
-        const int open = name.indexOf(QLatin1Char('('));
-        const int close = name.indexOf(QLatin1Char(')'));
-        Struct_Channel channel;
-        channel.Number = quint32(column);
-        channel.Unit = open < 0 ? QString() : name.mid(open + 1, close < 0 ? -1 : close - open - 1);
-        channels << channel;
-        CSVColumns << column;
-    }
-    CSVChannelCount = CSVColumns.size();
-    return true;
-}
-
-bool CollectionVQ60::GetCSVData(QDateTime &time, QStringList &values)
-{
-    values.clear();
-    QStringList fields;
-    const RecordRow row = readTimedRow(3, 3, time, fields);
-    if (row != RecordRow::Read)
-        return row == RecordRow::End;
-    // Only the columns the header declared as channels.
-    for (int column : CSVColumns)
-        values << fields.at(column);
-    return true;
-}
-
-bool CollectionVQ60::CloseCSV()
-{
-    CSVFile.close();
     return true;
 }

@@ -41,9 +41,6 @@ public:
     bool GetCoefficient(Struct_Channel &channel) override { return readChannelRecord(channel); }
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
 
     bool getID(QString &text) { return getModelText(text); }
     bool getValues(double &channel1, double &channel2);
@@ -70,5 +67,4 @@ private:
     bool Channel1Open = false;
     bool Channel2Open = false;
     QList<Struct_Channel> ScanChannels;
-    QList<int> CSVColumns; // the record file's channel columns
 };

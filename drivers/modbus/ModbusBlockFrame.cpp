@@ -60,15 +60,16 @@ Verdict judgeBlockTcp(const QByteArray &buffer, const QString &address, int expe
     return Verdict::Accepted;
 }
 
-bool blockValues(const QByteArray &frame, int count, QList<double> &values)
+bool blockValues(const QByteArray &frame, int count, QList<double> &values, const BlockRecord &record)
 {
-    constexpr int DoubleBytes = 8;
-    if (count < 0 || frame.size() < HeaderBytes + DoubleBytes * count)
+    if (count < 0 || frame.size() < HeaderBytes + record.size * (count - 1) + record.at + record.valueBytes())
         return false;
     QList<double> read;
-    for (int j = 0; j < count; ++j)
-        read << Collection::HexToDouble(
-            QString::fromLatin1(frame.mid(HeaderBytes + DoubleBytes * j, DoubleBytes).toHex()));
+    for (int j = 0; j < count; ++j) {
+        const QString digits = QString::fromLatin1(
+            frame.mid(HeaderBytes + record.size * j + record.at, record.valueBytes()).toHex());
+        read << (record.single ? double(Collection::HexToFloat(digits)) : Collection::HexToDouble(digits));
+    }
     values = read;
     return true;
 }

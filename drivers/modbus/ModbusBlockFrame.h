@@ -24,8 +24,20 @@ Verdict judgeBlockRtu(const QByteArray &buffer, const QString &address, int expe
 Verdict judgeBlockTcp(const QByteArray &buffer, const QString &address, int expectedLength,
                       QByteArray &frame);
 
-// The `count` doubles of a block frame (eight bytes each from byte 3, least significant first);
-// false, `values` untouched, when the frame is too short for them.
-bool blockValues(const QByteArray &frame, int count, QList<double> &values);
+// How a block reply holds a channel: `size` bytes a channel, its value (least significant byte
+// first) at byte `at` of them, an IEEE single or double.
+struct BlockRecord
+{
+    int size = 8;
+    int at = 0;
+    bool single = false;
+
+    int valueBytes() const { return single ? 4 : 8; }
+};
+
+// The `count` values of a block frame (one record each from byte 3, widened to double); false,
+// `values` untouched, when the frame is too short for them.
+bool blockValues(const QByteArray &frame, int count, QList<double> &values,
+                 const BlockRecord &record = BlockRecord());
 
 } // namespace ModbusFrame

@@ -118,15 +118,16 @@ QByteArray packCodes(const QList<int> &codes, QByteArray block)
 
 QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bits, ByteOrder order)
 {
-    quint64 bitmap = 0;
+    // One byte at a time from the bit positions, so a bitmap may be wider than any integer.
+    QByteArray bitmap(bits / 8, '\0');
     for (quint32 number : numbers) {
         const quint32 bit = numbering == Numbering::Vq90 ? (number < 101 ? 0 : number - 100) : number - 1;
-        if ((numbering == Numbering::Vq90 || number >= 1) && bit < quint32(bits))
-            bitmap |= quint64(1) << bit;
+        if ((numbering == Numbering::Vq90 || number >= 1) && bit < quint32(bitmap.size()) * 8)
+            bitmap[int(bit / 8)] = char(quint8(bitmap.at(int(bit / 8))) | (1 << (bit % 8)));
     }
     QString digits;
-    for (int byte = 0; byte < bits / 8; ++byte) {
-        const QString pair = hex(uint((bitmap >> (8 * byte)) & 0xff), 2);
+    for (const char byte : bitmap) {
+        const QString pair = hex(quint8(byte), 2);
         digits = order == ByteOrder::LowFirst ? digits + pair : pair + digits;
     }
     return digits;

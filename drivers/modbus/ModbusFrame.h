@@ -57,9 +57,9 @@ Request writeRegister(uint reg, uint value);
 QList<int> unpackCodes(const QByteArray &block, int count);
 QByteArray packCodes(const QList<int> &codes, QByteArray block);
 
-// Channel bitmaps of 32 or 64 bits. How channel numbers map to bits: the VQ90 way (channel 101 is
-// bit 1, 120 bit 20, every number below 101 bit 0, the reference channel) or from 1 (channel 1 is
-// bit 0). Numbers beyond the bitmap are dropped.
+// Channel bitmaps of any whole number of bytes (32, 64, 80 bits). How channel numbers map to
+// bits: the VQ90 way (channel 101 is bit 1, 120 bit 20, every number below 101 bit 0, the reference
+// channel) or from 1 (channel 1 is bit 0). Numbers beyond the bitmap are dropped.
 enum class Numbering { Vq90, FromOne };
 // Which byte of the bitmap comes first in the register digits.
 enum class ByteOrder { LowFirst, HighFirst };
@@ -95,6 +95,9 @@ struct ReaderRules
     bool refuse81 = false; // a 10-digit "81" reply fails at once, quietly
     bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
     CrcOrder crcOrder = CrcOrder::LowFirst;
+    // A reply at least as long as the request's is taken (some modules answer with more than was
+    // asked); otherwise only one of exactly that length.
+    bool atLeast = false;
 };
 
 enum class Verdict {

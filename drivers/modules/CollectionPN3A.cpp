@@ -48,5 +48,5 @@ bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionPN3A::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpOneMethod(channels, error, false);
+    return setUpChannels(channels, error, {oneFunction(), methodStep()});
 }

@@ -15,8 +15,7 @@ MultiChannelProfile pn3bProfile()
     d = CollectionMultiChannel::familyChoices(4, Vocabulary::Platinum, {Vocabulary::Serial});
     d.functions = QStringList{Cvd};
     d.alwaysEditable = {A, B, C, R0};
-    // Address, baud rate and filter; the module has no network.
-    d.settingMask = QList<bool>{true, true, false, false, false, true};
+    d.settingMask = MultiChannelProfile::serialSettingMask();
     CoefficientLayout cvd;
     cvd.fields = {R0, A, B, C};
     p.coefficients = {cvd};

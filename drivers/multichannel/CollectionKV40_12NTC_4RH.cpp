@@ -38,7 +38,8 @@ MultiChannelProfile kv40_12_4Profile()
     linear.zerosFirst = 2;
     p.coefficients = {polynomial, linear};
     // "Auto" of the humidity channels is written as the last code, as any other text.
-    p.functionCodes = FunctionCodes::thermistor(MultiChannelRegister::Conversion);
+    p.functionBlock = CodeBlock::thermistor(MultiChannelRegister::Conversion, 4);
+    p.switchedChannels = true;
     return p;
 }
 
@@ -52,7 +53,7 @@ CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
 
 bool CollectionKV40_12NTC_4RH::getConversionList(QStringList &functions)
 {
-    if (!getFunctionList(functions))
+    if (!getConversionFunctions(functions))
         return false;
     for (int i = ThermistorChannels; i < functions.size(); ++i)
         functions[i] = Auto;
@@ -68,6 +69,9 @@ bool CollectionKV40_12NTC_4RH::GetChannel(QList<Struct_Channel> &channels)
     // The humidity channels are always measured.
     for (int i = ThermistorChannels; i < Channels; ++i)
         states[i] = true;
-    channels = enabledRecords(channels, states, functions, {});
+    channels = enabledChannels(channels, states, [&functions](int index, Struct_Channel &channel) {
+        channel.Range = functions.at(index);
+        channel.Wire = Auto;
+    });
     return true;
 }

@@ -17,9 +17,9 @@ bool CollectionKV40_NTC_16CH::GetChannel(QList<Struct_Channel> &channels)
     QList<bool> states;
     if (!getConversionMethod(method) || !getChannelState(states))
         return false;
-    QStringList functions;
-    for (int i = 0; i < GetChannelCount(); ++i)
-        functions << method;
-    channels = enabledRecords(channels, states, functions, {});
+    channels = enabledChannels(channels, states, [this, &method](int, Struct_Channel &channel) {
+        channel.Range = method;
+        channel.Wire = GetWireList(channel.Type).value(0);
+    });
     return true;
 }

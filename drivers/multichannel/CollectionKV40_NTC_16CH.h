@@ -13,6 +13,6 @@ public:
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override
     {
-        return setUpOneMethod(channels, error, true);
+        return setUpChannels(channels, error, {oneFunction(), methodStep(), stateStep()});
     }
 };

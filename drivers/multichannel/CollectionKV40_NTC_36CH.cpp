@@ -14,7 +14,7 @@ MultiChannelProfile kvNtc36Profile()
     p.chooseThermistor({rt}, Coefficients);
     // One coding both ways, as the other thermistor loggers have it: "Other" 0, "R(T)" 1 (and
     // every higher code read as "R(T)").
-    p.functionCodes = {MultiChannelRegister::TypeBlock, 8, {Vocabulary::LinearOther, rt}};
+    p.functionBlock.names = QStringList{Vocabulary::LinearOther, rt};
     return p;
 }
 

@@ -11,7 +11,8 @@ MultiChannelProfile CollectionKV40_RTD_16CH::profile(int channels)
     d.otherInterval = {1.0, false};
     d.baudRates = ModbusFrame::baudRates(9);
     p.choosePlatinum(MultiChannelRegister::Coefficients);
-    p.functionCodes = FunctionCodes::platinum(MultiChannelRegister::Conversion);
+    p.functionBlock = CodeBlock::platinum(MultiChannelRegister::Conversion, 4);
+    p.switchedChannels = true;
     p.logRaw = false;
     p.values.bulk = true;
     return p;

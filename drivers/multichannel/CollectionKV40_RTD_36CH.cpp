@@ -29,9 +29,11 @@ MultiChannelProfile CollectionKV40_RTD_36CH::profile()
     p.values.resistances = KvRtd36Register::BlockResistances;
     p.values.bulk = true;
     p.choosePlatinum(KvRtd36Register::Coefficients);
-    p.functionCodes = FunctionCodes::platinum(MultiChannelRegister::TypeBlock, 8);
-    p.wireBlock = true;
-    p.rateRegister = KvRtd36Register::Rate;
+    p.functionBlock = CodeBlock::platinum(MultiChannelRegister::TypeBlock, 8);
+    p.wireBlock = CodeBlock::wiring(MultiChannelRegister::WireBlock, 8);
+    p.switchedChannels = true;
+    p.speedRegister = KvRtd36Register::Rate;
+    p.otherSpeedCode = 1;
     return p;
 }
 

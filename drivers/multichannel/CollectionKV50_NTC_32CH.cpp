@@ -13,7 +13,7 @@ MultiChannelProfile kv50Ntc32Profile()
     // Blocks of 16 registers from where the platinum sister keeps its six doubles, and thermistor
     // codes in its conversion block.
     p.chooseThermistor({Vocabulary::ThermistorRt, Vocabulary::ThermistorTr}, p.coefficients.first().base);
-    p.functionCodes = FunctionCodes::thermistor(p.functionCodes.reg, p.functionCodes.registers);
+    p.functionBlock = CodeBlock::thermistor(p.functionBlock.reg, p.functionBlock.registers);
     return p;
 }
 

@@ -11,27 +11,26 @@
 using ModbusFrame::Request;
 
 namespace {
-const QString Pt = Vocabulary::PlatinumPt;
-const QString Cvd = Vocabulary::PlatinumCvd;
-const QString Its90 = Vocabulary::PlatinumIts90;
-
-constexpr uint CodeBlockRegisters = 8;
-constexpr uint RegistersPerDouble = 4;
-
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(bool logRaw)
+ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
     ModbusFrame::ReaderRules rules;
     rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = logRaw;
+    rules.logRaw = profile.logRaw;
+    rules.upperCase = !profile.link.lowerCase;
+    rules.keepCrc = profile.link.keepCrc;
+    rules.atLeast = profile.link.atLeast;
+    rules.polls = profile.link.replyPolls;
+    rules.intervalMs = profile.link.replyPollMs;
     return rules;
 }
 } // namespace
 
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(RequestForm::ByFraming, linkReader(profile.logRaw), profile.settings)
+    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+                       profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
@@ -67,6 +66,8 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
+        if (Profile.link.rtuOnly)
+            return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
             return failOpen(result, QStringLiteral("Address Error"));
@@ -80,7 +81,9 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 
 bool CollectionMultiChannel::probe()
 {
-    return probeAddress(ModbusFrame::readRegisters(CommonRegister::Address, 1), true);
+    const Request request = ModbusFrame::readRegisters(CommonRegister::Address, 1);
+    // The address is the first byte of the value: a reply of one data byte holds it.
+    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -101,11 +104,13 @@ bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Chan
     ChannelSpan = int(channels.last().Number);
     WantTemp = false;
     WantResistance = false;
+    if (Profile.speedTwice && !setSpeed(rate))
+        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    // The scan members stay set when the rate write fails.
-    return Profile.rateRegister == 0 || setRate(rate);
+    // The scan members stay set when the speed write fails.
+    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::getValues(QList<double> &values)
@@ -115,20 +120,19 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
     values.clear();
     QList<double> temps;
     QList<double> resistances;
-    if (Profile.values.bulk) {
-        if (WantTemp && !getBlock(Profile.values.temperatures, ChannelSpan, temps))
+    const MultiChannelRegisters &blocks = Profile.values;
+    const bool bulkResistances = blocks.bulk && blocks.resistancesInBulk;
+    if (WantTemp) {
+        if (!(blocks.bulk ? getBlock(blocks.temperatures, ChannelSpan, temps)
+                          : getTemp(FirstChannel, ChannelSpan, temps)))
             return false;
-        if (WantResistance && !getBlock(Profile.values.resistances, ChannelSpan, resistances))
-            return false;
-    } else {
-        if (WantTemp) {
-            if (!getTemp(FirstChannel, ChannelSpan, temps))
-                return false;
+        // Only a bulk read of the resistances may follow at once.
+        if (WantResistance && !bulkResistances && blocks.scanGap)
             QThread::msleep(ulong(Pacing::instance().scanGapMs));
-        }
-        if (WantResistance && !getResistance(FirstChannel, ChannelSpan, resistances))
-            return false;
     }
+    if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
+                                            : getResistance(FirstChannel, ChannelSpan, resistances)))
+        return false;
     for (const Struct_Channel &channel : ScanChannels) {
         const int i = int(channel.Number) - 1;
         const QList<double> &block = Profile.temperatureUnits.contains(channel.Unit) ? temps : resistances;
@@ -146,24 +150,29 @@ bool CollectionMultiChannel::hasChannel(quint32 number)
 
 bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     QList<double> values;
+    QString parameter1;
+    QString parameter2;
     if (!layout || !hasChannel(channel.Number) ||
-        !readCoefficientBlock(*layout, int(channel.Number) - 1, values))
+        !readCoefficientBlock(*layout, int(channel.Number) - 1, values) ||
+        !wireParameters(int(channel.Number) - 1, parameter1, parameter2))
         return false;
     const QString zero = QStringLiteral("0");
-    channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
+    if (layout->zeroOthers)
+        channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = zero;
     channel.Offset_M = 1.0f;
     channel.Offset_B = 0.0f;
     for (int k = 0; k < layout->fields.size(); ++k)
         Coefficients::set(channel, layout->fields.at(k), values.at(k));
-    channel.Parameter1 = channel.Parameter2 = QStringLiteral("NULL");
+    channel.Parameter1 = parameter1;
+    channel.Parameter2 = parameter2;
     return true;
 }
 
 bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 {
-    const CoefficientLayout *layout = Profile.layoutOf(channel.Range);
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
     if (!layout || !hasChannel(channel.Number))
         return false;
     QList<double> values;
@@ -175,6 +184,11 @@ bool CollectionMultiChannel::SetCoefficient(Struct_Channel channel)
 bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layout, int index,
                                                   QList<double> &values)
 {
+    // A function the instrument keeps no coefficients for: nothing to read.
+    if (index >= 0 && layout.fields.isEmpty()) {
+        values.clear();
+        return true;
+    }
     QString reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
@@ -194,9 +208,12 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
 {
     if (index < 0 || values.size() != layout.fields.size())
         return false;
+    if (layout.fields.isEmpty())
+        return true; // nothing kept, nothing to write
     QString data;
-    for (int k = 0; k < layout.zerosFirst + values.size(); ++k) {
-        const double value = k < layout.zerosFirst ? 0.0 : values.at(k - layout.zerosFirst);
+    for (int k = 0; k < layout.zerosFirst + values.size() + layout.zerosLast; ++k) {
+        const int field = k - layout.zerosFirst;
+        const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
     QString reply;
@@ -219,12 +236,8 @@ bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels
 bool CollectionMultiChannel::setUpChannels(const QList<Struct_Channel> &channels, QString &error,
                                            const QList<SetupStep> &steps)
 {
-    return checkChannels(channels, error) && runSteps(channels, error, steps);
-}
-
-bool CollectionMultiChannel::runSteps(const QList<Struct_Channel> &channels, QString &error,
-                                      const QList<SetupStep> &steps)
-{
+    if (!checkChannels(channels, error))
+        return false;
     for (const SetupStep &step : steps) {
         if (!step.first(channels)) {
             error = step.second;
@@ -252,7 +265,7 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
         channel.Number = entry.Number;
         channel.Type = type;
         channel.Range = function;
-        channel.Wire = Vocabulary::Auto;
+        channel.Wire = GetWireList(type).value(0);
         channel.Unit = entry.Unit;
         records << channel;
     }
@@ -264,17 +277,19 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     if (Address.isEmpty() || count < 1)
         return false;
     values.clear();
-    const int expectedLength = 8 * count + 5; // address, 03, byte count, the doubles, CRC
-    const QString request = Address + ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)).pdu;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    const ModbusFrame::BlockRecord &record = Profile.values.record;
+    const int expectedLength = record.size * count + 5; // address, 03, byte count, the records, CRC
+    const QString request = Address + ModbusFrame::readRegisters(start, uint(record.size / 2 * count)).pdu;
+    const int tries = Profile.values.blockTries;
+    for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
         if (!LinkState)
             return false;
         QByteArray frame;
         if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values))
+            ModbusFrame::blockValues(frame, count, values, record))
             return true;
-        if (attempt < 2)
+        if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
     return false;
@@ -320,23 +335,28 @@ bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &s
     Tries tries = retried();
     tries.refusedSendLog = sendFailure;
     tries.logOtherLength = true;
+    const bool floats = Profile.values.floats;
+    const int digits = 4 * int(Profile.values.registersPerValue());
     QString reply;
-    if (!exchange(ModbusFrame::readRegisters(start, RegistersPerDouble * uint(count)), reply, tries))
+    if (!exchange(ModbusFrame::readRegisters(start, Profile.values.registersPerValue() * uint(count)), reply,
+                  tries))
         return false;
-    for (int j = 0; j < count; ++j)
-        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+    for (int j = 0; j < count; ++j) {
+        const QString value = reply.mid(6 + digits * j, digits);
+        values << (floats ? double(HexToFloat(value)) : HexToDouble(value));
+    }
     return true;
 }
 
 bool CollectionMultiChannel::getTemp(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.temperatures + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.temperatures + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取温度失败！"), values);
 }
 
 bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &values)
 {
-    return readDoubles(Profile.values.resistances + RegistersPerDouble * uint(start), count,
+    return readDoubles(Profile.values.resistances + Profile.values.registersPerValue() * uint(start), count,
                        QStringLiteral("写入读取阻值失败！"), values);
 }
 
@@ -375,79 +395,14 @@ bool CollectionMultiChannel::setConversion(QString method)
                     reply, Tries::times(3));
 }
 
-bool CollectionMultiChannel::readBlock(uint reg, uint registers, QByteArray &bytes)
-{
-    QString reply;
-    if (!exchange(ModbusFrame::readRegisters(reg, registers), reply, retried()))
-        return false;
-    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(registers)));
-    return true;
-}
-
-bool CollectionMultiChannel::getConversion(QByteArray &bytes)
-{
-    return readBlock(MultiChannelRegister::Conversion, ConversionRegisters, bytes);
-}
-
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 {
-    return readBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, bytes);
-}
-
-bool CollectionMultiChannel::getTypeBlock(QByteArray &bytes)
-{
-    return readBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, bytes);
-}
-
-bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
-                                            const std::function<int(const Struct_Channel &)> &code)
-{
-    if (Address.isEmpty())
-        return false;
-    QByteArray block;
-    if (!readBlock(reg, registers, block))
-        return false;
-    QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
-    for (const Struct_Channel &channel : channels) {
-        // A channel beyond the block has no bits in it: nothing of another channel's is touched.
-        if (channel.Number < 1 || int(channel.Number) > codes.size())
-            return false;
-        codes[int(channel.Number) - 1] = code(channel);
-    }
-    QString reply;
-    return exchange(ModbusFrame::writeRegisters(
-                        reg, QString::fromLatin1(ModbusFrame::packCodes(codes, block).toHex()).toUpper()),
-                    reply, Tries::times(3));
+    return readCodes(Profile.wireBlock, bytes);
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
-    return writeCodeBlock(MultiChannelRegister::WireBlock, CodeBlockRegisters, channels,
-                          [](const Struct_Channel &channel) { return wireCode(channel.Wire); });
-}
-
-bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)
-{
-    return writeCodeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, channels,
-                          [](const Struct_Channel &channel) { return platinumCode(channel.Range); });
-}
-
-int CollectionMultiChannel::wireCode(const QString &wire)
-{
-    return wire == Vocabulary::TwoWire ? 0 : wire == Vocabulary::ThreeWire ? 1 : 2;
-}
-
-QString CollectionMultiChannel::wireName(int code)
-{
-    return code == 0 ? Vocabulary::TwoWire : code == 1 ? Vocabulary::ThreeWire : Vocabulary::FourWire;
-}
-
-int CollectionMultiChannel::platinumCode(const QString &function)
-{
-    return function == Pt ? 0 : function == Cvd ? 1 : 2;
-}
-
-QString CollectionMultiChannel::platinumName(int code)
-{
-    return code == 0 ? Pt : code == 1 ? Cvd : Its90;
+    const CodeBlock &block = Profile.wireBlock;
+    return writeCodes(block, channels,
+                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
 }

@@ -14,8 +14,9 @@ class CollectionMultiChannel : public CollectionModbus
 {
     Q_OBJECT
 public:
-    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then in
-    // Modbus TCP framing; the model text must then pass `checkModel`. "Open Error", "Address
+    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then,
+    // unless the model speaks RTU only, in Modbus TCP framing; the model text must then pass
+    // `checkModel`. "Open Error", "Address
     // Error" or "ID Error" in result on failure.
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
@@ -23,8 +24,8 @@ public:
     // takes it (the loggers: it begins "DAQ").
     bool checkModel(QString &model);
 
-    // Doubles of `count` channels from channel index `start` of the value blocks; three tries with
-    // the retry pause, the list empty after a failure.
+    // Values of `count` channels from channel index `start` of the value blocks (doubles, or floats
+    // where the profile says); three tries with the retry pause, the list empty after a failure.
     bool getTemp(int start, int count, QList<double> &values);
     bool getResistance(int start, int count, QList<double> &values);
     // The four doubles of a channel's block at 0x0099, 16 registers apart (index = channel number − 1).
@@ -32,48 +33,53 @@ public:
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
     // The coefficients of the channel's function by the profile's layout for it. Reading sets every
     // other coefficient text to "0", Offset_M to 1 and Offset_B to 0 unless the layout holds them,
-    // the parameters to "NULL"; a channel the model does not have gives false with nothing sent.
+    // the parameters to "NULL" (a layout without fields: only the offsets and parameters, nothing
+    // sent); a channel the model does not have gives false with nothing sent.
     bool GetCoefficient(Struct_Channel &channel) override;
     bool SetCoefficient(Struct_Channel channel) override;
     // The one conversion method of a module, its code in the high byte of register 0x000B:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes), wiring and platinum function (16 bytes each).
+    // The profile's code blocks of the channel set-up, each read as its bytes and written
+    // read-modify-write from the listed channels' Range (function block) or Wire (wiring block).
     bool getConversion(QByteArray &bytes);
+    bool setConversion(QList<Struct_Channel> channels);
     bool getWireBlock(QByteArray &bytes);
-    bool getTypeBlock(QByteArray &bytes);
-    // Read, set the listed channels' codes from their Wire / Range, write back.
     bool setWireBlock(QList<Struct_Channel> channels);
-    bool setTypeBlock(QList<Struct_Channel> channels);
+    // The function of each channel of the model, in channel order, by its code and type.
+    bool getConversionFunctions(QStringList &functions);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
-    // (see the constructor), the resistance block for any other unit, 30 ms apart.
+    // (see the constructor), the resistance block for any other unit, 30 ms apart unless both
+    // come in bulk reads. Where the profile has a speed register, the rate is written there and
+    // its confirmation is the result.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool ReadValues(QList<double> &values) override { return getValues(values); }
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
     bool getValues(QList<double> &values);
 
-    // The channel set-up of a logger that keeps it in code blocks, as its profile describes them:
-    // read back as the channels switched on with their functions (and wirings); written after the
-    // checks as the wiring block (where it has one), the function codes and the channel bitmap,
-    // each failure with its text. Models that keep it otherwise override these.
+    // The channel set-up as the profile's code blocks describe it. GetChannel reads the wiring
+    // block (where the model has one), the function block and, on a model that switches its
+    // channels, the channel bitmap: a record for each channel that is on, else for each channel
+    // asked for that the model has (every channel in "℃" when none is), with its number's type,
+    // its function, its wiring (the type's first where the model keeps none) and the caller's unit.
+    // SetChannel checks the records against the choices, then writes the function block ("Set
+    // Range Error！"), the wiring block ("Set Wire Error！") and the bitmap ("Set State Error！"),
+    // each where the model has it. Models set up otherwise override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    // The same loggers:
-    // the scan rate code (3 fast, 2 medium, 1 any other) in the rate register, the function of each
-    // channel read from and written into the function code block.
-    bool setRate(const QString &rate);
-    bool getFunctionList(QStringList &functions);
-    bool setFunctionCodes(QList<Struct_Channel> channels);
+    // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
+    bool setSpeed(QString rate);
 
     // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
     // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
     // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
     static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
 
-    // The bulk read: the doubles of channels 1 to `count` from the block at `start` in one
-    // request, up to three tries 100 ms apart while the link is up.
+    // The bulk read: the values of channels 1 to `count` from the block at `start` in one request,
+    // each from its record as the profile describes it; up to the profile's tries (three by
+    // default) 100 ms apart while the link is up.
     bool getBlock(uint start, int count, QList<double> &values);
     // One bulk reply of `expectedLength` bytes (RTU, CRC included) by the framing: frame = the
     // reply without CRC or Modbus TCP header.
@@ -85,12 +91,6 @@ public:
     {
         return readChannel(false, expectedLength, frame);
     }
-
-    // Code texts of the wiring and platinum function blocks, both ways.
-    static int wireCode(const QString &wire);
-    static QString wireName(int code);
-    static int platinumCode(const QString &function);
-    static QString platinumName(int code);
 
 protected:
     // `profile` outlives the driver (each class keeps its own as a constant).
@@ -114,29 +114,35 @@ protected:
     // turn; the first that fails ends with its error text, the steps before it stay written.
     using SetupStep = std::pair<std::function<bool(const QList<Struct_Channel> &)>, QString>;
     bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
-    // The records of a module whose channels all take `type` and `function`: one for each asked
-    // channel with its number and unit, or one for each channel in "℃" when none is asked.
+    // The records of a module whose channels all take `type` and `function` and the first wiring
+    // of the type: one for each asked channel with its number and unit, or one for each channel
+    // in "℃" when none is asked.
     QList<Struct_Channel> moduleChannels(const QList<Struct_Channel> &asked, const QString &type,
                                          const QString &function);
 
-    // SetChannel of an instrument with one conversion method for all its channels: the checks, one
-    // method in the whole list (else "通道功能不许超过1个！"), the method written, then the channel
-    // bitmap where `switchChannels`.
-    bool setUpOneMethod(const QList<Struct_Channel> &channels, QString &error, bool switchChannels);
-    // The records a GetChannel hands back: one for each channel whose state is on, in ascending
-    // order, with its function and wiring (the type's first wiring where `wires` has none, as on
-    // the loggers that keep none per channel), the caller's unit where `asked` names the channel
-    // and the type's first unit elsewhere (the loggers keep no units).
-    QList<Struct_Channel> enabledRecords(const QList<Struct_Channel> &asked, const QList<bool> &states,
-                                         const QStringList &functions, const QStringList &wires);
+    // The set-up step of an instrument whose function holds for all its channels: a list naming
+    // more than one fails with "通道功能不许超过1个！" (translated).
+    static SetupStep oneFunction();
+    // The set-up steps writing the first record's function as the one conversion method ("Set
+    // Range Error！"), and the channel bitmap ("Set State Error！").
+    SetupStep methodStep();
+    SetupStep stateStep();
+    // The records of the channels whose flag is set (flag i: channel i + 1, up to the channel
+    // count), in ascending order: the model's type, the unit the caller gave the channel in `asked`
+    // (else the first unit of its type), Range and Wire from `describe` (given the flag's index).
+    QList<Struct_Channel> enabledChannels(const QList<Struct_Channel> &asked, const QList<bool> &states,
+                                          const std::function<void(int, Struct_Channel &)> &describe);
 
-    // Registers of the conversion block.
-    static constexpr uint ConversionRegisters = 4;
-
-    // Read-modify-write of a two-bit code block: each listed channel's bit pair set to `code` of
-    // it, the others' as read; false, nothing written, for a channel beyond the block.
-    bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
-                        const std::function<int(const Struct_Channel &)> &code);
+    // A code block read (its bytes) and written read-modify-write: `code` of each listed channel,
+    // -1 keeping the channel's code as read. A channel the model does not have is refused before
+    // anything is sent, and no code is written past the block.
+    bool readCodes(const CodeBlock &block, QByteArray &bytes);
+    bool writeCodes(const CodeBlock &block, const QList<Struct_Channel> &channels,
+                    const std::function<int(const Struct_Channel &)> &code);
+    // One code a channel of the block, from its bytes.
+    static QList<int> codesOf(const CodeBlock &block, const QByteArray &bytes);
+    // Parameter1 and Parameter2 of a channel by the profile's tables on its wiring code.
+    bool wireParameters(int index, QString &parameter1, QString &parameter2);
 
     bool WantTemp = false;
     bool WantResistance = false;
@@ -145,10 +151,8 @@ protected:
     QList<Struct_Channel> ScanChannels;
 
 private:
-    bool runSteps(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
     bool readChannel(bool rtu, int expectedLength, QByteArray &frame);
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
-    bool readBlock(uint reg, uint registers, QByteArray &bytes);
 
     int LinkBaud = 0; // the serial link's baud rate; 0 on a network link
     const MultiChannelProfile &Profile;

@@ -7,8 +7,12 @@
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
+#include "ModbusBlockFrame.h"
 #include "ModelDescription.h"
 #include "Vocabulary.h"
+
+#include <QMap>
+#include <limits>
 
 // Registers of the family beyond the common settings block.
 namespace MultiChannelRegister {
@@ -29,11 +33,23 @@ struct MultiChannelRegisters
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
+
+    // The value dialects (defaults: a double a channel; with `bulk`, both blocks in bulk reads
+    // of three tries).
+    bool floats = false;             // register reads of values give IEEE singles, two registers each
+    ModbusFrame::BlockRecord record; // a channel's record in a bulk reply
+    int blockTries = 3;              // tries of one bulk read
+    bool resistancesInBulk = true;   // with `bulk`: else by a register read, after the scan gap
+
+    uint registersPerValue() const { return floats ? 2 : 4; }
+    // The scan pause between the temperature and the resistance request.
+    bool scanGap = true;
 };
 
 // How the coefficients of the functions it names sit in a channel's block (index = channel number
-// − 1): `fields` in register order as doubles or floats, after `zerosFirst` values the drivers
-// write as 0 and do not read.
+// − 1): `fields` in register order as doubles or floats, after `zerosFirst` and before `zerosLast`
+// values the drivers write as 0 and do not read. A layout without fields is a function the
+// instrument keeps no coefficients for: nothing is read or written.
 struct CoefficientLayout
 {
     QStringList functions; // empty: every function no other layout names
@@ -42,54 +58,104 @@ struct CoefficientLayout
     uint stride = 16;
     bool floats = false;
     int zerosFirst = 0;
+    int zerosLast = 0;      // values after `fields` the drivers write as 0 and do not read
+    bool zeroOthers = true; // reading sets the coefficient texts the layout does not hold to "0"
+    // The channel numbers the layout serves, for a model whose channels differ by number.
+    int firstChannel = 1;
+    int lastChannel = std::numeric_limits<int>::max();
 
     uint registersPerValue() const { return floats ? 2 : 4; }
-    uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size()); }
+    uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size() + zerosLast); }
+    bool serves(quint32 number) const { return int(number) >= firstChannel && int(number) <= lastChannel; }
 };
 
-// The two-bit function codes a logger keeps for its channels: where the block sits and the
-// function each code stands for. The last name also stands
-// for every higher code, and a function the list does not name is written as the last code.
-struct FunctionCodes
+// A block of per-channel codes and the texts they stand for: two bits a channel (four channels a
+// byte, the first in the lowest bits) or a whole byte a channel.
+struct CodeBlock
 {
-    uint reg = 0; // 0: the model keeps no per-channel functions
-    uint registers = 4;
-    QStringList names;
+    uint reg = 0;
+    uint registers = 0; // 0: the model has no such block
+    QStringList names;  // code i reads names[i], a larger code the last name
+    bool byteCodes = false;
+    bool unknownKept = false;   // a text not in `names` keeps the code as read, else writes the last code
+    bool longerReplies = false; // a reply longer than the block's is taken too, its first bytes the block
 
-    int codeOf(const QString &function) const
+    // The names of the channels of a type that has its own (a module mixing sensors).
+    QMap<QString, QStringList> namesByType;
+
+    QString nameOf(int code, const QString &type = QString()) const
     {
-        const int code = names.indexOf(function);
-        return code < 0 ? int(names.size()) - 1 : code;
+        const QStringList &list = namesOf(type);
+        return list.isEmpty() ? QString() : list.value(code, list.last());
     }
-    QString nameOf(int code) const { return names.value(qMin(code, int(names.size()) - 1)); }
+    // The code a text writes; -1 where the channel's code stays as read.
+    int codeOf(const QString &text, const QString &type = QString()) const
+    {
+        const QStringList &list = namesOf(type);
+        const int code = list.indexOf(text);
+        return code >= 0 ? code : unknownKept ? -1 : int(list.size()) - 1;
+    }
+    const QStringList &namesOf(const QString &type) const
+    {
+        const auto own = namesByType.constFind(type);
+        return own == namesByType.constEnd() ? names : *own;
+    }
 
-    // 0 "PT", 1 "CVD", 2 "ITS90".
-    static FunctionCodes platinum(uint reg, uint registers = 4)
+    // Two-bit codes of `registers` registers at `reg`: 0 "PT", 1 "CVD", 2 "ITS90".
+    static CodeBlock platinum(uint reg, uint registers)
     {
         return {reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90}};
     }
     // 0 "Other", 1 "T(R)", 2 "R(T)".
-    static FunctionCodes thermistor(uint reg, uint registers = 4)
+    static CodeBlock thermistor(uint reg, uint registers)
     {
-        const QStringList names{Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt};
-        return {reg, registers, names};
+        return {reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt}};
     }
+    // 0 "二线制", 1 "三线制", 2 "四线制".
+    static CodeBlock wiring(uint reg, uint registers)
+    {
+        return {reg, registers, {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}};
+    }
+};
+
+// How a model's link works where it differs from the family's.
+struct MultiChannelLink
+{
+    bool rtuOnly = false;   // RTU framing on every link: no Modbus TCP probe or request form
+    bool lowerCase = false; // replies handed back as lower-case hex
+    bool keepCrc = false;   // ... with their CRC kept
+    bool atLeast = false;   // a reply taken when at least as long as asked for (the probe's from one value byte)
+    int replyPolls = 300;   // a reply is looked for this many times, this many ms apart
+    int replyPollMs = 10;
 };
 
 struct MultiChannelProfile
 {
     ModelDescription choices;
+    MultiChannelLink link;
     ModbusSettingsRegisters settings = settings32();
     bool logRaw = true;                                      // a failed read logs raw bytes, else hex digits
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
 
-    // The channel set-up the logger keeps: function codes, wiring codes in the wiring block where
-    // `wireBlock`, and the scan rate written with each scan set-up where `rateRegister` is not 0.
-    FunctionCodes functionCodes;
-    bool wireBlock = false;
-    uint rateRegister = 0;
+    // The measuring speed register (0: none), written with each scan set-up: 3 "快速", 2 "中速",
+    // 1 "慢速", `otherSpeedCode` any other rate; `speedTwice`: once before the scan is kept and
+    // once after.
+    uint speedRegister = 0;
+    bool speedTwice = false;
+    uint otherSpeedCode = 3;
+    // The channel set-up as code blocks: the wiring and the function of each channel (none where
+    // a block has no registers; the function's names by the channel's type where they differ).
+    // With `switchedChannels` the channels are switched on and off in the settings block's
+    // bitmap: GetChannel reports the ones on and SetChannel writes the bitmap after the blocks.
+    CodeBlock wireBlock;
+    CodeBlock functionBlock;
+    bool switchedChannels = false;
+    // Texts GetCoefficient reports in Parameter1 and Parameter2 by the channel's wiring code, each
+    // read from the wiring block; empty: "NULL".
+    QStringList wireParameter1;
+    QStringList wireParameter2;
 
     // The model text the opening accepts: it begins with `modelPrefix` and, where `markIndex` is
     // not negative, holds `mark` at that index.
@@ -101,10 +167,12 @@ struct MultiChannelProfile
     {
         return model.startsWith(modelPrefix) && (markIndex < 0 || model.mid(markIndex, mark.size()) == mark);
     }
-    const CoefficientLayout *layoutOf(const QString &function) const
+    const CoefficientLayout *layoutOf(const QString &function, quint32 number) const
     {
         const CoefficientLayout *other = nullptr;
         for (const CoefficientLayout &layout : coefficients) {
+            if (!layout.serves(number))
+                continue;
             if (layout.functions.contains(function))
                 return &layout;
             if (layout.functions.isEmpty() && !other)
@@ -112,6 +180,9 @@ struct MultiChannelProfile
         }
         return other;
     }
+
+    // The settings of a model without a network: address, baud rate and filter.
+    static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
 
     // Platinum channels: functions "ITS90", "PT", "CVD", their editable columns, and six doubles
     // R0, A, B, C, A4, B4 in blocks of 24 registers from `coefficientBase`.

@@ -3,7 +3,6 @@
 // a description table (identification code, channel count and layout, choice lists), and each
 // model class only picks its row.
 
-#include "LoggerRecordFile.h"
 #include "ScpiCommands.h"
 #include "Vocabulary.h"
 

@@ -84,7 +84,7 @@ QString onBoard(quint32 number)
 RecordFileForm boardForm()
 {
     RecordFileForm form;
-    form.BoardColumns = true;
+    form.ChannelNames = RecordFileForm::Names::Boards;
     return form;
 }
 
@@ -555,7 +555,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
 bool CollectionVQ40_L::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
     QList<Struct_Channel> read;
-    if (!ScpiCollection::OpenCSV(path, read))
+    if (!Collection::OpenCSV(path, read))
         return false;
     channels = read;
     return true;

@@ -416,7 +416,7 @@ bool CollectionVQ80::SetCoefficient(Struct_Channel channel)
 bool CollectionVQ80::OpenCSV(QString path, QList<Struct_Channel> &channels)
 {
     channels.clear();
-    return ScpiCollection::OpenCSV(path, channels);
+    return Collection::OpenCSV(path, channels);
 }
 
 // Communication settings.

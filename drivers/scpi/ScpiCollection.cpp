@@ -34,10 +34,10 @@ QString oneChannel(unsigned channel)
 
 } // namespace
 
-ScpiCollection::ScpiCollection(int replyPolls, RecordFileForm recordForm)
-    : RecordReader(std::move(recordForm))
-    , ReplyPolls(replyPolls)
+ScpiCollection::ScpiCollection(int replyPolls, const RecordFileForm &recordForm)
+    : ReplyPolls(replyPolls)
 {
+    readRecordFiles(recordForm);
     static const ModelDescription common = commonChoices();
     describeModel(common);
 }
@@ -245,7 +245,7 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
 
 QList<double> ScpiCollection::ScanValues(const QStringList &fields)
 {
-    const double placeholder = LoggerRecordFile::placeholder().toDouble();
+    const double placeholder = RecordFile::placeholder().toDouble();
     QList<double> values;
     QStringList garbled;
     for (const QString &field : fields) {
@@ -536,36 +536,6 @@ bool ScpiCollection::WriteSystemInfo(const QString &baudRate, const QString &ip,
     const bool ok = (!filtering || setFiltering(*filtering)) && setLinkSettings(baudRate, ip, mask, port);
     message = ok ? tr("设置成功,请断开连接重连。") : tr("设置失败。");
     return ok;
-}
-
-bool ScpiCollection::OpenCSV(QString path, QList<Struct_Channel> &channels)
-{
-    QList<Struct_Channel> read;
-    bool opened = RecordReader.Open(CSVFile, path, read);
-    CSVChannelCount = RecordReader.ChannelCount(); // this file's columns, whatever the list held
-    // A column of a channel this logger cannot have ("Ch0", a board number out of range) means a
-    // damaged header or another logger's file: its values must not land on a real channel.
-    const QString unknown = CheckNumbers(read);
-    if (opened && !unknown.isEmpty()) {
-        qDebug() << "record file names a channel the logger does not have:" << unknown;
-        CSVFile.close();
-        CSVChannelCount = 0;
-        return false;
-    }
-    if (opened)
-        channels << read;
-    return opened;
-}
-
-bool ScpiCollection::GetCSVData(QDateTime &time, QStringList &values)
-{
-    return RecordReader.Next(CSVFile, time, values);
-}
-
-bool ScpiCollection::CloseCSV()
-{
-    CSVFile.close();
-    return true;
 }
 
 bool ScpiCollection::GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate,

@@ -6,7 +6,6 @@
 // a reader of its own (longer polls, buffer emptied per line) keeps all of these commands.
 
 #include "Collection.h"
-#include "LoggerRecordFile.h"
 #include "Vocabulary.h"
 
 #include <functional>
@@ -26,11 +25,6 @@ public:
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
     bool ReadValues(QList<double> &values) override;
-    // Record files of the common form (the reader's form is given at construction): the bodies of
-    // the later loggers; a family that differs overrides them.
-    bool OpenCSV(QString path, QList<Struct_Channel> &channels) override;
-    bool GetCSVData(QDateTime &time, QStringList &values) override;
-    bool CloseCSV() override;
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
                        QString &mask, QString &port, QString &filtering) override;
     bool SetSystemInfo(QString address, QString baudRate, QString ip, QString mask, QString port,
@@ -70,7 +64,9 @@ public:
     static ModelDescription commonChoices();
 
 protected:
-    explicit ScpiCollection(int replyPolls = 300, RecordFileForm recordForm = RecordFileForm());
+    // Every one of these loggers stores record files, of the common form unless the family gives
+    // its own.
+    explicit ScpiCollection(int replyPolls = 300, const RecordFileForm &recordForm = RecordFileForm());
 
     // Link, front-panel lock and identification; the reply must begin with `code`.
     bool OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,
@@ -139,7 +135,6 @@ protected:
     static void gainPause();
 
     QList<Struct_Channel> ScanChannels;
-    LoggerRecordFile RecordReader;
 
     // "HEAD v1,v2,(@n1,n2)" with one value per channel of the list; an empty list fails.
     using Encode = std::function<QString(const Struct_Channel &)>;

@@ -20,7 +20,8 @@ using Rig = DevicePageRig<AcquisitionSet>;
 struct Page
 {
     std::unique_ptr<SimEndpoint> endpoint;
-    Vq30Sim *sim = nullptr;
+    Vq30Sim *sim = nullptr;              // the VQ30 served, if it is one
+    ModbusSimProtocol *logger = nullptr; // the logger served
     Rig rig;
 
     explicit Page(SimEndpoint::Link link = SimEndpoint::Link::Tcp, const QStringList &models = {"VQ30"},
@@ -31,14 +32,13 @@ struct Page
         if (prepare)
             prepare(*made);
         sim = made.get();
-        endpoint = std::make_unique<SimEndpoint>(std::move(made), link);
-        rig.build();
-        if (link == SimEndpoint::Link::Tcp) {
-            rig.widget<QLineEdit>("lineEdit_IP")->setText(endpoint->address());
-            rig.widget<QLineEdit>("lineEdit_Port")->setText(QString::number(endpoint->port()));
-        } else {
-            rig.widget<QComboBox>("comboBox_Com")->setCurrentText(endpoint->address());
-        }
+        serve(std::move(made), link);
+    }
+    // Another simulated logger of the model, on TCP.
+    Page(std::unique_ptr<ModbusSimProtocol> made, const QString &model)
+        : rig(QStringList{model})
+    {
+        serve(std::move(made), SimEndpoint::Link::Tcp);
     }
     template<class W>
     W *widget(const char *name) const
@@ -55,6 +55,20 @@ struct Page
         QTRY_VERIFY_WITH_TIMEOUT(pressed->isEnabled(), timeoutMs);
     }
     QString lastShown() const { return rig.prompt.shown.isEmpty() ? QString() : rig.prompt.shown.last().text; }
+
+private:
+    void serve(std::unique_ptr<ModbusSimProtocol> made, SimEndpoint::Link link)
+    {
+        logger = made.get();
+        endpoint = std::make_unique<SimEndpoint>(std::move(made), link);
+        rig.build();
+        if (link == SimEndpoint::Link::Tcp) {
+            rig.widget<QLineEdit>("lineEdit_IP")->setText(endpoint->address());
+            rig.widget<QLineEdit>("lineEdit_Port")->setText(QString::number(endpoint->port()));
+        } else {
+            rig.widget<QComboBox>("comboBox_Com")->setCurrentText(endpoint->address());
+        }
+    }
 };
 
 } // namespace tovrel::test

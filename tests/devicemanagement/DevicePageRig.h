@@ -3,6 +3,7 @@
 // "DAQ.db3" and "config.ini" (the enabled models given), a scripted prompt, a settings record,
 // and the page itself, built and handed the record as the main window does.
 
+#include "CollectionRegistry.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
@@ -41,6 +42,24 @@ inline Tool::Struct_Collection device(const QString &model, const QString &seria
     record.Interval = interval;
     return record;
 }
+
+// While it lives, the pages get what `maker` makes for the model instead of the factory's driver
+// (null: no driver at all).
+class ReplacedDriver
+{
+public:
+    ReplacedDriver(const QString &model, const std::function<Collection *()> &maker)
+        : m_model(model)
+    {
+        ReplaceCollectionMaker(model, maker);
+    }
+    ~ReplacedDriver() { ReplaceCollectionMaker(m_model, {}); }
+    ReplacedDriver(const ReplacedDriver &) = delete;
+    ReplacedDriver &operator=(const ReplacedDriver &) = delete;
+
+private:
+    QString m_model;
+};
 
 template<class Page>
 class DevicePageRig

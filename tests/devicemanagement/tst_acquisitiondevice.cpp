@@ -462,10 +462,10 @@ private slots:
     void modelWithoutDriver()
     {
         Rig rig({"VQ30", "KV40"});
+        const ReplacedDriver none(QStringLiteral("KV40"), [] { return nullptr; });
         rig.build();
         chooseModel(rig, QStringLiteral("KV40"));
-        if (rig.prompt.shown.isEmpty())
-            QSKIP("the KV40 driver has landed: nothing to refuse");
+        QCOMPARE(rig.prompt.shown.size(), 1);
         QCOMPARE(rig.prompt.shown.last().text, Unsupported);
         setSerial(rig, QStringLiteral("SN-1"));
         click(rig, "pushButton_Save");

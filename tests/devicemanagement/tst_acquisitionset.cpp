@@ -1,13 +1,13 @@
-// The logger settings page against a simulated VQ30: connecting over TCP, the baud-rate test over
-// a pty, writing settings and reconnecting after the restart, the address list, the settings mask,
-// and the guards: no driver, not connected, closing while connected, Escape, and destruction with
-// the link open.
+// The logger settings page against a simulated VQ30 and KV40-12-4: connecting over TCP, the
+// baud-rate test over a pty, writing settings and reconnecting after the restart, the address list,
+// an address outside it, the settings mask, and the guards: no driver, not connected, closing
+// while connected, Escape, and destruction with the link open.
 #include "AcquisitionSet.h"
-#include "CollectionRegistry.h"
-#include "CollectionVQ30.h"
-#include "ToolComm.h"
 #include "AcquisitionSetRig.h"
+#include "CollectionVQ30.h"
+#include "KvRig.h"
 #include "TestMain.h"
+#include "ToolComm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -112,9 +112,9 @@ private slots:
 
     void noDriverStartsNothing()
     {
+        const ReplacedDriver none(QStringLiteral("KV40"), [] { return nullptr; });
         Page page(SimEndpoint::Link::Tcp, {"KV40"});
-        if (page.widget<QComboBox>("comboBox_Mode")->count() == 0 || CreateCollection(QStringLiteral("KV40")))
-            QSKIP("the KV40 driver has landed: every enabled model has a driver");
+        QCOMPARE(page.widget<QComboBox>("comboBox_Mode")->currentText(), QStringLiteral("KV40"));
         for (const char *button : {"pushButton_TCP", "pushButton_Com", "pushButton_Test", "pushButton_Set"}) {
             page.rig.prompt.shown.clear();
             page.widget<QPushButton>(button)->click();
@@ -146,17 +146,65 @@ private slots:
         other.Close();
     }
 
-    void kvRows_data()
+    // A new address written, the logger restarted, and the same dialog connects again: the link
+    // finds the logger at its new address.
+    void reconnectAfterANewAddress_data()
     {
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("KV70 mask") << "the KV70 mask (T,T,F,F,F,T)";
-        QTest::newRow("reconnect after a new address, KV and VQ30") << "the re-probe of the KV link after a restart";
-        QTest::newRow("a device reporting fe") << "a logger answering at address fe through the re-probe";
+        QTest::addColumn<QString>("model");
+        QTest::newRow("KV40-12-4") << "KV40-12-4";
+        QTest::newRow("VQ30") << "VQ30";
     }
-    void kvRows()
+    void reconnectAfterANewAddress()
     {
-        QFETCH(QString, reason);
-        QSKIP(qPrintable(QStringLiteral("the KV drivers and their simulator maps have not landed yet: ") + reason));
+        QFETCH(QString, model);
+        const ScopedPacing pacing(withoutLoggerPauses);
+        Page page(model == QLatin1String("VQ30") ? ModbusSim::vq30() : ModbusSim::createMultiChannel(model),
+                  model);
+        page.press("pushButton_TCP");
+        QCOMPARE(page.choice("comboBox_Address"), QStringLiteral("01"));
+        page.widget<QComboBox>("comboBox_Address")->setCurrentText(QStringLiteral("05"));
+        page.press("pushButton_Set");
+        QCOMPARE(page.lastShown(), QStringLiteral("设置成功，重启后生效。"));
+        page.logger->restart();
+        QCOMPARE(int(page.logger->dialect().address), 5);
+
+        page.press("pushButton_TCP");
+        QCOMPARE(page.widget<QPushButton>("pushButton_TCP")->text(), QStringLiteral("连接"));
+        page.widget<QComboBox>("comboBox_Address")->setCurrentText(QStringLiteral("00"));
+        page.press("pushButton_TCP");
+        QCOMPARE(page.widget<QPushButton>("pushButton_TCP")->text(), QStringLiteral("断开"));
+        QCOMPARE(page.choice("comboBox_Address"), QStringLiteral("05"));
+        page.press("pushButton_TCP");
+    }
+
+    // fe is no address the list offers: the choice stays as it was.
+    void deviceReportingFeLeavesTheChoice()
+    {
+        const ScopedPacing pacing(withoutLoggerPauses);
+        std::unique_ptr<ModbusSimProtocol> made = ModbusSim::createMultiChannel(QStringLiteral("KV40-12-4"));
+        ModbusSimDialect dialect = made->dialect();
+        dialect.address = 0xfe;
+        made->setDialect(dialect);
+        made->setRegisters(0x0001, {quint16(0xfe00)});
+        Page page(std::move(made), QStringLiteral("KV40-12-4"));
+        page.widget<QComboBox>("comboBox_Address")->setCurrentText(QStringLiteral("07"));
+        page.press("pushButton_TCP");
+        QCOMPARE(page.widget<QPushButton>("pushButton_TCP")->text(), QStringLiteral("断开"));
+        QVERIFY(page.text("lineEdit_Serial").startsWith(QStringLiteral("DAQ")));
+        QCOMPARE(page.choice("comboBox_Address"), QStringLiteral("07"));
+        page.press("pushButton_TCP");
+    }
+
+    // A logger without a network: only the address, the baud rate and the filter can be set.
+    void kv70Mask()
+    {
+        Page page(ModbusSim::createMultiChannel(QStringLiteral("KV70-NTC")), QStringLiteral("KV70-NTC"));
+        QCOMPARE(page.widget<QComboBox>("comboBox_Mode")->currentText(), QStringLiteral("KV70-NTC"));
+        const QList<bool> mask{true, true, false, false, false, true};
+        const char *editors[] = {"comboBox_Address", "comboBox_SetBaudRate", "lineEdit_SetIP",
+                                 "lineEdit_SetMask", "lineEdit_SetPort",     "comboBox_Filtering"};
+        for (int i = 0; i < 6; ++i)
+            QVERIFY2(page.widget<QWidget>(editors[i])->isEnabled() == mask.at(i), editors[i]);
     }
 };
 

@@ -1,11 +1,13 @@
 // The channel set-up dialog with a VQ30 driver against the simulated VQ30 over TCP: the channel
 // count, renumbering and type cascades, the checks before a send, the send itself, the comparison
 // with the logger before Next and 参数设置, the batch cascade, the feature switches and the stored
-// sets written from 参数记录.
+// sets written from 参数记录; the humidity rows of a KV40-12-4.
 #include "ChannelConfigAdd.h"
 #include "ChannelConfigBatch.h"
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
+#include "CollectionKV40_12NTC_4RH.h"
+#include "KvRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
 #include "TestMain.h"
@@ -21,6 +23,7 @@ using namespace tovrel::test;
 namespace {
 const QString Thermistor = QStringLiteral("热敏电阻");
 const QString Current = QStringLiteral("直流电流");
+const QString Humidity = QStringLiteral("湿度");
 const QString SetDone = QStringLiteral("参数设置成功！");
 
 // A VQ30 whose number list names fewer channels than its count.
@@ -344,9 +347,62 @@ private slots:
         QVERIFY(!setUp.dialog->isVisible());
     }
 
-    void kvMainRoad()
+    // The KV40-12-4: sixteen channels, the last four humidity only, sent to the simulated logger.
+    void kvSetUp()
     {
-        QSKIP("the KV40-12-4 driver has not landed yet: its 16 channels and humidity rows in the set-up");
+        KvRig<CollectionKV40_12NTC_4RH> rig(QStringLiteral("KV40-12-4"));
+        Struct_System system;
+        system.Switch_ChannelTypeSet = system.Switch_ChannelParameterSet = system.Switch_ChannelConfig = true;
+        ChannelConfigAdd dialog;
+        dialog.SetDevice(&system, &rig.driver, rig.device(), {});
+        auto *count = dialog.findChild<QComboBox *>(QStringLiteral("comboBox_Number"));
+        auto *table = dialog.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        QCOMPARE(count->count(), 17);
+        count->setCurrentText(QStringLiteral("16"));
+        emit count->activated(QStringLiteral("16"));
+        QCOMPARE(table->rowCount(), 16);
+        for (int row = 0; row < 16; ++row) {
+            const bool humidity = row >= 12;
+            QCOMPARE(table->item(row, 2)->text(), QString::number(row + 1));
+            QCOMPARE(table->item(row, 3)->text(), humidity ? Humidity : Thermistor);
+            QCOMPARE(table->item(row, 4)->text(), humidity ? QStringLiteral("Auto") : QStringLiteral("R(T)"));
+            QCOMPARE(table->item(row, 5)->text(), QStringLiteral("Auto"));
+            QCOMPARE(table->item(row, 6)->text(), humidity ? QStringLiteral("%RH") : QStringLiteral("℃"));
+        }
+
+        // Rows renumbered into the humidity channels take the humidity lists.
+        count->setCurrentText(QStringLiteral("3"));
+        emit count->activated(QStringLiteral("3"));
+        emit table->cellClicked(0, 2);
+        QComboBox *editor = table->findChildren<QComboBox *>().last();
+        editor->setCurrentText(QStringLiteral("12"));
+        emit table->cellClicked(0, 1);
+        QStringList rows;
+        for (int row = 0; row < 3; ++row) {
+            QStringList cells;
+            for (int column = 2; column <= 6; ++column)
+                cells << table->item(row, column)->text();
+            rows << cells.join(QLatin1Char(' '));
+        }
+        QCOMPARE(rows, (QStringList{QStringLiteral("12 热敏电阻 R(T) Auto ℃"),
+                                    QStringLiteral("13 湿度 Auto Auto %RH"),
+                                    QStringLiteral("14 湿度 Auto Auto %RH")}));
+
+        const int before = rig.prompt.shown.size();
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_TypeSet"))->click();
+        QCOMPARE(nextShown(rig.prompt, before), SetDone);
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Next"))->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.GetDevice().CHSerial, (QStringList{"12", "13", "14"}));
+        QCOMPARE(dialog.GetDevice().CHUnit, (QStringList{"℃", "%RH", "%RH"}));
+        // The logger measures channel 12 now, besides the humidity channels it always measures.
+        QList<Struct_Channel> held;
+        QString identity;
+        QVERIFY(rig.driver.Open(ToolComm::networkKind(), rig.endpoint->address(),
+                                QString::number(rig.endpoint->port()), identity));
+        QVERIFY(rig.driver.GetChannel(held));
+        rig.driver.Close();
+        QCOMPARE(held.first().Number, 12u);
     }
 };
 

@@ -1,6 +1,8 @@
 // The batch settings dialog on the lists of a VQ30 driver: the first ticked channel's types, the
-// cascade on a type change, and the stored keys it returns in an English user interface.
+// cascade on a type change, and the stored keys it returns in an English user interface; the
+// humidity channel of a KV40-12-4.
 #include "ChannelConfigBatch.h"
+#include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionVQ30.h"
 #include "LanguageScope.h"
 #include "TestMain.h"
@@ -101,9 +103,22 @@ private slots:
         QCOMPARE(type, QString());
     }
 
+    // The KV40-12-4's channel 13 measures humidity only.
     void kvHumidityChannel()
     {
-        QSKIP("the KV40-12-4 driver has not landed yet: channel 13 offers 湿度 with Auto and %RH");
+        CollectionKV40_12NTC_4RH driver;
+        ChannelConfigBatch dialog;
+        dialog.SetDevice(&driver, 13);
+        QCOMPARE(items(box(dialog, "comboBox_Type")), QStringList{QStringLiteral("湿度")});
+        QCOMPARE(items(box(dialog, "comboBox_Range")), QStringList{QStringLiteral("Auto")});
+        QCOMPARE(items(box(dialog, "comboBox_Wire")), QStringList{QStringLiteral("Auto")});
+        QCOMPARE(items(box(dialog, "comboBox_Unit")), QStringList{QStringLiteral("%RH")});
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+        QString type, function, wiring, unit;
+        dialog.GetSettings(type, function, wiring, unit);
+        QCOMPARE((QStringList{type, function, wiring, unit}),
+                 (QStringList{QStringLiteral("湿度"), QStringLiteral("Auto"), QStringLiteral("Auto"),
+                              QStringLiteral("%RH")}));
     }
 };
 

@@ -1,7 +1,11 @@
 // The coefficient editor against a simulated VQ30 over TCP: the read at opening and its display,
 // editable cells, the write of unedited cells with every digit read, the number check, the
-// warning, the INI import, saving a set, and closing while the logger is talked to.
+// warning, the INI import, saving a set, and closing while the logger is talked to; the cells and
+// the twelve-digit round trip on the KV loggers.
 #include "ChannelConfigSet.h"
+#include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_RTD_36CH.h"
+#include "KvRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
 #include "TestMain.h"
@@ -57,6 +61,51 @@ class ChannelConfigSetTest : public QObject
             return nextShown(rig.prompt, before, timeoutMs);
         }
     };
+
+    template<class Driver>
+    void kvEditor(const QString &model)
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, function);
+        QFETCH(int, column);
+        QFETCH(int, address);
+        QFETCH(int, greyed);
+        QFETCH(QString, shown);
+        const double twelveDigits = 1.234567890123e-3;
+        KvRig<Driver> rig(model);
+        if (column >= 0)
+            rig.sim->setDouble(quint16(address), twelveDigits);
+        Struct_System system;
+        ChannelConfigSet dialog;
+        const int before = rig.prompt.shown.size();
+        dialog.SetDevice(&system, &rig.driver, rig.device(), rig.channels(2, type, function));
+        QCOMPARE(nextShown(rig.prompt, before), ReadDone);
+        auto *table = dialog.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+
+        const QList<bool> flags = rig.driver.GetEditableColumns(function);
+        QCOMPARE(flags.size(), 11);
+        for (int j = 0; j < 11; ++j) {
+            QCOMPARE(bool(table->item(0, 3 + j)->flags() & Qt::ItemIsEnabled), flags.at(j));
+            emit table->cellClicked(0, 3 + j);
+            QCOMPARE(table->isEditorOpen(), flags.at(j));
+            table->CloseEditor(-1, -1);
+        }
+        QVERIFY(!flags.at(greyed - 3));
+        QCOMPARE(table->item(0, greyed)->text(), shown);
+        if (column < 0)
+            return;
+        QVERIFY(flags.at(column - 3));
+        QCOMPARE(table->item(0, column)->text(), QStringLiteral("1.234568E-03"));
+
+        rig.sim->setDouble(quint16(address), 0.0);
+        rig.prompt.answers << true;
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QCOMPARE(QString::number(rig.sim->doubleAt(quint16(address)), 'E', 12),
+                 QStringLiteral("1.234567890123E-03"));
+        QVERIFY(rig.sim->doubleAt(quint16(address)) == twelveDigits);
+    }
 
 private slots:
     void readFillsTheTable()
@@ -272,17 +321,36 @@ private slots:
         QCOMPARE(sets.size(), 0);
     }
 
+    // Greyed cells per function on the KV loggers, and a coefficient with twelve digits read and
+    // written back unchanged by a Set without edits.
     void kvLoggers_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::newRow("KV40-RTD-36CH") << "KV40-RTD-36CH";
-        QTest::newRow("KV40-12-4") << "KV40-12-4";
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("function");
+        QTest::addColumn<int>("column");  // of the coefficient seeded with twelve digits; -1: none
+        QTest::addColumn<int>("address"); // where channel 1 keeps it
+        QTest::addColumn<int>("greyed");  // a greyed column whose read value shows
+        QTest::addColumn<QString>("shown");
+        namespace Registers = ModbusSim::MultiChannel;
+        const QString platinum = QStringLiteral("铂电阻");
+        QTest::newRow("KV40-RTD-36CH PT")
+            << "KV40-RTD-36CH" << platinum << "PT" << 3 << int(Registers::BlockCoefficients + 4) << 8
+            << QString::number(ModbusSim::channelCoefficient(0, 4), 'E', 6);
+        QTest::newRow("KV40-RTD-36CH ITS90") << "KV40-RTD-36CH" << platinum << "ITS90" << 7
+                                             << int(Registers::BlockCoefficients) << 10 << "1.00";
+        QTest::newRow("KV40-12-4 R(T)")
+            << "KV40-12-4" << Thermistor << "R(T)" << 3 << int(Registers::Coefficients) << 11 << "0.00";
+        // M and B are single precision: no twelve digits to keep.
+        QTest::newRow("KV40-12-4 Other") << "KV40-12-4" << Thermistor << "Other" << -1 << 0 << 3 << "0";
     }
     void kvLoggers()
     {
         QFETCH(QString, model);
-        QSKIP("the KV drivers and their simulator maps have not landed yet: greyed cells per function, "
-              "a 12-digit double read and written back unchanged");
+        if (model == QLatin1String("KV40-RTD-36CH"))
+            kvEditor<CollectionKV40_RTD_36CH>(model);
+        else
+            kvEditor<CollectionKV40_12NTC_4RH>(model);
     }
 
     void closingWhileReadingIsRefused()

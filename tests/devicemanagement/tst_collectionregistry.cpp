@@ -1,14 +1,22 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
-// names, and the enabled models kept in "config.ini".
+// names, a maker replaced for one model, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_NTC_16CH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -63,8 +71,19 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionKV40_RTD_16CH"), typeid(CollectionKV40_RTD_16CH)},
         {QStringLiteral("CollectionKV50_NTC_32CH"), typeid(CollectionKV50_NTC_32CH)},
         {QStringLiteral("CollectionKV50_RTD_32CH"), typeid(CollectionKV50_RTD_32CH)},
+        {QStringLiteral("CollectionKV70_NTC"), typeid(CollectionKV70_NTC)},
+        {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
+        {QStringLiteral("CollectionKV40_TC_68CH"), typeid(CollectionKV40_TC_68CH)},
+        {QStringLiteral("CollectionKV40_NTC_32CH"), typeid(CollectionKV40_NTC_32CH)},
         {QStringLiteral("CollectionPN3A"), typeid(CollectionPN3A)},
         {QStringLiteral("CollectionPN3B"), typeid(CollectionPN3B)},
+        {QStringLiteral("CollectionPN5A"), typeid(CollectionPN5A)},
+        {QStringLiteral("CollectionPN5B"), typeid(CollectionPN5B)},
+        {QStringLiteral("CollectionPN5C"), typeid(CollectionPN5C)},
+        {QStringLiteral("CollectionPW4A"), typeid(CollectionPW4A)},
+        {QStringLiteral("CollectionPW1A"), typeid(CollectionPW1A)},
+        {QStringLiteral("CollectionPW4B"), typeid(CollectionPW4B)},
+        {QStringLiteral("CollectionPW1B"), typeid(CollectionPW1B)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -135,8 +154,8 @@ private slots:
             {"KV40", "CollectionKV40_NTC_16CH", false},
             {"KV40-Plus", "CollectionKV40_NTC_16CH", false},
             {"KV40-RTD", "CollectionKV40_RTD_16CH", false},
-            {"KV40-TC", "CollectionKV40_TC_68CH", true},
-            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-TC", "CollectionKV40_TC_68CH", false},
+            {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", false},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
@@ -148,14 +167,14 @@ private slots:
             {"PN8C-P", "CollectionPN8C", true},
             {"PN3A", "CollectionPN3A", false},
             {"PN3B", "CollectionPN3B", false},
-            {"PN5A", "CollectionPN5A", true},
-            {"PN5C", "CollectionPN5C", true},
-            {"PN5B", "CollectionPN5B", true},
+            {"PN5A", "CollectionPN5A", false},
+            {"PN5C", "CollectionPN5C", false},
+            {"PN5B", "CollectionPN5B", false},
             {"PN7A", "CollectionPN7A", true},
-            {"PW1A", "CollectionPW1A", true},
-            {"PW4A", "CollectionPW4A", true},
-            {"PW1B", "CollectionPW1B", true},
-            {"PW4B", "CollectionPW4B", true},
+            {"PW1A", "CollectionPW1A", false},
+            {"PW4A", "CollectionPW4A", false},
+            {"PW1B", "CollectionPW1B", false},
+            {"PW4B", "CollectionPW4B", false},
             {"VQ30", "CollectionVQ30", false},
             {"VQ40-N", "CollectionVQ40_N", false},
             {"VQ40-L", "CollectionVQ40_L", false},
@@ -175,11 +194,11 @@ private slots:
             {"VQ80", "CollectionVQ80", false},
             {"VQ90-NTC", "CollectionVQ90_NTC", false},
             {"VQ90-RTD", "CollectionVQ90_RTD", false},
-            {"KV70-NTC", "CollectionKV70_NTC", true},
-            {"KV70-RTD", "CollectionKV70_RTD", true},
+            {"KV70-NTC", "CollectionKV70_NTC", false},
+            {"KV70-RTD", "CollectionKV70_RTD", false},
             {"VQ60", "CollectionVQ60", false},
             {"KV40-NTC", "CollectionKV40_NTC_16CH", false},
-            {"KV40-32CH", "CollectionKV40_NTC_32CH", true},
+            {"KV40-32CH", "CollectionKV40_NTC_32CH", false},
             {"KV50", "CollectionKV40_NTC_16CH", false},
             {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", false},
             {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", false},
@@ -189,7 +208,7 @@ private slots:
             {"VQ20-NTC", "CollectionVQ20_NTC_V1", false},
             {"VQ20-RTD", "CollectionVQ20_RTD_V1", false},
             {"VQ20-TC", "CollectionVQ20_TC_V1", false},
-            {"KV70", "CollectionKV70_NTC", true},
+            {"KV70", "CollectionKV70_NTC", false},
             // Strings compared exactly: no case folding, no trimming, no hyphen for the blank.
             {"vq30", "<null>", false},
             {" VQ30", "<null>", false},
@@ -260,6 +279,25 @@ private slots:
         const std::unique_ptr<Collection> second(CreateCollection(model));
         QCOMPARE(className(first.get()), driverClass);
         QCOMPARE(className(second.get()), driverClass);
+    }
+
+    // A replaced maker serves its model, after the alias, until an empty one gives it back.
+    void replacedMaker()
+    {
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), [] { return new CollectionVQ80; });
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), [] { return nullptr; });
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ80"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("<null>"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ40"))).get()),
+                 QStringLiteral("CollectionVQ40_N"));
+        ReplaceCollectionMaker(QStringLiteral("VQ30"), {});
+        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), {});
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                 QStringLiteral("CollectionVQ30"));
+        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                 QStringLiteral("CollectionVQ20_NTC_V1"));
     }
 
     void modelAlias()

@@ -1,9 +1,11 @@
-// The device test of the device list page against a simulated VQ30 over TCP: the test, the
-// channel set-up through the child-dialog seam, the read-out, the confirmation and the stored
-// device, with the refusals and failures on the way.
+// The device test of the device list page against a simulated VQ30 and KV40-12-4 over TCP: the
+// test, the channel set-up through the child-dialog seam, the read-out, the confirmation and the
+// stored device, with the refusals and failures on the way.
 #include "AcquisitionDevice.h"
 #include "ChannelConfigAdd.h"
+#include "CollectionKV40_12NTC_4RH.h"
 #include "DevicePageRig.h"
+#include "KvRig.h"
 #include "PlainModbusSim.h"
 #include "SimEndpoint.h"
 #include "TestMain.h"
@@ -15,6 +17,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <optional>
+
 using namespace tovrel::test;
 
 namespace {
@@ -22,6 +26,20 @@ namespace {
 using Rig = DevicePageRig<AcquisitionDevice>;
 const QString Connected = QStringLiteral("已连接");
 const QString SetDone = QStringLiteral("参数设置成功！");
+const QString Kv = QStringLiteral("KV40-12-4");
+
+// A KV40-12-4 whose read-out brings one value more than channels were set up.
+class ExtraValueKv : public CollectionKV40_12NTC_4RH
+{
+public:
+    bool ReadValues(QList<double> &values) override
+    {
+        if (!CollectionKV40_12NTC_4RH::ReadValues(values))
+            return false;
+        values << values.last();
+        return true;
+    }
+};
 
 // The set-up dialog's part of the road: n channels, 通道设置, 下一步.
 std::function<int(QDialog *)> setUpChannels(ScriptedPrompt &prompt, int n)
@@ -47,22 +65,52 @@ class DeviceTestTest : public QObject
 
     struct Road
     {
+        std::optional<ScopedPacing> pacing;
         std::unique_ptr<SimEndpoint> endpoint;
-        Vq30Sim *sim = nullptr;
-        Rig rig{QStringList{"VQ30"}};
+        ModbusSimProtocol *sim = nullptr;
+        Rig rig;
         QStringList confirmed; // the confirmation table, "number value" per row
+        QList<Struct_Channel> handed; // the channels the set-up dialog was opened with
 
-        Road()
+        explicit Road(const QString &model = QStringLiteral("VQ30"),
+                      const QList<Tool::Struct_Collection> &devices = {})
+            : rig(QStringList{model}, devices)
         {
-            std::unique_ptr<Vq30Sim> made = ModbusSim::vq30();
+            std::unique_ptr<ModbusSimProtocol> made;
+            if (model == QLatin1String("VQ30")) {
+                made = ModbusSim::vq30();
+            } else {
+                made = ModbusSim::createMultiChannel(model);
+                pacing.emplace(withoutLoggerPauses);
+            }
             sim = made.get();
             endpoint = std::make_unique<SimEndpoint>(std::move(made), SimEndpoint::Link::Tcp);
             rig.system.DataAccuracy = 2;
             rig.build();
             rig.widget<QComboBox>("comboBox_Communication")->setCurrentText(Tool::KeyToText(ToolComm::networkKind()));
-            rig.widget<QLineEdit>("lineEdit_Com")->setText(endpoint->address());
-            rig.widget<QLineEdit>("lineEdit_BaudRate")->setText(QString::number(endpoint->port()));
+            pointAt(*endpoint);
             rig.widget<QLineEdit>("lineEdit_Interval")->setText(QStringLiteral("1"));
+        }
+        void pointAt(const SimEndpoint &peer)
+        {
+            rig.widget<QLineEdit>("lineEdit_Com")->setText(peer.address());
+            rig.widget<QLineEdit>("lineEdit_BaudRate")->setText(QString::number(peer.port()));
+        }
+        // The set-up dialog notes the channels it was given and is cancelled.
+        void noteHandedChannels()
+        {
+            rig.prompt.dialogs << [this](QDialog *dialog) {
+                handed = qobject_cast<ChannelConfigAdd *>(dialog)->GetChannels();
+                return int(QDialog::Rejected);
+            };
+        }
+        QString handedUnit(quint32 number) const
+        {
+            for (const Struct_Channel &channel : handed) {
+                if (channel.Number == number)
+                    return channel.Unit;
+            }
+            return QString();
         }
         void confirmInto()
         {
@@ -176,30 +224,107 @@ private slots:
     void modelWithoutDriver()
     {
         Rig rig({"VQ30", "KV40"});
+        const ReplacedDriver none(QStringLiteral("KV40"), [] { return nullptr; });
         rig.build();
         QComboBox *box = rig.widget<QComboBox>("comboBox_Mode");
         box->setCurrentIndex(box->findText(QStringLiteral("KV40")));
         emit box->activated(box->currentIndex());
-        if (rig.prompt.shown.isEmpty())
-            QSKIP("the KV40 driver has landed: nothing to refuse");
+        QCOMPARE(rig.prompt.shown.size(), 1);
         rig.prompt.shown.clear();
         rig.widget<QPushButton>("pushButton_Test")->click();
         QCOMPARE(rig.prompt.shown.size(), 1);
         QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("当前型号不支持！"));
     }
 
-    void kvRows_data()
+    // The road against a KV40-12-4 over TCP: its identity becomes the serial, its units are the
+    // set-up's, and the value reads with the data accuracy.
+    void kvMainRoad()
     {
-        QTest::addColumn<QString>("reason");
-        QTest::newRow("KV40-12-4 main road") << "the road against a KV40-12-4 over TCP";
-        QTest::newRow("stored channels of the identified device") << "a KV driver takes its units from the channels handed to GetChannel";
-        QTest::newRow("count mismatch leaves the indicator") << "a logger that reads more values than set up";
-        QTest::newRow("silent simulator") << "the driver's text from a silent KV simulator";
+        Road road(Kv);
+        road.sim->setDouble(ModbusSim::MultiChannel::Temperatures, 7.5);
+        road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
+        road.confirmInto();
+        road.test();
+        QCOMPARE(road.confirmed, (QStringList{QStringLiteral("1 7.50℃"),
+                                              QStringLiteral("2 ") +
+                                                  QString::number(ModbusSim::channelTemperature(1), 'f', 2) +
+                                                  QStringLiteral("℃")}));
+        const QList<Tool::Struct_Collection> rows = stored();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().Model, Kv);
+        QCOMPARE(rows.first().Serial, kvIdentity(Kv));
+        QCOMPARE(rows.first().CHSerial, (QStringList{"1", "2"}));
+        QCOMPARE(rows.first().CHUnit, (QStringList{"℃", "℃"}));
+        QCOMPARE(road.rig.system.Collections.size(), 1);
+        QCOMPARE(road.rig.system.Collections.first().Serial, kvIdentity(Kv));
+        QCOMPARE(road.rig.widget<QTableWidget>("tableWidget")->item(0, 1)->text(), Connected);
     }
-    void kvRows()
+
+    // Fault: the test handed the logger the channels of the device tested before, which then were
+    // stored for the new one. The stored channels of the device identified count, else none.
+    void channelsOfTheIdentifiedDevice_data()
     {
-        QFETCH(QString, reason);
-        QSKIP(qPrintable(QStringLiteral("the KV drivers and their simulator maps have not landed yet: ") + reason));
+        QTest::addColumn<bool>("selectRow");
+        QTest::newRow("stored device, its row not selected") << false;
+        QTest::newRow("stored device selected, then another logger") << true;
+    }
+    void channelsOfTheIdentifiedDevice()
+    {
+        QFETCH(bool, selectRow);
+        Tool::Struct_Collection known =
+            device(Kv, kvIdentity(Kv), ToolComm::networkKind(), QString(), QString(), QStringLiteral("标准"));
+        known.CHSerial = QStringList{"1", "2"};
+        known.CHUnit = QStringList{"Ω", "℃"};
+        Road road(Kv, {known});
+        if (selectRow) {
+            emit road.rig.widget<QTableWidget>("tableWidget")->cellClicked(0, 0);
+            road.pointAt(*road.endpoint);
+        }
+        road.noteHandedChannels();
+        road.test();
+        QCOMPARE(road.handedUnit(1), QStringLiteral("Ω"));
+        QCOMPARE(road.handedUnit(2), QStringLiteral("℃"));
+
+        // Another logger of the model, never stored: the logger's own channels, nothing of the first.
+        std::unique_ptr<ModbusSimProtocol> other = ModbusSim::createMultiChannel(Kv);
+        other->setText(0x0011, "DAQ-KV4099", 5);
+        SimEndpoint otherEndpoint(std::move(other), SimEndpoint::Link::Tcp);
+        road.pointAt(otherEndpoint);
+        road.noteHandedChannels();
+        road.test();
+        QCOMPARE(road.rig.widget<QLineEdit>("lineEdit_SerialNumber")->text(), QStringLiteral("DAQ-KV4099"));
+        QCOMPARE(road.handedUnit(1), QStringLiteral("℃"));
+        QCOMPARE(road.handed.size(), 16);
+    }
+
+    // Fault: the indicator turned 已连接 before the value count was checked, so a Save after
+    // "通道数不匹配！" entered the device in the connected-logger list.
+    void countMismatchLeavesTheIndicator()
+    {
+        const ReplacedDriver extra(Kv, [] { return new ExtraValueKv; });
+        Road road(Kv);
+        road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
+        road.test();
+        QCOMPARE(road.lastShown(), QStringLiteral("通道数不匹配！"));
+        QCOMPARE(road.rig.widget<QPushButton>("pushButton_Connect")->text(), QStringLiteral("未连接"));
+        QVERIFY(stored().isEmpty());
+        road.rig.widget<QPushButton>("pushButton_Save")->click();
+        QCOMPARE(road.lastShown(), QStringLiteral("数据保存成功！"));
+        QCOMPARE(stored().size(), 1);
+        QVERIFY(road.rig.system.Collections.isEmpty());
+        QCOMPARE(road.rig.widget<QTableWidget>("tableWidget")->item(0, 1)->text(), QStringLiteral("未连接"));
+    }
+
+    void silentLoggerShowsTheDriversText()
+    {
+        Road road(Kv);
+        road.endpoint->setSilent(true);
+        road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
+        road.test();
+        QCOMPARE(road.lastShown(), QStringLiteral("Address Error"));
+        QCOMPARE(road.rig.prompt.shown.size(), 1);
+        QVERIFY(stored().isEmpty());
+        QCOMPARE(road.rig.widget<QPushButton>("pushButton_Connect")->text(), QStringLiteral("未连接"));
     }
 };
 

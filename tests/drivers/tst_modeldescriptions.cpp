@@ -2,10 +2,18 @@
 // lists the pages build their choices from must fit together for every model.
 #include "Coefficients.h"
 #include "CollectionKV40_NTC_16CH.h"
+#include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
+#include "CollectionKV70.h"
+#include "CollectionPN5A.h"
+#include "CollectionPN5B.h"
+#include "CollectionPN5C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -50,6 +58,8 @@ private slots:
         QTest::newRow("VQ90_NTC") << make<CollectionVQ90_NTC>();
         QTest::newRow("VQ90_RTD") << make<CollectionVQ90_RTD>();
         QTest::newRow("VQ20_HT_8CH_V2") << make<CollectionVQ20_HT_8CH_V2>();
+        QTest::newRow("KV40_TC_68CH") << make<CollectionKV40_TC_68CH>();
+        QTest::newRow("KV40_NTC_32CH") << make<CollectionKV40_NTC_32CH>();
         QTest::newRow("VQ20_HT_V2") << make<CollectionVQ20_HT_V2>();
         QTest::newRow("VQ20_NTC_V2") << make<CollectionVQ20_NTC_V2>();
         QTest::newRow("VQ20_RTD_V2") << make<CollectionVQ20_RTD_V2>();
@@ -63,6 +73,15 @@ private slots:
         QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
         QTest::newRow("KV50_NTC_32CH") << make<CollectionKV50_NTC_32CH>();
         QTest::newRow("KV50_RTD_32CH") << make<CollectionKV50_RTD_32CH>();
+        QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
+        QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
+        QTest::newRow("PN5A") << make<CollectionPN5A>();
+        QTest::newRow("PN5B") << make<CollectionPN5B>();
+        QTest::newRow("PN5C") << make<CollectionPN5C>();
+        QTest::newRow("PW4A") << make<CollectionPW4A>();
+        QTest::newRow("PW1A") << make<CollectionPW1A>();
+        QTest::newRow("PW4B") << make<CollectionPW4B>();
+        QTest::newRow("PW1B") << make<CollectionPW1B>();
     }
     void invariants()
     {

@@ -5,6 +5,8 @@
 #include "ModbusSimProtocol.h"
 #include "TestMain.h"
 
+#include <cstring>
+
 using namespace ModbusFrame;
 
 Q_DECLARE_METATYPE(ModbusFrame::Verdict)
@@ -186,6 +188,38 @@ private slots:
         QList<double> got{-1.0};
         QCOMPARE(blockValues(frame, count, got), ok);
         QCOMPARE(got, values);
+    }
+    // Records of other sizes: floats four bytes each, or inside 12-byte records at byte 8.
+    void records_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("4-byte floats") << 4 << 0 << 0 << true;
+        QTest::newRow("12-byte records, nothing after the last float") << 12 << 8 << 0 << true;
+        QTest::newRow("12-byte records, last float cut") << 12 << 8 << 1 << false;
+    }
+    void records()
+    {
+        QFETCH(int, size);
+        QFETCH(int, at);
+        QFETCH(int, cut);
+        QFETCH(bool, ok);
+        QByteArray frame = QByteArray::fromHex("010300");
+        const QList<float> floats{21.5f, -3.25f, 1000.125f};
+        for (float value : floats) {
+            QByteArray record(size, '\x77');
+            quint32 bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            for (int k = 0; k < 4; ++k)
+                record[at + k] = char((bits >> (8 * k)) & 0xff);
+            frame += record;
+        }
+        frame.chop(size - at - 4 + cut); // nothing after the last value
+        QList<double> got{-1.0};
+        QCOMPARE(blockValues(frame, 3, got, {size, at, true}), ok);
+        QCOMPARE(got, ok ? (QList<double>{21.5, -3.25, 1000.125}) : QList<double>{-1.0});
     }
 };
 

@@ -188,6 +188,8 @@ private slots:
                                                       << ByteOrder::HighFirst << "0000000002000003";
         QTest::newRow("from one, 64 bits, 64th") << "64,65" << Numbering::FromOne << 64 << ByteOrder::LowFirst
                                                  << "0000000000000080";
+        QTest::newRow("from one, 80 bits, 1, 9, 68 and 80")
+            << "1,9,68,80,81" << Numbering::FromOne << 80 << ByteOrder::LowFirst << "01010000000000000880";
     }
     void channelBitmaps()
     {
@@ -230,6 +232,7 @@ private slots:
         QTest::newRow("checking before probe") << "checking" << one << "" << 0 << Verdict::Accepted << "010302ABCD";
         QTest::newRow("checking other address") << "checking" << crcd("020302abcd") << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("checking exception") << "checking" << "018302c0f1" << "01" << 0 << Verdict::Refused << "";
+        QTest::newRow("checking write exception") << "checking" << crcd("019002") << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("checking bad CRC") << "checking" << one.left(10) + "0000" << "01" << 0
                                           << Verdict::CrcMismatch << "010302ABCD";
         const QString written = crcd(QStringLiteral("01100400010203"));

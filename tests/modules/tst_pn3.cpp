@@ -5,7 +5,6 @@
 #include "ModbusPeer.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
-#include "Pacing.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -32,27 +31,13 @@ Struct_Channel pt(quint32 number, const QString &unit = Celsius)
 {
     return channel(number, Platinum, Cvd, Auto, unit);
 }
-
-QStringList described(const QList<Struct_Channel> &channels)
-{
-    QStringList texts;
-    for (const Struct_Channel &c : channels)
-        texts << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-    return texts;
-}
 } // namespace
 
 class Pn3Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        noLoggerPauses();
-        Pacing pacing = Pacing::instance();
-        pacing.scanGapMs = 0;
-        Pacing::setInstance(pacing);
-    }
+    void initTestCase() { noModulePauses(); }
 
     // Identification: the fifth letter names the sensor the driver is for.
     void identification_data()

@@ -3,9 +3,13 @@
 // as they go out in either framing, a simulator model with its dialect changed (and its address
 // register agreeing), and the settle and retry pauses shortened for the whole test program.
 
+#include "ChannelRecord.h"
 #include "ModbusFrame.h"
 #include "ModbusSimProtocol.h"
 #include "Pacing.h"
+#include "Struct_Channel.h"
+
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -39,6 +43,15 @@ inline void noLoggerPauses()
     Pacing pacing = Pacing::instance();
     pacing.settlePauseMs = 0;
     pacing.retryPauseMs = 0;
+    Pacing::setInstance(pacing);
+}
+
+// No pause between the value blocks of a scan either.
+inline void noModulePauses()
+{
+    noLoggerPauses();
+    Pacing pacing = Pacing::instance();
+    pacing.scanGapMs = 0;
     Pacing::setInstance(pacing);
 }
 

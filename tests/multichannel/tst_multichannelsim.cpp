@@ -71,7 +71,8 @@ class MultiChannelSimTest : public QObject
 private slots:
     void knownByName()
     {
-        for (const QString &model : QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B"}) {
+        for (const QString &model :
+             QStringList{"KV40-12-4", "KV40-RTD-36CH", "PN3A", "PN3B", "KV70-NTC", "KV70-RTD", "PN5A", "PN5B", "PN5C"}) {
             QVERIFY2(ModbusSim::names().contains(model), qPrintable(model));
             QVERIFY(ModbusSim::create(model) != nullptr);
         }
@@ -100,7 +101,17 @@ private slots:
                 << "PN3A" << link.second << QByteArray("PN3AN-4CH ") << 4 << 0x0019 << 0x0059 << 0x0099 << 4;
             QTest::addRow("PN3B %s", link.first)
                 << "PN3B" << link.second << QByteArray("PN3BR-4CH ") << 4 << 0x0019 << 0x0059 << 0x0099 << 4;
+            for (const char *pn5 : {"PN5A", "PN5B", "PN5C"}) {
+                const QByteArray text = QByteArray(pn5) + (pn5[3] == 'A' ? "N" : pn5[3] == 'B' ? "R" : "M");
+                QTest::addRow("%s %s", pn5, link.first)
+                    << pn5 << link.second << text + "-8CH " << 8 << 0x0041 << 0x0061 << 0x0081 << 6;
+            }
         }
+        // The KV70 speaks RTU only: its map is read over the serial line.
+        QTest::newRow("KV70-NTC pty") << "KV70-NTC" << SimEndpoint::Link::Pty << QByteArray("KV70-NTC  ") << 1
+                                      << 0x0019 << 0x0059 << 0x0099 << 6;
+        QTest::newRow("KV70-RTD pty") << "KV70-RTD" << SimEndpoint::Link::Pty << QByteArray("KV70-RTD  ") << 1
+                                      << 0x0019 << 0x0059 << 0x0099 << 6;
     }
     void mapsReadByLibmodbus()
     {

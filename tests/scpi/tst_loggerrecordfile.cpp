@@ -1,31 +1,17 @@
 // Import of the loggers' own CSV record files: every form the VQ20 second-generation models store,
 // read from fixture files, and damaged files written into the scratch folder.
+#include "RecordFiles.h"
+#include "RecordImport.h"
 #include "ScpiRig.h"
 #include "TestMain.h"
 
 namespace {
+using tovrel::test::withLineCheck;
+using tovrel::test::writeRecordFile;
+
 QString fixture(const QString &name)
 {
     return QStringLiteral(TOVREL_SCPI_RECORDS "/") + name;
-}
-
-QByteArray withCheck(const QByteArray &row)
-{
-    quint8 check = 0;
-    for (char c : row)
-        check ^= quint8(c);
-    return row + QByteArray::number(check, 16).rightJustified(2, '0');
-}
-
-// Writes `content` into the scratch folder and returns its path.
-QString scratchFile(const QByteArray &content)
-{
-    static int serial = 0;
-    const QString path = QStringLiteral("record-%1.csv").arg(++serial);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
 }
 
 struct Imported
@@ -36,28 +22,20 @@ struct Imported
     QString outcome;      // "end" or "fail"
 };
 
+// The import as the page makes it, its channels and rows written out for comparison.
 Imported import(ScpiCollection &driver, const QString &path)
 {
+    const tovrel::test::RecordImport read(driver, path);
     Imported result;
-    QList<Struct_Channel> channels;
-    result.opened = driver.OpenCSV(path, channels);
-    for (const Struct_Channel &c : channels)
+    result.opened = read.opened;
+    for (const Struct_Channel &c : read.channels)
         result.channels << QString::number(c.Number) + QLatin1Char(' ') + c.Unit;
-    for (int i = 0; result.opened && i < 50; ++i) {
-        QDateTime time;
-        QStringList values;
-        if (!driver.GetCSVData(time, values)) {
-            result.outcome = QStringLiteral("fail");
-            break;
-        }
-        if (values.isEmpty()) {
-            result.outcome = QStringLiteral("end");
-            break;
-        }
-        result.rows
-            << (QStringList{time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} + values).join(' ');
-    }
-    driver.CloseCSV();
+    for (int i = 0; i < read.rows.size(); ++i)
+        result.rows << (QStringList{read.times.at(i).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))} +
+                        read.rows.at(i))
+                           .join(' ');
+    if (read.opened)
+        result.outcome = read.complete ? QStringLiteral("end") : QStringLiteral("fail");
     return result;
 }
 } // namespace
@@ -171,17 +149,17 @@ private slots:
             << ht
             << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
             << true << QStringList{"1 ℃"} << QStringList{"2026-12-02 08:00:00.000 21.5"} << "end";
-        QTest::newRow("check upper case") << vs << vsHeader + withCheck(vsRow).toUpper() + "\n"
+        QTest::newRow("check upper case") << vs << vsHeader + withLineCheck(vsRow).toUpper() + "\n"
                                           << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
         QTest::newRow("check wrong") << vs << vsHeader + vsRow + "00\n"
                                      << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
         QTest::newRow("last line without end")
-            << vs << vsHeader + withCheck(vsRow) + "\n" + withCheck(vsRow) << true
+            << vs << vsHeader + withLineCheck(vsRow) + "\n" + withLineCheck(vsRow) << true
             << QStringList{"1 ℃", "69 KPa"}
             << QStringList{"2026-12-04 12:00:00.500 350.25 101.3", "2026-12-04 12:00:00.500 350.25 101.3"}
             << "end";
         QTest::newRow("last line without end, check wrong")
-            << vs << vsHeader + withCheck(vsRow) + "\n" + vsRow + "00" << true << QStringList{"1 ℃", "69 KPa"}
+            << vs << vsHeader + withLineCheck(vsRow) + "\n" + vsRow + "00" << true << QStringList{"1 ℃", "69 KPa"}
             << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
         QTest::newRow("line too short for check")
             << vs << vsHeader + "\n"
@@ -198,7 +176,7 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, outcome);
         const auto driver = scpitest::driverFor(model)();
-        const Imported imported = import(*driver, scratchFile(content));
+        const Imported imported = import(*driver, writeRecordFile(content));
         QCOMPARE(imported.opened, opened);
         QCOMPARE(imported.channels, channels);
         QCOMPARE(imported.rows, rows);
@@ -235,7 +213,7 @@ private slots:
                              row.values)
                                 .join(QLatin1Char(' '));
         }
-        const Imported imported = import(*driver, scratchFile(ScpiSim::recordFile(model, channels, rows)));
+        const Imported imported = import(*driver, writeRecordFile(ScpiSim::recordFile(model, channels, rows)));
         QVERIFY(imported.opened);
         QCOMPARE(imported.channels, expectedChannels);
         QCOMPARE(imported.rows, expectedRows);
@@ -258,7 +236,7 @@ private slots:
         QList<Struct_Channel> channels;
         QVERIFY(driver.OpenCSV(fixture(QStringLiteral("common.csv")), channels));
         QVERIFY(driver.CloseCSV());
-        QVERIFY(driver.OpenCSV(scratchFile("Record,Time,Ch4(C)\n1,2026-12-01 10:00:00.000,4.5\n"), channels));
+        QVERIFY(driver.OpenCSV(writeRecordFile("Record,Time,Ch4(C)\n1,2026-12-01 10:00:00.000,4.5\n"), channels));
         QCOMPARE(channels.size(), 4);
         QDateTime time;
         QStringList values;

@@ -4,6 +4,8 @@
 
 #include "Struct_Channel.h"
 
+#include <QStringList>
+
 namespace tovrel::test {
 
 inline Struct_Channel channel(quint32 number, const QString &type, const QString &range, const QString &wire,
@@ -16,6 +18,15 @@ inline Struct_Channel channel(quint32 number, const QString &type, const QString
     c.Wire = wire;
     c.Unit = unit;
     return c;
+}
+
+// Each record as "number type function wiring unit": how tests compare channel lists read back.
+inline QStringList described(const QList<Struct_Channel> &channels)
+{
+    QStringList texts;
+    for (const Struct_Channel &c : channels)
+        texts << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
+    return texts;
 }
 
 } // namespace tovrel::test

@@ -30,7 +30,7 @@ QByteArray allOn(int channels, int bytes)
 std::unique_ptr<ModbusSimProtocol> codedBulk(const QByteArray &model, int channels, int coefficients,
                                              quint16 resistances, quint16 coefficientBase)
 {
-    auto sim = seededMultiChannel(model, channels, coefficients, Temperatures, resistances, coefficientBase);
+    auto sim = seeded(model, channels, coefficients, Temperatures, resistances, coefficientBase);
     serveBlocks(*sim, {Temperatures, resistances});
     sim->setBytes(ChannelState32, allOn(channels, 4));
     sim->setBytes(Conversion, codes(2, channels, 8));
@@ -40,7 +40,7 @@ std::unique_ptr<ModbusSimProtocol> codedBulk(const QByteArray &model, int channe
 
 std::unique_ptr<ModbusSimProtocol> kv40Ntc16()
 {
-    auto sim = seededMultiChannel("DAQ-NTC16C", 16, 4, Temperatures, Resistances, Coefficients);
+    auto sim = seeded("DAQ-NTC16C", 16, 4, Temperatures, Resistances, Coefficients);
     sim->setBytes(ChannelState32, allOn(16, 4));
     sim->setRegisters(Conversion, {0x0300});
     return sim;
@@ -49,7 +49,7 @@ std::unique_ptr<ModbusSimProtocol> kv40Ntc16()
 std::unique_ptr<ModbusSimProtocol> kv40Ntc36()
 {
     auto sim =
-        seededMultiChannel("DAQ-NTC36C", 36, 4, BlockTemperatures, BlockResistances, BlockCoefficients);
+        seeded("DAQ-NTC36C", 36, 4, BlockTemperatures, BlockResistances, BlockCoefficients);
     serveBlocks(*sim, {BlockTemperatures, BlockResistances});
     sim->setRegisters(Rate, {0x0100});
     sim->setBytes(ChannelState64, allOn(36, 8));

@@ -117,7 +117,11 @@ bool ModbusSimProtocol::takeRtu(QByteArray &input, QList<SimExchange> &exchanges
         return true;
     }
     const bool from01 = m_dialect.blockFrom01 && isBlockRead(request) && pdu.startsWith('\x03');
-    exchanges.append({frame, withCrc(char(from01 ? 1 : m_dialect.address) + pdu)});
+    QByteArray reply = withCrc(char(from01 ? 1 : m_dialect.address) + pdu);
+    if (quint8(request.at(0)) == 0x03 && pdu.startsWith('\x03') &&
+        m_dialect.badCrcStarts.contains(word(request, 1)))
+        reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5a);
+    exchanges.append({frame, reply});
     return true;
 }
 

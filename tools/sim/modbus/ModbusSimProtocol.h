@@ -49,6 +49,7 @@ struct ModbusSimDialect
     bool blockFrom01 = false; // the reply begins with address 01 whatever the instrument's own
     int blockTcpCut = 0;      // Modbus TCP: bytes cut from the frame's end, the length field agreeing
     int blockLengthError = 0; // Modbus TCP: added to the length field, the frame whole
+    QVector<quint16> badCrcStarts; // RTU: replies to reads from these registers carry a wrong CRC
 };
 
 class ModbusSimProtocol : public SimProtocol

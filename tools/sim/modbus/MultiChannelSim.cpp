@@ -1,5 +1,7 @@
 #include "MultiChannelSim.h"
 
+#include "Kv70Sim.h"
+#include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
 
 #include <QStringList>
@@ -8,9 +10,8 @@ namespace ModbusSim {
 
 using namespace MultiChannel;
 
-std::unique_ptr<ModbusSimProtocol> seededMultiChannel(const QByteArray &model, int channels, int coefficients,
-                                                      quint16 temperatures, quint16 resistances,
-                                                      quint16 coefficientBase)
+std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
+                                          quint16 temperatures, quint16 resistances, quint16 coefficientBase)
 {
     ModbusSimDialect dialect;
     dialect.framing = ModbusSimFraming::Auto;
@@ -53,7 +54,7 @@ double channelCoefficient(int index, int k)
 
 std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
 {
-    auto sim = seededMultiChannel("DAQ-KV4012", 16, 4, Temperatures, Resistances, Coefficients);
+    auto sim = seeded("DAQ-KV4012", 16, 4, Temperatures, Resistances, Coefficients);
     sim->setBytes(ChannelState32, QByteArray::fromHex("ff0f0000"));
     sim->setBytes(Conversion, QByteArray::fromHex("aaaaaaaa00000000")); // code 2 "R(T)" for channels 1-16
     return sim;
@@ -61,7 +62,7 @@ std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
 
 std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
 {
-    auto sim = seededMultiChannel("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
+    auto sim = seeded("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
     serveBlocks(*sim, {BlockTemperatures, BlockResistances});
     sim->setRegisters(Rate, {0x0100});
     sim->setBytes(ChannelState64, QByteArray::fromHex("ffffffff0f000000"));
@@ -74,21 +75,25 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
 
 std::unique_ptr<ModbusSimProtocol> pn3a()
 {
-    auto sim = seededMultiChannel("PN3AN-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+    auto sim = seeded("PN3AN-4CH", 4, 4, Temperatures, Resistances, Coefficients);
     sim->setRegisters(Conversion, {0x0300});
     return sim;
 }
 
 std::unique_ptr<ModbusSimProtocol> pn3b()
 {
-    return seededMultiChannel("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
+    return seeded("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
 }
 
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
-            QStringLiteral("PN3B"), QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"),
-            QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
+            QStringLiteral("PN3B"), QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD"),
+            QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C"),
+            QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH"),
+            QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"), QStringLiteral("PW1B"),
+            QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"), QStringLiteral("KV40-RTD"),
+            QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -101,6 +106,28 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn3a();
     if (name == QLatin1String("PN3B"))
         return pn3b();
+    if (name == QLatin1String("KV70-NTC"))
+        return kv70(false);
+    if (name == QLatin1String("KV70-RTD"))
+        return kv70(true);
+    if (name == QLatin1String("PN5A"))
+        return pn5(Pn5Kind::Thermistor);
+    if (name == QLatin1String("PN5B"))
+        return pn5(Pn5Kind::Platinum);
+    if (name == QLatin1String("PN5C"))
+        return pn5(Pn5Kind::Mixed);
+    if (name == QLatin1String("KV40-TC"))
+        return kv40Tc68();
+    if (name == QLatin1String("KV40-NTC-32CH"))
+        return kv40Ntc32();
+    if (name == QLatin1String("PW4A"))
+        return pw(false, 4);
+    if (name == QLatin1String("PW1A"))
+        return pw(false, 1);
+    if (name == QLatin1String("PW4B"))
+        return pw(true, 4);
+    if (name == QLatin1String("PW1B"))
+        return pw(true, 1);
     if (name == QLatin1String("KV40-NTC"))
         return kv40Ntc16();
     if (name == QLatin1String("KV40-NTC-36CH"))

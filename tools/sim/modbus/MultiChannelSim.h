@@ -28,12 +28,21 @@ constexpr quint16 Kv50Resistances = 0x0099;   // the KV50 loggers: after their 3
 constexpr quint16 Kv50Coefficients = 0x0119;
 } // namespace MultiChannel
 
-// A model of the family: the settings block with `model` as its text, and for each of `channels`
-// channels its temperature, resistance and `coefficients` doubles (blocks of 4·coefficients
-// registers) at the bases given.
-std::unique_ptr<ModbusSimProtocol> seededMultiChannel(const QByteArray &model, int channels, int coefficients,
-                                                      quint16 temperatures, quint16 resistances,
-                                                      quint16 coefficientBase);
+// The PW transmitters' registers beyond the common settings block.
+namespace Transmitter {
+constexpr quint16 Filter = 0x000B;       // filter index in the high byte
+constexpr quint16 ChannelState = 0x000D; // 8-byte on/off bitmap
+constexpr quint16 WireBlock = 0x0019;    // two-bit wiring codes, 8 bytes
+constexpr quint16 Conversion = 0x001D;   // a conversion code a channel, 8 bytes
+constexpr quint16 Temperatures = 0x0041; // a double a channel
+constexpr quint16 Resistances = 0x0051;
+constexpr quint16 Calibration = 0x0075; // 24 registers a channel: six doubles
+} // namespace Transmitter
+
+// A model of the family: the settings block with `model`, and for each of `channels` channels its
+// seeded temperature, resistance and `coefficients` doubles (4 registers a coefficient).
+std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
+                                          quint16 temperatures, quint16 resistances, quint16 coefficientBase);
 // A model whose reads from `blockStarts` cover all its channels at once, beyond 125 registers.
 void serveBlocks(ModbusSimProtocol &sim, const QVector<quint16> &blockStarts);
 
@@ -53,6 +62,29 @@ std::unique_ptr<ModbusSimProtocol> kv40Rtd36();
 std::unique_ptr<ModbusSimProtocol> pn3a();
 // "PN3B": four platinum channels with their R0, A, B, C.
 std::unique_ptr<ModbusSimProtocol> pn3b();
+// The PW transmitters with `channels` channels (4 or 1): thermistor ("PWN…", every channel four-wire
+// "R(T)") or platinum ("PWR…", three-wire "ITS90"), all channels on, filter "2", six coefficients.
+std::unique_ptr<ModbusSimProtocol> pw(bool platinum, int channels);
+
+// The PN5 thermometer modules: eight channels in RTU alone, each with its two-bit conversion code
+// at 0x0021, its temperature and resistance at 0x0041 and 0x0061, its six doubles at 0x0081.
+namespace Pn5 {
+constexpr quint16 Speed = 0x000C; // 3 fast, 2 medium, 1 slow in the high byte
+constexpr quint16 Conversion = 0x0021;
+constexpr quint16 Temperatures = 0x0041;
+constexpr quint16 Resistances = 0x0061;
+constexpr quint16 Coefficients = 0x0081;
+constexpr int Channels = 8;
+// The conversion block as seeded: channels 1 to 8 with codes 0, 1, 2, 0, 1, 0, 2, 3, and bytes
+// 2 to 7, which hold no channel, not zero so that a write that loses them shows.
+inline QByteArray seededConversion()
+{
+    return QByteArray::fromHex("24e15a5a5a5a5a5a");
+}
+} // namespace Pn5
+enum class Pn5Kind { Thermistor, Platinum, Mixed };
+// "PN5A", "PN5B", "PN5C" by kind, slow speed.
+std::unique_ptr<ModbusSimProtocol> pn5(Pn5Kind kind);
 
 // The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
 // "KV40-NTC": 16 thermistor channels, the logger's conversion "R(T)".

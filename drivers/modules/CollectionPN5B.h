@@ -1,0 +1,14 @@
+#pragma once
+// The PN5B thermometer module: the PN5A's platinum twin, its eight channels converted by "ITS90",
+// "CVD" or "PT" with R0, A, B, C, A4 and B4 a channel.
+
+#include "CollectionMultiChannel.h"
+
+class CollectionPN5B : public CollectionMultiChannel
+{
+public:
+    CollectionPN5B();
+
+    // The PN5 module dialect with the platinum channels, which the PN5C module takes its first from.
+    static MultiChannelProfile profile();
+};

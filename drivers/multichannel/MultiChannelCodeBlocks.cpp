@@ -1,0 +1,108 @@
+// The per-channel code blocks of the family (wiring, function), as the profile describes them.
+#include "CollectionMultiChannel.h"
+
+namespace {
+// A reply of `digits` to a request on `block` answered in `expected` digits: of that length, or
+// longer where the block allows it.
+bool blockReplyTaken(const CodeBlock &block, int expected, int digits)
+{
+    return digits == expected || (block.longerReplies && digits > expected);
+}
+} // namespace
+
+bool CollectionMultiChannel::readCodes(const CodeBlock &block, QByteArray &bytes)
+{
+    if (block.registers == 0)
+        return false;
+    const ModbusFrame::Request request = ModbusFrame::readRegisters(block.reg, block.registers);
+    QString reply;
+    if (!exchange(request, reply, retried(), [&](const QString &r) {
+            return blockReplyTaken(block, request.replyDigits, payloadDigits(r));
+        }))
+        return false;
+    // Of a longer reply only the block's own bytes: a write-back never reaches beyond it.
+    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(block.registers)));
+    return true;
+}
+
+QList<int> CollectionMultiChannel::codesOf(const CodeBlock &block, const QByteArray &bytes)
+{
+    if (!block.byteCodes)
+        return ModbusFrame::unpackCodes(bytes, 4 * int(bytes.size()));
+    QList<int> codes;
+    for (const char byte : bytes)
+        codes << int(quint8(byte));
+    return codes;
+}
+
+bool CollectionMultiChannel::writeCodes(const CodeBlock &block, const QList<Struct_Channel> &channels,
+                                        const std::function<int(const Struct_Channel &)> &code)
+{
+    if (Address.isEmpty())
+        return false;
+    for (const Struct_Channel &channel : channels) {
+        if (!hasChannel(channel.Number))
+            return false;
+    }
+    QByteArray bytes;
+    if (!readCodes(block, bytes))
+        return false;
+    QList<int> codes = codesOf(block, bytes);
+    for (const Struct_Channel &channel : channels) {
+        // A channel beyond the block has no code in it: nothing of another channel's is touched.
+        if (channel.Number < 1 || int(channel.Number) > codes.size())
+            return false;
+        const int value = code(channel);
+        if (value >= 0)
+            codes[int(channel.Number) - 1] = value;
+    }
+    QByteArray written = bytes;
+    if (block.byteCodes) {
+        for (int i = 0; i < codes.size(); ++i)
+            written[i] = char(quint8(codes.at(i)));
+    } else {
+        written = ModbusFrame::packCodes(codes, bytes);
+    }
+    const ModbusFrame::Request request =
+        ModbusFrame::writeRegisters(block.reg, QString::fromLatin1(written.toHex()).toUpper());
+    QString reply;
+    return exchange(request, reply, Tries::times(3), [&](const QString &r) {
+        return blockReplyTaken(block, request.replyDigits, payloadDigits(r));
+    });
+}
+
+bool CollectionMultiChannel::getConversion(QByteArray &bytes)
+{
+    return readCodes(Profile.functionBlock, bytes);
+}
+
+bool CollectionMultiChannel::setConversion(QList<Struct_Channel> channels)
+{
+    const CodeBlock &block = Profile.functionBlock;
+    return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
+        return block.codeOf(channel.Range, GetTypeList(int(channel.Number)).value(0));
+    });
+}
+
+bool CollectionMultiChannel::wireParameters(int index, QString &parameter1, QString &parameter2)
+{
+    // Each parameter takes its own read of the wiring block.
+    const QList<const QStringList *> tables{&Profile.wireParameter1, &Profile.wireParameter2};
+    QStringList texts;
+    for (const QStringList *table : tables) {
+        if (table->isEmpty()) {
+            texts << QStringLiteral("NULL");
+            continue;
+        }
+        QByteArray wires;
+        if (!getWireBlock(wires))
+            return false;
+        const int code = codesOf(Profile.wireBlock, wires).value(index, -1);
+        if (code < 0)
+            return false;
+        texts << table->value(code, table->last());
+    }
+    parameter1 = texts.at(0);
+    parameter2 = texts.at(1);
+    return true;
+}
