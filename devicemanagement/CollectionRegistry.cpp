@@ -17,6 +17,8 @@
 #include "CollectionPN5C.h"
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
+#include "CollectionPN7A.h"
+#include "CollectionPN8C.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -76,15 +78,15 @@ const FactoryRow Factory[] = {
     {"KV50-Plus", make<CollectionKV40_NTC_16CH>},
     {"KV50-Plus-NTC-32CH", make<CollectionKV50_NTC_32CH>},
     {"KV50-Plus-RTD-32CH", make<CollectionKV50_RTD_32CH>},
-    {"PN8A-P", nullptr},
-    {"PN8B-P", nullptr},
-    {"PN8C-P", nullptr},
+    {"PN8A-P", make<CollectionPN8A>},
+    {"PN8B-P", make<CollectionPN8B>},
+    {"PN8C-P", make<CollectionPN8C>},
     {"PN3A", make<CollectionPN3A>},
     {"PN3B", make<CollectionPN3B>},
     {"PN5A", make<CollectionPN5A>},
     {"PN5C", make<CollectionPN5C>},
     {"PN5B", make<CollectionPN5B>},
-    {"PN7A", nullptr},
+    {"PN7A", make<CollectionPN7A>},
     {"PW1A", make<CollectionPW1A>},
     {"PW4A", make<CollectionPW4A>},
     {"PW1B", make<CollectionPW1B>},

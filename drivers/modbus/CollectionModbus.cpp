@@ -146,7 +146,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
         if (readReply(reply, request.replyDigits)) {
             if (!fits(reply, request.replyDigits))
                 break;
-            Address = reply.mid(6, 2);
+            Address = reply.mid(Settings.byteSettingsInLowByte ? 8 : 6, 2);
             return true;
         }
         if (!thenAddress01)
@@ -255,12 +255,12 @@ bool CollectionModbus::setBaud(QString baudRate)
 
 bool CollectionModbus::getFiltering(QString &filtering)
 {
-    return getIndexed(Settings.filter, false, GetFilteringList(), filtering);
+    return getIndexed(Settings.filter, Settings.byteSettingsInLowByte, GetFilteringList(), filtering);
 }
 
 bool CollectionModbus::setFiltering(QString filtering)
 {
-    return setIndexed(Settings.filter, false, GetFilteringList(), filtering);
+    return setIndexed(Settings.filter, Settings.byteSettingsInLowByte, GetFilteringList(), filtering);
 }
 
 bool CollectionModbus::getChannelState(QList<bool> &states)
@@ -353,6 +353,8 @@ bool CollectionModbus::setAddress(QString newAddress)
 
 bool CollectionModbus::getVersion(QString &version)
 {
+    if (Settings.identityDigits > 0)
+        return getIdentifiedVersion(version);
     if (Settings.version == 0) {
         version = QStringLiteral("1");
         return true;
@@ -361,6 +363,38 @@ bool CollectionModbus::getVersion(QString &version)
     if (!readSetting(Settings.version, 1, reply))
         return false;
     version = reply.mid(6, 4);
+    return true;
+}
+
+bool CollectionModbus::getIdentifiedVersion(QString &version)
+{
+    QString reply;
+    const auto anyLength = [](const QString &) { return true; };
+    if (!exchange(ModbusFrame::readIdentification().answeredIn(Settings.identityDigits), reply, Settings.reads,
+                  anyLength))
+        return false;
+    if (reply.size() != Settings.identityDigits) {
+        qDebug().noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
+        return false;
+    }
+    // The objects follow the 8-byte header in order, each an id byte, a length byte and its text.
+    const auto text = [&reply](int at, int size) {
+        return QString::fromLatin1(ModbusFrame::toBytes(reply.mid(at, 2 * size)));
+    };
+    const int vendorAt = 20;
+    const int productAt = vendorAt + 2 * int(Settings.identityVendor.size()) + 4;
+    const int revisionAt = productAt + 2 * int(Settings.identityProduct.size()) + 4;
+    const QString vendor = text(vendorAt, int(Settings.identityVendor.size()));
+    if (vendor != Settings.identityVendor) {
+        qDebug().noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
+        return false;
+    }
+    const QString product = text(productAt, int(Settings.identityProduct.size()));
+    if (product != Settings.identityProduct) {
+        qDebug().noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
+        return false;
+    }
+    version = text(revisionAt, (reply.size() - revisionAt) / 2);
     return true;
 }
 

@@ -63,7 +63,7 @@ struct ModbusSettingsRegisters
     uint modelText = CommonRegister::ModelText;
     uint version = CommonRegister::Version; // 0: the model reports no version, it reads "1"
     bool modelTextUtf8 = true;              // else one Latin-1 character a byte
-    bool byteSettingsInLowByte = false;     // address and baud index sit in the low byte, not the high
+    bool byteSettingsInLowByte = false;     // address, baud and filter index sit in the low byte, not the high
     bool portHighByteFirst = false;         // the port register holds its high byte first
     bool messagesOfCollection = false;      // the result texts are translated as Collection's
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
@@ -78,6 +78,14 @@ struct ModbusSettingsRegisters
     bool absentFilterReadsZero = true;          // GetSystemInfo reports a filter the mask leaves out as "0"
     ModbusTries reads = ModbusTries::times(1);  // reads of a setting
     ModbusTries writes = ModbusTries::times(3); // writes of a setting, and the channel bitmap's read
+
+    // Where `identityDigits` is set, the version is the revision text of Read Device
+    // Identification (function 2B/0E, basic objects from 00): a reply of exactly that many digits
+    // whose vendor and product texts read `identityVendor` and `identityProduct`, else the
+    // version read fails.
+    int identityDigits = 0;
+    QString identityVendor;
+    QString identityProduct;
 };
 
 class CollectionModbus : public Collection
@@ -127,6 +135,7 @@ public:
     bool getFiltering(QString &filtering);
     bool setFiltering(QString filtering);
     bool setAddress(QString newAddress);
+    // The version register, or the identified revision (see ModbusSettingsRegisters).
     bool getVersion(QString &version);
     // The ten characters of the model text registers, unchecked.
     bool getModelText(QString &model);
@@ -154,7 +163,7 @@ protected:
 
     // Sends `request` to the broadcast address 00 (and, when `thenAddress01` and 00 does not
     // answer, to address 01); a reply of the request's length, from whatever address, gives its
-    // first data byte as Address. False, Address kept, when no such reply came.
+    // first data byte as Address (the second where the settings sit in the low byte). False, Address kept, when no such reply came.
     bool probeAddress(const ModbusFrame::Request &request, bool thenAddress01);
 
     // The one send-and-check loop: Address + request, up to tries.count times; a reply is taken
@@ -206,6 +215,7 @@ private:
     bool setIndexed(uint reg, bool lowByte, const QStringList &list, const QString &entry);
     bool getDotted(uint reg, QString &dotted);
     bool setDotted(uint reg, const QString &dotted);
+    bool getIdentifiedVersion(QString &version);
 
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;

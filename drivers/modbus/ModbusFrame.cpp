@@ -97,6 +97,11 @@ Request writeRegister(uint reg, uint value)
     return {pdu, 2 + int(pdu.size())};
 }
 
+Request readIdentification()
+{
+    return {QStringLiteral("2b0e0100"), 0};
+}
+
 QList<int> unpackCodes(const QByteArray &block, int count)
 {
     QList<int> codes;
@@ -205,6 +210,8 @@ Verdict judgeChecking(const ReaderRules &rules, const QString &text, const QStri
         complete = 2 * hexAt(text, 4, 2) + 10;
     } else if (function == QLatin1String("06")) {
         complete = 16;
+    } else if (function.compare(QLatin1String("2B"), Qt::CaseInsensitive) == 0 && rules.identityDigits > 0) {
+        complete = rules.identityDigits + 4;
     } else {
         return Verdict::Refused; // exception replies and unknown functions
     }

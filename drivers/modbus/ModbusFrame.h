@@ -51,6 +51,9 @@ Request readRegisters(uint reg, uint count);
 Request writeRegisters(uint reg, const QString &data);
 // Function 06, write one register: answered with the request echoed.
 Request writeRegister(uint reg, uint value);
+// Function 2B/0E, Read Device Identification of the basic objects from object 00; the reply's
+// length is the instrument's (answeredIn).
+Request readIdentification();
 
 // Two-bit codes packed four to a byte, the first code in the lowest bits of the first byte: the
 // function and wiring code blocks.
@@ -94,6 +97,7 @@ struct ReaderRules
     bool keepCrc = false;  // an RTU reply is handed back with its four CRC digits
     bool refuse81 = false; // a 10-digit "81" reply fails at once, quietly
     bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
+    int identityDigits = 0; // a function-2B reply is whole at this many digits before its CRC; 0: refused
     CrcOrder crcOrder = CrcOrder::LowFirst;
     // A reply at least as long as the request's is taken (some modules answer with more than was
     // asked); otherwise only one of exactly that length.

@@ -24,6 +24,7 @@ ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
     rules.atLeast = profile.link.atLeast;
     rules.polls = profile.link.replyPolls;
     rules.intervalMs = profile.link.replyPollMs;
+    rules.identityDigits = profile.settings.identityDigits;
     return rules;
 }
 } // namespace
@@ -72,6 +73,10 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
         if (!probe())
             return failOpen(result, QStringLiteral("Address Error"));
     }
+    // A module that identifies itself by its vendor and product does so before its model text.
+    QString version;
+    if (Profile.settings.identityDigits > 0 && !getVersion(version))
+        return failOpen(result, QStringLiteral("Version Error"));
     QString model;
     if (!checkModel(model))
         return failOpen(result, QStringLiteral("ID Error"));
@@ -81,7 +86,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
 
 bool CollectionMultiChannel::probe()
 {
-    const Request request = ModbusFrame::readRegisters(CommonRegister::Address, 1);
+    const Request request = ModbusFrame::readRegisters(Profile.settings.address, 1);
     // The address is the first byte of the value: a reply of one data byte holds it.
     return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
 }
@@ -93,12 +98,8 @@ bool CollectionMultiChannel::checkModel(QString &model)
 
 bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
-    if (channels.isEmpty())
+    if (channels.isEmpty() || !hasChannels(channels))
         return false;
-    for (const Struct_Channel &channel : channels) {
-        if (!hasChannel(channel.Number))
-            return false;
-    }
     ScanChannels = channels;
     FirstChannel = 0;
     ChannelSpan = int(channels.last().Number);
@@ -146,6 +147,15 @@ bool CollectionMultiChannel::getValues(QList<double> &values)
 bool CollectionMultiChannel::hasChannel(quint32 number)
 {
     return GetChannelNumbers().contains(QString::number(number));
+}
+
+bool CollectionMultiChannel::hasChannels(const QList<Struct_Channel> &channels)
+{
+    for (const Struct_Channel &channel : channels) {
+        if (!hasChannel(channel.Number))
+            return false;
+    }
+    return true;
 }
 
 bool CollectionMultiChannel::GetCoefficient(Struct_Channel &channel)
@@ -362,8 +372,10 @@ bool CollectionMultiChannel::getResistance(int start, int count, QList<double> &
 
 bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, double &c3, double &c4)
 {
+    CoefficientLayout block = FourDoubles;
+    block.base = Profile.values.calibration;
     QList<double> values;
-    if (!readCoefficientBlock(FourDoubles, index, values))
+    if (!readCoefficientBlock(block, index, values))
         return false;
     c1 = values.at(0);
     c2 = values.at(1);
@@ -374,7 +386,9 @@ bool CollectionMultiChannel::getCalibration(int index, double &c1, double &c2, d
 
 bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, double c3, double c4)
 {
-    return writeCoefficientBlock(FourDoubles, index, {c1, c2, c3, c4});
+    CoefficientLayout block = FourDoubles;
+    block.base = Profile.values.calibration;
+    return writeCoefficientBlock(block, index, {c1, c2, c3, c4});
 }
 
 bool CollectionMultiChannel::getConversionMethod(QString &method)

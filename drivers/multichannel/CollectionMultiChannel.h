@@ -14,10 +14,10 @@ class CollectionMultiChannel : public CollectionModbus
 {
     Q_OBJECT
 public:
-    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then,
-    // unless the model speaks RTU only, in Modbus TCP framing; the model text must then pass
-    // `checkModel`. "Open Error", "Address
-    // Error" or "ID Error" in result on failure.
+    // Brings the link up and probes for the address in RTU framing (address 00, then 01), then in
+    // Modbus TCP framing unless the model speaks RTU only; a model that identifies itself by
+    // vendor and product must then do so, and the model text must pass `checkModel`. "Open
+    // Error", "Address Error", "Version Error" or "ID Error" in result on failure.
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
     // The model text of registers 0x0011-0x0015 up to its first zero byte; true when the model
@@ -28,7 +28,8 @@ public:
     // where the profile says); three tries with the retry pause, the list empty after a failure.
     bool getTemp(int start, int count, QList<double> &values);
     bool getResistance(int start, int count, QList<double> &values);
-    // The four doubles of a channel's block at 0x0099, 16 registers apart (index = channel number − 1).
+    // The four doubles of a channel's block, 16 registers apart (index = channel number − 1): at
+    // 0x0099 unless the model keeps them elsewhere.
     bool getCalibration(int index, double &c1, double &c2, double &c3, double &c4);
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
     // The coefficients of the channel's function by the profile's layout for it. Reading sets every
@@ -98,10 +99,12 @@ protected:
 
     bool identify(QString &model) override { return checkModel(model); }
 
-    // The address probe of the family: register 0x0001 at address 00, then 01.
+    // The address probe of the family: the address register (0x0001) at address 00, then 01.
     bool probe();
     // A channel number the model has (in GetChannelNumbers).
     bool hasChannel(quint32 number);
+    // Every channel of the list is one the model has.
+    bool hasChannels(const QList<Struct_Channel> &channels);
     // The values of a channel's coefficient block by `layout` (index = channel number − 1), the
     // leading zeros left out; writing puts them in front.
     bool readCoefficientBlock(const CoefficientLayout &layout, int index, QList<double> &values);

@@ -32,6 +32,7 @@ struct MultiChannelRegisters
 {
     uint temperatures = MultiChannelRegister::Temperatures;
     uint resistances = MultiChannelRegister::Resistances;
+    uint calibration = MultiChannelRegister::Coefficients; // the four doubles getCalibration reaches
     bool bulk = false; // a scan reads each value block in one request, its reply taken as bytes
 
     // The value dialects (defaults: a double a channel; with `bulk`, both blocks in bulk reads

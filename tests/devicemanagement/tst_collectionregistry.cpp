@@ -17,6 +17,8 @@
 #include "CollectionPN5C.h"
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
+#include "CollectionPN7A.h"
+#include "CollectionPN8C.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -84,6 +86,10 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionPW1A"), typeid(CollectionPW1A)},
         {QStringLiteral("CollectionPW4B"), typeid(CollectionPW4B)},
         {QStringLiteral("CollectionPW1B"), typeid(CollectionPW1B)},
+        {QStringLiteral("CollectionPN7A"), typeid(CollectionPN7A)},
+        {QStringLiteral("CollectionPN8A"), typeid(CollectionPN8A)},
+        {QStringLiteral("CollectionPN8B"), typeid(CollectionPN8B)},
+        {QStringLiteral("CollectionPN8C"), typeid(CollectionPN8C)},
         {QStringLiteral("CollectionVQ90_RTD"), typeid(CollectionVQ90_RTD)},
     };
     return classes;
@@ -162,15 +168,15 @@ private slots:
             {"KV50-Plus", "CollectionKV40_NTC_16CH", false},
             {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", false},
             {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", false},
-            {"PN8A-P", "CollectionPN8A", true},
-            {"PN8B-P", "CollectionPN8B", true},
-            {"PN8C-P", "CollectionPN8C", true},
+            {"PN8A-P", "CollectionPN8A", false},
+            {"PN8B-P", "CollectionPN8B", false},
+            {"PN8C-P", "CollectionPN8C", false},
             {"PN3A", "CollectionPN3A", false},
             {"PN3B", "CollectionPN3B", false},
             {"PN5A", "CollectionPN5A", false},
             {"PN5C", "CollectionPN5C", false},
             {"PN5B", "CollectionPN5B", false},
-            {"PN7A", "CollectionPN7A", true},
+            {"PN7A", "CollectionPN7A", false},
             {"PW1A", "CollectionPW1A", false},
             {"PW4A", "CollectionPW4A", false},
             {"PW1B", "CollectionPW1B", false},

@@ -40,6 +40,8 @@ ReaderRules rulesFor(const QString &name)
         rules.refuse81 = true;
     } else if (name == QLatin1String("tcp")) {
         rules.kind = Reader::Tcp;
+    } else if (name == QLatin1String("identity")) {
+        rules.identityDigits = 16;
     }
     return rules;
 }
@@ -116,6 +118,7 @@ private slots:
         QTest::newRow("write one by 06") << "write1 000e 3" << "06000e0003" << 12;
         QTest::newRow("echoed block") << "echoed 1010 1f0c18170500" << "101010000306" "1f0c18170500" << 26;
         QTest::newRow("answered in 8") << "in8 1018 0" << "0610180000" << 8;
+        QTest::newRow("identification") << "identify 0 0" << "2b0e0100" << 58;
     }
     void typedRequests()
     {
@@ -131,6 +134,8 @@ private slots:
             request = writeRegisters(reg, parts.at(2));
         else if (parts.at(0) == QLatin1String("write1"))
             request = writeRegister(reg, parts.at(2).toUInt());
+        else if (parts.at(0) == QLatin1String("identify"))
+            request = readIdentification().answeredIn(58);
         else if (parts.at(0) == QLatin1String("echoed"))
             request = writeRegisters(reg, parts.at(2)).echoed();
         else
@@ -242,6 +247,12 @@ private slots:
                                                   << Verdict::Incomplete << "";
         QTest::newRow("single write echo") << "checking" << crcd("010600010500") << "01" << 0
                                            << Verdict::Accepted << "010600010500";
+        const QString identity = crcd(QStringLiteral("012b0e0101000003"));
+        QTest::newRow("identification whole") << "identity" << identity << "01" << 0 << Verdict::Accepted
+                                              << "012B0E0101000003";
+        QTest::newRow("identification partial") << "identity" << identity.left(18) << "01" << 0
+                                                << Verdict::Incomplete << "";
+        QTest::newRow("identification not served") << "checking" << identity << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("vq40 81 reply") << "vq40" << "0103810000" << "01" << 0 << Verdict::RefusedQuietly << "";
         QTest::newRow("vq90 keeps CRC lower") << "vq90" << crcd("01030200ab").toUpper() << "01" << 0
                                               << Verdict::Accepted << crcd("01030200ab");

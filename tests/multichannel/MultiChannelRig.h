@@ -10,6 +10,7 @@
 #include "Struct_Channel.h"
 
 #include <QStringList>
+#include <QtTest>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,20 @@ inline void noModulePauses()
     Pacing pacing = Pacing::instance();
     pacing.scanGapMs = 0;
     Pacing::setInstance(pacing);
+}
+
+// Settings a module cannot take, each refused before anything is written: columns address, baud
+// and filter.
+inline void addRefusedSettingsRows()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("baud");
+    QTest::addColumn<QString>("filter");
+    QTest::newRow("address 5") << "5" << "9600" << "0";
+    QTest::newRow("address 1") << "1" << "9600" << "0";
+    QTest::newRow("address G1") << "G1" << "9600" << "0";
+    QTest::newRow("baud 230400") << "05" << "230400" << "0";
+    QTest::newRow("filter 16") << "05" << "9600" << "16";
 }
 
 } // namespace tovrel::test

@@ -84,6 +84,8 @@ int ModbusSimProtocol::rtuLength(const QByteArray &input) const
         return 8;
     if (function == 0x10)
         return input.size() < 7 ? 0 : 9 + quint8(input.at(6));
+    if (function == 0x2B) // Read Device Identification: MEI type, read code, object id
+        return 7;
     return -1;
 }
 
@@ -200,10 +202,13 @@ QByteArray ModbusSimProtocol::exception(quint8 function, quint8 code) const
 QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
 {
     const quint8 function = quint8(pdu.at(0));
+    QByteArray reply;
+    // Encapsulated interface transport is no register access: only a model of its own answers it.
+    if (function == 0x2B)
+        return serveOwn(pdu, reply) ? reply : exception(function, IllegalFunction);
     if (pdu.size() < 5)
         return exception(function, IllegalValue);
     const quint16 start = word(pdu, 1);
-    QByteArray reply;
     const bool known = function == 0x03 || function == 0x06 || function == 0x10;
     if (const quint8 code = known ? guard(start, 1) : 0)
         return exception(function, code);

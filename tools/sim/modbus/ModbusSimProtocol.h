@@ -1,7 +1,7 @@
 #pragma once
 // A simulated Modbus instrument: a register store and the dialect of the loggers as
 // switches. It answers function 03 (read holding registers), 06 (write one register) and 10 (write
-// several registers) in RTU frames (over a pty or TCP), with the Modbus TCP header, or in the form
+// several registers), and 2B where a model serves it, in RTU frames (over a pty or TCP), with the Modbus TCP header, or in the form
 // each request came in, and answers anything else with an exception reply. Its CRC is computed here on
 // purpose, not taken from the drivers, so that a misunderstanding cannot hide on both sides.
 //
@@ -68,7 +68,7 @@ public:
     void setDialect(const Dialect &dialect);
     // The instrument restarts: it takes the address, baud rate and network settings written into
     // its settings registers (0x0001, 0x0002, 0x0005-0x0009).
-    void restart();
+    virtual void restart();
     int onlyAtBaud() const override;
     // The baud rate of a settings index (0: 1200 … 8: 230400); 0 for an index beyond the list.
     static int baudOfIndex(int index);
@@ -98,9 +98,10 @@ protected:
     virtual quint8 readRegisters(quint16 start, quint16 count, QVector<quint16> &values);
     virtual quint8 writeRegisters(quint16 start, const QVector<quint16> &values);
 
-    // Requests a model answers in a way of its own (command registers, replies of another shape);
-    // true with `reply` set (the PDU after the address) when it took the request. Called under
-    // m_mutex before the flat register space is asked.
+    // Requests a model answers in a way of its own (command registers, replies of another shape,
+    // functions beyond 03, 06 and 10 such as Read Device Identification); true with `reply` set
+    // (the PDU after the address) when it took the request. Called under m_mutex before the flat
+    // register space is asked.
     virtual bool serveOwn(const QByteArray &pdu, QByteArray &reply);
     QByteArray exception(quint8 function, quint8 code) const;
     quint8 guard(quint16 start, quint16 count) const;

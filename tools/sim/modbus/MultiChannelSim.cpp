@@ -3,6 +3,7 @@
 #include "Kv70Sim.h"
 #include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
+#include "Pn7aSim.h"
 
 #include <QStringList>
 
@@ -85,6 +86,25 @@ std::unique_ptr<ModbusSimProtocol> pn3b()
     return seeded("PN3BR-4CH", 4, 4, Temperatures, Resistances, Coefficients);
 }
 
+std::unique_ptr<ModbusSimProtocol> pn8(int channels)
+{
+    const QByteArray letter = channels == 2 ? "A" : channels == 4 ? "B" : "C";
+    auto sim = seeded("PN8" + letter + "-NTC", channels, 4, Temperatures, Resistances, Coefficients);
+    sim->setRegisters(AcquisitionRate, {0x0100});
+    QByteArray bitmap(4, '\0');
+    for (int i = 0; i < channels; ++i)
+        bitmap[i / 8] = char(quint8(bitmap.at(i / 8)) | (1 << (i % 8)));
+    sim->setBytes(ChannelState32, bitmap);
+    // Codes 2, 1, 0 over and over: channel 1 "R(T)", 2 "T(R)", 3 "Other".
+    QByteArray codes(8, '\0');
+    for (int i = 0; i < channels; ++i) {
+        const int code = 2 - i % 3;
+        codes[i / 4] = char(quint8(codes.at(i / 4)) | (code << (2 * (i % 4))));
+    }
+    sim->setBytes(Conversion, codes);
+    return sim;
+}
+
 QStringList multiChannelNames()
 {
     return {QStringLiteral("KV40-12-4"), QStringLiteral("KV40-RTD-36CH"), QStringLiteral("PN3A"),
@@ -92,8 +112,9 @@ QStringList multiChannelNames()
             QStringLiteral("PN5A"), QStringLiteral("PN5B"), QStringLiteral("PN5C"),
             QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH"),
             QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"), QStringLiteral("PW1B"),
-            QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"), QStringLiteral("KV40-RTD"),
-            QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
+            QStringLiteral("PN8A-P"), QStringLiteral("PN8B-P"), QStringLiteral("PN8C-P"),
+            QStringLiteral("PN7A"), QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"),
+            QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -128,6 +149,14 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pw(true, 4);
     if (name == QLatin1String("PW1B"))
         return pw(true, 1);
+    if (name == QLatin1String("PN8A-P"))
+        return pn8(2);
+    if (name == QLatin1String("PN8B-P"))
+        return pn8(4);
+    if (name == QLatin1String("PN8C-P"))
+        return pn8(8);
+    if (name == QLatin1String("PN7A"))
+        return pn7a();
     if (name == QLatin1String("KV40-NTC"))
         return kv40Ntc16();
     if (name == QLatin1String("KV40-NTC-36CH"))

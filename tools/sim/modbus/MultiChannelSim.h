@@ -13,6 +13,7 @@ namespace ModbusSim {
 // Registers of the multi-channel family (each model uses those its map names).
 namespace MultiChannel {
 constexpr quint16 ChannelState32 = 0x0003; // 4-byte on/off bitmap, channel n → bit n − 1
+constexpr quint16 AcquisitionRate = 0x0009; // PN8: the rate number 1-10 in the high byte
 constexpr quint16 Conversion = 0x000B; // KV40-12-4: two-bit codes; PN3A: the module's code in the high byte
 constexpr quint16 Rate = 0x000C;       // KV40-RTD-36CH: scan rate code in the high byte
 constexpr quint16 ChannelState64 = 0x000D; // 8-byte on/off bitmap
@@ -85,6 +86,10 @@ inline QByteArray seededConversion()
 enum class Pn5Kind { Thermistor, Platinum, Mixed };
 // "PN5A", "PN5B", "PN5C" by kind, slow speed.
 std::unique_ptr<ModbusSimProtocol> pn5(Pn5Kind kind);
+// "PN7A": see Pn7aSim.h.
+// "PN8C-P", "PN8A-P", "PN8B-P": 8, 2 or 4 thermistor channels, all on, each with a conversion
+// method of its own (channel 1 "R(T)", 2 "T(R)", 3 "Other", then again), rate 1.
+std::unique_ptr<ModbusSimProtocol> pn8(int channels);
 
 // The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
 // "KV40-NTC": 16 thermistor channels, the logger's conversion "R(T)".

@@ -1,0 +1,76 @@
+#include "CollectionPN7A.h"
+
+#include "Coefficients.h"
+#include "Vocabulary.h"
+
+using namespace Coefficients;
+
+namespace {
+namespace Pn7aRegister {
+enum : uint {
+    Address = 0x0000,
+    Baud = 0x0001,
+    Filter = 0x0009,
+    ModelText = 0x0010,
+    Temperatures = 0x0018,
+    Resistances = 0x0058,
+    Coefficients = 0x0098,
+};
+}
+
+// Read Device Identification: the basic objects, vendor and product of five characters each and
+// a five-character revision, 29 bytes before the CRC.
+constexpr int IdentityDigits = 58;
+
+MultiChannelProfile pn7aProfile()
+{
+    MultiChannelProfile p;
+    ModelDescription &d = p.choices;
+    d = CollectionMultiChannel::familyChoices(4, Vocabulary::Thermistor, {Vocabulary::Serial});
+    d.functions = QStringList{Vocabulary::ThermistorRt};
+    d.alwaysEditable = {A, B, C, D};
+    // Address, baud rate and filter; the module has no network.
+    d.settingMask = MultiChannelProfile::serialSettingMask();
+
+    ModbusSettingsRegisters &s = p.settings;
+    s.address = Pn7aRegister::Address;
+    s.baud = Pn7aRegister::Baud;
+    s.filter = Pn7aRegister::Filter;
+    s.modelText = Pn7aRegister::ModelText;
+    s.byteSettingsInLowByte = true;
+    s.oneRegisterByFunction06 = true;
+    s.identityDigits = IdentityDigits;
+    s.identityVendor = QStringLiteral("LOSKE");
+    s.identityProduct = QStringLiteral("5127Q");
+
+    p.values.temperatures = Pn7aRegister::Temperatures;
+    p.values.resistances = Pn7aRegister::Resistances;
+    p.values.calibration = Pn7aRegister::Coefficients;
+    CoefficientLayout fourDoubles;
+    fourDoubles.fields = {A, B, C, D};
+    fourDoubles.base = Pn7aRegister::Coefficients;
+    p.coefficients = {fourDoubles};
+    // The identity rests on the identification read; any model text will do.
+    p.modelPrefix.clear();
+    p.link.rtuOnly = true;
+    return p;
+}
+
+const MultiChannelProfile Pn7aProfile = pn7aProfile();
+} // namespace
+
+CollectionPN7A::CollectionPN7A()
+    : CollectionMultiChannel(Pn7aProfile)
+{
+}
+
+bool CollectionPN7A::GetChannel(QList<Struct_Channel> &channels)
+{
+    channels = moduleChannels(channels, Vocabulary::Thermistor, Vocabulary::ThermistorRt);
+    return true;
+}
+
+bool CollectionPN7A::SetChannel(QList<Struct_Channel> channels, QString &error)
+{
+    return checkChannels(channels, error);
+}

@@ -1,0 +1,362 @@
+// The PN7A thermometer module against its simulator model over a pty and as RTU over TCP:
+// identification by Read Device Identification, settings by function 06, coefficients, scans and
+// the fixed channel set-up.
+#include "CollectionPN7A.h"
+#include "ModbusPeer.h"
+#include "MultiChannelRig.h"
+#include "MultiChannelSim.h"
+#include "Pacing.h"
+#include "Pn7aSim.h"
+#include "SimPeer.h"
+#include "TestMain.h"
+#include "Vocabulary.h"
+
+using namespace tovrel::test;
+using namespace ModbusSim;
+
+namespace {
+const QString Celsius = Vocabulary::Celsius;
+const QString Ohm = Vocabulary::Ohm;
+const QString Auto = Vocabulary::Auto;
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Rt = QStringLiteral("R(T)");
+
+Struct_Channel ntc(quint32 number, const QString &unit = Celsius)
+{
+    return channel(number, Thermistor, Rt, Auto, unit);
+}
+
+const QString Probe00 = rtuRequest("000300000001");
+const QString Probe01 = rtuRequest("010300000001");
+const QString Identify = rtuRequest("012b0e0100");
+const QString Model = rtuRequest("010300100005");
+
+struct OpenedPn7a
+{
+    explicit OpenedPn7a(SimEndpoint::Link link = SimEndpoint::Link::Pty)
+        : peer(link, ModbusSim::pn7a())
+    {
+        opened = peer.open(driver, result);
+        peer.endpoint->clearLog();
+        peer.sim->clearWrites();
+    }
+    SimPeer<Pn7aSim> peer;
+    CollectionPN7A driver;
+    QString result;
+    bool opened = false;
+};
+} // namespace
+
+class Pn7aTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { noModulePauses(); }
+
+    // The identity rests on the vendor and product texts at their fixed places in a reply of
+    // exactly 58 digits; the model text itself is not tested and ends at its first zero byte.
+    void identification_data()
+    {
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<QByteArray>("vendor");
+        QTest::addColumn<QByteArray>("product");
+        QTest::addColumn<QByteArray>("revision");
+        QTest::addColumn<QByteArray>("model");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QStringList>("requests");
+        const QStringList opening{Probe00, Identify, Model};
+        const QStringList refused{Probe00, Identify};
+        const QByteArray text("PN7A-NTC  ");
+        QTest::newRow("pty") << SimEndpoint::Link::Pty << QByteArray("LOSKE") << QByteArray("5127Q")
+                             << QByteArray("V2.10") << text << "PN7A-NTC  " << opening;
+        QTest::newRow("rtu over tcp") << SimEndpoint::Link::Tcp << QByteArray("LOSKE") << QByteArray("5127Q")
+                                      << QByteArray("V2.10") << text << "PN7A-NTC  " << opening;
+        QTest::newRow("any model text") << SimEndpoint::Link::Tcp << QByteArray("LOSKE") << QByteArray("5127Q")
+                                        << QByteArray("V2.10") << QByteArray("DAQ-XYZ123") << "DAQ-XYZ123"
+                                        << opening;
+        QTest::newRow("model text zero padded")
+            << SimEndpoint::Link::Pty << QByteArray("LOSKE") << QByteArray("5127Q") << QByteArray("V2.10")
+            << (QByteArray("PN7A") + QByteArray(6, '\0')) << "PN7A" << opening;
+        QTest::newRow("wrong vendor") << SimEndpoint::Link::Pty << QByteArray("LOSKF") << QByteArray("5127Q")
+                                      << QByteArray("V2.10") << text << "Version Error" << refused;
+        QTest::newRow("wrong product") << SimEndpoint::Link::Tcp << QByteArray("LOSKE") << QByteArray("5127R")
+                                       << QByteArray("V2.10") << text << "Version Error" << refused;
+        QTest::newRow("60 digits") << SimEndpoint::Link::Tcp << QByteArray("LOSKE") << QByteArray("5127Q")
+                                   << QByteArray("V2.100") << text << "Version Error" << refused;
+        QTest::newRow("vendor shifted") << SimEndpoint::Link::Pty << QByteArray("LOSK") << QByteArray("E5127Q")
+                                        << QByteArray("V2.10") << text << "Version Error" << refused;
+        QTest::newRow("56 digits") << SimEndpoint::Link::Pty << QByteArray("LOSKE") << QByteArray("5127Q")
+                                   << QByteArray("V2.1") << text << "Version Error" << refused;
+    }
+    void identification()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(QByteArray, vendor);
+        QFETCH(QByteArray, product);
+        QFETCH(QByteArray, revision);
+        QFETCH(QByteArray, model);
+        QFETCH(QString, result);
+        QFETCH(QStringList, requests);
+        SimPeer<Pn7aSim> peer(link, ModbusSim::pn7a());
+        peer.model->setIdentity(vendor, product, revision);
+        peer.sim->setBytes(Pn7a::ModelText, model);
+        CollectionPN7A driver;
+        QString got;
+        const bool accepted = result != QLatin1String("Version Error");
+        QCOMPARE(peer.open(driver, got), accepted);
+        QCOMPARE(got, result);
+        QCOMPARE(peer.requests(), requests);
+        if (!accepted) {
+            QTRY_VERIFY(!driver.IsOpen()); // the close was requested
+            return;
+        }
+        QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
+        peer.endpoint->clearLog();
+        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
+        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
+                 QStringList({result, "V2.10", "01", "9600", "0", "kept"}));
+        QCOMPARE(peer.requests(), (QStringList{Model, Identify, rtuRequest("010300010001"),
+                                               rtuRequest("010300090001")}));
+        QVERIFY(driver.Close());
+    }
+
+    void openFailures_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("silent module") << QStringLiteral("Address Error") << 2;
+        QTest::newRow("model text refused") << QStringLiteral("ID Error") << 3;
+    }
+    void openFailures()
+    {
+        QFETCH(QString, failure);
+        QFETCH(int, requests);
+        SimPeer<Pn7aSim> peer(SimEndpoint::Link::Tcp, ModbusSim::pn7a());
+        if (failure == QLatin1String("Address Error"))
+            peer.endpoint->setSilent(true);
+        else
+            peer.sim->setException(Pn7a::ModelText, 2);
+        CollectionPN7A driver;
+        QString result;
+        QVERIFY(!peer.open(driver, result));
+        QCOMPARE(result, failure);
+        // RTU only: no Modbus TCP probe follows.
+        QCOMPARE(peer.requests().size(), requests);
+        QCOMPARE(peer.requests().first(), Probe00);
+        QTRY_VERIFY(!driver.IsOpen());
+    }
+
+    // The address is the low byte of register 0x0000, from whichever address answers.
+    void address_data()
+    {
+        QTest::addColumn<bool>("broadcast");
+        QTest::addColumn<int>("address");
+        QTest::addColumn<QString>("learned");
+        QTest::addColumn<QStringList>("probes");
+        QTest::newRow("00 05") << true << 5 << "05" << QStringList{Probe00};
+        QTest::newRow("answers at 01 alone") << false << 1 << "01" << QStringList{Probe00, Probe01};
+    }
+    void address()
+    {
+        QFETCH(bool, broadcast);
+        QFETCH(int, address);
+        QFETCH(QString, learned);
+        QFETCH(QStringList, probes);
+        SimPeer<Pn7aSim> peer(SimEndpoint::Link::Pty, ModbusSim::pn7a());
+        ModbusSimDialect d = peer.sim->dialect();
+        d.address = quint8(address);
+        d.answerBroadcast = broadcast;
+        peer.sim->setDialect(d);
+        peer.sim->setRegisters(Pn7a::Address, {quint16(address)});
+        CollectionPN7A driver;
+        QString result;
+        QVERIFY2(peer.open(driver, result), qPrintable(result));
+        QCOMPARE(driver.deviceAddress(), learned);
+        QCOMPARE(peer.requests().mid(0, probes.size()), probes);
+        QCOMPARE(peer.requests().at(probes.size()), rtuRequest(learned + "2b0e0100"));
+    }
+
+    void lists()
+    {
+        CollectionPN7A driver;
+        QCOMPARE(driver.GetRateList(), QStringList{"标准"});
+        QCOMPARE(driver.GetMinInterval(QStringLiteral("anything"), 4), 0.1);
+        QCOMPARE(driver.GetCommunicationList(), QStringList{Vocabulary::Serial});
+        QCOMPARE(driver.GetFilteringList().size(), 16);
+        QString defaultBaud;
+        QCOMPARE(driver.GetBaudRateList(defaultBaud).size(), 8);
+        QCOMPARE(defaultBaud, QStringLiteral("9600"));
+        QCOMPARE(driver.GetChannelCount(), 4);
+        QCOMPARE(driver.GetChannelNumbers(), (QStringList{"1", "2", "3", "4"}));
+        QCOMPARE(driver.GetTypeList(1), QStringList{Thermistor});
+        QCOMPARE(driver.GetUnitList(Thermistor), (QStringList{Celsius, Ohm}));
+        QCOMPARE(driver.GetWireList(Thermistor), QStringList{Auto});
+        QCOMPARE(driver.GetFunctionList(Thermistor), QStringList{Rt});
+        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, false, false, false, true}));
+        const auto four = Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D});
+        QCOMPARE(driver.GetEditableColumns(Rt), four);
+        QCOMPARE(driver.GetEditableColumns(QStringLiteral("Other")), four);
+    }
+
+    void channelsNeedNoModule()
+    {
+        OpenedPn7a o;
+        QVERIFY(o.opened);
+        QList<Struct_Channel> channels;
+        QVERIFY(o.driver.GetChannel(channels));
+        QCOMPARE(described(channels), (QStringList{"1 热敏电阻 R(T) Auto ℃", "2 热敏电阻 R(T) Auto ℃",
+                                                   "3 热敏电阻 R(T) Auto ℃", "4 热敏电阻 R(T) Auto ℃"}));
+        channels = {ntc(3, Ohm), ntc(1)};
+        QVERIFY(o.driver.GetChannel(channels));
+        QCOMPARE(described(channels), (QStringList{"3 热敏电阻 R(T) Auto Ω", "1 热敏电阻 R(T) Auto ℃"}));
+        QString error = QStringLiteral("kept");
+        QVERIFY(o.driver.SetChannel({ntc(1), ntc(2, Ohm)}, error));
+        QCOMPARE(error, QStringLiteral("kept"));
+        QVERIFY(!o.driver.SetChannel({ntc(1), channel(4, Thermistor, Rt, Vocabulary::TwoWire, Celsius)}, error));
+        QCOMPARE(error, QStringLiteral("4:Wire Error！"));
+        QVERIFY(!o.driver.SetChannel({channel(2, Thermistor, QStringLiteral("T(R)"), Auto, Celsius)}, error));
+        QCOMPARE(error, QStringLiteral("2:Range Error！"));
+        QVERIFY(!o.driver.SetChannel({}, error));
+        QCOMPARE(error, QStringLiteral("No Channel！"));
+        QVERIFY(o.peer.requests().isEmpty());
+    }
+
+    void scans_data() { addLinkRows(); }
+    void scans()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        OpenedPn7a o(link);
+        QVERIFY2(o.opened, qPrintable(o.result));
+        QList<double> values{7.0};
+        QVERIFY(o.driver.ReadValues(values)); // nothing kept yet
+        QVERIFY(values.isEmpty());
+        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1), ntc(3, Ohm)}));
+        QVERIFY(o.driver.ReadOneScan(values));
+        QCOMPARE(values, (QList<double>{channelTemperature(0), channelResistance(2)}));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030018000c"), rtuRequest("01030058000c")}));
+        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(3), ntc(1)}));
+        QVERIFY(!o.driver.ReadValues(values)); // the span ends at channel 1
+    }
+
+    void coefficients_data() { addLinkRows(); }
+    void coefficients()
+    {
+        QFETCH(SimEndpoint::Link, link);
+        OpenedPn7a o(link);
+        QVERIFY(o.opened);
+        Struct_Channel c = ntc(2);
+        QVERIFY(o.driver.GetCoefficient(c));
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a80010")});
+        QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1, c.Parameter2}),
+                 QStringList({Coefficients::text(channelCoefficient(1, 0)), Coefficients::text(channelCoefficient(1, 1)),
+                              Coefficients::text(channelCoefficient(1, 2)), Coefficients::text(channelCoefficient(1, 3)),
+                              "0", "NULL", "NULL"}));
+        Struct_Channel w = ntc(4);
+        w.A = QStringLiteral("1.234567890123E-03");
+        w.B = QStringLiteral("-2.5");
+        w.C = QStringLiteral("x");
+        w.D = QStringLiteral("4");
+        QVERIFY(o.driver.SetCoefficient(w));
+        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c8));
+        Struct_Channel back = ntc(4);
+        QVERIFY(o.driver.GetCoefficient(back));
+        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+                 QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
+                              Coefficients::text(4)}));
+    }
+
+    // A coefficient write's reply is whole by its byte count, however it arrives.
+    void coefficientReplyInPieces_data()
+    {
+        QTest::addColumn<int>("chunk");
+        QTest::newRow("8 bytes") << 8;
+        QTest::newRow("3 bytes") << 3;
+    }
+    void coefficientReplyInPieces()
+    {
+        QFETCH(int, chunk);
+        OpenedPn7a o;
+        QVERIFY(o.opened);
+        o.peer.endpoint->setChunking(chunk, 30);
+        Struct_Channel w = ntc(1);
+        w.A = QStringLiteral("2");
+        w.B = QStringLiteral("3");
+        w.C = QStringLiteral("4");
+        w.D = QStringLiteral("5");
+        QVERIFY(o.driver.SetCoefficient(w));
+        QCOMPARE(o.peer.requests().size(), 1);
+        QCOMPARE(o.peer.sim->doubleAt(Pn7a::Coefficients + 12), 5.0);
+    }
+
+    // Settings go to the old address one register at a time; the module is found at its new
+    // address at the next opening.
+    void settingsWrittenAndFoundAgain()
+    {
+        OpenedPn7a o;
+        QVERIFY(o.opened);
+        QString message;
+        QVERIFY(o.driver.SetSystemInfo("05", "9600", "ignored", "ignored", "ignored", "2", message));
+        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010600000005"), rtuRequest("010600010003"),
+                                                 rtuRequest("010600090002")}));
+        QCOMPARE(o.driver.deviceAddress(), QStringLiteral("01"));
+        o.peer.model->restart();
+        QVERIFY(o.driver.Close());
+        QString result;
+        QVERIFY2(o.peer.open(o.driver, result), qPrintable(result));
+        QCOMPARE(o.driver.deviceAddress(), QStringLiteral("05"));
+        QList<double> values;
+        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}));
+        QVERIFY(o.driver.ReadValues(values));
+        QCOMPARE(values, QList<double>{channelTemperature(1)});
+    }
+
+    void settingsRefused_data() { addRefusedSettingsRows(); }
+    void settingsRefused()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, baud);
+        QFETCH(QString, filter);
+        OpenedPn7a o;
+        QVERIFY(o.opened);
+        QString message;
+        QVERIFY(!o.driver.SetSystemInfo(address, baud, "", "", "", filter, message));
+        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        QVERIFY(o.peer.requests().isEmpty());
+    }
+
+    void settingNotEchoed()
+    {
+        OpenedPn7a o;
+        QVERIFY(o.opened);
+        o.peer.sim->setException(Pn7a::Baud, 2);
+        QString message;
+        QVERIFY(!o.driver.SetSystemInfo("01", "19200", "", "", "", "0", message));
+        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        // The address write, then three tries of the baud rate; the filter is not written.
+        QCOMPARE(o.peer.requests().size(), 1 + 3);
+    }
+
+    // A peer sending bytes without end: every call fails, nothing crashes.
+    void garbagePeer()
+    {
+        OpenedPn7a o(SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
+        Struct_Channel c = ntc(1);
+        QVERIFY(!o.driver.GetCoefficient(c));
+        QVERIFY(!o.driver.SetCoefficient(c));
+        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)}));
+        QList<double> values;
+        QVERIFY(!o.driver.ReadValues(values));
+        QString s, v, a, b, ip, m, p, f;
+        QVERIFY(!o.driver.GetSystemInfo(s, v, a, b, ip, m, p, f));
+        QString message;
+        QVERIFY(!o.driver.SetSystemInfo("02", "9600", "", "", "", "0", message));
+        o.driver.Close();
+    }
+};
+
+TOVREL_TEST_MAIN(Pn7aTest)
+#include "tst_pn7a.moc"
