@@ -4,6 +4,7 @@
 // with the bits it leaves in the logger, coefficients, a scan), and its choice lists.
 // A logger joins by adding a row to scenarioRows() and one to listRows().
 #include "CollectionRegistry.h"
+#include "Kv40TcNtcSim.h"
 #include "ModbusPeer.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
@@ -21,6 +22,8 @@ const QString Rh = Vocabulary::RelativeHumidity;
 const QString Thermistor = Vocabulary::Thermistor;
 const QString Platinum = Vocabulary::Platinum;
 const QString Humidity = Vocabulary::Humidity;
+const QString Thermocouple = Vocabulary::Thermocouple;
+const QString MilliVolt = QStringLiteral("mV");
 const QString Auto = Vocabulary::Auto;
 const QString TwoWire = Vocabulary::TwoWire;
 const QString ThreeWire = Vocabulary::ThreeWire;
@@ -36,6 +39,7 @@ const QString Its90 = Vocabulary::PlatinumIts90;
 // the logger answering Modbus TCP frames only.
 enum class Reach { Pty, TcpRtu, TcpMbap };
 const QList<Reach> EveryReach{Reach::Pty, Reach::TcpRtu, Reach::TcpMbap};
+const QList<Reach> RtuOnly{Reach::Pty, Reach::TcpRtu};
 
 QString reachName(Reach reach)
 {
@@ -83,6 +87,11 @@ double temperature(int number)
 double resistance(int number)
 {
     return ModbusSim::channelResistance(number - 1);
+}
+// The value as the loggers that keep floats hand it back.
+double single(double value)
+{
+    return double(float(value));
 }
 
 const QList<QPair<Field, double>> FourDoubles{{A, 3.9083e-3}, {B, -5.775e-7}, {C, -4.183e-12}, {D, 1.0e-15}};
@@ -178,6 +187,46 @@ const QList<ScenarioRow> &scenarioRows()
          {channel(6, Thermistor, Rt, Auto, Celsius), channel(7, Thermistor, Rt, Auto, Ohm),
           channel(32, Thermistor, Rt, Auto, Celsius)},
          {temperature(6), resistance(7), temperature(32)}},
+        {"KV40-TC",
+         "KV40-TC",
+         RtuOnly,
+         {"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "3"},
+         {channel(1, Thermocouple, "J", Auto, Celsius), channel(68, Thermocouple, "J", Auto, MilliVolt)},
+         {{ModbusSim::Kv40Tc::ChannelState, "01000000000000000800"}},
+         {"1 热电偶 J Auto ℃", "68 热电偶 J Auto mV"},
+         {},
+         {channel(3, Thermocouple, "K", Auto, MilliVolt), channel(60, Thermocouple, "K", Auto, Celsius)},
+         {single(ModbusSim::channelVoltage(2)), single(temperature(60))}},
+        {"KV40-NTC-32CH",
+         "KV40-NTC-32CH",
+         EveryReach,
+         {"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150", "255.255.255.0", "5000", "0"},
+         {channel(4, Thermistor, Rt, FourWire, Celsius), channel(32, Thermistor, Rt, TwoWire, Ohm)},
+         {{ModbusSim::Kv40Ntc32::WireMask, "08000000"}, {ChannelState32, "08000080"}},
+         {"4 热敏电阻 R(T) 四线制 ℃", "32 热敏电阻 R(T) 二线制 Ω"},
+         {{9, Rt, FourDoubles, 0x0199, 16}},
+         {channel(6, Thermistor, Rt, TwoWire, Ohm), channel(20, Thermistor, Rt, TwoWire, Celsius)},
+         {single(resistance(6)), single(temperature(20))}},
+        {"KV70-NTC",
+         "KV70-NTC",
+         RtuOnly,
+         {"KV70-NTC  ", "0102", "01", "9600", "", "", "", "0"},
+         {channel(1, Thermistor, Rt, FourWire, Ohm)},
+         {},
+         {"1 热敏电阻 R(T) 四线制 Ω"},
+         {{1, Rt, FourDoubles, 0x0099, 16}},
+         {channel(1, Thermistor, Rt, FourWire, Celsius)},
+         {temperature(1)}},
+        {"KV70-RTD",
+         "KV70-RTD",
+         RtuOnly,
+         {"KV70-RTD  ", "0102", "01", "9600", "", "", "", "0"},
+         {channel(1, Platinum, Its90, FourWire, Celsius)},
+         {},
+         {"1 铂电阻 ITS90 四线制 ℃"},
+         {{1, Its90, SixDoubles, 0x0099, 24}},
+         {channel(1, Platinum, Its90, FourWire, Ohm)},
+         {resistance(1)}},
     };
     return rows;
 }
@@ -203,7 +252,9 @@ struct ListRow
 const QStringList Links{Vocabulary::Serial, Vocabulary::Network};
 const QStringList EightBauds{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"};
 const QStringList NineBauds = EightBauds + QStringList{"230400"};
+const QStringList SevenBauds = EightBauds.mid(0, 7);
 const QList<bool> AllSettings{true, true, true, true, true, true};
+const QList<bool> SerialSettings{true, true, false, false, false, true};
 const QStringList Standard{Vocabulary::Standard};
 const QStringList ThreeRates{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
 const QList<QPair<QString, double>> ThreeRateIntervals{
@@ -308,6 +359,58 @@ const QList<ListRow> &listRows()
          {{Rt, {A, B, C, D}}, {Tr, {A, B, C, D}}, {Other, {A, B}}, {Pt, {}}},
          AllSettings,
          32},
+        {"KV40-TC",
+         {{1, {Thermocouple}}, {68, {Thermocouple}}, {69, {}}},
+         {{Thermocouple, {Celsius, MilliVolt}}},
+         {{Thermocouple, {Auto}}},
+         {{Thermocouple, {"T", "K", "B", "E", "J", "N", "R", "S"}}},
+         Standard,
+         {{Vocabulary::Standard, 1.0}, {Vocabulary::Fast, 1.0}},
+         Links,
+         SevenBauds,
+         "9600",
+         {{"T", {}}, {"K", {}}},
+         AllSettings,
+         68},
+        {"KV40-NTC-32CH",
+         {{1, {Thermistor}}, {32, {Thermistor}}, {33, {}}},
+         {{Thermistor, TwoUnits}},
+         {{Thermistor, {TwoWire, FourWire}}},
+         {{Thermistor, {Rt}}},
+         Standard,
+         {{Vocabulary::Standard, 0.1}, {Vocabulary::Slow, 0.1}},
+         Links,
+         NineBauds,
+         "115200",
+         {{Rt, {A, B, C, D}}, {Tr, {A, B, C, D}}, {Other, {A, B}}},
+         AllSettings,
+         32},
+        {"KV70-NTC",
+         {{1, {Thermistor}}, {2, {}}},
+         {{Thermistor, TwoUnits}},
+         {{Thermistor, {FourWire}}},
+         {{Thermistor, {Rt}}},
+         Standard,
+         {{Vocabulary::Standard, 0.01}},
+         {Vocabulary::Serial},
+         SevenBauds,
+         "9600",
+         {{Rt, {A, B, C, D}}, {Its90, {A, B, C, R0, A4, B4}}},
+         SerialSettings,
+         1},
+        {"KV70-RTD",
+         {{1, {Platinum}}, {2, {}}},
+         {{Platinum, TwoUnits}},
+         {{Platinum, {FourWire}}},
+         {{Platinum, {Its90}}},
+         Standard,
+         {{Vocabulary::Standard, 0.01}},
+         {Vocabulary::Serial},
+         SevenBauds,
+         "9600",
+         {{Rt, {A, B, C, D}}, {Its90, {A, B, C, R0, A4, B4}}},
+         SerialSettings,
+         1},
     };
     return rows;
 }
@@ -339,7 +442,14 @@ class KvModelsTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { noLoggerPauses(); }
+    void initTestCase()
+    {
+        noLoggerPauses();
+        // The thermocouple logger's pause after its set-up is its own test's matter.
+        Pacing pacing = Pacing::instance();
+        pacing.thermocoupleSetupPauseMs = 0;
+        Pacing::setInstance(pacing);
+    }
 
     void scenario_data()
     {
