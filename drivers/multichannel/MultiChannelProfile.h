@@ -102,20 +102,29 @@ struct CodeBlock
         return own == namesByType.constEnd() ? names : *own;
     }
 
-    // Two-bit codes of `registers` registers at `reg`: 0 "PT", 1 "CVD", 2 "ITS90".
+    // Two-bit codes of `registers` registers at `reg` standing for `names`.
+    static CodeBlock named(uint reg, uint registers, const QStringList &names)
+    {
+        CodeBlock block;
+        block.reg = reg;
+        block.registers = registers;
+        block.names = names;
+        return block;
+    }
+    // 0 "PT", 1 "CVD", 2 "ITS90".
     static CodeBlock platinum(uint reg, uint registers)
     {
-        return {reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90}};
+        return named(reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
     }
     // 0 "Other", 1 "T(R)", 2 "R(T)".
     static CodeBlock thermistor(uint reg, uint registers)
     {
-        return {reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt}};
+        return named(reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
     }
     // 0 "二线制", 1 "三线制", 2 "四线制".
     static CodeBlock wiring(uint reg, uint registers)
     {
-        return {reg, registers, {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}};
+        return named(reg, registers, {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire});
     }
 };
 
