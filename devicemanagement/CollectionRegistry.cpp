@@ -1,9 +1,14 @@
 #include "CollectionRegistry.h"
 
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_32CH.h"
+#include "CollectionKV40_NTC_36CH.h"
+#include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV40_TC_68CH.h"
+#include "CollectionKV50_NTC_32CH.h"
+#include "CollectionKV50_RTD_32CH.h"
 #include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
@@ -62,17 +67,17 @@ struct FactoryRow
 
 // Model string to driver; the first equal string decides. Several strings build one class.
 const FactoryRow Factory[] = {
-    {"KV40", nullptr},
-    {"KV40-Plus", nullptr},
-    {"KV40-RTD", nullptr},
+    {"KV40", make<CollectionKV40_NTC_16CH>},
+    {"KV40-Plus", make<CollectionKV40_NTC_16CH>},
+    {"KV40-RTD", make<CollectionKV40_RTD_16CH>},
     {"KV40-TC", make<CollectionKV40_TC_68CH>},
     {"KV40-NTC-32CH", make<CollectionKV40_NTC_32CH>},
-    {"KV40-NTC-36CH", nullptr},
+    {"KV40-NTC-36CH", make<CollectionKV40_NTC_36CH>},
     {"KV40-RTD-36CH", make<CollectionKV40_RTD_36CH>},
     {"KV40-12-4", make<CollectionKV40_12NTC_4RH>},
-    {"KV50-Plus", nullptr},
-    {"KV50-Plus-NTC-32CH", nullptr},
-    {"KV50-Plus-RTD-32CH", nullptr},
+    {"KV50-Plus", make<CollectionKV40_NTC_16CH>},
+    {"KV50-Plus-NTC-32CH", make<CollectionKV50_NTC_32CH>},
+    {"KV50-Plus-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"PN8A-P", make<CollectionPN8A>},
     {"PN8B-P", make<CollectionPN8B>},
     {"PN8C-P", make<CollectionPN8C>},
@@ -108,11 +113,11 @@ const FactoryRow Factory[] = {
     {"KV70-NTC", make<CollectionKV70_NTC>},
     {"KV70-RTD", make<CollectionKV70_RTD>},
     {"VQ60", make<CollectionVQ60>},
-    {"KV40-NTC", nullptr},
+    {"KV40-NTC", make<CollectionKV40_NTC_16CH>},
     {"KV40-32CH", make<CollectionKV40_NTC_32CH>},
-    {"KV50", nullptr},
-    {"KV50-NTC-32CH", nullptr},
-    {"KV50-RTD-32CH", nullptr},
+    {"KV50", make<CollectionKV40_NTC_16CH>},
+    {"KV50-NTC-32CH", make<CollectionKV50_NTC_32CH>},
+    {"KV50-RTD-32CH", make<CollectionKV50_RTD_32CH>},
     {"VQ90", make<CollectionVQ90_NTC>},
     {"VQ40", make<CollectionVQ40_N>},
     {"VQ20-NTC", make<CollectionVQ20_NTC_V2>},

@@ -27,16 +27,8 @@ MultiChannelProfile CollectionPN3A::profile(int channels)
     MultiChannelProfile p;
     ModelDescription &d = p.choices;
     d = familyChoices(channels, Vocabulary::Thermistor, {Vocabulary::Serial, Vocabulary::Network});
-    d.functions = QStringList{Rt, Tr, Vocabulary::LinearOther};
-    d.editable = {{{Rt, Tr}, {A, B, C, D}}};
+    p.chooseThermistor({Rt, Tr}, MultiChannelRegister::Coefficients);
     d.otherEditable = {A, B};
-    CoefficientLayout polynomial;
-    polynomial.functions = QStringList{Rt, Tr};
-    polynomial.fields = {A, B, C, D};
-    CoefficientLayout linear;
-    linear.fields = {A, B};
-    linear.floats = true;
-    p.coefficients = {polynomial, linear};
     return p;
 }
 
@@ -56,8 +48,5 @@ bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionPN3A::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpChannels(channels, error,
-                         {oneFunction(),
-                          {[this](const QList<Struct_Channel> &c) { return setConversion(c.first().Range); },
-                           QStringLiteral("Set Range Error！")}});
+    return setUpChannels(channels, error, {oneFunction(), methodStep()});
 }

@@ -51,8 +51,10 @@ MultiChannelProfile CollectionPN5A::profile()
     polynomial.stride = 24;
     polynomial.zerosLast = 2;
     p.coefficients = {polynomial};
-    p.conversionBlock = Pn5Register::Conversion;
-    p.conversionCodes.insert(Vocabulary::Thermistor, {Other, Tr, Rt, Rt});
+    // Code 3 reads "R(T)" too; a function the codes do not name leaves the channel's code alone.
+    p.functionBlock = CodeBlock::thermistor(Pn5Register::Conversion, 4);
+    p.functionBlock.unknownKept = true;
+    p.functionBlock.longerReplies = true;
     p.speedRegister = Pn5Register::Speed;
     // The fifth letter marks the sensor: N for thermistors.
     p.modelPrefix = QStringLiteral("PN");

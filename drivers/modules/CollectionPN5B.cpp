@@ -21,8 +21,7 @@ MultiChannelProfile CollectionPN5B::profile()
     d.typesByChannel = {{1, int(d.channelNumbers.size()), {Vocabulary::Platinum}}};
     d.functions = QStringList{Its90, Cvd, Pt};
     d.editable = {{{Pt, Cvd}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}};
-    p.conversionCodes.clear();
-    p.conversionCodes.insert(Vocabulary::Platinum, {Pt, Cvd, Its90, Its90});
+    p.functionBlock.names = QStringList{Pt, Cvd, Its90};
     p.coefficients.first().fields = {R0, A, B, C, A4, B4};
     p.coefficients.first().zerosLast = 0;
     // R for platinum resistance.

@@ -16,7 +16,7 @@ MultiChannelProfile pn5cProfile()
     d.functionsByType.insert(Vocabulary::Thermistor, d.functions);
     d.functions = platinum.choices.functions;
     d.editable += platinum.choices.editable;
-    p.conversionCodes.insert(platinum.conversionCodes);
+    p.functionBlock.namesByType.insert(Vocabulary::Platinum, platinum.functionBlock.names);
     CoefficientLayout first = platinum.coefficients.first();
     first.lastChannel = 1;
     p.coefficients.first().firstChannel = 2;

@@ -41,9 +41,11 @@ MultiChannelProfile CollectionPN8C::profile(int channels)
     // Whatever model text the module reports identifies it.
     p.modelPrefix.clear();
     // Two-bit methods a channel in the block at 0x000B; code 3 reads as "R(T)".
-    p.conversionCodes.insert(Vocabulary::Thermistor, {Vocabulary::LinearOther, Vocabulary::ThermistorTr,
-                                                      Vocabulary::ThermistorRt, Vocabulary::ThermistorRt});
-    p.longerCodeReplies = true;
+    // A function the codes do not name leaves the channel's code alone; a longer reply is taken.
+    p.functionBlock = CodeBlock::thermistor(MultiChannelRegister::Conversion, 4);
+    p.functionBlock.unknownKept = true;
+    p.functionBlock.longerReplies = true;
+    p.switchedChannels = true;
     return p;
 }
 
@@ -65,31 +67,6 @@ CollectionPN8A::CollectionPN8A()
 CollectionPN8B::CollectionPN8B()
     : CollectionPN8C(Pn8bProfile)
 {
-}
-
-bool CollectionPN8C::GetChannel(QList<Struct_Channel> &channels)
-{
-    QStringList methods;
-    QList<bool> states;
-    if (!getConversionFunctions(methods) || !getChannelState(states))
-        return false;
-    // The wiring reported is the one the set-up offers and takes, so that a set-up read back can
-    // be sent back unchanged.
-    channels = enabledChannels(channels, states, [&methods](int i, Struct_Channel &channel) {
-        channel.Type = Vocabulary::Thermistor;
-        channel.Range = methods.at(i);
-        channel.Wire = Vocabulary::FourWire;
-    });
-    return true;
-}
-
-bool CollectionPN8C::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversionFunctions(c); },
-                           QStringLiteral("Set Range Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
-                           QStringLiteral("Set State Error！")}});
 }
 
 bool CollectionPN8C::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)

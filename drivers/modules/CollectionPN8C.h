@@ -12,10 +12,6 @@ class CollectionPN8C : public CollectionMultiChannel
 public:
     CollectionPN8C();
 
-    // The channels that are on, with their methods and the units the caller gave (else "℃").
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    // Writes the listed channels' methods, then switches exactly the listed channels on.
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     // Keeps the scan, then writes the acquisition rate.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
 

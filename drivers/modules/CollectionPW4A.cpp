@@ -55,18 +55,13 @@ MultiChannelProfile CollectionPW4A::profile(int channels)
     p.coefficients = {polynomial};
     // A wiring the table does not name leaves the channel's bits alone; a block reply longer than
     // asked for is taken, its first eight bytes the block.
-    p.wireBlock = {PwRegister::WireBlock,
-                   4,
-                   {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire},
-                   false,
-                   true,
-                   true};
-    p.functionBlock = {PwRegister::Conversion,
-                       4,
-                       {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt},
-                       true,
-                       false,
-                       true};
+    p.wireBlock = CodeBlock::wiring(PwRegister::WireBlock, 4);
+    p.wireBlock.unknownKept = true;
+    p.wireBlock.longerReplies = true;
+    p.functionBlock = CodeBlock::thermistor(PwRegister::Conversion, 4);
+    p.functionBlock.byteCodes = true;
+    p.functionBlock.longerReplies = true;
+    p.switchedChannels = true;
     p.modelPrefix = QStringLiteral("P");
     p.markIndex = 2;
     return p;
@@ -80,16 +75,6 @@ CollectionPW4A::CollectionPW4A()
 CollectionPW4A::CollectionPW4A(const MultiChannelProfile &profile)
     : CollectionMultiChannel(profile)
 {
-}
-
-bool CollectionPW4A::GetChannel(QList<Struct_Channel> &channels)
-{
-    return getCodedChannels(channels);
-}
-
-bool CollectionPW4A::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return setCodedChannels(channels, error);
 }
 
 CollectionPW1A::CollectionPW1A()

@@ -11,9 +11,6 @@ class CollectionPW4A : public CollectionMultiChannel
 public:
     CollectionPW4A();
 
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-
     // The transmitters' profile with `channels` channels, which the RTD transmitters start from.
     static MultiChannelProfile profile(int channels);
 

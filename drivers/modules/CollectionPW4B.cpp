@@ -48,16 +48,6 @@ CollectionPW4B::CollectionPW4B(const MultiChannelProfile &profile)
 {
 }
 
-bool CollectionPW4B::GetChannel(QList<Struct_Channel> &channels)
-{
-    return getCodedChannels(channels);
-}
-
-bool CollectionPW4B::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return setCodedChannels(channels, error);
-}
-
 CollectionPW1B::CollectionPW1B()
     : CollectionPW4B(Pw1bProfile)
 {

@@ -11,9 +11,6 @@ class CollectionPW4B : public CollectionMultiChannel
 public:
     CollectionPW4B();
 
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-
 protected:
     explicit CollectionPW4B(const MultiChannelProfile &profile);
 };

@@ -10,7 +10,6 @@ const QString Rt = Vocabulary::ThermistorRt;
 const QString Tr = Vocabulary::ThermistorTr;
 const QString Other = Vocabulary::LinearOther;
 const QString Auto = Vocabulary::Auto;
-const QString Celsius = Vocabulary::Celsius;
 const QString RelativeHumidity = Vocabulary::RelativeHumidity;
 
 constexpr int ThermistorChannels = 12;
@@ -29,7 +28,7 @@ MultiChannelProfile kv40_12_4Profile()
     d.functions = QStringList{Rt, Tr, Other};
     d.editable = {{{Rt, Tr}, {A, B, C, D}}};
     d.otherEditable = {OffsetM, OffsetB};
-    p.temperatureUnits = QStringList{Celsius, RelativeHumidity};
+    p.temperatureUnits = QStringList{Vocabulary::Celsius, RelativeHumidity};
     CoefficientLayout polynomial;
     polynomial.functions = QStringList{Rt, Tr};
     polynomial.fields = {A, B, C, D};
@@ -38,22 +37,13 @@ MultiChannelProfile kv40_12_4Profile()
     linear.fields = {OffsetM, OffsetB};
     linear.zerosFirst = 2;
     p.coefficients = {polynomial, linear};
+    // "Auto" of the humidity channels is written as the last code, as any other text.
+    p.functionBlock = CodeBlock::thermistor(MultiChannelRegister::Conversion, 4);
+    p.switchedChannels = true;
     return p;
 }
 
 const MultiChannelProfile Kv40_12_4Profile = kv40_12_4Profile();
-
-// The function of a two-bit conversion code.
-QString functionOf(int code)
-{
-    return code == 0 ? Other : code == 1 ? Tr : Rt;
-}
-
-int codeOf(const QString &function)
-{
-    return function == Other ? 0 : function == Tr ? 1 : 2;
-}
-
 } // namespace
 
 CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
@@ -61,40 +51,20 @@ CollectionKV40_12NTC_4RH::CollectionKV40_12NTC_4RH()
 {
 }
 
-bool CollectionKV40_12NTC_4RH::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversionCodes(c); },
-                           QStringLiteral("Set Range Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
-                           QStringLiteral("Set State Error！")}});
-}
-
-bool CollectionKV40_12NTC_4RH::setConversionCodes(QList<Struct_Channel> channels)
-{
-    return writeCodeBlock(MultiChannelRegister::Conversion, ConversionRegisters, channels,
-                          [](const Struct_Channel &channel) { return codeOf(channel.Range); });
-}
-
 bool CollectionKV40_12NTC_4RH::getConversionList(QStringList &functions)
 {
-    QByteArray block;
-    if (!getConversion(block))
+    if (!getConversionFunctions(functions))
         return false;
-    const QList<int> codes = ModbusFrame::unpackCodes(block, Channels);
-    functions.clear();
-    for (int i = 0; i < Channels; ++i)
-        functions << (i < ThermistorChannels ? functionOf(codes.at(i)) : Auto);
+    for (int i = ThermistorChannels; i < functions.size(); ++i)
+        functions[i] = Auto;
     return true;
 }
 
 bool CollectionKV40_12NTC_4RH::GetChannel(QList<Struct_Channel> &channels)
 {
     QStringList functions;
-    if (!getConversionList(functions))
-        return false;
     QList<bool> states;
-    if (!getChannelState(states))
+    if (!getConversionList(functions) || !getChannelState(states))
         return false;
     // The humidity channels are always measured.
     for (int i = ThermistorChannels; i < Channels; ++i)

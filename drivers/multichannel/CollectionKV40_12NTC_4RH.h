@@ -12,11 +12,9 @@ class CollectionKV40_12NTC_4RH : public CollectionMultiChannel
 public:
     CollectionKV40_12NTC_4RH();
 
+    // The set-up as the family's coded loggers read it, the humidity channels always on.
     bool GetChannel(QList<Struct_Channel> &channels) override;
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     // The functions of channels 1 to 16 as the conversion block holds them ("Auto" for humidity).
     bool getConversionList(QStringList &functions);
-    // Each listed channel's function into the conversion block, the others' kept.
-    bool setConversionCodes(QList<Struct_Channel> channels);
 };

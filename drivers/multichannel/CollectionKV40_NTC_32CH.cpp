@@ -89,8 +89,7 @@ bool CollectionKV40_NTC_32CH::SetChannel(QList<Struct_Channel> channels, QString
     return setUpChannels(channels, error,
                          {{[this](const QList<Struct_Channel> &c) { return setWireMask(c); },
                            QStringLiteral("Set Wire Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
-                           QStringLiteral("Set State Error！")}});
+                          stateStep()});
 }
 
 bool CollectionKV40_NTC_32CH::GetChannel(QList<Struct_Channel> &channels)

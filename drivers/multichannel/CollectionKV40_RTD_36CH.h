@@ -11,10 +11,7 @@ class CollectionKV40_RTD_36CH : public CollectionMultiChannel
 public:
     CollectionKV40_RTD_36CH();
 
-    // The bulk set-up, then the rate written; the result is the rate write's.
-    bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-
-    bool setRate(const QString &rate);
+    // The logger's profile, which its thermistor sister starts from: rates, bulk blocks, wiring
+    // block, 64-channel bitmap and baud list.
+    static MultiChannelProfile profile();
 };

@@ -11,24 +11,8 @@
 using ModbusFrame::Request;
 
 namespace {
-const QString Pt = Vocabulary::PlatinumPt;
-const QString Cvd = Vocabulary::PlatinumCvd;
-const QString Its90 = Vocabulary::PlatinumIts90;
-
-constexpr uint CodeBlockRegisters = 8;
-
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
-
-// A block of two-bit codes without names, its replies taken as the profile takes code replies.
-CodeBlock codeBlock(uint reg, uint registers, const MultiChannelProfile &profile)
-{
-    CodeBlock block;
-    block.reg = reg;
-    block.registers = registers;
-    block.longerReplies = profile.link.atLeast || profile.longerCodeReplies;
-    return block;
-}
 
 ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
 {
@@ -126,6 +110,7 @@ bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Chan
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
+    // The scan members stay set when the speed write fails.
     return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
@@ -424,25 +409,9 @@ bool CollectionMultiChannel::setConversion(QString method)
                     reply, Tries::times(3));
 }
 
-bool CollectionMultiChannel::getConversion(QByteArray &bytes)
-{
-    return readCodes(codeBlock(Profile.conversionBlock, ConversionRegisters, Profile), bytes);
-}
-
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 {
     return readCodes(Profile.wireBlock, bytes);
-}
-
-bool CollectionMultiChannel::getTypeBlock(QByteArray &bytes)
-{
-    return readCodes(codeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, Profile), bytes);
-}
-
-bool CollectionMultiChannel::writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
-                                            const std::function<int(const Struct_Channel &)> &code)
-{
-    return writeCodes(codeBlock(reg, registers, Profile), channels, code);
 }
 
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
@@ -450,30 +419,4 @@ bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
     const CodeBlock &block = Profile.wireBlock;
     return writeCodes(block, channels,
                       [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
-}
-
-bool CollectionMultiChannel::setTypeBlock(QList<Struct_Channel> channels)
-{
-    return writeCodeBlock(MultiChannelRegister::TypeBlock, CodeBlockRegisters, channels,
-                          [](const Struct_Channel &channel) { return platinumCode(channel.Range); });
-}
-
-int CollectionMultiChannel::wireCode(const QString &wire)
-{
-    return wire == Vocabulary::TwoWire ? 0 : wire == Vocabulary::ThreeWire ? 1 : 2;
-}
-
-QString CollectionMultiChannel::wireName(int code)
-{
-    return code == 0 ? Vocabulary::TwoWire : code == 1 ? Vocabulary::ThreeWire : Vocabulary::FourWire;
-}
-
-int CollectionMultiChannel::platinumCode(const QString &function)
-{
-    return function == Pt ? 0 : function == Cvd ? 1 : 2;
-}
-
-QString CollectionMultiChannel::platinumName(int code)
-{
-    return code == 0 ? Pt : code == 1 ? Cvd : Its90;
 }

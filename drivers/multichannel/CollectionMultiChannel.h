@@ -42,19 +42,14 @@ public:
     // 1 "Other", 2 "T(R)", anything else "R(T)".
     bool getConversionMethod(QString &method);
     bool setConversion(QString method);
-    // The code blocks: conversion (8 bytes, where the profile puts it), wiring (the profile's) and
-    // platinum function (16 bytes).
+    // The profile's code blocks of the channel set-up, each read as its bytes and written
+    // read-modify-write from the listed channels' Range (function block) or Wire (wiring block).
     bool getConversion(QByteArray &bytes);
-    bool getWireBlock(QByteArray &bytes);
-    bool getTypeBlock(QByteArray &bytes);
-    // Read, set the listed channels' codes from their Wire / Range, write back.
-    bool setWireBlock(QList<Struct_Channel> channels);
-    bool setTypeBlock(QList<Struct_Channel> channels);
-
-    // The block of the profile holding each channel's function, read, and written from the listed
-    // channels' Range (read, set, write back).
-    bool getConversionBlock(QByteArray &bytes);
     bool setConversion(QList<Struct_Channel> channels);
+    bool getWireBlock(QByteArray &bytes);
+    bool setWireBlock(QList<Struct_Channel> channels);
+    // The function of each channel of the model, in channel order, by its code and type.
+    bool getConversionFunctions(QStringList &functions);
 
     // The scan kept by SetScanInfo: the temperature block for the channels whose unit it holds
     // (see the constructor), the resistance block for any other unit, 30 ms apart unless both
@@ -65,19 +60,17 @@ public:
     bool ReadOneScan(QList<double> &values) override { return getValues(values); }
     bool getValues(QList<double> &values);
 
-    // A module whose channels' conversion functions sit in its two-bit conversion block (the
-    // profile's `conversionCodes`). GetChannel reads the block and gives a record for each channel
+    // The channel set-up as the profile's code blocks describe it. GetChannel reads the wiring
+    // block (where the model has one), the function block and, on a model that switches its
+    // channels, the channel bitmap: a record for each channel that is on, else for each channel
     // asked for that the model has (every channel in "℃" when none is), with its number's type,
-    // its function and the caller's unit; SetChannel checks the records against the choices and
-    // writes the block back with the listed channels' codes, the others' as read ("Set Range
-    // Error！" when that fails). Models set up otherwise override both.
+    // its function, its wiring (the type's first where the model keeps none) and the caller's unit.
+    // SetChannel checks the records against the choices, then writes the function block ("Set
+    // Range Error！"), the wiring block ("Set Wire Error！") and the bitmap ("Set State Error！"),
+    // each where the model has it. Models set up otherwise override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-    // The function of each channel of the model, in channel order, by its code and type; the
-    // writer refuses a channel the model does not have before anything is sent.
-    bool getConversionFunctions(QStringList &functions);
-    bool setConversionFunctions(QList<Struct_Channel> channels);
-    // The measuring speed at the profile's speed register: 2 "中速", 1 "慢速", 3 any other rate.
+    // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
     bool setSpeed(QString rate);
 
     // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
@@ -99,12 +92,6 @@ public:
     {
         return readChannel(false, expectedLength, frame);
     }
-
-    // Code texts of the wiring and platinum function blocks, both ways.
-    static int wireCode(const QString &wire);
-    static QString wireName(int code);
-    static int platinumCode(const QString &function);
-    static QString platinumName(int code);
 
 protected:
     // `profile` outlives the driver (each class keeps its own as a constant).
@@ -139,20 +126,15 @@ protected:
     // The set-up step of an instrument whose function holds for all its channels: a list naming
     // more than one fails with "通道功能不许超过1个！" (translated).
     static SetupStep oneFunction();
+    // The set-up steps writing the first record's function as the one conversion method ("Set
+    // Range Error！"), and the channel bitmap ("Set State Error！").
+    SetupStep methodStep();
+    SetupStep stateStep();
     // The records of the channels whose flag is set (flag i: channel i + 1, up to the channel
     // count), in ascending order: the model's type, the unit the caller gave the channel in `asked`
     // (else the first unit of its type), Range and Wire from `describe` (given the flag's index).
     QList<Struct_Channel> enabledChannels(const QList<Struct_Channel> &asked, const QList<bool> &states,
                                           const std::function<void(int, Struct_Channel &)> &describe);
-
-    // Registers of the conversion block.
-    static constexpr uint ConversionRegisters = 4;
-
-    // Read-modify-write of a two-bit code block: each listed channel's bit pair set to `code` of
-    // it (a negative code keeps the pair as read), the others' as read; false, nothing written,
-    // for a channel beyond the block.
-    bool writeCodeBlock(uint reg, uint registers, const QList<Struct_Channel> &channels,
-                        const std::function<int(const Struct_Channel &)> &code);
 
     // A code block read (its bytes) and written read-modify-write: `code` of each listed channel,
     // -1 keeping the channel's code as read. A channel the model does not have is refused before
@@ -162,11 +144,6 @@ protected:
                     const std::function<int(const Struct_Channel &)> &code);
     // One code a channel of the block, from its bytes.
     static QList<int> codesOf(const CodeBlock &block, const QByteArray &bytes);
-    // The set-up of a model whose channels each have a wiring code, a function code (the profile's
-    // function block) and an on/off flag: one record a channel that is on, its unit the caller's
-    // for the channels the list holds, else "℃"; written function, wiring, then the flags.
-    bool getCodedChannels(QList<Struct_Channel> &channels);
-    bool setCodedChannels(const QList<Struct_Channel> &channels, QString &error);
     // Parameter1 and Parameter2 of a channel by the profile's tables on its wiring code.
     bool wireParameters(int index, QString &parameter1, QString &parameter2);
 

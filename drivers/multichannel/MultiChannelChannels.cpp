@@ -39,3 +39,15 @@ CollectionMultiChannel::enabledChannels(const QList<Struct_Channel> &asked, cons
     }
     return records;
 }
+
+CollectionMultiChannel::SetupStep CollectionMultiChannel::methodStep()
+{
+    return {[this](const QList<Struct_Channel> &channels) { return setConversion(channels.first().Range); },
+            QStringLiteral("Set Range Error！")};
+}
+
+CollectionMultiChannel::SetupStep CollectionMultiChannel::stateStep()
+{
+    return {[this](const QList<Struct_Channel> &channels) { return setChannelState(channels); },
+            QStringLiteral("Set State Error！")};
+}

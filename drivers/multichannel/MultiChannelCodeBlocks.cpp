@@ -1,8 +1,5 @@
-// The per-channel code blocks of the family (wiring, function) and the channel set-up built on
-// them, as the profile describes them.
+// The per-channel code blocks of the family (wiring, function), as the profile describes them.
 #include "CollectionMultiChannel.h"
-
-#include "Vocabulary.h"
 
 namespace {
 // A reply of `digits` to a request on `block` answered in `expected` digits: of that length, or
@@ -74,7 +71,7 @@ bool CollectionMultiChannel::writeCodes(const CodeBlock &block, const QList<Stru
     });
 }
 
-bool CollectionMultiChannel::getConversionBlock(QByteArray &bytes)
+bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
     return readCodes(Profile.functionBlock, bytes);
 }
@@ -82,54 +79,9 @@ bool CollectionMultiChannel::getConversionBlock(QByteArray &bytes)
 bool CollectionMultiChannel::setConversion(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.functionBlock;
-    return writeCodes(block, channels,
-                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Range); });
-}
-
-bool CollectionMultiChannel::getCodedChannels(QList<Struct_Channel> &channels)
-{
-    QByteArray wires;
-    QByteArray functions;
-    QList<bool> states;
-    if (!getWireBlock(wires) || !getConversionBlock(functions) || !getChannelState(states))
-        return false;
-    const QList<int> wireCodes = codesOf(Profile.wireBlock, wires);
-    const QList<int> functionCodes = codesOf(Profile.functionBlock, functions);
-    const QStringList numbers = GetChannelNumbers();
-    // The instruments keep no units: the caller's stand.
-    QStringList units;
-    for (int i = 0; i < numbers.size(); ++i)
-        units << Vocabulary::Celsius;
-    for (const Struct_Channel &channel : channels) {
-        const int i = numbers.indexOf(QString::number(channel.Number));
-        if (i >= 0)
-            units[i] = channel.Unit;
-    }
-    QList<Struct_Channel> read;
-    for (int i = 0; i < numbers.size(); ++i) {
-        if (!states.value(i) || i >= wireCodes.size() || i >= functionCodes.size())
-            continue;
-        Struct_Channel channel;
-        channel.Number = numbers.at(i).toUInt();
-        channel.Type = GetTypeList(int(channel.Number)).value(0);
-        channel.Range = Profile.functionBlock.nameOf(functionCodes.at(i));
-        channel.Wire = Profile.wireBlock.nameOf(wireCodes.at(i));
-        channel.Unit = units.at(i);
-        read << channel;
-    }
-    channels = read;
-    return true;
-}
-
-bool CollectionMultiChannel::setCodedChannels(const QList<Struct_Channel> &channels, QString &error)
-{
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversion(c); },
-                           QStringLiteral("Set Range Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setWireBlock(c); },
-                           QStringLiteral("Set Wire Error！")},
-                          {[this](const QList<Struct_Channel> &c) { return setChannelState(c); },
-                           QStringLiteral("Set State Error！")}});
+    return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
+        return block.codeOf(channel.Range, GetTypeList(int(channel.Number)).value(0));
+    });
 }
 
 bool CollectionMultiChannel::wireParameters(int index, QString &parameter1, QString &parameter2)

@@ -1,5 +1,5 @@
-// CollectionMultiChannel: the modules that keep their channels' conversion functions in a two-bit
-// code block, and their measuring speed.
+// CollectionMultiChannel: the channel set-up kept in the profile's code blocks (each channel's
+// function and wiring, and on the loggers its on/off flag), and the measuring speed.
 #include "CollectionMultiChannel.h"
 
 #include "Vocabulary.h"
@@ -9,32 +9,37 @@ bool CollectionMultiChannel::getConversionFunctions(QStringList &functions)
     QByteArray block;
     if (!getConversion(block))
         return false;
-    const QStringList numbers = GetChannelNumbers();
-    const QList<int> codes = ModbusFrame::unpackCodes(block, 4 * block.size());
+    const QList<int> codes = codesOf(Profile.functionBlock, block);
     functions.clear();
-    for (const QString &number : numbers) {
-        const int n = number.toInt();
-        functions << Profile.conversionCodes.value(GetTypeList(n).value(0)).value(codes.value(n - 1));
-    }
+    for (int i = 0; i < GetChannelCount(); ++i)
+        functions << Profile.functionBlock.nameOf(codes.value(i), GetTypeList(i + 1).value(0));
     return true;
-}
-
-bool CollectionMultiChannel::setConversionFunctions(QList<Struct_Channel> channels)
-{
-    // A channel the model does not have is refused before anything is sent.
-    if (!hasChannels(channels))
-        return false;
-    return writeCodeBlock(
-        Profile.conversionBlock, ConversionRegisters, channels, [this](const Struct_Channel &c) {
-            return Profile.conversionCodes.value(GetTypeList(int(c.Number)).value(0)).indexOf(c.Range);
-        });
 }
 
 bool CollectionMultiChannel::GetChannel(QList<Struct_Channel> &channels)
 {
+    QStringList wires;
+    if (Profile.wireBlock.registers > 0) {
+        QByteArray block;
+        if (!getWireBlock(block))
+            return false;
+        for (int code : codesOf(Profile.wireBlock, block))
+            wires << Profile.wireBlock.nameOf(code);
+    }
     QStringList functions;
     if (!getConversionFunctions(functions))
         return false;
+    const auto describe = [&](int index, Struct_Channel &channel) {
+        channel.Range = functions.value(index);
+        channel.Wire = wires.isEmpty() ? GetWireList(channel.Type).value(0) : wires.value(index);
+    };
+    if (Profile.switchedChannels) {
+        QList<bool> states;
+        if (!getChannelState(states))
+            return false;
+        channels = enabledChannels(channels, states, describe);
+        return true;
+    }
     // A number the model does not have has no code to report.
     QList<Struct_Channel> asked;
     for (const Struct_Channel &channel : channels) {
@@ -42,10 +47,9 @@ bool CollectionMultiChannel::GetChannel(QList<Struct_Channel> &channels)
             asked << channel;
     }
     QList<Struct_Channel> records = moduleChannels(asked, QString(), QString());
-    const QStringList numbers = GetChannelNumbers();
     for (Struct_Channel &record : records) {
         record.Type = GetTypeList(int(record.Number)).value(0);
-        record.Range = functions.value(numbers.indexOf(QString::number(record.Number)));
+        describe(int(record.Number) - 1, record);
     }
     channels = records;
     return true;
@@ -53,16 +57,26 @@ bool CollectionMultiChannel::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionMultiChannel::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setConversionFunctions(c); },
-                           QStringLiteral("Set Range Error！")}});
+    QList<SetupStep> steps;
+    if (Profile.functionBlock.registers > 0)
+        steps << SetupStep{[this](const QList<Struct_Channel> &c) { return setConversion(c); },
+                           QStringLiteral("Set Range Error！")};
+    if (Profile.wireBlock.registers > 0)
+        steps << SetupStep{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); },
+                           QStringLiteral("Set Wire Error！")};
+    if (Profile.switchedChannels)
+        steps << stateStep();
+    return setUpChannels(channels, error, steps);
 }
 
 bool CollectionMultiChannel::setSpeed(QString rate)
 {
     if (Profile.speedRegister == 0)
         return false;
-    const uint code = rate == Vocabulary::Medium ? 2 : rate == Vocabulary::Slow ? 1 : 3;
+    const uint code = rate == Vocabulary::Fast     ? 3
+                      : rate == Vocabulary::Medium ? 2
+                      : rate == Vocabulary::Slow   ? 1
+                                                   : Profile.otherSpeedCode;
     QString reply;
     return exchange(ModbusFrame::writeRegisters(Profile.speedRegister, ModbusFrame::hex(code << 8, 4)), reply,
                     Tries::times(3));

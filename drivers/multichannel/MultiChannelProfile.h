@@ -81,12 +81,50 @@ struct CodeBlock
     bool unknownKept = false;   // a text not in `names` keeps the code as read, else writes the last code
     bool longerReplies = false; // a reply longer than the block's is taken too, its first bytes the block
 
-    QString nameOf(int code) const { return names.isEmpty() ? QString() : names.value(code, names.last()); }
-    // The code a text writes; -1 where the channel's code stays as read.
-    int codeOf(const QString &text) const
+    // The names of the channels of a type that has its own (a module mixing sensors).
+    QMap<QString, QStringList> namesByType;
+
+    QString nameOf(int code, const QString &type = QString()) const
     {
-        const int code = names.indexOf(text);
-        return code >= 0 ? code : unknownKept ? -1 : int(names.size()) - 1;
+        const QStringList &list = namesOf(type);
+        return list.isEmpty() ? QString() : list.value(code, list.last());
+    }
+    // The code a text writes; -1 where the channel's code stays as read.
+    int codeOf(const QString &text, const QString &type = QString()) const
+    {
+        const QStringList &list = namesOf(type);
+        const int code = list.indexOf(text);
+        return code >= 0 ? code : unknownKept ? -1 : int(list.size()) - 1;
+    }
+    const QStringList &namesOf(const QString &type) const
+    {
+        const auto own = namesByType.constFind(type);
+        return own == namesByType.constEnd() ? names : *own;
+    }
+
+    // Two-bit codes of `registers` registers at `reg` standing for `names`.
+    static CodeBlock named(uint reg, uint registers, const QStringList &names)
+    {
+        CodeBlock block;
+        block.reg = reg;
+        block.registers = registers;
+        block.names = names;
+        return block;
+    }
+    // 0 "PT", 1 "CVD", 2 "ITS90".
+    static CodeBlock platinum(uint reg, uint registers)
+    {
+        return named(reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
+    }
+    // 0 "Other", 1 "T(R)", 2 "R(T)".
+    static CodeBlock thermistor(uint reg, uint registers)
+    {
+        return named(reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
+    }
+    // 0 "二线制", 1 "三线制", 2 "四线制".
+    static CodeBlock wiring(uint reg, uint registers)
+    {
+        return named(reg, registers, {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire});
     }
 };
 
@@ -110,23 +148,20 @@ struct MultiChannelProfile
     QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
-    bool longerCodeReplies = false; // a code block's read and write are taken at any reply at least as long
 
-    // A module that keeps its channels' conversion functions as two-bit codes in one block: where
-    // it sits, and by channel type the function each code 0 to 3 stands for (a function is written
-    // as the first code that stands for it).
-    uint conversionBlock = MultiChannelRegister::Conversion;
-    QMap<QString, QStringList> conversionCodes;
-    // The measuring speed register (0: none), written with each scan set-up; `speedTwice`: once
-    // before the scan is kept and once after.
+    // The measuring speed register (0: none), written with each scan set-up: 3 "快速", 2 "中速",
+    // 1 "慢速", `otherSpeedCode` any other rate; `speedTwice`: once before the scan is kept and
+    // once after.
     uint speedRegister = 0;
     bool speedTwice = false;
-    // The code blocks of the channel set-up: the wiring of each channel, and the block holding each
-    // channel's function (none unless the model has one).
-    CodeBlock wireBlock{MultiChannelRegister::WireBlock,
-                        8,
-                        {Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire}};
+    uint otherSpeedCode = 3;
+    // The channel set-up as code blocks: the wiring and the function of each channel (none where
+    // a block has no registers; the function's names by the channel's type where they differ).
+    // With `switchedChannels` the channels are switched on and off in the settings block's
+    // bitmap: GetChannel reports the ones on and SetChannel writes the bitmap after the blocks.
+    CodeBlock wireBlock;
     CodeBlock functionBlock;
+    bool switchedChannels = false;
     // Texts GetCoefficient reports in Parameter1 and Parameter2 by the channel's wiring code, each
     // read from the wiring block; empty: "NULL".
     QStringList wireParameter1;
@@ -158,6 +193,43 @@ struct MultiChannelProfile
 
     // The settings of a model without a network: address, baud rate and filter.
     static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
+
+    // Platinum channels: functions "ITS90", "PT", "CVD", their editable columns, and six doubles
+    // R0, A, B, C, A4, B4 in blocks of 24 registers from `coefficientBase`.
+    void choosePlatinum(uint coefficientBase)
+    {
+        using namespace Coefficients;
+        const QString pt = Vocabulary::PlatinumPt;
+        const QString cvd = Vocabulary::PlatinumCvd;
+        const QString its90 = Vocabulary::PlatinumIts90;
+        choices.functions = QStringList{its90, pt, cvd};
+        choices.editable = {{{pt, cvd}, {A, B, C, R0}}, {{its90}, {A, B, C, R0, A4, B4}}};
+        CoefficientLayout six;
+        six.fields = {R0, A, B, C, A4, B4};
+        six.base = coefficientBase;
+        six.stride = 24;
+        coefficients = {six};
+    }
+
+    // Thermistor channels: the `polynomial` functions with four doubles A, B, C, D, and "Other"
+    // with A and B as floats, in blocks of 16 registers from `coefficientBase`.
+    void chooseThermistor(const QStringList &polynomial, uint coefficientBase)
+    {
+        using namespace Coefficients;
+        const QString other = Vocabulary::LinearOther;
+        choices.functions = polynomial + QStringList{other};
+        choices.editable = {{polynomial, {A, B, C, D}}, {{other}, {A, B}}};
+        CoefficientLayout four;
+        four.functions = polynomial;
+        four.fields = {A, B, C, D};
+        four.base = coefficientBase;
+        CoefficientLayout linear;
+        linear.fields = {A, B};
+        linear.base = coefficientBase;
+        linear.floats = true;
+        coefficients = {four, linear};
+    }
+
     // The settings block of the family: the channel bitmap of 32 channels at 0x0003, from 1.
     static ModbusSettingsRegisters settings32()
     {

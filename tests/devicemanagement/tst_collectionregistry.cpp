@@ -1,10 +1,15 @@
 // The model registry: the factory over every model string it knows, the aliases of the bare VQ20
 // names, a maker replaced for one model, and the enabled models kept in "config.ini".
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_32CH.h"
+#include "CollectionKV40_NTC_36CH.h"
+#include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_RTD_36CH.h"
-#include "CollectionKV70.h"
 #include "CollectionKV40_TC_68CH.h"
+#include "CollectionKV50_NTC_32CH.h"
+#include "CollectionKV50_RTD_32CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionPN5A.h"
@@ -63,6 +68,11 @@ const std::map<QString, std::type_index> &driverClasses()
         {QStringLiteral("CollectionVQ90_NTC"), typeid(CollectionVQ90_NTC)},
         {QStringLiteral("CollectionKV40_12NTC_4RH"), typeid(CollectionKV40_12NTC_4RH)},
         {QStringLiteral("CollectionKV40_RTD_36CH"), typeid(CollectionKV40_RTD_36CH)},
+        {QStringLiteral("CollectionKV40_NTC_16CH"), typeid(CollectionKV40_NTC_16CH)},
+        {QStringLiteral("CollectionKV40_NTC_36CH"), typeid(CollectionKV40_NTC_36CH)},
+        {QStringLiteral("CollectionKV40_RTD_16CH"), typeid(CollectionKV40_RTD_16CH)},
+        {QStringLiteral("CollectionKV50_NTC_32CH"), typeid(CollectionKV50_NTC_32CH)},
+        {QStringLiteral("CollectionKV50_RTD_32CH"), typeid(CollectionKV50_RTD_32CH)},
         {QStringLiteral("CollectionKV70_NTC"), typeid(CollectionKV70_NTC)},
         {QStringLiteral("CollectionKV70_RTD"), typeid(CollectionKV70_RTD)},
         {QStringLiteral("CollectionKV40_TC_68CH"), typeid(CollectionKV40_TC_68CH)},
@@ -147,17 +157,17 @@ private slots:
             const char *driverClass;
             bool pending;
         } rows[] = {
-            {"KV40", "CollectionKV40_NTC_16CH", true},
-            {"KV40-Plus", "CollectionKV40_NTC_16CH", true},
-            {"KV40-RTD", "CollectionKV40_RTD_16CH", true},
+            {"KV40", "CollectionKV40_NTC_16CH", false},
+            {"KV40-Plus", "CollectionKV40_NTC_16CH", false},
+            {"KV40-RTD", "CollectionKV40_RTD_16CH", false},
             {"KV40-TC", "CollectionKV40_TC_68CH", false},
             {"KV40-NTC-32CH", "CollectionKV40_NTC_32CH", false},
-            {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", true},
+            {"KV40-NTC-36CH", "CollectionKV40_NTC_36CH", false},
             {"KV40-RTD-36CH", "CollectionKV40_RTD_36CH", false},
             {"KV40-12-4", "CollectionKV40_12NTC_4RH", false},
-            {"KV50-Plus", "CollectionKV40_NTC_16CH", true},
-            {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", true},
-            {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", true},
+            {"KV50-Plus", "CollectionKV40_NTC_16CH", false},
+            {"KV50-Plus-NTC-32CH", "CollectionKV50_NTC_32CH", false},
+            {"KV50-Plus-RTD-32CH", "CollectionKV50_RTD_32CH", false},
             {"PN8A-P", "CollectionPN8A", false},
             {"PN8B-P", "CollectionPN8B", false},
             {"PN8C-P", "CollectionPN8C", false},
@@ -193,11 +203,11 @@ private slots:
             {"KV70-NTC", "CollectionKV70_NTC", false},
             {"KV70-RTD", "CollectionKV70_RTD", false},
             {"VQ60", "CollectionVQ60", false},
-            {"KV40-NTC", "CollectionKV40_NTC_16CH", true},
+            {"KV40-NTC", "CollectionKV40_NTC_16CH", false},
             {"KV40-32CH", "CollectionKV40_NTC_32CH", false},
-            {"KV50", "CollectionKV40_NTC_16CH", true},
-            {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", true},
-            {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", true},
+            {"KV50", "CollectionKV40_NTC_16CH", false},
+            {"KV50-NTC-32CH", "CollectionKV50_NTC_32CH", false},
+            {"KV50-RTD-32CH", "CollectionKV50_RTD_32CH", false},
             {"VQ90", "CollectionVQ90_NTC", false},
             {"VQ40", "CollectionVQ40_N", false},
             // The bare names with no alias stored build their first generation (see aliases).

@@ -2,12 +2,17 @@
 // its row gives them, and invariants over every class (the lists the pages build their choices from
 // must fit together for every model).
 #include "Coefficients.h"
+#include "CollectionKV40_NTC_16CH.h"
+#include "CollectionKV40_NTC_32CH.h"
+#include "CollectionKV40_NTC_36CH.h"
+#include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV40_TC_68CH.h"
+#include "CollectionKV50_NTC_32CH.h"
+#include "CollectionKV50_RTD_32CH.h"
 #include "CollectionKV70.h"
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
-#include "CollectionKV40_NTC_32CH.h"
-#include "CollectionKV40_TC_68CH.h"
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
@@ -386,6 +391,11 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV40_NTC_16CH") << make<CollectionKV40_NTC_16CH>();
+        QTest::newRow("KV40_NTC_36CH") << make<CollectionKV40_NTC_36CH>();
+        QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
+        QTest::newRow("KV50_NTC_32CH") << make<CollectionKV50_NTC_32CH>();
+        QTest::newRow("KV50_RTD_32CH") << make<CollectionKV50_RTD_32CH>();
         QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
         QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
         QTest::newRow("PN5A") << make<CollectionPN5A>();

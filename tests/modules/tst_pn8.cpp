@@ -380,7 +380,7 @@ private slots:
         QFETCH(quint32, number);
         OpenedPn8 o(channels);
         QVERIFY(o.opened);
-        QVERIFY(!o.driver->setConversionFunctions({ntc(1, Rt), ntc(number, Tr)}));
+        QVERIFY(!o.driver->setConversion({ntc(1, Rt), ntc(number, Tr)}));
         QVERIFY(!o.driver->SetScanInfo(QStringLiteral("1"), 1.0, {ntc(number, Rt)}));
         Struct_Channel c = ntc(number, Rt);
         QVERIFY(!o.driver->GetCoefficient(c));

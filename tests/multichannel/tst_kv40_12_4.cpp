@@ -2,6 +2,7 @@
 // over a pty and over TCP: the opening with its framing fallback, the register operations, the
 // channel set-up, coefficients, scans and the communication settings.
 #include "CollectionKV40_12NTC_4RH.h"
+#include "CollectionKV40_RTD_36CH.h"
 #include "CollectionVQ90_NTC.h"
 #include "ModbusBlockFrame.h"
 #include "ModbusPeer.h"
@@ -292,7 +293,8 @@ private slots:
 
     void wireBlockKeepsOtherChannels()
     {
-        OpenedKv o(ModbusSim::kv40Rtd36(), SimEndpoint::Link::Tcp);
+        // The 36-channel logger keeps a wiring block.
+        Opened<CollectionKV40_RTD_36CH> o(ModbusSim::kv40Rtd36(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QVERIFY(o.driver->setWireBlock({channel(5, QString(), QString(), Vocabulary::ThreeWire, Celsius)}));
         QByteArray expected = QByteArray::fromHex("aaaaaaaaaaaaaaaaaa00000000000000");
@@ -310,10 +312,12 @@ private slots:
 
     void codeNames()
     {
-        QCOMPARE(CollectionMultiChannel::wireName(3), QString(Vocabulary::FourWire));
-        QCOMPARE(CollectionMultiChannel::platinumName(3), QStringLiteral("ITS90"));
-        QCOMPARE(CollectionMultiChannel::wireName(1), QString(Vocabulary::ThreeWire));
-        QCOMPARE(CollectionMultiChannel::platinumName(1), QStringLiteral("CVD"));
+        const CodeBlock wiring = CodeBlock::wiring(WireBlock, 8);
+        const CodeBlock platinum = CodeBlock::platinum(TypeBlock, 8);
+        QCOMPARE(wiring.nameOf(3), QString(Vocabulary::FourWire));
+        QCOMPARE(platinum.nameOf(3), QStringLiteral("ITS90"));
+        QCOMPARE(wiring.nameOf(1), QString(Vocabulary::ThreeWire));
+        QCOMPARE(platinum.nameOf(1), QStringLiteral("CVD"));
     }
 
     void withoutAddressNothingIsSent()

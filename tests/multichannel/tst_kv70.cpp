@@ -342,7 +342,7 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QList<Struct_Channel>>("channels");
         QTest::addColumn<QString>("error"); // empty: accepted
-        for (const QString model : {QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD")}) {
+        for (const QString &model : {QStringLiteral("KV70-NTC"), QStringLiteral("KV70-RTD")}) {
             const QByteArray m = model.toLatin1();
             QTest::addRow("%s own", m.constData())
                 << model << QList<Struct_Channel>{own(model), own(model, Ohm)} << QString();

@@ -30,6 +30,14 @@ std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels,
     return sim;
 }
 
+void serveBlocks(ModbusSimProtocol &sim, const QVector<quint16> &blockStarts)
+{
+    ModbusSimDialect dialect = sim.dialect();
+    dialect.maxReadCount = 4 * 64;
+    dialect.blockStarts = blockStarts;
+    sim.setDialect(dialect);
+}
+
 double channelTemperature(int index)
 {
     return 21.5 + 0.75 * index;
@@ -56,10 +64,7 @@ std::unique_ptr<ModbusSimProtocol> kv40_12ntc_4rh()
 std::unique_ptr<ModbusSimProtocol> kv40Rtd36()
 {
     auto sim = seeded("DAQ-RTD36C", 36, 6, BlockTemperatures, BlockResistances, BlockCoefficients);
-    ModbusSimDialect dialect = sim->dialect();
-    dialect.maxReadCount = 4 * 64;
-    dialect.blockStarts = {BlockTemperatures, BlockResistances};
-    sim->setDialect(dialect);
+    serveBlocks(*sim, {BlockTemperatures, BlockResistances});
     sim->setRegisters(Rate, {0x0100});
     sim->setBytes(ChannelState64, QByteArray::fromHex("ffffffff0f000000"));
     // Code 2 for channels 1-36 (nine bytes of four channels), nothing beyond.
@@ -108,7 +113,8 @@ QStringList multiChannelNames()
             QStringLiteral("KV40-TC"), QStringLiteral("KV40-NTC-32CH"),
             QStringLiteral("PW4A"), QStringLiteral("PW1A"), QStringLiteral("PW4B"), QStringLiteral("PW1B"),
             QStringLiteral("PN8A-P"), QStringLiteral("PN8B-P"), QStringLiteral("PN8C-P"),
-            QStringLiteral("PN7A")};
+            QStringLiteral("PN7A"), QStringLiteral("KV40-NTC"), QStringLiteral("KV40-NTC-36CH"),
+            QStringLiteral("KV40-RTD"), QStringLiteral("KV50-RTD-32CH"), QStringLiteral("KV50-NTC-32CH")};
 }
 
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
@@ -151,6 +157,16 @@ std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name)
         return pn8(8);
     if (name == QLatin1String("PN7A"))
         return pn7a();
+    if (name == QLatin1String("KV40-NTC"))
+        return kv40Ntc16();
+    if (name == QLatin1String("KV40-NTC-36CH"))
+        return kv40Ntc36();
+    if (name == QLatin1String("KV40-RTD"))
+        return kv40Rtd16();
+    if (name == QLatin1String("KV50-RTD-32CH"))
+        return kv50Rtd32();
+    if (name == QLatin1String("KV50-NTC-32CH"))
+        return kv50Ntc32();
     return nullptr;
 }
 

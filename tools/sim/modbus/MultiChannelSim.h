@@ -25,6 +25,8 @@ constexpr quint16 Coefficients = 0x0099;      // 16 registers a channel: four do
 constexpr quint16 BlockTemperatures = 0x0041; // KV40-RTD-36CH: the all-channel blocks
 constexpr quint16 BlockResistances = 0x00D1;
 constexpr quint16 BlockCoefficients = 0x0161; // KV40-RTD-36CH: 24 registers a channel: six doubles
+constexpr quint16 Kv50Resistances = 0x0099;   // the KV50 loggers: after their 32 temperatures
+constexpr quint16 Kv50Coefficients = 0x0119;
 } // namespace MultiChannel
 
 // The PW transmitters' registers beyond the common settings block.
@@ -42,6 +44,8 @@ constexpr quint16 Calibration = 0x0075; // 24 registers a channel: six doubles
 // seeded temperature, resistance and `coefficients` doubles (4 registers a coefficient).
 std::unique_ptr<ModbusSimProtocol> seeded(const QByteArray &model, int channels, int coefficients,
                                           quint16 temperatures, quint16 resistances, quint16 coefficientBase);
+// A model whose reads from `blockStarts` cover all its channels at once, beyond 125 registers.
+void serveBlocks(ModbusSimProtocol &sim, const QVector<quint16> &blockStarts);
 
 // The value seeded for channel index i (0-based) in a model's temperature block (humidity on the
 // KV40-12-4's channels 13 to 16) and in its resistance block.
@@ -86,6 +90,18 @@ std::unique_ptr<ModbusSimProtocol> pn5(Pn5Kind kind);
 // "PN8C-P", "PN8A-P", "PN8B-P": 8, 2 or 4 thermistor channels, all on, each with a conversion
 // method of its own (channel 1 "R(T)", 2 "T(R)", 3 "Other", then again), rate 1.
 std::unique_ptr<ModbusSimProtocol> pn8(int channels);
+
+// The KV loggers with bulk reads or the PN3A's conversion (KvLoggerSim.cpp), every channel on:
+// "KV40-NTC": 16 thermistor channels, the logger's conversion "R(T)".
+std::unique_ptr<ModbusSimProtocol> kv40Ntc16();
+// "KV40-NTC-36CH": 36 thermistor channels, four-wire, "R(T)", slow rate.
+std::unique_ptr<ModbusSimProtocol> kv40Ntc36();
+// "KV40-RTD": 16 platinum channels, "ITS90".
+std::unique_ptr<ModbusSimProtocol> kv40Rtd16();
+// "KV50-RTD-32CH": 32 platinum channels, "ITS90".
+std::unique_ptr<ModbusSimProtocol> kv50Rtd32();
+// "KV50-NTC-32CH": 32 thermistor channels, "R(T)".
+std::unique_ptr<ModbusSimProtocol> kv50Ntc32();
 
 QStringList multiChannelNames();
 std::unique_ptr<ModbusSimProtocol> createMultiChannel(const QString &name); // null for another name

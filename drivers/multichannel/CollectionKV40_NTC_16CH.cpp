@@ -1,0 +1,25 @@
+#include "CollectionKV40_NTC_16CH.h"
+
+#include "CollectionPN3A.h"
+
+namespace {
+const MultiChannelProfile KvNtc16Profile = CollectionPN3A::profile(16);
+} // namespace
+
+CollectionKV40_NTC_16CH::CollectionKV40_NTC_16CH()
+    : CollectionMultiChannel(KvNtc16Profile)
+{
+}
+
+bool CollectionKV40_NTC_16CH::GetChannel(QList<Struct_Channel> &channels)
+{
+    QString method;
+    QList<bool> states;
+    if (!getConversionMethod(method) || !getChannelState(states))
+        return false;
+    channels = enabledChannels(channels, states, [this, &method](int, Struct_Channel &channel) {
+        channel.Range = method;
+        channel.Wire = GetWireList(channel.Type).value(0);
+    });
+    return true;
+}
