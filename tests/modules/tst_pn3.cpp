@@ -2,7 +2,8 @@
 // identification, the module-wide conversion method, coefficients, scans and settings.
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "TestMain.h"

@@ -2,12 +2,12 @@
 // identification by Read Device Identification, settings by function 06, coefficients, scans and
 // the fixed channel set-up.
 #include "CollectionPN7A.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"
 #include "Pn7aSim.h"
-#include "SimPeer.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -34,13 +34,13 @@ const QString Model = rtuRequest("010300100005");
 struct OpenedPn7a
 {
     explicit OpenedPn7a(SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : peer(link, ModbusSim::pn7a())
+        : peer(ModbusSim::pn7a(), link)
     {
         opened = peer.open(driver, result);
         peer.endpoint->clearLog();
         peer.sim->clearWrites();
     }
-    SimPeer<Pn7aSim> peer;
+    Served<Pn7aSim> peer;
     CollectionPN7A driver;
     QString result;
     bool opened = false;
@@ -97,8 +97,8 @@ private slots:
         QFETCH(QByteArray, model);
         QFETCH(QString, result);
         QFETCH(QStringList, requests);
-        SimPeer<Pn7aSim> peer(link, ModbusSim::pn7a());
-        peer.model->setIdentity(vendor, product, revision);
+        Served<Pn7aSim> peer(ModbusSim::pn7a(), link);
+        peer.sim->setIdentity(vendor, product, revision);
         peer.sim->setBytes(Pn7a::ModelText, model);
         CollectionPN7A driver;
         QString got;
@@ -132,7 +132,7 @@ private slots:
     {
         QFETCH(QString, failure);
         QFETCH(int, requests);
-        SimPeer<Pn7aSim> peer(SimEndpoint::Link::Tcp, ModbusSim::pn7a());
+        Served<Pn7aSim> peer(ModbusSim::pn7a(), SimEndpoint::Link::Tcp);
         if (failure == QLatin1String("Address Error"))
             peer.endpoint->setSilent(true);
         else
@@ -163,7 +163,7 @@ private slots:
         QFETCH(int, address);
         QFETCH(QString, learned);
         QFETCH(QStringList, probes);
-        SimPeer<Pn7aSim> peer(SimEndpoint::Link::Pty, ModbusSim::pn7a());
+        Served<Pn7aSim> peer(ModbusSim::pn7a(), SimEndpoint::Link::Pty);
         ModbusSimDialect d = peer.sim->dialect();
         d.address = quint8(address);
         d.answerBroadcast = broadcast;
@@ -301,7 +301,7 @@ private slots:
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010600000005"), rtuRequest("010600010003"),
                                                  rtuRequest("010600090002")}));
         QCOMPARE(o.driver.deviceAddress(), QStringLiteral("01"));
-        o.peer.model->restart();
+        o.peer.sim->restart();
         QVERIFY(o.driver.Close());
         QString result;
         QVERIFY2(o.peer.open(o.driver, result), qPrintable(result));

@@ -2,7 +2,8 @@
 // over TCP: identification, per-channel methods and states, the acquisition rate, coefficients,
 // scans and settings.
 #include "CollectionPN8C.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"

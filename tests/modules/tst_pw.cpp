@@ -3,7 +3,8 @@
 // range and excitation, scans, settings and the faults mended on the way.
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "TestMain.h"

@@ -1,5 +1,5 @@
 #pragma once
-// What the tests of the multi-channel loggers and modules share on top of ModbusPeer.h: requests
+// What the tests of the multi-channel loggers and modules share on top of the driver rig (DriverRig.h): requests
 // as they go out in either framing, a simulator model with its dialect changed (and its address
 // register agreeing), and the settle and retry pauses shortened for the whole test program.
 

@@ -2,7 +2,8 @@
 // read in both framings and its faults, the rate, the code blocks, the 64-channel bitmap, the
 // six-double coefficients and the baud list.
 #include "CollectionKV40_RTD_36CH.h"
-#include "ModbusPeer.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"

@@ -4,8 +4,9 @@
 // coefficients, the settings at their registers and the model lists.
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
+#include "DriverRig.h"
 #include "Kv40TcNtcSim.h"
-#include "ModbusPeer.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "ScopedPacing.h"

@@ -2,8 +2,9 @@
 // opening at any address, the lower-case reader that keeps the CRC, the choices of both variants,
 // the fixed channel, coefficients by function, scans and the three settings.
 #include "CollectionKV70.h"
+#include "DriverRig.h"
 #include "Kv70Sim.h"
-#include "ModbusPeer.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "TestMain.h"

@@ -4,8 +4,9 @@
 // with the bits it leaves in the logger, coefficients, a scan), and its choice lists.
 // A logger joins by adding a row to scenarioRows() and one to listRows().
 #include "CollectionRegistry.h"
+#include "DriverRig.h"
 #include "Kv40TcNtcSim.h"
-#include "ModbusPeer.h"
+#include "ModbusSimModels.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
 #include "TestMain.h"
