@@ -13,6 +13,7 @@
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "CollectionKV70.h"
+#include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
@@ -727,6 +728,8 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV40_12NTC_4RH") << make<CollectionKV40_12NTC_4RH>();
+        QTest::newRow("KV40_RTD_36CH") << make<CollectionKV40_RTD_36CH>();
         QTest::newRow("KV40_NTC_16CH") << make<CollectionKV40_NTC_16CH>();
         QTest::newRow("KV40_NTC_36CH") << make<CollectionKV40_NTC_36CH>();
         QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
@@ -734,9 +737,15 @@ private slots:
         QTest::newRow("KV50_RTD_32CH") << make<CollectionKV50_RTD_32CH>();
         QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
         QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
+        QTest::newRow("PN3A") << make<CollectionPN3A>();
+        QTest::newRow("PN3B") << make<CollectionPN3B>();
         QTest::newRow("PN5A") << make<CollectionPN5A>();
         QTest::newRow("PN5B") << make<CollectionPN5B>();
         QTest::newRow("PN5C") << make<CollectionPN5C>();
+        QTest::newRow("PN7A") << make<CollectionPN7A>();
+        QTest::newRow("PN8A") << make<CollectionPN8A>();
+        QTest::newRow("PN8B") << make<CollectionPN8B>();
+        QTest::newRow("PN8C") << make<CollectionPN8C>();
         QTest::newRow("PW4A") << make<CollectionPW4A>();
         QTest::newRow("PW1A") << make<CollectionPW1A>();
         QTest::newRow("PW4B") << make<CollectionPW4B>();
