@@ -1,20 +1,28 @@
 // The choices of the landed driver classes, before any instrument is opened: each model's lists as
 // its row gives them, and invariants over every class (the lists the pages build their choices from
 // must fit together for every model).
+#include "ChannelRecord.h"
 #include "Coefficients.h"
+#include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "CollectionKV70.h"
+#include "CollectionPN3A.h"
+#include "CollectionPN3B.h"
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
+#include "CollectionPN7A.h"
+#include "CollectionPN8C.h"
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
+#include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -29,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <typeinfo>
 
 using Factory = std::function<std::unique_ptr<Collection>()>;
 Q_DECLARE_METATYPE(Factory)
@@ -38,11 +47,23 @@ template<class Driver> Factory make()
 {
     return [] { return std::unique_ptr<Collection>(new Driver); };
 }
+// The driver the model registry builds for `model`; none unless it is exactly a `Driver`.
+template<class Driver> Factory registered(const char *model)
+{
+    return [model] {
+        std::unique_ptr<Collection> driver(CreateCollection(QString::fromLatin1(model)));
+        if (!driver || typeid(*driver) != typeid(Driver))
+            driver.reset();
+        return driver;
+    };
+}
 
 // One question a page asks a driver about its model, and the answer expected.
 enum class Ask {
     Rates, Links, Filters, Bauds, DefaultBaud, MinInterval, Count, Numbers, Types, Units, Wires, Functions,
-    Editable, Mask, Parameter1, Parameter2, CheckParameter2
+    Editable, Mask, Parameter1, Parameter2, CheckParameter2,
+    // Without a link: the time set, the scan started, a record file opened.
+    SetTime, StartScan, OpenRecordFile
 };
 // Which part of a list answer is compared; Ok: only whether a parameter list is offered.
 enum class Part { Whole, Size, First, Last, Ok };
@@ -55,6 +76,7 @@ struct Probe
     QVariant expected;
     Part part = Part::Whole;
     QStringList start = {QStringLiteral("x")}; // a parameter list before the driver fills it
+    QList<Struct_Channel> channels = {};       // the channels whose second parameters are checked
 };
 
 Probe ask(Ask what, const QVariant &expected, Part part = Part::Whole)
@@ -85,18 +107,32 @@ Probe editable(const QString &function, const char *flags)
 {
     return {Ask::Editable, function, 0, QString::fromLatin1(flags)};
 }
+Probe editableOf(const QString &function, const QList<Coefficients::Field> &fields)
+{
+    return {Ask::Editable, function, 0, bits(Coefficients::editable(fields))};
+}
 Probe parameters(Ask which, const QString &type, const QStringList &items, const QStringList &start = {"x"})
 {
     return {which, type, 0, QVariantList{true, items}, Part::Whole, start};
 }
-Probe noParameters(Ask which, const QString &type)
+Probe noParameters(Ask which, const QString &type, const QStringList &start = {"x"})
 {
-    return {which, type, 0, false, Part::Ok};
+    return {which, type, 0, false, Part::Ok, start};
 }
-QStringList numbered(int count)
+// No parameter list offered, and the list handed in left as it was.
+Probe keeps(Ask which, const QString &type)
+{
+    const QStringList kept{QStringLiteral("kept")};
+    return {which, type, 0, QVariantList{false, kept}, Part::Whole, kept};
+}
+Probe checked(const Struct_Channel &channel)
+{
+    return {Ask::CheckParameter2, QString(), 0, true, Part::Whole, {"x"}, {channel}};
+}
+QStringList numbered(int count, int first = 1)
 {
     QStringList numbers;
-    for (int n = 1; n <= count; ++n)
+    for (int n = first; n < first + count; ++n)
         numbers << QString::number(n);
     return numbers;
 }
@@ -131,7 +167,13 @@ QVariant answer(Collection &driver, const Probe &probe)
     }
     case Ask::CheckParameter2: {
         QString message;
-        return driver.CheckParameter2({}, message);
+        return driver.CheckParameter2(probe.channels, message);
+    }
+    case Ask::SetTime: return driver.SetTime(QDateTime::currentDateTime());
+    case Ask::StartScan: return driver.StartScan();
+    case Ask::OpenRecordFile: {
+        QList<Struct_Channel> channels;
+        return driver.OpenCSV(probe.text, channels);
     }
     }
     switch (probe.part) {
@@ -153,6 +195,298 @@ QString shown(const QVariant &value)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Probe>)
+
+namespace {
+using namespace Vocabulary;
+using Coefficients::Field;
+
+const QStringList SevenBauds{"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+const QStringList EightBauds = SevenBauds + QStringList{"115200"};
+const QStringList NineBauds = EightBauds + QStringList{"230400"};
+const QStringList TwoUnits{Celsius, Ohm};
+const QStringList ThermistorFunctions{ThermistorRt, ThermistorTr, LinearOther};
+const QList<Field> Polynomial{Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D};
+const QList<Field> Linear{Coefficients::A, Coefficients::B};
+const QList<Field> CvdFields{Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0};
+const QList<Field> Its90Fields{Coefficients::A,  Coefficients::B,  Coefficients::C,
+                               Coefficients::R0, Coefficients::A4, Coefficients::B4};
+const Probe SerialSettings = ask(Ask::Mask, "110001");
+
+// The KV loggers, built through the model registry: each row also checks that its model string
+// builds the row's class.
+void addKvRows()
+{
+    const QStringList platinumFunctions{PlatinumIts90, PlatinumPt, PlatinumCvd};
+    const QList<Probe> platinumEditable{editableOf(PlatinumPt, CvdFields), editableOf(PlatinumCvd, CvdFields),
+                                        editableOf(PlatinumIts90, Its90Fields), editableOf(ThermistorRt, {})};
+    const QList<Probe> thermistorEditable{editableOf(ThermistorRt, Polynomial),
+                                          editableOf(ThermistorTr, Polynomial),
+                                          editableOf(LinearOther, Linear)};
+    // Both links, all six settings, and no channel past the last.
+    const auto logger = [](int count, const QStringList &bauds, const QString &defaultBaud,
+                           const QList<Probe> &own) {
+        return own + QList<Probe>{ask(Ask::Count, count),
+                                  ask(Ask::Numbers, numbered(count)),
+                                  ask(Ask::Types, count + 1, QStringList{}),
+                                  ask(Ask::Links, QStringList{Serial, Network}),
+                                  ask(Ask::Bauds, bauds),
+                                  ask(Ask::DefaultBaud, defaultBaud),
+                                  ask(Ask::Mask, "111111")};
+    };
+    // One type on every channel, asked at the first and the last.
+    const auto everyChannel = [](int count, const QString &type) {
+        return QList<Probe>{ask(Ask::Types, 1, QStringList{type}), ask(Ask::Types, count, QStringList{type})};
+    };
+    // The standard rate alone, and its interval whatever rate is asked for.
+    const auto oneRate = [](int count, const QString &other, double seconds) {
+        return QList<Probe>{ask(Ask::Rates, QStringList{Standard}), interval(Standard, count, seconds),
+                            interval(other, count, seconds)};
+    };
+    const auto threeRates = [](int count) {
+        return QList<Probe>{ask(Ask::Rates, QStringList{Slow, Medium, Fast}), interval(Fast, count, 0.34),
+                            interval(Medium, count, 0.5), interval(Slow, count, 1.0),
+                            interval(Standard, count, 1.0)};
+    };
+    const auto sensor = [](const QString &type, const QStringList &wires, const QStringList &functions) {
+        return QList<Probe>{ask(Ask::Units, type, TwoUnits), ask(Ask::Wires, type, wires),
+                            ask(Ask::Functions, type, functions)};
+    };
+
+    QTest::newRow("KV40_12NTC_4RH")
+        << registered<CollectionKV40_12NTC_4RH>("KV40-12-4")
+        << logger(16, EightBauds, "9600",
+                  QList<Probe>{ask(Ask::Types, 1, QStringList{Thermistor}),
+                               ask(Ask::Types, 12, QStringList{Thermistor}),
+                               ask(Ask::Types, 13, QStringList{Humidity}),
+                               ask(Ask::Types, 16, QStringList{Humidity}),
+                               ask(Ask::Units, Humidity, QStringList{RelativeHumidity}),
+                               ask(Ask::Wires, Humidity, QStringList{Auto}),
+                               ask(Ask::Functions, Humidity, QStringList{Auto}),
+                               editableOf(ThermistorRt, Polynomial), editableOf(ThermistorTr, Polynomial),
+                               editableOf(LinearOther, {Coefficients::OffsetM, Coefficients::OffsetB}),
+                               editableOf(Auto, {Coefficients::OffsetM, Coefficients::OffsetB})} +
+                      sensor(Thermistor, {Auto}, ThermistorFunctions) + oneRate(16, Fast, 0.1));
+    QTest::newRow("KV40_RTD_36CH") << registered<CollectionKV40_RTD_36CH>("KV40-RTD-36CH")
+                                   << logger(36, NineBauds, "9600",
+                                             everyChannel(36, Platinum) +
+                                                 sensor(Platinum, {FourWire, ThreeWire, TwoWire},
+                                                        platinumFunctions) +
+                                                 threeRates(36) + platinumEditable);
+    QTest::newRow("KV40_NTC_16CH") << registered<CollectionKV40_NTC_16CH>("KV40-NTC")
+                                   << logger(16, EightBauds, "9600",
+                                             everyChannel(16, Thermistor) +
+                                                 sensor(Thermistor, {Auto}, ThermistorFunctions) +
+                                                 oneRate(16, Slow, 0.1) + thermistorEditable +
+                                                 QList<Probe>{editableOf(PlatinumPt, Linear)});
+    QTest::newRow("KV40_NTC_36CH") << registered<CollectionKV40_NTC_36CH>("KV40-NTC-36CH")
+                                   << logger(36, NineBauds, "9600",
+                                             everyChannel(36, Thermistor) +
+                                                 sensor(Thermistor, {FourWire, ThreeWire, TwoWire},
+                                                        {ThermistorRt, LinearOther}) +
+                                                 threeRates(36) +
+                                                 QList<Probe>{editableOf(ThermistorRt, Polynomial),
+                                                              editableOf(LinearOther, Linear),
+                                                              editableOf(ThermistorTr, {})});
+    QTest::newRow("KV40_RTD_16CH") << registered<CollectionKV40_RTD_16CH>("KV40-RTD")
+                                   << logger(16, NineBauds, "9600",
+                                             everyChannel(16, Platinum) +
+                                                 sensor(Platinum, {Auto}, platinumFunctions) +
+                                                 oneRate(16, Fast, 1.0) + platinumEditable);
+    QTest::newRow("KV50_RTD_32CH") << registered<CollectionKV50_RTD_32CH>("KV50-RTD-32CH")
+                                   << logger(32, NineBauds, "9600",
+                                             everyChannel(32, Platinum) +
+                                                 sensor(Platinum, {FourWire}, platinumFunctions) +
+                                                 oneRate(32, Fast, 1.0) + platinumEditable);
+    QTest::newRow("KV50_NTC_32CH") << registered<CollectionKV50_NTC_32CH>("KV50-NTC-32CH")
+                                   << logger(32, NineBauds, "9600",
+                                             everyChannel(32, Thermistor) +
+                                                 sensor(Thermistor, {Auto}, ThermistorFunctions) +
+                                                 oneRate(32, Fast, 1.0) + thermistorEditable +
+                                                 QList<Probe>{editableOf(PlatinumPt, {})});
+    QTest::newRow("KV40_TC_68CH")
+        << registered<CollectionKV40_TC_68CH>("KV40-TC")
+        << logger(68, SevenBauds, "9600",
+                  everyChannel(68, Thermocouple) + oneRate(68, Fast, 1.0) +
+                      QList<Probe>{ask(Ask::Units, Thermocouple, QStringList{Celsius, "mV"}),
+                                   ask(Ask::Wires, Thermocouple, QStringList{Auto}),
+                                   ask(Ask::Functions, Thermocouple,
+                                       QStringList{"T", "K", "B", "E", "J", "N", "R", "S"}),
+                                   interval("other", 1, 1.0), ask(Ask::Filters, 16, Part::Size),
+                                   editableOf("T", {}), editableOf("K", {}), editableOf(LinearOther, {}),
+                                   noParameters(Ask::Parameter1, Thermocouple, {}),
+                                   noParameters(Ask::Parameter2, Thermocouple, {})});
+    QTest::newRow("KV40_NTC_32CH") << registered<CollectionKV40_NTC_32CH>("KV40-NTC-32CH")
+                                   << logger(32, NineBauds, "115200",
+                                             everyChannel(32, Thermistor) +
+                                                 sensor(Thermistor, {TwoWire, FourWire}, {ThermistorRt}) +
+                                                 oneRate(32, Slow, 0.1) + thermistorEditable +
+                                                 QList<Probe>{interval("other", 1, 0.1),
+                                                              ask(Ask::Filters, 16, Part::Size),
+                                                              noParameters(Ask::Parameter1, Thermistor, {}),
+                                                              noParameters(Ask::Parameter2, Thermistor, {})});
+
+    // The one-channel KV70: the platinum functions for every type but the thermistor, on either
+    // variant; nothing to set up without a link.
+    const auto kv70 = [](const QString &type, const QString &function) {
+        QList<Probe> probes{ask(Ask::Count, 1),
+                            ask(Ask::Numbers, numbered(1)),
+                            ask(Ask::Types, 1, QStringList{type}),
+                            ask(Ask::Types, 2, QStringList{}),
+                            ask(Ask::Units, type, TwoUnits),
+                            ask(Ask::Wires, type, QStringList{FourWire}),
+                            ask(Ask::Functions, Thermistor, QStringList{ThermistorRt}),
+                            ask(Ask::Rates, QStringList{Standard}),
+                            ask(Ask::Links, QStringList{Serial}),
+                            ask(Ask::Bauds, SevenBauds),
+                            ask(Ask::DefaultBaud, "9600"),
+                            ask(Ask::Filters, numbered(16, 0)),
+                            interval(Standard, 1, 0.01),
+                            interval(Fast, 20, 0.01),
+                            editableOf(ThermistorRt, Polynomial),
+                            editableOf(PlatinumIts90, Its90Fields),
+                            editableOf(PlatinumCvd, {}),
+                            SerialSettings,
+                            keeps(Ask::Parameter1, type),
+                            keeps(Ask::Parameter2, type),
+                            checked(tovrel::test::channel(1, type, function, FourWire, Celsius)),
+                            ask(Ask::SetTime, true),
+                            ask(Ask::StartScan, true),
+                            ask(Ask::OpenRecordFile, "any.csv", false)};
+        for (const QString &other :
+             {QString(Platinum), QString(), QStringLiteral("anything"), QString(Thermocouple)})
+            probes << ask(Ask::Functions, other, QStringList{PlatinumIts90});
+        return probes;
+    };
+    QTest::newRow("KV70_NTC") << registered<CollectionKV70_NTC>("KV70-NTC") << kv70(Thermistor, ThermistorRt);
+    QTest::newRow("KV70_RTD") << registered<CollectionKV70_RTD>("KV70-RTD") << kv70(Platinum, PlatinumIts90);
+}
+
+// The thermometer modules and transmitters: the serial link alone, three settings.
+void addModuleRows()
+{
+    QTest::newRow("PN3B") << make<CollectionPN3B>()
+                          << QList<Probe>{SerialSettings, editableOf("anything", CvdFields),
+                                          ask(Ask::Links, QStringList{Serial})};
+
+    const QStringList pn5Platinum{PlatinumIts90, PlatinumCvd, PlatinumPt};
+    const auto pn5 = [](const QList<Probe> &own) {
+        return own + QList<Probe>{ask(Ask::Rates, QStringList{Fast, Medium, Slow}),
+                                  ask(Ask::Links, QStringList{Serial}),
+                                  interval(Fast, 8, 0.35),
+                                  interval(Medium, 1, 0.5),
+                                  interval(Standard, 3, 1.0),
+                                  ask(Ask::Bauds, NineBauds),
+                                  ask(Ask::DefaultBaud, "9600"),
+                                  ask(Ask::Filters, 16, Part::Size),
+                                  ask(Ask::Count, 8),
+                                  ask(Ask::Numbers, numbered(8)),
+                                  SerialSettings,
+                                  ask(Ask::Units, Thermistor, TwoUnits),
+                                  ask(Ask::Wires, Platinum, QStringList{Auto}),
+                                  keeps(Ask::Parameter1, Thermistor)};
+    };
+    QTest::newRow("PN5A") << make<CollectionPN5A>()
+                          << pn5({ask(Ask::Types, 1, QStringList{Thermistor}),
+                                  ask(Ask::Functions, Platinum, ThermistorFunctions),
+                                  editableOf(ThermistorRt, Polynomial), editableOf(LinearOther, Linear),
+                                  editableOf(PlatinumIts90, {})});
+    QTest::newRow("PN5B") << make<CollectionPN5B>()
+                          << pn5({ask(Ask::Types, 8, QStringList{Platinum}),
+                                  ask(Ask::Functions, Thermistor, pn5Platinum),
+                                  editableOf(PlatinumPt, CvdFields), editableOf(PlatinumIts90, Its90Fields),
+                                  editableOf(ThermistorRt, {})});
+    QTest::newRow("PN5C") << make<CollectionPN5C>()
+                          << pn5({ask(Ask::Types, 1, QStringList{Platinum}),
+                                  ask(Ask::Types, 2, QStringList{Thermistor}),
+                                  ask(Ask::Functions, Thermistor, ThermistorFunctions),
+                                  ask(Ask::Functions, Platinum, pn5Platinum),
+                                  editableOf(PlatinumCvd, CvdFields), editableOf(PlatinumIts90, Its90Fields),
+                                  editableOf(ThermistorTr, Polynomial), editableOf(LinearOther, Linear),
+                                  editableOf("K", {})});
+
+    QTest::newRow("PN7A") << make<CollectionPN7A>()
+                          << QList<Probe>{ask(Ask::Rates, QStringList{Standard}),
+                                          interval("anything", 4, 0.1),
+                                          ask(Ask::Links, QStringList{Serial}),
+                                          ask(Ask::Filters, 16, Part::Size),
+                                          ask(Ask::Bauds, 8, Part::Size),
+                                          ask(Ask::DefaultBaud, "9600"),
+                                          ask(Ask::Count, 4),
+                                          ask(Ask::Numbers, numbered(4)),
+                                          ask(Ask::Types, 1, QStringList{Thermistor}),
+                                          ask(Ask::Units, Thermistor, TwoUnits),
+                                          ask(Ask::Wires, Thermistor, QStringList{Auto}),
+                                          ask(Ask::Functions, Thermistor, QStringList{ThermistorRt}),
+                                          SerialSettings,
+                                          editableOf(ThermistorRt, Polynomial),
+                                          editableOf(LinearOther, Polynomial)};
+
+    // The PN8 modules differ in their channel count alone.
+    const auto pn8 = [](int count) {
+        return QList<Probe>{ask(Ask::Count, count),
+                            ask(Ask::Numbers, numbered(count)),
+                            ask(Ask::Rates, numbered(10)),
+                            ask(Ask::Links, QStringList{Serial}),
+                            ask(Ask::Filters, 16, Part::Size),
+                            ask(Ask::Bauds, 8, Part::Size),
+                            ask(Ask::DefaultBaud, "9600"),
+                            ask(Ask::Types, 1, QStringList{Thermistor}),
+                            ask(Ask::Units, Thermistor, TwoUnits),
+                            ask(Ask::Wires, Thermistor, QStringList{FourWire}),
+                            ask(Ask::Functions, Thermistor, ThermistorFunctions),
+                            SerialSettings,
+                            keeps(Ask::Parameter1, Thermistor),
+                            keeps(Ask::Parameter2, Thermistor),
+                            ask(Ask::CheckParameter2, true),
+                            editableOf(ThermistorRt, Polynomial),
+                            editableOf(ThermistorTr, Polynomial),
+                            editableOf(LinearOther, Linear),
+                            ask(Ask::SetTime, true),
+                            ask(Ask::StartScan, true)};
+    };
+    // The rate is the number of scans a second, from 1 to 10; the channel count plays no part.
+    QList<Probe> pn8Intervals;
+    const QList<QPair<QString, double>> rates{
+        {"1", 1.0},  {"2", 0.5},  {"3", 0.34}, {"4", 0.25}, {"5", 0.2},  {"6", 0.17},    {"7", 0.15},
+        {"8", 0.13}, {"9", 0.12}, {"10", 0.1}, {"0", 1.0},  {"11", 1.0}, {Standard, 1.0}};
+    for (const auto &rate : rates)
+        pn8Intervals << interval(rate.first, 8, rate.second) << interval(rate.first, 1, rate.second);
+    QTest::newRow("PN8C") << make<CollectionPN8C>() << pn8(8) + pn8Intervals;
+    QTest::newRow("PN8A") << make<CollectionPN8A>() << pn8(2);
+    QTest::newRow("PN8B") << make<CollectionPN8B>() << pn8(4);
+
+    // The PW transmitters: a type for every channel, any wiring.
+    const auto pw = [](int count, const QString &type, const QStringList &functions) {
+        QList<Probe> probes{ask(Ask::Numbers, numbered(count)),
+                            ask(Ask::Count, count),
+                            ask(Ask::Functions, type, functions),
+                            ask(Ask::Wires, type, QStringList{TwoWire, ThreeWire, FourWire}),
+                            ask(Ask::Units, type, TwoUnits),
+                            ask(Ask::Rates, QStringList{Standard}),
+                            ask(Ask::Links, QStringList{Serial}),
+                            interval(Standard, 4, 0.1),
+                            ask(Ask::Bauds, NineBauds),
+                            ask(Ask::DefaultBaud, "9600"),
+                            ask(Ask::Filters, 16, Part::Size),
+                            ask(Ask::Filters, "15", Part::Last),
+                            SerialSettings,
+                            keeps(Ask::Parameter1, type),
+                            keeps(Ask::Parameter2, type),
+                            ask(Ask::CheckParameter2, true)};
+        for (int number = 1; number <= count; ++number)
+            probes << ask(Ask::Types, number, QStringList{type});
+        return probes;
+    };
+    const QStringList pwPlatinum{PlatinumIts90, PlatinumPt, PlatinumCvd};
+    const QList<Probe> pwPlatinumEditable{editableOf(PlatinumIts90, Its90Fields),
+                                          editableOf(PlatinumCvd, CvdFields),
+                                          editableOf(PlatinumPt, CvdFields), editableOf(LinearOther, {})};
+    QTest::newRow("PW4A") << make<CollectionPW4A>() << pw(4, Thermistor, ThermistorFunctions);
+    QTest::newRow("PW1A") << make<CollectionPW1A>() << pw(1, Thermistor, ThermistorFunctions);
+    QTest::newRow("PW4B") << make<CollectionPW4B>() << pw(4, Platinum, pwPlatinum) + pwPlatinumEditable;
+    QTest::newRow("PW1B") << make<CollectionPW1B>() << pw(1, Platinum, pwPlatinum) + pwPlatinumEditable;
+}
+} // namespace
 
 class ModelDescriptionsTest : public QObject
 {
@@ -350,12 +684,15 @@ private slots:
                                   << QList<Probe>{ask(Ask::Types, 101, QStringList{Platinum}),
                                                   ask(Ask::Functions, Thermistor, QStringList{"ITS90", "PT", "CVD"}),
                                                   editable("CVD", "11101000000")};
+        addKvRows();
+        addModuleRows();
     }
     void choices()
     {
         QFETCH(Factory, create);
         QFETCH(QList<Probe>, probes);
         const std::unique_ptr<Collection> driver = create();
+        QVERIFY2(driver, "the model string builds another class");
         for (const Probe &probe : probes) {
             const QVariant actual = answer(*driver, probe);
             QVERIFY2(actual == probe.expected,
@@ -391,6 +728,8 @@ private slots:
         QTest::newRow("VQ40_L") << make<CollectionVQ40_L>();
         QTest::newRow("VQ70") << make<CollectionVQ70>();
         QTest::newRow("VQ80") << make<CollectionVQ80>();
+        QTest::newRow("KV40_12NTC_4RH") << make<CollectionKV40_12NTC_4RH>();
+        QTest::newRow("KV40_RTD_36CH") << make<CollectionKV40_RTD_36CH>();
         QTest::newRow("KV40_NTC_16CH") << make<CollectionKV40_NTC_16CH>();
         QTest::newRow("KV40_NTC_36CH") << make<CollectionKV40_NTC_36CH>();
         QTest::newRow("KV40_RTD_16CH") << make<CollectionKV40_RTD_16CH>();
@@ -398,9 +737,15 @@ private slots:
         QTest::newRow("KV50_RTD_32CH") << make<CollectionKV50_RTD_32CH>();
         QTest::newRow("KV70_NTC") << make<CollectionKV70_NTC>();
         QTest::newRow("KV70_RTD") << make<CollectionKV70_RTD>();
+        QTest::newRow("PN3A") << make<CollectionPN3A>();
+        QTest::newRow("PN3B") << make<CollectionPN3B>();
         QTest::newRow("PN5A") << make<CollectionPN5A>();
         QTest::newRow("PN5B") << make<CollectionPN5B>();
         QTest::newRow("PN5C") << make<CollectionPN5C>();
+        QTest::newRow("PN7A") << make<CollectionPN7A>();
+        QTest::newRow("PN8A") << make<CollectionPN8A>();
+        QTest::newRow("PN8B") << make<CollectionPN8B>();
+        QTest::newRow("PN8C") << make<CollectionPN8C>();
         QTest::newRow("PW4A") << make<CollectionPW4A>();
         QTest::newRow("PW1A") << make<CollectionPW1A>();
         QTest::newRow("PW4B") << make<CollectionPW4B>();

@@ -276,11 +276,6 @@ private slots:
         QCOMPARE(error, QStringLiteral("2:Range Error！"));
         QVERIFY(!driver.SetChannel({channel(3, Platinum, Cvd, Vocabulary::TwoWire, Celsius)}, error));
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
-        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, false, false, false, true}));
-        QCOMPARE(
-            driver.GetEditableColumns(QStringLiteral("anything")),
-            Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::R0}));
-        QCOMPARE(driver.GetCommunicationList(), QStringList{Vocabulary::Serial});
     }
 
     void pn3bSetupSendsNothing()

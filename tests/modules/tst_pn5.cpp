@@ -521,66 +521,6 @@ private slots:
         QVERIFY(values.isEmpty());
     }
 
-    void lists_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::newRow("PN5A") << "PN5A";
-        QTest::newRow("PN5B") << "PN5B";
-        QTest::newRow("PN5C") << "PN5C";
-    }
-    void lists()
-    {
-        QFETCH(QString, model);
-        auto d = driverOf(model);
-        QCOMPARE(d->GetRateList(), (QStringList{"快速", "中速", "慢速"}));
-        QCOMPARE(d->GetCommunicationList(), QStringList{Vocabulary::Serial});
-        QCOMPARE(d->GetMinInterval("快速", 8), 0.35);
-        QCOMPARE(d->GetMinInterval("中速", 1), 0.5);
-        QCOMPARE(d->GetMinInterval("标准", 3), 1.0);
-        QString defaultBaud;
-        QCOMPARE(d->GetBaudRateList(defaultBaud), (QStringList{"1200", "2400", "4800", "9600", "19200",
-                                                               "38400", "57600", "115200", "230400"}));
-        QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QCOMPARE(d->GetFilteringList().size(), 16);
-        QCOMPARE(d->GetChannelCount(), 8);
-        QCOMPARE(d->GetChannelNumbers(), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
-        QCOMPARE(d->GetSettingMask(), (QList<bool>{true, true, false, false, false, true}));
-        QCOMPARE(d->GetUnitList(Thermistor), (QStringList{Celsius, Ohm}));
-        QCOMPARE(d->GetWireList(Platinum), QStringList{Auto});
-        QStringList items{"kept"};
-        QVERIFY(!d->GetParameter1List(Thermistor, items));
-        QCOMPARE(items, QStringList{"kept"});
-        const QStringList thermistorFunctions{Rt, Tr, Other};
-        const QStringList platinumFunctions{Its90, Cvd, Pt};
-        const QList<bool> poly = editable({A, B, C, D});
-        const QList<bool> linear = editable({A, B});
-        const QList<bool> cvd = editable({A, B, C, R0});
-        const QList<bool> its90 = editable({A, B, C, R0, A4, B4});
-        const QList<bool> none = editable(QList<Field>{});
-        if (model == QLatin1String("PN5A")) {
-            QCOMPARE(d->GetTypeList(1), QStringList{Thermistor});
-            QCOMPARE(d->GetFunctionList(Platinum), thermistorFunctions);
-            QCOMPARE(QList<QList<bool>>({d->GetEditableColumns(Rt), d->GetEditableColumns(Other),
-                                         d->GetEditableColumns(Its90)}),
-                     QList<QList<bool>>({poly, linear, none}));
-        } else if (model == QLatin1String("PN5B")) {
-            QCOMPARE(d->GetTypeList(8), QStringList{Platinum});
-            QCOMPARE(d->GetFunctionList(Thermistor), platinumFunctions);
-            QCOMPARE(QList<QList<bool>>({d->GetEditableColumns(Pt), d->GetEditableColumns(Its90),
-                                         d->GetEditableColumns(Rt)}),
-                     QList<QList<bool>>({cvd, its90, none}));
-        } else {
-            QCOMPARE(d->GetTypeList(1), QStringList{Platinum});
-            QCOMPARE(d->GetTypeList(2), QStringList{Thermistor});
-            QCOMPARE(d->GetFunctionList(Thermistor), thermistorFunctions);
-            QCOMPARE(d->GetFunctionList(Platinum), platinumFunctions);
-            QCOMPARE(QList<QList<bool>>({d->GetEditableColumns(Cvd), d->GetEditableColumns(Its90),
-                                         d->GetEditableColumns(Tr), d->GetEditableColumns(Other),
-                                         d->GetEditableColumns("K")}),
-                     QList<QList<bool>>({cvd, its90, poly, linear, none}));
-        }
-    }
-
     // Settings are checked before the first write; the module takes them when it restarts, and
     // the next opening learns the new address.
     void settings_data()

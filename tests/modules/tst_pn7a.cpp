@@ -177,28 +177,6 @@ private slots:
         QCOMPARE(peer.requests().at(probes.size()), rtuRequest(learned + "2b0e0100"));
     }
 
-    void lists()
-    {
-        CollectionPN7A driver;
-        QCOMPARE(driver.GetRateList(), QStringList{"标准"});
-        QCOMPARE(driver.GetMinInterval(QStringLiteral("anything"), 4), 0.1);
-        QCOMPARE(driver.GetCommunicationList(), QStringList{Vocabulary::Serial});
-        QCOMPARE(driver.GetFilteringList().size(), 16);
-        QString defaultBaud;
-        QCOMPARE(driver.GetBaudRateList(defaultBaud).size(), 8);
-        QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QCOMPARE(driver.GetChannelCount(), 4);
-        QCOMPARE(driver.GetChannelNumbers(), (QStringList{"1", "2", "3", "4"}));
-        QCOMPARE(driver.GetTypeList(1), QStringList{Thermistor});
-        QCOMPARE(driver.GetUnitList(Thermistor), (QStringList{Celsius, Ohm}));
-        QCOMPARE(driver.GetWireList(Thermistor), QStringList{Auto});
-        QCOMPARE(driver.GetFunctionList(Thermistor), QStringList{Rt});
-        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, false, false, false, true}));
-        const auto four = Coefficients::editable({Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D});
-        QCOMPARE(driver.GetEditableColumns(Rt), four);
-        QCOMPARE(driver.GetEditableColumns(QStringLiteral("Other")), four);
-    }
-
     void channelsNeedNoModule()
     {
         OpenedPn7a o;

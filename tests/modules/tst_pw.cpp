@@ -651,58 +651,6 @@ private slots:
         QVERIFY(!o.driver->SetScanInfo(Standard, 1.0, {pw(model, quint32(n + 1), Rt, TwoWire)}));
     }
 
-    void choices_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("numbers");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("functions");
-        QTest::newRow("PW4A") << "PW4A" << QStringList{"1", "2", "3", "4"} << Thermistor
-                              << QStringList{Rt, Tr, Other};
-        QTest::newRow("PW1A") << "PW1A" << QStringList{"1"} << Thermistor << QStringList{Rt, Tr, Other};
-        QTest::newRow("PW4B") << "PW4B" << QStringList{"1", "2", "3", "4"} << Platinum
-                              << QStringList{Its90, Pt, Cvd};
-        QTest::newRow("PW1B") << "PW1B" << QStringList{"1"} << Platinum << QStringList{Its90, Pt, Cvd};
-    }
-    void choices()
-    {
-        QFETCH(QString, model);
-        QFETCH(QStringList, numbers);
-        QFETCH(QString, type);
-        QFETCH(QStringList, functions);
-        const auto d = makeDriver(model);
-        QCOMPARE(d->GetChannelNumbers(), numbers);
-        QCOMPARE(d->GetChannelCount(), numbers.size());
-        for (const QString &number : numbers)
-            QCOMPARE(d->GetTypeList(number.toInt()), QStringList{type});
-        QCOMPARE(d->GetFunctionList(type), functions);
-        QCOMPARE(d->GetWireList(type), (QStringList{TwoWire, ThreeWire, FourWire}));
-        QCOMPARE(d->GetUnitList(type), (QStringList{Celsius, Ohm}));
-        QCOMPARE(d->GetRateList(), QStringList{Standard});
-        QCOMPARE(d->GetCommunicationList(), QStringList{Vocabulary::Serial});
-        QCOMPARE(d->GetMinInterval(Standard, 4), 0.1);
-        QString defaultBaud;
-        QCOMPARE(d->GetBaudRateList(defaultBaud), (QStringList{"1200", "2400", "4800", "9600", "19200",
-                                                               "38400", "57600", "115200", "230400"}));
-        QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QCOMPARE(d->GetFilteringList().size(), 16);
-        QCOMPARE(d->GetFilteringList().last(), QStringLiteral("15"));
-        QCOMPARE(d->GetSettingMask(), QList<bool>({true, true, false, false, false, true}));
-        QStringList items{"kept"};
-        QVERIFY(!d->GetParameter1List(type, items));
-        QVERIFY(!d->GetParameter2List(type, items));
-        QCOMPARE(items, QStringList{"kept"});
-        QString message;
-        QVERIFY(d->CheckParameter2({}, message));
-        if (type == Platinum) {
-            using namespace Coefficients;
-            QCOMPARE(d->GetEditableColumns(Its90), editable({A, B, C, R0, A4, B4}));
-            QCOMPARE(d->GetEditableColumns(Cvd), editable({A, B, C, R0}));
-            QCOMPARE(d->GetEditableColumns(Pt), editable({A, B, C, R0}));
-            QCOMPARE(d->GetEditableColumns(Other), editable(QList<Field>{}));
-        }
-    }
-
     // A channel the model does not have is refused by the block writers before anything is sent.
     void blockWritersRefuseOtherChannels_data()
     {

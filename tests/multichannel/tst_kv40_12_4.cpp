@@ -342,28 +342,6 @@ private slots:
         QVERIFY(peer.requests().isEmpty());
     }
 
-    void choices()
-    {
-        CollectionKV40_12NTC_4RH driver;
-        QCOMPARE(driver.GetTypeList(12), QStringList{Thermistor});
-        QCOMPARE(driver.GetTypeList(13), QStringList{Humidity});
-        QVERIFY(driver.GetTypeList(17).isEmpty());
-        QCOMPARE(driver.GetUnitList(Humidity), QStringList{Rh});
-        QCOMPARE(driver.GetUnitList(Thermistor), (QStringList{Celsius, Ohm}));
-        QCOMPARE(driver.GetFunctionList(Humidity), QStringList{Auto});
-        QCOMPARE(driver.GetFunctionList(Thermistor), (QStringList{Rt, Tr, Other}));
-        QCOMPARE(driver.GetChannelCount(), 16);
-        QString defaultBaud;
-        QCOMPARE(driver.GetBaudRateList(defaultBaud).size(), 8);
-        QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QCOMPARE(driver.GetMinInterval(QStringLiteral("标准"), 16), 0.1);
-        QCOMPARE(driver.GetEditableColumns(Tr), Coefficients::editable({Coefficients::A, Coefficients::B,
-                                                                        Coefficients::C, Coefficients::D}));
-        QCOMPARE(driver.GetEditableColumns(Auto),
-                 Coefficients::editable({Coefficients::OffsetM, Coefficients::OffsetB}));
-        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, true, true, true, true}));
-    }
-
     void systemInfo_data() { addLinkRows(); }
     void systemInfo()
     {

@@ -1,7 +1,7 @@
 // The KV40 68-channel thermocouple logger and the KV40 32-channel thermistor logger against their
 // simulator models over a pty and over TCP (the thermocouple logger in RTU frames on both): the
 // opening, the float bulk reads and their faults, the channel set-up with its bitmaps, the
-// coefficients, the settings at their registers and the model lists.
+// coefficients and the settings at their registers.
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "DriverRig.h"
@@ -660,80 +660,6 @@ private slots:
         QVERIFY(!driver->ReadValues(values));
         QVERIFY(peer.requests().isEmpty());
         driver->Close();
-    }
-
-    // The model lists, row by row.
-    void lists_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<int>("channels");
-        QTest::addColumn<QString>("type");
-        QTest::addColumn<QStringList>("units");
-        QTest::addColumn<QStringList>("wires");
-        QTest::addColumn<QStringList>("functions");
-        QTest::addColumn<QStringList>("bauds");
-        QTest::addColumn<QString>("defaultBaud");
-        QTest::addColumn<double>("interval");
-        QTest::addColumn<QString>("editable"); // per function in `functions`, then "Other": 11 flags as 0/1
-        const QStringList sevenBauds{"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
-        QTest::newRow("KV40-TC") << "KV40-TC" << 68 << Thermocouple << QStringList{Celsius, MilliVolt}
-                                 << QStringList{Vocabulary::Auto}
-                                 << QStringList{"T", "K", "B", "E", "J", "N", "R", "S"} << sevenBauds
-                                 << "9600" << 1.0 << "00000000000|00000000000";
-        QTest::newRow("KV40-NTC-32CH")
-            << "KV40-NTC-32CH" << 32 << Thermistor << QStringList{Celsius, Ohm}
-            << QStringList{TwoWire, FourWire} << QStringList{Rt}
-            << (sevenBauds + QStringList{"115200", "230400"}) << "115200" << 0.1 << "11110000000|11000000000";
-    }
-    void lists()
-    {
-        QFETCH(QString, model);
-        QFETCH(int, channels);
-        QFETCH(QString, type);
-        QFETCH(QStringList, units);
-        QFETCH(QStringList, wires);
-        QFETCH(QStringList, functions);
-        QFETCH(QStringList, bauds);
-        QFETCH(QString, defaultBaud);
-        QFETCH(double, interval);
-        QFETCH(QString, editable);
-        std::unique_ptr<Collection> d;
-        if (model == QLatin1String("KV40-TC"))
-            d = std::make_unique<CollectionKV40_TC_68CH>();
-        else
-            d = std::make_unique<CollectionKV40_NTC_32CH>();
-        QCOMPARE(d->GetChannelCount(), channels);
-        QStringList numbers;
-        for (int n = 1; n <= channels; ++n)
-            numbers << QString::number(n);
-        QCOMPARE(d->GetChannelNumbers(), numbers);
-        QCOMPARE(d->GetTypeList(1), QStringList{type});
-        QCOMPARE(d->GetTypeList(channels), QStringList{type});
-        QVERIFY(d->GetTypeList(channels + 1).isEmpty());
-        QCOMPARE(d->GetUnitList(type), units);
-        QCOMPARE(d->GetWireList(type), wires);
-        QCOMPARE(d->GetFunctionList(type), functions);
-        QCOMPARE(d->GetRateList(), QStringList{Vocabulary::Standard});
-        QCOMPARE(d->GetCommunicationList(), (QStringList{Vocabulary::Serial, Vocabulary::Network}));
-        QString gotDefault;
-        QCOMPARE(d->GetBaudRateList(gotDefault), bauds);
-        QCOMPARE(gotDefault, defaultBaud);
-        QCOMPARE(d->GetMinInterval(Vocabulary::Standard, channels), interval);
-        QCOMPARE(d->GetMinInterval(QStringLiteral("other"), 1), interval);
-        QCOMPARE(d->GetFilteringList().size(), 16);
-        QCOMPARE(d->GetSettingMask(), (QList<bool>{true, true, true, true, true, true}));
-        const QStringList flags = editable.split(QLatin1Char('|'));
-        const auto columns = [](const QList<bool> &bits) {
-            QString text;
-            for (bool bit : bits)
-                text += bit ? QLatin1Char('1') : QLatin1Char('0');
-            return text;
-        };
-        QCOMPARE(columns(d->GetEditableColumns(functions.first())), flags.at(0));
-        QCOMPARE(columns(d->GetEditableColumns(QStringLiteral("Other"))), flags.at(1));
-        QStringList items;
-        QVERIFY(!d->GetParameter1List(type, items));
-        QVERIFY(!d->GetParameter2List(type, items));
     }
 
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.

@@ -1,6 +1,6 @@
 // The KV70 one-channel logger against its simulator model over a pty and as RTU over TCP: the
-// opening at any address, the lower-case reader that keeps the CRC, the choices of both variants,
-// the fixed channel, coefficients by function, scans and the three settings.
+// opening at any address, the lower-case reader that keeps the CRC, the fixed channel,
+// coefficients by function, scans and the three settings.
 #include "CollectionKV70.h"
 #include "DriverRig.h"
 #include "Kv70Sim.h"
@@ -251,50 +251,6 @@ private slots:
         Struct_Channel c = own(QStringLiteral("KV70-NTC"));
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(get(c, D), ModbusSim::channelCoefficient(0, 3));
-    }
-
-    void choices_data() { addVariantRows(); }
-    void choices()
-    {
-        QFETCH(QString, model);
-        const auto driver = kv70Driver(model);
-        const QString type = isRtd(model) ? Platinum : Thermistor;
-        QCOMPARE(driver->GetTypeList(1), QStringList{type});
-        QVERIFY(driver->GetTypeList(2).isEmpty());
-        QCOMPARE(driver->GetUnitList(type), (QStringList{Celsius, Ohm}));
-        QCOMPARE(driver->GetWireList(type), QStringList{FourWire});
-        QCOMPARE(driver->GetFunctionList(Thermistor), QStringList{Rt});
-        for (const QString &other :
-             {Platinum, QString(), QStringLiteral("anything"), QStringLiteral("热电偶")})
-            QCOMPARE(driver->GetFunctionList(other), QStringList{Its90});
-        QCOMPARE(driver->GetRateList(), QStringList{QStringLiteral("标准")});
-        QCOMPARE(driver->GetCommunicationList(), QStringList{Vocabulary::Serial});
-        QString defaultBaud;
-        QCOMPARE(driver->GetBaudRateList(defaultBaud),
-                 (QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600"}));
-        QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QStringList filters;
-        for (int i = 0; i < 16; ++i)
-            filters << QString::number(i);
-        QCOMPARE(driver->GetFilteringList(), filters);
-        QCOMPARE(driver->GetMinInterval(QStringLiteral("标准"), 1), 0.01);
-        QCOMPARE(driver->GetMinInterval(QStringLiteral("快速"), 20), 0.01);
-        QCOMPARE(driver->GetEditableColumns(Rt), editable({A, B, C, D}));
-        QCOMPARE(driver->GetEditableColumns(Its90), editable({A, B, C, R0, A4, B4}));
-        QCOMPARE(driver->GetEditableColumns(QStringLiteral("CVD")), editable({}));
-        QCOMPARE(driver->GetSettingMask(), (QList<bool>{true, true, false, false, false, true}));
-        QCOMPARE(driver->GetChannelNumbers(), QStringList{"1"});
-        QCOMPARE(driver->GetChannelCount(), 1);
-        QStringList items{"kept"};
-        QVERIFY(!driver->GetParameter1List(type, items));
-        QVERIFY(!driver->GetParameter2List(type, items));
-        QCOMPARE(items, QStringList{"kept"});
-        QString message;
-        QVERIFY(driver->CheckParameter2({own(model)}, message));
-        QVERIFY(driver->SetTime(QDateTime::currentDateTime()));
-        QVERIFY(driver->StartScan());
-        QList<Struct_Channel> none;
-        QVERIFY(!driver->OpenCSV(QStringLiteral("any.csv"), none));
     }
 
     // The one channel, whatever is asked; only the unit asked for is taken.
