@@ -62,6 +62,18 @@ class ChannelConfigSetTest : public QObject
         }
     };
 
+    // The coefficient cells of the first row are enabled, and open an editor when clicked, as
+    // the driver's flags say.
+    static void checkEditableCells(QTableWidgetL *table, const QList<bool> &flags)
+    {
+        for (int j = 0; j < 11; ++j) {
+            QCOMPARE(bool(table->item(0, 3 + j)->flags() & Qt::ItemIsEnabled), flags.at(j));
+            emit table->cellClicked(0, 3 + j);
+            QCOMPARE(table->isEditorOpen(), flags.at(j));
+            table->CloseEditor(-1, -1);
+        }
+    }
+
     template<class Driver>
     void kvEditor(const QString &model)
     {
@@ -84,12 +96,7 @@ class ChannelConfigSetTest : public QObject
 
         const QList<bool> flags = rig.driver.GetEditableColumns(function);
         QCOMPARE(flags.size(), 11);
-        for (int j = 0; j < 11; ++j) {
-            QCOMPARE(bool(table->item(0, 3 + j)->flags() & Qt::ItemIsEnabled), flags.at(j));
-            emit table->cellClicked(0, 3 + j);
-            QCOMPARE(table->isEditorOpen(), flags.at(j));
-            table->CloseEditor(-1, -1);
-        }
+        checkEditableCells(table, flags);
         QVERIFY(!flags.at(greyed - 3));
         QCOMPARE(table->item(0, greyed)->text(), shown);
         if (column < 0)
@@ -138,13 +145,7 @@ private slots:
         Editor editor;
         QCOMPARE(editor.open(1), ReadDone);
         const QList<bool> flags = editor.rig.driver.GetEditableColumns(QStringLiteral("R(T)"));
-        for (int j = 0; j < 11; ++j) {
-            const QTableWidgetItem *item = editor.table()->item(0, 3 + j);
-            QCOMPARE(bool(item->flags() & Qt::ItemIsEnabled), flags.at(j));
-            emit editor.table()->cellClicked(0, 3 + j);
-            QCOMPARE(editor.table()->isEditorOpen(), flags.at(j));
-            editor.table()->CloseEditor(-1, -1);
-        }
+        checkEditableCells(editor.table(), flags);
         QVERIFY(!flags.at(6)); // B4 is greyed for R(T): still the read value
         QCOMPARE(editor.cell(0, 9), QStringLiteral("0"));
     }
