@@ -6,10 +6,10 @@
 #include "ManualClock.h"
 #include "PlaceholderPage.h"
 #include "ScopedPacing.h"
-#include "ViewLog.h"
-#include "ScriptedPrompt.h"
+#include "ScratchScene.h"
 #include "Struct_System.h"
 #include "TestMain.h"
+#include "ViewLog.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -21,8 +21,9 @@
 #include <QToolButton>
 #include <functional>
 #include <memory>
+#include <optional>
 
-using tovrel::test::ScriptedPrompt;
+using tovrel::test::ScratchScene;
 
 namespace {
 
@@ -89,25 +90,13 @@ class HalvexTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> m_folder;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::optional<ScratchScene> m_scene;
 
 private slots:
     void initTestCase() { tovrel::test::noSplash(); }
 
-    void init()
-    {
-        m_folder = std::make_unique<QTemporaryDir>();
-        QDir::setCurrent(m_folder->path());
-        m_prompt = std::make_unique<ScriptedPrompt>();
-    }
-
-    void cleanup()
-    {
-        m_prompt.reset();
-        QDir::setCurrent(QDir::tempPath());
-        m_folder.reset();
-    }
+    void init() { m_scene.emplace(); }
+    void cleanup() { m_scene.reset(); }
 
     void startUp_data()
     {
@@ -124,7 +113,7 @@ private slots:
 
         Halvex window;
         QVERIFY(window.isStarted());
-        QVERIFY(m_prompt->shown.isEmpty());
+        QVERIFY(m_scene->prompt.shown.isEmpty());
         QCOMPARE(window.currentPage(), 2);
         auto *page = qobject_cast<PlaceholderPage *>(window.currentPageWidget());
         QVERIFY(page);
@@ -236,7 +225,7 @@ private slots:
         QCOMPARE(window.currentPage(), int(Halvex::NoPage));
         QVERIFY(!window.currentPageWidget());
         QVERIFY(logPage.isNull());
-        QCOMPARE(m_prompt->shown.size(), 1);
+        QCOMPARE(m_scene->prompt.shown.size(), 1);
     }
 
     void logCommandsNeedTheLogPage_data()
@@ -253,14 +242,14 @@ private slots:
         QFETCH(QString, warning);
         Halvex window;
         button(window, qPrintable(buttonName))->click();
-        QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), warning));
+        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("warning"), warning));
         QCOMPARE(window.currentPage(), 6);
 
         // On the log page the command goes to the page (its file dialog or question), without
         // the main window's warning.
         button(window, qPrintable(buttonName))->click();
-        QCOMPARE(m_prompt->shown.size(), 2);
-        QVERIFY(m_prompt->shown.last().kind != QLatin1String("warning"));
+        QCOMPARE(m_scene->prompt.shown.size(), 2);
+        QVERIFY(m_scene->prompt.shown.last().kind != QLatin1String("warning"));
     }
 
     void oldLogsRemovedAtStart()
@@ -410,11 +399,12 @@ private slots:
         prepareFile(QStringLiteral("DAQ-VQX0.db3"), [](QSqlDatabase &db) {
             QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE AcquisitionDevice(a,b,c,d,e,f,g,h,i)")));
         });
-        m_prompt->answers.enqueue(false);
+        m_scene->prompt.answers.enqueue(false);
 
         Halvex window;
         QVERIFY(window.isStarted());
-        QVERIFY(m_prompt->wasShown(QStringLiteral("question"), QStringLiteral("检测到老版本软件数据，是否导入?")));
+        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("question"),
+                                         QStringLiteral("检测到老版本软件数据，是否导入?")));
         QVERIFY(QFile::exists(QStringLiteral("DAQ-V1.db3")));
         QVERIFY(!QFile::exists(QStringLiteral("DAQ-VQX0.db3")));
     }
@@ -423,9 +413,9 @@ private slots:
     {
         Halvex window;
         button(window, "toolButton_Help")->click();
-        QCOMPARE(m_prompt->shown.size(), 1);
-        QCOMPARE(m_prompt->shown.first().kind, QStringLiteral("information"));
-        QVERIFY(m_prompt->shown.first().text.contains(QStringLiteral("help.chm")));
+        QCOMPARE(m_scene->prompt.shown.size(), 1);
+        QCOMPARE(m_scene->prompt.shown.first().kind, QStringLiteral("information"));
+        QVERIFY(m_scene->prompt.shown.first().text.contains(QStringLiteral("help.chm")));
     }
 
     void quitQuestion_data()
@@ -440,10 +430,10 @@ private slots:
         QFETCH(bool, answer);
         Halvex window;
         window.show();
-        m_prompt->answers.enqueue(answer);
+        m_scene->prompt.answers.enqueue(answer);
         QCOMPARE(window.close(), answer);
         QCOMPARE(window.isVisible(), !answer);
-        QVERIFY(m_prompt->wasShown(QStringLiteral("question"), QStringLiteral("确认退出程序?")));
+        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("question"), QStringLiteral("确认退出程序?")));
         QCOMPARE(window.currentPage(), 2);
     }
 
@@ -466,7 +456,7 @@ private slots:
         }
         Halvex window;
         QVERIFY(!window.isStarted());
-        QVERIFY(m_prompt->wasShown(QStringLiteral("warning"), QStringLiteral("打开数据库失败！")));
+        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("warning"), QStringLiteral("打开数据库失败！")));
         QCOMPARE(window.currentPage(), int(Halvex::NoPage));
         QCOMPARE(window.system()->BackupCycle, 1); // the record keeps its construction values
     }

@@ -108,7 +108,7 @@ private:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 10000);
     }
 
-    QString lastShown() const { return m_prompt->shown.isEmpty() ? QString() : m_prompt->shown.last().text; }
+    QString lastShown() const { return m_prompt->lastText(); }
 
 private slots:
     void initTestCase() { QVERIFY(m_database.isReady()); }

@@ -13,7 +13,7 @@
 
 #include <cmath>
 
-namespace fixtures {
+namespace tovrel::test {
 
 constexpr long double KelvinOffset = 273.15L;
 
@@ -26,8 +26,8 @@ inline QStringList texts(const QList<double> &values)
 }
 
 // A channel record whose coefficient fields all hold "keep", so untouched fields show.
-inline Tool::Struct_CalibrationData record(const QString &range, const QStringList &temperatures,
-                                           const QStringList &resistances)
+inline Tool::Struct_CalibrationData calibrationRecord(const QString &range, const QStringList &temperatures,
+                                                      const QStringList &resistances)
 {
     Tool::Struct_CalibrationData r;
     r.Name = QStringLiteral("2026-12-12 10:00:00");
@@ -48,7 +48,6 @@ inline bool isFormatted(const QString &text, int digits)
 // ln R of the published Steinhart–Hart thermistor at t °C (Newton on the cubic in ln R).
 inline long double shLogResistance(long double t)
 {
-    using namespace published;
     const long double target = 1.0L / (t + KelvinOffset);
     long double l = std::log(10000.0L);
     for (int i = 0; i < 60; ++i)
@@ -59,7 +58,6 @@ inline long double shLogResistance(long double t)
 // d(ln R)/dT of the published thermistor, to turn a residual in ln R into kelvin.
 inline long double shLogSlope(long double t)
 {
-    using namespace published;
     const long double l = shLogResistance(t);
     const long double kelvin = t + KelvinOffset;
     return -1.0L / (kelvin * kelvin * (ShB + 3 * ShC * l * l));
@@ -77,8 +75,7 @@ struct DeviationThermometer
     long double w(long double t) const
     {
         const bool below = t < 0;
-        const long double wr =
-            below ? published::itsWrBelow(t + KelvinOffset) : published::itsWrAbove(t + KelvinOffset);
+        const long double wr = below ? itsWrBelow(t + KelvinOffset) : itsWrAbove(t + KelvinOffset);
         long double w = wr;
         for (int i = 0; i < 60; ++i) {
             const long double u = w - 1;
@@ -102,4 +99,4 @@ inline double relative(double value, double expected)
     return std::fabs(value - expected) / std::fabs(expected);
 }
 
-} // namespace fixtures
+} // namespace tovrel::test

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace published {
+namespace tovrel::test {
 
 // ITS-90 reference function coefficients, range 13.8033 K to 273.16 K:
 // ln Wr = A0 + Σ Ai·[(ln(T90 / 273.16 K) + 1.5) / 1.5]^i.
@@ -97,4 +97,4 @@ constexpr long double ShA = 1.129148e-3L;
 constexpr long double ShB = 2.34125e-4L;
 constexpr long double ShC = 8.76741e-8L;
 
-} // namespace published
+} // namespace tovrel::test

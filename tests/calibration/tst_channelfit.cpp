@@ -6,6 +6,8 @@
 #include "Collection.h"
 #include "TestMain.h"
 
+using namespace tovrel::test;
+
 namespace {
 
 const QString Keep = QStringLiteral("keep");
@@ -56,13 +58,13 @@ private slots:
         QFETCH(QStringList, resistances);
         QFETCH(QStringList, writes);
         QFETCH(int, digits);
-        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
         QCOMPARE(CalibrationMath::FitChannel(record), !writes.isEmpty());
         const QStringList names{"A", "B", "C", "D", "R0", "A4", "B4"};
         const QStringList values = coefficients(record);
         for (int i = 0; i < names.size(); ++i) {
             if (writes.contains(names[i]))
-                QVERIFY2(fixtures::isFormatted(values[i], digits), qPrintable(names[i] + ": " + values[i]));
+                QVERIFY2(isFormatted(values[i], digits), qPrintable(names[i] + ": " + values[i]));
             else
                 QCOMPARE(values[i], Keep);
         }
@@ -99,7 +101,7 @@ private slots:
         QFETCH(QStringList, temperatures);
         QFETCH(QStringList, resistances);
         QFETCH(bool, written);
-        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
         QCOMPARE(CalibrationMath::FitChannel(record), written);
         if (!written)
             QCOMPARE(coefficients(record), Untouched);
@@ -157,7 +159,7 @@ private slots:
         QFETCH(QStringList, temperatures);
         QFETCH(QStringList, resistances);
         QFETCH(bool, notNumbers);
-        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
         QTest::ignoreMessage(QtDebugMsg, notNumbers ? "通道 7 校准点不是数字，系数未写入"
                                                     : "通道 7 拟合结果无效，系数未写入");
         CalibrationMath::CoefficientTexts texts;
@@ -187,7 +189,7 @@ private slots:
         QFETCH(QString, range);
         QFETCH(QStringList, temperatures);
         QFETCH(QStringList, resistances);
-        Tool::Struct_CalibrationData record = fixtures::record(range, temperatures, resistances);
+        Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
         Struct_Channel channel;
         channel.Range = range;
         channel.A = channel.B = channel.C = channel.D = channel.R0 = channel.A4 = channel.B4 = Keep;
@@ -200,7 +202,7 @@ private slots:
             (QStringList{channel.A, channel.B, channel.C, channel.D, channel.R0, channel.A4, channel.B4}),
             coefficients(record));
 
-        Tool::Struct_CalibrationData again = fixtures::record(range, temperatures, resistances);
+        Tool::Struct_CalibrationData again = calibrationRecord(range, temperatures, resistances);
         QVERIFY(CalibrationMath::FitChannel(again));
         QCOMPARE(coefficients(again), coefficients(record));
         QVERIFY(coefficients(record).contains(Keep));

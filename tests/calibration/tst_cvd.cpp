@@ -4,6 +4,8 @@
 #include "CalibrationMath.h"
 #include "TestMain.h"
 
+using namespace tovrel::test;
+
 namespace {
 
 struct Quadratic
@@ -23,8 +25,8 @@ double curveMissMilliKelvin(const Quadratic &fit, double from, double to)
 {
     double worst = 0;
     for (double t = from; t <= to; t += 1.0) {
-        const double slope = published::IecR0 * (published::IecA + 2 * published::IecB * t);
-        worst = std::max(worst, std::fabs(fit.at(t) - published::iecResistance(t)) / slope * 1000);
+        const double slope = IecR0 * (IecA + 2 * IecB * t);
+        worst = std::max(worst, std::fabs(fit.at(t) - iecResistance(t)) / slope * 1000);
     }
     return worst;
 }
@@ -39,7 +41,7 @@ private slots:
     {
         QTest::addColumn<double>("t");
         QTest::addColumn<double>("r");
-        for (const published::TablePoint &p : published::IecTable)
+        for (const TablePoint &p : IecTable)
             QTest::newRow(qPrintable(QString::number(p.t) + " °C")) << p.t << p.r;
     }
     // The published formula and constants that the other cases use reproduce the table.
@@ -47,7 +49,7 @@ private slots:
     {
         QFETCH(double, t);
         QFETCH(double, r);
-        QVERIFY(std::fabs(published::iecResistance(t) - r) <= published::IecTableRounding + 1e-9);
+        QVERIFY(std::fabs(iecResistance(t) - r) <= IecTableRounding + 1e-9);
     }
 
     void standardCoefficients_data()
@@ -73,27 +75,27 @@ private slots:
         QFETCH(double, toleranceMilliKelvin);
         QList<double> r;
         for (double t : temperatures) {
-            double value = published::iecResistance(t);
+            double value = iecResistance(t);
             if (fromTable) {
-                const auto row = std::find_if(std::begin(published::IecTable), std::end(published::IecTable),
-                                              [t](const published::TablePoint &p) { return p.t == t; });
+                const auto row = std::find_if(std::begin(IecTable), std::end(IecTable),
+                                              [t](const TablePoint &p) { return p.t == t; });
                 value = row->r;
             }
             r << value;
         }
         Tool::Struct_CalibrationData record =
-            fixtures::record(QStringLiteral("CVD"), fixtures::texts(temperatures), fixtures::texts(r));
+            calibrationRecord(QStringLiteral("CVD"), texts(temperatures), texts(r));
         QVERIFY(CalibrationMath::FitChannel(record));
         for (const QString *field : {&record.R0, &record.A, &record.B})
-            QVERIFY2(fixtures::isFormatted(*field, 10), qPrintable(*field));
+            QVERIFY2(isFormatted(*field, 10), qPrintable(*field));
         for (const QString *field : {&record.C, &record.D, &record.A4, &record.B4})
             QCOMPARE(*field, QStringLiteral("keep"));
 
         const Quadratic fit = fitted(record);
         if (!fromTable) {
-            QVERIFY2(fixtures::relative(fit.r0, published::IecR0) < 1e-9, qPrintable(record.R0));
-            QVERIFY2(fixtures::relative(fit.a, published::IecA) < 1e-9, qPrintable(record.A));
-            QVERIFY2(fixtures::relative(fit.b, published::IecB) < 1e-9, qPrintable(record.B));
+            QVERIFY2(relative(fit.r0, IecR0) < 1e-9, qPrintable(record.R0));
+            QVERIFY2(relative(fit.a, IecA) < 1e-9, qPrintable(record.A));
+            QVERIFY2(relative(fit.b, IecB) < 1e-9, qPrintable(record.B));
             return;
         }
         const double from = *std::min_element(temperatures.begin(), temperatures.end());
@@ -109,9 +111,8 @@ private slots:
         const QList<double> t{-100, 0, 100};
         QList<double> r;
         for (double value : t)
-            r << published::iecResistance(value);
-        Tool::Struct_CalibrationData record =
-            fixtures::record(QStringLiteral("CVD"), fixtures::texts(t), fixtures::texts(r));
+            r << iecResistance(value);
+        Tool::Struct_CalibrationData record = calibrationRecord(QStringLiteral("CVD"), texts(t), texts(r));
         QVERIFY(CalibrationMath::FitChannel(record));
         const Quadratic fit = fitted(record);
 
@@ -120,13 +121,13 @@ private slots:
         const double r0 = r[1];
         const double a = (r[2] - r[0]) / (2 * h) / r0;
         const double b = (r[2] + r[0] - 2 * r0) / (2 * h * h) / r0;
-        QVERIFY2(fixtures::relative(fit.r0, r0) < 1e-9, qPrintable(record.R0));
-        QVERIFY2(fixtures::relative(fit.a, a) < 1e-9, qPrintable(record.A));
-        QVERIFY2(fixtures::relative(fit.b, b) < 1e-9, qPrintable(record.B));
+        QVERIFY2(relative(fit.r0, r0) < 1e-9, qPrintable(record.R0));
+        QVERIFY2(relative(fit.a, a) < 1e-9, qPrintable(record.A));
+        QVERIFY2(relative(fit.b, b) < 1e-9, qPrintable(record.B));
         for (int k = 0; k < 3; ++k)
             QVERIFY(std::fabs(fit.at(t[k]) - r[k]) < 1e-8);
-        QVERIFY2(fixtures::relative(fit.b, published::IecB) > 0.05, qPrintable(record.B));
-        QVERIFY(fixtures::relative(fit.a, published::IecA) > 5e-4);
+        QVERIFY2(relative(fit.b, IecB) > 0.05, qPrintable(record.B));
+        QVERIFY(relative(fit.a, IecA) > 5e-4);
     }
 };
 

@@ -5,7 +5,7 @@
 #include "CalibrationMath.h"
 #include "TestMain.h"
 
-using fixtures::DeviationThermometer;
+using namespace tovrel::test;
 
 namespace {
 
@@ -30,7 +30,7 @@ private slots:
         QTest::addColumn<double>("t90Kelvin");
         QTest::addColumn<double>("wr");
         QTest::addColumn<bool>("below");
-        for (const published::FixedPoint &p : published::ItsFixedPoints)
+        for (const FixedPoint &p : ItsFixedPoints)
             QTest::newRow(p.name) << p.t90Kelvin << p.wr << p.below;
     }
     // The published Wr values are given to 8 decimals, so the functions must meet them to 1e-8.
@@ -48,13 +48,13 @@ private slots:
     void wholeRanges()
     {
         for (double t = 13.8033; t <= 273.16; t += 0.25) {
-            const double expected = double(published::itsWrBelow(t));
-            QVERIFY2(fixtures::relative(CalibrationMath::ReferenceBelow(t), expected) < 1e-13,
+            const double expected = double(itsWrBelow(t));
+            QVERIFY2(relative(CalibrationMath::ReferenceBelow(t), expected) < 1e-13,
                      qPrintable(QString::number(t)));
         }
         for (double t = 0; t <= 961.78; t += 0.25) {
-            const double expected = double(published::itsWrAbove(t + 273.15L));
-            QVERIFY2(fixtures::relative(CalibrationMath::ReferenceAbove(t), expected) < 1e-13,
+            const double expected = double(itsWrAbove(t + 273.15L));
+            QVERIFY2(relative(CalibrationMath::ReferenceAbove(t), expected) < 1e-13,
                      qPrintable(QString::number(t)));
         }
     }
@@ -115,8 +115,7 @@ private slots:
         const long double rTriple = 25.5L;
         QList<double> r;
         for (double t : temperatures) {
-            const long double wr =
-                t < 0 ? published::itsWrBelow(t + 273.15L) : published::itsWrAbove(t + 273.15L);
+            const long double wr = t < 0 ? itsWrBelow(t + 273.15L) : itsWrAbove(t + 273.15L);
             r << double(rTriple * wr);
         }
         const QList<double> fit = CalibrationMath::FitITS90(temperatures, r);
@@ -138,8 +137,8 @@ private slots:
             const long double u = w - 1;
             const long double deviation =
                 above ? first * u + second * u * u : first * u + second * u * std::log(w);
-            const long double wr = above ? published::itsWrAbove(temperatures[i] + 273.15L)
-                                         : published::itsWrBelow(temperatures[i] + 273.15L);
+            const long double wr =
+                above ? itsWrAbove(temperatures[i] + 273.15L) : itsWrBelow(temperatures[i] + 273.15L);
             QVERIFY2(std::fabs(w - wr - deviation) < 1e-14L,
                      qPrintable(QString::number(double(w - wr - deviation))));
         }
@@ -204,7 +203,7 @@ private slots:
         thermometer.b4 = 1e-4;
         const QList<double> r = given.isEmpty() ? resistances(thermometer, temperatures) : given;
         Tool::Struct_CalibrationData record =
-            fixtures::record(QStringLiteral("ITS90"), fixtures::texts(temperatures), fixtures::texts(r));
+            calibrationRecord(QStringLiteral("ITS90"), texts(temperatures), texts(r));
         const Tool::Struct_CalibrationData before = record;
 
         QCOMPARE(CalibrationMath::FitChannel(record), written);
@@ -218,7 +217,7 @@ private slots:
             return;
         }
         for (const QString *field : {&record.A, &record.B, &record.R0, &record.A4, &record.B4})
-            QVERIFY2(fixtures::isFormatted(*field, 8), qPrintable(*field));
+            QVERIFY2(isFormatted(*field, 8), qPrintable(*field));
         QCOMPARE(record.R0, QString::number(r[reference], 'E', 8));
 
         if (range == QLatin1String("above")) {

@@ -6,9 +6,9 @@
 
 #include <limits>
 
-namespace {
+using namespace tovrel::test;
 
-using fixtures::KelvinOffset;
+namespace {
 
 // Residuals of the fitted monomial coefficients, evaluated in long double, against the basis
 // z^j with z = (x − centre) / half-width (the span of the monomials, without their ill-conditioning):
@@ -52,7 +52,7 @@ void thermistorPoints(const QList<double> &temperatures, const QList<double> &er
         const long double read =
             temperatures[k] + (errorsMilliKelvin.isEmpty() ? 0 : errorsMilliKelvin[k] / 1000.0L);
         const double inverseT = double(1.0L / (temperatures[k] + KelvinOffset));
-        const double logR = double(fixtures::shLogResistance(read));
+        const double logR = double(shLogResistance(read));
         x << (swapped ? logR : inverseT);
         y << (swapped ? inverseT : logR);
     }
@@ -79,8 +79,8 @@ Tool::Struct_CalibrationData thermistorRecord(const QString &method, const QList
 {
     QList<double> r;
     for (double t : temperatures)
-        r << double(std::exp(fixtures::shLogResistance(t)));
-    return fixtures::record(method, fixtures::texts(temperatures), fixtures::texts(r));
+        r << double(std::exp(shLogResistance(t)));
+    return calibrationRecord(method, texts(temperatures), texts(r));
 }
 
 // Largest temperature miss (mK) of a fitted thermistor record against the published curve.
@@ -88,10 +88,10 @@ double thermistorMissMilliKelvin(const Tool::Struct_CalibrationData &record, con
 {
     double worst = 0;
     for (double t : at) {
-        const long double logR = fixtures::shLogResistance(t);
+        const long double logR = shLogResistance(t);
         const long double miss = record.Range == QLatin1String("T(R)")
                                      ? fittedTemperature(record, logR) - t
-                                     : (fittedLogResistance(record, t) - logR) / fixtures::shLogSlope(t);
+                                     : (fittedLogResistance(record, t) - logR) / shLogSlope(t);
         worst = std::max(worst, double(std::fabs(miss) * 1000));
     }
     return worst;
@@ -141,8 +141,7 @@ private slots:
         // …and, where the points are near 0, the coefficients themselves.
         if (x.first() < 100) {
             for (int j = 0; j < c.size(); ++j)
-                QVERIFY2(fixtures::relative(c[j], coefficients[j]) < 1e-9,
-                         qPrintable(QString::number(c[j], 'g', 17)));
+                QVERIFY2(relative(c[j], coefficients[j]) < 1e-9, qPrintable(QString::number(c[j], 'g', 17)));
         }
     }
 
@@ -163,8 +162,8 @@ private slots:
         }
         const QList<double> c = CalibrationMath::PolyFit(x, y, 2);
         QCOMPARE(c.size(), 2);
-        QVERIFY(fixtures::relative(c[1], sxy / sxx) < 1e-12);
-        QVERIFY(fixtures::relative(c[0], my - sxy / sxx * mx) < 1e-12);
+        QVERIFY(relative(c[1], sxy / sxx) < 1e-12);
+        QVERIFY(relative(c[0], my - sxy / sxx * mx) < 1e-12);
     }
 
     void refused_data()
@@ -244,7 +243,7 @@ private slots:
         Tool::Struct_CalibrationData record = thermistorRecord(method, temperatures);
         QVERIFY(CalibrationMath::FitChannel(record));
         for (const QString *field : {&record.A, &record.B, &record.C, &record.D})
-            QVERIFY2(fixtures::isFormatted(*field, 10), qPrintable(*field));
+            QVERIFY2(isFormatted(*field, 10), qPrintable(*field));
         for (const QString *field : {&record.R0, &record.A4, &record.B4})
             QCOMPARE(*field, QStringLiteral("keep"));
         const double miss = thermistorMissMilliKelvin(record, temperatures);
@@ -258,14 +257,11 @@ private slots:
         const QList<double> temperatures{0, 10, 20, 30, 40, 50};
         Tool::Struct_CalibrationData record = thermistorRecord(QStringLiteral("T(R)"), temperatures);
         QVERIFY(CalibrationMath::FitChannel(record));
-        QVERIFY2(fixtures::relative(record.A.toDouble(), double(published::ShA)) < 1e-9,
-                 qPrintable(record.A));
-        QVERIFY2(fixtures::relative(record.B.toDouble(), double(published::ShB)) < 1e-9,
-                 qPrintable(record.B));
-        QVERIFY2(fixtures::relative(record.D.toDouble(), double(published::ShC)) < 1e-9,
-                 qPrintable(record.D));
+        QVERIFY2(relative(record.A.toDouble(), double(ShA)) < 1e-9, qPrintable(record.A));
+        QVERIFY2(relative(record.B.toDouble(), double(ShB)) < 1e-9, qPrintable(record.B));
+        QVERIFY2(relative(record.D.toDouble(), double(ShC)) < 1e-9, qPrintable(record.D));
         // The square term under 1e-9 of the cubic one at ln R ≈ 9.
-        QVERIFY2(std::fabs(record.C.toDouble()) < 1e-9 * double(published::ShC) * 9, qPrintable(record.C));
+        QVERIFY2(std::fabs(record.C.toDouble()) < 1e-9 * double(ShC) * 9, qPrintable(record.C));
         QList<double> everywhere;
         for (double t = 0; t <= 50; t += 0.5)
             everywhere << t;

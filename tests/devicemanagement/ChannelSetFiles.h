@@ -5,6 +5,7 @@
 
 #include "ChannelSets.h"
 #include "Tool.h"
+#include "Vocabulary.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -25,22 +26,25 @@ inline Tool::Struct_ChannelData channelSet(const QString &name, const QString &m
     set.Name = name;
     set.Mode = model;
     for (int i = 0; i < n; ++i) {
-        set.Number << QString::number(i + 1);
-        set.Type << QStringLiteral("热敏电阻");
-        set.Range << QStringLiteral("R(T)");
-        set.Wire << QStringLiteral("二线制");
-        set.Unit << QStringLiteral("℃");
-        set.A << QStringLiteral("1.25E-03");
-        set.B << QStringLiteral("2.5E-04");
-        set.C << QStringLiteral("0");
-        set.D << QString::number(i + 1) + QStringLiteral("E-07");
-        set.R0 << QStringLiteral("100");
-        set.A4 << QStringLiteral("0");
-        set.B4 << QStringLiteral("0");
-        set.Offset_M << QStringLiteral("1");
-        set.Offset_B << QStringLiteral("0.5");
-        set.Parameter1 << QStringLiteral("NULL");
-        set.Parameter2 << QStringLiteral("NULL");
+        // In the order of the exchange file's columns.
+        const QStringList row{QString::number(i + 1),
+                              Vocabulary::Thermistor,
+                              Vocabulary::ThermistorRt,
+                              Vocabulary::TwoWire,
+                              Vocabulary::Celsius,
+                              QStringLiteral("1.25E-03"),
+                              QStringLiteral("2.5E-04"),
+                              QStringLiteral("0"),
+                              QString::number(i + 1) + QStringLiteral("E-07"),
+                              QStringLiteral("100"),
+                              QStringLiteral("0"),
+                              QStringLiteral("0"),
+                              QStringLiteral("1"),
+                              QStringLiteral("0.5"),
+                              QStringLiteral("NULL"),
+                              QStringLiteral("NULL")};
+        for (int column = 0; column < row.size(); ++column)
+            (set.*ChannelDataColumns[column]) << row.at(column);
     }
     return set;
 }

@@ -32,15 +32,7 @@ inline Tool::Struct_Collection device(const QString &model, const QString &seria
                                       const QString &signal1, const QString &signal2, const QString &rate,
                                       double interval = 1.0)
 {
-    Tool::Struct_Collection record;
-    record.Model = model;
-    record.Serial = serial;
-    record.SignalMode = kind;
-    record.Signal1 = signal1;
-    record.Signal2 = signal2;
-    record.Rate = rate;
-    record.Interval = interval;
-    return record;
+    return {model, serial, kind, signal1, signal2, rate, interval, {}, {}};
 }
 
 // While it lives, the pages get what `maker` makes for the model instead of the factory's driver

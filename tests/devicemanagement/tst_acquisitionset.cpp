@@ -5,9 +5,7 @@
 #include "AcquisitionSet.h"
 #include "AcquisitionSetRig.h"
 #include "CollectionVQ30.h"
-#include "KvRig.h"
 #include "TestMain.h"
-#include "ToolComm.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -47,7 +45,7 @@ private slots:
     void failedConnectReenablesEverything()
     {
         Page page;
-        page.endpoint.reset();
+        page.peer.endpoint.reset();
         page.press("pushButton_TCP");
         QCOMPARE(page.lastShown(), QStringLiteral("设备连接失败,请退出重试！"));
         for (const char *name : {"pushButton_Com", "pushButton_TCP", "pushButton_Test", "comboBox_Mode"})
@@ -88,7 +86,7 @@ private slots:
         Page page;
         page.widget<QPushButton>("pushButton_Set")->click();
         QCOMPARE(page.lastShown(), QStringLiteral("请先连接设备！"));
-        QCOMPARE(page.endpoint->log().size(), 0);
+        QCOMPARE(page.peer.endpoint->log().size(), 0);
     }
 
     void addressList()
@@ -121,7 +119,7 @@ private slots:
             QCOMPARE(page.lastShown(), QStringLiteral("请先连接设备！"));
             QCOMPARE(page.widget<QPushButton>(button)->text() == QStringLiteral("断开"), false);
         }
-        QCOMPARE(page.endpoint->log().size(), 0);
+        QCOMPARE(page.peer.endpoint->log().size(), 0);
     }
 
     void escapeIsIgnored()
@@ -141,8 +139,7 @@ private slots:
         // The link went with the page: the simulator takes a new connection at once.
         CollectionVQ30 other;
         QString identity;
-        QVERIFY(other.Open(ToolComm::networkKind(), page.endpoint->address(), QString::number(page.endpoint->port()),
-                           identity));
+        QVERIFY(page.peer.open(other, identity));
         other.Close();
     }
 
@@ -165,8 +162,8 @@ private slots:
         page.widget<QComboBox>("comboBox_Address")->setCurrentText(QStringLiteral("05"));
         page.press("pushButton_Set");
         QCOMPARE(page.lastShown(), QStringLiteral("设置成功，重启后生效。"));
-        page.logger->restart();
-        QCOMPARE(int(page.logger->dialect().address), 5);
+        page.peer.sim->restart();
+        QCOMPARE(int(page.peer.sim->dialect().address), 5);
 
         page.press("pushButton_TCP");
         QCOMPARE(page.widget<QPushButton>("pushButton_TCP")->text(), QStringLiteral("连接"));

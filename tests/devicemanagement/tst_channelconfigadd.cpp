@@ -7,11 +7,11 @@
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
 #include "CollectionKV40_12NTC_4RH.h"
-#include "KvRig.h"
+#include "LoggerRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
 #include "TestMain.h"
-#include "Vq30Rig.h"
+#include "Vocabulary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,9 +21,9 @@
 using namespace tovrel::test;
 
 namespace {
-const QString Thermistor = QStringLiteral("热敏电阻");
-const QString Current = QStringLiteral("直流电流");
-const QString Humidity = QStringLiteral("湿度");
+const QString Thermistor = Vocabulary::Thermistor;
+const QString Current = Vocabulary::DcCurrent;
+const QString Humidity = Vocabulary::Humidity;
 const QString SetDone = QStringLiteral("参数设置成功！");
 
 // A VQ30 whose number list names fewer channels than its count.
@@ -87,7 +87,7 @@ class ChannelConfigAddTest : public QObject
             count()->setCurrentText(text);
             emit count()->activated(text);
         }
-        QString lastShown() const { return rig.prompt.shown.isEmpty() ? QString() : rig.prompt.shown.last().text; }
+        QString lastShown() const { return rig.prompt.lastText(); }
         // Sends the table and waits for the result.
         QString send()
         {
@@ -218,7 +218,7 @@ private slots:
         SetUp setUp;
         setUp.open(setUp.rig.channels(2, Thermistor));
         setUp.chooseCount(QStringLiteral("3"));
-        setUp.rig.endpoint.reset();
+        setUp.rig.peer.endpoint.reset();
         const QString shown = setUp.send();
         QVERIFY(shown != SetDone && !shown.isEmpty());
         QCOMPARE(setUp.table()->rowCount(), 3);
@@ -334,7 +334,7 @@ private slots:
     {
         SetUp setUp;
         setUp.open(setUp.rig.channels(2, Thermistor));
-        setUp.rig.endpoint->setReplyDelay(100);
+        setUp.rig.peer.endpoint->setReplyDelay(100);
         setUp.dialog->show();
         const int before = setUp.rig.prompt.shown.size();
         setUp.click("pushButton_TypeSet");
@@ -398,8 +398,7 @@ private slots:
         // The logger measures channel 12 now, besides the humidity channels it always measures.
         QList<Struct_Channel> held;
         QString identity;
-        QVERIFY(rig.driver.Open(ToolComm::networkKind(), rig.endpoint->address(),
-                                QString::number(rig.endpoint->port()), identity));
+        QVERIFY(rig.peer.open(rig.driver, identity));
         QVERIFY(rig.driver.GetChannel(held));
         rig.driver.Close();
         QCOMPARE(held.first().Number, 12u);

@@ -2,13 +2,14 @@
 // zipfile and xml modules, the import with its refusals, and writing a set to a simulated VQ30.
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
+#include "CollectionVQ30.h"
+#include "DevicePageRig.h"
+#include "DriverRig.h"
 #include "LanguageScope.h"
 #include "ManualClock.h"
-#include "CollectionVQ30.h"
 #include "PlainModbusSim.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
-#include "SimEndpoint.h"
 #include "TestMain.h"
 #include "ToolComm.h"
 
@@ -28,13 +29,7 @@ const QString Format = QStringLiteral("数据格式异常!");
 Tool::Struct_Collection vq30Device(const QString &address = QStringLiteral("127.0.0.1"),
                                    const QString &port = QStringLiteral("1"))
 {
-    Tool::Struct_Collection device;
-    device.Model = Model;
-    device.Serial = QStringLiteral("S1");
-    device.SignalMode = ToolComm::networkKind();
-    device.Signal1 = address;
-    device.Signal2 = port;
-    return device;
+    return device(Model, QStringLiteral("S1"), ToolComm::networkKind(), address, port, QString());
 }
 
 QList<Tool::Struct_ChannelData> storedSets()
@@ -362,10 +357,8 @@ private slots:
     void writesSetToLogger()
     {
         Rig rig;
-        std::unique_ptr<Vq30Sim> made = ModbusSim::vq30();
-        Vq30Sim *sim = made.get();
-        SimEndpoint endpoint(std::move(made), SimEndpoint::Link::Tcp);
-        QVERIFY(endpoint.isListening());
+        const Served<Vq30Sim> logger(ModbusSim::vq30(), SimEndpoint::Link::Tcp);
+        QVERIFY(logger.endpoint->isListening());
         CollectionVQ30 lists;
         const QString type = QStringLiteral("直流电压");
         Tool::Struct_ChannelData set = channelSet(QStringLiteral("dc"), Model, 4);
@@ -377,9 +370,9 @@ private slots:
         }
         QVERIFY(Tool::addChannelData(set));
         // The third channel's coefficient block is refused.
-        sim->setException(quint16(0x0010 + 2 * 2), 4);
+        logger.sim->setException(quint16(0x0010 + 2 * 2), 4);
         ChannelConfigDisplay &dialog =
-            rig.open(vq30Device(endpoint.address(), QString::number(endpoint.port())), {});
+            rig.open(vq30Device(logger.endpoint->address(), QString::number(logger.endpoint->port())), {});
         rig.click("pushButton_Set");
         QTRY_VERIFY_WITH_TIMEOUT(!rig.prompt.shown.isEmpty(), 30000);
         QCOMPARE(rig.prompt.shown.last().text, QStringLiteral("参数设置失败！"));

@@ -5,11 +5,11 @@
 #include "ChannelConfigSet.h"
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
-#include "KvRig.h"
+#include "LoggerRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
 #include "TestMain.h"
-#include "Vq30Rig.h"
+#include "Vocabulary.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,7 +20,7 @@
 using namespace tovrel::test;
 
 namespace {
-const QString Thermistor = QStringLiteral("热敏电阻");
+const QString Thermistor = Vocabulary::Thermistor;
 const QString ReadDone = QStringLiteral("获取参数成功！");
 const QString NotNumbers = QStringLiteral("请检查输入的参数是否合规！");
 } // namespace
@@ -40,7 +40,7 @@ class ChannelConfigSetTest : public QObject
         Editor()
         {
             for (int channel = 1; channel <= 26; ++channel)
-                rig.sim->setBlock(channel, {1.0f, 0.0f});
+                rig.peer.sim->setBlock(channel, {1.0f, 0.0f});
         }
 
         // Opens the editor on n thermistor channels and waits for its first read.
@@ -62,6 +62,18 @@ class ChannelConfigSetTest : public QObject
         }
     };
 
+    // The coefficient cells of the first row are enabled, and open an editor when clicked, as
+    // the driver's flags say.
+    static void checkEditableCells(QTableWidgetL *table, const QList<bool> &flags)
+    {
+        for (int j = 0; j < 11; ++j) {
+            QCOMPARE(bool(table->item(0, 3 + j)->flags() & Qt::ItemIsEnabled), flags.at(j));
+            emit table->cellClicked(0, 3 + j);
+            QCOMPARE(table->isEditorOpen(), flags.at(j));
+            table->CloseEditor(-1, -1);
+        }
+    }
+
     template<class Driver>
     void kvEditor(const QString &model)
     {
@@ -74,7 +86,7 @@ class ChannelConfigSetTest : public QObject
         const double twelveDigits = 1.234567890123e-3;
         KvRig<Driver> rig(model);
         if (column >= 0)
-            rig.sim->setDouble(quint16(address), twelveDigits);
+            rig.peer.sim->setDouble(quint16(address), twelveDigits);
         Struct_System system;
         ChannelConfigSet dialog;
         const int before = rig.prompt.shown.size();
@@ -84,12 +96,7 @@ class ChannelConfigSetTest : public QObject
 
         const QList<bool> flags = rig.driver.GetEditableColumns(function);
         QCOMPARE(flags.size(), 11);
-        for (int j = 0; j < 11; ++j) {
-            QCOMPARE(bool(table->item(0, 3 + j)->flags() & Qt::ItemIsEnabled), flags.at(j));
-            emit table->cellClicked(0, 3 + j);
-            QCOMPARE(table->isEditorOpen(), flags.at(j));
-            table->CloseEditor(-1, -1);
-        }
+        checkEditableCells(table, flags);
         QVERIFY(!flags.at(greyed - 3));
         QCOMPARE(table->item(0, greyed)->text(), shown);
         if (column < 0)
@@ -97,22 +104,22 @@ class ChannelConfigSetTest : public QObject
         QVERIFY(flags.at(column - 3));
         QCOMPARE(table->item(0, column)->text(), QStringLiteral("1.234568E-03"));
 
-        rig.sim->setDouble(quint16(address), 0.0);
+        rig.peer.sim->setDouble(quint16(address), 0.0);
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
-        QCOMPARE(QString::number(rig.sim->doubleAt(quint16(address)), 'E', 12),
+        QCOMPARE(QString::number(rig.peer.sim->doubleAt(quint16(address)), 'E', 12),
                  QStringLiteral("1.234567890123E-03"));
-        QVERIFY(rig.sim->doubleAt(quint16(address)) == twelveDigits);
+        QVERIFY(rig.peer.sim->doubleAt(quint16(address)) == twelveDigits);
     }
 
 private slots:
     void readFillsTheTable()
     {
         Editor editor;
-        editor.rig.sim->setBlock(1, {0.0f, 1.0f, 0.5f, -2.5e-7f});
-        editor.rig.sim->setBlock(1, {1.0f, 0.25f});
+        editor.rig.peer.sim->setBlock(1, {0.0f, 1.0f, 0.5f, -2.5e-7f});
+        editor.rig.peer.sim->setBlock(1, {1.0f, 0.25f});
         QCOMPARE(editor.open(), ReadDone);
         QCOMPARE(editor.cell(0, 3), QStringLiteral("0"));
         QCOMPARE(editor.cell(0, 4), QStringLiteral("1.000000E+00"));
@@ -125,7 +132,7 @@ private slots:
     void unreachableLoggerKeepsDefaults()
     {
         Editor editor;
-        editor.rig.endpoint.reset(); // nothing listens on the port any more
+        editor.rig.peer.endpoint.reset(); // nothing listens on the port any more
         const QString shown = editor.open(1);
         QVERIFY(!shown.isEmpty());
         QVERIFY(shown != ReadDone);
@@ -138,13 +145,7 @@ private slots:
         Editor editor;
         QCOMPARE(editor.open(1), ReadDone);
         const QList<bool> flags = editor.rig.driver.GetEditableColumns(QStringLiteral("R(T)"));
-        for (int j = 0; j < 11; ++j) {
-            const QTableWidgetItem *item = editor.table()->item(0, 3 + j);
-            QCOMPARE(bool(item->flags() & Qt::ItemIsEnabled), flags.at(j));
-            emit editor.table()->cellClicked(0, 3 + j);
-            QCOMPARE(editor.table()->isEditorOpen(), flags.at(j));
-            editor.table()->CloseEditor(-1, -1);
-        }
+        checkEditableCells(editor.table(), flags);
         QVERIFY(!flags.at(6)); // B4 is greyed for R(T): still the read value
         QCOMPARE(editor.cell(0, 9), QStringLiteral("0"));
     }
@@ -155,20 +156,20 @@ private slots:
         const QList<float> thermistor{1.234567890123e-3f, 2.345678901e-4f, 0.0f, 9.87654321e-8f};
         const QList<float> gainOffset{1.00012345f, -0.123456789f};
         for (int channel = 1; channel <= 2; ++channel) {
-            editor.rig.sim->setBlock(channel, thermistor);
-            editor.rig.sim->setBlock(channel, gainOffset);
+            editor.rig.peer.sim->setBlock(channel, thermistor);
+            editor.rig.peer.sim->setBlock(channel, gainOffset);
         }
         QCOMPARE(editor.open(), ReadDone);
         QCOMPARE(editor.cell(0, 3), QStringLiteral("1.234568E-03"));
-        editor.rig.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
-        editor.rig.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+        editor.rig.peer.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
+        editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
         QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
                                  30000);
         for (int channel = 1; channel <= 2; ++channel) {
-            QCOMPARE(editor.rig.sim->block(channel, 8), thermistor);
-            QCOMPARE(editor.rig.sim->block(channel, 4), gainOffset);
+            QCOMPARE(editor.rig.peer.sim->block(channel, 8), thermistor);
+            QCOMPARE(editor.rig.peer.sim->block(channel, 4), gainOffset);
         }
     }
 
@@ -184,7 +185,7 @@ private slots:
         editor.click("pushButton_Set");
         QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
                                  30000);
-        QCOMPARE(editor.rig.sim->block(1, 8).first(), 2.5e-3f);
+        QCOMPARE(editor.rig.peer.sim->block(1, 8).first(), 2.5e-3f);
     }
 
     void numberCheckAndWarning_data()
@@ -356,7 +357,7 @@ private slots:
     void closingWhileReadingIsRefused()
     {
         Editor editor;
-        editor.rig.endpoint->setReplyDelay(300);
+        editor.rig.peer.endpoint->setReplyDelay(300);
         editor.system.Switch_ChannelConfig = true;
         editor.dialog = std::make_unique<ChannelConfigSet>();
         editor.dialog->show();

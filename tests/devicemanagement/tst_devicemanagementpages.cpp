@@ -6,6 +6,7 @@
 #include "DevicePageRig.h"
 #include "Halvex.h"
 #include "ScopedPacing.h"
+#include "ScratchScene.h"
 #include "SystemSetDevice.h"
 #include "TestMain.h"
 #include "ToolComm.h"
@@ -18,6 +19,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <memory>
+#include <optional>
 
 using namespace tovrel::test;
 
@@ -53,8 +55,7 @@ class DeviceManagementPagesTest : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<ScratchDir> m_folder;
-    std::unique_ptr<ScriptedPrompt> m_prompt;
+    std::optional<ScratchScene> m_scene;
 
 private slots:
     void initTestCase()
@@ -65,16 +66,11 @@ private slots:
 
     void init()
     {
-        m_folder = std::make_unique<ScratchDir>();
-        m_prompt = std::make_unique<ScriptedPrompt>();
+        m_scene.emplace();
         writeEnabledModels({"VQ30", "VQ70", "VQ90-NTC"});
     }
 
-    void cleanup()
-    {
-        m_prompt.reset();
-        m_folder.reset();
-    }
+    void cleanup() { m_scene.reset(); }
 
     void startsOnTheDevicePage()
     {
@@ -84,7 +80,7 @@ private slots:
         auto *page = qobject_cast<AcquisitionDevice *>(window.currentPageWidget());
         QVERIFY(page);
         QCOMPARE(page->findChild<QComboBox *>(QStringLiteral("comboBox_Mode"))->currentText(), QStringLiteral("VQ30"));
-        QVERIFY(m_prompt->shown.isEmpty());
+        QVERIFY(m_scene->prompt.shown.isEmpty());
     }
 
     void switchingFreesEveryDriver()
@@ -104,7 +100,7 @@ private slots:
         show(window, 0);
         // The transport threads end while their drivers are deleted; give the system a moment.
         QTRY_VERIFY(threadCount() <= threads - 1);
-        QVERIFY(m_prompt->shown.isEmpty());
+        QVERIFY(m_scene->prompt.shown.isEmpty());
     }
 
     void settingsPageLeavesNoDriverBehind()
@@ -118,7 +114,7 @@ private slots:
         }
         show(window, 0);
         QTRY_VERIFY(threadCount() <= threads - 1);
-        QVERIFY(m_prompt->shown.isEmpty());
+        QVERIFY(m_scene->prompt.shown.isEmpty());
     }
 
     // The models chosen on page 1 are the choices of page 2 the next time it is built.

@@ -4,13 +4,9 @@
 #include "AcquisitionDevice.h"
 #include "ChannelConfigAdd.h"
 #include "CollectionKV40_12NTC_4RH.h"
-#include "DevicePageRig.h"
-#include "KvRig.h"
-#include "PlainModbusSim.h"
-#include "SimEndpoint.h"
+#include "LoggerRig.h"
 #include "TestMain.h"
 #include "ToolComm.h"
-#include "Vq30Rig.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -63,38 +59,31 @@ class DeviceTestTest : public QObject
 {
     Q_OBJECT
 
-    struct Road
+    struct Road : LoggerPage<AcquisitionDevice>
     {
         std::optional<ScopedPacing> pacing;
-        std::unique_ptr<SimEndpoint> endpoint;
-        ModbusSimProtocol *sim = nullptr;
-        Rig rig;
         QStringList confirmed; // the confirmation table, "number value" per row
         QList<Struct_Channel> handed; // the channels the set-up dialog was opened with
 
         explicit Road(const QString &model = QStringLiteral("VQ30"),
                       const QList<Tool::Struct_Collection> &devices = {})
-            : rig(QStringList{model}, devices)
+            : LoggerPage(model == QLatin1String("VQ30") ? ModbusSim::vq30()
+                                                        : ModbusSim::createMultiChannel(model),
+                         SimEndpoint::Link::Tcp, QStringList{model}, devices)
         {
-            std::unique_ptr<ModbusSimProtocol> made;
-            if (model == QLatin1String("VQ30")) {
-                made = ModbusSim::vq30();
-            } else {
-                made = ModbusSim::createMultiChannel(model);
+            if (model != QLatin1String("VQ30"))
                 pacing.emplace(withoutLoggerPauses);
-            }
-            sim = made.get();
-            endpoint = std::make_unique<SimEndpoint>(std::move(made), SimEndpoint::Link::Tcp);
             rig.system.DataAccuracy = 2;
             rig.build();
-            rig.widget<QComboBox>("comboBox_Communication")->setCurrentText(Tool::KeyToText(ToolComm::networkKind()));
-            pointAt(*endpoint);
-            rig.widget<QLineEdit>("lineEdit_Interval")->setText(QStringLiteral("1"));
+            widget<QComboBox>("comboBox_Communication")
+                ->setCurrentText(Tool::KeyToText(ToolComm::networkKind()));
+            pointAt(*peer.endpoint);
+            widget<QLineEdit>("lineEdit_Interval")->setText(QStringLiteral("1"));
         }
-        void pointAt(const SimEndpoint &peer)
+        void pointAt(const SimEndpoint &logger)
         {
-            rig.widget<QLineEdit>("lineEdit_Com")->setText(peer.address());
-            rig.widget<QLineEdit>("lineEdit_BaudRate")->setText(QString::number(peer.port()));
+            widget<QLineEdit>("lineEdit_Com")->setText(logger.address());
+            widget<QLineEdit>("lineEdit_BaudRate")->setText(QString::number(logger.port()));
         }
         // The set-up dialog notes the channels it was given and is cancelled.
         void noteHandedChannels()
@@ -122,14 +111,11 @@ class DeviceTestTest : public QObject
             };
         }
         // Clicks 测试 and waits until the page is idle again.
-        void test(int timeoutMs = 60000)
+        void test()
         {
-            QPushButton *button = rig.widget<QPushButton>("pushButton_Test");
-            button->click();
-            QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), timeoutMs);
+            press("pushButton_Test");
             QTest::qWait(20);
         }
-        QString lastShown() const { return rig.prompt.shown.isEmpty() ? QString() : rig.prompt.shown.last().text; }
     };
 
     static QList<Tool::Struct_Collection> stored()
@@ -182,7 +168,7 @@ private slots:
         if (emptyPort)
             road.rig.widget<QLineEdit>("lineEdit_BaudRate")->clear();
         if (closedPort)
-            road.endpoint.reset();
+            road.peer.endpoint.reset();
         road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
         road.test();
         QCOMPARE(road.lastShown(), shown);
@@ -214,7 +200,7 @@ private slots:
     void pageDestroyedWhileTesting()
     {
         Road road;
-        road.endpoint->setReplyDelay(200);
+        road.peer.endpoint->setReplyDelay(200);
         road.rig.widget<QPushButton>("pushButton_Test")->click();
         QTest::qWait(50);
         road.rig.page.reset();
@@ -241,7 +227,7 @@ private slots:
     void kvMainRoad()
     {
         Road road(Kv);
-        road.sim->setDouble(ModbusSim::MultiChannel::Temperatures, 7.5);
+        road.peer.sim->setDouble(ModbusSim::MultiChannel::Temperatures, 7.5);
         road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
         road.confirmInto();
         road.test();
@@ -278,7 +264,7 @@ private slots:
         Road road(Kv, {known});
         if (selectRow) {
             emit road.rig.widget<QTableWidget>("tableWidget")->cellClicked(0, 0);
-            road.pointAt(*road.endpoint);
+            road.pointAt(*road.peer.endpoint);
         }
         road.noteHandedChannels();
         road.test();
@@ -318,7 +304,7 @@ private slots:
     void silentLoggerShowsTheDriversText()
     {
         Road road(Kv);
-        road.endpoint->setSilent(true);
+        road.peer.endpoint->setSilent(true);
         road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
         road.test();
         QCOMPARE(road.lastShown(), QStringLiteral("Address Error"));

@@ -56,6 +56,17 @@ class ToolCommBleTest : public QObject
         QVERIFY(ToolComm::SearchBle().contains(Logger));
     }
 
+    // The open is refused with "Open Error" at once, not after the instrument's 4 s wait.
+    void openIsRefusedAtOnce(LineDriver &driver)
+    {
+        QString result;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!openBle(driver, Logger, &result));
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(result, QStringLiteral("Open Error"));
+    }
+
     // Nobody holds the link: a new instrument object opens it and talks.
     void linkIsFree()
     {
@@ -180,13 +191,7 @@ private slots:
         if (searched)
             seeLogger();
         LineDriver driver;
-        QString result;
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!openBle(driver, Logger, &result));
-        // Answered at once, not after the instrument's 4 s wait.
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(result, QStringLiteral("Open Error"));
+        openIsRefusedAtOnce(driver);
         QVERIFY(!driver.IsOpen());
         QVERIFY(Fake->connectedId().isEmpty());
         QVERIFY(!openBle(driver, Logger)); // a second try is not taken for a link still open
@@ -277,12 +282,7 @@ private slots:
         BleBackend::install(std::make_shared<BleNullBackend>());
         QVERIFY(ToolComm::SearchBle().isEmpty());
         LineDriver driver;
-        QString result;
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(!openBle(driver, Logger, &result));
-        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(result, QStringLiteral("Open Error"));
+        openIsRefusedAtOnce(driver);
         QVERIFY(!driver.WriteData(QStringLiteral("x\n")));
         QVERIFY(driver.Close());
     }

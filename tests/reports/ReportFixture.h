@@ -7,6 +7,8 @@
 #include "Tool.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -76,6 +78,25 @@ inline bool storeProject(Tool::Struct_Parameters &project, QList<Tool::Struct_Pa
     const QString name = project.Name;
     samples.clear();
     return Tool::getParameters(project, name) && project.Name == name && Tool::getParametersData(samples, name);
+}
+
+// A written file's whole content, or false.
+inline bool writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every file in the folder, hidden ones (a writer's temporary file) included.
+inline QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 inline QString runTool(const QString &program, const QStringList &arguments, int *exitCode = nullptr)

@@ -5,8 +5,6 @@
 #include "VerificationReportExcel.h"
 #include "WorkerCall.h"
 
-#include <QDir>
-#include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
@@ -72,6 +70,26 @@ QString cell(const QJsonObject &sheet, const char *at)
     return sheet.value("cells").toObject().value(QLatin1String(at)).toObject().value("value").toString();
 }
 
+// Cells by name with the text each should hold; compared as "name text" lists, a failure names
+// the cell that differs.
+using Cells = QList<QPair<const char *, QString>>;
+
+QStringList heldTexts(const QJsonObject &sheet, const Cells &cells)
+{
+    QStringList texts;
+    for (const auto &entry : cells)
+        texts << QLatin1String(entry.first) + QLatin1Char(' ') + cell(sheet, entry.first);
+    return texts;
+}
+
+QStringList expectedTexts(const Cells &cells)
+{
+    QStringList texts;
+    for (const auto &entry : cells)
+        texts << QLatin1String(entry.first) + QLatin1Char(' ') + entry.second;
+    return texts;
+}
+
 QJsonObject cellFormat(const QJsonObject &sheet, const QString &at)
 {
     return sheet.value("cells").toObject().value(at).toObject();
@@ -95,11 +113,6 @@ bool widthIs(const QJsonObject &sheet, const QString &column, double expected)
 {
     const double w = width(sheet, column);
     return w >= expected && w < expected + 1;
-}
-
-QStringList files(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -146,30 +159,33 @@ void TestReportExcel::frontSheet()
     for (const char *range : {"A1:J1", "A2:B2", "B4:D4", "B5:D5", "I2:J2", "A7:J7", "B8:C8", "D8:G8", "H8:I8",
                               "D9:G9", "A13:J13", "A14:B14", "C14:D14", "A16:J16"})
         QVERIFY2(merged(front).contains(QLatin1String(range)), range);
-    QCOMPARE(cell(front, "A1"), QStringLiteral("采集报告"));
+    const Cells frontCells{
+        {"A1", QStringLiteral("采集报告")},
+        {"A2", QStringLiteral("Tovrel V2.0.13")},
+        {"H2", QStringLiteral("打印时间：")},
+        {"A4", QStringLiteral("项目名称:")},
+        {"B5", QStringLiteral("2026-01-02 03:00:00")},
+        {"A7", QStringLiteral("设备列表:")},
+        {"A8", QStringLiteral("序号")},
+        {"J8", QStringLiteral("通道个数")},
+        {"A9", QStringLiteral("1")},
+        {"A11", QStringLiteral("3")},
+        {"B10", QStringLiteral("VQ20-NTC-V2")},
+        {"D11", QStringLiteral("SN1003")},
+        {"H9", QStringLiteral("串口")},
+        {"J9", QStringLiteral("1")},
+        {"A12", QString()},
+        {"A13", QStringLiteral("报告概述:")},
+        {"A14", QStringLiteral("1.数据表")},
+        {"C14", QStringLiteral("2.温度竖向表")},
+        {"A16", QStringLiteral("趋势图:")},
+    };
+    QCOMPARE(heldTexts(front, frontCells), expectedTexts(frontCells));
     QCOMPARE(cellFormat(front, "A1").value("size").toDouble(), 16.0);
     QCOMPARE(cellFormat(front, "A1").value("border").toString(), QString());
-    QCOMPARE(cell(front, "A2"), QStringLiteral("Tovrel V2.0.13"));
-    QCOMPARE(cell(front, "H2"), QStringLiteral("打印时间："));
     QVERIFY(QDateTime::fromString(cell(front, "I2"), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
-    QCOMPARE(cell(front, "A4"), QStringLiteral("项目名称:"));
     QVERIFY(cell(front, "B4").startsWith(QLatin1Char('X')));
-    QCOMPARE(cell(front, "B5"), QStringLiteral("2026-01-02 03:00:00"));
-    QCOMPARE(cell(front, "A7"), QStringLiteral("设备列表:"));
     QCOMPARE(cellFormat(front, "A7").value("size").toDouble(), 14.0);
-    QCOMPARE(cell(front, "A8"), QStringLiteral("序号"));
-    QCOMPARE(cell(front, "J8"), QStringLiteral("通道个数"));
-    QCOMPARE(cell(front, "A9"), QStringLiteral("1"));
-    QCOMPARE(cell(front, "A11"), QStringLiteral("3"));
-    QCOMPARE(cell(front, "B10"), QStringLiteral("VQ20-NTC-V2"));
-    QCOMPARE(cell(front, "D11"), QStringLiteral("SN1003"));
-    QCOMPARE(cell(front, "H9"), QStringLiteral("串口"));
-    QCOMPARE(cell(front, "J9"), QStringLiteral("1"));
-    QCOMPARE(cell(front, "A12"), QString());
-    QCOMPARE(cell(front, "A13"), QStringLiteral("报告概述:"));
-    QCOMPARE(cell(front, "A14"), QStringLiteral("1.数据表"));
-    QCOMPARE(cell(front, "C14"), QStringLiteral("2.温度竖向表"));
-    QCOMPARE(cell(front, "A16"), QStringLiteral("趋势图:"));
     QCOMPARE(front.value("heights").toObject().value("1").toDouble(), 28.0);
     QCOMPARE(front.value("heights").toObject().value("13").toDouble(), 20.0);
     for (const char *column : {"A", "E", "J"})
@@ -260,30 +276,32 @@ void TestReportExcel::analysisSheets()
                            QStringLiteral("湿度竖向分析表")}));
     const QJsonObject horizontal = sheet(book, QStringLiteral("温度横向分析表"));
     QVERIFY(merged(horizontal).contains(QStringLiteral("A1:J1")));
-    QCOMPARE(cell(horizontal, "C2"), QStringLiteral("最大温度通道"));
-    QCOMPARE(cell(horizontal, "J2"), QStringLiteral("标准偏差"));
+    const Cells horizontalCells{
+        {"C2", QStringLiteral("最大温度通道")},
+        {"J2", QStringLiteral("标准偏差")},
+        // Row 0: channel 1-2 holds 0.5, 1-3 holds 1.0.
+        {"A4", QStringLiteral("01-02 03:04:00.000")},
+        {"B4", QStringLiteral("1.00")},
+        {"C4", QStringLiteral("1-3")},
+        {"E4", QStringLiteral("1-2")},
+        {"J4", QStringLiteral("0.25")},
+        {"A14", QStringLiteral("段1    结束")},
+    };
+    QCOMPARE(heldTexts(horizontal, horizontalCells), expectedTexts(horizontalCells));
     QVERIFY(widthIs(horizontal, QStringLiteral("J"), 17));
-    // Row 0: channel 1-2 holds 0.5, 1-3 holds 1.0.
-    QCOMPARE(cell(horizontal, "A4"), QStringLiteral("01-02 03:04:00.000"));
-    QCOMPARE(cell(horizontal, "B4"), QStringLiteral("1.00"));
-    QCOMPARE(cell(horizontal, "C4"), QStringLiteral("1-3"));
-    QCOMPARE(cell(horizontal, "E4"), QStringLiteral("1-2"));
-    QCOMPARE(cell(horizontal, "J4"), QStringLiteral("0.25"));
-    QCOMPARE(cellFormat(horizontal, QStringLiteral("A4")).value("fill").toString(), QStringLiteral("FFCDCDC1"));
-    QCOMPARE(cell(horizontal, "A14"), QStringLiteral("段1    结束"));
+    QCOMPARE(cellFormat(horizontal, QStringLiteral("A4")).value("fill").toString(),
+             QStringLiteral("FFCDCDC1"));
     const QJsonObject vertical = sheet(book, QStringLiteral("温度竖向分析表"));
     QVERIFY(merged(vertical).contains(QStringLiteral("A1:H1")));
-    QCOMPARE(cell(vertical, "A2"), QStringLiteral("段1    开始"));
-    QCOMPARE(cell(vertical, "A3"), QStringLiteral("最小平均温度及通道"));
-    QCOMPARE(cell(vertical, "C3"), QStringLiteral("1-2/5.00"));
-    QCOMPARE(cell(vertical, "E3"), QStringLiteral("最大的最大值与全均值之差"));
-    QCOMPARE(cell(vertical, "A7"), QStringLiteral("全均值"));
-    QCOMPARE(cell(vertical, "C7"), QStringLiteral("5.25"));
-    QCOMPARE(cell(vertical, "A9"), QStringLiteral("通道"));
-    QCOMPARE(cell(vertical, "D9"), QStringLiteral("平均温度"));
-    QCOMPARE(cell(vertical, "A10"), QStringLiteral("1-2"));
-    QCOMPARE(cell(vertical, "H10"), QString::number(qSqrt(8.25), 'f', 2));
-    QCOMPARE(cell(vertical, "A12"), QStringLiteral("段1    结束"));
+    const Cells verticalCells{
+        {"A2", QStringLiteral("段1    开始")},  {"A3", QStringLiteral("最小平均温度及通道")},
+        {"C3", QStringLiteral("1-2/5.00")},     {"E3", QStringLiteral("最大的最大值与全均值之差")},
+        {"A7", QStringLiteral("全均值")},       {"C7", QStringLiteral("5.25")},
+        {"A9", QStringLiteral("通道")},         {"D9", QStringLiteral("平均温度")},
+        {"A10", QStringLiteral("1-2")},         {"H10", QString::number(qSqrt(8.25), 'f', 2)},
+        {"A12", QStringLiteral("段1    结束")},
+    };
+    QCOMPARE(heldTexts(vertical, verticalCells), expectedTexts(verticalCells));
     QCOMPARE(vertical.value("maxRow").toInt(), 12);
     QVERIFY(widthIs(vertical, QStringLiteral("H"), 17));
     const QJsonObject humidity = sheet(book, QStringLiteral("湿度竖向分析表"));
@@ -369,10 +387,7 @@ void TestReportExcel::failuresLeaveNoFile()
     QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("report.xls"));
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("earlier report");
-    file.close();
+    QVERIFY(writeFile(existing, "earlier report"));
     Export e;
     QString path = existing;
     if (failure == QLatin1String("folder"))
@@ -380,9 +395,8 @@ void TestReportExcel::failuresLeaveNoFile()
     else
         e.flags = {false, false, false, false, false};
     QVERIFY(!runExport(path, e));
-    QCOMPARE(files(dir.path()), QStringList{QStringLiteral("report.xls")});
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("earlier report"));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("report.xls")});
+    QCOMPARE(readFile(existing), QByteArray("earlier report"));
 }
 
 TOVREL_TEST_MAIN(TestReportExcel)

@@ -7,7 +7,6 @@
 #include "WorkerCall.h"
 
 #include <QBuffer>
-#include <QDir>
 #include <QFontMetrics>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -51,9 +50,15 @@ Inputs stored(int channels, int rows, const QStringList &unitCycle = {QStringLit
     return in;
 }
 
-QStringList files(const QString &folder)
+// The pieces a page's text lacks: empty when it holds them all.
+QStringList missing(const QString &page, const QStringList &pieces)
 {
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList lacking;
+    for (const QString &piece : pieces) {
+        if (!page.contains(piece))
+            lacking << piece;
+    }
+    return lacking;
 }
 
 } // namespace
@@ -142,26 +147,22 @@ void TestReportPdf::workDataPages()
     const QStringList texts = pdfPages(path);
     // Front, segment 1: channels 1-10 and 11; segment 2 (20 rows): the same; picture.
     QCOMPARE(texts.size(), 6);
-    QVERIFY(texts.at(0).contains(QStringLiteral("项目名称:P")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("项目时间:2026-01-02 03:00:00")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("设备列表:")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("设备序列号")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("SN1001")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("报告概述:")));
-    QVERIFY(texts.at(0).contains(QStringLiteral("1.数据表")));
+    QCOMPARE(missing(texts.at(0),
+                     {QStringLiteral("项目名称:P"), QStringLiteral("项目时间:2026-01-02 03:00:00"),
+                      QStringLiteral("设备列表:"), QStringLiteral("设备序列号"), QStringLiteral("SN1001"),
+                      QStringLiteral("报告概述:"), QStringLiteral("1.数据表")}),
+             QStringList());
     const QString first = texts.at(1);
-    QVERIFY(first.contains(QStringLiteral("工作数据表")));
-    QVERIFY(first.contains(QStringLiteral("开始时间：2026-01-02 03:04:00")));
-    QVERIFY(first.contains(QStringLiteral("结束时间：2026-01-02 03:04:05")));
-    QVERIFY(first.contains(QStringLiteral("时间")));
-    QVERIFY(first.contains(QStringLiteral("1-1(℃)")));
-    QVERIFY(first.contains(QStringLiteral("1-10(℃)")));
+    QCOMPARE(missing(first, {QStringLiteral("工作数据表"), QStringLiteral("开始时间：2026-01-02 03:04:00"),
+                             QStringLiteral("结束时间：2026-01-02 03:04:05"), QStringLiteral("时间"),
+                             QStringLiteral("1-1(℃)"), QStringLiteral("1-10(℃)")}),
+             QStringList());
     QVERIFY(!first.contains(QStringLiteral("1-11(℃)")));
     // pdftotext gives a run of blanks as one.
-    QVERIFY(first.contains(QStringLiteral("升温 开始")));
-    QVERIFY(first.contains(QStringLiteral("01-02 03:04:05.000")));
-    QVERIFY(first.contains(QStringLiteral("20.5"))); // row 2, channel 1 at one decimal
-    QVERIFY(first.contains(QStringLiteral("升温 结束")));
+    QCOMPARE(missing(first, {QStringLiteral("升温 开始"), QStringLiteral("01-02 03:04:05.000"),
+                             QStringLiteral("20.5"), // row 2, channel 1 at one decimal
+                             QStringLiteral("升温 结束")}),
+             QStringList());
     QVERIFY(!first.contains(QStringLiteral("01-02 03:04:06.000")));
     QVERIFY(texts.at(2).contains(QStringLiteral("1-11(℃)")));
     QVERIFY(texts.at(2).contains(QStringLiteral("30.0"))); // row 0, channel 11
@@ -181,17 +182,16 @@ void TestReportPdf::analysisPages()
     const QStringList texts = pdfPages(path);
     QCOMPARE(texts.size(), 7);
     QVERIFY(texts.at(0).contains(QStringLiteral("5.湿度竖向表")));
-    QVERIFY(texts.at(2).contains(QStringLiteral("温度横向分析表")));
-    QVERIFY(texts.at(2).contains(QStringLiteral("最大温度通道")));
-    QVERIFY(texts.at(2).contains(QStringLiteral("标准偏差")));
+    QCOMPARE(missing(texts.at(2), {QStringLiteral("温度横向分析表"), QStringLiteral("最大温度通道"),
+                                   QStringLiteral("标准偏差")}),
+             QStringList());
     // Row 0: channels 1-1 and 1-3 hold 20 and 22.
     QVERIFY(texts.at(2).contains(QStringLiteral("22.00")));
     QVERIFY(texts.at(2).contains(QStringLiteral("1-3")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("温度竖向分析表")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("最小平均温度及通道")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("1-1/20.50")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("全均值")));
-    QVERIFY(texts.at(3).contains(QStringLiteral("平均温度")));
+    QCOMPARE(missing(texts.at(3),
+                     {QStringLiteral("温度竖向分析表"), QStringLiteral("最小平均温度及通道"),
+                      QStringLiteral("1-1/20.50"), QStringLiteral("全均值"), QStringLiteral("平均温度")}),
+             QStringList());
     QVERIFY(texts.at(5).contains(QStringLiteral("湿度竖向分析表")));
     QVERIFY(texts.at(5).contains(QStringLiteral("1-2/21.50")));
 }
@@ -253,10 +253,7 @@ void TestReportPdf::failuresLeaveNoFile()
     QFETCH(QString, failure);
     QTemporaryDir dir;
     const QString existing = dir.filePath(QStringLiteral("report.pdf"));
-    QFile file(existing);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("earlier report");
-    file.close();
+    QVERIFY(writeFile(existing, "earlier report"));
     QString path = existing;
     QList<bool> flags{true, false, false, false, false};
     if (failure == QLatin1String("missing"))
@@ -272,9 +269,8 @@ void TestReportPdf::failuresLeaveNoFile()
                        {QStringLiteral("a")}, QString());
         QVERIFY(!runPdf(writer));
     }
-    QCOMPARE(files(dir.path()), QStringList{QStringLiteral("report.pdf")});
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), QByteArray("earlier report"));
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("report.pdf")});
+    QCOMPARE(readFile(existing), QByteArray("earlier report"));
 }
 
 TOVREL_TEST_MAIN(TestReportPdf)

@@ -4,33 +4,11 @@
 #include "TestMain.h"
 #include "XlsxBook.h"
 
-#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QTemporaryDir>
 
 using namespace tovrel::test;
-
-namespace {
-
-bool writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QStringList entries(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-} // namespace
 
 class TestXlsxBook : public QObject
 {
@@ -64,7 +42,7 @@ void TestXlsxBook::writesCellsMergesAndPictures()
     picture.fill(Qt::blue);
     QVERIFY(book.insertImage(4, 2, picture));
     QVERIFY(book.save());
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("book.xls")});
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("book.xls")});
 
     const QJsonObject read = readXlsx(path);
     QCOMPARE(read.value("sheets").toArray().toVariantList(), QVariantList{QStringLiteral("首页")});
@@ -97,7 +75,7 @@ void TestXlsxBook::replacesAnExistingFile()
     QVERIFY(book.addSheet(QStringLiteral("A")));
     QVERIFY(book.writeText(1, 1, QStringLiteral("new"), nullptr));
     QVERIFY(book.save());
-    QCOMPARE(entries(dir.path()), QStringList{QStringLiteral("book.xls")});
+    QCOMPARE(filesIn(dir.path()), QStringList{QStringLiteral("book.xls")});
     QVERIFY(readFile(path).startsWith("PK"));
     QCOMPARE(QFile::permissions(path) & QFile::ReadOther, QFile::ReadOther);
 }
@@ -137,7 +115,7 @@ void TestXlsxBook::failureLeavesNothing()
         }
     }
     QCOMPARE(readFile(path), QByteArray("old"));
-    QCOMPARE(entries(dir.path()), (QStringList{QStringLiteral("book.xls"), QStringLiteral("plain")}));
+    QCOMPARE(filesIn(dir.path()), (QStringList{QStringLiteral("book.xls"), QStringLiteral("plain")}));
 }
 
 void TestXlsxBook::refusesASecondSheetOfOneName()

@@ -41,6 +41,8 @@ public:
         }
         return false;
     }
+    // The text of the last thing shown; empty when nothing was.
+    QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 
     void information(QWidget *, const QString &title, const QString &text) override
     {
