@@ -186,7 +186,7 @@ private slots:
     void simulatedFiles_data()
     {
         QTest::addColumn<QString>("model");
-        for (const Variant &variant : variants())
+        for (const LoggerModel &variant : variants())
             QTest::newRow(qPrintable(variant.model)) << variant.model;
     }
     void simulatedFiles()
