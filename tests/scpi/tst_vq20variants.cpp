@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 
 using namespace tovrel::test;
+using Rig = ScpiRig<>;
 
 class Vq20VariantsTest : public QObject
 {
@@ -52,10 +53,10 @@ private slots:
 
     void allChannelsClosed()
     {
-        ScpiRig<> rig(RTD);
+        Rig rig(RTD);
         QVERIFY(rig.open());
         QList<Struct_Channel> read = setup({"1 铂电阻 PT 二线制 ℃"});
-        QVERIFY(rig.driver->GetChannel(read));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetChannel(read); }));
         QVERIFY(read.isEmpty());
     }
 
@@ -85,11 +86,11 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QString, rate);
         QFETCH(QByteArrayList, rateRequests);
-        ScpiRig<> rig(model);
+        Rig rig(model);
         QVERIFY(rig.open());
         const QList<Struct_Channel> list = setup(channels);
         QString error;
-        QVERIFY(rig.driver->SetChannel(list, error));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetChannel(list, error); }));
         QList<double> expected;
         rig.edit([&](ScpiSimState &s) {
             for (const Struct_Channel &c : list) {
@@ -98,28 +99,30 @@ private slots:
             }
         });
         rig.peer.endpoint->clearLog();
-        QVERIFY(rig.driver->SetScanInfo(rate, 1.0, list));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(rate, 1.0, list); }));
         QCOMPARE(rig.requests(), rateRequests);
         QList<double> values{1.0, 2.0, 3.0, 4.0};
-        QVERIFY(rig.driver->StartScan());
-        QVERIFY(rig.driver->ReadOneScan(values));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, expected);
         values.clear();
-        QVERIFY(rig.driver->ReadValues(values));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, expected);
         QCOMPARE(rig.requests().mid(rateRequests.size()),
                  (QByteArrayList{"DATA:OFFS?\r\n", "DATA:OFFS?\r\n"}));
         rig.edit(
             [](ScpiSimState &s) { s.fixedReplies[QStringLiteral("DATA:OFFS?")] = QStringLiteral("ERROR"); });
-        QVERIFY(!rig.driver->ReadValues(values));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QVERIFY(values.isEmpty());
     }
 
+    // Refused before anything is sent: the driver need not even be open.
     void scanSetupRefused()
     {
-        CollectionVQ20_NTC_V2 driver;
-        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, {}));
-        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"})));
+        Rig rig(NTC);
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, {}); }));
+        QVERIFY(!rig.call<bool>([&] {
+            return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"}));
+        }));
     }
 
     void coefficients_data()
@@ -148,7 +151,7 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QList<double>, values);
         QFETCH(int, requests);
-        ScpiRig<> rig(model);
+        Rig rig(model);
         QVERIFY(rig.open());
         const bool fixedValues = requests == 0;
         Struct_Channel written = channel(5, type, QString(), QString(), QString());
@@ -158,13 +161,13 @@ private slots:
         setCoefficients(written, texts);
         written.Offset_M = 1.0625f;
         written.Offset_B = -0.375f;
-        QVERIFY(rig.driver->SetCoefficient(written));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(written); }));
         QCOMPARE(rig.requests().size(), requests);
         rig.peer.endpoint->clearLog();
 
         Struct_Channel read = channel(5, type, QString(), QString(), QString());
         read.Offset_B = 7.0f;
-        QVERIFY(rig.driver->GetCoefficient(read));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(read); }));
         QCOMPARE(rig.requests().size(), requests);
         const QRegularExpression form(QStringLiteral("^-?\\d\\.\\d{12}E[+-]\\d{2,}$"));
         const QStringList readFields = coefficientsOf(read);
@@ -185,11 +188,11 @@ private slots:
 
     void coefficientOfUnknownChannel()
     {
-        ScpiRig<> rig(NTC);
+        Rig rig(NTC);
         QVERIFY(rig.open());
         Struct_Channel c = channel(9, Vocabulary::Thermistor, QString(), QString(), QString());
-        QVERIFY(!rig.driver->SetCoefficient(c));
-        QVERIFY(!rig.driver->GetCoefficient(c));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -216,10 +219,12 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, filtering);
         QFETCH(QString, success);
-        ScpiRig<> rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
+        Rig rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
         QVERIFY(rig.open());
         QString serial, version, address, baud, ip, mask, port, filter = QStringLiteral("kept");
-        QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter);
+        }));
         QCOMPARE(QStringList({serial.left(2), version, address, baud, ip, mask, port, filter}),
                  QStringList({rig.state->identity.left(2), "V2.03.17", "01", "19200", "192.168.1.10",
                               "255.255.255.0", "5025", filtering ? "3" : "kept"}));
@@ -227,9 +232,11 @@ private slots:
 
         rig.peer.endpoint->clearLog();
         QString message;
-        QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
-                                          QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
-                                          QStringLiteral("5026"), QStringLiteral("12"), message));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
+                                             QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
+                                             QStringLiteral("5026"), QStringLiteral("12"), message);
+        }));
         QCOMPARE(message, success);
         QByteArrayList expected;
         if (filtering)
@@ -259,16 +266,20 @@ private slots:
     {
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
-        ScpiRig<> rig(model, link);
+        Rig rig(model, link);
         QVERIFY(rig.open());
         rig.peer.endpoint->setReplyDelay(50);
         for (int round = 0; round < 3; ++round) {
             QString message;
-            QVERIFY(rig.driver->SetSystemInfo(
-                QString(), QStringLiteral("38400"), QStringLiteral("10.0.0.%1").arg(round + 1),
-                QStringLiteral("255.255.0.0"), QStringLiteral("5026"), QStringLiteral("12"), message));
+            QVERIFY(rig.call<bool>([&] {
+                return rig.driver->SetSystemInfo(
+                    QString(), QStringLiteral("38400"), QStringLiteral("10.0.0.%1").arg(round + 1),
+                    QStringLiteral("255.255.0.0"), QStringLiteral("5026"), QStringLiteral("12"), message);
+            }));
             QString serial, version, address, baud, ip, mask, port, filter;
-            QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+            QVERIFY(rig.call<bool>([&] {
+                return rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter);
+            }));
             QCOMPARE(serial, rig.state->identity);
             QCOMPARE(ip, QStringLiteral("10.0.0.%1").arg(round + 1));
         }
@@ -295,13 +306,15 @@ private slots:
         QFETCH(QString, refusedHead);
         QFETCH(QByteArrayList, requests);
         QFETCH(QString, message);
-        ScpiRig<> rig(model, SimEndpoint::Link::Tcp,
-                      [&](ScpiSimState &s) { s.fixedReplies[refusedHead] = QStringLiteral("ERROR"); });
+        Rig rig(model, SimEndpoint::Link::Tcp,
+                [&](ScpiSimState &s) { s.fixedReplies[refusedHead] = QStringLiteral("ERROR"); });
         QVERIFY(rig.open());
         QString text;
-        QVERIFY(!rig.driver->SetSystemInfo(QString(), QStringLiteral("9600"), QStringLiteral("10.0.0.7"),
-                                           QStringLiteral("255.0.0.0"), QStringLiteral("5025"),
-                                           QStringLiteral("2"), text));
+        QVERIFY(!rig.call<bool>([&] {
+            return rig.driver->SetSystemInfo(QString(), QStringLiteral("9600"), QStringLiteral("10.0.0.7"),
+                                             QStringLiteral("255.0.0.0"), QStringLiteral("5025"),
+                                             QStringLiteral("2"), text);
+        }));
         QCOMPARE(text, message);
         QCOMPARE(rig.requests(), requests);
     }
