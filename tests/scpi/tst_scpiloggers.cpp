@@ -1,8 +1,9 @@
 // What the SCPI loggers have in common, every model in one table: opening without a peer, the
-// channel set-ups they refuse, the communication settings read and written, and damaged record
-// files.
+// channel set-ups they refuse, replies to a scan, the communication settings read and written,
+// and damaged record files.
 #include "ScpiLoggers.h"
 #include "TestMain.h"
+#include "Vocabulary.h"
 
 using namespace tovrel::test;
 
@@ -11,6 +12,25 @@ namespace {
 QTestData &modelRow(const QString &model, const char *name)
 {
     return QTest::newRow(qPrintable((model + QLatin1Char(' ') + QLatin1String(name)).trimmed())) << model;
+}
+
+// A scan of two channels at `rate`, whose values the logger gives in reply to `head`; `stale` is
+// what the caller's list held before the read.
+struct TwoChannelScan
+{
+    QString rate;
+    QStringList rows;
+    QString head;
+    double stale;
+};
+
+TwoChannelScan twoChannelScan(const QString &model)
+{
+    const QMap<QString, TwoChannelScan> scans{
+        {VQ70, {Vocabulary::Fast, {"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}, "DATA:OFFS?", 9.0}},
+        {VQ40L,
+         {Vocabulary::Standard, {"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}, "DATA?", 5.0}}};
+    return scans.value(model);
 }
 } // namespace
 
@@ -168,6 +188,42 @@ private slots:
         QVERIFY(!rig.call<bool>([&] { return rig.driver->SetChannel(setup(rows), text); }));
         QCOMPARE(text, error);
         QVERIFY(rig.lines().last().startsWith(refused.toLatin1()));
+    }
+
+    // A two-channel scan answered `reply`: read as `values`, or refused and the list emptied.
+    void scanReplies_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<QList<double>>("values");
+        modelRow(VQ70, "two values") << "1.5,2.5" << true << QList<double>{1.5, 2.5};
+        modelRow(VQ70, "a field that is no number") << "1.5,----" << true << QList<double>{1.5, -1000.0};
+        modelRow(VQ70, "a garbled number") << "13.01.,2.5" << true << QList<double>{-1000.0, 2.5};
+        modelRow(VQ70, "refused") << "ERROR" << false << QList<double>();
+        modelRow(VQ70, "refused with a text") << "ERROR,1" << false << QList<double>();
+        modelRow(VQ70, "one value too many") << "1,2,3" << false << QList<double>();
+
+        modelRow(VQ40L, "two values") << "1.5,-2" << true << QList<double>{1.5, -2.0};
+        modelRow(VQ40L, "field that is no number") << "OFF,2" << true << QList<double>{-1000.0, 2.0};
+        modelRow(VQ40L, "refused") << "ERROR" << false << QList<double>();
+        modelRow(VQ40L, "one value less") << "1.5" << false << QList<double>();
+        modelRow(VQ40L, "one value more") << "1,2,3" << false << QList<double>();
+    }
+    void scanReplies()
+    {
+        QFETCH(QString, model);
+        QFETCH(QString, reply);
+        QFETCH(bool, ok);
+        QFETCH(QList<double>, values);
+        const TwoChannelScan scan = twoChannelScan(model);
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp,
+                      [&](ScpiSimState &s) { s.fixedReplies[scan.head] = reply; });
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(scan.rate, 1.0, setup(scan.rows)); }));
+        QList<double> read{scan.stale};
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
+        QCOMPARE(read, values);
     }
 
     // Serial, version, address, baud rate, IP, mask, port and filtering ("untouched" where the

@@ -168,33 +168,6 @@ private slots:
         QCOMPARE(rig.lines().size(), 2);
     }
 
-    void scanReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QList<double>>("values");
-        QTest::newRow("two values") << "1.5,-2" << true << QList<double>{1.5, -2.0};
-        QTest::newRow("field that is no number") << "OFF,2" << true << QList<double>{-1000.0, 2.0};
-        QTest::newRow("refused") << "ERROR" << false << QList<double>();
-        QTest::newRow("one value less") << "1.5" << false << QList<double>();
-        QTest::newRow("one value more") << "1,2,3" << false << QList<double>();
-    }
-    void scanReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(QList<double>, values);
-        Rig rig(Model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) { s.fixedReplies["DATA?"] = reply; });
-        QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] {
-            return rig.driver->SetScanInfo(
-                Vocabulary::Standard, 1, setup({"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}));
-        }));
-        QList<double> read{5.0};
-        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
-        QCOMPARE(read, values);
-    }
-
     void scanInfoRefusesUnknownChannels_data()
     {
         QTest::addColumn<QStringList>("rows");

@@ -131,35 +131,6 @@ private slots:
         QCOMPARE(values, (QList<double>{21.5, -3.25}));
     }
 
-    void scanReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QList<double>>("values");
-        QTest::newRow("two values") << "1.5,2.5" << true << QList<double>{1.5, 2.5};
-        QTest::newRow("a field that is no number") << "1.5,----" << true << QList<double>{1.5, -1000.0};
-        QTest::newRow("a garbled number") << "13.01.,2.5" << true << QList<double>{-1000.0, 2.5};
-        QTest::newRow("refused") << "ERROR" << false << QList<double>();
-        QTest::newRow("refused with a text") << "ERROR,1" << false << QList<double>();
-        QTest::newRow("one value too many") << "1,2,3" << false << QList<double>();
-    }
-    void scanReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(QList<double>, values);
-        Rig rig(Model, SimEndpoint::Link::Tcp,
-                [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
-        QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] {
-            return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0,
-                                           setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}));
-        }));
-        QList<double> read{9.0};
-        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
-        QCOMPARE(read, values);
-    }
-
     void scanInfoRefusesUnknownChannels()
     {
         Rig rig(Model);
