@@ -217,32 +217,26 @@ private slots:
                })
             << QByteArrayList{"TEMP:RTD:COEF?(@4)\r\n"} << true << "100|0.0039083|-5.775e-07|-4.183e-12|1|2";
 
-        QTest::newRow("getNTCType") << NTC << fixed("TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5")
-                                    << listCall(&ScpiTypeCommands::getNTCType)
-                                    << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << true
-                                    << "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)";
-        QTest::newRow("getNTCType code 6")
-            << NTC << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getNTCType)
-            << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
-        QTest::newRow("getRTDType") << NTC << fixed("TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2")
-                                    << listCall(&ScpiTypeCommands::getRTDType)
-                                    << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << true
-                                    << "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90";
-        QTest::newRow("getRTDType code 5")
-            << NTC << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getRTDType)
-            << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
-        QTest::newRow("getNTCUnit") << NTC << fixed("TEMP:NTC:RES?", "0,1,0,1,0,0,2,0")
-                                    << listCall(&ScpiTypeCommands::getNTCUnit)
-                                    << QByteArrayList{"TEMP:NTC:RES?" + all8 + "\r\n"} << true
-                                    << "1|0|1|0|1|1|0|1";
-        QTest::newRow("getRTDUnit") << NTC << fixed("TEMP:RTD:RES?", "1,1,0,0,1,1,0,0")
-                                    << listCall(&ScpiTypeCommands::getRTDUnit)
-                                    << QByteArrayList{"TEMP:RTD:RES?" + all8 + "\r\n"} << true
-                                    << "0|0|1|1|0|0|1|1";
-        QTest::newRow("getWire") << NTC << fixed("WIRE?", "2,3,4,5,2,3,4,x")
-                                 << listCall(&ScpiTypeCommands::getWire)
-                                 << QByteArrayList{"WIRE?" + all8 + "\r\n"} << true
-                                 << "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制";
+        // A query of all eight channels of the thermistor logger, answered `reply`.
+        const auto eightChannelQuery = [&](const char *name, const QString &head, const QString &reply,
+                                           Call call, bool ok, const QString &out) {
+            QTest::newRow(name) << NTC << fixed(head, reply) << call
+                                << QByteArrayList{head.toLatin1() + all8 + "\r\n"} << ok << out;
+        };
+        const Call ntcType = listCall(&ScpiTypeCommands::getNTCType);
+        const Call rtdType = listCall(&ScpiTypeCommands::getRTDType);
+        eightChannelQuery("getNTCType", "TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5", ntcType, true,
+                          "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)");
+        eightChannelQuery("getNTCType code 6", "TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0", ntcType, false, "R(T)");
+        eightChannelQuery("getRTDType", "TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2", rtdType, true,
+                          "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90");
+        eightChannelQuery("getRTDType code 5", "TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0", rtdType, false, "");
+        eightChannelQuery("getNTCUnit", "TEMP:NTC:RES?", "0,1,0,1,0,0,2,0",
+                          listCall(&ScpiTypeCommands::getNTCUnit), true, "1|0|1|0|1|1|0|1");
+        eightChannelQuery("getRTDUnit", "TEMP:RTD:RES?", "1,1,0,0,1,1,0,0",
+                          listCall(&ScpiTypeCommands::getRTDUnit), true, "0|0|1|1|0|0|1|1");
+        eightChannelQuery("getWire", "WIRE?", "2,3,4,5,2,3,4,x", listCall(&ScpiTypeCommands::getWire), true,
+                          "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制");
         QTest::newRow("getTCUnit") << VS << none << listCall(&ScpiTypeCommands::getTCUnit)
                                    << QByteArrayList{"TEMP:TC:VOLT?" + all69 + "\r\n"} << true
                                    << repeated("1", 69).join('|');
