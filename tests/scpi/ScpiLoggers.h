@@ -1,8 +1,11 @@
 #pragma once
 // The SCPI loggers on the driver rig: a logger's simulator state prepared before it is served, the
-// driver classes of the second-generation VQ20 models, and the checks the logger tests share.
+// driver class of each model, and the tables and checks the logger tests share.
 
 #include "CollectionVQ20_All_V2.h"
+#include "CollectionVQ40_L.h"
+#include "CollectionVQ70.h"
+#include "CollectionVQ80.h"
 #include "DriverRig.h"
 #include "ScopedPacing.h"
 #include "ScpiSim.h"
@@ -23,31 +26,56 @@ template<class Driver> DriverFactory make()
     return [] { return std::unique_ptr<ScpiCollection>(new Driver); };
 }
 
-// The six second-generation VQ20 models: model string and driver class.
-struct Variant
+// The model strings of the SCPI loggers.
+inline const QString HT8 = QStringLiteral("VQ20-HT-8P");
+inline const QString HT = QStringLiteral("VQ20-HT");
+inline const QString NTC = QStringLiteral("VQ20-NTC-V2");
+inline const QString RTD = QStringLiteral("VQ20-RTD-V2");
+inline const QString VS = QStringLiteral("VQ20-VS");
+inline const QString TC = QStringLiteral("VQ20-TC-V2");
+inline const QString VQ70 = QStringLiteral("VQ70");
+inline const QString VQ80 = QStringLiteral("VQ80");
+inline const QString VQ40L = QStringLiteral("VQ40-L");
+
+// A SCPI logger model: its model string, driver class and the serial rate it is opened at.
+struct LoggerModel
 {
     QString model;
     DriverFactory create;
+    QString serialBaud;
 };
 
-inline QList<Variant> variants()
+// The second-generation VQ20 models are opened at their own serial rate, the other loggers at 9600.
+inline QList<LoggerModel> loggerModels()
 {
-    return {{QStringLiteral("VQ20-HT-8P"), make<CollectionVQ20_HT_8CH_V2>()},
-            {QStringLiteral("VQ20-HT"), make<CollectionVQ20_HT_V2>()},
-            {QStringLiteral("VQ20-NTC-V2"), make<CollectionVQ20_NTC_V2>()},
-            {QStringLiteral("VQ20-RTD-V2"), make<CollectionVQ20_RTD_V2>()},
-            {QStringLiteral("VQ20-VS"), make<CollectionVQ20_VS_V2>()},
-            {QStringLiteral("VQ20-TC-V2"), make<CollectionVQ20_TC_V2>()}};
+    const QString vq20 = QStringLiteral("19200");
+    const QString other = QStringLiteral("9600");
+    return {{HT8, make<CollectionVQ20_HT_8CH_V2>(), vq20}, {HT, make<CollectionVQ20_HT_V2>(), vq20},
+            {NTC, make<CollectionVQ20_NTC_V2>(), vq20},    {RTD, make<CollectionVQ20_RTD_V2>(), vq20},
+            {VS, make<CollectionVQ20_VS_V2>(), vq20},      {TC, make<CollectionVQ20_TC_V2>(), vq20},
+            {VQ70, make<CollectionVQ70>(), other},         {VQ80, make<CollectionVQ80>(), other},
+            {VQ40L, make<CollectionVQ40_L>(), other}};
+}
+
+// The six second-generation VQ20 models.
+inline QList<LoggerModel> variants()
+{
+    return loggerModels().mid(0, 6);
+}
+
+inline LoggerModel loggerModel(const QString &model)
+{
+    for (const LoggerModel &logger : loggerModels()) {
+        if (logger.model == model)
+            return logger;
+    }
+    qFatal("no driver for %s", qPrintable(model));
+    return {};
 }
 
 inline DriverFactory driverFor(const QString &model)
 {
-    for (const Variant &variant : variants()) {
-        if (variant.model == model)
-            return variant.create;
-    }
-    qFatal("no driver for %s", qPrintable(model));
-    return {};
+    return loggerModel(model).create;
 }
 
 // A logger's simulator on a link and its driver (by default the driver class of the model), with
@@ -57,7 +85,8 @@ template<class Driver = ScpiCollection> struct ScpiRig : DriverRig<Driver, ScpiS
 {
     using Prepare = std::function<void(ScpiSimState &)>;
 
-    ScpiRig(const QString &model, SimEndpoint::Link link = SimEndpoint::Link::Tcp, const Prepare &prepare = {})
+    ScpiRig(const QString &model, SimEndpoint::Link link = SimEndpoint::Link::Tcp,
+            const Prepare &prepare = {})
         : ScpiRig(model, link, prepared(model, prepare))
     {
     }
@@ -73,7 +102,8 @@ template<class Driver = ScpiCollection> struct ScpiRig : DriverRig<Driver, ScpiS
 
 private:
     ScpiRig(const QString &model, SimEndpoint::Link link, std::shared_ptr<ScpiSimState> ready)
-        : DriverRig<Driver, ScpiSimProtocol>(ScpiSim::create(model, ready), link, created(model), baudFor())
+        : DriverRig<Driver, ScpiSimProtocol>(ScpiSim::create(model, ready), link, created(model),
+                                             loggerModel(model).serialBaud)
         , state(std::move(ready))
     {
     }
@@ -91,26 +121,7 @@ private:
         else
             return std::make_unique<Driver>();
     }
-    // The second-generation VQ20 models are opened at their own serial rate, the other loggers at 9600.
-    static QString baudFor()
-    {
-        return std::is_same_v<Driver, ScpiCollection> ? QStringLiteral("19200") : QStringLiteral("9600");
-    }
 };
-
-// "3 热敏电阻 T(R) 二线制 Ω"
-inline QString describe(const Struct_Channel &c)
-{
-    return QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-}
-
-inline QStringList describe(const QList<Struct_Channel> &channels)
-{
-    QStringList list;
-    for (const Struct_Channel &c : channels)
-        list << describe(c);
-    return list;
-}
 
 inline QList<Struct_Channel> setup(const QStringList &rows)
 {
@@ -127,37 +138,77 @@ inline bool closeTo(const QString &text, double expected, double relative = 1e-1
     return std::fabs(text.toDouble() - expected) <= relative * std::fabs(expected);
 }
 
-// Checks the three drivers' tests share. Each records its failures in the running test.
-
-// A set-up refused before anything is sent.
-template<class Driver>
-void checkSetupRefused(const QString &model, const QStringList &rows, const QString &error)
+// A record file of the fixtures folder.
+inline QString recordPath(const QString &name)
 {
-    ScpiRig<Driver> rig(model);
-    QVERIFY(rig.open());
-    QString text;
-    QVERIFY(!rig.template call<bool>([&] { return rig.driver->SetChannel(setup(rows), text); }));
-    QCOMPARE(text, error);
-    QVERIFY(rig.lines().isEmpty());
+    return QStringLiteral(TOVREL_SCPI_RECORDS "/") + name;
 }
 
-// A set-up whose command `refused` the logger refuses stops there with `error`.
-template<class Driver>
-void checkSetupWriteFails(const QString &model, const QString &refused, const QString &reply,
-                          const QStringList &rows, const QString &error)
+// A channel's coefficients in the order A B C D R0 A4 B4.
+inline QStringList coefficientsOf(const Struct_Channel &c)
 {
-    ScpiRig<Driver> rig(model, SimEndpoint::Link::Tcp,
-                          [&](ScpiSimState &s) { s.fixedReplies[refused] = reply; });
-    QVERIFY(rig.open());
-    QString text;
-    QVERIFY(!rig.template call<bool>([&] { return rig.driver->SetChannel(setup(rows), text); }));
-    QCOMPARE(text, error);
-    QVERIFY(rig.lines().last().startsWith(refused.toLatin1()));
+    return {c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4};
 }
 
-// The set-up written comes back from the logger as it was; returns the requests of the read.
+inline void setCoefficients(Struct_Channel &c, const QStringList &values)
+{
+    QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
+    for (int i = 0; i < 7; ++i)
+        *fields[i] = values.at(i);
+}
+
+// The coefficients the VQ40-L and VQ80 tests write, in the order of coefficientsOf().
+inline QStringList writtenCoefficients()
+{
+    return {"3.9083e-3", "-5.775e-7", "-4.183e-12", "1.5e-9", "100.0123456789", "2.5e-5", "-1.25e-6"};
+}
+
+// The place of a coefficient named "A", "B", "C", "D", "R0", "A4" or "B4" in coefficientsOf().
+inline int coefficientPlace(const QString &name)
+{
+    const int place = QStringList{"A", "B", "C", "D", "R0", "A4", "B4"}.indexOf(name);
+    if (place < 0)
+        qFatal("no coefficient %s", qPrintable(name));
+    return place;
+}
+
+// The coefficient request `head` for `channel` carrying the written coefficients `fields`, by name
+// and in request order ("0" for a coefficient sent as 0).
+inline QString coefficientRequest(const QString &head, const QString &fields, int channel)
+{
+    const QStringList sent{"3.9083000000e-03", "-5.7750000000e-07", "-4.1830000000e-12", "1.5000000000e-09",
+                           "1.0001234568e+02", "2.5000000000e-05",  "-1.2500000000e-06"};
+    QStringList values;
+    for (const QString &field : fields.split(QLatin1Char(' ')))
+        values << (field == QLatin1String("0") ? QStringLiteral("0.0000000000e+00")
+                                               : sent.at(coefficientPlace(field)));
+    return QStringLiteral("%1 %2,(@%3)").arg(head, values.join(QLatin1Char(','))).arg(channel);
+}
+
+// The written coefficients as they come back: `fields` (by name) as written, every other one `other`.
+inline QStringList readBack(const QString &fields, const QString &other)
+{
+    const QStringList written = writtenCoefficients();
+    QStringList read = QVector<QString>(written.size(), other).toList();
+    for (const QString &field : fields.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        read[coefficientPlace(field)] = written.at(coefficientPlace(field));
+    return read;
+}
+
+// Tables and checks the logger tests share. A check reads the columns its table function adds
+// from the running row and records its failures in the running test.
+
+// A set-up written and read back.
+struct RoundTrip
+{
+    QByteArrayList written; // the requests of the write, as they came
+    QByteArrayList read;    // the requests of the read
+    QList<Struct_Channel> channels;
+};
+
+// The set-up written comes back from the logger as it was.
 template<class Driver>
-QByteArrayList checkSetupRoundTrip(const QString &model, SimEndpoint::Link link, const QStringList &rows)
+RoundTrip checkSetupRoundTrip(const QString &model, SimEndpoint::Link link, const QStringList &rows)
 {
     ScpiRig<Driver> rig(model, link);
     if (!rig.open()) {
@@ -165,24 +216,38 @@ QByteArrayList checkSetupRoundTrip(const QString &model, SimEndpoint::Link link,
         return {};
     }
     QString error = QStringLiteral("untouched");
-    QList<Struct_Channel> read{Struct_Channel()};
+    RoundTrip trip{{}, {}, {Struct_Channel()}};
     const bool written = rig.template call<bool>([&] { return rig.driver->SetChannel(setup(rows), error); });
+    trip.written = rig.requests();
     rig.peer.endpoint->clearLog();
-    const bool readBack = rig.template call<bool>([&] { return rig.driver->GetChannel(read); });
+    const bool readOk = rig.template call<bool>([&] { return rig.driver->GetChannel(trip.channels); });
+    trip.read = rig.requests();
     [&] {
-        QVERIFY(written && readBack);
+        QVERIFY(written && readOk);
         QCOMPARE(error, QStringLiteral("untouched"));
-        QCOMPARE(describe(read), rows);
+        QCOMPARE(described(trip.channels), rows);
     }();
-    return rig.lines();
+    return trip;
 }
 
-// An open that fails with `result` and leaves the link closed; returns the requests it sent.
-template<class Driver>
-QByteArrayList checkOpenFails(const QString &model, const QString &fixedHead, const QString &fixedReply,
-                              bool silentIdentity, const QString &result,
-                              const std::function<void(Driver &)> &inspect = {})
+// An open that fails with `result` and leaves the link closed: `fixedHead` answered `fixedReply`
+// (none when empty), the identification unanswered when `silentIdentity`.
+inline void openFailureColumns()
 {
+    QTest::addColumn<QString>("fixedHead");
+    QTest::addColumn<QString>("fixedReply");
+    QTest::addColumn<bool>("silentIdentity");
+    QTest::addColumn<QString>("result");
+}
+
+// Returns the requests the open sent.
+template<class Driver>
+QByteArrayList checkOpenFails(const QString &model, const std::function<void(Driver &)> &inspect = {})
+{
+    QFETCH(QString, fixedHead);
+    QFETCH(QString, fixedReply);
+    QFETCH(bool, silentIdentity);
+    QFETCH(QString, result);
     ScpiRig<Driver> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
         if (!fixedHead.isEmpty())
             s.fixedReplies[fixedHead] = fixedReply;
@@ -201,51 +266,6 @@ QByteArrayList checkOpenFails(const QString &model, const QString &fixedHead, co
     return rig.lines();
 }
 
-// No peer listens: "Open Error", nothing else.
-template<class Driver> void checkOpenWithoutPeer()
-{
-    Driver driver;
-    QString result;
-    const auto opened = tovrel::test::callOnWorker<bool>(
-        [&] { return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), "1", result); });
-    QVERIFY(opened.has_value() && !*opened);
-    QCOMPARE(result, QStringLiteral("Open Error"));
-    QVERIFY(!driver.IsOpen());
-}
-
-// Serial, version, address, baud rate, IP, mask, port and filtering ("untouched" where the
-// model has no filter setting) as the logger reports them.
-template<class Driver> void checkSystemInfoRead(const QString &model, const QStringList &expected)
-{
-    ScpiRig<Driver> rig(model);
-    QVERIFY(rig.open());
-    QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("untouched");
-    QVERIFY(rig.template call<bool>(
-        [&] { return rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-    QCOMPARE((QStringList{serial, version, address, baud, ip, mask, port, filtering}), expected);
-}
-
-// Link settings written in `sent` order; `refused` (if any) is answered "ERROR" and ends the write.
-template<class Driver>
-void checkSystemInfoWrites(const QString &model, SimEndpoint::Link link, const QString &refused,
-                           const QStringList &values, const QByteArrayList &sent)
-{
-    ScpiRig<Driver> rig(model, link, [&](ScpiSimState &s) {
-        if (!refused.isEmpty())
-            s.fixedReplies[refused] = QStringLiteral("ERROR");
-    });
-    QVERIFY(rig.open());
-    QString message;
-    const bool ok = rig.template call<bool>([&] {
-        return rig.driver->SetSystemInfo(QString(), values.at(0), values.at(1), values.at(2), values.at(3),
-                                        values.at(4), message);
-    });
-    QCOMPARE(ok, refused.isEmpty());
-    QCOMPARE(message, ok ? QStringLiteral("设置成功,请断开连接重连。") : QStringLiteral("设置失败。"));
-    // A setting that moves the link is not awaited: its request may still be on its way.
-    QTRY_COMPARE(rig.lines(), sent);
-}
-
 // One record file read to its end: the channels as "<number> <unit>", then each row's time and
 // values; `damaged` says the row after them fails.
 template<class Driver>
@@ -254,10 +274,10 @@ void checkRecordFile(Driver &driver, const QString &path, QList<Struct_Channel> 
                      bool damaged)
 {
     QVERIFY(driver.OpenCSV(path, list));
-    QStringList described;
+    QStringList numbered;
     for (const Struct_Channel &c : list)
-        described << QStringLiteral("%1 %2").arg(c.Number).arg(c.Unit);
-    QCOMPARE(described, channels);
+        numbered << QStringLiteral("%1 %2").arg(c.Number).arg(c.Unit);
+    QCOMPARE(numbered, channels);
     for (int i = 0; i < rows.size(); ++i) {
         QDateTime time;
         QStringList values;
@@ -272,24 +292,4 @@ void checkRecordFile(Driver &driver, const QString &path, QList<Struct_Channel> 
     QVERIFY(driver.CloseCSV());
 }
 
-// A damaged file: it does not open (the list stays empty), or its second row fails.
-template<class Driver> void checkDamagedRecordFile(const QString &path, bool opens)
-{
-    Driver driver;
-    QList<Struct_Channel> list;
-    QCOMPARE(driver.OpenCSV(path, list), opens);
-    if (opens) {
-        QDateTime time;
-        QStringList values;
-        QVERIFY(driver.GetCSVData(time, values));
-        QCOMPARE(values.size(), list.size());
-        QVERIFY(!driver.GetCSVData(time, values));
-    } else {
-        QVERIFY(list.isEmpty());
-    }
-    QVERIFY(driver.CloseCSV());
-}
-
 } // namespace tovrel::test
-
-Q_DECLARE_METATYPE(QList<Struct_Channel>)

@@ -8,11 +8,6 @@
 namespace {
 using namespace tovrel::test;
 
-QString fixture(const QString &name)
-{
-    return QStringLiteral(TOVREL_SCPI_RECORDS "/") + name;
-}
-
 struct Imported
 {
     bool opened = false;
@@ -37,6 +32,31 @@ Imported import(ScpiCollection &driver, const QString &path)
         result.outcome = read.complete ? QStringLiteral("end") : QStringLiteral("fail");
     return result;
 }
+
+// The import of `path` as `expected` says.
+void checkImport(ScpiCollection &driver, const QString &path, const Imported &expected)
+{
+    const Imported imported = import(driver, path);
+    QCOMPARE(imported.opened, expected.opened);
+    QCOMPARE(imported.channels, expected.channels);
+    QCOMPARE(imported.rows, expected.rows);
+    QCOMPARE(imported.outcome, expected.outcome);
+}
+
+// The driver of the running row's model.
+std::unique_ptr<ScpiCollection> rowDriver()
+{
+    QFETCH(QString, model);
+    return driverFor(model)();
+}
+
+// The running row's channels and rows, and how the import ends.
+Imported rowImport(bool opened, const QString &outcome)
+{
+    QFETCH(QStringList, channels);
+    QFETCH(QStringList, rows);
+    return {opened, channels, rows, outcome};
+}
 } // namespace
 
 class LoggerRecordFileTest : public QObject
@@ -53,40 +73,30 @@ private slots:
         const QStringList commonRows{"2026-12-01 10:00:00.125 20.1 20.25 1000.5",
                                      "2026-12-01 10:00:01.125 20.2 -5 999.75",
                                      "2026-12-01 10:00:02.000 20.3 1e2 1001"};
-        QTest::newRow("thermistor") << "VQ20-NTC-V2"
-                                    << "common.csv" << common << commonRows;
-        QTest::newRow("platinum") << "VQ20-RTD-V2"
-                                  << "common.csv" << common << commonRows;
-        QTest::newRow("humidity") << "VQ20-HT"
-                                  << "humidity.csv" << QStringList{"1 ℃", "15 ℃", "16 %RH"}
+        QTest::newRow("thermistor") << NTC << "common.csv" << common << commonRows;
+        QTest::newRow("platinum") << RTD << "common.csv" << common << commonRows;
+        QTest::newRow("humidity") << HT << "humidity.csv" << QStringList{"1 ℃", "15 ℃", "16 %RH"}
                                   << QStringList{"2026-12-02 08:00:00.000 21.5 21.75 45.2",
                                                  "2026-12-02 08:00:10.000 21.6 21.8 45.9"};
-        QTest::newRow("humidity pairs") << "VQ20-HT-8P"
-                                        << "humidity_pairs.csv" << QStringList{"1 ℃", "2 %RH", "3 ℃", "4 %RH"}
-                                        << QStringList{"2026-12-03 09:30:00.000 22.1 50.5 22.3 51",
-                                                       "2026-12-03 09:30:05.000 22.2 50.7 22.4 51.2"};
+        QTest::newRow("humidity pairs")
+            << HT8 << "humidity_pairs.csv" << QStringList{"1 ℃", "2 %RH", "3 ℃", "4 %RH"}
+            << QStringList{"2026-12-03 09:30:00.000 22.1 50.5 22.3 51",
+                           "2026-12-03 09:30:05.000 22.2 50.7 22.4 51.2"};
         const QStringList tcRows{"2026-12-04 12:00:00.500 350.25 351.5 101.325",
                                  "2026-12-04 12:00:01.500 350.5 -1000 101.4"};
-        QTest::newRow("VS") << "VQ20-VS"
-                            << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
-        QTest::newRow("TC") << "VQ20-TC-V2"
-                            << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
+        QTest::newRow("VS") << VS << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
+        QTest::newRow("TC") << TC << "thermocouple.csv" << QStringList{"1 ℃", "2 ℃", "69 KPa"} << tcRows;
     }
     void fixtures()
     {
-        QFETCH(QString, model);
         QFETCH(QString, file);
-        QFETCH(QStringList, channels);
-        QFETCH(QStringList, rows);
-        const auto driver = driverFor(model)();
-        const Imported imported = import(*driver, fixture(file));
-        QVERIFY(imported.opened);
-        QCOMPARE(imported.channels, channels);
-        QCOMPARE(imported.rows, rows);
-        QCOMPARE(imported.outcome, QStringLiteral("end"));
+        const auto driver = rowDriver();
+        checkImport(*driver, recordPath(file), rowImport(true, QStringLiteral("end")));
+        if (QTest::currentTestFailed())
+            return;
         // Nothing left: the next call ends again.
         QList<Struct_Channel> list;
-        QVERIFY(driver->OpenCSV(fixture(file), list));
+        QVERIFY(driver->OpenCSV(recordPath(file), list));
         QDateTime time;
         QStringList values;
         while (driver->GetCSVData(time, values) && !values.isEmpty()) {
@@ -104,95 +114,83 @@ private slots:
         QTest::addColumn<QStringList>("channels");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<QString>("outcome");
-        const QString ntc = QStringLiteral("VQ20-NTC-V2");
-        const QString vs = QStringLiteral("VQ20-VS");
-        const QString ht = QStringLiteral("VQ20-HT");
         const QByteArray header("Record,Time,Ch1(C),Ch2(C)\n");
         const QByteArray vsHeader("Record,Time,Ch1(C),Ch69(KPa),Sign\n");
         const QByteArray vsRow("1,2026-12-04 12:00:00.500,350.25,101.3,");
-        QTest::newRow("empty file") << ntc << QByteArray() << false << QStringList{} << QStringList{} << "";
+        QTest::newRow("empty file") << NTC << QByteArray() << false << QStringList{} << QStringList{} << "";
         QTest::newRow("foreign header")
-            << ntc << QByteArray("No,Time,Ch1(C)\n") << false << QStringList{} << QStringList{} << "";
+            << NTC << QByteArray("No,Time,Ch1(C)\n") << false << QStringList{} << QStringList{} << "";
         QTest::newRow("header too short")
-            << ntc << QByteArray("Record,Time\n1,x\n") << false << QStringList{} << QStringList{} << "";
+            << NTC << QByteArray("Record,Time\n1,x\n") << false << QStringList{} << QStringList{} << "";
         QTest::newRow("no channel columns")
-            << ntc << QByteArray("Record,Time,Remark\n1,2026-12-01 10:00:00.000,x\n") << true << QStringList{}
+            << NTC << QByteArray("Record,Time,Remark\n1,2026-12-01 10:00:00.000,x\n") << true << QStringList{}
             << QStringList{} << "end";
         QTest::newRow("extra column keeps positions")
-            << ntc
+            << NTC
             << QByteArray("Record,Time,Ch1(C),Remark,Ch2(%RH)\n1,2026-12-01 10:00:00.000,1.5,note,2.5\n")
             << true << QStringList{"1 ℃", "2 %RH"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "end";
         QTest::newRow("value no number")
-            << ntc << header + "1,2026-12-01 10:00:00.000,-,2.5\n"
+            << NTC << header + "1,2026-12-01 10:00:00.000,-,2.5\n"
             << true << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 -1000 2.5"} << "end";
         QTest::newRow("row short of channels")
-            << ntc << header + "1,2026-12-01 10:00:00.000,1.5,2.5\n2,2026-12-01 10:00:01.000,1.5\n"
+            << NTC << header + "1,2026-12-01 10:00:00.000,1.5,2.5\n2,2026-12-01 10:00:01.000,1.5\n"
             << true << QStringList{"1 ℃", "2 ℃"} << QStringList{"2026-12-01 10:00:00.000 1.5 2.5"} << "fail";
-        QTest::newRow("row of two fields") << ntc << header + "1,2026-12-01 10:00:00.000\n"
+        QTest::newRow("row of two fields") << NTC << header + "1,2026-12-01 10:00:00.000\n"
                                            << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
-        QTest::newRow("bad time") << ntc << header + "1,2026/12/01 10:00:00,1,2\n"
+        QTest::newRow("bad time") << NTC << header + "1,2026/12/01 10:00:00,1,2\n"
                                   << true << QStringList{"1 ℃", "2 ℃"} << QStringList{} << "fail";
-        QTest::newRow("unit missing") << ntc << QByteArray("Record,Time,Ch5,Ch7(%RH)\n") << true
+        QTest::newRow("unit missing") << NTC << QByteArray("Record,Time,Ch5,Ch7(%RH)\n") << true
                                       << QStringList{"5 ", "7 %RH"} << QStringList{} << "end";
         QTest::newRow("channel the logger does not have")
-            << ntc << QByteArray("Record,Time,Ch1(C),Ch12(C)\n1,2026-12-01 10:00:00.000,1,2\n") << false
+            << NTC << QByteArray("Record,Time,Ch1(C),Ch12(C)\n1,2026-12-01 10:00:00.000,1,2\n") << false
             << QStringList{} << QStringList{} << "";
-        QTest::newRow("channel 0") << ntc
+        QTest::newRow("channel 0") << NTC
                                    << QByteArray("Record,Time,Ch0(C),Ch1(C)\n1,2026-12-01 10:00:00.000,1,2\n")
                                    << false << QStringList{} << QStringList{} << "";
         QTest::newRow("channel 0 of a probe pair")
-            << QStringLiteral("VQ20-HT-8P")
-            << QByteArray("Record,Time,Ch0(C),Ch1(%RH)\n1,2026-12-01 10:00:00.000,1,2\n") << false
+            << HT8 << QByteArray("Record,Time,Ch0(C),Ch1(%RH)\n1,2026-12-01 10:00:00.000,1,2\n") << false
             << QStringList{} << QStringList{} << "";
         QTest::newRow("humidity time with milliseconds")
-            << ht
+            << HT
             << QByteArray("Record,Time,Ch1(C)\n1,2026-12-02 08:00:00,21.5\n2,2026-12-02 08:00:01.000,21\n")
             << true << QStringList{"1 ℃"} << QStringList{"2026-12-02 08:00:00.000 21.5"} << "end";
-        QTest::newRow("check upper case") << vs << vsHeader + withLineCheck(vsRow).toUpper() + "\n"
+        QTest::newRow("check upper case") << VS << vsHeader + withLineCheck(vsRow).toUpper() + "\n"
                                           << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
-        QTest::newRow("check wrong") << vs << vsHeader + vsRow + "00\n"
+        QTest::newRow("check wrong") << VS << vsHeader + vsRow + "00\n"
                                      << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
         QTest::newRow("last line without end")
-            << vs << vsHeader + withLineCheck(vsRow) + "\n" + withLineCheck(vsRow) << true
+            << VS << vsHeader + withLineCheck(vsRow) + "\n" + withLineCheck(vsRow) << true
             << QStringList{"1 ℃", "69 KPa"}
             << QStringList{"2026-12-04 12:00:00.500 350.25 101.3", "2026-12-04 12:00:00.500 350.25 101.3"}
             << "end";
         QTest::newRow("last line without end, check wrong")
-            << vs << vsHeader + withLineCheck(vsRow) + "\n" + vsRow + "00" << true << QStringList{"1 ℃", "69 KPa"}
-            << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
+            << VS << vsHeader + withLineCheck(vsRow) + "\n" + vsRow + "00" << true
+            << QStringList{"1 ℃", "69 KPa"} << QStringList{"2026-12-04 12:00:00.500 350.25 101.3"} << "fail";
         QTest::newRow("line too short for check")
-            << vs << vsHeader + "\n"
+            << VS << vsHeader + "\n"
             << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
-        QTest::newRow("line of one byte") << vs << vsHeader + "1\n"
+        QTest::newRow("line of one byte") << VS << vsHeader + "1\n"
                                           << true << QStringList{"1 ℃", "69 KPa"} << QStringList{} << "fail";
     }
     void damaged()
     {
-        QFETCH(QString, model);
         QFETCH(QByteArray, content);
         QFETCH(bool, opened);
-        QFETCH(QStringList, channels);
-        QFETCH(QStringList, rows);
         QFETCH(QString, outcome);
-        const auto driver = driverFor(model)();
-        const Imported imported = import(*driver, writeRecordFile(content));
-        QCOMPARE(imported.opened, opened);
-        QCOMPARE(imported.channels, channels);
-        QCOMPARE(imported.rows, rows);
-        QCOMPARE(imported.outcome, outcome);
+        checkImport(*rowDriver(), writeRecordFile(content), rowImport(opened, outcome));
     }
 
     // Files as each simulated logger stores them, every channel of the model, read back whole.
     void simulatedFiles_data()
     {
         QTest::addColumn<QString>("model");
-        for (const Variant &variant : variants())
+        for (const LoggerModel &variant : variants())
             QTest::newRow(qPrintable(variant.model)) << variant.model;
     }
     void simulatedFiles()
     {
         QFETCH(QString, model);
-        const auto driver = driverFor(model)();
+        const auto driver = rowDriver();
         QList<QPair<int, QString>> channels;
         QStringList expectedChannels;
         for (const QString &number : driver->GetChannelNumbers()) {
@@ -212,11 +210,8 @@ private slots:
                              row.values)
                                 .join(QLatin1Char(' '));
         }
-        const Imported imported = import(*driver, writeRecordFile(ScpiSim::recordFile(model, channels, rows)));
-        QVERIFY(imported.opened);
-        QCOMPARE(imported.channels, expectedChannels);
-        QCOMPARE(imported.rows, expectedRows);
-        QCOMPARE(imported.outcome, QStringLiteral("end"));
+        checkImport(*driver, writeRecordFile(ScpiSim::recordFile(model, channels, rows)),
+                    {true, expectedChannels, expectedRows, QStringLiteral("end")});
     }
 
     void missingFile()
@@ -233,9 +228,10 @@ private slots:
     {
         CollectionVQ20_NTC_V2 driver;
         QList<Struct_Channel> channels;
-        QVERIFY(driver.OpenCSV(fixture(QStringLiteral("common.csv")), channels));
+        QVERIFY(driver.OpenCSV(recordPath(QStringLiteral("common.csv")), channels));
         QVERIFY(driver.CloseCSV());
-        QVERIFY(driver.OpenCSV(writeRecordFile("Record,Time,Ch4(C)\n1,2026-12-01 10:00:00.000,4.5\n"), channels));
+        QVERIFY(
+            driver.OpenCSV(writeRecordFile("Record,Time,Ch4(C)\n1,2026-12-01 10:00:00.000,4.5\n"), channels));
         QCOMPARE(channels.size(), 4);
         QDateTime time;
         QStringList values;

@@ -113,19 +113,17 @@ private slots:
         QTest::addColumn<QByteArrayList>("requests");
         QTest::addColumn<bool>("result");
         QTest::addColumn<QString>("out");
-        const QString ntc = QStringLiteral("VQ20-NTC-V2");
-        const QString vs = QStringLiteral("VQ20-VS");
         const Prepare none = [](ScpiSimState &) {};
         const QByteArray all8 = allChannels(8);
         const QByteArray all69 = allChannels(69);
 
-        QTest::newRow("getIDN") << ntc << none
+        QTest::newRow("getIDN") << NTC << none
                                 << Call([](ScpiTypeCommands &d, QString &o) { return d.getIDN(o); })
                                 << QByteArrayList{"*IDN?\r\n"} << true << "NT2411300008";
-        QTest::newRow("getVersion") << ntc << none
+        QTest::newRow("getVersion") << NTC << none
                                     << Call([](ScpiTypeCommands &d, QString &o) { return d.getVersion(o); })
                                     << QByteArrayList{"EDITION:SOFT?\r\n"} << true << "V2.03.17";
-        QTest::newRow("getBaud") << ntc << none
+        QTest::newRow("getBaud") << NTC << none
                                  << Call([](ScpiTypeCommands &d, QString &o) { return d.getBaud(o); })
                                  << QByteArrayList{"SYST:COMM:BAND?\r\n"} << true << "19200";
         const Call netIP = [](ScpiTypeCommands &d, QString &o) {
@@ -134,15 +132,15 @@ private slots:
             o = joined({ip, mask, port});
             return ok;
         };
-        QTest::newRow("getNetIP") << ntc << none << netIP << QByteArrayList{"SYST:NET:IP?\r\n"} << true
+        QTest::newRow("getNetIP") << NTC << none << netIP << QByteArrayList{"SYST:NET:IP?\r\n"} << true
                                   << "192.168.1.10|255.255.255.0|5025";
-        QTest::newRow("getNetIP two fields") << ntc << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0") << netIP
+        QTest::newRow("getNetIP two fields") << NTC << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0") << netIP
                                              << QByteArrayList{"SYST:NET:IP?\r\n"} << false << "-|-|-";
         QTest::newRow("getNetIP four fields")
-            << ntc << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0;502;1") << netIP
+            << NTC << fixed("SYST:NET:IP?", "10.0.0.2;255.0.0.0;502;1") << netIP
             << QByteArrayList{"SYST:NET:IP?\r\n"} << false << "-|-|-";
         QTest::newRow("getFiltering")
-            << ntc << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
+            << NTC << Prepare([](ScpiSimState &s) { s.filtering = "7"; })
             << Call([](ScpiTypeCommands &d, QString &o) { return d.getFiltering(o); })
             << QByteArrayList{"SYST:FILTERING?\r\n"} << true << "7";
 
@@ -153,10 +151,10 @@ private slots:
             return ok;
         };
         QTest::newRow("getChannelState")
-            << ntc << Prepare([](ScpiSimState &s) { s.channels[1].open = s.channels[4].open = true; })
+            << NTC << Prepare([](ScpiSimState &s) { s.channels[1].open = s.channels[4].open = true; })
             << states << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << true << "0|1|0|0|1|0|0|0";
         QTest::newRow("getChannelState short")
-            << ntc << fixed("ROUT:CHAN:STAT?", "1,0") << states
+            << NTC << fixed("ROUT:CHAN:STAT?", "1,0") << states
             << QByteArrayList{"ROUT:CHAN:STAT?" + all8 + "\r\n"} << false << "";
 
         const Call scan = [](ScpiTypeCommands &d, QString &o) {
@@ -165,19 +163,19 @@ private slots:
             o = joined(values);
             return ok;
         };
-        QTest::newRow("getScanData") << vs << fixed("DATA:OFFS?", "21.5,-3.25, 1e3") << scan
+        QTest::newRow("getScanData") << VS << fixed("DATA:OFFS?", "21.5,-3.25, 1e3") << scan
                                      << QByteArrayList{"DATA:OFFS?\r\n"} << true << "21.5|-3.25|1000";
-        QTest::newRow("getScanData one short") << vs << fixed("DATA:OFFS?", "21.5,-3.25") << scan
+        QTest::newRow("getScanData one short") << VS << fixed("DATA:OFFS?", "21.5,-3.25") << scan
                                                << QByteArrayList{"DATA:OFFS?\r\n"} << false << "";
-        QTest::newRow("getScanData one more") << vs << fixed("DATA:OFFS?", "1,2,3,4") << scan
+        QTest::newRow("getScanData one more") << VS << fixed("DATA:OFFS?", "1,2,3,4") << scan
                                               << QByteArrayList{"DATA:OFFS?\r\n"} << false << "";
-        QTest::newRow("getScanData refused") << vs << fixed("DATA:OFFS?", "ERROR,2,3") << scan
+        QTest::newRow("getScanData refused") << VS << fixed("DATA:OFFS?", "ERROR,2,3") << scan
                                              << QByteArrayList{"DATA:OFFS?\r\n"} << false << "";
         QTest::newRow("getScanData field no number")
-            << vs << fixed("DATA:OFFS?", "1.5,OVER,2") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
+            << VS << fixed("DATA:OFFS?", "1.5,OVER,2") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
             << "1.5|-1000|2";
         QTest::newRow("getScanData garbled number")
-            << vs << fixed("DATA:OFFS?", "13.01.,0,-0.5") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
+            << VS << fixed("DATA:OFFS?", "13.01.,0,-0.5") << scan << QByteArrayList{"DATA:OFFS?\r\n"} << true
             << "-1000|0|-0.5";
 
         const Call gainOffset = [](ScpiTypeCommands &d, QString &o) {
@@ -187,14 +185,14 @@ private slots:
             return ok;
         };
         QTest::newRow("getGainOffset")
-            << ntc << Prepare([](ScpiSimState &s) { s.channels[2].gain = 1.25, s.channels[2].offset = -0.5; })
+            << NTC << Prepare([](ScpiSimState &s) { s.channels[2].gain = 1.25, s.channels[2].offset = -0.5; })
             << gainOffset << QByteArrayList{"CALC:SCAL:GAIN?(@3)\r\n", "CALC:SCAL:OFFS?(@3)\r\n"} << true
             << "1.25|-0.5";
         QTest::newRow("getGainOffset gain refused")
-            << ntc << fixed("CALC:SCAL:GAIN?", "ERROR") << gainOffset
+            << NTC << fixed("CALC:SCAL:GAIN?", "ERROR") << gainOffset
             << QByteArrayList{"CALC:SCAL:GAIN?(@3)\r\n"} << false << "7|7";
         QTest::newRow("getGainOffset offset refused")
-            << ntc << fixed("CALC:SCAL:OFFS?", "ERROR") << gainOffset
+            << NTC << fixed("CALC:SCAL:OFFS?", "ERROR") << gainOffset
             << QByteArrayList{"CALC:SCAL:GAIN?(@3)\r\n", "CALC:SCAL:OFFS?(@3)\r\n"} << false << "7|7";
 
         const Call ntcCoefficient = [](ScpiTypeCommands &d, QString &o) {
@@ -204,13 +202,13 @@ private slots:
             return ok;
         };
         QTest::newRow("getNTCCoefficient")
-            << ntc << fixed("TEMP:NTC:COEF?", "1.1E-03,2.2e-04,3.3e-07,-4.4e-09") << ntcCoefficient
+            << NTC << fixed("TEMP:NTC:COEF?", "1.1E-03,2.2e-04,3.3e-07,-4.4e-09") << ntcCoefficient
             << QByteArrayList{"TEMP:NTC:COEF?(@2)\r\n"} << true << "0.0011|0.00022|3.3e-07|-4.4e-09";
         QTest::newRow("getNTCCoefficient three fields")
-            << ntc << fixed("TEMP:NTC:COEF?", "1,2,3") << ntcCoefficient
+            << NTC << fixed("TEMP:NTC:COEF?", "1,2,3") << ntcCoefficient
             << QByteArrayList{"TEMP:NTC:COEF?(@2)\r\n"} << false << "0|0|0|0";
         QTest::newRow("getRTDCoefficient")
-            << ntc << fixed("TEMP:RTD:COEF?", "100,3.9083e-3,-5.775e-7,-4.183e-12,1,2")
+            << NTC << fixed("TEMP:RTD:COEF?", "100,3.9083e-3,-5.775e-7,-4.183e-12,1,2")
             << Call([](ScpiTypeCommands &d, QString &o) {
                    double r0, a, b, c, a4, b4;
                    const bool ok = d.getRTDCoefficient(4, r0, a, b, c, a4, b4);
@@ -219,36 +217,30 @@ private slots:
                })
             << QByteArrayList{"TEMP:RTD:COEF?(@4)\r\n"} << true << "100|0.0039083|-5.775e-07|-4.183e-12|1|2";
 
-        QTest::newRow("getNTCType") << ntc << fixed("TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5")
-                                    << listCall(&ScpiTypeCommands::getNTCType)
-                                    << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << true
-                                    << "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)";
-        QTest::newRow("getNTCType code 6")
-            << ntc << fixed("TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getNTCType)
-            << QByteArrayList{"TEMP:NTC:TYPE?" + all8 + "\r\n"} << false << "R(T)";
-        QTest::newRow("getRTDType") << ntc << fixed("TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2")
-                                    << listCall(&ScpiTypeCommands::getRTDType)
-                                    << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << true
-                                    << "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90";
-        QTest::newRow("getRTDType code 5")
-            << ntc << fixed("TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0") << listCall(&ScpiTypeCommands::getRTDType)
-            << QByteArrayList{"TEMP:RTD:TYPE?" + all8 + "\r\n"} << false << "";
-        QTest::newRow("getNTCUnit") << ntc << fixed("TEMP:NTC:RES?", "0,1,0,1,0,0,2,0")
-                                    << listCall(&ScpiTypeCommands::getNTCUnit)
-                                    << QByteArrayList{"TEMP:NTC:RES?" + all8 + "\r\n"} << true
-                                    << "1|0|1|0|1|1|0|1";
-        QTest::newRow("getRTDUnit") << ntc << fixed("TEMP:RTD:RES?", "1,1,0,0,1,1,0,0")
-                                    << listCall(&ScpiTypeCommands::getRTDUnit)
-                                    << QByteArrayList{"TEMP:RTD:RES?" + all8 + "\r\n"} << true
-                                    << "0|0|1|1|0|0|1|1";
-        QTest::newRow("getWire") << ntc << fixed("WIRE?", "2,3,4,5,2,3,4,x")
-                                 << listCall(&ScpiTypeCommands::getWire)
-                                 << QByteArrayList{"WIRE?" + all8 + "\r\n"} << true
-                                 << "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制";
-        QTest::newRow("getTCUnit") << vs << none << listCall(&ScpiTypeCommands::getTCUnit)
+        // A query of all eight channels of the thermistor logger, answered `reply`.
+        const auto eightChannelQuery = [&](const char *name, const QString &head, const QString &reply,
+                                           Call call, bool ok, const QString &out) {
+            QTest::newRow(name) << NTC << fixed(head, reply) << call
+                                << QByteArrayList{head.toLatin1() + all8 + "\r\n"} << ok << out;
+        };
+        const Call ntcType = listCall(&ScpiTypeCommands::getNTCType);
+        const Call rtdType = listCall(&ScpiTypeCommands::getRTDType);
+        eightChannelQuery("getNTCType", "TEMP:NTC:TYPE?", "0,1,2,3,4,5,0,5", ntcType, true,
+                          "R(T)|2.252kΩ|5kΩ|10kΩ|Other|T(R)|R(T)|T(R)");
+        eightChannelQuery("getNTCType code 6", "TEMP:NTC:TYPE?", "0,6,0,0,0,0,0,0", ntcType, false, "R(T)");
+        eightChannelQuery("getRTDType", "TEMP:RTD:TYPE?", "0,1,2,3,4,0,1,2", rtdType, true,
+                          "PT|CVD|ITS90|PT385|PT392|PT|CVD|ITS90");
+        eightChannelQuery("getRTDType code 5", "TEMP:RTD:TYPE?", "5,0,0,0,0,0,0,0", rtdType, false, "");
+        eightChannelQuery("getNTCUnit", "TEMP:NTC:RES?", "0,1,0,1,0,0,2,0",
+                          listCall(&ScpiTypeCommands::getNTCUnit), true, "1|0|1|0|1|1|0|1");
+        eightChannelQuery("getRTDUnit", "TEMP:RTD:RES?", "1,1,0,0,1,1,0,0",
+                          listCall(&ScpiTypeCommands::getRTDUnit), true, "0|0|1|1|0|0|1|1");
+        eightChannelQuery("getWire", "WIRE?", "2,3,4,5,2,3,4,x", listCall(&ScpiTypeCommands::getWire), true,
+                          "二线制|三线制|四线制|四线制|二线制|三线制|四线制|四线制");
+        QTest::newRow("getTCUnit") << VS << none << listCall(&ScpiTypeCommands::getTCUnit)
                                    << QByteArrayList{"TEMP:TC:VOLT?" + all69 + "\r\n"} << true
                                    << repeated("1", 69).join('|');
-        QTest::newRow("getTCType") << vs << Prepare([](ScpiSimState &s) { s.tcType = "J"; })
+        QTest::newRow("getTCType") << VS << Prepare([](ScpiSimState &s) { s.tcType = "J"; })
                                    << listCall(&ScpiTypeCommands::getTCType)
                                    << QByteArrayList{"TEMP:TC:TYPE?\r\n"} << true
                                    << (repeated("J", 68) << "Auto").join('|');
@@ -258,100 +250,100 @@ private slots:
             return Call([set](ScpiTypeCommands &d, QString &) { return set(d); });
         };
         QTest::newRow("resetChannels")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.resetChannels(); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.resetChannels(); })
             << QByteArrayList{"*RST\r\n"} << true << "";
-        QTest::newRow("setLock on") << ntc << none
+        QTest::newRow("setLock on") << NTC << none
                                     << setter([](ScpiTypeCommands &d) { return d.setLock(true); })
                                     << QByteArrayList{"SYST:KLOC 1\r\n"} << true << "";
-        QTest::newRow("setLock off") << ntc << none
+        QTest::newRow("setLock off") << NTC << none
                                      << setter([](ScpiTypeCommands &d) { return d.setLock(false); })
                                      << QByteArrayList{"SYST:KLOC 0\r\n"} << true << "";
         QTest::newRow("setFiltering")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setFiltering("15"); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setFiltering("15"); })
             << QByteArrayList{"SYST:FILTERING 15\r\n"} << true << "";
         QTest::newRow("setRate fast")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Fast); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Fast); })
             << QByteArrayList{"RATE FAST\r\n"} << true << "";
         QTest::newRow("setRate medium")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Medium); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Medium); })
             << QByteArrayList{"RATE MED\r\n"} << true << "";
         QTest::newRow("setRate slow")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Slow); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Slow); })
             << QByteArrayList{"RATE SLOW\r\n"} << true << "";
         QTest::newRow("setRate other")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Standard); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setRate(Vocabulary::Standard); })
             << QByteArrayList{"RATE \r\n"} << false << "";
-        QTest::newRow("SetTime") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("SetTime") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.SetTime(QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
         }) << QByteArrayList{"SYST:DATE 2027,01,02,03,04,05\r\n"}
                                  << true << "";
-        QTest::newRow("setChannelState") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setChannelState") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setChannelState(scanOf(3).mid(0, 1) + scanOf(3).mid(2));
         }) << QByteArrayList{"ROUT:CHAN:STAT 1,1,(@1,3)\r\n"}
                                          << true << "";
         QTest::newRow("setGainOffset")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
             << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n", "CALC:SCAL:OFFS -0.250000,(@2)\r\n"} << true
             << "";
         QTest::newRow("setGainOffset gain refused")
-            << ntc << fixed("CALC:SCAL:GAIN", "ERROR")
+            << NTC << fixed("CALC:SCAL:GAIN", "ERROR")
             << setter([](ScpiTypeCommands &d) { return d.setGainOffset(2, 1.5f, -0.25f); })
             << QByteArrayList{"CALC:SCAL:GAIN 1.500000,(@2)\r\n"} << false << "";
         QTest::newRow("setNTCCoefficient")
-            << ntc << none << setter([](ScpiTypeCommands &d) {
+            << NTC << none << setter([](ScpiTypeCommands &d) {
                    return d.setNTCCoefficient(1, 1.1e-3, 2.2e-4, 3.3e-7, -4.4e-9);
                })
             << QByteArrayList{"TEMP:NTC:COEF 1.1000000000e-03,2.2000000000e-04,3.3000000000e-07,"
                               "-4.4000000000e-09,(@1)\r\n"}
             << true << "";
         QTest::newRow("setRTDCoefficient")
-            << ntc << none << setter([](ScpiTypeCommands &d) {
+            << NTC << none << setter([](ScpiTypeCommands &d) {
                    return d.setRTDCoefficient(8, 100.0, 3.9083e-3, -5.775e-7, -4.183e-12, 0.0, 1e100);
                })
             << QByteArrayList{"TEMP:RTD:COEF 1.0000000000e+02,3.9083000000e-03,-5.7750000000e-07,"
                               "-4.1830000000e-12,0.0000000000e+00,1.0000000000e+100,(@8)\r\n"}
             << true << "";
-        QTest::newRow("setNTCType") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setNTCType") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setNTCType(withRanges({"R(T)", "2.252kΩ", "5kΩ", "10kΩ", "Other", "T(R)", "PT"}));
         }) << QByteArrayList{"TEMP:NTC:TYPE 0,1,2,3,4,5,4,(@1,2,3,4,5,6,7)\r\n"}
                                     << true << "";
-        QTest::newRow("setRTDType") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setRTDType") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setRTDType(withRanges({"PT", "CVD", "ITS90", "PT385", "PT392", "R(T)"}));
         }) << QByteArrayList{"TEMP:RTD:TYPE 0,1,2,3,4,0,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
-        QTest::newRow("setNTCUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setNTCUnit") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setNTCUnit(withUnits({Vocabulary::Celsius, Vocabulary::Ohm, "KPa", "%RH", "mV", "V"}));
         }) << QByteArrayList{"TEMP:NTC:RES 0,1,0,0,1,1,(@1,2,3,4,5,6)\r\n"}
                                     << true << "";
-        QTest::newRow("setRTDUnit") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setRTDUnit") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setRTDUnit(withUnits({Vocabulary::Ohm, Vocabulary::Celsius}));
         }) << QByteArrayList{"TEMP:RTD:RES 1,0,(@1,2)\r\n"}
                                     << true << "";
-        QTest::newRow("setWire") << ntc << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setWire") << NTC << none << setter([](ScpiTypeCommands &d) {
             return d.setWire(
                 withWires({Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto"}));
         }) << QByteArrayList{"WIRE 2,3,4,4,(@1,2,3,4)\r\n"}
                                  << true << "";
         QTest::newRow("setWire empty")
-            << ntc << none << setter([](ScpiTypeCommands &d) { return d.setWire({}); }) << QByteArrayList{}
+            << NTC << none << setter([](ScpiTypeCommands &d) { return d.setWire({}); }) << QByteArrayList{}
             << false << "";
-        QTest::newRow("setTCUnit") << vs << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setTCUnit") << VS << none << setter([](ScpiTypeCommands &d) {
             return d.setTCUnit(thermocouples(68, 69, "K"));
         }) << QByteArrayList{"TEMP:TC:VOLT 0,0,(@68,69)\r\n"}
                                    << true << "";
         QTest::newRow("setTCType 1 to 69")
-            << vs << none
+            << VS << none
             << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 69, "J")); })
             << QByteArrayList{"TEMP:TC:TYPE J\r\n"} << true << "";
         QTest::newRow("setTCType 1 to 68")
-            << vs << none
+            << VS << none
             << setter([](ScpiTypeCommands &d) { return d.setTCType(thermocouples(1, 68, "T")); })
             << QByteArrayList{"TEMP:TC:TYPE T\r\n"} << true << "";
-        QTest::newRow("setTCType pressure only") << vs << none << setter([](ScpiTypeCommands &d) {
+        QTest::newRow("setTCType pressure only") << VS << none << setter([](ScpiTypeCommands &d) {
             return d.setTCType(thermocouples(69, 69, "J"));
         }) << QByteArrayList{} << true << "";
         QTest::newRow("setTCType empty")
-            << vs << none << setter([](ScpiTypeCommands &d) { return d.setTCType({}); }) << QByteArrayList{}
+            << VS << none << setter([](ScpiTypeCommands &d) { return d.setTCType({}); }) << QByteArrayList{}
             << false << "";
     }
     void command()
@@ -367,7 +359,7 @@ private slots:
         QString text;
         auto *commands = dynamic_cast<ScpiTypeCommands *>(rig.driver.get());
         QVERIFY(commands);
-        QCOMPARE(call(*commands, text), result);
+        QCOMPARE(rig.call<bool>([&] { return call(*commands, text); }), result);
         QCOMPARE(rig.requests(), requests);
         if (result || !out.isEmpty())
             QCOMPARE(text, out);
@@ -403,15 +395,16 @@ private slots:
         QFETCH(QString, ip);
         QFETCH(QByteArrayList, requests);
         QFETCH(bool, result);
-        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"), link, [answered](ScpiSimState &s) {
+        ScpiRig<> rig(NTC, link, [answered](ScpiSimState &s) {
             if (!answered)
                 s.unanswered = {QStringLiteral("SYST:COMM:BAND"), QStringLiteral("SYST:NET:IP")};
         });
         QVERIFY(rig.open());
-        const bool done =
-            setting == QLatin1String("baud")
-                ? rig.driver->setBaud(QStringLiteral("9600"))
-                : rig.driver->setNetIP(ip, QStringLiteral("255.255.255.0"), QStringLiteral("5025"));
+        const bool done = rig.call<bool>([&] {
+            return setting == QLatin1String("baud")
+                       ? rig.driver->setBaud(QStringLiteral("9600"))
+                       : rig.driver->setNetIP(ip, QStringLiteral("255.255.255.0"), QStringLiteral("5025"));
+        });
         QCOMPARE(done, result);
         QTRY_COMPARE(rig.requests(), requests);
     }

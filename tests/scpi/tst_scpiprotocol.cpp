@@ -4,26 +4,22 @@
 #include "TestMain.h"
 
 using namespace tovrel::test;
+using Rig = ScpiRig<>;
 
 class ScpiProtocolTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void openAndClose_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-        QTest::newRow("serial") << SimEndpoint::Link::Pty;
-    }
+    void openAndClose_data() { addLinkRows(); }
     void openAndClose()
     {
         QFETCH(SimEndpoint::Link, link);
-        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"), link);
+        Rig rig(NTC, link);
         QString result;
         QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("NT2411300008"));
         QVERIFY(rig.state->locked);
-        QVERIFY(rig.driver->Close());
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); }));
         QVERIFY(!rig.driver->IsOpen());
         QCOMPARE(rig.requests(), (QByteArrayList{"SYST:KLOC 1\r\n", "*IDN?\r\n", "SYST:KLOC 0\r\n"}));
         QVERIFY(!rig.state->locked);
@@ -64,7 +60,7 @@ private slots:
         QFETCH(QString, lockReply);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &state) {
+        Rig rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &state) {
             state.identity = identity;
             if (!lockReply.isEmpty())
                 state.fixedReplies[QStringLiteral("SYST:KLOC")] = lockReply;
@@ -80,8 +76,11 @@ private slots:
     {
         CollectionVQ20_HT_V2 driver;
         QString result;
-        QVERIFY(!driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"),
-                             QStringLiteral("9600"), result));
+        const auto opened = callOnWorker<bool>([&] {
+            return driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"),
+                               QStringLiteral("9600"), result);
+        });
+        QVERIFY(opened.has_value() && !*opened);
         QCOMPARE(result, QStringLiteral("Open Error"));
         QVERIFY(!driver.IsOpen());
     }
@@ -102,58 +101,55 @@ private slots:
     {
         QFETCH(QByteArray, reply);
         QFETCH(bool, accepted);
-        ScpiRig<> rig(QStringLiteral("VQ20-RTD-V2"));
+        Rig rig(RTD);
         QVERIFY(rig.open());
         rig.peer.endpoint->injectGarbage(reply);
-        QCOMPARE(rig.driver->SetTime(QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))), accepted);
+        QCOMPARE(rig.call<bool>(
+                     [&] { return rig.driver->SetTime(QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))); }),
+                 accepted);
         QCOMPARE(rig.requests(), QByteArrayList{"SYST:DATE 2026,12,12,08,05,09\r\n"});
     }
 
-    void chunkedReplies_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-        QTest::newRow("serial") << SimEndpoint::Link::Pty;
-    }
+    void chunkedReplies_data() { addLinkRows(); }
     void chunkedReplies()
     {
         QFETCH(SimEndpoint::Link, link);
-        ScpiRig<> rig(QStringLiteral("VQ20-RTD-V2"), link);
+        Rig rig(RTD, link);
         QVERIFY(rig.open());
         rig.peer.endpoint->setChunking(3, 4);
         QString ip, mask, port;
-        QVERIFY(rig.driver->getNetIP(ip, mask, port));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->getNetIP(ip, mask, port); }));
         QCOMPARE(ip + ' ' + mask + ' ' + port, QStringLiteral("192.168.1.10 255.255.255.0 5025"));
     }
 
     void silentPeerTimesOut()
     {
-        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
+        Rig rig(NTC);
         QVERIFY(rig.open());
         rig.peer.endpoint->setSilent(true);
         QString version;
-        QVERIFY(!rig.driver->getVersion(version));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->getVersion(version); }));
         QVERIFY(rig.driver->GetData().isEmpty());
         rig.peer.endpoint->setSilent(false);
     }
 
     void lateBytesAreDropped()
     {
-        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
+        Rig rig(NTC);
         QVERIFY(rig.open());
         rig.driver->ReadData_slots("stale reply\r\n");
         QString version;
-        QVERIFY(rig.driver->getVersion(version));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->getVersion(version); }));
         QCOMPARE(version, QStringLiteral("V2.03.17"));
     }
 
     void closedLinkSendsNothing()
     {
-        ScpiRig<> rig(QStringLiteral("VQ20-NTC-V2"));
+        Rig rig(NTC);
         rig.driver->ReadData_slots("left over\r\n");
-        QVERIFY(!rig.driver->WriteData(QStringLiteral("*IDN?\r\n")));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->WriteData(QStringLiteral("*IDN?\r\n")); }));
         QVERIFY(rig.driver->GetData().isEmpty());
-        QVERIFY(rig.driver->Close()); // already down: true at once
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); })); // already down: true at once
         QCOMPARE(rig.peer.endpoint->connectionCount(), 0);
     }
 };

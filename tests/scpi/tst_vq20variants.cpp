@@ -1,5 +1,6 @@
 // The six second-generation VQ20 models against their simulated loggers: choice tables, channel
-// set-up read back, validation, scans, coefficients and communication settings.
+// set-up read back, scans, coefficients and communication settings. The set-ups they refuse are
+// tried in tst_scpiloggers.
 #include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
@@ -7,15 +8,7 @@
 #include <QRegularExpression>
 
 using namespace tovrel::test;
-
-namespace {
-const QString HT8 = QStringLiteral("VQ20-HT-8P");
-const QString HT = QStringLiteral("VQ20-HT");
-const QString NTC = QStringLiteral("VQ20-NTC-V2");
-const QString RTD = QStringLiteral("VQ20-RTD-V2");
-const QString VS = QStringLiteral("VQ20-VS");
-const QString TC = QStringLiteral("VQ20-TC-V2");
-} // namespace
+using Rig = ScpiRig<>;
 
 class Vq20VariantsTest : public QObject
 {
@@ -52,94 +45,19 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, channels);
-        ScpiRig<> rig(model, link);
-        QVERIFY(rig.open());
-        QString error = QStringLiteral("untouched");
-        QVERIFY(rig.driver->SetChannel(setup(channels), error));
-        QCOMPARE(error, QStringLiteral("untouched"));
-        QCOMPARE(rig.requests().first(), QByteArray("*RST\r\n"));
-        QList<Struct_Channel> read{Struct_Channel()};
-        QVERIFY(rig.driver->GetChannel(read));
-        QCOMPARE(describe(read), channels);
-        for (const Struct_Channel &c : read)
+        const RoundTrip trip = checkSetupRoundTrip<ScpiCollection>(model, link, channels);
+        QCOMPARE(trip.written.value(0), QByteArray("*RST\r\n"));
+        for (const Struct_Channel &c : trip.channels)
             QVERIFY(c.A.isEmpty() && c.Offset_M == 1.0f && c.Offset_B == 0.0f && c.Parameter1.isEmpty());
     }
 
     void allChannelsClosed()
     {
-        ScpiRig<> rig(RTD);
+        Rig rig(RTD);
         QVERIFY(rig.open());
         QList<Struct_Channel> read = setup({"1 铂电阻 PT 二线制 ℃"});
-        QVERIFY(rig.driver->GetChannel(read));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetChannel(read); }));
         QVERIFY(read.isEmpty());
-    }
-
-    void refusedSetup_data()
-    {
-        QTest::addColumn<QString>("model");
-        QTest::addColumn<QStringList>("channels");
-        QTest::addColumn<QString>("refusedHead"); // empty: the driver refuses before sending
-        QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << NTC << QStringList{} << ""
-                               << "No Channel！";
-        QTest::newRow("unknown channel")
-            << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃", "9 热敏电阻 R(T) 二线制 ℃"} << ""
-            << "9:Channel Error！";
-        QTest::newRow("channel 0") << RTD << QStringList{"0 铂电阻 PT 二线制 ℃"} << ""
-                                   << "0:Channel Error！";
-        QTest::newRow("channel 70") << TC << QStringList{"70 热电偶 K 二线制 ℃"} << ""
-                                    << "70:Channel Error！";
-        QTest::newRow("type") << HT << QStringList{"3 湿度 Auto 四线制 %RH"} << ""
-                              << "3:Type Error！";
-        QTest::newRow("range") << NTC << QStringList{"4 热敏电阻 PT 二线制 ℃"} << ""
-                               << "4:Range Error！";
-        QTest::newRow("pressure range") << VS << QStringList{"69 压力 K 二线制 KPa"} << ""
-                                        << "69:Range Error！";
-        QTest::newRow("wire") << NTC << QStringList{"1 热敏电阻 R(T) 三线制 ℃"} << ""
-                              << "1:Wire Error！";
-        QTest::newRow("unit") << RTD << QStringList{"2 铂电阻 PT 二线制 mV"} << ""
-                              << "2:Unit Error！";
-        const QString humidity = QStringLiteral("The humidity channel should be opened simultaneously with "
-                                                "the corresponding temperature channel！");
-        QTest::newRow("odd count") << HT8
-                                   << QStringList{"1 温度 Auto Auto ℃", "2 湿度 Auto Auto %RH",
-                                                  "4 湿度 Auto Auto %RH"}
-                                   << "" << humidity;
-        QTest::newRow("even first") << HT8 << QStringList{"2 湿度 Auto Auto %RH", "1 温度 Auto Auto ℃"} << ""
-                                    << humidity;
-        QTest::newRow("other probe") << HT8 << QStringList{"1 温度 Auto Auto ℃", "4 湿度 Auto Auto %RH"} << ""
-                                     << humidity;
-        QTest::newRow("reset refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "*RST"
-                                       << "Clean Channel Error！";
-        QTest::newRow("wire refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "WIRE"
-                                      << "Set Wire Error！";
-        QTest::newRow("unit refused") << RTD << QStringList{"1 铂电阻 PT 二线制 ℃"} << "TEMP:RTD:RES"
-                                      << "Set Unit Error！";
-        QTest::newRow("range refused") << NTC << QStringList{"1 热敏电阻 R(T) 二线制 ℃"} << "TEMP:NTC:TYPE"
-                                       << "Set Range Error！";
-        QTest::newRow("thermocouple refused") << VS << QStringList{"1 热电偶 K 二线制 ℃"} << "TEMP:TC:TYPE"
-                                              << "Set Range Error！";
-        QTest::newRow("state refused") << HT << QStringList{"1 铂电阻 Auto 四线制 ℃"} << "ROUT:CHAN:STAT"
-                                       << "Set State Error！";
-    }
-    void refusedSetup()
-    {
-        QFETCH(QString, model);
-        QFETCH(QStringList, channels);
-        QFETCH(QString, refusedHead);
-        QFETCH(QString, error);
-        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, [&](ScpiSimState &s) {
-            if (!refusedHead.isEmpty())
-                s.fixedReplies[refusedHead] = QStringLiteral("ERROR");
-        });
-        QVERIFY(rig.open());
-        QString text;
-        QVERIFY(!rig.driver->SetChannel(setup(channels), text));
-        QCOMPARE(text, error);
-        if (refusedHead.isEmpty())
-            QVERIFY(rig.requests().isEmpty());
-        else
-            QVERIFY(rig.requests().last().startsWith(refusedHead.toLatin1()));
     }
 
     void scan_data()
@@ -168,11 +86,11 @@ private slots:
         QFETCH(QStringList, channels);
         QFETCH(QString, rate);
         QFETCH(QByteArrayList, rateRequests);
-        ScpiRig<> rig(model);
+        Rig rig(model);
         QVERIFY(rig.open());
         const QList<Struct_Channel> list = setup(channels);
         QString error;
-        QVERIFY(rig.driver->SetChannel(list, error));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetChannel(list, error); }));
         QList<double> expected;
         rig.edit([&](ScpiSimState &s) {
             for (const Struct_Channel &c : list) {
@@ -181,28 +99,30 @@ private slots:
             }
         });
         rig.peer.endpoint->clearLog();
-        QVERIFY(rig.driver->SetScanInfo(rate, 1.0, list));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetScanInfo(rate, 1.0, list); }));
         QCOMPARE(rig.requests(), rateRequests);
         QList<double> values{1.0, 2.0, 3.0, 4.0};
-        QVERIFY(rig.driver->StartScan());
-        QVERIFY(rig.driver->ReadOneScan(values));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, expected);
         values.clear();
-        QVERIFY(rig.driver->ReadValues(values));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, expected);
         QCOMPARE(rig.requests().mid(rateRequests.size()),
                  (QByteArrayList{"DATA:OFFS?\r\n", "DATA:OFFS?\r\n"}));
         rig.edit(
             [](ScpiSimState &s) { s.fixedReplies[QStringLiteral("DATA:OFFS?")] = QStringLiteral("ERROR"); });
-        QVERIFY(!rig.driver->ReadValues(values));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QVERIFY(values.isEmpty());
     }
 
+    // Refused before anything is sent: the driver need not even be open.
     void scanSetupRefused()
     {
-        CollectionVQ20_NTC_V2 driver;
-        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, {}));
-        QVERIFY(!driver.SetScanInfo(Vocabulary::Fast, 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"})));
+        Rig rig(NTC);
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, {}); }));
+        QVERIFY(!rig.call<bool>([&] {
+            return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0, setup({"9 热敏电阻 R(T) 二线制 ℃"}));
+        }));
     }
 
     void coefficients_data()
@@ -231,28 +151,28 @@ private slots:
         QFETCH(QString, type);
         QFETCH(QList<double>, values);
         QFETCH(int, requests);
-        ScpiRig<> rig(model);
+        Rig rig(model);
         QVERIFY(rig.open());
         const bool fixedValues = requests == 0;
         Struct_Channel written = channel(5, type, QString(), QString(), QString());
-        QList<QString *> fields{&written.A,  &written.B,  &written.C, &written.D,
-                                &written.R0, &written.A4, &written.B4};
-        for (int i = 0; i < fields.size(); ++i)
-            *fields.at(i) = QString::number(values.at(i), 'g', 17);
+        QStringList texts;
+        for (double value : values)
+            texts << QString::number(value, 'g', 17);
+        setCoefficients(written, texts);
         written.Offset_M = 1.0625f;
         written.Offset_B = -0.375f;
-        QVERIFY(rig.driver->SetCoefficient(written));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(written); }));
         QCOMPARE(rig.requests().size(), requests);
         rig.peer.endpoint->clearLog();
 
         Struct_Channel read = channel(5, type, QString(), QString(), QString());
         read.Offset_B = 7.0f;
-        QVERIFY(rig.driver->GetCoefficient(read));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(read); }));
         QCOMPARE(rig.requests().size(), requests);
         const QRegularExpression form(QStringLiteral("^-?\\d\\.\\d{12}E[+-]\\d{2,}$"));
-        const QList<QString *> readFields{&read.A, &read.B, &read.C, &read.D, &read.R0, &read.A4, &read.B4};
+        const QStringList readFields = coefficientsOf(read);
         for (int i = 0; i < readFields.size(); ++i) {
-            const QString &text = *readFields.at(i);
+            const QString &text = readFields.at(i);
             if (values.at(i) == 0.0) {
                 QVERIFY2(text == QLatin1String("0") || text.toDouble() == 0.0, qPrintable(text));
                 continue;
@@ -268,11 +188,11 @@ private slots:
 
     void coefficientOfUnknownChannel()
     {
-        ScpiRig<> rig(NTC);
+        Rig rig(NTC);
         QVERIFY(rig.open());
         Struct_Channel c = channel(9, Vocabulary::Thermistor, QString(), QString(), QString());
-        QVERIFY(!rig.driver->SetCoefficient(c));
-        QVERIFY(!rig.driver->GetCoefficient(c));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
+        QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
         QVERIFY(rig.requests().isEmpty());
     }
 
@@ -299,10 +219,12 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, filtering);
         QFETCH(QString, success);
-        ScpiRig<> rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
+        Rig rig(model, link, [](ScpiSimState &s) { s.filtering = QStringLiteral("3"); });
         QVERIFY(rig.open());
         QString serial, version, address, baud, ip, mask, port, filter = QStringLiteral("kept");
-        QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter);
+        }));
         QCOMPARE(QStringList({serial.left(2), version, address, baud, ip, mask, port, filter}),
                  QStringList({rig.state->identity.left(2), "V2.03.17", "01", "19200", "192.168.1.10",
                               "255.255.255.0", "5025", filtering ? "3" : "kept"}));
@@ -310,9 +232,11 @@ private slots:
 
         rig.peer.endpoint->clearLog();
         QString message;
-        QVERIFY(rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
-                                          QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
-                                          QStringLiteral("5026"), QStringLiteral("12"), message));
+        QVERIFY(rig.call<bool>([&] {
+            return rig.driver->SetSystemInfo(QStringLiteral("07"), QStringLiteral("38400"),
+                                             QStringLiteral("10.0.0.7"), QStringLiteral("255.255.0.0"),
+                                             QStringLiteral("5026"), QStringLiteral("12"), message);
+        }));
         QCOMPARE(message, success);
         QByteArrayList expected;
         if (filtering)
@@ -342,16 +266,20 @@ private slots:
     {
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
-        ScpiRig<> rig(model, link);
+        Rig rig(model, link);
         QVERIFY(rig.open());
         rig.peer.endpoint->setReplyDelay(50);
         for (int round = 0; round < 3; ++round) {
             QString message;
-            QVERIFY(rig.driver->SetSystemInfo(
-                QString(), QStringLiteral("38400"), QStringLiteral("10.0.0.%1").arg(round + 1),
-                QStringLiteral("255.255.0.0"), QStringLiteral("5026"), QStringLiteral("12"), message));
+            QVERIFY(rig.call<bool>([&] {
+                return rig.driver->SetSystemInfo(
+                    QString(), QStringLiteral("38400"), QStringLiteral("10.0.0.%1").arg(round + 1),
+                    QStringLiteral("255.255.0.0"), QStringLiteral("5026"), QStringLiteral("12"), message);
+            }));
             QString serial, version, address, baud, ip, mask, port, filter;
-            QVERIFY(rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter));
+            QVERIFY(rig.call<bool>([&] {
+                return rig.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filter);
+            }));
             QCOMPARE(serial, rig.state->identity);
             QCOMPARE(ip, QStringLiteral("10.0.0.%1").arg(round + 1));
         }
@@ -378,13 +306,15 @@ private slots:
         QFETCH(QString, refusedHead);
         QFETCH(QByteArrayList, requests);
         QFETCH(QString, message);
-        ScpiRig<> rig(model, SimEndpoint::Link::Tcp,
+        Rig rig(model, SimEndpoint::Link::Tcp,
                 [&](ScpiSimState &s) { s.fixedReplies[refusedHead] = QStringLiteral("ERROR"); });
         QVERIFY(rig.open());
         QString text;
-        QVERIFY(!rig.driver->SetSystemInfo(QString(), QStringLiteral("9600"), QStringLiteral("10.0.0.7"),
-                                           QStringLiteral("255.0.0.0"), QStringLiteral("5025"),
-                                           QStringLiteral("2"), text));
+        QVERIFY(!rig.call<bool>([&] {
+            return rig.driver->SetSystemInfo(QString(), QStringLiteral("9600"), QStringLiteral("10.0.0.7"),
+                                             QStringLiteral("255.0.0.0"), QStringLiteral("5025"),
+                                             QStringLiteral("2"), text);
+        }));
         QCOMPARE(text, message);
         QCOMPARE(rig.requests(), requests);
     }

@@ -1,5 +1,5 @@
 // The VQ70 driver against its simulated logger: opening and closing, choice tables, channel
-// set-up read back, validation, scans, coefficients, communication settings and record files.
+// set-up read back, scans, coefficients, communication settings and record files.
 #include "CollectionVQ70.h"
 #include "ScpiLoggers.h"
 #include "TestMain.h"
@@ -9,20 +9,14 @@ using namespace tovrel::test;
 using Rig = ScpiRig<CollectionVQ70>;
 
 namespace {
-const QString Model = QStringLiteral("VQ70");
-const QString Records = QStringLiteral(TOVREL_SCPI_RECORDS);
+const QString &Model = VQ70;
 } // namespace
 
 class Vq70Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void openAndClose_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-        QTest::newRow("pty") << SimEndpoint::Link::Pty;
-    }
+    void openAndClose_data() { addLinkRows(); }
     void openAndClose()
     {
         QFETCH(SimEndpoint::Link, link);
@@ -48,26 +42,14 @@ private slots:
 
     void openFailures_data()
     {
-        QTest::addColumn<QString>("fixedHead");
-        QTest::addColumn<QString>("fixedReply");
-        QTest::addColumn<bool>("silentIdentity");
-        QTest::addColumn<QString>("result");
+        openFailureColumns();
         QTest::newRow("lock refused") << "SYST:KLOC"
                                       << "ERROR" << false << "Set Lock Error";
         QTest::newRow("lock answered in lower case") << "SYST:KLOC"
                                                      << "set ok" << false << "Set Lock Error";
         QTest::newRow("no identity") << QString() << QString() << true << "ID Error";
     }
-    void openFailures()
-    {
-        QFETCH(QString, fixedHead);
-        QFETCH(QString, fixedReply);
-        QFETCH(bool, silentIdentity);
-        QFETCH(QString, result);
-        checkOpenFails<CollectionVQ70>(Model, fixedHead, fixedReply, silentIdentity, result);
-    }
-
-    void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ70>(); }
+    void openFailures() { checkOpenFails<CollectionVQ70>(Model); }
 
     void channelSetup_data()
     {
@@ -85,7 +67,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, rows);
         // Closed channels get no conversion query.
-        QCOMPARE(checkSetupRoundTrip<CollectionVQ70>(Model, link, rows).size(), 4 + rows.size());
+        QCOMPARE(checkSetupRoundTrip<CollectionVQ70>(Model, link, rows).read.size(), 4 + rows.size());
     }
 
     void channelSetupCommands()
@@ -95,56 +77,11 @@ private slots:
         QString error;
         QVERIFY(rig.call<bool>([&] {
             return rig.driver->SetChannel(setup({"2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 T(R) 四线制 Ω"}),
-                                         error);
+                                          error);
         }));
         QCOMPARE(rig.lines(), (QByteArrayList{"*RST", "TEMP:VOLT 0,1,(@2,3)", "TEMP:TYPE 1,1,(@2,3)",
-                                                 "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)",
-                                                 "TEMP:NTC:TYPE 1,(@3)", "ROUT:CHAN:STAT 1,1,(@2,3)"}));
-    }
-
-    void validation_data()
-    {
-        QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << QStringList() << "No Channel！";
-        QTest::newRow("unknown channel")
-            << QStringList{"1 铂电阻 PT 四线制 ℃", "5 铂电阻 PT 四线制 ℃"} << "5:Channel Error！";
-        QTest::newRow("channel 0") << QStringList{"0 铂电阻 PT 四线制 ℃"} << "0:Channel Error！";
-        QTest::newRow("type") << QStringList{"2 湿度 Auto 四线制 ℃"} << "2:Type Error！";
-        QTest::newRow("VQ20 thermistor range")
-            << QStringList{"3 热敏电阻 2.252kΩ 二线制 ℃"} << "3:Range Error！";
-        QTest::newRow("wire") << QStringList{"4 铂电阻 PT Auto ℃"} << "4:Wire Error！";
-        QTest::newRow("unit") << QStringList{"1 热敏电阻 R(T) 二线制 mV"} << "1:Unit Error！";
-    }
-    void validation()
-    {
-        QFETCH(QStringList, rows);
-        QFETCH(QString, error);
-        checkSetupRefused<CollectionVQ70>(Model, rows, error);
-    }
-
-    void setupWriteFailures_data()
-    {
-        QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("reset") << "*RST"
-                               << "Clean Channel Error！";
-        QTest::newRow("unit") << "TEMP:VOLT"
-                              << "Set Unit Error！";
-        QTest::newRow("type") << "TEMP:TYPE"
-                              << "Set Type Error！";
-        QTest::newRow("wire") << "WIRE"
-                              << "Set Wire Error！";
-        QTest::newRow("range") << "TEMP:RTD:TYPE"
-                               << "Set Range Error！";
-        QTest::newRow("state") << "ROUT:CHAN:STAT"
-                               << "Set State Error！";
-    }
-    void setupWriteFailures()
-    {
-        QFETCH(QString, refused);
-        QFETCH(QString, error);
-        checkSetupWriteFails<CollectionVQ70>(Model, refused, "ERROR", {"1 铂电阻 PT 四线制 ℃"}, error);
+                                              "WIRE 2,4,(@2,3)", "TEMP:NTC:TYPE 2,(@2)",
+                                              "TEMP:NTC:TYPE 1,(@3)", "ROUT:CHAN:STAT 1,1,(@2,3)"}));
     }
 
     void readingTypeFailures_data()
@@ -173,12 +110,7 @@ private slots:
         QCOMPARE(read.first().Number, 9u);
     }
 
-    void scans_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-        QTest::newRow("pty") << SimEndpoint::Link::Pty;
-    }
+    void scans_data() { addLinkRows(); }
     void scans()
     {
         QFETCH(SimEndpoint::Link, link);
@@ -197,35 +129,6 @@ private slots:
         values.clear();
         QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         QCOMPARE(values, (QList<double>{21.5, -3.25}));
-    }
-
-    void scanReplies_data()
-    {
-        QTest::addColumn<QString>("reply");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QList<double>>("values");
-        QTest::newRow("two values") << "1.5,2.5" << true << QList<double>{1.5, 2.5};
-        QTest::newRow("a field that is no number") << "1.5,----" << true << QList<double>{1.5, -1000.0};
-        QTest::newRow("a garbled number") << "13.01.,2.5" << true << QList<double>{-1000.0, 2.5};
-        QTest::newRow("refused") << "ERROR" << false << QList<double>();
-        QTest::newRow("refused with a text") << "ERROR,1" << false << QList<double>();
-        QTest::newRow("one value too many") << "1,2,3" << false << QList<double>();
-    }
-    void scanReplies()
-    {
-        QFETCH(QString, reply);
-        QFETCH(bool, ok);
-        QFETCH(QList<double>, values);
-        Rig rig(Model, SimEndpoint::Link::Tcp,
-                [&](ScpiSimState &s) { s.fixedReplies["DATA:OFFS?"] = reply; });
-        QVERIFY(rig.open());
-        QVERIFY(rig.call<bool>([&] {
-            return rig.driver->SetScanInfo(Vocabulary::Fast, 1.0,
-                                          setup({"1 铂电阻 PT 四线制 ℃", "2 铂电阻 PT 四线制 ℃"}));
-        }));
-        QList<double> read{9.0};
-        QCOMPARE(rig.call<bool>([&] { return rig.driver->ReadValues(read); }), ok);
-        QCOMPARE(read, values);
     }
 
     void scanInfoRefusesUnknownChannels()
@@ -286,10 +189,7 @@ private slots:
         Rig rig(Model);
         QVERIFY(rig.open());
         Struct_Channel written = channel(3, type, QString(), QString(), QString());
-        QString *fields[] = {&written.A,  &written.B,  &written.C, &written.D,
-                             &written.R0, &written.A4, &written.B4};
-        for (int i = 0; i < 7; ++i)
-            *fields[i] = coefficients.at(i);
+        setCoefficients(written, coefficients);
         written.Parameter1 = parameter1;
         written.Parameter2 = parameter2;
         written.Offset_M = 1.00125f;
@@ -297,7 +197,7 @@ private slots:
         QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(written); }));
         Struct_Channel read = channel(3, type, QString(), QString(), QString());
         QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(read); }));
-        const QString readFields[] = {read.A, read.B, read.C, read.D, read.R0, read.A4, read.B4};
+        const QStringList readFields = coefficientsOf(read);
         for (int i = 0; i < 7; ++i) {
             QVERIFY2(closeTo(readFields[i], expected.at(i).toDouble()) ||
                          (expected.at(i).toDouble() == 0.0 && readFields[i].toDouble() == 0.0),
@@ -322,9 +222,8 @@ private slots:
         c.Offset_M = 0.5f;
         c.Offset_B = 1234567.0f;
         QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
-        QCOMPARE(rig.lines(),
-                 (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)", "CALC:SCAL:GAIN 0.5,(@2)",
-                                 "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
+        QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)",
+                                              "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(2, "100Ω"); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
@@ -373,47 +272,12 @@ private slots:
         QVERIFY(rig.lines().isEmpty());
     }
 
-    void systemInfo()
-    {
-        checkSystemInfoRead<CollectionVQ70>(Model, {"VQ702412040004", "V2.03.17", "01", "19200",
-                                                    "192.168.1.10", "255.255.255.0", "5025", "0"});
-    }
-
-    // The setting that moves the link in use goes last; the first refused one ends the write.
-    void systemInfoWrites_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::addColumn<QString>("refused");
-        QTest::addColumn<QByteArrayList>("sent");
-        const QByteArray net = "SYST:NET:IP 127.0.0.9;255.0.0.0;5026";
-        QTest::newRow("tcp: baud rate first")
-            << SimEndpoint::Link::Tcp << QString()
-            << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400", "SYST:NET:IP?", net};
-        QTest::newRow("pty: network first")
-            << SimEndpoint::Link::Pty << QString()
-            << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?", net, "SYST:COMM:BAND 38400"};
-        QTest::newRow("filtering refused")
-            << SimEndpoint::Link::Tcp << "SYST:FILTERING" << QByteArrayList{"SYST:FILTERING 3"};
-        QTest::newRow("baud rate refused, tcp") << SimEndpoint::Link::Tcp << "SYST:COMM:BAND"
-                                                << QByteArrayList{"SYST:FILTERING 3", "SYST:COMM:BAND 38400"};
-        QTest::newRow("network refused, pty") << SimEndpoint::Link::Pty << "SYST:NET:IP"
-                                              << QByteArrayList{"SYST:FILTERING 3", "SYST:NET:IP?", net};
-    }
-    void systemInfoWrites()
-    {
-        QFETCH(SimEndpoint::Link, link);
-        QFETCH(QString, refused);
-        QFETCH(QByteArrayList, sent);
-        checkSystemInfoWrites<CollectionVQ70>(Model, link, refused,
-                                              {"38400", "127.0.0.9", "255.0.0.0", "5026", "3"}, sent);
-    }
-
     void setTime()
     {
         Rig rig(Model);
         QVERIFY(rig.open());
-        QVERIFY(
-            rig.call<bool>([&] { return rig.driver->SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
+        QVERIFY(rig.call<bool>(
+            [&] { return rig.driver->SetTime(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"SYST:DATE 2026,03,04,05,06,07"}));
     }
 
@@ -446,14 +310,14 @@ private slots:
         CollectionVQ70 d;
         // The caller's list keeps what it held; the values follow this file's columns alone.
         QList<Struct_Channel> list{channel(9, "x", "x", "x", "x")};
-        checkRecordFile(d, Records + "/" + file, list, QStringList{"9 x"} + channels, times, rows, damaged);
+        checkRecordFile(d, recordPath(file), list, QStringList{"9 x"} + channels, times, rows, damaged);
     }
 
     void foreignRecordFile()
     {
         CollectionVQ70 d;
         QList<Struct_Channel> list;
-        QVERIFY(!d.OpenCSV(Records + "/missing.csv", list));
+        QVERIFY(!d.OpenCSV(recordPath("missing.csv"), list));
         QVERIFY(list.isEmpty());
         QVERIFY(d.CloseCSV());
     }

@@ -10,8 +10,7 @@ using namespace tovrel::test;
 using Rig = ScpiRig<CollectionVQ80>;
 
 namespace {
-const QString Model = QStringLiteral("VQ80");
-const QString Records = QStringLiteral(TOVREL_SCPI_RECORDS);
+const QString &Model = VQ80;
 
 // Channels 2 and 5 open with known values.
 void twoOpen(ScpiSimState &s)
@@ -29,12 +28,7 @@ class Vq80Test : public QObject
 {
     Q_OBJECT
 private slots:
-    void openAndClose_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp;
-        QTest::newRow("pty") << SimEndpoint::Link::Pty;
-    }
+    void openAndClose_data() { addLinkRows(); }
     void openAndClose()
     {
         QFETCH(SimEndpoint::Link, link);
@@ -51,10 +45,7 @@ private slots:
 
     void openFailures_data()
     {
-        QTest::addColumn<QString>("fixedHead");
-        QTest::addColumn<QString>("fixedReply");
-        QTest::addColumn<bool>("silentIdentity");
-        QTest::addColumn<QString>("result");
+        openFailureColumns();
         QTest::addColumn<QByteArrayList>("sent");
         QTest::newRow("scan stop refused")
             << "SCAN"
@@ -64,15 +55,9 @@ private slots:
     }
     void openFailures()
     {
-        QFETCH(QString, fixedHead);
-        QFETCH(QString, fixedReply);
-        QFETCH(bool, silentIdentity);
-        QFETCH(QString, result);
         QFETCH(QByteArrayList, sent);
-        QCOMPARE(checkOpenFails<CollectionVQ80>(Model, fixedHead, fixedReply, silentIdentity, result), sent);
+        QCOMPARE(checkOpenFails<CollectionVQ80>(Model), sent);
     }
-
-    void openWithoutPeer() { checkOpenWithoutPeer<CollectionVQ80>(); }
 
     void channelSetup_data()
     {
@@ -88,7 +73,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(QStringList, rows);
         // Four list queries, nothing per channel.
-        QCOMPARE(checkSetupRoundTrip<CollectionVQ80>(Model, link, rows).size(), 4);
+        QCOMPARE(checkSetupRoundTrip<CollectionVQ80>(Model, link, rows).read.size(), 4);
     }
 
     void channelSetupCommands()
@@ -100,48 +85,8 @@ private slots:
             return rig.driver->SetChannel(setup({"5 热电阻 NI618 三线制 Ω", "7 热电阻 PT 二线制 ℃"}), error);
         }));
         QCOMPARE(rig.lines(), (QByteArrayList{"*RST", "ROUT:CHAN:STAT 1,(@5)", "TEMP:RES:TYPE 7,(@5)",
-                                                 "WIRE 3,(@5)", "TEMP:VOLT 1,(@5)", "ROUT:CHAN:STAT 1,(@7)",
-                                                 "TEMP:RES:TYPE 0,(@7)", "WIRE 2,(@7)", "TEMP:VOLT 0,(@7)"}));
-    }
-
-    void validation_data()
-    {
-        QTest::addColumn<QStringList>("rows");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("empty") << QStringList() << "No Channel！";
-        QTest::newRow("channel 22") << QStringList{"22 热电阻 PT 四线制 ℃"} << "22:Channel Error！";
-        QTest::newRow("type") << QStringList{"3 铂电阻 PT 四线制 ℃"} << "3:Type Error！";
-        QTest::newRow("range") << QStringList{"3 热电阻 PT385 四线制 ℃"} << "3:Range Error！";
-        QTest::newRow("wire") << QStringList{"3 热电阻 PT Auto ℃"} << "3:Wire Error！";
-        QTest::newRow("unit") << QStringList{"3 热电阻 PT 四线制 mV"} << "3:Unit Error！";
-    }
-    void validation()
-    {
-        QFETCH(QStringList, rows);
-        QFETCH(QString, error);
-        checkSetupRefused<CollectionVQ80>(Model, rows, error);
-    }
-
-    void setupWriteFailures_data()
-    {
-        QTest::addColumn<QString>("refused");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("reset") << "*RST"
-                               << "Clean Channel Error！";
-        QTest::newRow("state") << "ROUT:CHAN:STAT"
-                               << "Set State Error！";
-        QTest::newRow("range") << "TEMP:RES:TYPE"
-                               << "Set Range Error！";
-        QTest::newRow("wire") << "WIRE"
-                              << "Set Wire Error！";
-        QTest::newRow("unit") << "TEMP:VOLT"
-                              << "Set Unit Error！";
-    }
-    void setupWriteFailures()
-    {
-        QFETCH(QString, refused);
-        QFETCH(QString, error);
-        checkSetupWriteFails<CollectionVQ80>(Model, refused, "ERROR", describe(TwoChannels), error);
+                                              "WIRE 3,(@5)", "TEMP:VOLT 1,(@5)", "ROUT:CHAN:STAT 1,(@7)",
+                                              "TEMP:RES:TYPE 0,(@7)", "WIRE 2,(@7)", "TEMP:VOLT 0,(@7)"}));
     }
 
     void functionCodes_data()
@@ -221,7 +166,8 @@ private slots:
         if (oneShot)
             QVERIFY(rig.call<bool>([&] { return rig.driver->ReadValues(values); }));
         else
-            QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
+            QVERIFY(
+                rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{20.5, 21.25}));
         QCOMPARE(rig.lines().count("SCAN:ONE"), 1);
     }
@@ -254,7 +200,8 @@ private slots:
         for (int scan = 0; scan < 3; ++scan) {
             pace.start();
             QList<double> values;
-            QVERIFY(rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
+            QVERIFY(
+                rig.call<bool>([&] { return rig.driver->StartScan() && rig.driver->ReadOneScan(values); }));
             QCOMPARE(values, (QList<double>{20.5, 21.25}));
             QTest::qWait(int(std::max<qint64>(0, intervalMs - pace.elapsed())));
         }
@@ -300,49 +247,30 @@ private slots:
     void coefficients_data()
     {
         QTest::addColumn<QString>("function");
-        QTest::addColumn<QStringList>("written"); // A B C D R0 A4 B4
-        QTest::addColumn<QString>("wire");        // the coefficient request
-        QTest::addColumn<QStringList>("read");    // as read back into a record whose fields hold "kept"
-        const QStringList all{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "1.5e-9",
-                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
-        QTest::newRow("ITS90") << "ITS90" << all
-                               << "TEMP:RES:COEF 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
-                                  "-4.1830000000e-12,2.5000000000e-05,-1.2500000000e-06,(@4)"
-                               << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "kept",
-                                              "100.0123456789", "2.5e-5",    "-1.25e-6"};
-        QTest::newRow("NTC") << "NTC" << all
-                             << "TEMP:RES:COEF 3.9083000000e-03,-5.7750000000e-07,0.0000000000e+00,"
-                                "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
-                             << QStringList{"3.9083e-3", "-5.775e-7", "kept", "kept", "kept", "kept", "kept"};
-        QTest::newRow("NI618") << "NI618" << all
-                               << "TEMP:RES:COEF 1.0001234568e+02,3.9083000000e-03,-5.7750000000e-07,"
-                                  "-4.1830000000e-12,1.5000000000e-09,0.0000000000e+00,(@4)"
-                               << QStringList{"3.9083e-3",      "-5.775e-7", "-4.183e-12", "1.5e-9",
-                                              "100.0123456789", "kept",      "kept"};
-        QTest::newRow("3916") << "3916" << all
-                              << "TEMP:RES:COEF 1.0001234568e+02,0.0000000000e+00,0.0000000000e+00,"
-                                 "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
-                              << QStringList{"kept",           "kept", "kept", "kept",
-                                             "100.0123456789", "kept", "kept"};
+        QTest::addColumn<QString>("wire");     // the coefficient request
+        QTest::addColumn<QStringList>("read"); // as read back into a record whose fields hold "kept"
+        const QString head = QStringLiteral("TEMP:RES:COEF");
+        QTest::newRow("ITS90") << "ITS90" << coefficientRequest(head, "R0 A B C A4 B4", 4)
+                               << readBack("A B C R0 A4 B4", "kept");
+        QTest::newRow("NTC") << "NTC" << coefficientRequest(head, "A B 0 0 0 0", 4)
+                             << readBack("A B", "kept");
+        QTest::newRow("NI618") << "NI618" << coefficientRequest(head, "R0 A B C D 0", 4)
+                               << readBack("A B C D R0", "kept");
+        QTest::newRow("3916") << "3916" << coefficientRequest(head, "R0 0 0 0 0 0", 4)
+                              << readBack("R0", "kept");
         QTest::newRow("unknown function")
-            << "K" << all
-            << "TEMP:RES:COEF 0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,"
-               "0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@4)"
-            << QStringList{"kept", "kept", "kept", "kept", "kept", "kept", "kept"};
+            << "K" << coefficientRequest(head, "0 0 0 0 0 0", 4) << readBack("", "kept");
     }
     void coefficients()
     {
         QFETCH(QString, function);
-        QFETCH(QStringList, written);
         QFETCH(QString, wire);
         QFETCH(QStringList, read);
         Rig rig(Model);
         QVERIFY(rig.open());
         Struct_Channel c =
             channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
-        QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
-        for (int i = 0; i < 7; ++i)
-            *fields[i] = written.at(i);
+        setCoefficients(c, writtenCoefficients());
         c.Offset_M = 0.999875f;
         c.Offset_B = 0.125f;
         c.Parameter1 = "1KΩ";
@@ -353,16 +281,15 @@ private slots:
                                  "TEMP:CALRES 2(@4)", "TEMP:RES:EXCI 0.5(@4)"}));
         Struct_Channel back =
             channel(4, Vocabulary::ResistanceSensor, function, Vocabulary::FourWire, Vocabulary::Celsius);
-        QString *backFields[] = {&back.A, &back.B, &back.C, &back.D, &back.R0, &back.A4, &back.B4};
-        for (QString *field : backFields)
-            *field = "kept";
+        setCoefficients(back, QVector<QString>(7, QStringLiteral("kept")).toList());
         QVERIFY(rig.call<bool>([&] { return rig.driver->GetCoefficient(back); }));
+        const QStringList backFields = coefficientsOf(back);
         for (int i = 0; i < 7; ++i) {
             if (read.at(i) == QLatin1String("kept"))
-                QCOMPARE(*backFields[i], QStringLiteral("kept"));
+                QCOMPARE(backFields.at(i), QStringLiteral("kept"));
             else
-                QVERIFY2(closeTo(*backFields[i], read.at(i).toDouble()) && backFields[i]->contains('E'),
-                         qPrintable(*backFields[i] + " vs " + read.at(i)));
+                QVERIFY2(closeTo(backFields.at(i), read.at(i).toDouble()) && backFields.at(i).contains('E'),
+                         qPrintable(backFields.at(i) + " vs " + read.at(i)));
         }
         QCOMPARE(back.Offset_M, 0.999875f);
         QCOMPARE(back.Offset_B, 0.125f);
@@ -425,61 +352,16 @@ private slots:
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:RES:EXCI 1.5(@3)", "TEMP:RES:EXCI 1.5(@3)"}));
     }
 
-    void systemInfo()
-    {
-        checkSystemInfoRead<CollectionVQ80>(Model, {"VQ802412050021", "V2.03.17", "01", "19200",
-                                                    "192.168.1.10", "255.255.255.0", "5025", "untouched"});
-    }
-
-    // No filter setting; the setting that moves the link in use goes last.
-    void systemInfoWrites_data()
-    {
-        QTest::addColumn<SimEndpoint::Link>("link");
-        QTest::addColumn<QString>("refused");
-        QTest::addColumn<QByteArrayList>("sent");
-        const QByteArray net = "SYST:NET:IP 127.0.0.7;255.255.0.0;502";
-        QTest::newRow("tcp") << SimEndpoint::Link::Tcp << QString()
-                             << QByteArrayList{"SYST:COMM:BAND 57600", "SYST:NET:IP?", net};
-        QTest::newRow("pty") << SimEndpoint::Link::Pty << QString()
-                             << QByteArrayList{"SYST:NET:IP?", net, "SYST:COMM:BAND 57600"};
-        QTest::newRow("baud rate refused")
-            << SimEndpoint::Link::Tcp << "SYST:COMM:BAND" << QByteArrayList{"SYST:COMM:BAND 57600"};
-    }
-    void systemInfoWrites()
-    {
-        QFETCH(SimEndpoint::Link, link);
-        QFETCH(QString, refused);
-        QFETCH(QByteArrayList, sent);
-        checkSystemInfoWrites<CollectionVQ80>(Model, link, refused,
-                                              {"57600", "127.0.0.7", "255.255.0.0", "502", "5"}, sent);
-    }
-
     // Each file's channels alone, also when the caller's list held another file's.
     void recordFiles()
     {
         CollectionVQ80 d;
         QList<Struct_Channel> list;
-        QVERIFY(d.OpenCSV(Records + "/vq70.csv", list));
+        QVERIFY(d.OpenCSV(recordPath("vq70.csv"), list));
         QCOMPARE(list.size(), 4);
-        checkRecordFile(d, Records + "/vq80.csv", list, {"3 ℃", "21 Ω"},
+        checkRecordFile(d, recordPath("vq80.csv"), list, {"3 ℃", "21 Ω"},
                         {"2026-04-02 08:30:00.250", "2026-04-02 08:30:05.250"},
                         {{"20.5", "109.75"}, {"-1000", "109.76"}}, false);
-    }
-
-    void damagedRecordFiles_data()
-    {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::newRow("bad time") << "vq70_badtime.csv" << true;
-        QTest::newRow("short row") << "vq70_short.csv" << true;
-        QTest::newRow("no header") << "vq80_noheader.csv" << false;
-        QTest::newRow("empty") << "empty.csv" << false;
-    }
-    void damagedRecordFiles()
-    {
-        QFETCH(QString, file);
-        QFETCH(bool, opens);
-        checkDamagedRecordFile<CollectionVQ80>(Records + "/" + file, opens);
     }
 };
 

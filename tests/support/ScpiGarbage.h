@@ -1,10 +1,14 @@
 #pragma once
 // A simulated SCPI logger that answers nonsense: the requests `passes` lets through get the
 // logger's own replies (so the driver can open), every other one random lines, truncated lines
-// or silence.
+// or silence. A driver on it, and the operations that must all fail there.
 
+#include "DriverRig.h"
+#include "ScpiCollection.h"
 #include "ScpiSim.h"
+#include "Vocabulary.h"
 
+#include <QMap>
 #include <QMetaType>
 #include <QRandomGenerator>
 #include <functional>
@@ -60,6 +64,66 @@ private:
     Passes m_passes;
     int m_index = 0;
 };
+
+// A logger driver on a peer answering nonsense; its calls run on the worker thread.
+using GarbageRig = DriverRig<ScpiCollection, GarbageProtocol>;
+
+using Operation = std::function<bool(Collection &)>;
+
+// The driver operations, by name, on `channels` the logger has (the coefficients on the first);
+// the link settings written are the baud rate, IP, mask, port and filtering of `settings`.
+inline QMap<QString, Operation> garbageOperations(const QList<Struct_Channel> &channels,
+                                                  const QStringList &settings)
+{
+    return {
+        {"GetChannel",
+         [](Collection &d) {
+             QList<Struct_Channel> c;
+             return d.GetChannel(c);
+         }},
+        {"SetChannel",
+         [channels](Collection &d) {
+             QString e;
+             return d.SetChannel(channels, e);
+         }},
+        {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }},
+        {"ReadValues",
+         [](Collection &d) {
+             QList<double> v;
+             return d.ReadValues(v);
+         }},
+        {"SetCoefficient", [channels](Collection &d) { return d.SetCoefficient(channels.first()); }},
+        {"GetCoefficient",
+         [channels](Collection &d) {
+             Struct_Channel c = channels.first();
+             return d.GetCoefficient(c);
+         }},
+        {"GetSystemInfo",
+         [](Collection &d) {
+             QString s, v, a, b, i, m, p, f;
+             return d.GetSystemInfo(s, v, a, b, i, m, p, f);
+         }},
+        {"SetSystemInfo",
+         [settings](Collection &d) {
+             QString message;
+             return d.SetSystemInfo({}, settings.at(0), settings.at(1), settings.at(2), settings.at(3),
+                                    settings.at(4), message);
+         }},
+    };
+}
+
+// Each of the `names` operations of `table` fails on the nonsense, within `limitMs` on the worker
+// thread.
+inline void checkOperationsFail(GarbageRig &rig, const QMap<QString, Operation> &table,
+                                const QStringList &names, int limitMs)
+{
+    for (const QString &name : names) {
+        const Operation operation = table.value(name);
+        const auto done = callOnWorker<bool>([&] { return operation(*rig.driver); }, limitMs);
+        QVERIFY2(done.has_value(), qPrintable(name + " did not return in time"));
+        QVERIFY2(!*done, qPrintable(name + " succeeded on nonsense"));
+    }
+}
 
 } // namespace tovrel::test
 
