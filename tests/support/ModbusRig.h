@@ -1,0 +1,91 @@
+#pragma once
+// The Modbus driver tests on the driver rig: a driver opened on its simulator with the requests and
+// writes of the opening set apart, driver calls on a worker thread that name the driver once, and
+// frames closed with their CRC in either byte order.
+
+#include "DriverRig.h"
+#include "ModbusFrame.h"
+#include "ModbusSimProtocol.h"
+
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace tovrel::test {
+
+using ModbusFrame::CrcOrder;
+
+// `frame` closed with the simulator's CRC: low byte first as Modbus RTU sends it, or high byte
+// first as the first-generation VQ20 loggers do.
+inline QByteArray withCrc(const QByteArray &frame, CrcOrder order = CrcOrder::LowFirst)
+{
+    const quint16 crc = ModbusSimProtocol::crc16(frame);
+    const char high = char(crc >> 8);
+    const char low = char(crc & 0xff);
+    return order == CrcOrder::HighFirst ? frame + high + low : frame + low + high;
+}
+
+// A request as the simulator's log prints it: the hex text with the driver's CRC after it.
+inline QString hexWithCrc(const QString &hexText, CrcOrder order = CrcOrder::LowFirst)
+{
+    return (hexText + ModbusFrame::getCRC(hexText, order)).toUpper();
+}
+
+// A driver's message as the running language gives it.
+template<class Driver> QString driverText(const char *text)
+{
+    return QCoreApplication::translate(Driver::staticMetaObject.className(), text);
+}
+
+// Runs `fn` on a worker thread as the pages do; a call that hangs ends the test program.
+template<class F> auto onWorker(F fn, int maxWaitMs = 30000)
+{
+    using Result = std::invoke_result_t<F &>;
+    const auto done = callOnWorker<Result>(std::function<Result()>(std::move(fn)), maxWaitMs);
+    if (!done.has_value())
+        qFatal("driver call did not return in time");
+    return *done;
+}
+
+// A Modbus driver on its simulator, served on a pty or on TCP.
+template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverRig<Driver, Sim>
+{
+    explicit ModbusRig(std::unique_ptr<Sim> made, SimEndpoint::Link link = SimEndpoint::Link::Pty,
+                       std::unique_ptr<Driver> driver = std::make_unique<Driver>())
+        : DriverRig<Driver, Sim>(std::move(made), link, std::move(driver))
+    {
+    }
+
+    // Opens and keeps the answer and the requests of the opening apart; the log and the
+    // simulator's write record start empty afterwards.
+    bool openClean()
+    {
+        const bool opened = DriverRig<Driver, Sim>::open(openResult);
+        openRequests = this->requests();
+        this->peer.endpoint->clearLog();
+        this->peer.sim->clearWrites();
+        return opened;
+    }
+
+    // `fn(driver)` on the worker thread: rig.run([&](auto &d) { return d.GetChannel(read); }).
+    template<class F> auto run(F fn)
+    {
+        return onWorker([this, &fn] { return fn(*this->driver); });
+    }
+
+    bool close()
+    {
+        return run([](Driver &d) { return d.Close(); });
+    }
+
+    Sim *sim() const { return this->peer.sim; }
+    SimEndpoint *endpoint() const { return this->peer.endpoint.get(); }
+
+    QString openResult;
+    QStringList openRequests;
+};
+
+} // namespace tovrel::test
