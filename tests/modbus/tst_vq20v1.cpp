@@ -2,7 +2,7 @@
 // first, over a pty and over TCP): the five models, opening, channel set-up per model, scans,
 // coefficients, the communication settings, the clock and the record files.
 #include "CollectionVQ20_All_V1.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
@@ -18,32 +18,13 @@ const QString TwoWire = Vocabulary::TwoWire;
 const QString FourWire = Vocabulary::FourWire;
 const QString Thermistor = Vocabulary::Thermistor;
 
-struct Vq20Peer : Served<Vq20V1Sim>
-{
-    explicit Vq20Peer(SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : Served(ModbusSim::vq20v1(), link)
-    {
-    }
-};
-
-QByteArray withCrc(const QByteArray &frame, bool highFirst)
-{
-    const quint16 crc = ModbusSimProtocol::crc16(frame);
-    const char high = char(crc >> 8);
-    const char low = char(crc & 0xff);
-    return highFirst ? frame + high + low : frame + low + high;
-}
-
+// The request after the address 01, with the family's CRC.
 QString request(const QString &frame)
 {
-    const QString text = QStringLiteral("01") + frame;
-    return (text + CollectionVQ20_All_V1::getCRC(text)).toUpper();
+    return hexWithCrc(QStringLiteral("01") + frame, CrcOrder::HighFirst);
 }
 
-QString vq20Text(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ20_All_V1", text);
-}
+constexpr auto vq20Text = &driverText<CollectionVQ20_All_V1>;
 
 // The driver class of each model string of the family, created directly.
 std::unique_ptr<CollectionVQ20_All_V1> made(const QString &model)
@@ -61,16 +42,14 @@ std::unique_ptr<CollectionVQ20_All_V1> made(const QString &model)
     return nullptr;
 }
 
-std::unique_ptr<CollectionVQ20_All_V1> opened(Vq20Peer &peer, const QString &model)
+// The model's driver on the family's simulator.
+struct Vq20Rig : ModbusRig<CollectionVQ20_All_V1, Vq20V1Sim>
 {
-    auto driver = made(model);
-    QString result;
-    if (!driver || !peer.open(*driver, result))
-        qFatal("could not open the simulated logger");
-    peer.endpoint->clearLog();
-    peer.sim->clearWrites();
-    return driver;
-}
+    explicit Vq20Rig(const QString &model, SimEndpoint::Link link = SimEndpoint::Link::Pty)
+        : ModbusRig(ModbusSim::vq20v1(), link, made(model))
+    {
+    }
+};
 
 QList<Struct_Channel> twoWire(const QString &range,
                               std::initializer_list<QPair<quint32, QString>> numbersUnits)
@@ -111,13 +90,11 @@ private slots:
     void openIdentifies()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq20Peer peer(link);
-        CollectionVQ20_RTD_V1 driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("DAQ2024001"));
-        QCOMPARE(peer.requests(), QStringList({"0003000100011BD4", request("0310000005")}));
-        QVERIFY(driver.Close());
+        Vq20Rig rig(QStringLiteral("VQ20-RTD-V1"), link);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.openResult, QStringLiteral("DAQ2024001"));
+        QCOMPARE(rig.openRequests, QStringList({"0003000100011BD4", request("0310000005")}));
+        QVERIFY(rig.close());
     }
 
     void openFails_data()
@@ -128,9 +105,9 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::newRow("lower-case id") << QByteArray() << QByteArray("daq2024001") << "ID Error" << 2;
         // Our own CRC in the order Modbus RTU uses: not this family's, so never accepted.
-        QTest::newRow("low-first CRC peer") << withCrc(QByteArray::fromHex("01030101"), false)
+        QTest::newRow("low-first CRC peer") << withCrc(QByteArray::fromHex("01030101"))
                                             << QByteArray("DAQ2024001") << "Address Error" << 1;
-        QTest::newRow("probe without address") << withCrc(QByteArray::fromHex("0103020100"), true)
+        QTest::newRow("probe without address") << withCrc(QByteArray::fromHex("0103020100"), CrcOrder::HighFirst)
                                                << QByteArray("DAQ2024001") << "Address Error" << 1;
     }
     void openFails()
@@ -139,16 +116,15 @@ private slots:
         QFETCH(QByteArray, idText);
         QFETCH(QString, error);
         QFETCH(int, requests);
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        peer.sim->setText(0x1000, idText, 5);
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), SimEndpoint::Link::Tcp);
+        rig.sim()->setText(0x1000, idText, 5);
         if (!probeReply.isEmpty())
-            peer.endpoint->injectGarbage(probeReply);
-        CollectionVQ20_NTC_V1 driver;
+            rig.endpoint()->injectGarbage(probeReply);
         QString result;
-        QVERIFY(!peer.open(driver, result));
+        QVERIFY(!rig.open(result));
         QCOMPARE(result, error);
-        QCOMPARE(peer.requests().size(), requests);
-        QVERIFY(driver.deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
+        QCOMPARE(rig.requests().size(), requests);
+        QVERIFY(rig.driver->deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
     }
 
     void setUpRefusals_data()
@@ -171,16 +147,16 @@ private slots:
     {
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        Vq20Peer peer;
-        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1.1"));
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1.1"));
+        QVERIFY(rig.openClean());
         QString message;
-        QVERIFY(!driver->SetChannel(channels, message));
+        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(channels, message); }));
         QCOMPARE(message, error);
-        QVERIFY(peer.requests().isEmpty());
+        QVERIFY(rig.requests().isEmpty());
         // The scan of a four-wire set-up has eight positions only.
         if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
-            QVERIFY(!driver->SetScanInfo(Vocabulary::Fast, 1.0, channels));
-        QVERIFY(driver->Close());
+            QVERIFY(!rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }));
+        QVERIFY(rig.close());
     }
 
     void channelsPerModel_data()
@@ -209,11 +185,11 @@ private slots:
         QFETCH(QString, wire);
         QFETCH(QString, newRange);
         QFETCH(QStringList, writes);
-        Vq20Peer peer;
-        peer.sim->setRegisters(0x000C, {2, characteristic});
-        auto driver = opened(peer, model);
+        Vq20Rig rig(model);
+        rig.sim()->setRegisters(0x000C, {2, characteristic});
+        QVERIFY(rig.openClean());
         QList<Struct_Channel> read;
-        QVERIFY(driver->GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 16);
         QCOMPARE(read.at(15).Number, quint32(16));
         QCOMPARE(read.first().Range, range);
@@ -222,47 +198,51 @@ private slots:
 
         QList<Struct_Channel> asked{channel(5, QString(), QString(), QString(), Ohm),
                                     channel(20, {}, {}, {}, {})};
-        QVERIFY(driver->GetChannel(asked));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(asked); }));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().Unit, Ohm);
 
-        peer.endpoint->clearLog();
+        rig.endpoint()->clearLog();
         QString error;
         QList<Struct_Channel> set = twoWire(newRange, {{1, Celsius}, {2, Ohm}});
-        QVERIFY2(driver->SetChannel(set, error), qPrintable(error));
+        QVERIFY2(rig.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QStringList expected;
         for (const QString &frame : writes)
             expected << request(frame);
-        QCOMPARE(peer.requests(), expected);
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.requests(), expected);
+        QVERIFY(rig.close());
     }
 
     void scanPicksTheBlocks_data() { addLinkRows(); }
     void scanPicksTheBlocks()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq20Peer peer(link);
-        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1"));
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), link);
+        QVERIFY(rig.openClean());
         QList<double> values;
-        QVERIFY(!driver->ReadOneScan(values)); // no scan set up yet: nothing to ask for
-        QVERIFY(peer.requests().isEmpty());
+        const auto readOneScan = [&] { return rig.run([&](auto &d) { return d.ReadOneScan(values); }); };
+        QVERIFY(!readOneScan()); // no scan set up yet: nothing to ask for
+        QVERIFY(rig.requests().isEmpty());
 
-        QVERIFY(driver->SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
-        QCOMPARE(peer.sim->registers(0x000E, 1).value(0), quint16(2));
-        QVERIFY(driver->ReadOneScan(values));
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}}));
+        }));
+        QCOMPARE(rig.sim()->registers(0x000E, 1).value(0), quint16(2));
+        QVERIFY(readOneScan());
         QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
 
-        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})));
-        QVERIFY(driver->ReadValues(values));
+        QVERIFY(rig.run([](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})); }));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
 
-        peer.endpoint->clearLog();
-        QVERIFY(
-            driver->SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
-        QVERIFY(driver->ReadOneScan(values));
+        rig.endpoint()->clearLog();
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)});
+        }));
+        QVERIFY(readOneScan());
         QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
-        QCOMPARE(peer.requests().at(1), request("0301000010")); // eight positions, sixteen registers
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.requests().at(1), request("0301000010")); // eight positions, sixteen registers
+        QVERIFY(rig.close());
     }
 
     void coefficientsPerFunction_data()
@@ -295,8 +275,8 @@ private slots:
         QFETCH(QString, range);
         QFETCH(QString, frame);
         QFETCH(QList<float>, stored);
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        auto driver = opened(peer, model);
+        Vq20Rig rig(model, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
         Struct_Channel c = channel(2, QString(), range, TwoWire, Celsius);
         c.A = "1.5";
         c.B = "-2";
@@ -307,16 +287,16 @@ private slots:
         c.B4 = "-0.125";
         c.Offset_M = 1.25f;
         c.Offset_B = -0.5f;
-        QVERIFY(driver->SetCoefficient(c));
-        QCOMPARE(peer.requests().size(), frame.isEmpty() ? 0 : 1);
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QCOMPARE(rig.requests().size(), frame.isEmpty() ? 0 : 1);
         if (frame.isEmpty())
             return;
-        QVERIFY(peer.requests().first().startsWith(QStringLiteral("01") + frame));
+        QVERIFY(rig.requests().first().startsWith(QStringLiteral("01") + frame));
         for (int k = 0; k < stored.size(); ++k)
-            QCOMPARE(peer.sim->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
+            QCOMPARE(rig.sim()->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
 
         Struct_Channel read = channel(2, QString(), range, TwoWire, Celsius);
-        QVERIFY(driver->GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
         if (model == QLatin1String("VQ20-TC-V1")) {
             QCOMPARE(read.Offset_M, 1.25f);
@@ -329,51 +309,56 @@ private slots:
                      double(stored.first()));
             QCOMPARE(read.Offset_M, 1.0f);
         }
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void thermocoupleWriteNeverClaimsSuccessWithoutStoring()
     {
-        Vq20Peer peer;
-        peer.sim->setException(0x0010, 4);
-        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
+        Vq20Rig rig(QStringLiteral("VQ20-TC-V1"));
+        rig.sim()->setException(0x0010, 4);
+        QVERIFY(rig.openClean());
         Struct_Channel c = channel(1, Vocabulary::Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
         c.Offset_M = 2.0f;
-        QVERIFY(!driver->SetCoefficient(c));
-        QCOMPARE(peer.requests().size(), 3);
-        QVERIFY(peer.sim->writes().isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(!rig.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QCOMPARE(rig.requests().size(), 3);
+        QVERIFY(rig.sim()->writes().isEmpty());
+        QVERIFY(rig.close());
     }
 
     void systemInfoSequence()
     {
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        auto driver = opened(peer, QStringLiteral("VQ20-RTD-V1"));
+        Vq20Rig rig(QStringLiteral("VQ20-RTD-V1"), SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
         QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(rig.run([&](auto &d) { return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
         QCOMPARE(
             QStringList({serial, version, address, baud, ip, mask, port, filtering}),
             QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
-        QCOMPARE(peer.requests(),
+        QCOMPARE(rig.requests(),
                  QStringList({request("0310000005"), request("0300020001"), request("0300040002"),
                               request("0300060002"), request("0300030001")}));
 
         QString message;
-        peer.endpoint->clearLog();
-        QVERIFY(!driver->SetSystemInfo("1", "9600", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        const auto setSystemInfo = [&](const QString &address, const QString &baud) {
+            return rig.run([&](auto &d) {
+                return d.SetSystemInfo(address, baud, "10.0.0.2", "255.0.0.0", "502", "0", message);
+            });
+        };
+        rig.endpoint()->clearLog();
+        QVERIFY(!setSystemInfo("1", "9600"));
         QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(!driver->SetSystemInfo("02", "115200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(!setSystemInfo("02", "115200"));
         QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
-        QVERIFY(peer.requests().isEmpty()); // an unknown rate is found before the address goes out
-        QVERIFY(driver->SetSystemInfo("03", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QVERIFY(rig.requests().isEmpty()); // an unknown rate is found before the address goes out
+        QVERIFY(setSystemInfo("03", "19200"));
         QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.sim->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
-        QCOMPARE(peer.sim->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
-        QVERIFY(driver->SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))));
-        QCOMPARE(peer.sim->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
-        QVERIFY(!driver->SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))));
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.sim()->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
+        QCOMPARE(rig.sim()->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QVERIFY(rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))); }));
+        QCOMPARE(rig.sim()->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
+        QVERIFY(!rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))); }));
+        QVERIFY(rig.close());
     }
 
     void recordFiles_data()
@@ -416,18 +401,19 @@ private slots:
 
     void garbagePeerNeverCrashes()
     {
-        Vq20Peer peer;
-        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0,
-                                    {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
+        Vq20Rig rig(QStringLiteral("VQ20-TC-V1"));
+        QVERIFY(rig.openClean());
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)});
+        }));
         QList<double> values;
-        peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
-        QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block
-        peer.sim->setException(0x000D, 2);
+        rig.endpoint()->injectGarbage(withCrc(QByteArray::fromHex("01ff"), CrcOrder::HighFirst));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); })); // the second of four tries gets the real block
+        rig.sim()->setException(0x000D, 2);
         QList<Struct_Channel> read;
-        QVERIFY(!driver->GetChannel(read));
+        QVERIFY(!rig.run([&](auto &d) { return d.GetChannel(read); }));
         QVERIFY(read.isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 };
 
