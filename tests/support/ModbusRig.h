@@ -6,13 +6,12 @@
 #include "DriverRig.h"
 #include "ModbusFrame.h"
 #include "ModbusSimProtocol.h"
+#include "OnWorker.h"
 
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
-#include <type_traits>
 
 namespace tovrel::test {
 
@@ -38,16 +37,6 @@ inline QString hexWithCrc(const QString &hexText, CrcOrder order = CrcOrder::Low
 template<class Driver> QString driverText(const char *text)
 {
     return QCoreApplication::translate(Driver::staticMetaObject.className(), text);
-}
-
-// Runs `fn` on a worker thread as the pages do; a call that hangs ends the test program.
-template<class F> auto onWorker(F fn, int maxWaitMs = 30000)
-{
-    using Result = std::invoke_result_t<F &>;
-    const auto done = callOnWorker<Result>(std::function<Result()>(std::move(fn)), maxWaitMs);
-    if (!done.has_value())
-        qFatal("driver call did not return in time");
-    return *done;
 }
 
 // A Modbus driver on its simulator, served on a pty or on TCP.
