@@ -23,11 +23,7 @@ QList<QPair<QString, Call>> commonCalls(const Struct_Channel &sample)
         {"SetChannel", [sample](Collection &d) { QString e; return d.SetChannel({sample}, e); }},
         {"GetCoefficient", [sample](Collection &d) { Struct_Channel c = sample; return d.GetCoefficient(c); }},
         {"SetCoefficient", [sample](Collection &d) { return d.SetCoefficient(sample); }},
-        {"GetSystemInfo",
-         [](Collection &d) {
-             QString s, v, a, b, i, m, p, f;
-             return d.GetSystemInfo(s, v, a, b, i, m, p, f);
-         }},
+        {"GetSystemInfo", [](Collection &d) { return !systemInfo(d).isEmpty(); }},
         {"SetSystemInfo",
          [](Collection &d) {
              QString message;

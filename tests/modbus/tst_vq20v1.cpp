@@ -26,20 +26,22 @@ QString request(const QString &frame)
 
 constexpr auto vq20Text = &driverText<CollectionVQ20_All_V1>;
 
+using Factory = std::unique_ptr<CollectionVQ20_All_V1> (*)();
+
+template<class Driver> std::unique_ptr<CollectionVQ20_All_V1> make()
+{
+    return std::make_unique<Driver>();
+}
+
 // The driver class of each model string of the family, created directly.
 std::unique_ptr<CollectionVQ20_All_V1> made(const QString &model)
 {
-    if (model == QLatin1String("VQ20-NTC-V1"))
-        return std::make_unique<CollectionVQ20_NTC_V1>();
-    if (model == QLatin1String("VQ20-NTC-V1.1"))
-        return std::make_unique<CollectionVQ20_NTC_V1_1>();
-    if (model == QLatin1String("VQ20-PCR"))
-        return std::make_unique<CollectionVQ20_PCR_V1>();
-    if (model == QLatin1String("VQ20-RTD-V1"))
-        return std::make_unique<CollectionVQ20_RTD_V1>();
-    if (model == QLatin1String("VQ20-TC-V1") || model == QLatin1String("VQ20-TC"))
-        return std::make_unique<CollectionVQ20_TC_V1>();
-    return nullptr;
+    static const QHash<QString, Factory> factories{
+        {"VQ20-NTC-V1", &make<CollectionVQ20_NTC_V1>}, {"VQ20-NTC-V1.1", &make<CollectionVQ20_NTC_V1_1>},
+        {"VQ20-PCR", &make<CollectionVQ20_PCR_V1>},    {"VQ20-RTD-V1", &make<CollectionVQ20_RTD_V1>},
+        {"VQ20-TC-V1", &make<CollectionVQ20_TC_V1>},   {"VQ20-TC", &make<CollectionVQ20_TC_V1>}};
+    const Factory factory = factories.value(model);
+    return factory ? factory() : nullptr;
 }
 
 // The model's driver on the family's simulator.
@@ -50,6 +52,14 @@ struct Vq20Rig : ModbusRig<CollectionVQ20_All_V1, Vq20V1Sim>
     {
     }
 };
+
+QList<quint32> numbers(quint32 first, quint32 last)
+{
+    QList<quint32> list;
+    for (quint32 number = first; number <= last; ++number)
+        list << number;
+    return list;
+}
 
 QList<Struct_Channel> twoWire(const QString &range,
                               std::initializer_list<QPair<quint32, QString>> numbersUnits)
@@ -118,12 +128,7 @@ private slots:
         QFETCH(int, requests);
         Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), SimEndpoint::Link::Tcp);
         rig.sim()->setText(0x1000, idText, 5);
-        if (!probeReply.isEmpty())
-            rig.endpoint()->injectGarbage(probeReply);
-        QString result;
-        QVERIFY(!rig.open(result));
-        QCOMPARE(result, error);
-        QCOMPARE(rig.requests().size(), requests);
+        rig.expectOpenFails(probeReply, error, requests);
         QVERIFY(rig.driver->deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
     }
 
@@ -149,10 +154,7 @@ private slots:
         QFETCH(QString, error);
         Vq20Rig rig(QStringLiteral("VQ20-NTC-V1.1"));
         QVERIFY(rig.openClean());
-        QString message;
-        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(channels, message); }));
-        QCOMPARE(message, error);
-        QVERIFY(rig.requests().isEmpty());
+        rig.expectSetUpRefused(channels, error);
         // The scan of a four-wire set-up has eight positions only.
         if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
             QVERIFY(!rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }));
@@ -277,14 +279,8 @@ private slots:
         QFETCH(QList<float>, stored);
         Vq20Rig rig(model, SimEndpoint::Link::Tcp);
         QVERIFY(rig.openClean());
-        Struct_Channel c = channel(2, QString(), range, TwoWire, Celsius);
-        c.A = "1.5";
-        c.B = "-2";
-        c.C = "0.25";
-        c.D = "8";
-        c.R0 = "100";
-        c.A4 = "0.5";
-        c.B4 = "-0.125";
+        Struct_Channel c = withCoefficients(channel(2, QString(), range, TwoWire, Celsius),
+                                            {"1.5", "-2", "0.25", "8", "100", "0.5", "-0.125"});
         c.Offset_M = 1.25f;
         c.Offset_B = -0.5f;
         QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
@@ -329,11 +325,8 @@ private slots:
     {
         Vq20Rig rig(QStringLiteral("VQ20-RTD-V1"), SimEndpoint::Link::Tcp);
         QVERIFY(rig.openClean());
-        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
-        QVERIFY(rig.run([&](auto &d) { return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
         QCOMPARE(rig.requests(),
                  QStringList({request("0310000005"), request("0300020001"), request("0300040002"),
                               request("0300060002"), request("0300030001")}));
@@ -355,48 +348,34 @@ private slots:
         QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
         QCOMPARE(rig.sim()->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
         QCOMPARE(rig.sim()->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
-        QVERIFY(rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))); }));
-        QCOMPARE(rig.sim()->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
-        QVERIFY(!rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))); }));
+        rig.expectClock(0x1010, QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0)), "1f0c18170500",
+                        QDateTime(QDate(1999, 1, 1), QTime(0, 0)));
         QVERIFY(rig.close());
     }
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<int>("channels");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QStringList sixteen{"2.531000E+01"};
         for (int i = 1; i <= 14; ++i)
             sixteen << QString::number(double(i), 'E', 6);
         sixteen << QStringLiteral("-5.000000E-01");
         QTest::newRow("crlf, sixteen channels")
-            << "vq20v1_crlf.csv" << true << 16 << QList<QStringList>{sixteen} << true;
+            << "vq20v1_crlf.csv" << true << numbers(1, 16) << QList<QStringList>{sixteen} << true;
         QTest::newRow("short name, short line")
-            << "vq20v1_short_name_short_line.csv" << true << 7
+            << "vq20v1_short_name_short_line.csv" << true << numbers(2, 8)
             << QList<QStringList>{{"1.000000E+00", "2.000000E+00", "3.000000E+00", "4.000000E+00",
                                    "5.000000E+00", "6.000000E+00", "7.000000E+00"}}
             << false;
         QTest::newRow("fewer than nine columns")
-            << "vq20v1_few_columns.csv" << false << 0 << QList<QStringList>() << false;
+            << "vq20v1_few_columns.csv" << false << QList<quint32>() << QList<QStringList>() << false;
     }
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(int, channels);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ20_TC_V1 driver;
         const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.channels.size(), channels);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
-        if (channels == 7)
-            QCOMPARE(import.numbers().first(), quint32(2));
+        compareWithRow(import);
     }
 
     void garbagePeerNeverCrashes()
@@ -408,7 +387,8 @@ private slots:
         }));
         QList<double> values;
         rig.endpoint()->injectGarbage(withCrc(QByteArray::fromHex("01ff"), CrcOrder::HighFirst));
-        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); })); // the second of four tries gets the real block
+        // The second of four tries gets the real block.
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); }));
         rig.sim()->setException(0x000D, 2);
         QList<Struct_Channel> read;
         QVERIFY(!rig.run([&](auto &d) { return d.GetChannel(read); }));

@@ -77,7 +77,7 @@ private slots:
             << QByteArray("DAQ30B2024") << QByteArray() << 2 << "Set Scan Error" << 4;
         // A valid probe reply of two data bytes names no address: nothing more may be sent.
         QTest::newRow("probe without address")
-            << QByteArray("DAQ30B2024") << QByteArray::fromHex("0103020100") << 0 << "Set Scan Error" << 1;
+            << QByteArray("DAQ30B2024") << withCrc(QByteArray::fromHex("0103020100")) << 0 << "Set Scan Error" << 1;
     }
     void openFails()
     {
@@ -89,12 +89,7 @@ private slots:
         Vq30Rig rig(SimEndpoint::Link::Tcp);
         rig.sim()->setText(0x1000, idText, 5);
         rig.sim()->setException(0x1018, quint8(stopException));
-        if (!probeReply.isEmpty())
-            rig.endpoint()->injectGarbage(withCrc(probeReply));
-        QString result;
-        QVERIFY(!rig.open(result));
-        QCOMPARE(result, error);
-        QCOMPARE(rig.requests().size(), requests);
+        rig.expectOpenFails(probeReply, error, requests);
         QTRY_VERIFY(!rig.driver->IsOpen());
     }
 
@@ -190,10 +185,7 @@ private slots:
         QFETCH(QString, error);
         Vq30Rig rig(SimEndpoint::Link::Tcp);
         QVERIFY(rig.openClean());
-        QString message;
-        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(channels, message); }));
-        QCOMPARE(message, error);
-        QVERIFY(rig.requests().isEmpty());
+        rig.expectSetUpRefused(channels, error);
         QVERIFY(rig.close());
     }
 
@@ -205,15 +197,10 @@ private slots:
         rig.sim()->setBlock(2, {138.5f}); // channel 2's R0 block
         QVERIFY(rig.openClean());
 
-        Struct_Channel its90 = channel(1, Platinum, "ITS90", FourWire, Celsius);
+        Struct_Channel its90 = withCoefficients(channel(1, Platinum, "ITS90", FourWire, Celsius),
+                                                {"0.0039083", "-5.775e-7", "0", QString(), "100", "1e-5", "-2e-6"});
         its90.Parameter1 = QStringLiteral("内部补偿");
         its90.Parameter2 = QStringLiteral("12.5");
-        its90.R0 = "100";
-        its90.A = "0.0039083";
-        its90.B = "-5.775e-7";
-        its90.C = "0";
-        its90.A4 = "1e-5";
-        its90.B4 = "-2e-6";
         its90.Offset_M = 1.5f;
         its90.Offset_B = -0.25f;
         QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(its90); }));
@@ -307,7 +294,8 @@ private slots:
                                           channel(3, Platinum, "ITS90", TwoWire, Celsius)};
         QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, three); }));
         QList<double> values;
-        QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); })); // two passes, each answered with the wrong length
+        // Two passes, each answered with the wrong length.
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(rig.sim()->scanTriggers(), 2);
 
         const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
@@ -349,18 +337,19 @@ private slots:
     {
         Vq30Rig rig(SimEndpoint::Link::Tcp);
         QVERIFY(rig.openClean());
-        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
-        QVERIFY(rig.run([&](auto &d) { return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ30B2024", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"DAQ30B2024", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
         QCOMPARE(rig.driver->GetSettingMask(), QList<bool>({true, true, true, true, true, false}));
 
         QString message;
-        QVERIFY(!rig.run([&](auto &d) { return d.SetSystemInfo("1", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message); }));
+        QVERIFY(!rig.run([&](auto &d) {
+            return d.SetSystemInfo("1", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message);
+        }));
         QCOMPARE(message, vq30Text("设置失败，请检查设备连接。"));
         QCOMPARE(rig.requests().size(), 5); // the reads only: the short address went nowhere
-        QVERIFY(rig.run([&](auto &d) { return d.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message); }));
+        QVERIFY(rig.run([&](auto &d) {
+            return d.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message);
+        }));
         QCOMPARE(message, vq30Text("设置成功，重启后生效。"));
         QCOMPARE(rig.sim()->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
         QCOMPARE(rig.sim()->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
@@ -369,11 +358,7 @@ private slots:
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QList<quint32>>("numbers");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QTest::newRow("crlf") << "vq30_crlf.csv" << true << QList<quint32>{1, 2, 5}
                               << QList<QStringList>{{"2.531000E+01", "-1.500000E+00", "1.000000E+02"},
                                                     {"2.532000E+01", "-1.250000E+00", "1.010000E+02"}}
@@ -394,16 +379,9 @@ private slots:
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(QList<quint32>, numbers);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ30 driver;
         const RecordImport import(driver, record(file));
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.numbers(), numbers);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
+        compareWithRow(import);
         for (const Struct_Channel &c : import.channels)
             QCOMPARE(c.Unit, QStringLiteral("Auto"));
         if (!import.times.isEmpty())

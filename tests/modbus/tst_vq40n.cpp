@@ -131,11 +131,8 @@ private slots:
         else
             rig.sim()->setRegisters(842 + 312, {0});
         QSignalSpy closes(rig.driver.get(), &Device::Close_signals);
-        QString text;
-        QVERIFY(!rig.open(text));
-        QCOMPARE(text, result);
+        rig.expectOpenFails(QByteArray(), result, requests);
         QCOMPARE(closes.count(), 1);
-        QCOMPARE(rig.requests().size(), requests);
     }
 
     void fewerCards()
@@ -335,10 +332,7 @@ private slots:
         QFETCH(QString, error);
         Vq40Rig rig(ModbusSim::vq40n());
         QVERIFY(rig.openClean());
-        QString message;
-        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(channels, message); }));
-        QCOMPARE(message, error);
-        QVERIFY(rig.requests().isEmpty());
+        rig.expectSetUpRefused(channels, error);
         QVERIFY(rig.close());
     }
 
@@ -366,17 +360,11 @@ private slots:
         QTest::addColumn<Struct_Channel>("channel");
         QTest::addColumn<int>("start");
         QTest::addColumn<QList<double>>("doubles");
-        Struct_Channel other = channel(101, Thermistor, "Other", FourWire, Celsius);
-        other.A = "1.5";
-        other.B = "-2.25";
-        QTest::newRow("Other, 24 bytes") << other << 861 << QList<double>{1.5, -2.25};
-        Struct_Channel its90 = channel(201, Platinum, "ITS90", FourWire, Celsius);
-        its90.R0 = "100.01";
-        its90.A = "-1e-4";
-        its90.B = "2e-5";
-        its90.C = "x";
-        its90.A4 = "3e-6";
-        its90.B4 = "-4e-7";
+        QTest::newRow("Other, 24 bytes")
+            << withCoefficients(channel(101, Thermistor, "Other", FourWire, Celsius), {"1.5", "-2.25"}) << 861
+            << QList<double>{1.5, -2.25};
+        const Struct_Channel its90 = withCoefficients(channel(201, Platinum, "ITS90", FourWire, Celsius),
+                                                      {"-1e-4", "2e-5", "x", QString(), "100.01", "3e-6", "-4e-7"});
         QTest::newRow("ITS90, 56 bytes") << its90 << 1173 << QList<double>{100.01, -1e-4, 2e-5, 0, 3e-6, -4e-7};
         Struct_Channel k = channel(308, Thermocouple, "K", FourWire, Celsius);
         k.Offset_M = 1.5f;
@@ -437,11 +425,7 @@ private slots:
             writes << written(write);
         QCOMPARE(writes, (QStringList{"1:0700", "2:0700", "5:0A010203", "7:FF000000", "9:F601"}));
 
-        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("x");
-        QVERIFY(rig.run([&](auto &d) {
-            return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering);
-        }));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+        QCOMPARE(rig.systemInfo("x"),
                  QStringList({"M40N-12C01", "0102", "01", "115200", "10.1.2.3", "255.0.0.0", "502", "0"}));
         QVERIFY(rig.close());
     }

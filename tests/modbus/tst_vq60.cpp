@@ -47,11 +47,10 @@ QByteArray recordAnswer(const Vq60Record &r, quint8 channel = 1)
 
 Struct_Channel recordChannel(const QString &type, const QString &range, const QList<double> &values)
 {
-    Struct_Channel c = channel(1, type, range, Auto, Celsius);
-    QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
-    for (int i = 0; i < values.size(); ++i)
-        *fields[i] = QString::number(values.at(i), 'g', 17);
-    return c;
+    QStringList texts;
+    for (double value : values)
+        texts << QString::number(value, 'g', 17);
+    return withCoefficients(channel(1, type, range, Auto, Celsius), texts);
 }
 
 constexpr auto vq60Text = &driverText<CollectionVQ60>;
@@ -95,12 +94,7 @@ private slots:
         QFETCH(int, requests);
         Vq60Rig rig;
         rig.sim()->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
-        if (!probeReply.isEmpty())
-            rig.endpoint()->injectGarbage(probeReply);
-        QString result;
-        QVERIFY(!rig.open(result));
-        QCOMPARE(result, error);
-        QCOMPARE(rig.requests().size(), requests);
+        rig.expectOpenFails(probeReply, error, requests);
         QVERIFY(rig.driver->deviceAddress().isEmpty() || requests == 2);
         QTRY_VERIFY(!rig.driver->IsOpen());
     }
@@ -140,13 +134,11 @@ private slots:
         Vq60Rig rig;
         rig.sim()->setRegisters(0x0015, {0x0f00});
         QVERIFY(rig.openClean());
-        QString serial, version, address, baud = QStringLiteral("kept"), ip, mask, port, filtering;
-        QVERIFY(rig.run([&](auto &d) {
-            return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering);
-        }));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering}),
-                 QStringList({"VQ60P00001", "0105", "01", "kept", "15"}));
+        // Neither a baud rate nor the network settings: they stay as they were.
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"VQ60P00001", "0105", "01", "kept", "kept", "kept", "kept", "15"}));
         rig.sim()->setRegisters(0x0015, {0x1000});
+        QString filtering;
         QVERIFY(!rig.run([&](auto &d) { return d.getFiltering(filtering); })); // index 16 is past the list
 
         QString message;
@@ -156,9 +148,8 @@ private slots:
         QCOMPARE(message, vq60Text("设置成功，重启后生效。"));
         QCOMPARE(rig.sim()->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
 
-        QVERIFY(rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))); }));
-        QCOMPARE(rig.sim()->bytes(0x0020, 3).toHex(), QByteArray("1803050e0709"));
-        QVERIFY(!rig.run([](auto &d) { return d.SetTime(QDateTime(QDate(2300, 1, 1), QTime(0, 0))); }));
+        rig.expectClock(0x0020, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "1803050e0709",
+                        QDateTime(QDate(2300, 1, 1), QTime(0, 0)));
         QVERIFY(rig.close());
     }
 
@@ -342,11 +333,7 @@ private slots:
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QList<quint32>>("numbers");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QTest::newRow("two channels, crlf") << "vq60_two_channels.csv" << true << QList<quint32>{1, 2}
                                             << QList<QStringList>{{"25.1", "25.3"}, {"25.2", "-0.5"}} << true;
         QTest::newRow("one declared channel")
@@ -361,16 +348,9 @@ private slots:
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(QList<quint32>, numbers);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ60 driver;
         const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.numbers(), numbers);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
+        compareWithRow(import);
         for (const Struct_Channel &c : import.channels)
             QCOMPARE(c.Unit, Celsius);
     }

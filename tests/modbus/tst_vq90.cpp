@@ -124,10 +124,7 @@ private slots:
         QFETCH(QString, error);
         Vq90Rig rig(rtd, SimEndpoint::Link::Tcp);
         QVERIFY(rig.openClean());
-        QString message;
-        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(channels, message); }));
-        QCOMPARE(message, error);
-        QVERIFY(rig.requests().isEmpty());
+        rig.expectSetUpRefused(channels, error);
         QVERIFY(rig.close());
     }
 
@@ -230,17 +227,14 @@ private slots:
         QFETCH(QString, fields);
         Vq90Rig rig(rtd, link);
         QVERIFY(rig.openClean());
-        Struct_Channel c = channel(number, number == 1 ? Platinum : rig.measuring, range, FourWire, Celsius);
         const QMap<QChar, double> values{{'A', 3.9083e-3}, {'B', -5.775e-7}, {'C', -4.183e-12},
                                          {'D', 1.25e-9},   {'R', 100.0123},  {'4', 2.5e-5},
                                          {'5', -1.5e-6}};
-        c.A = QString::number(values['A'], 'g', 17);
-        c.B = QString::number(values['B'], 'g', 17);
-        c.C = QString::number(values['C'], 'g', 17);
-        c.D = QString::number(values['D'], 'g', 17);
-        c.R0 = QString::number(values['R'], 'g', 17);
-        c.A4 = QString::number(values['4'], 'g', 17);
-        c.B4 = QString::number(values['5'], 'g', 17);
+        QStringList written; // A, B, C, D, R0, A4, B4
+        for (const QChar key : QStringLiteral("ABCDR45"))
+            written << QString::number(values[key], 'g', 17);
+        const Struct_Channel c = withCoefficients(
+            channel(number, number == 1 ? Platinum : rig.measuring, range, FourWire, Celsius), written);
         QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
         for (int i = 0; i < fields.size(); ++i)
             QCOMPARE(rig.sim()->doubleAt(quint16(start + 4 * i)), double(float(values[fields.at(i)])));
@@ -288,9 +282,7 @@ private slots:
                                                                   "0300"));
         QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01")); // the new one counts after a restart
 
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(rig.run([&](auto &d) { return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+        QCOMPARE(rig.systemInfo("kept"),
                  QStringList({"VQ90-NTC01", "0102", "01", "19200", "10.0.7.9", "255.255.0.0", "6000", "3"}));
         QVERIFY(rig.close());
 
@@ -322,12 +314,9 @@ private slots:
     void failedProbeSendsNothingMore()
     {
         Vq90Rig rig(false, SimEndpoint::Link::Tcp);
-        // A two-register answer is no address.
-        rig.endpoint()->injectGarbage(withCrc(QByteArray::fromHex("01030401000000")));
         QSignalSpy closes(rig.driver.get(), &Device::Close_signals);
-        QString result;
-        QVERIFY(!rig.open(result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        // A two-register answer is no address.
+        rig.expectOpenFails(withCrc(QByteArray::fromHex("01030401000000")), QStringLiteral("Address Error"), 1);
         QCOMPARE(closes.count(), 1);
         QCOMPARE(rig.requests(), QStringList{QStringLiteral("000300010001D41B")});
         QVERIFY(rig.driver->deviceAddress().isEmpty());

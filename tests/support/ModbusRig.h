@@ -9,6 +9,7 @@
 #include "OnWorker.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <memory>
@@ -39,12 +40,25 @@ template<class Driver> QString driverText(const char *text)
     return QCoreApplication::translate(Driver::staticMetaObject.className(), text);
 }
 
+// GetSystemInfo's eight answers in order (serial number, version, address, baud rate, IP address,
+// mask, port, filter), each starting as `untouched`; none when the call fails.
+inline QStringList systemInfo(Collection &driver, const QString &untouched = QString())
+{
+    QString serial = untouched, version = untouched, address = untouched, baud = untouched;
+    QString ip = untouched, mask = untouched, port = untouched, filtering = untouched;
+    if (!driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering))
+        return {};
+    return {serial, version, address, baud, ip, mask, port, filtering};
+}
+
 // A Modbus driver on its simulator, served on a pty or on TCP.
 template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverRig<Driver, Sim>
 {
+    using Rig = DriverRig<Driver, Sim>;
+
     explicit ModbusRig(std::unique_ptr<Sim> made, SimEndpoint::Link link = SimEndpoint::Link::Pty,
                        std::unique_ptr<Driver> driver = std::make_unique<Driver>())
-        : DriverRig<Driver, Sim>(std::move(made), link, std::move(driver))
+        : Rig(std::move(made), link, std::move(driver))
     {
     }
 
@@ -52,7 +66,7 @@ template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverR
     // simulator's write record start empty afterwards.
     bool openClean()
     {
-        const bool opened = DriverRig<Driver, Sim>::open(openResult);
+        const bool opened = Rig::open(openResult);
         openRequests = this->requests();
         this->peer.endpoint->clearLog();
         this->peer.sim->clearWrites();
@@ -68,6 +82,40 @@ template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverR
     bool close()
     {
         return run([](Driver &d) { return d.Close(); });
+    }
+
+    QStringList systemInfo(const QString &untouched = QString())
+    {
+        return run([&](Driver &d) { return test::systemInfo(d, untouched); });
+    }
+
+    // Opening fails with `error` after `requests` requests; `firstReply`, when given, goes out in
+    // place of the first reply.
+    void expectOpenFails(const QByteArray &firstReply, const QString &error, int requests)
+    {
+        if (!firstReply.isEmpty())
+            this->peer.endpoint->injectGarbage(firstReply);
+        QString result;
+        QVERIFY(!Rig::open(result));
+        QCOMPARE(result, error);
+        QCOMPARE(this->requests().size(), requests);
+    }
+
+    // SetChannel refuses `channels` with `error` and sends nothing.
+    void expectSetUpRefused(const QList<Struct_Channel> &channels, const QString &error)
+    {
+        QString message;
+        QVERIFY(!run([&](Driver &d) { return d.SetChannel(channels, message); }));
+        QCOMPARE(message, error);
+        QVERIFY(this->requests().isEmpty());
+    }
+
+    // SetTime keeps `time` as the six bytes `hex` from register `at`, and refuses `refused`.
+    void expectClock(quint16 at, const QDateTime &time, const QByteArray &hex, const QDateTime &refused)
+    {
+        QVERIFY(run([&](Driver &d) { return d.SetTime(time); }));
+        QCOMPARE(this->peer.sim->bytes(at, 3).toHex(), hex);
+        QVERIFY(!run([&](Driver &d) { return d.SetTime(refused); }));
     }
 
     Sim *sim() const { return this->peer.sim; }
