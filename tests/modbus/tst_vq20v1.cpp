@@ -109,26 +109,23 @@ private slots:
 
     void openFails_data()
     {
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer; empty: none
         QTest::addColumn<QByteArray>("idText");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
-        QTest::newRow("lower-case id") << QByteArray() << QByteArray("daq2024001") << "ID Error" << 2;
+        addOpenFailureColumns();
+        QTest::newRow("lower-case id") << QByteArray("daq2024001") << QByteArray() << "ID Error" << 2;
         // Our own CRC in the order Modbus RTU uses: not this family's, so never accepted.
-        QTest::newRow("low-first CRC peer") << withCrc(QByteArray::fromHex("01030101"))
-                                            << QByteArray("DAQ2024001") << "Address Error" << 1;
-        QTest::newRow("probe without address") << withCrc(QByteArray::fromHex("0103020100"), CrcOrder::HighFirst)
-                                               << QByteArray("DAQ2024001") << "Address Error" << 1;
+        QTest::newRow("low-first CRC peer")
+            << QByteArray("DAQ2024001") << withCrc(QByteArray::fromHex("01030101")) << "Address Error" << 1;
+        QTest::newRow("probe without address")
+            << QByteArray("DAQ2024001") << withCrc(QByteArray::fromHex("0103020100"), CrcOrder::HighFirst)
+            << "Address Error" << 1;
     }
     void openFails()
     {
-        QFETCH(QByteArray, probeReply);
         QFETCH(QByteArray, idText);
         QFETCH(QString, error);
-        QFETCH(int, requests);
         Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), SimEndpoint::Link::Tcp);
         rig.sim()->setText(0x1000, idText, 5);
-        rig.expectOpenFails(probeReply, error, requests);
+        rig.expectOpenFailsAsRowSays();
         QVERIFY(rig.driver->deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
     }
 

@@ -66,30 +66,25 @@ private slots:
     void openFails_data()
     {
         QTest::addColumn<QByteArray>("idText");
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
         QTest::addColumn<int>("stopException");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
+        addOpenFailureColumns();
         QTest::newRow("sixth character not B")
-            << QByteArray("DAQ30C2024") << QByteArray() << 0 << "ID Error" << 3;
-        QTest::newRow("no DAQ") << QByteArray("daq30B2024") << QByteArray() << 0 << "ID Error" << 3;
+            << QByteArray("DAQ30C2024") << 0 << QByteArray() << "ID Error" << 3;
+        QTest::newRow("no DAQ") << QByteArray("daq30B2024") << 0 << QByteArray() << "ID Error" << 3;
         QTest::newRow("stop refused")
-            << QByteArray("DAQ30B2024") << QByteArray() << 2 << "Set Scan Error" << 4;
+            << QByteArray("DAQ30B2024") << 2 << QByteArray() << "Set Scan Error" << 4;
         // A valid probe reply of two data bytes names no address: nothing more may be sent.
         QTest::newRow("probe without address")
-            << QByteArray("DAQ30B2024") << withCrc(QByteArray::fromHex("0103020100")) << 0 << "Set Scan Error" << 1;
+            << QByteArray("DAQ30B2024") << 0 << withCrc(QByteArray::fromHex("0103020100")) << "Set Scan Error" << 1;
     }
     void openFails()
     {
         QFETCH(QByteArray, idText);
-        QFETCH(QByteArray, probeReply);
         QFETCH(int, stopException);
-        QFETCH(QString, error);
-        QFETCH(int, requests);
         Vq30Rig rig(SimEndpoint::Link::Tcp);
         rig.sim()->setText(0x1000, idText, 5);
         rig.sim()->setException(0x1018, quint8(stopException));
-        rig.expectOpenFails(probeReply, error, requests);
+        rig.expectOpenFailsAsRowSays();
         QTRY_VERIFY(!rig.driver->IsOpen());
     }
 

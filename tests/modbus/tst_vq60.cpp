@@ -77,9 +77,7 @@ private slots:
     void openFails_data()
     {
         QTest::addColumn<int>("exceptionAt");
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
+        addOpenFailureColumns();
         QTest::newRow("probe refused") << 0x0016 << QByteArray() << "Address Error" << 1;
         QTest::newRow("identification refused") << 0x0001 << QByteArray() << "ID Error" << 2;
         // A valid reply with one data byte names no address: nothing more may be sent.
@@ -89,12 +87,10 @@ private slots:
     void openFails()
     {
         QFETCH(int, exceptionAt);
-        QFETCH(QByteArray, probeReply);
-        QFETCH(QString, error);
         QFETCH(int, requests);
         Vq60Rig rig;
         rig.sim()->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
-        rig.expectOpenFails(probeReply, error, requests);
+        rig.expectOpenFailsAsRowSays();
         QVERIFY(rig.driver->deviceAddress().isEmpty() || requests == 2);
         QTRY_VERIFY(!rig.driver->IsOpen());
     }

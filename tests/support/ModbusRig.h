@@ -51,6 +51,15 @@ inline QStringList systemInfo(Collection &driver, const QString &untouched = QSt
     return {serial, version, address, baud, ip, mask, port, filtering};
 }
 
+// The columns a table of failed openings ends with: what goes out in place of the first reply
+// (empty: the simulator's own), the error Open gives and the number of requests sent.
+inline void addOpenFailureColumns()
+{
+    QTest::addColumn<QByteArray>("firstReply");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("requests");
+}
+
 // A Modbus driver on its simulator, served on a pty or on TCP.
 template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverRig<Driver, Sim>
 {
@@ -99,6 +108,15 @@ template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverR
         QVERIFY(!Rig::open(result));
         QCOMPARE(result, error);
         QCOMPARE(this->requests().size(), requests);
+    }
+
+    // The same, as the current row of an open-failure table says.
+    void expectOpenFailsAsRowSays()
+    {
+        QFETCH(QByteArray, firstReply);
+        QFETCH(QString, error);
+        QFETCH(int, requests);
+        expectOpenFails(firstReply, error, requests);
     }
 
     // SetChannel refuses `channels` with `error` and sends nothing.
