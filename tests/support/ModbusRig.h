@@ -1,7 +1,8 @@
 #pragma once
 // The Modbus driver tests on the driver rig: a driver opened on its simulator with the requests and
-// writes of the opening set apart, driver calls on a worker thread that name the driver once, and
-// frames closed with their CRC in either byte order.
+// writes of the opening set apart, driver calls on a worker thread that name the driver once, the
+// checks the logger tests share (failed openings, refused set-ups, the clock, the settings
+// answers), and frames closed with their CRC in either byte order.
 
 #include "DriverRig.h"
 #include "ModbusFrame.h"
