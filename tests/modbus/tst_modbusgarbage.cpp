@@ -1,5 +1,6 @@
 // A peer that answers every request with damaged replies: the drivers built with the sanitizers
-// neither crash nor hang, and every operation returns false within its time limit.
+// neither crash nor hang, and every operation, run on a worker thread as the pages run it, returns
+// false within its time limit.
 #include "CollectionVQ40_N.h"
 #include "CollectionVQ90_NTC.h"
 #include "ModbusGarbage.h"
@@ -22,11 +23,7 @@ QList<QPair<QString, Call>> commonCalls(const Struct_Channel &sample)
         {"SetChannel", [sample](Collection &d) { QString e; return d.SetChannel({sample}, e); }},
         {"GetCoefficient", [sample](Collection &d) { Struct_Channel c = sample; return d.GetCoefficient(c); }},
         {"SetCoefficient", [sample](Collection &d) { return d.SetCoefficient(sample); }},
-        {"GetSystemInfo",
-         [](Collection &d) {
-             QString s, v, a, b, i, m, p, f;
-             return d.GetSystemInfo(s, v, a, b, i, m, p, f);
-         }},
+        {"GetSystemInfo", [](Collection &d) { return !systemInfo(d).isEmpty(); }},
         {"SetSystemInfo",
          [](Collection &d) {
              QString message;
@@ -35,20 +32,20 @@ QList<QPair<QString, Call>> commonCalls(const Struct_Channel &sample)
     };
 }
 
-void runSpoiled(Collection &driver, SpoiledPeer &spoiled, const Struct_Channel &sample, int limitMs)
+template<class Driver>
+void runSpoiled(SpoiledRig<Driver> &rig, const Struct_Channel &sample, int limitMs)
 {
-    QString result;
-    QVERIFY(spoiled.peer->open(driver, result));
-    QVERIFY(driver.SetScanInfo(QString(), 0, {sample}));
-    spoiled.sim->spoil = true;
+    QVERIFY(rig.openClean());
+    QVERIFY(rig.run([&](Collection &d) { return d.SetScanInfo(QString(), 0, {sample}); }));
+    rig.sim()->spoil = true;
     for (const auto &call : commonCalls(sample)) {
         QElapsedTimer timer;
         timer.start();
-        QVERIFY2(!call.second(driver), qPrintable(call.first));
+        QVERIFY2(!rig.run(call.second), qPrintable(call.first));
         QVERIFY2(timer.elapsed() < limitMs, qPrintable(call.first));
     }
-    spoiled.sim->spoil = false;
-    QVERIFY(driver.Close());
+    rig.sim()->spoil = false;
+    QVERIFY(rig.run([](Collection &d) { return d.Close(); }));
 }
 } // namespace
 
@@ -60,11 +57,10 @@ private slots:
     void vq90()
     {
         QFETCH(SimEndpoint::Link, link);
-        SpoiledPeer spoiled(ModbusSim::vq90(true), link);
-        CollectionVQ90_RTD driver;
+        SpoiledRig<CollectionVQ90_RTD> rig(ModbusSim::vq90(true), link);
         const Struct_Channel sample = channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         // Three tries of a reply read: at most three reader time-outs and the pauses between.
-        runSpoiled(driver, spoiled, sample, 3 * 3300);
+        runSpoiled(rig, sample, 3 * 3300);
     }
 
     void vq40n_data()
@@ -76,10 +72,9 @@ private slots:
     void vq40n()
     {
         QFETCH(bool, tcp);
-        SpoiledPeer spoiled(ModbusSim::vq40n(tcp), tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
-        CollectionVQ40_N driver;
+        SpoiledRig<CollectionVQ40_N> rig(ModbusSim::vq40n(tcp), tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
         const Struct_Channel sample = channel(102, Vocabulary::Thermistor, "T(R)", Vocabulary::TwoWire, Vocabulary::Ohm);
-        runSpoiled(driver, spoiled, sample, 3 * 1400);
+        runSpoiled(rig, sample, 3 * 1400);
     }
 
     void readersTakeAnyBytes()

@@ -2,27 +2,24 @@
 // six settings) against the simulator: exact requests, refused arguments that send nothing, and
 // replies of the wrong length.
 #include "CollectionVQ90_NTC.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "TestMain.h"
 
 using namespace tovrel::test;
 
 namespace {
+using Setter = bool (CollectionModbus::*)(QString);
+using Getter = bool (CollectionModbus::*)(QString &);
+
 bool runSetter(CollectionModbus &driver, const QString &op, const QString &arg)
 {
-    if (op == QLatin1String("setAddress"))
-        return driver.setAddress(arg);
-    if (op == QLatin1String("setBaud"))
-        return driver.setBaud(arg);
-    if (op == QLatin1String("setNetIP"))
-        return driver.setNetIP(arg);
-    if (op == QLatin1String("setNetMask"))
-        return driver.setNetMask(arg);
-    if (op == QLatin1String("setNetPort"))
-        return driver.setNetPort(arg);
-    if (op == QLatin1String("setFiltering"))
-        return driver.setFiltering(arg);
+    static const QHash<QString, Setter> setters{
+        {"setAddress", &CollectionModbus::setAddress}, {"setBaud", &CollectionModbus::setBaud},
+        {"setNetIP", &CollectionModbus::setNetIP},     {"setNetMask", &CollectionModbus::setNetMask},
+        {"setNetPort", &CollectionModbus::setNetPort}, {"setFiltering", &CollectionModbus::setFiltering}};
+    if (setters.contains(op))
+        return (driver.*setters.value(op))(arg);
     QList<Struct_Channel> channels;
     for (const QString &number : arg.split(QLatin1Char(',')))
         channels << channel(number.toUInt(), QString(), QString(), QString(), QString());
@@ -31,42 +28,32 @@ bool runSetter(CollectionModbus &driver, const QString &op, const QString &arg)
 
 bool runGetter(CollectionModbus &driver, const QString &op, QString &value)
 {
-    if (op == QLatin1String("getBaud"))
-        return driver.getBaud(value);
-    if (op == QLatin1String("getNetIP"))
-        return driver.getNetIP(value);
-    if (op == QLatin1String("getNetMask"))
-        return driver.getNetMask(value);
-    if (op == QLatin1String("getNetPort"))
-        return driver.getNetPort(value);
-    if (op == QLatin1String("getFiltering"))
-        return driver.getFiltering(value);
-    if (op == QLatin1String("getVersion"))
-        return driver.getVersion(value);
-    return driver.getModelText(value);
+    static const QHash<QString, Getter> getters{
+        {"getBaud", &CollectionModbus::getBaud},           {"getNetIP", &CollectionModbus::getNetIP},
+        {"getNetMask", &CollectionModbus::getNetMask},     {"getNetPort", &CollectionModbus::getNetPort},
+        {"getFiltering", &CollectionModbus::getFiltering}, {"getVersion", &CollectionModbus::getVersion},
+        {"getModelText", &CollectionModbus::getModelText}};
+    return (driver.*getters.value(op))(value);
 }
 } // namespace
 
 class SystemRegistersTest : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<ModbusPeer> m_peer;
-    std::unique_ptr<CollectionVQ90_NTC> m_driver;
+    std::unique_ptr<ModbusRig<CollectionVQ90_NTC>> m_rig;
+
+    template<class F> auto run(F fn) { return m_rig->run(fn); }
 
 private slots:
     void init()
     {
-        m_peer = std::make_unique<ModbusPeer>(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
-        m_driver = std::make_unique<CollectionVQ90_NTC>();
-        QString result;
-        QVERIFY(m_peer->open(*m_driver, result));
-        m_peer->endpoint->clearLog();
+        m_rig = std::make_unique<ModbusRig<CollectionVQ90_NTC>>(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        QVERIFY(m_rig->openClean());
     }
     void cleanup()
     {
-        m_driver->Close();
-        m_driver.reset();
-        m_peer.reset();
+        m_rig->close();
+        m_rig.reset();
     }
 
     void setters_data()
@@ -106,12 +93,12 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QString, arg);
         QFETCH(QString, request);
-        QCOMPARE(runSetter(*m_driver, op, arg), !request.isEmpty());
+        QCOMPARE(run([&](auto &d) { return runSetter(d, op, arg); }), !request.isEmpty());
         if (request.isEmpty()) {
-            QVERIFY(m_peer->requests().isEmpty());
+            QVERIFY(m_rig->requests().isEmpty());
             return;
         }
-        QCOMPARE(m_peer->requests(), QStringList{request + ModbusFrame::getCRC(request)});
+        QCOMPARE(m_rig->requests(), QStringList{hexWithCrc(request)});
     }
 
     void getters_data()
@@ -131,16 +118,16 @@ private slots:
         QFETCH(QString, op);
         QFETCH(QString, value);
         QString got;
-        QVERIFY(runGetter(*m_driver, op, got));
+        QVERIFY(run([&](auto &d) { return runGetter(d, op, got); }));
         QCOMPARE(got, value);
-        QCOMPARE(m_peer->requests().size(), 1);
+        QCOMPARE(m_rig->requests().size(), 1);
     }
 
     void channelStateReadsTheBitmap()
     {
-        m_peer->sim->setBytes(0x0003, QByteArray::fromHex("05001000"));
+        m_rig->sim()->setBytes(0x0003, QByteArray::fromHex("05001000"));
         QList<bool> states;
-        QVERIFY(m_driver->getChannelState(states));
+        QVERIFY(run([&](auto &d) { return d.getChannelState(states); }));
         QCOMPARE(states.size(), 21);
         QCOMPARE(states.count(true), 3);
         QVERIFY(states.at(0) && states.at(2) && states.at(20));
@@ -148,27 +135,26 @@ private slots:
 
     void indexPastTheListFails()
     {
-        m_peer->sim->setRegisters(0x0002, {quint16(7 << 8)});
+        m_rig->sim()->setRegisters(0x0002, {quint16(7 << 8)});
         QString baud = QStringLiteral("kept");
-        QVERIFY(!m_driver->getBaud(baud));
+        QVERIFY(!run([&](auto &d) { return d.getBaud(baud); }));
         QCOMPARE(baud, QStringLiteral("kept"));
     }
 
     void shortReplyFailsAReadAtOnce()
     {
         const QByteArray shortReply = QByteArray::fromHex("0103010300");
-        m_peer->endpoint->injectGarbage(shortReply.left(4) +
-                                        QByteArray::fromHex(ModbusFrame::getCRC("01030103").toLatin1()));
+        m_rig->endpoint()->injectGarbage(withCrc(shortReply.left(4)));
         QString baud;
-        QVERIFY(!m_driver->getBaud(baud));
-        QCOMPARE(m_peer->requests().size(), 1);
+        QVERIFY(!run([&](auto &d) { return d.getBaud(baud); }));
+        QCOMPARE(m_rig->requests().size(), 1);
     }
 
     void refusedWriteIsSentThreeTimes()
     {
-        m_peer->sim->setException(0x0009, 4);
-        QVERIFY(!m_driver->setNetPort(QStringLiteral("502")));
-        QCOMPARE(m_peer->requests().size(), 3);
+        m_rig->sim()->setException(0x0009, 4);
+        QVERIFY(!run([](auto &d) { return d.setNetPort(QStringLiteral("502")); }));
+        QCOMPARE(m_rig->requests().size(), 3);
     }
 
     void nothingWithoutAddress()
@@ -176,13 +162,13 @@ private slots:
         CollectionVQ90_NTC fresh;
         QString value;
         QList<bool> states;
-        QVERIFY(!fresh.getBaud(value));
-        QVERIFY(!fresh.setBaud(QStringLiteral("9600")));
-        QVERIFY(!fresh.getChannelState(states));
-        QVERIFY(!fresh.setAddress(QStringLiteral("05")));
-        QVERIFY(!fresh.getNetIP(value));
-        QVERIFY(!fresh.setNetPort(QStringLiteral("502")));
-        QVERIFY(m_peer->requests().isEmpty());
+        QVERIFY(!onWorker([&] { return fresh.getBaud(value); }));
+        QVERIFY(!onWorker([&] { return fresh.setBaud(QStringLiteral("9600")); }));
+        QVERIFY(!onWorker([&] { return fresh.getChannelState(states); }));
+        QVERIFY(!onWorker([&] { return fresh.setAddress(QStringLiteral("05")); }));
+        QVERIFY(!onWorker([&] { return fresh.getNetIP(value); }));
+        QVERIFY(!onWorker([&] { return fresh.setNetPort(QStringLiteral("502")); }));
+        QVERIFY(m_rig->requests().isEmpty());
     }
 };
 

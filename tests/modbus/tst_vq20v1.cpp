@@ -2,7 +2,7 @@
 // first, over a pty and over TCP): the five models, opening, channel set-up per model, scans,
 // coefficients, the communication settings, the clock and the record files.
 #include "CollectionVQ20_All_V1.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
@@ -18,58 +18,47 @@ const QString TwoWire = Vocabulary::TwoWire;
 const QString FourWire = Vocabulary::FourWire;
 const QString Thermistor = Vocabulary::Thermistor;
 
-struct Vq20Peer : Served<Vq20V1Sim>
-{
-    explicit Vq20Peer(SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : Served(ModbusSim::vq20v1(), link)
-    {
-    }
-};
-
-QByteArray withCrc(const QByteArray &frame, bool highFirst)
-{
-    const quint16 crc = ModbusSimProtocol::crc16(frame);
-    const char high = char(crc >> 8);
-    const char low = char(crc & 0xff);
-    return highFirst ? frame + high + low : frame + low + high;
-}
-
+// The request after the address 01, with the family's CRC.
 QString request(const QString &frame)
 {
-    const QString text = QStringLiteral("01") + frame;
-    return (text + CollectionVQ20_All_V1::getCRC(text)).toUpper();
+    return hexWithCrc(QStringLiteral("01") + frame, CrcOrder::HighFirst);
 }
 
-QString vq20Text(const char *text)
+constexpr auto vq20Text = &driverText<CollectionVQ20_All_V1>;
+
+using Factory = std::unique_ptr<CollectionVQ20_All_V1> (*)();
+
+template<class Driver> std::unique_ptr<CollectionVQ20_All_V1> make()
 {
-    return QCoreApplication::translate("CollectionVQ20_All_V1", text);
+    return std::make_unique<Driver>();
 }
 
 // The driver class of each model string of the family, created directly.
 std::unique_ptr<CollectionVQ20_All_V1> made(const QString &model)
 {
-    if (model == QLatin1String("VQ20-NTC-V1"))
-        return std::make_unique<CollectionVQ20_NTC_V1>();
-    if (model == QLatin1String("VQ20-NTC-V1.1"))
-        return std::make_unique<CollectionVQ20_NTC_V1_1>();
-    if (model == QLatin1String("VQ20-PCR"))
-        return std::make_unique<CollectionVQ20_PCR_V1>();
-    if (model == QLatin1String("VQ20-RTD-V1"))
-        return std::make_unique<CollectionVQ20_RTD_V1>();
-    if (model == QLatin1String("VQ20-TC-V1") || model == QLatin1String("VQ20-TC"))
-        return std::make_unique<CollectionVQ20_TC_V1>();
-    return nullptr;
+    static const QHash<QString, Factory> factories{
+        {"VQ20-NTC-V1", &make<CollectionVQ20_NTC_V1>}, {"VQ20-NTC-V1.1", &make<CollectionVQ20_NTC_V1_1>},
+        {"VQ20-PCR", &make<CollectionVQ20_PCR_V1>},    {"VQ20-RTD-V1", &make<CollectionVQ20_RTD_V1>},
+        {"VQ20-TC-V1", &make<CollectionVQ20_TC_V1>},   {"VQ20-TC", &make<CollectionVQ20_TC_V1>}};
+    const Factory factory = factories.value(model);
+    return factory ? factory() : nullptr;
 }
 
-std::unique_ptr<CollectionVQ20_All_V1> opened(Vq20Peer &peer, const QString &model)
+// The model's driver on the family's simulator.
+struct Vq20Rig : ModbusRig<CollectionVQ20_All_V1, Vq20V1Sim>
 {
-    auto driver = made(model);
-    QString result;
-    if (!driver || !peer.open(*driver, result))
-        qFatal("could not open the simulated logger");
-    peer.endpoint->clearLog();
-    peer.sim->clearWrites();
-    return driver;
+    explicit Vq20Rig(const QString &model, SimEndpoint::Link link = SimEndpoint::Link::Pty)
+        : ModbusRig(ModbusSim::vq20v1(), link, made(model))
+    {
+    }
+};
+
+QList<quint32> numbers(quint32 first, quint32 last)
+{
+    QList<quint32> list;
+    for (quint32 number = first; number <= last; ++number)
+        list << number;
+    return list;
 }
 
 QList<Struct_Channel> twoWire(const QString &range,
@@ -111,44 +100,33 @@ private slots:
     void openIdentifies()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq20Peer peer(link);
-        CollectionVQ20_RTD_V1 driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("DAQ2024001"));
-        QCOMPARE(peer.requests(), QStringList({"0003000100011BD4", request("0310000005")}));
-        QVERIFY(driver.Close());
+        Vq20Rig rig(QStringLiteral("VQ20-RTD-V1"), link);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.openResult, QStringLiteral("DAQ2024001"));
+        QCOMPARE(rig.openRequests, QStringList({"0003000100011BD4", request("0310000005")}));
+        QVERIFY(rig.close());
     }
 
     void openFails_data()
     {
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer; empty: none
         QTest::addColumn<QByteArray>("idText");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
-        QTest::newRow("lower-case id") << QByteArray() << QByteArray("daq2024001") << "ID Error" << 2;
+        addOpenFailureColumns();
+        QTest::newRow("lower-case id") << QByteArray("daq2024001") << QByteArray() << "ID Error" << 2;
         // Our own CRC in the order Modbus RTU uses: not this family's, so never accepted.
-        QTest::newRow("low-first CRC peer") << withCrc(QByteArray::fromHex("01030101"), false)
-                                            << QByteArray("DAQ2024001") << "Address Error" << 1;
-        QTest::newRow("probe without address") << withCrc(QByteArray::fromHex("0103020100"), true)
-                                               << QByteArray("DAQ2024001") << "Address Error" << 1;
+        QTest::newRow("low-first CRC peer")
+            << QByteArray("DAQ2024001") << withCrc(QByteArray::fromHex("01030101")) << "Address Error" << 1;
+        QTest::newRow("probe without address")
+            << QByteArray("DAQ2024001") << withCrc(QByteArray::fromHex("0103020100"), CrcOrder::HighFirst)
+            << "Address Error" << 1;
     }
     void openFails()
     {
-        QFETCH(QByteArray, probeReply);
         QFETCH(QByteArray, idText);
         QFETCH(QString, error);
-        QFETCH(int, requests);
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        peer.sim->setText(0x1000, idText, 5);
-        if (!probeReply.isEmpty())
-            peer.endpoint->injectGarbage(probeReply);
-        CollectionVQ20_NTC_V1 driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, error);
-        QCOMPARE(peer.requests().size(), requests);
-        QVERIFY(driver.deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), SimEndpoint::Link::Tcp);
+        rig.sim()->setText(0x1000, idText, 5);
+        rig.expectOpenFailsAsRowSays();
+        QVERIFY(rig.driver->deviceAddress().isEmpty() || error == QLatin1String("ID Error"));
     }
 
     void setUpRefusals_data()
@@ -171,16 +149,13 @@ private slots:
     {
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        Vq20Peer peer;
-        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1.1"));
-        QString message;
-        QVERIFY(!driver->SetChannel(channels, message));
-        QCOMPARE(message, error);
-        QVERIFY(peer.requests().isEmpty());
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1.1"));
+        QVERIFY(rig.openClean());
+        rig.expectSetUpRefused(channels, error);
         // The scan of a four-wire set-up has eight positions only.
         if (channels.size() == 2 && channels.first().Wire == FourWire && channels.at(1).Number == 9)
-            QVERIFY(!driver->SetScanInfo(Vocabulary::Fast, 1.0, channels));
-        QVERIFY(driver->Close());
+            QVERIFY(!rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }));
+        QVERIFY(rig.close());
     }
 
     void channelsPerModel_data()
@@ -209,11 +184,11 @@ private slots:
         QFETCH(QString, wire);
         QFETCH(QString, newRange);
         QFETCH(QStringList, writes);
-        Vq20Peer peer;
-        peer.sim->setRegisters(0x000C, {2, characteristic});
-        auto driver = opened(peer, model);
+        Vq20Rig rig(model);
+        rig.sim()->setRegisters(0x000C, {2, characteristic});
+        QVERIFY(rig.openClean());
         QList<Struct_Channel> read;
-        QVERIFY(driver->GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 16);
         QCOMPARE(read.at(15).Number, quint32(16));
         QCOMPARE(read.first().Range, range);
@@ -222,47 +197,51 @@ private slots:
 
         QList<Struct_Channel> asked{channel(5, QString(), QString(), QString(), Ohm),
                                     channel(20, {}, {}, {}, {})};
-        QVERIFY(driver->GetChannel(asked));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(asked); }));
         QCOMPARE(asked.size(), 1);
         QCOMPARE(asked.first().Unit, Ohm);
 
-        peer.endpoint->clearLog();
+        rig.endpoint()->clearLog();
         QString error;
         QList<Struct_Channel> set = twoWire(newRange, {{1, Celsius}, {2, Ohm}});
-        QVERIFY2(driver->SetChannel(set, error), qPrintable(error));
+        QVERIFY2(rig.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QStringList expected;
         for (const QString &frame : writes)
             expected << request(frame);
-        QCOMPARE(peer.requests(), expected);
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.requests(), expected);
+        QVERIFY(rig.close());
     }
 
     void scanPicksTheBlocks_data() { addLinkRows(); }
     void scanPicksTheBlocks()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq20Peer peer(link);
-        auto driver = opened(peer, QStringLiteral("VQ20-NTC-V1"));
+        Vq20Rig rig(QStringLiteral("VQ20-NTC-V1"), link);
+        QVERIFY(rig.openClean());
         QList<double> values;
-        QVERIFY(!driver->ReadOneScan(values)); // no scan set up yet: nothing to ask for
-        QVERIFY(peer.requests().isEmpty());
+        const auto readOneScan = [&] { return rig.run([&](auto &d) { return d.ReadOneScan(values); }); };
+        QVERIFY(!readOneScan()); // no scan set up yet: nothing to ask for
+        QVERIFY(rig.requests().isEmpty());
 
-        QVERIFY(driver->SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}})));
-        QCOMPARE(peer.sim->registers(0x000E, 1).value(0), quint16(2));
-        QVERIFY(driver->ReadOneScan(values));
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Medium, 5.0, twoWire("R(T)", {{5, Ohm}, {3, Celsius}}));
+        }));
+        QCOMPARE(rig.sim()->registers(0x000E, 1).value(0), quint16(2));
+        QVERIFY(readOneScan());
         QCOMPARE(values, QList<double>({Vq20V1Sim::celsiusValue(2), Vq20V1Sim::rawValue(4)}));
 
-        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})));
-        QVERIFY(driver->ReadValues(values));
+        QVERIFY(rig.run([](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, twoWire("R(T)", {{3, Ohm}})); }));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{Vq20V1Sim::rawValue(2)});
 
-        peer.endpoint->clearLog();
-        QVERIFY(
-            driver->SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)}));
-        QVERIFY(driver->ReadOneScan(values));
+        rig.endpoint()->clearLog();
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Slow, 1.0, {channel(8, Thermistor, "R(T)", FourWire, Celsius)});
+        }));
+        QVERIFY(readOneScan());
         QCOMPARE(values, QList<double>{Vq20V1Sim::celsiusValue(7)});
-        QCOMPARE(peer.requests().at(1), request("0301000010")); // eight positions, sixteen registers
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.requests().at(1), request("0301000010")); // eight positions, sixteen registers
+        QVERIFY(rig.close());
     }
 
     void coefficientsPerFunction_data()
@@ -295,28 +274,22 @@ private slots:
         QFETCH(QString, range);
         QFETCH(QString, frame);
         QFETCH(QList<float>, stored);
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        auto driver = opened(peer, model);
-        Struct_Channel c = channel(2, QString(), range, TwoWire, Celsius);
-        c.A = "1.5";
-        c.B = "-2";
-        c.C = "0.25";
-        c.D = "8";
-        c.R0 = "100";
-        c.A4 = "0.5";
-        c.B4 = "-0.125";
+        Vq20Rig rig(model, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        Struct_Channel c = withCoefficients(channel(2, QString(), range, TwoWire, Celsius),
+                                            {"1.5", "-2", "0.25", "8", "100", "0.5", "-0.125"});
         c.Offset_M = 1.25f;
         c.Offset_B = -0.5f;
-        QVERIFY(driver->SetCoefficient(c));
-        QCOMPARE(peer.requests().size(), frame.isEmpty() ? 0 : 1);
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QCOMPARE(rig.requests().size(), frame.isEmpty() ? 0 : 1);
         if (frame.isEmpty())
             return;
-        QVERIFY(peer.requests().first().startsWith(QStringLiteral("01") + frame));
+        QVERIFY(rig.requests().first().startsWith(QStringLiteral("01") + frame));
         for (int k = 0; k < stored.size(); ++k)
-            QCOMPARE(peer.sim->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
+            QCOMPARE(rig.sim()->floatAt(quint16(0x0012 + 2 * k)), stored.at(k));
 
         Struct_Channel read = channel(2, QString(), range, TwoWire, Celsius);
-        QVERIFY(driver->GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
         if (model == QLatin1String("VQ20-TC-V1")) {
             QCOMPARE(read.Offset_M, 1.25f);
@@ -329,105 +302,95 @@ private slots:
                      double(stored.first()));
             QCOMPARE(read.Offset_M, 1.0f);
         }
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void thermocoupleWriteNeverClaimsSuccessWithoutStoring()
     {
-        Vq20Peer peer;
-        peer.sim->setException(0x0010, 4);
-        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
+        Vq20Rig rig(QStringLiteral("VQ20-TC-V1"));
+        rig.sim()->setException(0x0010, 4);
+        QVERIFY(rig.openClean());
         Struct_Channel c = channel(1, Vocabulary::Thermocouple, QStringLiteral("K"), TwoWire, Celsius);
         c.Offset_M = 2.0f;
-        QVERIFY(!driver->SetCoefficient(c));
-        QCOMPARE(peer.requests().size(), 3);
-        QVERIFY(peer.sim->writes().isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(!rig.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QCOMPARE(rig.requests().size(), 3);
+        QVERIFY(rig.sim()->writes().isEmpty());
+        QVERIFY(rig.close());
     }
 
     void systemInfoSequence()
     {
-        Vq20Peer peer(SimEndpoint::Link::Tcp);
-        auto driver = opened(peer, QStringLiteral("VQ20-RTD-V1"));
-        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
-        QCOMPARE(peer.requests(),
+        Vq20Rig rig(QStringLiteral("VQ20-RTD-V1"), SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"DAQ2024001", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(rig.requests(),
                  QStringList({request("0310000005"), request("0300020001"), request("0300040002"),
                               request("0300060002"), request("0300030001")}));
 
         QString message;
-        peer.endpoint->clearLog();
-        QVERIFY(!driver->SetSystemInfo("1", "9600", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        const auto setSystemInfo = [&](const QString &address, const QString &baud) {
+            return rig.run([&](auto &d) {
+                return d.SetSystemInfo(address, baud, "10.0.0.2", "255.0.0.0", "502", "0", message);
+            });
+        };
+        rig.endpoint()->clearLog();
+        QVERIFY(!setSystemInfo("1", "9600"));
         QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(!driver->SetSystemInfo("02", "115200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(!setSystemInfo("02", "115200"));
         QCOMPARE(message, vq20Text("设置失败，请检查设备连接。"));
-        QVERIFY(peer.requests().isEmpty()); // an unknown rate is found before the address goes out
-        QVERIFY(driver->SetSystemInfo("03", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QVERIFY(rig.requests().isEmpty()); // an unknown rate is found before the address goes out
+        QVERIFY(setSystemInfo("03", "19200"));
         QCOMPARE(message, vq20Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.sim->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
-        QCOMPARE(peer.sim->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
-        QVERIFY(driver->SetTime(QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0))));
-        QCOMPARE(peer.sim->bytes(0x1010, 3).toHex(), QByteArray("1f0c18170500"));
-        QVERIFY(!driver->SetTime(QDateTime(QDate(1999, 1, 1), QTime(0, 0))));
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.sim()->registers(0x0001, 3), QVector<quint16>({0x0003, 3, 502}));
+        QCOMPARE(rig.sim()->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        rig.expectClock(0x1010, QDateTime(QDate(2031, 12, 24), QTime(23, 5, 0)), "1f0c18170500",
+                        QDateTime(QDate(1999, 1, 1), QTime(0, 0)));
+        QVERIFY(rig.close());
     }
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<int>("channels");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QStringList sixteen{"2.531000E+01"};
         for (int i = 1; i <= 14; ++i)
             sixteen << QString::number(double(i), 'E', 6);
         sixteen << QStringLiteral("-5.000000E-01");
         QTest::newRow("crlf, sixteen channels")
-            << "vq20v1_crlf.csv" << true << 16 << QList<QStringList>{sixteen} << true;
+            << "vq20v1_crlf.csv" << true << numbers(1, 16) << QList<QStringList>{sixteen} << true;
         QTest::newRow("short name, short line")
-            << "vq20v1_short_name_short_line.csv" << true << 7
+            << "vq20v1_short_name_short_line.csv" << true << numbers(2, 8)
             << QList<QStringList>{{"1.000000E+00", "2.000000E+00", "3.000000E+00", "4.000000E+00",
                                    "5.000000E+00", "6.000000E+00", "7.000000E+00"}}
             << false;
         QTest::newRow("fewer than nine columns")
-            << "vq20v1_few_columns.csv" << false << 0 << QList<QStringList>() << false;
+            << "vq20v1_few_columns.csv" << false << QList<quint32>() << QList<QStringList>() << false;
     }
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(int, channels);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ20_TC_V1 driver;
         const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.channels.size(), channels);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
-        if (channels == 7)
-            QCOMPARE(import.numbers().first(), quint32(2));
+        compareWithRow(import);
     }
 
     void garbagePeerNeverCrashes()
     {
-        Vq20Peer peer;
-        auto driver = opened(peer, QStringLiteral("VQ20-TC-V1"));
-        QVERIFY(driver->SetScanInfo(Vocabulary::Fast, 1.0,
-                                    {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)}));
+        Vq20Rig rig(QStringLiteral("VQ20-TC-V1"));
+        QVERIFY(rig.openClean());
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Vocabulary::Thermocouple, "K", TwoWire, Celsius)});
+        }));
         QList<double> values;
-        peer.endpoint->injectGarbage(withCrc(QByteArray::fromHex("01ff"), true));
-        QVERIFY(driver->ReadOneScan(values)); // the second of four tries gets the real block
-        peer.sim->setException(0x000D, 2);
+        rig.endpoint()->injectGarbage(withCrc(QByteArray::fromHex("01ff"), CrcOrder::HighFirst));
+        // The second of four tries gets the real block.
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); }));
+        rig.sim()->setException(0x000D, 2);
         QList<Struct_Channel> read;
-        QVERIFY(!driver->GetChannel(read));
+        QVERIFY(!rig.run([&](auto &d) { return d.GetChannel(read); }));
         QVERIFY(read.isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 };
 

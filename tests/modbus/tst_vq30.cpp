@@ -2,7 +2,7 @@
 // function words, the channel mask, coefficient blocks and cold junction, scans, clock, the
 // communication settings and the logger's record files.
 #include "CollectionVQ30.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "PlainModbusSim.h"
 #include "RecordImport.h"
@@ -21,29 +21,17 @@ const QString Thermistor = Vocabulary::Thermistor;
 const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Fixed = QStringLiteral("固定冷端");
 
-struct Vq30Peer : Served<Vq30Sim>
+struct Vq30Rig : ModbusRig<CollectionVQ30, Vq30Sim>
 {
-    explicit Vq30Peer(SimEndpoint::Link link)
-        : Served(ModbusSim::vq30(), link)
+    explicit Vq30Rig(SimEndpoint::Link link)
+        : ModbusRig(ModbusSim::vq30(), link)
     {
     }
 };
 
-// The request after the address 01, with its CRC.
-QString request(const QString &frame)
-{
-    return QStringLiteral("01") + frame + CollectionVQ30::getCRC(QStringLiteral("01") + frame);
-}
-
 QString record(const QString &name)
 {
     return QStringLiteral(RECORDS_DIR "/") + name;
-}
-
-QByteArray withCrc(const QByteArray &frame)
-{
-    const quint16 crc = ModbusSimProtocol::crc16(frame);
-    return frame + char(crc & 0xff) + char(crc >> 8);
 }
 
 Struct_Channel junctionChannel(quint32 number, const QString &parameter2)
@@ -54,74 +42,50 @@ Struct_Channel junctionChannel(quint32 number, const QString &parameter2)
     return c;
 }
 
-QString vq30Text(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ30", text);
-}
+constexpr auto vq30Text = &driverText<CollectionVQ30>;
 } // namespace
 
 class Vq30Test : public QObject
 {
     Q_OBJECT
-
-    void openOn(Vq30Peer &peer, CollectionVQ30 &driver)
-    {
-        QString result;
-        QVERIFY2(peer.open(driver, result), qPrintable(result));
-        peer.endpoint->clearLog();
-    }
-
 private slots:
     void openStopsAndIdentifies_data() { addLinkRows(); }
     void openStopsAndIdentifies()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq30Peer peer(link);
-        CollectionVQ30 driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("DAQ30B2024"));
-        QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
-        QCOMPARE(peer.requests(), QStringList({QStringLiteral("000300010001D41B"), request("0610180000"),
-                                               request("0310000005")}));
-        QVERIFY(peer.sim->stopped());
-        QVERIFY(driver.Close());
+        Vq30Rig rig(link);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.openResult, QStringLiteral("DAQ30B2024"));
+        QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(rig.openRequests, QStringList({QStringLiteral("000300010001D41B"), hexWithCrc("010610180000"),
+                                                hexWithCrc("010310000005")}));
+        QVERIFY(rig.sim()->stopped());
+        QVERIFY(rig.close());
     }
 
     void openFails_data()
     {
         QTest::addColumn<QByteArray>("idText");
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
         QTest::addColumn<int>("stopException");
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
+        addOpenFailureColumns();
         QTest::newRow("sixth character not B")
-            << QByteArray("DAQ30C2024") << QByteArray() << 0 << "ID Error" << 3;
-        QTest::newRow("no DAQ") << QByteArray("daq30B2024") << QByteArray() << 0 << "ID Error" << 3;
+            << QByteArray("DAQ30C2024") << 0 << QByteArray() << "ID Error" << 3;
+        QTest::newRow("no DAQ") << QByteArray("daq30B2024") << 0 << QByteArray() << "ID Error" << 3;
         QTest::newRow("stop refused")
-            << QByteArray("DAQ30B2024") << QByteArray() << 2 << "Set Scan Error" << 4;
+            << QByteArray("DAQ30B2024") << 2 << QByteArray() << "Set Scan Error" << 4;
         // A valid probe reply of two data bytes names no address: nothing more may be sent.
         QTest::newRow("probe without address")
-            << QByteArray("DAQ30B2024") << QByteArray::fromHex("0103020100") << 0 << "Set Scan Error" << 1;
+            << QByteArray("DAQ30B2024") << 0 << withCrc(QByteArray::fromHex("0103020100")) << "Set Scan Error" << 1;
     }
     void openFails()
     {
         QFETCH(QByteArray, idText);
-        QFETCH(QByteArray, probeReply);
         QFETCH(int, stopException);
-        QFETCH(QString, error);
-        QFETCH(int, requests);
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        peer.sim->setText(0x1000, idText, 5);
-        peer.sim->setException(0x1018, quint8(stopException));
-        if (!probeReply.isEmpty())
-            peer.endpoint->injectGarbage(withCrc(probeReply));
-        CollectionVQ30 driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, error);
-        QCOMPARE(peer.requests().size(), requests);
-        QTRY_VERIFY(!driver.IsOpen());
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        rig.sim()->setText(0x1000, idText, 5);
+        rig.sim()->setException(0x1018, quint8(stopException));
+        rig.expectOpenFailsAsRowSays();
+        QTRY_VERIFY(!rig.driver->IsOpen());
     }
 
     void functionWords_data()
@@ -145,16 +109,15 @@ private slots:
     {
         QFETCH(Struct_Channel, set);
         QFETCH(quint16, word);
-        Vq30Peer peer(SimEndpoint::Link::Pty);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
+        Vq30Rig rig(SimEndpoint::Link::Pty);
+        QVERIFY(rig.openClean());
         QString error;
-        QVERIFY2(driver.SetChannel({set}, error), qPrintable(error));
-        QCOMPARE(peer.sim->registers(quint16(0x1020 + set.Number - 1), 1).value(0), word);
-        QCOMPARE(peer.sim->channelMask(), quint64(1) << (set.Number - 1));
+        QVERIFY2(rig.run([&](auto &d) { return d.SetChannel({set}, error); }), qPrintable(error));
+        QCOMPARE(rig.sim()->registers(quint16(0x1020 + set.Number - 1), 1).value(0), word);
+        QCOMPARE(rig.sim()->channelMask(), quint64(1) << (set.Number - 1));
 
         QList<Struct_Channel> read;
-        QVERIFY(driver.GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 1);
         QCOMPARE(read.first().Number, set.Number);
         QCOMPARE(read.first().Type, set.Type);
@@ -163,27 +126,26 @@ private slots:
         QCOMPARE(read.first().Unit, set.Unit);
         QCOMPARE(read.first().Parameter1,
                  set.Parameter1.isEmpty() ? QStringLiteral("内部补偿") : set.Parameter1);
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void maskEnablesTheListedChannels()
     {
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        const QList<Struct_Channel> set{channel(1, Platinum, "ITS90", TwoWire, Celsius),
+                                        channel(3, Vocabulary::Frequency, "Auto", TwoWire, "Auto")};
         QString error;
-        QVERIFY(driver.SetChannel({channel(1, Platinum, "ITS90", TwoWire, Celsius),
-                                   channel(3, Vocabulary::Frequency, "Auto", TwoWire, "Auto")},
-                                  error));
-        QVERIFY(peer.requests().last().startsWith(QStringLiteral("011010170004080000000000000005")));
+        QVERIFY(rig.run([&](auto &d) { return d.SetChannel(set, error); }));
+        QVERIFY(rig.requests().last().startsWith(QStringLiteral("011010170004080000000000000005")));
         QList<Struct_Channel> read;
-        QVERIFY(driver.GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 2);
         // A frequency channel reads back without a unit, and so is refused when written unchanged.
         QCOMPARE(read.at(1).Unit, QString());
-        QVERIFY(!driver.SetChannel(read, error));
+        QVERIFY(!rig.run([&](auto &d) { return d.SetChannel(read, error); }));
         QCOMPARE(error, QStringLiteral("3:Unit Error！"));
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void setChannelRefuses_data()
@@ -216,43 +178,33 @@ private slots:
     {
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
-        QString message;
-        QVERIFY(!driver.SetChannel(channels, message));
-        QCOMPARE(message, error);
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(driver.Close());
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        rig.expectSetUpRefused(channels, error);
+        QVERIFY(rig.close());
     }
 
     void coefficientBlocksStayPerChannel_data() { addLinkRows(); }
     void coefficientBlocksStayPerChannel()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq30Peer peer(link);
-        peer.sim->setBlock(2, {138.5f}); // channel 2's R0 block
-        CollectionVQ30 driver;
-        openOn(peer, driver);
+        Vq30Rig rig(link);
+        rig.sim()->setBlock(2, {138.5f}); // channel 2's R0 block
+        QVERIFY(rig.openClean());
 
-        Struct_Channel its90 = channel(1, Platinum, "ITS90", FourWire, Celsius);
+        Struct_Channel its90 = withCoefficients(channel(1, Platinum, "ITS90", FourWire, Celsius),
+                                                {"0.0039083", "-5.775e-7", "0", QString(), "100", "1e-5", "-2e-6"});
         its90.Parameter1 = QStringLiteral("内部补偿");
         its90.Parameter2 = QStringLiteral("12.5");
-        its90.R0 = "100";
-        its90.A = "0.0039083";
-        its90.B = "-5.775e-7";
-        its90.C = "0";
-        its90.A4 = "1e-5";
-        its90.B4 = "-2e-6";
         its90.Offset_M = 1.5f;
         its90.Offset_B = -0.25f;
-        QVERIFY(driver.SetCoefficient(its90));
-        QCOMPARE(peer.sim->block(1, 12).value(0), 100.0f);
-        QCOMPARE(peer.sim->block(2, 2), QList<float>{138.5f}); // the neighbour's block is untouched
-        QCOMPARE(peer.sim->floatAt(0x01F0), 12.5f);
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(its90); }));
+        QCOMPARE(rig.sim()->block(1, 12).value(0), 100.0f);
+        QCOMPARE(rig.sim()->block(2, 2), QList<float>{138.5f}); // the neighbour's block is untouched
+        QCOMPARE(rig.sim()->floatAt(0x01F0), 12.5f);
 
         Struct_Channel read = channel(1, Platinum, "ITS90", FourWire, Celsius);
-        QVERIFY(driver.GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.R0, QStringLiteral("1.000000000000E+02"));
         QCOMPARE(read.A, QStringLiteral("3.908299840987E-03"));
         QCOMPARE(read.D, QStringLiteral("0"));
@@ -261,21 +213,20 @@ private slots:
         QCOMPARE(read.Parameter2, QStringLiteral("12.5"));
 
         Struct_Channel neighbour = channel(2, Platinum, "PT100-385", TwoWire, Celsius);
-        QVERIFY(driver.GetCoefficient(neighbour));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(neighbour); }));
         QCOMPARE(neighbour.R0, QStringLiteral("1.385000000000E+02"));
         QCOMPARE(neighbour.A, QStringLiteral("0"));
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void coldJunctionExceptionFails()
     {
-        Vq30Peer peer(SimEndpoint::Link::Pty);
-        peer.sim->setException(0x01F0, 4);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
-        QVERIFY(!driver.SetCoefficient(junctionChannel(3, QStringLiteral("21"))));
-        QCOMPARE(peer.sim->block(3, 4), QList<float>({0.0f, 0.0f})); // nothing after the refusal
-        QVERIFY(driver.Close());
+        Vq30Rig rig(SimEndpoint::Link::Pty);
+        rig.sim()->setException(0x01F0, 4);
+        QVERIFY(rig.openClean());
+        QVERIFY(!rig.run([](auto &d) { return d.SetCoefficient(junctionChannel(3, QStringLiteral("21"))); }));
+        QCOMPARE(rig.sim()->block(3, 4), QList<float>({0.0f, 0.0f})); // nothing after the refusal
+        QVERIFY(rig.close());
     }
 
     void checkParameter2_data()
@@ -304,51 +255,50 @@ private slots:
     void scanSetUpAndRead()
     {
         QFETCH(SimEndpoint::Link, link);
-        Vq30Peer peer(link);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
+        Vq30Rig rig(link);
+        QVERIFY(rig.openClean());
         const QList<Struct_Channel> set{channel(1, Platinum, "ITS90", TwoWire, Celsius),
                                         channel(3, Platinum, "ITS90", TwoWire, Celsius),
                                         channel(26, Vocabulary::DcCurrent, "Auto", TwoWire, "A")};
         QString error;
-        QVERIFY(driver.SetChannel(set, error));
-        QVERIFY(driver.SetScanInfo(Vocabulary::Medium, 1.5, set));
-        QCOMPARE(peer.sim->registers(0x000E, 1).value(0), quint16(2));
-        QCOMPARE(peer.sim->interval().toHex(), QByteArray("00000132"));
-        QVERIFY(driver.SetScanInfo(Vocabulary::Slow, 0.29, set));
-        QCOMPARE(peer.sim->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
+        QVERIFY(rig.run([&](auto &d) { return d.SetChannel(set, error); }));
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Medium, 1.5, set); }));
+        QCOMPARE(rig.sim()->registers(0x000E, 1).value(0), quint16(2));
+        QCOMPARE(rig.sim()->interval().toHex(), QByteArray("00000132"));
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 0.29, set); }));
+        QCOMPARE(rig.sim()->interval().toHex(), QByteArray("0000001c")); // 28 hundredths
 
         const QList<double> expected{Vq30Sim::scanValue(1), Vq30Sim::scanValue(3), Vq30Sim::scanValue(26)};
-        QVERIFY(driver.StartScan());
+        QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
         QList<double> values;
-        QVERIFY(driver.ReadOneScan(values));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, expected);
-        QVERIFY(driver.ReadValues(values));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, expected);
-        QCOMPARE(peer.sim->scanTriggers(), 2);
-        QVERIFY(driver.Close());
+        QCOMPARE(rig.sim()->scanTriggers(), 2);
+        QVERIFY(rig.close());
     }
 
     void scanReplyOfAnotherLengthOrNone()
     {
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        peer.sim->setChannelMask(0x3); // the logger scans two channels, the driver expects three
-        CollectionVQ30 driver;
-        openOn(peer, driver);
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        rig.sim()->setChannelMask(0x3); // the logger scans two channels, the driver expects three
+        QVERIFY(rig.openClean());
         const QList<Struct_Channel> three{channel(1, Platinum, "ITS90", TwoWire, Celsius),
                                           channel(2, Platinum, "ITS90", TwoWire, Celsius),
                                           channel(3, Platinum, "ITS90", TwoWire, Celsius)};
-        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, three));
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, three); }));
         QList<double> values;
-        QVERIFY(!driver.ReadValues(values)); // two passes, each answered with the wrong length
-        QCOMPARE(peer.sim->scanTriggers(), 2);
+        // Two passes, each answered with the wrong length.
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); }));
+        QCOMPARE(rig.sim()->scanTriggers(), 2);
 
         const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
-        peer.endpoint->setSilent(true);
-        QVERIFY(driver.StartScan());
-        QVERIFY(!driver.ReadOneScan(values));
+        rig.endpoint()->setSilent(true);
+        QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));
         QVERIFY(values.isEmpty());
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void clockAndIntervalLimits_data()
@@ -366,49 +316,44 @@ private slots:
         QFETCH(QDateTime, time);
         QFETCH(double, interval);
         QFETCH(bool, sent);
-        Vq30Peer peer(SimEndpoint::Link::Pty);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
-        QCOMPARE(driver.SetTime(time), sent);
-        QCOMPARE(driver.setInterval(interval), sent);
-        QCOMPARE(peer.requests().size(), sent ? 2 : 0);
+        Vq30Rig rig(SimEndpoint::Link::Pty);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.run([&](auto &d) { return d.SetTime(time); }), sent);
+        QCOMPARE(rig.run([&](auto &d) { return d.setInterval(interval); }), sent);
+        QCOMPARE(rig.requests().size(), sent ? 2 : 0);
         if (sent) {
-            QCOMPARE(peer.sim->bytes(0x1010, 3).toHex(), QByteArray("1803050e0709"));
-            QCOMPARE(peer.sim->interval().toHex(), QByteArray("ff000000"));
+            QCOMPARE(rig.sim()->bytes(0x1010, 3).toHex(), QByteArray("1803050e0709"));
+            QCOMPARE(rig.sim()->interval().toHex(), QByteArray("ff000000"));
         }
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void systemInfoRoundTrip()
     {
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
-        QString serial, version, address, baud, ip, mask, port, filtering = QStringLiteral("kept");
-        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ30B2024", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
-        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, true, true, true, true, false}));
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"DAQ30B2024", "1", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "kept"}));
+        QCOMPARE(rig.driver->GetSettingMask(), QList<bool>({true, true, true, true, true, false}));
 
         QString message;
-        QVERIFY(!driver.SetSystemInfo("1", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QVERIFY(!rig.run([&](auto &d) {
+            return d.SetSystemInfo("1", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message);
+        }));
         QCOMPARE(message, vq30Text("设置失败，请检查设备连接。"));
-        QCOMPARE(peer.requests().size(), 5); // the reads only: the short address went nowhere
-        QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message));
+        QCOMPARE(rig.requests().size(), 5); // the reads only: the short address went nowhere
+        QVERIFY(rig.run([&](auto &d) {
+            return d.SetSystemInfo("05", "19200", "10.0.0.2", "255.0.0.0", "502", "0", message);
+        }));
         QCOMPARE(message, vq30Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.sim->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
-        QCOMPARE(peer.sim->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
-        QVERIFY(driver.Close());
+        QCOMPARE(rig.sim()->registers(0x0001, 3), QVector<quint16>({0x0500, 0x0400, 0xf601}));
+        QCOMPARE(rig.sim()->bytes(0x0004, 4).toHex(), QByteArray("0a000002ff000000"));
+        QVERIFY(rig.close());
     }
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QList<quint32>>("numbers");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QTest::newRow("crlf") << "vq30_crlf.csv" << true << QList<quint32>{1, 2, 5}
                               << QList<QStringList>{{"2.531000E+01", "-1.500000E+00", "1.000000E+02"},
                                                     {"2.532000E+01", "-1.250000E+00", "1.010000E+02"}}
@@ -429,16 +374,9 @@ private slots:
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(QList<quint32>, numbers);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ30 driver;
         const RecordImport import(driver, record(file));
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.numbers(), numbers);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
+        compareWithRow(import);
         for (const Struct_Channel &c : import.channels)
             QCOMPARE(c.Unit, QStringLiteral("Auto"));
         if (!import.times.isEmpty())
@@ -447,20 +385,19 @@ private slots:
 
     void garbagePeerNeverCrashes()
     {
-        Vq30Peer peer(SimEndpoint::Link::Tcp);
-        CollectionVQ30 driver;
-        openOn(peer, driver);
-        QVERIFY(driver.SetScanInfo(Vocabulary::Fast, 1.0, {channel(1, Platinum, "ITS90", TwoWire, Celsius)}));
+        Vq30Rig rig(SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        Struct_Channel c = channel(1, Platinum, "ITS90", TwoWire, Celsius);
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, {c}); }));
         // Replies with a valid CRC but nothing a scan or a block read could use.
         const QByteArray junk = withCrc(QByteArray::fromHex("01ff"));
         QList<double> values;
-        peer.endpoint->injectGarbage(junk);
-        QVERIFY(driver.StartScan());
-        QVERIFY(!driver.ReadOneScan(values));
-        Struct_Channel c = channel(1, Platinum, "ITS90", TwoWire, Celsius);
-        peer.endpoint->injectGarbage(junk);
-        QVERIFY(!driver.getITS90Coefficient(0, c));
-        QVERIFY(driver.Close());
+        rig.endpoint()->injectGarbage(junk);
+        QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));
+        rig.endpoint()->injectGarbage(junk);
+        QVERIFY(!rig.run([&](auto &d) { return d.getITS90Coefficient(0, c); }));
+        QVERIFY(rig.close());
     }
 };
 

@@ -1,13 +1,17 @@
 // The VQ40_N read path against libmodbus, unmodified, as the instrument: RTU on a socat pty pair
-// and Modbus TCP on 127.0.0.1. Its registers are seeded here by their documented layout, without
-// the simulator's help, so driver and simulator cannot share one misreading of it.
+// and Modbus TCP on 127.0.0.1, the driver called on a worker thread as the pages call it. Its
+// registers are seeded here by their documented layout, without the simulator's help, so driver
+// and simulator cannot share one misreading of it.
 #include "CollectionVQ40_N.h"
 #include "LibmodbusServer.h"
+#include "OnWorker.h"
 #include "TestMain.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
 
 Q_DECLARE_METATYPE(LibmodbusServer::Link)
+
+using tovrel::test::onWorker;
 
 namespace {
 double value(int card, int position)
@@ -73,7 +77,7 @@ private slots:
         seed(server);
         CollectionVQ40_N driver;
         QString result;
-        QVERIFY2(openOn(driver, server, result), qPrintable(result));
+        QVERIFY2(onWorker([&] { return openOn(driver, server, result); }), qPrintable(result));
         QCOMPARE(result, QStringLiteral("M40N-12C01"));
         QCOMPARE(driver.rtuFraming(), link == LibmodbusServer::Link::Rtu);
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
@@ -82,7 +86,7 @@ private slots:
         QCOMPARE(driver.GetTypeList(301), QStringList{Vocabulary::Thermocouple});
 
         QList<Struct_Channel> channels;
-        QVERIFY(driver.GetChannel(channels));
+        QVERIFY(onWorker([&] { return driver.GetChannel(channels); }));
         QCOMPARE(channels.size(), 16);
         QStringList ranges;
         QStringList wires;
@@ -93,23 +97,27 @@ private slots:
         QCOMPARE(ranges, (QStringList{"R(T)", "T(R)", "Other", "R(T)", "R"}));
         QCOMPARE(wires, (QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire, "Auto", Vocabulary::TwoWire}));
 
-        QVERIFY(driver.SetScanInfo(QString(), 0,
-                                   {numbered(101, "R(T)", Vocabulary::Celsius), numbered(102, "T(R)", Vocabulary::Ohm), numbered(305, "K", Vocabulary::Celsius)}));
+        const QList<Struct_Channel> scan{numbered(101, "R(T)", Vocabulary::Celsius),
+                                         numbered(102, "T(R)", Vocabulary::Ohm),
+                                         numbered(305, "K", Vocabulary::Celsius)};
+        QVERIFY(onWorker([&] { return driver.SetScanInfo(QString(), 0, scan); }));
         QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        QVERIFY(onWorker([&] { return driver.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{value(0, 0), value(0, 9), value(2, 4)}));
 
         Struct_Channel c = numbered(102, "T(R)", Vocabulary::Celsius);
-        QVERIFY(driver.GetCoefficient(c));
+        QVERIFY(onWorker([&] { return driver.GetCoefficient(c); }));
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0}),
                  QStringList({"1.100000000000E-03", "2.200000000000E-04", "-3.300000000000E-07",
                               "4.400000000000E-09", "0.000000000000E+00"}));
 
         QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(onWorker([&] {
+            return driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering);
+        }));
         QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
                  QStringList({"M40N-12C01", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
-        QVERIFY(driver.Close());
+        QVERIFY(onWorker([&] { return driver.Close(); }));
     }
 };
 

@@ -3,7 +3,7 @@
 // and the logger's record files.
 #include "BleFakeBackend.h"
 #include "CollectionVQ60.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "RecordImport.h"
 #include "TestMain.h"
@@ -21,18 +21,13 @@ const QString Platinum = Vocabulary::Platinum;
 const QString Thermistor = Vocabulary::Thermistor;
 const QString Thermocouple = Vocabulary::Thermocouple;
 
-struct Vq60Peer : Served<Vq60Sim>
+struct Vq60Rig : ModbusRig<CollectionVQ60, Vq60Sim>
 {
-    Vq60Peer()
-        : Served(ModbusSim::vq60(), SimEndpoint::Link::Pty)
+    Vq60Rig()
+        : ModbusRig(ModbusSim::vq60())
     {
     }
 };
-
-QString rtu(const QString &frame)
-{
-    return frame + ModbusFrame::getCRC(frame);
-}
 
 QByteArray framed(const QByteArray &body)
 {
@@ -50,29 +45,15 @@ QByteArray recordAnswer(const Vq60Record &r, quint8 channel = 1)
     return framed(body + r.trailer);
 }
 
-std::unique_ptr<CollectionVQ60> opened(Vq60Peer &peer)
-{
-    auto driver = std::make_unique<CollectionVQ60>();
-    QString result;
-    if (!peer.open(*driver, result))
-        qFatal("could not open the simulated VQ60");
-    peer.endpoint->clearLog();
-    return driver;
-}
-
 Struct_Channel recordChannel(const QString &type, const QString &range, const QList<double> &values)
 {
-    Struct_Channel c = channel(1, type, range, Auto, Celsius);
-    QString *fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
-    for (int i = 0; i < values.size(); ++i)
-        *fields[i] = QString::number(values.at(i), 'g', 17);
-    return c;
+    QStringList texts;
+    for (double value : values)
+        texts << QString::number(value, 'g', 17);
+    return withCoefficients(channel(1, type, range, Auto, Celsius), texts);
 }
 
-QString vq60Text(const char *text)
-{
-    return QCoreApplication::translate("CollectionVQ60", text);
-}
+constexpr auto vq60Text = &driverText<CollectionVQ60>;
 } // namespace
 
 class Vq60Test : public QObject
@@ -81,49 +62,37 @@ class Vq60Test : public QObject
 private slots:
     void openProbesAndIdentifies()
     {
-        Vq60Peer peer;
-        CollectionVQ60 driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("VQ60P00001"));
-        QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
-        QCOMPARE(peer.requests(), QStringList({"000300160001641F", rtu("010300010005")}));
-        QCOMPARE(driver.GetSettingMask(), QList<bool>({true, false, false, false, false, true}));
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.openResult, QStringLiteral("VQ60P00001"));
+        QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(rig.openRequests, QStringList({"000300160001641F", hexWithCrc("010300010005")}));
+        QCOMPARE(rig.driver->GetSettingMask(), QList<bool>({true, false, false, false, false, true}));
         QString defaultBaud;
-        QCOMPARE(driver.GetBaudRateList(defaultBaud), QStringList{"115200"});
+        QCOMPARE(rig.driver->GetBaudRateList(defaultBaud), QStringList{"115200"});
         QCOMPARE(defaultBaud, QStringLiteral("9600"));
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
     }
 
     void openFails_data()
     {
         QTest::addColumn<int>("exceptionAt");
-        QTest::addColumn<QByteArray>("probeReply"); // injected instead of the probe's answer
-        QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("requests");
+        addOpenFailureColumns();
         QTest::newRow("probe refused") << 0x0016 << QByteArray() << "Address Error" << 1;
         QTest::newRow("identification refused") << 0x0001 << QByteArray() << "ID Error" << 2;
         // A valid reply with one data byte names no address: nothing more may be sent.
         QTest::newRow("probe without address")
-            << 0 << QByteArray::fromHex(rtu("01030101").toLatin1()) << "Address Error" << 1;
+            << 0 << withCrc(QByteArray::fromHex("01030101")) << "Address Error" << 1;
     }
     void openFails()
     {
         QFETCH(int, exceptionAt);
-        QFETCH(QByteArray, probeReply);
-        QFETCH(QString, error);
         QFETCH(int, requests);
-        Vq60Peer peer;
-        peer.sim->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
-        if (!probeReply.isEmpty())
-            peer.endpoint->injectGarbage(probeReply);
-        CollectionVQ60 driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, error);
-        QCOMPARE(peer.requests().size(), requests);
-        QVERIFY(driver.deviceAddress().isEmpty() || requests == 2);
-        QTRY_VERIFY(!driver.IsOpen());
+        Vq60Rig rig;
+        rig.sim()->setException(quint16(exceptionAt), exceptionAt ? 2 : 0);
+        rig.expectOpenFailsAsRowSays();
+        QVERIFY(rig.driver->deviceAddress().isEmpty() || requests == 2);
+        QTRY_VERIFY(!rig.driver->IsOpen());
     }
 
     void scanOfOneOrTwoChannels_data()
@@ -139,46 +108,45 @@ private slots:
     {
         QFETCH(QList<quint32>, numbers);
         QFETCH(QList<double>, values);
-        Vq60Peer peer;
-        auto driver = opened(peer);
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
         QList<Struct_Channel> channels;
         for (quint32 number : numbers)
             channels << channel(number, Platinum, "ITS90", Auto, Celsius);
-        QVERIFY(driver->SetScanInfo(Vocabulary::Standard, 1.0, channels));
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, channels); }));
         QList<double> read{99.0};
-        QVERIFY(driver->StartScan());
-        QVERIFY(driver->ReadOneScan(read));
+        QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(read); }));
         QCOMPARE(read, values);
-        QVERIFY(driver->ReadValues(read));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(read); }));
         QCOMPARE(read, values);
-        QCOMPARE(peer.requests().last(), rtu("0103004B000C"));
-        QVERIFY(!driver->SetScanInfo(Vocabulary::Standard, 1.0, {}));
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.requests().last(), hexWithCrc("0103004B000C"));
+        QVERIFY(!rig.run([](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, {}); }));
+        QVERIFY(rig.close());
     }
 
     void settingsAndClock()
     {
-        Vq60Peer peer;
-        peer.sim->setRegisters(0x0015, {0x0f00});
-        auto driver = opened(peer);
-        QString serial, version, address, baud = QStringLiteral("kept"), ip, mask, port, filtering;
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering}),
-                 QStringList({"VQ60P00001", "0105", "01", "kept", "15"}));
-        peer.sim->setRegisters(0x0015, {0x1000});
-        QVERIFY(!driver->getFiltering(filtering)); // index 16 is past the list
+        Vq60Rig rig;
+        rig.sim()->setRegisters(0x0015, {0x0f00});
+        QVERIFY(rig.openClean());
+        // Neither a baud rate nor the network settings: they stay as they were.
+        QCOMPARE(rig.systemInfo("kept"),
+                 QStringList({"VQ60P00001", "0105", "01", "kept", "kept", "kept", "kept", "15"}));
+        rig.sim()->setRegisters(0x0015, {0x1000});
+        QString filtering;
+        QVERIFY(!rig.run([&](auto &d) { return d.getFiltering(filtering); })); // index 16 is past the list
 
         QString message;
-        QVERIFY(!driver->SetSystemInfo("5", "", "", "", "", "3", message));
+        QVERIFY(!rig.run([&](auto &d) { return d.SetSystemInfo("5", "", "", "", "", "3", message); }));
         QCOMPARE(message, vq60Text("设置失败，请检查设备连接。"));
-        QVERIFY(driver->SetSystemInfo("05", "", "", "", "", "15", message));
+        QVERIFY(rig.run([&](auto &d) { return d.SetSystemInfo("05", "", "", "", "", "15", message); }));
         QCOMPARE(message, vq60Text("设置成功，重启后生效。"));
-        QCOMPARE(peer.sim->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
+        QCOMPARE(rig.sim()->registers(0x0015, 2), QVector<quint16>({0x0f00, 0x0500}));
 
-        QVERIFY(driver->SetTime(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9))));
-        QCOMPARE(peer.sim->bytes(0x0020, 3).toHex(), QByteArray("1803050e0709"));
-        QVERIFY(!driver->SetTime(QDateTime(QDate(2300, 1, 1), QTime(0, 0))));
-        QVERIFY(driver->Close());
+        rig.expectClock(0x0020, QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), "1803050e0709",
+                        QDateTime(QDate(2300, 1, 1), QTime(0, 0)));
+        QVERIFY(rig.close());
     }
 
     void channelRecordsRoundTrip_data()
@@ -208,11 +176,11 @@ private slots:
         QFETCH(int, kind);
         QFETCH(int, code);
         QFETCH(int, stored);
-        Vq60Peer peer;
-        const Vq60Record before = peer.sim->record(1);
-        auto driver = opened(peer);
-        QVERIFY(driver->SetCoefficient(recordChannel(type, range, values)));
-        const Vq60Record after = peer.sim->record(1);
+        Vq60Rig rig;
+        const Vq60Record before = rig.sim()->record(1);
+        QVERIFY(rig.openClean());
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(recordChannel(type, range, values)); }));
+        const Vq60Record after = rig.sim()->record(1);
         QCOMPARE(int(after.kind), kind);
         QCOMPARE(int(after.characteristic), code);
         QCOMPARE(after.coefficients.size(), stored);
@@ -220,25 +188,25 @@ private slots:
         QCOMPARE(after.text, before.text);
         QCOMPARE(after.date, before.date);
         QCOMPARE(after.trailer, before.trailer);
-        QCOMPARE(peer.requests().first(), QStringLiteral("030B0109"));
+        QCOMPARE(rig.requests().first(), QStringLiteral("030B0109"));
         if (range == QLatin1String("K")) // 4 + 11 + 8 + 1 bytes after the length byte
-            QVERIFY(peer.requests().at(1).startsWith(QStringLiteral("1809010305")));
+            QVERIFY(rig.requests().at(1).startsWith(QStringLiteral("1809010305")));
 
         Struct_Channel read;
         read.Number = 1;
-        QVERIFY(driver->GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Type, type);
         QCOMPARE(read.Range, range);
         QCOMPARE(read.Wire, Auto);
         QCOMPARE(read.Unit, Celsius);
         QCOMPARE(read.Parameter1, QStringLiteral("NULL"));
         const QString *fields[] = {&read.A, &read.B, &read.C, &read.D, &read.R0, &read.A4, &read.B4};
-        const QList<bool> editable = driver->GetEditableColumns(range);
+        const QList<bool> editable = rig.driver->GetEditableColumns(range);
         for (int i = 0; i < values.size(); ++i) {
             if (editable.at(i))
                 QCOMPARE(fields[i]->toDouble(), values.at(i));
         }
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void recordsNotWritten_data()
@@ -253,36 +221,36 @@ private slots:
     {
         QFETCH(bool, present);
         QFETCH(Struct_Channel, channel);
-        Vq60Peer peer;
-        Vq60Record record = peer.sim->record(1);
+        Vq60Rig rig;
+        Vq60Record record = rig.sim()->record(1);
         record.present = present;
-        peer.sim->setRecord(1, record);
-        auto driver = opened(peer);
-        QVERIFY(driver->SetCoefficient(channel));
-        QCOMPARE(peer.sim->recordWrites(), 0);
-        QCOMPARE(peer.requests().size(), 1);
+        rig.sim()->setRecord(1, record);
+        QVERIFY(rig.openClean());
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(channel); }));
+        QCOMPARE(rig.sim()->recordWrites(), 0);
+        QCOMPARE(rig.requests().size(), 1);
         Struct_Channel read = channel;
-        QVERIFY(driver->GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Type, present ? Platinum : channel.Type); // a short answer leaves the record as it was
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void automaticThermistorLeavesCoefficients()
     {
-        Vq60Peer peer;
-        Vq60Record record = peer.sim->record(2);
+        Vq60Rig rig;
+        Vq60Record record = rig.sim()->record(2);
         record.characteristic = 2;
-        peer.sim->setRecord(2, record);
-        auto driver = opened(peer);
+        rig.sim()->setRecord(2, record);
+        QVERIFY(rig.openClean());
         Struct_Channel read = recordChannel(Platinum, "PT100", {9, 9, 9, 9, 9});
         read.Number = 2;
-        QVERIFY(driver->GetCoefficient(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Type, Thermistor);
         QCOMPARE(read.Range, Auto);
         QCOMPARE(read.A, QStringLiteral("9"));
         QCOMPARE(read.R0, QStringLiteral("9"));
-        QCOMPARE(driver->GetEditableColumns(Auto), QVector<bool>(11, false).toList());
-        QVERIFY(driver->Close());
+        QCOMPARE(rig.driver->GetEditableColumns(Auto), QVector<bool>(11, false).toList());
+        QVERIFY(rig.close());
     }
 
     void badAnswersWriteNothing_data()
@@ -309,60 +277,59 @@ private slots:
     {
         QFETCH(QByteArray, answer);
         QFETCH(bool, whole);
-        Vq60Peer peer;
-        auto driver = opened(peer);
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
         Struct_Channel read = recordChannel(Thermistor, "R(T)", {7, 7, 7, 7});
-        peer.endpoint->injectGarbage(answer);
-        QVERIFY(!driver->GetCoefficient(read));
+        rig.endpoint()->injectGarbage(answer);
+        QVERIFY(!rig.run([&](auto &d) { return d.GetCoefficient(read); }));
         QCOMPARE(read.Type, Thermistor); // untouched
         QCOMPARE(read.A, QStringLiteral("7"));
         if (whole)
             return; // the record itself is sound: a write may carry its text and date over
 
-        peer.endpoint->clearLog();
-        peer.endpoint->injectGarbage(answer);
-        QVERIFY(!driver->SetCoefficient(recordChannel(Thermistor, "R(T)", {1, 2, 3, 4})));
-        QCOMPARE(peer.requests(), QStringList{"030B0109"});
-        QCOMPARE(peer.sim->recordWrites(), 0);
-        QVERIFY(driver->Close());
+        rig.endpoint()->clearLog();
+        rig.endpoint()->injectGarbage(answer);
+        QVERIFY(!rig.run([](auto &d) { return d.SetCoefficient(recordChannel(Thermistor, "R(T)", {1, 2, 3, 4})); }));
+        QCOMPARE(rig.requests(), QStringList{"030B0109"});
+        QCOMPARE(rig.sim()->recordWrites(), 0);
+        QVERIFY(rig.close());
     }
 
     void channelSetUp()
     {
-        Vq60Peer peer;
-        auto driver = opened(peer);
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
         QList<Struct_Channel> read;
-        QVERIFY(driver->GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 2);
         QCOMPARE(read.at(0).Range, QStringLiteral("ITS90"));
         QCOMPARE(read.at(1).Type, Thermistor);
         QList<Struct_Channel> second{channel(2, {}, {}, {}, {})};
-        QVERIFY(driver->GetChannel(second));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(second); }));
         QCOMPARE(second.size(), 1);
         QCOMPARE(second.first().Number, quint32(2));
 
         QString error;
-        QVERIFY(!driver->SetChannel({channel(1, Platinum, "R(T)", Auto, Celsius)}, error));
+        const auto setChannel = [&](const QList<Struct_Channel> &set) {
+            return rig.run([&](auto &d) { return d.SetChannel(set, error); });
+        };
+        QVERIFY(!setChannel({channel(1, Platinum, "R(T)", Auto, Celsius)}));
         QCOMPARE(error, QStringLiteral("1:Range Error！"));
-        QVERIFY(!driver->SetChannel({channel(2, Platinum, "PT100", Auto, "mV")}, error));
+        QVERIFY(!setChannel({channel(2, Platinum, "PT100", Auto, "mV")}));
         QCOMPARE(error, QStringLiteral("2:Unit Error！"));
-        QVERIFY(!driver->SetChannel({}, error));
+        QVERIFY(!setChannel({}));
         QCOMPARE(error, QStringLiteral("No Channel！"));
-        peer.endpoint->clearLog();
-        QVERIFY(driver->SetChannel({channel(1, Auto, Auto, Auto, Celsius)}, error)); // accepted, not written
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(driver->SetChannel({recordChannel(Thermocouple, "T", {})}, error));
-        QCOMPARE(int(peer.sim->record(1).characteristic), 10);
-        QVERIFY(driver->Close());
+        rig.endpoint()->clearLog();
+        QVERIFY(setChannel({channel(1, Auto, Auto, Auto, Celsius)})); // accepted, not written
+        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(setChannel({recordChannel(Thermocouple, "T", {})}));
+        QCOMPARE(int(rig.sim()->record(1).characteristic), 10);
+        QVERIFY(rig.close());
     }
 
     void recordFiles_data()
     {
-        QTest::addColumn<QString>("file");
-        QTest::addColumn<bool>("opens");
-        QTest::addColumn<QList<quint32>>("numbers");
-        QTest::addColumn<QList<QStringList>>("rows");
-        QTest::addColumn<bool>("complete");
+        addRecordFileColumns();
         QTest::newRow("two channels, crlf") << "vq60_two_channels.csv" << true << QList<quint32>{1, 2}
                                             << QList<QStringList>{{"25.1", "25.3"}, {"25.2", "-0.5"}} << true;
         QTest::newRow("one declared channel")
@@ -377,16 +344,9 @@ private slots:
     void recordFiles()
     {
         QFETCH(QString, file);
-        QFETCH(bool, opens);
-        QFETCH(QList<quint32>, numbers);
-        QFETCH(QList<QStringList>, rows);
-        QFETCH(bool, complete);
         CollectionVQ60 driver;
         const RecordImport import(driver, QStringLiteral(RECORDS_DIR "/") + file);
-        QCOMPARE(import.opened, opens);
-        QCOMPARE(import.numbers(), numbers);
-        QCOMPARE(import.rows, rows);
-        QCOMPARE(import.complete, complete);
+        compareWithRow(import);
         for (const Struct_Channel &c : import.channels)
             QCOMPARE(c.Unit, Celsius);
     }
@@ -413,37 +373,42 @@ private slots:
         {
             CollectionVQ60 driver;
             QString result;
-            QVERIFY2(driver.Open(ToolComm::bluetoothKind(), name, QString(), result), qPrintable(result));
+            QVERIFY2(onWorker([&] { return driver.Open(ToolComm::bluetoothKind(), name, QString(), result); }),
+                     qPrintable(result));
             QCOMPARE(result, QStringLiteral("VQ60P00001"));
-            QVERIFY(driver.SetScanInfo(Vocabulary::Standard, 1.0,
-                                       {channel(1, Platinum, "ITS90", Auto, Celsius)}));
+            QVERIFY(onWorker([&] {
+                return driver.SetScanInfo(Vocabulary::Standard, 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)});
+            }));
             QList<double> values;
-            QVERIFY(driver.ReadOneScan(values));
+            QVERIFY(onWorker([&] { return driver.ReadOneScan(values); }));
             QCOMPARE(values, QList<double>{Vq60Sim::channelValue(1)});
-            QVERIFY(driver.SetCoefficient(recordChannel(Thermistor, "R(T)", {1.5, 2.5, 3.5, 4.5})));
+            QVERIFY(onWorker([&] {
+                return driver.SetCoefficient(recordChannel(Thermistor, "R(T)", {1.5, 2.5, 3.5, 4.5}));
+            }));
             QCOMPARE(int(logger->record(1).kind), 2);
             QCOMPARE(QString::fromLatin1(fake->writes().first().bytes.toHex()).toUpper(),
                      QStringLiteral("000300160001641F"));
-            QVERIFY(driver.Close());
+            QVERIFY(onWorker([&] { return driver.Close(); }));
         }
         BleBackend::install(nullptr);
     }
 
     void garbagePeerNeverCrashes()
     {
-        Vq60Peer peer;
-        auto driver = opened(peer);
-        QVERIFY(
-            driver->SetScanInfo(Vocabulary::Standard, 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)}));
-        peer.sim->setException(0x004B, 4);
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
+        QVERIFY(rig.run([](auto &d) {
+            return d.SetScanInfo(Vocabulary::Standard, 1.0, {channel(1, Platinum, "ITS90", Auto, Celsius)});
+        }));
+        rig.sim()->setException(0x004B, 4);
         QList<double> values;
-        QVERIFY(!driver->ReadValues(values)); // three refused tries, 300 ms apart
-        QCOMPARE(peer.requests().size(), 3);
-        peer.endpoint->injectGarbage(QByteArray::fromHex("02ffff"));
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); })); // three refused tries, 300 ms apart
+        QCOMPARE(rig.requests().size(), 3);
+        rig.endpoint()->injectGarbage(QByteArray::fromHex("02ffff"));
         Struct_Channel c;
         c.Number = 2;
-        QVERIFY(!driver->GetCoefficient(c));
-        QVERIFY(driver->Close());
+        QVERIFY(!rig.run([&](auto &d) { return d.GetCoefficient(c); }));
+        QVERIFY(rig.close());
     }
 };
 

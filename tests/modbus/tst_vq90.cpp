@@ -1,7 +1,7 @@
 // The VQ90 drivers against the simulated VQ90 over a pty and over TCP: identification, channel
 // set-up, scans, coefficients and the communication settings.
 #include "CollectionVQ90_NTC.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "ModbusSimModels.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
@@ -17,14 +17,22 @@ const QString FourWire = Vocabulary::FourWire;
 const QString Platinum = Vocabulary::Platinum;
 const QString Thermistor = Vocabulary::Thermistor;
 
-using OpenedVq90 = tovrel::test::Opened<CollectionVQ90_NTC>;
-
-// The model's driver opened on the model's simulator.
-std::unique_ptr<OpenedVq90> openedVq90(bool rtd, SimEndpoint::Link link)
+// The model's driver on the model's simulator.
+struct Vq90Rig : ModbusRig<CollectionVQ90_NTC>
 {
-    auto driver = rtd ? std::make_unique<CollectionVQ90_RTD>() : std::make_unique<CollectionVQ90_NTC>();
-    return std::make_unique<OpenedVq90>(ModbusSim::vq90(rtd), link, std::move(driver));
-}
+    Vq90Rig(bool rtd, SimEndpoint::Link link)
+        : ModbusRig(ModbusSim::vq90(rtd), link, driverFor(rtd))
+        , measuring(rtd ? Platinum : Thermistor)
+    {
+    }
+    static std::unique_ptr<CollectionVQ90_NTC> driverFor(bool rtd)
+    {
+        if (rtd)
+            return std::make_unique<CollectionVQ90_RTD>();
+        return std::make_unique<CollectionVQ90_NTC>();
+    }
+    const QString measuring; // the sensors of channels 101 to 120
+};
 
 void addRows()
 {
@@ -46,20 +54,17 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        auto o = openedVq90(rtd, link);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = o->driver;
-        QCOMPARE(o->result, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
-        QCOMPARE(driver->deviceAddress(), QStringLiteral("01"));
-        QCOMPARE(o->openRequests, (QStringList{QStringLiteral("000300010001D41B"),
-                                               QStringLiteral("010300110005") + ModbusFrame::getCRC("010300110005")}));
+        Vq90Rig rig(rtd, link);
+        QVERIFY(rig.openClean());
+        QCOMPARE(rig.openResult, rtd ? QStringLiteral("VQ90-RTD01") : QStringLiteral("VQ90-NTC01"));
+        QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(rig.openRequests, (QStringList{QStringLiteral("000300010001D41B"), hexWithCrc("010300110005")}));
 
         QString again = QStringLiteral("kept");
-        QVERIFY(!peer.open(*driver, again)); // already open: nothing sent, nothing changed
+        QVERIFY(!rig.open(again)); // already open: nothing sent, nothing changed
         QCOMPARE(again, QStringLiteral("kept"));
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(rig.requests().isEmpty());
+        QVERIFY(rig.close());
     }
 
     void channelSetupLandsAndReadsBack_data() { addRows(); }
@@ -67,24 +72,21 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        auto o = openedVq90(rtd, link);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = o->driver;
-        const QString measuring = rtd ? Platinum : Thermistor;
+        Vq90Rig rig(rtd, link);
+        QVERIFY(rig.openClean());
         QList<Struct_Channel> set{
             channel(1, Platinum, QStringLiteral("ITS90"), FourWire, Celsius),
-            channel(101, measuring, rtd ? QStringLiteral("CVD") : QStringLiteral("R(T)"), FourWire, Ohm),
-            channel(120, measuring, rtd ? QStringLiteral("PT") : QStringLiteral("R(T)"), FourWire, Celsius),
+            channel(101, rig.measuring, rtd ? QStringLiteral("CVD") : QStringLiteral("R(T)"), FourWire, Ohm),
+            channel(120, rig.measuring, rtd ? QStringLiteral("PT") : QStringLiteral("R(T)"), FourWire, Celsius),
         };
         QString error;
-        QVERIFY2(driver->SetChannel(set, error), qPrintable(error));
-        QCOMPARE(peer.sim->bytes(0x0003, 2).toHex(), QByteArray("03001000")); // bits 0, 1 and 20
+        QVERIFY2(rig.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
+        QCOMPARE(rig.sim()->bytes(0x0003, 2).toHex(), QByteArray("03001000")); // bits 0, 1 and 20
         if (rtd) // index 0 ITS90 (10), index 1 CVD (01), index 20 PT (00)
-            QCOMPARE(peer.sim->bytes(0x000D, 4).toHex(), QByteArray("0600000000000000"));
+            QCOMPARE(rig.sim()->bytes(0x000D, 4).toHex(), QByteArray("0600000000000000"));
 
         QList<Struct_Channel> read = set;
-        QVERIFY(driver->GetChannel(read));
+        QVERIFY(rig.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(read.at(i).Number, set.at(i).Number);
@@ -93,7 +95,7 @@ private slots:
             QCOMPARE(read.at(i).Unit, set.at(i).Unit);
             QCOMPARE(read.at(i).Wire, FourWire);
         }
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void setChannelRefuses_data()
@@ -120,16 +122,10 @@ private slots:
         QFETCH(bool, rtd);
         QFETCH(QList<Struct_Channel>, channels);
         QFETCH(QString, error);
-        auto o = openedVq90(rtd, SimEndpoint::Link::Tcp);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = o->driver;
-        peer.endpoint->clearLog();
-        QString message;
-        QVERIFY(!driver->SetChannel(channels, message));
-        QCOMPARE(message, error);
-        QVERIFY(peer.requests().isEmpty());
-        QVERIFY(driver->Close());
+        Vq90Rig rig(rtd, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        rig.expectSetUpRefused(channels, error);
+        QVERIFY(rig.close());
     }
 
     void scanReturnsSeededValues_data() { addRows(); }
@@ -137,49 +133,46 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         QFETCH(bool, rtd);
-        auto o = openedVq90(rtd, link);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = o->driver;
-        const QString measuring = rtd ? Platinum : Thermistor;
-        QVERIFY(driver->SetScanInfo(Vocabulary::Standard, 1.0,
-                                    {channel(1, Platinum, "ITS90", FourWire, Celsius),
-                                     channel(105, measuring, "R(T)", FourWire, Ohm)}));
-        peer.endpoint->clearLog();
+        Vq90Rig rig(rtd, link);
+        QVERIFY(rig.openClean());
+        const QList<Struct_Channel> two{channel(1, Platinum, "ITS90", FourWire, Celsius),
+                                        channel(105, rig.measuring, "R(T)", FourWire, Ohm)};
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, two); }));
+        rig.endpoint()->clearLog();
         QList<double> values;
-        QVERIFY(driver->ReadValues(values));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::vq90Temperature(0), ModbusSim::vq90Resistance(5)}));
         // Six temperatures from register 25, six resistances from register 109.
-        QVERIFY(peer.requests().at(0).startsWith(QStringLiteral("010300190018")));
-        QVERIFY(peer.requests().at(1).startsWith(QStringLiteral("0103006D0018")));
+        QVERIFY(rig.requests().at(0).startsWith(QStringLiteral("010300190018")));
+        QVERIFY(rig.requests().at(1).startsWith(QStringLiteral("0103006D0018")));
 
-        QVERIFY(driver->SetScanInfo(QString(), 0, {channel(1, Platinum, "ITS90", FourWire, Celsius)}));
-        QVERIFY(driver->ReadOneScan(values));
+        const QList<Struct_Channel> first{two.first()};
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(QString(), 0, first); }));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::vq90Temperature(0)});
-        QVERIFY(peer.requests().last().startsWith(QStringLiteral("010300190004")));
-        QVERIFY(driver->Close());
+        QVERIFY(rig.requests().last().startsWith(QStringLiteral("010300190004")));
+        QVERIFY(rig.close());
     }
 
     void chunkedRepliesAreCollected_data() { addLinkRows(); }
     void chunkedRepliesAreCollected()
     {
         QFETCH(SimEndpoint::Link, link);
-        ModbusPeer peer(ModbusSim::vq90(false), link);
-        peer.endpoint->setChunking(3, 4);
-        CollectionVQ90_NTC driver;
+        Vq90Rig rig(false, link);
+        rig.endpoint()->setChunking(3, 4);
         QString result;
-        QVERIFY(peer.open(driver, result));
+        QVERIFY(rig.open(result));
         QCOMPARE(result, QStringLiteral("VQ90-NTC01"));
         QList<Struct_Channel> all{channel(1, Platinum, "ITS90", FourWire, Celsius)};
         for (quint32 number = 101; number <= 120; ++number)
             all << channel(number, Thermistor, "R(T)", FourWire, Celsius);
-        QVERIFY(driver.SetScanInfo(QString(), 0, all));
+        QVERIFY(rig.run([&](auto &d) { return d.SetScanInfo(QString(), 0, all); }));
         QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values.size(), 21);
         QCOMPARE(values.last(), ModbusSim::vq90Temperature(20));
-        QCOMPARE(peer.requests().size(), 3); // probe, model, one scan read: nothing sent twice
-        QVERIFY(driver.Close());
+        QCOMPARE(rig.requests().size(), 3); // probe, model, one scan read: nothing sent twice
+        QVERIFY(rig.close());
     }
 
     void scanSetupValidatesNumbers_data()
@@ -193,19 +186,22 @@ private slots:
     void scanSetupValidatesNumbers()
     {
         QFETCH(quint32, number);
-        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = *o->driver;
-        QVERIFY(driver.SetScanInfo(QString(), 0, {channel(103, Thermistor, "R(T)", FourWire, Celsius)}));
-        QVERIFY(!driver.SetScanInfo(QString(), 0, {channel(number, Thermistor, "R(T)", FourWire, Celsius)}));
-        peer.endpoint->clearLog();
+        Vq90Rig rig(false, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        const auto scanOf = [&rig](quint32 n) {
+            return rig.run([n](auto &d) {
+                return d.SetScanInfo(QString(), 0, {channel(n, Thermistor, "R(T)", FourWire, Celsius)});
+            });
+        };
+        QVERIFY(scanOf(103));
+        QVERIFY(!scanOf(number));
+        rig.endpoint()->clearLog();
         QList<double> values;
-        QVERIFY(driver.ReadValues(values)); // the earlier set-up stands
+        QVERIFY(rig.run([&](auto &d) { return d.ReadValues(values); })); // the earlier set-up stands
         QCOMPARE(values, QList<double>{ModbusSim::vq90Temperature(3)});
-        QCOMPARE(peer.requests().size(), 1);
-        QVERIFY(peer.requests().first().startsWith(QStringLiteral("010300190010")));
-        QVERIFY(driver.Close());
+        QCOMPARE(rig.requests().size(), 1);
+        QVERIFY(rig.requests().first().startsWith(QStringLiteral("010300190010")));
+        QVERIFY(rig.close());
     }
 
     void coefficientsRoundTrip_data()
@@ -229,29 +225,24 @@ private slots:
         QFETCH(QString, range);
         QFETCH(int, start);
         QFETCH(QString, fields);
-        auto o = openedVq90(rtd, link);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = o->driver;
-        Struct_Channel c = channel(number, rtd || number == 1 ? Platinum : Thermistor, range, FourWire, Celsius);
+        Vq90Rig rig(rtd, link);
+        QVERIFY(rig.openClean());
         const QMap<QChar, double> values{{'A', 3.9083e-3}, {'B', -5.775e-7}, {'C', -4.183e-12},
                                          {'D', 1.25e-9},   {'R', 100.0123},  {'4', 2.5e-5},
                                          {'5', -1.5e-6}};
-        c.A = QString::number(values['A'], 'g', 17);
-        c.B = QString::number(values['B'], 'g', 17);
-        c.C = QString::number(values['C'], 'g', 17);
-        c.D = QString::number(values['D'], 'g', 17);
-        c.R0 = QString::number(values['R'], 'g', 17);
-        c.A4 = QString::number(values['4'], 'g', 17);
-        c.B4 = QString::number(values['5'], 'g', 17);
-        QVERIFY(driver->SetCoefficient(c));
+        QStringList written; // A, B, C, D, R0, A4, B4
+        for (const QChar key : QStringLiteral("ABCDR45"))
+            written << QString::number(values[key], 'g', 17);
+        const Struct_Channel c = withCoefficients(
+            channel(number, number == 1 ? Platinum : rig.measuring, range, FourWire, Celsius), written);
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
         for (int i = 0; i < fields.size(); ++i)
-            QCOMPARE(peer.sim->doubleAt(quint16(start + 4 * i)), double(float(values[fields.at(i)])));
+            QCOMPARE(rig.sim()->doubleAt(quint16(start + 4 * i)), double(float(values[fields.at(i)])));
 
         Struct_Channel back;
         back.Number = number;
         back.Range = range;
-        QVERIFY(driver->GetCoefficient(back));
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(back); }));
         const QMap<QChar, QString> texts{{'A', back.A}, {'B', back.B}, {'C', back.C}, {'D', back.D},
                                          {'R', back.R0}, {'4', back.A4}, {'5', back.B4}};
         for (auto it = texts.begin(); it != texts.end(); ++it) {
@@ -261,95 +252,84 @@ private slots:
                     qAbs(values[it.key()]) * 1e-7);
         }
         QCOMPARE(back.Offset_M, 1.0f);
-        QVERIFY(driver->Close());
+        QVERIFY(rig.close());
     }
 
     void coefficientTextThatIsNoNumberIsZero()
     {
-        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = *o->driver;
-        peer.sim->setDouble(0x0119, 7.0);
+        Vq90Rig rig(false, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        rig.sim()->setDouble(0x0119, 7.0);
         Struct_Channel c = channel(105, Thermistor, "R(T)", FourWire, Celsius);
         c.A = QStringLiteral("abc");
-        QVERIFY(driver.SetCoefficient(c));
-        QCOMPARE(peer.sim->doubleAt(0x0119), 0.0);
-        QVERIFY(driver.Close());
+        QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QCOMPARE(rig.sim()->doubleAt(0x0119), 0.0);
+        QVERIFY(rig.close());
     }
 
     void setSystemInfoChangesTheBlock_data() { addLinkRows(); }
     void setSystemInfoChangesTheBlock()
     {
         QFETCH(SimEndpoint::Link, link);
-        auto o = openedVq90(false, link);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = *o->driver;
+        Vq90Rig rig(false, link);
+        QVERIFY(rig.openClean());
         QString message;
-        QVERIFY(driver.SetSystemInfo("05", "19200", "10.0.7.9", "255.255.0.0", "6000", "3", message));
+        QVERIFY(rig.run([&](auto &d) {
+            return d.SetSystemInfo("05", "19200", "10.0.7.9", "255.255.0.0", "6000", "3", message);
+        }));
         QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
-        QCOMPARE(peer.sim->bytes(0x0001, 10).toHex(), QByteArray("05000400ffff1f000a000709ffff00007017"
-                                                                 "0300"));
-        QCOMPARE(driver.deviceAddress(), QStringLiteral("01")); // the new one counts after a restart
+        QCOMPARE(rig.sim()->bytes(0x0001, 10).toHex(), QByteArray("05000400ffff1f000a000709ffff00007017"
+                                                                  "0300"));
+        QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01")); // the new one counts after a restart
 
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
+        QCOMPARE(rig.systemInfo("kept"),
                  QStringList({"VQ90-NTC01", "0102", "01", "19200", "10.0.7.9", "255.255.0.0", "6000", "3"}));
-        QVERIFY(driver.Close());
+        QVERIFY(rig.close());
 
-        peer.sim->restart();
+        rig.sim()->restart();
         CollectionVQ90_NTC fresh;
         QString result;
-        QVERIFY(peer.open(fresh, result));
+        QVERIFY(onWorker([&] { return rig.peer.open(fresh, result); }));
         QCOMPARE(fresh.deviceAddress(), QStringLiteral("05"));
-        QVERIFY(fresh.Close());
+        QVERIFY(onWorker([&] { return fresh.Close(); }));
     }
 
     void setSystemInfoStopsAtFirstFailure()
     {
-        auto o = openedVq90(false, SimEndpoint::Link::Tcp);
-        QVERIFY(o->opened);
-        ModbusPeer &peer = o->peer;
-        auto &driver = *o->driver;
-        peer.sim->setException(0x0002, 4);
-        peer.endpoint->clearLog();
+        Vq90Rig rig(false, SimEndpoint::Link::Tcp);
+        QVERIFY(rig.openClean());
+        rig.sim()->setException(0x0002, 4);
         QString message;
-        QVERIFY(!driver.SetSystemInfo("01", "9600", "10.0.7.9", "255.255.0.0", "6000", "3", message));
+        QVERIFY(!rig.run([&](auto &d) {
+            return d.SetSystemInfo("01", "9600", "10.0.7.9", "255.255.0.0", "6000", "3", message);
+        }));
         QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        const QStringList sent = peer.requests();
+        const QStringList sent = rig.requests();
         QCOMPARE(sent.size(), 4); // the address, then the baud rate three times; nothing after it
         QVERIFY(sent.at(1).startsWith(QStringLiteral("011000020001020300")));
-        QCOMPARE(peer.sim->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));
-        QVERIFY(driver.Close());
+        QCOMPARE(rig.sim()->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));
+        QVERIFY(rig.close());
     }
 
     void failedProbeSendsNothingMore()
     {
-        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
+        Vq90Rig rig(false, SimEndpoint::Link::Tcp);
+        QSignalSpy closes(rig.driver.get(), &Device::Close_signals);
         // A two-register answer is no address.
-        peer.endpoint->injectGarbage(QByteArray::fromHex("01030401000000") +
-                                     QByteArray::fromHex(ModbusFrame::getCRC("01030401000000").toLatin1()));
-        CollectionVQ90_NTC driver;
-        QSignalSpy closes(&driver, &Device::Close_signals);
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        rig.expectOpenFails(withCrc(QByteArray::fromHex("01030401000000")), QStringLiteral("Address Error"), 1);
         QCOMPARE(closes.count(), 1);
-        QCOMPARE(peer.requests(), QStringList{QStringLiteral("000300010001D41B")});
-        QVERIFY(driver.deviceAddress().isEmpty());
+        QCOMPARE(rig.requests(), QStringList{QStringLiteral("000300010001D41B")});
+        QVERIFY(rig.driver->deviceAddress().isEmpty());
         QList<double> values;
-        QVERIFY(!driver.ReadValues(values));
+        QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); }));
     }
 
     void wrongModelReplyIsIdError()
     {
-        ModbusPeer peer(ModbusSim::vq90(false), SimEndpoint::Link::Tcp);
-        peer.sim->setException(0x0011, 2);
-        CollectionVQ90_NTC driver;
+        Vq90Rig rig(false, SimEndpoint::Link::Tcp);
+        rig.sim()->setException(0x0011, 2);
         QString result;
-        QVERIFY(!peer.open(driver, result));
+        QVERIFY(!rig.open(result));
         QCOMPARE(result, QStringLiteral("ID Error"));
     }
 
@@ -358,12 +338,13 @@ private slots:
         CollectionVQ90_NTC driver;
         QSignalSpy closes(&driver, &Device::Close_signals);
         QString result;
-        QVERIFY(!driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", result));
+        QVERIFY(!onWorker([&] {
+            return driver.Open(ToolComm::serialKind(), QStringLiteral("/dev/tovrel-no-such-port"), "9600", result);
+        }));
         QCOMPARE(result, QStringLiteral("Open Error"));
         QCOMPARE(closes.count(), 1);
         QVERIFY(!driver.IsOpen());
     }
-
 };
 
 TOVREL_TEST_MAIN(Vq90Test)

@@ -20,6 +20,15 @@ inline Struct_Channel channel(quint32 number, const QString &type, const QString
     return c;
 }
 
+// `c` with the coefficient texts of A, B, C, D, R0, A4 and B4 in that order, as far as `texts` goes.
+inline Struct_Channel withCoefficients(Struct_Channel c, const QStringList &texts)
+{
+    QString *const fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
+    for (int i = 0; i < texts.size() && i < 7; ++i)
+        *fields[i] = texts.at(i);
+    return c;
+}
+
 // Each record as "number type function wiring unit": how tests compare channel lists read back.
 inline QStringList described(const QList<Struct_Channel> &channels)
 {

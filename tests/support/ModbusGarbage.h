@@ -2,8 +2,7 @@
 // A Modbus peer gone wrong: a simulator model served faithfully until told to spoil, then every
 // reply damaged so that it cannot pass.
 
-#include "DriverRig.h"
-#include "ModbusSimProtocol.h"
+#include "ModbusRig.h"
 
 #include <QRandomGenerator>
 #include <atomic>
@@ -32,11 +31,6 @@ public:
     std::atomic<bool> spoil{false};
 
 private:
-    QByteArray withCrc(QByteArray frame) const
-    {
-        const quint16 crc = crc16(frame);
-        return frame.append(char(crc & 0xff)).append(char(crc >> 8));
-    }
     QByteArray damaged(QByteArray reply)
     {
         if (reply.isEmpty())
@@ -58,8 +52,8 @@ private:
         }
         switch (kind) {
         case 0: reply[reply.size() - 1] = char(reply.at(reply.size() - 1) ^ 0x5A); return reply;
-        case 1: return withCrc(QByteArray() + reply.at(0) + char(quint8(reply.at(1)) | 0x80) + char(2));
-        case 2: return withCrc(QByteArray(1, char(0x7E)) + reply.mid(1, reply.size() - 3));
+        case 1: return test::withCrc(QByteArray() + reply.at(0) + char(quint8(reply.at(1)) | 0x80) + char(2));
+        case 2: return test::withCrc(QByteArray(1, char(0x7E)) + reply.mid(1, reply.size() - 3));
         case 3: {
             QByteArray junk(3 + int(m_random.bounded(40)), '\0');
             for (char &c : junk)
@@ -76,16 +70,13 @@ private:
     quint32 m_next = 0;
 };
 
-struct SpoiledPeer
+// A driver on a model that spoils its replies when told.
+template<class Driver> struct SpoiledRig : ModbusRig<Driver, GarbageSim>
 {
-    SpoiledPeer(std::unique_ptr<ModbusSimProtocol> model, SimEndpoint::Link link)
+    SpoiledRig(std::unique_ptr<ModbusSimProtocol> model, SimEndpoint::Link link)
+        : ModbusRig<Driver, GarbageSim>(std::make_unique<GarbageSim>(std::move(model)), link)
     {
-        auto garbage = std::make_unique<GarbageSim>(std::move(model));
-        sim = garbage.get();
-        peer = std::make_unique<ModbusPeer>(std::move(garbage), link);
     }
-    GarbageSim *sim;
-    std::unique_ptr<ModbusPeer> peer;
 };
 
 } // namespace tovrel::test

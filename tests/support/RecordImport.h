@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <QtTest>
 
 namespace tovrel::test {
 
@@ -45,5 +46,29 @@ struct RecordImport
         return list;
     }
 };
+
+// The columns of a table of record files: the file, whether it opens, the channel numbers, the rows
+// of values and whether the end was reached without a failure.
+inline void addRecordFileColumns()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QList<quint32>>("numbers");
+    QTest::addColumn<QList<QStringList>>("rows");
+    QTest::addColumn<bool>("complete");
+}
+
+// What an import read, against the current row of such a table.
+inline void compareWithRow(const RecordImport &import)
+{
+    QFETCH(bool, opens);
+    QFETCH(QList<quint32>, numbers);
+    QFETCH(QList<QStringList>, rows);
+    QFETCH(bool, complete);
+    QCOMPARE(import.opened, opens);
+    QCOMPARE(import.numbers(), numbers);
+    QCOMPARE(import.rows, rows);
+    QCOMPARE(import.complete, complete);
+}
 
 } // namespace tovrel::test
