@@ -94,16 +94,10 @@ bool CollectionPlainModbus::setRateCode(const QString &rate)
 
 bool CollectionPlainModbus::setClockBytes(const QDateTime &time)
 {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    if (!time.isValid() || date.year() < 2000 || date.year() > 2255)
-        return false;
     QString data;
-    for (int value :
-         {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
-        data += ModbusFrame::hex(uint(value), 2);
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(PlainRegister::Clock, data).echoed(), reply, plainTries(3));
+    return clockBytes(time, data) &&
+           exchange(ModbusFrame::writeRegisters(PlainRegister::Clock, data).echoed(), reply, plainTries(3));
 }
 
 bool CollectionPlainModbus::readBlock(quint32 number, const Block &block, Struct_Channel &channel)
