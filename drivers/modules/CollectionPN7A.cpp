@@ -63,14 +63,3 @@ CollectionPN7A::CollectionPN7A()
     : CollectionMultiChannel(Pn7aProfile)
 {
 }
-
-bool CollectionPN7A::GetChannel(QList<Struct_Channel> &channels)
-{
-    channels = moduleChannels(channels, Vocabulary::Thermistor, Vocabulary::ThermistorRt);
-    return true;
-}
-
-bool CollectionPN7A::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return checkChannels(channels, error);
-}
