@@ -118,18 +118,12 @@ ModelDescription vq40lChoices()
     d.alwaysEditable = {OffsetM, OffsetB};
     return d;
 }
-
-const ModelDescription &vq40lDescription()
-{
-    static const ModelDescription description = vq40lChoices();
-    return description;
-}
 } // namespace
 
 CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
 {
-    describeModel(vq40lDescription());
+    describeModel(keptDescription<vq40lChoices>());
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
         BoardTypes << DefaultKind;
@@ -271,38 +265,46 @@ bool CollectionVQ40_L::setRealStat(bool on)
     return Setting(on ? QStringLiteral("REAL:STAT 1") : QStringLiteral("REAL:STAT 0"));
 }
 
-bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
+bool CollectionVQ40_L::getBoardFlag(const char *head, quint32 number, bool &set)
 {
     QString reply;
-    if (!Query(boardHead("ROUT:CHAN:STAT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+    if (!Query(boardHead(head, number) + QLatin1Char('?') + onBoard(number), reply))
         return false;
     if (reply != QLatin1String("0") && reply != QLatin1String("1"))
         return false;
-    on = reply == QLatin1String("1");
+    set = reply == QLatin1String("1");
     return true;
+}
+
+bool CollectionVQ40_L::setBoardFlag(const char *head, quint32 number, bool set)
+{
+    return Setting(boardHead(head, number) + (set ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) +
+                   onBoard(number));
+}
+
+bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
+{
+    return getBoardFlag("ROUT:CHAN:STAT:BOARD", number, on);
 }
 
 bool CollectionVQ40_L::setBoardChannelState(quint32 number, bool on)
 {
-    return Setting(boardHead("ROUT:CHAN:STAT:BOARD", number) +
-                   (on ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) + onBoard(number));
+    return setBoardFlag("ROUT:CHAN:STAT:BOARD", number, on);
 }
 
+// The flag is set for the raw quantity, clear for the converted temperature.
 bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
 {
-    QString reply;
-    if (!Query(boardHead("TEMP:VOLT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+    bool raw = false;
+    if (!getBoardFlag("TEMP:VOLT:BOARD", number, raw))
         return false;
-    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
-        return false;
-    temperature = reply == QLatin1String("0");
+    temperature = !raw;
     return true;
 }
 
 bool CollectionVQ40_L::setBoardVolt(quint32 number, bool temperature)
 {
-    return Setting(boardHead("TEMP:VOLT:BOARD", number) +
-                   (temperature ? QStringLiteral(" 0,") : QStringLiteral(" 1,")) + onBoard(number));
+    return setBoardFlag("TEMP:VOLT:BOARD", number, !temperature);
 }
 
 bool CollectionVQ40_L::getBoardWire(quint32 number, QString &wire)

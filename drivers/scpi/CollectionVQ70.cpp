@@ -71,17 +71,11 @@ ModelDescription vq70Choices()
     d.parameter2ByType.insert(Thermocouple, Parameter::choice({}));
     return d;
 }
-
-const ModelDescription &vq70Description()
-{
-    static const ModelDescription description = vq70Choices();
-    return description;
-}
 } // namespace
 
 CollectionVQ70::CollectionVQ70()
 {
-    describeModel(vq70Description());
+    describeModel(keptDescription<vq70Choices>());
 }
 
 CollectionVQ70::~CollectionVQ70() = default;

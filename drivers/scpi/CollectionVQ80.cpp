@@ -78,18 +78,12 @@ ModelDescription vq80Choices()
     d.parameter2 = ModelDescription::Parameter::typedIn();
     return d;
 }
-
-const ModelDescription &vq80Description()
-{
-    static const ModelDescription description = vq80Choices();
-    return description;
-}
 } // namespace
 
 CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
 {
-    describeModel(vq80Description());
+    describeModel(keptDescription<vq80Choices>());
 }
 
 CollectionVQ80::~CollectionVQ80() = default;
