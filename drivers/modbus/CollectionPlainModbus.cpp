@@ -84,7 +84,7 @@ bool CollectionPlainModbus::probeOneByte()
     return read;
 }
 
-bool CollectionPlainModbus::setRateCode(const QString &rate)
+bool CollectionPlainModbus::setRate(const QString &rate)
 {
     const QStringList rates{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     const uint code = uint(rates.indexOf(rate) + 1);
@@ -92,7 +92,7 @@ bool CollectionPlainModbus::setRateCode(const QString &rate)
     return exchange(ModbusFrame::writeRegister(PlainRegister::Rate, code), reply, plainTries(4));
 }
 
-bool CollectionPlainModbus::setClockBytes(const QDateTime &time)
+bool CollectionPlainModbus::setClock(const QDateTime &time)
 {
     QString data;
     QString reply;

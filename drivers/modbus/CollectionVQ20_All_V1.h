@@ -32,7 +32,6 @@ public:
     static QString getCRC(const QString &hexText);
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    bool SetTime(QDateTime time) override { return setClock(time); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
@@ -40,8 +39,6 @@ public:
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     bool getID(QString &text);
-    bool setClock(QDateTime time) { return setClockBytes(time); }
-    bool setRate(QString rate) { return setRateCode(rate); }
     bool getWire(QString &wire);
     bool setWire(QString wire);
     bool getNTCType(QString &function);

@@ -33,7 +33,6 @@ public:
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
     bool CheckParameter2(QList<Struct_Channel> channels, QString &message) override;
-    bool SetTime(QDateTime time) override { return setClock(time); }
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
@@ -43,9 +42,7 @@ public:
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     bool getID(QString &text);
-    bool setRate(QString rate) { return setRateCode(rate); }
     bool setInterval(double seconds);
-    bool setClock(QDateTime time) { return setClockBytes(time); }
     // Triggers a scan and reads its reply; a reply of another length triggers once more.
     bool readScan(QList<double> &values) override;
 
