@@ -9,14 +9,7 @@ namespace {
 MultiChannelProfile pn3bProfile()
 {
     MultiChannelProfile p;
-    ModelDescription &d = p.choices;
-    d = CollectionMultiChannel::familyChoices(4, Vocabulary::Platinum, {Vocabulary::Serial});
-    d.functions = QStringList{Vocabulary::PlatinumCvd};
-    d.alwaysEditable = {A, B, C, R0};
-    d.settingMask = MultiChannelProfile::serialSettingMask();
-    CoefficientLayout cvd;
-    cvd.fields = {R0, A, B, C};
-    p.coefficients = {cvd};
+    p.chooseFixedModule(Vocabulary::Platinum, Vocabulary::PlatinumCvd, {R0, A, B, C});
     // The fifth letter marks the sensor: R for platinum resistance.
     p.acceptMarked(QStringLiteral("PN"), 4, QStringLiteral("R"));
     return p;

@@ -59,6 +59,18 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
     return d;
 }
 
+void MultiChannelProfile::chooseFixedModule(const QString &type, const QString &function,
+                                            const QList<Coefficients::Field> &fields)
+{
+    choices = CollectionMultiChannel::familyChoices(4, type, {Vocabulary::Serial});
+    choices.functions = QStringList{function};
+    choices.alwaysEditable = fields;
+    choices.settingMask = serialSettingMask();
+    CoefficientLayout block;
+    block.fields = fields;
+    coefficients = {block};
+}
+
 bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     if (!openModbusLink(signalMode, signal1, signal2, result))

@@ -206,6 +206,12 @@ struct MultiChannelProfile
     // The settings of a model without a network: address, baud rate and filter.
     static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
 
+    // A four-channel module on a serial link with a fixed set-up: every channel `type`, converted
+    // by `function` with the coefficients `fields` (always editable) in a block of four doubles at
+    // the family's coefficient registers; settings: address, baud rate and filter.
+    void chooseFixedModule(const QString &type, const QString &function,
+                           const QList<Coefficients::Field> &fields);
+
     // The model text begins with `prefix` and holds `mark` at `index`.
     void acceptMarked(const QString &prefix, int index, const QString &markText)
     {
