@@ -193,11 +193,9 @@ bool CollectionVQ80::WaitScanLine(QString &line)
 bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
 {
     values.clear();
-    if (line.startsWith(QLatin1String("ERROR"))) {
-        qDebug() << "scan refused:" << line;
+    QStringList fields;
+    if (!ScanFields(line, fields))
         return false;
-    }
-    const QStringList fields = line.split(QLatin1Char(','));
     if (fields.size() != 2 * ScanChannels.size()) {
         qDebug().noquote() << "Data.size!  " + line;
         return false;

@@ -232,14 +232,20 @@ bool ScpiCollection::ReadValues(QList<double> &values)
 bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
 {
     values.clear();
+    QStringList fields;
+    if (!ScanFields(reply, fields) || fields.size() != ScanChannels.size())
+        return false;
+    values = ScanValues(fields);
+    return true;
+}
+
+bool ScpiCollection::ScanFields(const QString &reply, QStringList &fields)
+{
     if (reply.startsWith(QLatin1String("ERROR"))) {
         qDebug() << "scan refused:" << reply;
         return false;
     }
-    const QStringList fields = reply.split(QLatin1Char(','));
-    if (fields.size() != ScanChannels.size())
-        return false;
-    values = ScanValues(fields);
+    fields = reply.split(QLatin1Char(','));
     return true;
 }
 
