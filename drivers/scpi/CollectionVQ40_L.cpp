@@ -1,4 +1,5 @@
 #include "CollectionVQ40_L.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 #include "Pacing.h"
@@ -74,6 +75,13 @@ int boardOf(quint32 number)
 QString boardHead(const char *head, quint32 number)
 {
     return QLatin1String(head) + QString::number(number / 100);
+}
+
+// A setting of the eight channels of board index `board`, one argument a channel.
+QString wholeBoard(const char *head, int board, const QStringList &arguments)
+{
+    return QLatin1String(head) + QString::number(board + 1) + QLatin1Char(' ') +
+           arguments.join(QLatin1Char(',')) + QStringLiteral(",(@1:8)");
 }
 
 QString onBoard(quint32 number)
@@ -159,7 +167,7 @@ bool CollectionVQ40_L::Close()
 bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
 {
     QString reply;
-    if (!Query(QStringLiteral("ROUT:CHAN:STAT?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+    if (!Query(ScpiHead::query(ScpiHead::ChannelState), reply) || reply.startsWith(QLatin1String("ERROR")))
         return false;
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() > MaxBoards)
@@ -173,7 +181,7 @@ bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
 bool CollectionVQ40_L::readBoardTypes(int count, QStringList &types)
 {
     QString reply;
-    if (!Query(QStringLiteral("TYPE:BOARD?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+    if (!Query(ScpiHead::query(ScpiHead::BoardType), reply) || reply.startsWith(QLatin1String("ERROR")))
         return false;
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() != count)
@@ -262,7 +270,7 @@ bool CollectionVQ40_L::SetTime(QDateTime time)
 
 bool CollectionVQ40_L::setRealStat(bool on)
 {
-    return Setting(on ? QStringLiteral("REAL:STAT 1") : QStringLiteral("REAL:STAT 0"));
+    return Setting(ScpiHead::setting(ScpiHead::RealTime) + (on ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
 bool CollectionVQ40_L::getBoardFlag(const char *head, quint32 number, bool &set)
@@ -284,19 +292,19 @@ bool CollectionVQ40_L::setBoardFlag(const char *head, quint32 number, bool set)
 
 bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
 {
-    return getBoardFlag("ROUT:CHAN:STAT:BOARD", number, on);
+    return getBoardFlag(ScpiHead::ChannelStateBoard, number, on);
 }
 
 bool CollectionVQ40_L::setBoardChannelState(quint32 number, bool on)
 {
-    return setBoardFlag("ROUT:CHAN:STAT:BOARD", number, on);
+    return setBoardFlag(ScpiHead::ChannelStateBoard, number, on);
 }
 
 // The flag is set for the raw quantity, clear for the converted temperature.
 bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
 {
     bool raw = false;
-    if (!getBoardFlag("TEMP:VOLT:BOARD", number, raw))
+    if (!getBoardFlag(ScpiHead::ConvertedBoard, number, raw))
         return false;
     temperature = !raw;
     return true;
@@ -304,13 +312,13 @@ bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
 
 bool CollectionVQ40_L::setBoardVolt(quint32 number, bool temperature)
 {
-    return setBoardFlag("TEMP:VOLT:BOARD", number, !temperature);
+    return setBoardFlag(ScpiHead::ConvertedBoard, number, !temperature);
 }
 
 bool CollectionVQ40_L::getBoardWire(quint32 number, QString &wire)
 {
     QString reply;
-    if (!Query(boardHead("WIRE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+    if (!Query(boardHead(ScpiHead::WireBoard, number) + QLatin1Char('?') + onBoard(number), reply))
         return false;
     bool ok = false;
     const int code = reply.trimmed().toInt(&ok) - FirstWireCode;
@@ -327,14 +335,13 @@ bool CollectionVQ40_L::setBoardWires(int board, const QStringList &wires)
         const int index = WireNames.indexOf(wire);
         texts << QString::number((index < 0 ? WireNames.size() - 1 : index) + FirstWireCode);
     }
-    return Setting(QStringLiteral("WIRE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
-                   QStringLiteral(",(@1:8)"));
+    return Setting(wholeBoard(ScpiHead::WireBoard, board, texts));
 }
 
 bool CollectionVQ40_L::getBoardRange(quint32 number, QString &range)
 {
     QString reply;
-    if (!Query(boardHead("TEMP:TYPE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply) ||
+    if (!Query(boardHead(ScpiHead::TypeBoard, number) + QLatin1Char('?') + onBoard(number), reply) ||
         isReplyError(reply))
         return false;
     const QStringList &codes = rangeCodes(BoardKind(boardOf(number)));
@@ -349,14 +356,14 @@ bool CollectionVQ40_L::setBoardRanges(int board, const QStringList &ranges)
     QStringList texts;
     for (const QString &range : ranges)
         texts << codeOf(codes, range, codes.size() - 1);
-    return Setting(QStringLiteral("TEMP:TYPE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
-                   QStringLiteral(",(@1:8)"));
+    return Setting(wholeBoard(ScpiHead::TypeBoard, board, texts));
 }
 
 bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
 {
     // A coefficient that is no number must not come back as 0 and be written back later.
-    return QueryNumbers(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char('?') + onBoard(number), 6, values);
+    return QueryNumbers(boardHead(ScpiHead::CoefficientsBoard, number) + QLatin1Char('?') + onBoard(number),
+                        6, values);
 }
 
 bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])
@@ -365,29 +372,27 @@ bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6
     for (int i = 0; i < 6; ++i)
         texts << coefficientWire(values[i]);
     // The same head as the coefficient query: the conversion head would be taken for a range.
-    return Setting(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char(' ') + texts.join(QLatin1Char(',')) +
-                   QLatin1Char(',') + onBoard(number));
+    return Setting(boardHead(ScpiHead::CoefficientsBoard, number) + QLatin1Char(' ') +
+                   texts.join(QLatin1Char(',')) + QLatin1Char(',') + onBoard(number));
 }
 
 bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)
 {
-    return QueryNumber(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char('?') + onBoard(number),
-                       gain) &&
-           QueryNumber(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char('?') + onBoard(number),
-                       offset);
+    return QueryNumber(boardHead(ScpiHead::GainBoard, number) + QLatin1Char('?') + onBoard(number), gain) &&
+           QueryNumber(boardHead(ScpiHead::OffsetBoard, number) + QLatin1Char('?') + onBoard(number), offset);
 }
 
 bool CollectionVQ40_L::setBoardGainOffset(quint32 number, float gain, float offset)
 {
     const QString list = QLatin1Char(',') + onBoard(number);
-    return Setting(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char(' ') + general(gain) + list) &&
-           Setting(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char(' ') + general(offset) + list);
+    return Setting(boardHead(ScpiHead::GainBoard, number) + QLatin1Char(' ') + general(gain) + list) &&
+           Setting(boardHead(ScpiHead::OffsetBoard, number) + QLatin1Char(' ') + general(offset) + list);
 }
 
 bool CollectionVQ40_L::getBoardScanData(QList<double> &values)
 {
     QString reply;
-    if (!Query(QStringLiteral("DATA?"), reply))
+    if (!Query(ScpiHead::query(ScpiHead::Data), reply))
         return false;
     return ParseScan(reply, values);
 }
