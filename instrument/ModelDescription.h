@@ -108,3 +108,11 @@ struct ModelDescription
         return Coefficients::editable(fields + otherEditable);
     }
 };
+
+// The description `build` gives, built on first use and kept for the program's life: the row a
+// driver class hands to describeModel.
+template<ModelDescription (*build)()> const ModelDescription &keptDescription()
+{
+    static const ModelDescription description = build();
+    return description;
+}

@@ -508,6 +508,71 @@ QString CollectionModbus::settingsMessage(bool done) const
     return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 
+bool CollectionModbus::checkChannels(const QList<Struct_Channel> &channels, QString &error,
+                                     const std::function<QString(const Struct_Channel &)> &refuse)
+{
+    if (channels.isEmpty()) {
+        error = QStringLiteral("No Channel！");
+        return false;
+    }
+    for (const Struct_Channel &channel : channels) {
+        const QString refused = refuse ? refuse(channel) : QString();
+        if (!refused.isEmpty()) {
+            error = refused;
+            return false;
+        }
+    }
+    const QString refused = CheckChoices(channels);
+    if (!refused.isEmpty())
+        error = refused;
+    return refused.isEmpty();
+}
+
+bool CollectionModbus::runSteps(const QList<Struct_Channel> &channels, QString &error,
+                                const QList<SetupStep> &steps)
+{
+    for (const SetupStep &step : steps) {
+        if (!step.first(channels)) {
+            error = step.second;
+            return false;
+        }
+    }
+    return true;
+}
+
+CollectionModbus::SetupStep CollectionModbus::rangeStep(const SetupWrite &write)
+{
+    return {write, QStringLiteral("Set Range Error！")};
+}
+
+CollectionModbus::SetupStep CollectionModbus::wireStep(const SetupWrite &write)
+{
+    return {write, QStringLiteral("Set Wire Error！")};
+}
+
+CollectionModbus::SetupStep CollectionModbus::stateStep(const SetupWrite &write)
+{
+    return {write, QStringLiteral("Set State Error！")};
+}
+
+CollectionModbus::SetupStep CollectionModbus::stateStep()
+{
+    return stateStep([this](const QList<Struct_Channel> &channels) { return setChannelState(channels); });
+}
+
+bool CollectionModbus::clockBytes(const QDateTime &time, QString &data)
+{
+    const QDate date = time.date();
+    const QTime clock = time.time();
+    if (!time.isValid() || date.year() < 2000 || date.year() > 2255)
+        return false;
+    data.clear();
+    for (int value :
+         {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
+        data += ModbusFrame::hex(uint(value), 2);
+    return true;
+}
+
 RecordFileForm CollectionModbus::timeFirstRecords(const QString &timeColumn)
 {
     RecordFileForm form;

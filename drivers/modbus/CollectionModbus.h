@@ -110,6 +110,12 @@ public:
     bool ReadDataRTU(QString &reply) { return readWith(RtuReader, reply, 0); }
     bool ReadDataTCP(QString &reply) { return readWith(TcpReader, reply, 0); }
 
+    // Both read one scan as readScan does, unless a driver reads them apart.
+    bool ReadValues(QList<double> &values) override { return readScan(values); }
+    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
+    // One scan of the channels SetScanInfo kept, in their order.
+    virtual bool readScan(QList<double> &values) = 0;
+
     // The standard compositions over the settings GetSettingMask marks (address, baud rate, IP
     // address, mask, port, filter): the identification read, the version, then the settings.
     bool GetSystemInfo(QString &serial, QString &version, QString &address, QString &baudRate, QString &ip,
@@ -190,6 +196,33 @@ protected:
     // port up to 65535.
     bool settingsValid(const QList<bool> &marked, const QString &address, const QString &baudRate,
                        const QString &ip, const QString &mask, const QString &port, const QString &filtering);
+
+    // SetChannel's first step: false with "No Channel！" for an empty list, with the text `refuse`
+    // gives the first record it refuses (empty: taken), or with the first record the choices
+    // refuse ("<n>:Type Error！" …); nothing is sent.
+    bool checkChannels(const QList<Struct_Channel> &channels, QString &error,
+                       const std::function<QString(const Struct_Channel &)> &refuse = nullptr);
+    // A write of the channel set-up and the error text its failure gives.
+    using SetupWrite = std::function<bool(const QList<Struct_Channel> &)>;
+    using SetupStep = std::pair<SetupWrite, QString>;
+    // Each step in turn; the first that fails ends with its error text, the steps before it stay
+    // written.
+    bool runSteps(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
+    // SetChannel of a model that writes its set-up in steps: checkChannels, then runSteps.
+    bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps)
+    {
+        return checkChannels(channels, error) && runSteps(channels, error, steps);
+    }
+    // The set-up steps by what they write: the functions ("Set Range Error！"), the wirings ("Set
+    // Wire Error！"), the channel bitmap ("Set State Error！"; by default setChannelState).
+    static SetupStep rangeStep(const SetupWrite &write);
+    static SetupStep wireStep(const SetupWrite &write);
+    static SetupStep stateStep(const SetupWrite &write);
+    SetupStep stateStep();
+
+    // The clock as the loggers take it, one byte each of year − 2000, month, day, hour, minute and
+    // second; false when the time is invalid or its year does not fit the byte.
+    static bool clockBytes(const QDateTime &time, QString &data);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

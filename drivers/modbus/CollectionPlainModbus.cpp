@@ -84,7 +84,7 @@ bool CollectionPlainModbus::probeOneByte()
     return read;
 }
 
-bool CollectionPlainModbus::setRateCode(const QString &rate)
+bool CollectionPlainModbus::setRate(const QString &rate)
 {
     const QStringList rates{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
     const uint code = uint(rates.indexOf(rate) + 1);
@@ -92,18 +92,12 @@ bool CollectionPlainModbus::setRateCode(const QString &rate)
     return exchange(ModbusFrame::writeRegister(PlainRegister::Rate, code), reply, plainTries(4));
 }
 
-bool CollectionPlainModbus::setClockBytes(const QDateTime &time)
+bool CollectionPlainModbus::setClock(const QDateTime &time)
 {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    if (!time.isValid() || date.year() < 2000 || date.year() > 2255)
-        return false;
     QString data;
-    for (int value :
-         {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
-        data += ModbusFrame::hex(uint(value), 2);
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(PlainRegister::Clock, data).echoed(), reply, plainTries(3));
+    return clockBytes(time, data) &&
+           exchange(ModbusFrame::writeRegisters(PlainRegister::Clock, data).echoed(), reply, plainTries(3));
 }
 
 bool CollectionPlainModbus::readBlock(quint32 number, const Block &block, Struct_Channel &channel)

@@ -26,6 +26,13 @@ public:
     QStringList GetFilteringList() override { return {QStringLiteral("0")}; }
     QStringList GetChannelNumbers() override;
     QList<bool> GetSettingMask() override { return {true, true, true, true, true, false}; }
+    bool SetTime(QDateTime time) override { return setClock(time); }
+
+    // Rate code into register 0x000E: "快速" 3, "中速" 2, "慢速" 1, anything else 0.
+    bool setRate(const QString &rate);
+    // Year − 2000, month, day, hour, minute, second into registers 0x1010-0x1012. A year that does
+    // not fit the logger's one-byte field fails without sending.
+    bool setClock(const QDateTime &time);
 
     // A coefficient block: its register count and the channel fields it carries, in order.
     struct Block
@@ -59,11 +66,6 @@ protected:
     // reply came; a reply with one data byte stores it as Address, another length leaves Address
     // as it was.
     bool probeOneByte();
-    // Rate code into register 0x000E: "快速" 3, "中速" 2, "慢速" 1, anything else 0.
-    bool setRateCode(const QString &rate);
-    // Year − 2000, month, day, hour, minute, second into registers 0x1010-0x1012. A year that does
-    // not fit the logger's one-byte field fails without sending.
-    bool setClockBytes(const QDateTime &time);
 
     // Reads or writes one channel's block; the values land in or come from the channel's fields.
     bool readBlock(quint32 number, const Block &block, Struct_Channel &channel);

@@ -212,30 +212,35 @@ int functionToCode(const QStringList &table, int base, const QString &function)
 }
 } // namespace
 
-bool CollectionVQ20_All_V1::getNTCType(QString &function)
+bool CollectionVQ20_All_V1::readFunction(const QStringList &table, int base, QString &function)
 {
     int code = 0;
-    return readCode(Vq20V1Register::Characteristic, code) &&
-           codeToFunction(ThermistorFunctions, 0, code, function);
+    return readCode(Vq20V1Register::Characteristic, code) && codeToFunction(table, base, code, function);
+}
+
+bool CollectionVQ20_All_V1::writeFunction(const QStringList &table, int base, const QString &function)
+{
+    return writeCode(Vq20V1Register::Characteristic, functionToCode(table, base, function));
+}
+
+bool CollectionVQ20_All_V1::getNTCType(QString &function)
+{
+    return readFunction(ThermistorFunctions, 0, function);
 }
 
 bool CollectionVQ20_All_V1::setNTCType(QString function)
 {
-    const int code = functionToCode(ThermistorFunctions, 0, function);
-    return writeCode(Vq20V1Register::Characteristic, code);
+    return writeFunction(ThermistorFunctions, 0, function);
 }
 
 bool CollectionVQ20_All_V1::getTCType(QString &function)
 {
-    int code = 0;
-    return readCode(Vq20V1Register::Characteristic, code) &&
-           codeToFunction(ThermocoupleFunctions, 1, code, function);
+    return readFunction(ThermocoupleFunctions, 1, function);
 }
 
 bool CollectionVQ20_All_V1::setTCType(QString function)
 {
-    const int code = functionToCode(ThermocoupleFunctions, 1, function);
-    return writeCode(Vq20V1Register::Characteristic, code);
+    return writeFunction(ThermocoupleFunctions, 1, function);
 }
 
 bool CollectionVQ20_All_V1::getCharacteristic(QString &function)
@@ -378,15 +383,11 @@ bool CollectionVQ20_All_V1::SetChannel(QList<Struct_Channel> channels, QString &
             return false;
         }
     }
-    if (!setCharacteristic(first.Range)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (Model.writesWire && !setWire(first.Wire)) {
-        error = QStringLiteral("Set Wire Error！");
-        return false;
-    }
-    return true;
+    QList<SetupStep> steps{
+        rangeStep([this](const QList<Struct_Channel> &c) { return setCharacteristic(c.first().Range); })};
+    if (Model.writesWire)
+        steps << wireStep([this](const QList<Struct_Channel> &c) { return setWire(c.first().Wire); });
+    return runSteps(channels, error, steps);
 }
 
 bool CollectionVQ20_All_V1::GetCoefficient(Struct_Channel &channel)

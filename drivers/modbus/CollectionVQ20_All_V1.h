@@ -32,9 +32,6 @@ public:
     static QString getCRC(const QString &hexText);
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    bool SetTime(QDateTime time) override { return setClock(time); }
-    bool ReadValues(QList<double> &values) override { return readScan(values); }
-    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
@@ -42,8 +39,6 @@ public:
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     bool getID(QString &text);
-    bool setClock(QDateTime time) { return setClockBytes(time); }
-    bool setRate(QString rate) { return setRateCode(rate); }
     bool getWire(QString &wire);
     bool setWire(QString wire);
     bool getNTCType(QString &function);
@@ -52,7 +47,7 @@ public:
     bool setTCType(QString function);
     bool getTempValues(QList<double> &values) { return getBlockValues(Vq20V1Register::Temperatures, values); }
     bool getRawValues(QList<double> &values) { return getBlockValues(Vq20V1Register::RawValues, values); }
-    bool readScan(QList<double> &values);
+    bool readScan(QList<double> &values) override;
 
 protected:
     explicit CollectionVQ20_All_V1(const Vq20V1Model &model);
@@ -61,6 +56,9 @@ protected:
 private:
     bool readCode(uint reg, int &code);
     bool writeCode(uint reg, int code);
+    // The characteristic register's function by `table`, whose codes start at `base`.
+    bool readFunction(const QStringList &table, int base, QString &function);
+    bool writeFunction(const QStringList &table, int base, const QString &function);
     bool getCharacteristic(QString &function);
     bool setCharacteristic(const QString &function);
     bool getBlockValues(uint start, QList<double> &values);

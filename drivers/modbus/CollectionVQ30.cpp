@@ -224,12 +224,6 @@ ModelDescription vq30Choices()
     return d;
 }
 
-const ModelDescription &vq30Description()
-{
-    static const ModelDescription description = vq30Choices();
-    return description;
-}
-
 CollectionModbus::SettingsRegisters vq30Settings(CollectionModbus::SettingsRegisters settings)
 {
     settings.netPort = Vq30Register::NetPort;
@@ -245,7 +239,7 @@ CollectionVQ30::CollectionVQ30()
     : CollectionPlainModbus(ModbusFrame::CrcOrder::LowFirst, plainRecords(2, true),
                             vq30Settings(plainSettings()))
 {
-    describeModel(vq30Description());
+    describeModel(keptDescription<vq30Choices>());
 }
 
 QString CollectionVQ30::getCRC(const QString &hexText)
@@ -349,7 +343,7 @@ bool CollectionVQ30::ReadOneScan(QList<double> &values)
     return readScanReply(values, otherLength);
 }
 
-bool CollectionVQ30::getScanValues(QList<double> &values)
+bool CollectionVQ30::readScan(QList<double> &values)
 {
     if (Address.isEmpty())
         return false;
@@ -438,10 +432,25 @@ bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
+    const auto outOfRange = [](const Struct_Channel &channel) {
+        return channel.Number < 1 || channel.Number > 26
+                   ? QString::number(channel.Number) + QStringLiteral(":Type Error！")
+                   : QString();
+    };
+    return checkChannels(channels, error, outOfRange) && wiringFits(channels, error) &&
+           runSteps(channels, error,
+                    {rangeStep([this](const QList<Struct_Channel> &c) {
+                         for (const Struct_Channel &channel : c) {
+                             if (!setChannelConfig(channel))
+                                 return false;
+                         }
+                         return true;
+                     }),
+                     stateStep()});
+}
+
+bool CollectionVQ30::wiringFits(const QList<Struct_Channel> &channels, QString &error)
+{
     QList<quint32> numbers;
     QStringList units;
     for (const Struct_Channel &channel : channels) {
@@ -449,15 +458,6 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
         if (!units.contains(channel.Unit))
             units << channel.Unit;
     }
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Number < 1 || channel.Number > 26) {
-            error = QString::number(channel.Number) + QStringLiteral(":Type Error！");
-            return false;
-        }
-    }
-    error = CheckChoices(channels);
-    if (!error.isEmpty())
-        return false;
     for (const Struct_Channel &channel : channels) {
         // A channel wired with more than two wires takes the channel twelve higher for its sense pair.
         if (channel.Wire != TwoWire && numbers.contains(channel.Number + 12)) {
@@ -467,16 +467,6 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
     }
     if (units.size() > 2) {
         error = tr("通道单位不许超过2个！");
-        return false;
-    }
-    for (const Struct_Channel &channel : channels) {
-        if (!setChannelConfig(channel)) {
-            error = QStringLiteral("Set Range Error！");
-            return false;
-        }
-    }
-    if (!setChannelState(channels)) {
-        error = QStringLiteral("Set State Error！");
         return false;
     }
     return true;

@@ -33,8 +33,6 @@ public:
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
     bool CheckParameter2(QList<Struct_Channel> channels, QString &message) override;
-    bool SetTime(QDateTime time) override { return setClock(time); }
-    bool ReadValues(QList<double> &values) override { return getScanValues(values); }
     bool StartScan() override;
     bool ReadOneScan(QList<double> &values) override;
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
@@ -44,10 +42,9 @@ public:
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
     bool getID(QString &text);
-    bool setRate(QString rate) { return setRateCode(rate); }
     bool setInterval(double seconds);
-    bool setClock(QDateTime time) { return setClockBytes(time); }
-    bool getScanValues(QList<double> &values);
+    // Triggers a scan and reads its reply; a reply of another length triggers once more.
+    bool readScan(QList<double> &values) override;
 
     bool getChannelConfig(int index, Struct_Channel &channel);
     bool setChannelConfig(const Struct_Channel &channel);
@@ -74,6 +71,9 @@ protected:
     bool identify(QString &model) override { return getID(model); }
 
 private:
+    // The channels a set-up asks for leave each four-wire channel's sense pair free and use at
+    // most two units; else false with the refusal in error.
+    bool wiringFits(const QList<Struct_Channel> &channels, QString &error);
     bool readScanReply(QList<double> &values, bool &otherLength);
 
     int ScanCount = 0;

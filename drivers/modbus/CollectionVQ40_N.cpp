@@ -455,34 +455,16 @@ bool CollectionVQ40_N::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ40_N::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    for (const Struct_Channel &channel : channels) {
+    const auto absent = [this](const Struct_Channel &channel) {
         const int card = cardOf(channel.Number);
-        if (card < 0 || card >= CardCount || positionOf(channel.Number) < 0 ||
-            positionOf(channel.Number) > 7) {
-            error = QStringLiteral("Number Error！");
-            return false;
-        }
-        if (!CardPresent.at(card)) {
-            error = QStringLiteral("Card Error！");
-            return false;
-        }
-    }
-    error = CheckChoices(channels);
-    if (!error.isEmpty())
-        return false;
-    if (!setWires(channels)) {
-        error = QStringLiteral("Set Wire Error！");
-        return false;
-    }
-    if (!setFunctions(channels)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    return true;
+        if (card < 0 || card >= CardCount || positionOf(channel.Number) < 0 || positionOf(channel.Number) > 7)
+            return QStringLiteral("Number Error！");
+        return CardPresent.at(card) ? QString() : QStringLiteral("Card Error！");
+    };
+    return checkChannels(channels, error, absent) &&
+           runSteps(channels, error,
+                    {wireStep([this](const QList<Struct_Channel> &c) { return setWires(c); }),
+                     rangeStep([this](const QList<Struct_Channel> &c) { return setFunctions(c); })});
 }
 
 namespace {

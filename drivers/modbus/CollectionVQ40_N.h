@@ -50,8 +50,6 @@ public:
     QStringList GetUnitList(QString type) override;
     QStringList GetWireList(QString) override;
     QStringList GetFunctionList(QString type) override;
-    bool ReadValues(QList<double> &values) override { return readScan(values); }
-    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
@@ -65,7 +63,7 @@ public:
     bool checkModel(QString &model);
     bool getCardTypes();
     bool getCardValues(int card, QList<double> &values);
-    bool readScan(QList<double> &values);
+    bool readScan(QList<double> &values) override;
 
     bool getFunctionCodes(int card, QList<int> &codes);
     bool getFunctions(int card, QStringList &functions);

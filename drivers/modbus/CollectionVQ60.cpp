@@ -148,12 +148,6 @@ ModelDescription vq60Choices()
     return d;
 }
 
-const ModelDescription &vq60Description()
-{
-    static const ModelDescription description = vq60Choices();
-    return description;
-}
-
 CollectionModbus::SettingsRegisters vq60Settings()
 {
     CollectionModbus::SettingsRegisters settings;
@@ -198,7 +192,7 @@ RecordFileForm vq60Records()
 CollectionVQ60::CollectionVQ60()
     : CollectionModbus(RequestForm::AsGiven, vq60Reader(), vq60Settings())
 {
-    describeModel(vq60Description());
+    describeModel(keptDescription<vq60Choices>());
     readRecordFiles(vq60Records());
 }
 
@@ -233,17 +227,10 @@ bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, 
 
 bool CollectionVQ60::setClock(QDateTime time)
 {
-    const QDate date = time.date();
-    const QTime clock = time.time();
-    // The year goes out in one byte.
-    if (!time.isValid() || date.year() < 2000 || date.year() > 2255)
-        return false;
     QString data;
-    for (int value :
-         {date.year() - 2000, date.month(), date.day(), clock.hour(), clock.minute(), clock.second()})
-        data += ModbusFrame::hex(uint(value), 2);
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(Vq60Register::Clock, data), reply, vq60Settings().writes);
+    return clockBytes(time, data) &&
+           exchange(ModbusFrame::writeRegisters(Vq60Register::Clock, data), reply, vq60Settings().writes);
 }
 
 bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels)
@@ -309,60 +296,62 @@ bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAns
     return whole;
 }
 
-bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
+bool CollectionVQ60::withRecord(quint32 number, const std::function<bool(const QString &)> &use)
 {
     QString answer;
     bool shortAnswer = false;
-    if (!fetchRecord(channel.Number, answer, shortAnswer))
+    if (!fetchRecord(number, answer, shortAnswer))
         return false;
-    if (shortAnswer)
-        return true;
-    const RecordKind *kind =
-        kindByCode(answer.mid(6, 2).toInt(nullptr, 16), answer.mid(8, 2).toInt(nullptr, 16));
-    if (!kind)
-        return false;
-    // The data runs up to the last two digits: the eight trailing bytes are part of it, which is
-    // why a characteristic needs at least, not exactly, its coefficients' digits.
-    const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
-    Struct_Channel read = channel;
-    read.Wire = Automatic;
-    read.Unit = Vocabulary::Celsius;
-    read.Parameter1 = QStringLiteral("NULL");
-    read.Parameter2 = QStringLiteral("NULL");
-    read.Type = kind->type;
-    read.Range = kind->range;
-    if (!kind->data.isEmpty()) {
-        if (!parseFields(data, kind->data, read))
+    // The short answer: the channel holds no record, there is nothing to take or to write over.
+    return shortAnswer || use(answer);
+}
+
+bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
+{
+    return withRecord(channel.Number, [&channel](const QString &answer) {
+        const RecordKind *kind =
+            kindByCode(answer.mid(6, 2).toInt(nullptr, 16), answer.mid(8, 2).toInt(nullptr, 16));
+        if (!kind)
             return false;
-        for (Field field : kind->zero)
-            set(read, field, 0.0);
-        read.Offset_M = 1.0f;
-        read.Offset_B = 0.0f;
-    }
-    channel = read;
-    return true;
+        // The data runs up to the last two digits: the eight trailing bytes are part of it, which is
+        // why a characteristic needs at least, not exactly, its coefficients' digits.
+        const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
+        Struct_Channel read = channel;
+        read.Wire = Automatic;
+        read.Unit = Vocabulary::Celsius;
+        read.Parameter1 = QStringLiteral("NULL");
+        read.Parameter2 = QStringLiteral("NULL");
+        read.Type = kind->type;
+        read.Range = kind->range;
+        if (!kind->data.isEmpty()) {
+            if (!parseFields(data, kind->data, read))
+                return false;
+            for (Field field : kind->zero)
+                set(read, field, 0.0);
+            read.Offset_M = 1.0f;
+            read.Offset_B = 0.0f;
+        }
+        channel = read;
+        return true;
+    });
 }
 
 bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 {
-    QString answer;
-    bool shortAnswer = false;
-    if (!fetchRecord(channel.Number, answer, shortAnswer))
-        return false;
-    if (shortAnswer)
-        return true;
-    const RecordKind *kind = kindByText(channel.Type, channel.Range);
-    if (!kind)
-        return false;
-    // A record is never stored with a first coefficient of zero.
-    if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
-        return true;
-    const QString body = ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
-                         ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
-                         answer.mid(10, 22) + encodeFields(channel, kind->data) +
-                         answer.mid(answer.size() - RecordTailDigits, 16);
-    QString written;
-    return WriteData(shortFrame(body)) && ReadOther(written) && written.size() == 10;
+    return withRecord(channel.Number, [this, &channel](const QString &answer) {
+        const RecordKind *kind = kindByText(channel.Type, channel.Range);
+        if (!kind)
+            return false;
+        // A record is never stored with a first coefficient of zero.
+        if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
+            return true;
+        const QString body = ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
+                             ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
+                             answer.mid(10, 22) + encodeFields(channel, kind->data) +
+                             answer.mid(answer.size() - RecordTailDigits, 16);
+        QString written;
+        return WriteData(shortFrame(body)) && ReadOther(written) && written.size() == 10;
+    });
 }
 
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
@@ -410,18 +399,11 @@ bool CollectionVQ60::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ60::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    error = CheckChoices(channels);
-    if (!error.isEmpty())
-        return false;
-    for (const Struct_Channel &channel : channels) {
-        if (channel.Type != Automatic && !writeChannelRecord(channel)) {
-            error = QStringLiteral("Set Range Error！");
-            return false;
-        }
-    }
-    return true;
+    return setUpChannels(channels, error, {rangeStep([this](const QList<Struct_Channel> &c) {
+                             for (const Struct_Channel &channel : c) {
+                                 if (channel.Type != Automatic && !writeChannelRecord(channel))
+                                     return false;
+                             }
+                             return true;
+                         })});
 }

@@ -34,8 +34,6 @@ public:
     bool ReadOther(QString &reply);
 
     bool SetTime(QDateTime time) override { return setClock(time); }
-    bool ReadValues(QList<double> &values) override { return readScan(values); }
-    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override { return writeChannelRecord(channel); }
     bool GetCoefficient(Struct_Channel &channel) override { return readChannelRecord(channel); }
@@ -45,7 +43,7 @@ public:
     bool getID(QString &text) { return getModelText(text); }
     bool getValues(double &channel1, double &channel2);
     bool setClock(QDateTime time);
-    bool readScan(QList<double> &values);
+    bool readScan(QList<double> &values) override;
 
     bool readChannelRecord(Struct_Channel &channel);
     bool writeChannelRecord(Struct_Channel channel);
@@ -63,6 +61,9 @@ private:
     // The channel's record as the logger answers it: false for anything but a whole record answer
     // for that channel or the short answer (`shortAnswer` set).
     bool fetchRecord(quint32 number, QString &answer, bool &shortAnswer);
+    // The channel's record handed to `use`, whose result is the result; true, `use` not called, for
+    // the short answer.
+    bool withRecord(quint32 number, const std::function<bool(const QString &)> &use);
 
     bool Channel1Open = false;
     bool Channel2Open = false;

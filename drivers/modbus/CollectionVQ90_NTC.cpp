@@ -281,28 +281,15 @@ bool CollectionVQ90_NTC::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ90_NTC::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    for (const Struct_Channel &channel : channels) {
-        if (indexOf(channel.Number) < 0) {
-            error = QString::number(channel.Number) + QStringLiteral(":Type Error！");
-            return false;
-        }
-    }
-    error = CheckChoices(channels);
-    if (!error.isEmpty())
-        return false;
-    if (Model.functionCodes && !setFunctions(channels)) {
-        error = QStringLiteral("Set Range Error！");
-        return false;
-    }
-    if (!setChannelState(channels)) {
-        error = QStringLiteral("Set State Error！");
-        return false;
-    }
-    return true;
+    const auto unknown = [this](const Struct_Channel &channel) {
+        return indexOf(channel.Number) < 0 ? QString::number(channel.Number) + QStringLiteral(":Type Error！")
+                                           : QString();
+    };
+    QList<SetupStep> steps;
+    if (Model.functionCodes)
+        steps << rangeStep([this](const QList<Struct_Channel> &c) { return setFunctions(c); });
+    steps << stateStep();
+    return checkChannels(channels, error, unknown) && runSteps(channels, error, steps);
 }
 
 namespace {

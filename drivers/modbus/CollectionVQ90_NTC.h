@@ -32,8 +32,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
 
-    bool ReadValues(QList<double> &values) override { return readScan(values); }
-    bool ReadOneScan(QList<double> &values) override { return readScan(values); }
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool SetCoefficient(Struct_Channel channel) override;
     bool GetCoefficient(Struct_Channel &channel) override;
@@ -43,7 +41,7 @@ public:
     bool getTemp(int first, int count, QList<double> &values);
     bool getResistance(int first, int count, QList<double> &values);
     bool getModel(QString &model) { return getModelText(model); }
-    bool readScan(QList<double> &values);
+    bool readScan(QList<double> &values) override;
     bool getFunctionBlock(QByteArray &block);
     bool getFunctions(QStringList &functions);
     bool setFunctions(QList<Struct_Channel> channels);

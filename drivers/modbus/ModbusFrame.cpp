@@ -97,9 +97,12 @@ Request writeRegister(uint reg, uint value)
     return {pdu, 2 + int(pdu.size())};
 }
 
+// Function 2B, MEI type 0E, read code 01 (the basic objects), from object 00.
+constexpr char ReadIdentificationPdu[] = "2b0e0100";
+
 Request readIdentification()
 {
-    return {QStringLiteral("2b0e0100"), 0};
+    return {QLatin1String(ReadIdentificationPdu), 0};
 }
 
 QList<int> unpackCodes(const QByteArray &block, int count)

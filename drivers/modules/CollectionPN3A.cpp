@@ -10,9 +10,7 @@ MultiChannelProfile pn3aProfile()
 {
     MultiChannelProfile p = CollectionPN3A::profile(4);
     // The fifth letter marks the sensor: N for thermistors.
-    p.modelPrefix = QStringLiteral("PN");
-    p.markIndex = 4;
-    p.mark = QStringLiteral("N");
+    p.acceptMarked(QStringLiteral("PN"), 4, QStringLiteral("N"));
     return p;
 }
 

@@ -10,10 +10,4 @@ class CollectionPN3B : public CollectionMultiChannel
     Q_OBJECT
 public:
     CollectionPN3B();
-
-    // The records of the given channels (all four when none are given) as the module always has
-    // them; nothing is sent.
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    // Checks the records against the choices; nothing is sent.
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 };

@@ -45,21 +45,14 @@ MultiChannelProfile CollectionPN5A::profile()
     p.values.temperatures = Pn5Register::Temperatures;
     p.values.resistances = Pn5Register::Resistances;
     // The module reads the block as doubles: written as such, a calibration keeps every digit.
-    CoefficientLayout polynomial;
-    polynomial.fields = {A, B, C, D};
-    polynomial.base = Pn5Register::Coefficients;
-    polynomial.stride = 24;
-    polynomial.zerosLast = 2;
-    p.coefficients = {polynomial};
+    p.coefficients = {CoefficientLayout::sixDoubles(Pn5Register::Coefficients, {A, B, C, D})};
     // Code 3 reads "R(T)" too; a function the codes do not name leaves the channel's code alone.
     p.functionBlock = CodeBlock::thermistor(Pn5Register::Conversion, 4);
     p.functionBlock.unknownKept = true;
     p.functionBlock.longerReplies = true;
     p.speedRegister = Pn5Register::Speed;
     // The fifth letter marks the sensor: N for thermistors.
-    p.modelPrefix = QStringLiteral("PN");
-    p.markIndex = 4;
-    p.mark = QStringLiteral("N");
+    p.acceptMarked(QStringLiteral("PN"), 4, QStringLiteral("N"));
     return p;
 }
 

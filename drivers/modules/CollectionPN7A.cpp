@@ -25,12 +25,8 @@ constexpr int IdentityDigits = 58;
 MultiChannelProfile pn7aProfile()
 {
     MultiChannelProfile p;
-    ModelDescription &d = p.choices;
-    d = CollectionMultiChannel::familyChoices(4, Vocabulary::Thermistor, {Vocabulary::Serial});
-    d.functions = QStringList{Vocabulary::ThermistorRt};
-    d.alwaysEditable = {A, B, C, D};
     // Address, baud rate and filter; the module has no network.
-    d.settingMask = MultiChannelProfile::serialSettingMask();
+    p.chooseFixedModule(Vocabulary::Thermistor, Vocabulary::ThermistorRt, {A, B, C, D});
 
     ModbusSettingsRegisters &s = p.settings;
     s.address = Pn7aRegister::Address;
@@ -46,10 +42,7 @@ MultiChannelProfile pn7aProfile()
     p.values.temperatures = Pn7aRegister::Temperatures;
     p.values.resistances = Pn7aRegister::Resistances;
     p.values.calibration = Pn7aRegister::Coefficients;
-    CoefficientLayout fourDoubles;
-    fourDoubles.fields = {A, B, C, D};
-    fourDoubles.base = Pn7aRegister::Coefficients;
-    p.coefficients = {fourDoubles};
+    p.coefficients.first().base = Pn7aRegister::Coefficients;
     // The identity rests on the identification read; any model text will do.
     p.modelPrefix.clear();
     p.link.rtuOnly = true;
@@ -62,15 +55,4 @@ const MultiChannelProfile Pn7aProfile = pn7aProfile();
 CollectionPN7A::CollectionPN7A()
     : CollectionMultiChannel(Pn7aProfile)
 {
-}
-
-bool CollectionPN7A::GetChannel(QList<Struct_Channel> &channels)
-{
-    channels = moduleChannels(channels, Vocabulary::Thermistor, Vocabulary::ThermistorRt);
-    return true;
-}
-
-bool CollectionPN7A::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return checkChannels(channels, error);
 }

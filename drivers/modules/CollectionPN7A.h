@@ -12,9 +12,4 @@ class CollectionPN7A : public CollectionMultiChannel
     Q_OBJECT
 public:
     CollectionPN7A();
-
-    // The records of the given channels (all four when none are given); nothing is sent.
-    bool GetChannel(QList<Struct_Channel> &channels) override;
-    // Checks the records against the choices; nothing is sent.
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 };

@@ -47,12 +47,7 @@ MultiChannelProfile CollectionPW4A::profile(int channels)
     p.values.resistances = PwRegister::Resistances;
     p.values.scanGap = false;
     // A, B, C and D for every function; the block's last two doubles are written as 0.
-    CoefficientLayout polynomial;
-    polynomial.fields = {A, B, C, D};
-    polynomial.base = PwRegister::Coefficients;
-    polynomial.stride = 24;
-    polynomial.zerosLast = 2;
-    p.coefficients = {polynomial};
+    p.coefficients = {CoefficientLayout::sixDoubles(PwRegister::Coefficients, {A, B, C, D})};
     // A wiring the table does not name leaves the channel's bits alone; a block reply longer than
     // asked for is taken, its first eight bytes the block.
     p.wireBlock = CodeBlock::wiring(PwRegister::WireBlock, 4);

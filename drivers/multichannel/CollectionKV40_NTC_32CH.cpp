@@ -86,10 +86,9 @@ bool CollectionKV40_NTC_32CH::setWireMask(QList<Struct_Channel> channels)
 
 bool CollectionKV40_NTC_32CH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
-    return setUpChannels(channels, error,
-                         {{[this](const QList<Struct_Channel> &c) { return setWireMask(c); },
-                           QStringLiteral("Set Wire Error！")},
-                          stateStep()});
+    return setUpChannels(
+        channels, error,
+        {wireStep([this](const QList<Struct_Channel> &c) { return setWireMask(c); }), stateStep()});
 }
 
 bool CollectionKV40_NTC_32CH::GetChannel(QList<Struct_Channel> &channels)

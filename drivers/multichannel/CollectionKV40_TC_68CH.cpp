@@ -102,16 +102,15 @@ bool CollectionKV40_TC_68CH::setTcType(QString type)
 bool CollectionKV40_TC_68CH::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
     return setUpChannels(channels, error,
-                         {oneFunction(),
-                          {[this](const QList<Struct_Channel> &c) { return setTcType(c.first().Range); },
-                           QStringLiteral("Set Range Error！")},
-                          {[this](const QList<Struct_Channel> &c) {
-                               if (!setChannelState(c))
-                                   return false;
-                               QThread::msleep(ulong(Pacing::instance().thermocoupleSetupPauseMs));
-                               return true;
-                           },
-                           QStringLiteral("Set State Error！")}});
+                         {oneFunction(), rangeStep([this](const QList<Struct_Channel> &c) {
+                              return setTcType(c.first().Range);
+                          }),
+                          stateStep([this](const QList<Struct_Channel> &c) {
+                              if (!setChannelState(c))
+                                  return false;
+                              QThread::msleep(ulong(Pacing::instance().thermocoupleSetupPauseMs));
+                              return true;
+                          })});
 }
 
 bool CollectionKV40_TC_68CH::GetChannel(QList<Struct_Channel> &channels)

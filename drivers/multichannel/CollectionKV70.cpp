@@ -67,12 +67,6 @@ bool CollectionKV70::GetChannel(QList<Struct_Channel> &channels)
     Struct_Channel only;
     only.Number = 1;
     only.Unit = channels.isEmpty() ? QString(Vocabulary::Celsius) : channels.first().Unit;
-    const QString type = GetTypeList(1).value(0);
-    channels = moduleChannels({only}, type, GetFunctionList(type).value(0));
-    return true;
-}
-
-bool CollectionKV70::SetChannel(QList<Struct_Channel> channels, QString &error)
-{
-    return checkChannels(channels, error);
+    channels = {only};
+    return CollectionMultiChannel::GetChannel(channels);
 }

@@ -14,8 +14,6 @@ public:
     // The one channel as the variant always has it, with the unit of the first record asked for
     // ("℃" when none is); nothing is sent.
     bool GetChannel(QList<Struct_Channel> &channels) override;
-    // Checks the records against the choices; nothing is sent.
-    bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
 
 protected:
     // Only the variants are built: each is its own profile.

@@ -59,6 +59,18 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
     return d;
 }
 
+void MultiChannelProfile::chooseFixedModule(const QString &type, const QString &function,
+                                            const QList<Coefficients::Field> &fields)
+{
+    choices = CollectionMultiChannel::familyChoices(4, type, {Vocabulary::Serial});
+    choices.functions = QStringList{function};
+    choices.alwaysEditable = fields;
+    choices.settingMask = serialSettingMask();
+    CoefficientLayout block;
+    block.fields = fields;
+    coefficients = {block};
+}
+
 bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     if (!openModbusLink(signalMode, signal1, signal2, result))
@@ -114,7 +126,7 @@ bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Chan
     return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
-bool CollectionMultiChannel::getValues(QList<double> &values)
+bool CollectionMultiChannel::readScan(QList<double> &values)
 {
     if (Address.isEmpty())
         return false;
@@ -229,32 +241,6 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
     QString reply;
     return exchange(ModbusFrame::writeRegisters(layout.base + layout.stride * uint(index), data), reply,
                     Tries::times(3));
-}
-
-bool CollectionMultiChannel::checkChannels(const QList<Struct_Channel> &channels, QString &error)
-{
-    if (channels.isEmpty()) {
-        error = QStringLiteral("No Channel！");
-        return false;
-    }
-    const QString refused = CheckChoices(channels);
-    if (!refused.isEmpty())
-        error = refused;
-    return refused.isEmpty();
-}
-
-bool CollectionMultiChannel::setUpChannels(const QList<Struct_Channel> &channels, QString &error,
-                                           const QList<SetupStep> &steps)
-{
-    if (!checkChannels(channels, error))
-        return false;
-    for (const SetupStep &step : steps) {
-        if (!step.first(channels)) {
-            error = step.second;
-            return false;
-        }
-    }
-    return true;
 }
 
 QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked,

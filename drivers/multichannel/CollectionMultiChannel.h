@@ -56,18 +56,20 @@ public:
     // come in bulk reads. Where the profile has a speed register, the rate is written there and
     // its confirmation is the result.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
-    bool ReadValues(QList<double> &values) override { return getValues(values); }
-    bool ReadOneScan(QList<double> &values) override { return getValues(values); }
-    bool getValues(QList<double> &values);
+    bool readScan(QList<double> &values) override;
 
     // The channel set-up as the profile's code blocks describe it. GetChannel reads the wiring
     // block (where the model has one), the function block and, on a model that switches its
     // channels, the channel bitmap: a record for each channel that is on, else for each channel
     // asked for that the model has (every channel in "℃" when none is), with its number's type,
     // its function, its wiring (the type's first where the model keeps none) and the caller's unit.
+    // A model without a function block has a fixed set-up: a record for each channel asked for
+    // (all, in "℃", when none is) with the first channel's type, that type's first function and
+    // first wiring, and the caller's unit; nothing is read.
     // SetChannel checks the records against the choices, then writes the function block ("Set
     // Range Error！"), the wiring block ("Set Wire Error！") and the bitmap ("Set State Error！"),
-    // each where the model has it. Models set up otherwise override both.
+    // each where the model has it: nothing is sent for a fixed set-up. Models set up otherwise
+    // override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
@@ -110,13 +112,6 @@ protected:
     bool readCoefficientBlock(const CoefficientLayout &layout, int index, QList<double> &values);
     bool writeCoefficientBlock(const CoefficientLayout &layout, int index, const QList<double> &values);
 
-    // The first step of SetChannel: false with "No Channel！" for an empty list, or with the first
-    // record the choices refuse ("<n>:Type Error！" …); nothing is sent.
-    bool checkChannels(const QList<Struct_Channel> &channels, QString &error);
-    // SetChannel of a model that writes its set-up in steps: checkChannels, then each step in
-    // turn; the first that fails ends with its error text, the steps before it stay written.
-    using SetupStep = std::pair<std::function<bool(const QList<Struct_Channel> &)>, QString>;
-    bool setUpChannels(const QList<Struct_Channel> &channels, QString &error, const QList<SetupStep> &steps);
     // The records of a module whose channels all take `type` and `function` and the first wiring
     // of the type: one for each asked channel with its number and unit, or one for each channel
     // in "℃" when none is asked.
@@ -126,10 +121,9 @@ protected:
     // The set-up step of an instrument whose function holds for all its channels: a list naming
     // more than one fails with "通道功能不许超过1个！" (translated).
     static SetupStep oneFunction();
-    // The set-up steps writing the first record's function as the one conversion method ("Set
-    // Range Error！"), and the channel bitmap ("Set State Error！").
+    // The set-up step writing the first record's function as the one conversion method ("Set
+    // Range Error！").
     SetupStep methodStep();
-    SetupStep stateStep();
     // The records of the channels whose flag is set (flag i: channel i + 1, up to the channel
     // count), in ascending order: the model's type, the unit the caller gave the channel in `asked`
     // (else the first unit of its type), Range and Wire from `describe` (given the flag's index).

@@ -42,12 +42,6 @@ CollectionMultiChannel::enabledChannels(const QList<Struct_Channel> &asked, cons
 
 CollectionMultiChannel::SetupStep CollectionMultiChannel::methodStep()
 {
-    return {[this](const QList<Struct_Channel> &channels) { return setConversion(channels.first().Range); },
-            QStringLiteral("Set Range Error！")};
-}
-
-CollectionMultiChannel::SetupStep CollectionMultiChannel::stateStep()
-{
-    return {[this](const QList<Struct_Channel> &channels) { return setChannelState(channels); },
-            QStringLiteral("Set State Error！")};
+    return rangeStep(
+        [this](const QList<Struct_Channel> &channels) { return setConversion(channels.first().Range); });
 }

@@ -18,6 +18,12 @@ bool CollectionMultiChannel::getConversionFunctions(QStringList &functions)
 
 bool CollectionMultiChannel::GetChannel(QList<Struct_Channel> &channels)
 {
+    if (Profile.functionBlock.registers == 0) {
+        // A fixed set-up: the model's one type and function on every channel, nothing to read.
+        const QString type = GetTypeList(1).value(0);
+        channels = moduleChannels(channels, type, GetFunctionList(type).value(0));
+        return true;
+    }
     QStringList wires;
     if (Profile.wireBlock.registers > 0) {
         QByteArray block;
@@ -59,11 +65,9 @@ bool CollectionMultiChannel::SetChannel(QList<Struct_Channel> channels, QString 
 {
     QList<SetupStep> steps;
     if (Profile.functionBlock.registers > 0)
-        steps << SetupStep{[this](const QList<Struct_Channel> &c) { return setConversion(c); },
-                           QStringLiteral("Set Range Error！")};
+        steps << rangeStep([this](const QList<Struct_Channel> &c) { return setConversion(c); });
     if (Profile.wireBlock.registers > 0)
-        steps << SetupStep{[this](const QList<Struct_Channel> &c) { return setWireBlock(c); },
-                           QStringLiteral("Set Wire Error！")};
+        steps << wireStep([this](const QList<Struct_Channel> &c) { return setWireBlock(c); });
     if (Profile.switchedChannels)
         steps << stateStep();
     return setUpChannels(channels, error, steps);

@@ -68,6 +68,18 @@ struct CoefficientLayout
     uint registersPerValue() const { return floats ? 2 : 4; }
     uint registers() const { return registersPerValue() * uint(zerosFirst + fields.size() + zerosLast); }
     bool serves(quint32 number) const { return int(number) >= firstChannel && int(number) <= lastChannel; }
+
+    // `fields` as doubles at the front of a six-double block a channel (24 registers) from `base`,
+    // the rest of the block written as 0.
+    static CoefficientLayout sixDoubles(uint base, const QList<Coefficients::Field> &fields)
+    {
+        CoefficientLayout layout;
+        layout.fields = fields;
+        layout.base = base;
+        layout.stride = 24;
+        layout.zerosLast = 6 - int(fields.size());
+        return layout;
+    }
 };
 
 // A block of per-channel codes and the texts they stand for: two bits a channel (four channels a
@@ -194,21 +206,55 @@ struct MultiChannelProfile
     // The settings of a model without a network: address, baud rate and filter.
     static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
 
+    // A four-channel module on a serial link with a fixed set-up: every channel `type`, converted
+    // by `function` with the coefficients `fields` (always editable) in a block of four doubles at
+    // the family's coefficient registers; settings: address, baud rate and filter.
+    void chooseFixedModule(const QString &type, const QString &function,
+                           const QList<Coefficients::Field> &fields);
+
+    // The model text begins with `prefix` and holds `mark` at `index`.
+    void acceptMarked(const QString &prefix, int index, const QString &markText)
+    {
+        modelPrefix = prefix;
+        markIndex = index;
+        mark = markText;
+    }
+
+    // The coefficients of the platinum functions: R0, A, B, C for "PT" and "CVD", and A4, B4 besides
+    // for "ITS90", in this order in a channel's block.
+    static QList<Coefficients::Field> platinumFields()
+    {
+        using namespace Coefficients;
+        return {R0, A, B, C, A4, B4};
+    }
+    static QList<ModelDescription::EditableFields> platinumEditable()
+    {
+        using namespace Coefficients;
+        return {{{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd}, {A, B, C, R0}},
+                {{Vocabulary::PlatinumIts90}, {A, B, C, R0, A4, B4}}};
+    }
+
     // Platinum channels: functions "ITS90", "PT", "CVD", their editable columns, and six doubles
     // R0, A, B, C, A4, B4 in blocks of 24 registers from `coefficientBase`.
     void choosePlatinum(uint coefficientBase)
     {
-        using namespace Coefficients;
-        const QString pt = Vocabulary::PlatinumPt;
-        const QString cvd = Vocabulary::PlatinumCvd;
-        const QString its90 = Vocabulary::PlatinumIts90;
-        choices.functions = QStringList{its90, pt, cvd};
-        choices.editable = {{{pt, cvd}, {A, B, C, R0}}, {{its90}, {A, B, C, R0, A4, B4}}};
-        CoefficientLayout six;
-        six.fields = {R0, A, B, C, A4, B4};
-        six.base = coefficientBase;
-        six.stride = 24;
-        coefficients = {six};
+        choices.functions =
+            QStringList{Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd};
+        choices.editable = platinumEditable();
+        coefficients = {CoefficientLayout::sixDoubles(coefficientBase, platinumFields())};
+    }
+
+    // A thermistor model's platinum twin: every channel platinum, offering `functions`, coded 0
+    // "PT", 1 "CVD", 2 "ITS90" in the function block, R0, A, B, C, A4 and B4 filling the first
+    // coefficient layout's block.
+    void turnPlatinum(const QStringList &functions)
+    {
+        choices.typesByChannel = {{1, int(choices.channelNumbers.size()), {Vocabulary::Platinum}}};
+        choices.functions = functions;
+        choices.editable = platinumEditable();
+        functionBlock.names = CodeBlock::platinum(0, 0).names;
+        coefficients.first().fields = platinumFields();
+        coefficients.first().zerosLast = 0;
     }
 
     // Thermistor channels: the `polynomial` functions with four doubles A, B, C, D, and "Other"

@@ -1,4 +1,5 @@
 #include "CollectionVQ40_L.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 #include "Pacing.h"
@@ -76,6 +77,13 @@ QString boardHead(const char *head, quint32 number)
     return QLatin1String(head) + QString::number(number / 100);
 }
 
+// A setting of the eight channels of board index `board`, one argument a channel.
+QString wholeBoard(const char *head, int board, const QStringList &arguments)
+{
+    return QLatin1String(head) + QString::number(board + 1) + QLatin1Char(' ') +
+           arguments.join(QLatin1Char(',')) + QStringLiteral(",(@1:8)");
+}
+
 QString onBoard(quint32 number)
 {
     return ScpiCollection::channelList({number % 100});
@@ -118,18 +126,12 @@ ModelDescription vq40lChoices()
     d.alwaysEditable = {OffsetM, OffsetB};
     return d;
 }
-
-const ModelDescription &vq40lDescription()
-{
-    static const ModelDescription description = vq40lChoices();
-    return description;
-}
 } // namespace
 
 CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
 {
-    describeModel(vq40lDescription());
+    describeModel(keptDescription<vq40lChoices>());
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
         BoardTypes << DefaultKind;
@@ -165,7 +167,7 @@ bool CollectionVQ40_L::Close()
 bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
 {
     QString reply;
-    if (!Query(QStringLiteral("ROUT:CHAN:STAT?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+    if (!Query(ScpiHead::query(ScpiHead::ChannelState), reply) || reply.startsWith(QLatin1String("ERROR")))
         return false;
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() > MaxBoards)
@@ -179,7 +181,7 @@ bool CollectionVQ40_L::readBoardStates(QList<bool> &present)
 bool CollectionVQ40_L::readBoardTypes(int count, QStringList &types)
 {
     QString reply;
-    if (!Query(QStringLiteral("TYPE:BOARD?"), reply) || reply.startsWith(QLatin1String("ERROR")))
+    if (!Query(ScpiHead::query(ScpiHead::BoardType), reply) || reply.startsWith(QLatin1String("ERROR")))
         return false;
     const QStringList fields = reply.split(QLatin1Char(','));
     if (fields.size() != count)
@@ -268,47 +270,55 @@ bool CollectionVQ40_L::SetTime(QDateTime time)
 
 bool CollectionVQ40_L::setRealStat(bool on)
 {
-    return Setting(on ? QStringLiteral("REAL:STAT 1") : QStringLiteral("REAL:STAT 0"));
+    return Setting(ScpiHead::setting(ScpiHead::RealTime) + (on ? QLatin1Char('1') : QLatin1Char('0')));
+}
+
+bool CollectionVQ40_L::getBoardFlag(const char *head, quint32 number, bool &set)
+{
+    QString reply;
+    if (!Query(boardHead(head, number) + QLatin1Char('?') + onBoard(number), reply))
+        return false;
+    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
+        return false;
+    set = reply == QLatin1String("1");
+    return true;
+}
+
+bool CollectionVQ40_L::setBoardFlag(const char *head, quint32 number, bool set)
+{
+    return Setting(boardHead(head, number) + (set ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) +
+                   onBoard(number));
 }
 
 bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
 {
-    QString reply;
-    if (!Query(boardHead("ROUT:CHAN:STAT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
-        return false;
-    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
-        return false;
-    on = reply == QLatin1String("1");
-    return true;
+    return getBoardFlag(ScpiHead::ChannelStateBoard, number, on);
 }
 
 bool CollectionVQ40_L::setBoardChannelState(quint32 number, bool on)
 {
-    return Setting(boardHead("ROUT:CHAN:STAT:BOARD", number) +
-                   (on ? QStringLiteral(" 1,") : QStringLiteral(" 0,")) + onBoard(number));
+    return setBoardFlag(ScpiHead::ChannelStateBoard, number, on);
 }
 
+// The flag is set for the raw quantity, clear for the converted temperature.
 bool CollectionVQ40_L::getBoardVolt(quint32 number, bool &temperature)
 {
-    QString reply;
-    if (!Query(boardHead("TEMP:VOLT:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+    bool raw = false;
+    if (!getBoardFlag(ScpiHead::ConvertedBoard, number, raw))
         return false;
-    if (reply != QLatin1String("0") && reply != QLatin1String("1"))
-        return false;
-    temperature = reply == QLatin1String("0");
+    temperature = !raw;
     return true;
 }
 
 bool CollectionVQ40_L::setBoardVolt(quint32 number, bool temperature)
 {
-    return Setting(boardHead("TEMP:VOLT:BOARD", number) +
-                   (temperature ? QStringLiteral(" 0,") : QStringLiteral(" 1,")) + onBoard(number));
+    return setBoardFlag(ScpiHead::ConvertedBoard, number, !temperature);
 }
 
 bool CollectionVQ40_L::getBoardWire(quint32 number, QString &wire)
 {
     QString reply;
-    if (!Query(boardHead("WIRE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply))
+    if (!Query(boardHead(ScpiHead::WireBoard, number) + QLatin1Char('?') + onBoard(number), reply))
         return false;
     bool ok = false;
     const int code = reply.trimmed().toInt(&ok) - FirstWireCode;
@@ -325,14 +335,13 @@ bool CollectionVQ40_L::setBoardWires(int board, const QStringList &wires)
         const int index = WireNames.indexOf(wire);
         texts << QString::number((index < 0 ? WireNames.size() - 1 : index) + FirstWireCode);
     }
-    return Setting(QStringLiteral("WIRE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
-                   QStringLiteral(",(@1:8)"));
+    return Setting(wholeBoard(ScpiHead::WireBoard, board, texts));
 }
 
 bool CollectionVQ40_L::getBoardRange(quint32 number, QString &range)
 {
     QString reply;
-    if (!Query(boardHead("TEMP:TYPE:BOARD", number) + QLatin1Char('?') + onBoard(number), reply) ||
+    if (!Query(boardHead(ScpiHead::TypeBoard, number) + QLatin1Char('?') + onBoard(number), reply) ||
         isReplyError(reply))
         return false;
     const QStringList &codes = rangeCodes(BoardKind(boardOf(number)));
@@ -347,14 +356,14 @@ bool CollectionVQ40_L::setBoardRanges(int board, const QStringList &ranges)
     QStringList texts;
     for (const QString &range : ranges)
         texts << codeOf(codes, range, codes.size() - 1);
-    return Setting(QStringLiteral("TEMP:TYPE:BOARD%1 ").arg(board + 1) + texts.join(QLatin1Char(',')) +
-                   QStringLiteral(",(@1:8)"));
+    return Setting(wholeBoard(ScpiHead::TypeBoard, board, texts));
 }
 
 bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
 {
     // A coefficient that is no number must not come back as 0 and be written back later.
-    return QueryNumbers(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char('?') + onBoard(number), 6, values);
+    return QueryNumbers(boardHead(ScpiHead::CoefficientsBoard, number) + QLatin1Char('?') + onBoard(number),
+                        6, values);
 }
 
 bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])
@@ -363,29 +372,27 @@ bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6
     for (int i = 0; i < 6; ++i)
         texts << coefficientWire(values[i]);
     // The same head as the coefficient query: the conversion head would be taken for a range.
-    return Setting(boardHead("TEMP:COEF:BOARD", number) + QLatin1Char(' ') + texts.join(QLatin1Char(',')) +
-                   QLatin1Char(',') + onBoard(number));
+    return Setting(boardHead(ScpiHead::CoefficientsBoard, number) + QLatin1Char(' ') +
+                   texts.join(QLatin1Char(',')) + QLatin1Char(',') + onBoard(number));
 }
 
 bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)
 {
-    return QueryNumber(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char('?') + onBoard(number),
-                       gain) &&
-           QueryNumber(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char('?') + onBoard(number),
-                       offset);
+    return QueryNumber(boardHead(ScpiHead::GainBoard, number) + QLatin1Char('?') + onBoard(number), gain) &&
+           QueryNumber(boardHead(ScpiHead::OffsetBoard, number) + QLatin1Char('?') + onBoard(number), offset);
 }
 
 bool CollectionVQ40_L::setBoardGainOffset(quint32 number, float gain, float offset)
 {
     const QString list = QLatin1Char(',') + onBoard(number);
-    return Setting(boardHead("CALC:SCAL:GAIN:BOARD", number) + QLatin1Char(' ') + general(gain) + list) &&
-           Setting(boardHead("CALC:SCAL:OFFS:BOARD", number) + QLatin1Char(' ') + general(offset) + list);
+    return Setting(boardHead(ScpiHead::GainBoard, number) + QLatin1Char(' ') + general(gain) + list) &&
+           Setting(boardHead(ScpiHead::OffsetBoard, number) + QLatin1Char(' ') + general(offset) + list);
 }
 
 bool CollectionVQ40_L::getBoardScanData(QList<double> &values)
 {
     QString reply;
-    if (!Query(QStringLiteral("DATA?"), reply))
+    if (!Query(ScpiHead::query(ScpiHead::Data), reply))
         return false;
     return ParseScan(reply, values);
 }

@@ -60,6 +60,9 @@ private:
     QString CheckNumber(quint32 number) const;
     bool ValidNumbers(const QList<Struct_Channel> &channels) const;
     QString BoardKind(int board) const;
+    // A 0/1 setting of one channel under the board command `head`; other replies fail.
+    bool getBoardFlag(const char *head, quint32 number, bool &set);
+    bool setBoardFlag(const char *head, quint32 number, bool set);
     // Reads the layout into locals and keeps it only when both replies made sense.
     bool readBoards();
     // Reads the eight channels of each present board through `get`, puts the records' values in

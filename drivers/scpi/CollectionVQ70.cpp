@@ -1,4 +1,5 @@
 #include "CollectionVQ70.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 
@@ -71,17 +72,11 @@ ModelDescription vq70Choices()
     d.parameter2ByType.insert(Thermocouple, Parameter::choice({}));
     return d;
 }
-
-const ModelDescription &vq70Description()
-{
-    static const ModelDescription description = vq70Choices();
-    return description;
-}
 } // namespace
 
 CollectionVQ70::CollectionVQ70()
 {
-    describeModel(vq70Description());
+    describeModel(keptDescription<vq70Choices>());
 }
 
 CollectionVQ70::~CollectionVQ70() = default;
@@ -104,7 +99,7 @@ bool CollectionVQ70::SetScanInfo(QString rate, double, QList<Struct_Channel> cha
 
 bool CollectionVQ70::getTypes(QStringList &types)
 {
-    return QueryCodes(QStringLiteral("TEMP:TYPE?"), TypeCodes, types);
+    return QueryCodes(ScpiHead::query(ScpiHead::SensorType), TypeCodes, types);
 }
 
 bool CollectionVQ70::getRange(const QString &head, unsigned n, const QStringList &codes, QString &range)
@@ -114,33 +109,34 @@ bool CollectionVQ70::getRange(const QString &head, unsigned n, const QStringList
 
 bool CollectionVQ70::getRTDType(unsigned n, QString &range)
 {
-    return getRange(QStringLiteral("TEMP:RTD:TYPE?"), n, PlatinumCodes, range);
+    return getRange(ScpiHead::query(ScpiHead::RtdType), n, PlatinumCodes, range);
 }
 
 bool CollectionVQ70::getNTCType(unsigned n, QString &range)
 {
-    return getRange(QStringLiteral("TEMP:NTC:TYPE?"), n, ThermistorCodes, range);
+    return getRange(ScpiHead::query(ScpiHead::NtcType), n, ThermistorCodes, range);
 }
 
 bool CollectionVQ70::getTCType(unsigned n, QString &range)
 {
-    return getRange(QStringLiteral("TEMP:TC:TYPE?"), n, ThermocoupleCodes, range);
+    return getRange(ScpiHead::query(ScpiHead::TcType), n, ThermocoupleCodes, range);
 }
 
 bool CollectionVQ70::getCalres(unsigned n, QString &resistor)
 {
-    return QueryCode(QStringLiteral("TEMP:CALRES?") + one(n), ResistorCodes, resistor, ResistorCodes.first());
+    return QueryCode(ScpiHead::query(ScpiHead::CalibrationResistor) + one(n), ResistorCodes, resistor,
+                     ResistorCodes.first());
 }
 
 bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperature)
 {
     QString reply;
-    if (!Query(QStringLiteral("TEMP:TC:COLDTYPE?") + one(n), reply))
+    if (!Query(ScpiHead::query(ScpiHead::ColdJunctionType) + one(n), reply))
         return false;
     mode = reply.trimmed() == QLatin1String("0") ? External : Fixed;
     gainPause();
     double value = 0.0;
-    if (!QueryNumber(QStringLiteral("TEMP:TC:COLD?") + one(n), value))
+    if (!QueryNumber(ScpiHead::query(ScpiHead::ColdJunction) + one(n), value))
         return false;
     temperature = float(value);
     return true;
@@ -148,13 +144,13 @@ bool CollectionVQ70::getColdJunction(unsigned n, QString &mode, float &temperatu
 
 bool CollectionVQ70::setTypes(QList<Struct_Channel> channels)
 {
-    return SettingPerChannel(QStringLiteral("TEMP:TYPE"), channels,
+    return SettingPerChannel(ScpiHead::command(ScpiHead::SensorType), channels,
                              [](const Struct_Channel &c) { return codeOf(TypeCodes, c.Type, 0); });
 }
 
 bool CollectionVQ70::setUnit(QList<Struct_Channel> channels)
 {
-    return SettingPerChannel(QStringLiteral("TEMP:VOLT"), channels, [](const Struct_Channel &c) {
+    return SettingPerChannel(ScpiHead::command(ScpiHead::Converted), channels, [](const Struct_Channel &c) {
         return c.Unit == Vocabulary::Celsius ? QStringLiteral("0") : QStringLiteral("1");
     });
 }
@@ -166,17 +162,18 @@ bool CollectionVQ70::setRange(const QString &head, const Struct_Channel &channel
 
 bool CollectionVQ70::setRTDType(Struct_Channel channel)
 {
-    return setRange(QStringLiteral("TEMP:RTD:TYPE"), channel, codeOf(PlatinumCodes, channel.Range, 0));
+    return setRange(ScpiHead::command(ScpiHead::RtdType), channel, codeOf(PlatinumCodes, channel.Range, 0));
 }
 
 bool CollectionVQ70::setNTCType(Struct_Channel channel)
 {
-    return setRange(QStringLiteral("TEMP:NTC:TYPE"), channel, codeOf(ThermistorCodes, channel.Range, 0));
+    return setRange(ScpiHead::command(ScpiHead::NtcType), channel, codeOf(ThermistorCodes, channel.Range, 0));
 }
 
 bool CollectionVQ70::setTCType(Struct_Channel channel)
 {
-    return setRange(QStringLiteral("TEMP:TC:TYPE"), channel, codeOf(ThermocoupleCodes, channel.Range, 0));
+    return setRange(ScpiHead::command(ScpiHead::TcType), channel,
+                    codeOf(ThermocoupleCodes, channel.Range, 0));
 }
 
 bool CollectionVQ70::setCalres(int n, QString resistor)
@@ -184,7 +181,8 @@ bool CollectionVQ70::setCalres(int n, QString resistor)
     const int code = ResistorCodes.indexOf(resistor);
     if (code < 0)
         return true; // not a resistor of this logger: nothing to write
-    return SettingTries(QStringLiteral("TEMP:CALRES ") + QString::number(code) + one(unsigned(n)),
+    return SettingTries(ScpiHead::setting(ScpiHead::CalibrationResistor) + QString::number(code) +
+                            one(unsigned(n)),
                         QStringLiteral("setCalres"));
 }
 
@@ -193,19 +191,19 @@ bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature
     if (mode != External && mode != Fixed)
         return true;
     const QString code = mode == External ? QStringLiteral("0,") : QStringLiteral("1,");
-    if (!Setting(QStringLiteral("TEMP:TC:COLDTYPE ") + code + one(n)))
+    if (!Setting(ScpiHead::setting(ScpiHead::ColdJunctionType) + code + one(n)))
         return false;
     gainPause();
-    return Setting(QStringLiteral("TEMP:TC:COLD ") + general(temperature) + one(n));
+    return Setting(ScpiHead::setting(ScpiHead::ColdJunction) + general(temperature) + one(n));
 }
 
 bool CollectionVQ70::setGainOffset(Struct_Channel channel)
 {
     const QString list = QLatin1Char(',') + one(channel.Number);
-    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(channel.Offset_M) + list))
+    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + general(channel.Offset_M) + list))
         return false;
     gainPause();
-    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(channel.Offset_B) + list);
+    return Setting(ScpiHead::setting(ScpiHead::Offset) + general(channel.Offset_B) + list);
 }
 
 // Channel set-up.

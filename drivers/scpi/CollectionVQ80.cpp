@@ -1,4 +1,5 @@
 #include "CollectionVQ80.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 
@@ -78,18 +79,12 @@ ModelDescription vq80Choices()
     d.parameter2 = ModelDescription::Parameter::typedIn();
     return d;
 }
-
-const ModelDescription &vq80Description()
-{
-    static const ModelDescription description = vq80Choices();
-    return description;
-}
 } // namespace
 
 CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
 {
-    describeModel(vq80Description());
+    describeModel(keptDescription<vq80Choices>());
 }
 
 CollectionVQ80::~CollectionVQ80() = default;
@@ -99,7 +94,7 @@ bool CollectionVQ80::Open(QString signalMode, QString signal1, QString signal2, 
     if (!OpenScpiLink(signalMode, signal1, signal2, result))
         return false;
     // From here on the logger scans only when triggered.
-    if (!Setting(QStringLiteral("SCAN 0"))) {
+    if (!Setting(ScpiHead::setting(ScpiHead::Scan) + QLatin1Char('0'))) {
         result = QStringLiteral("Set Scan Error");
         CloseLink();
         return false;
@@ -163,7 +158,7 @@ bool CollectionVQ80::setRate(QString rate)
 {
     const int index = RateNames.indexOf(rate);
     RateSeconds = index + 1; // 0 for a name the logger does not know
-    return Setting(QStringLiteral("RATE ") + (index < 0 ? QString() : QString::number(index + 1)));
+    return Setting(ScpiHead::setting(ScpiHead::Rate) + (index < 0 ? QString() : QString::number(index + 1)));
 }
 
 bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
@@ -171,8 +166,8 @@ bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Cha
     if (channels.isEmpty() || !CheckNumbers(channels).isEmpty())
         return false;
     ScanChannels = channels;
-    if (!Setting(QStringLiteral("INTERVAL ") + QString::number(qint64(interval))) ||
-        !Setting(QStringLiteral("STORE:TIME 1")) || !setRate(rate))
+    if (!Setting(ScpiHead::setting(ScpiHead::Interval) + QString::number(qint64(interval))) ||
+        !Setting(ScpiHead::setting(ScpiHead::StoreTime) + QLatin1Char('1')) || !setRate(rate))
         return false;
     ScanSeconds = channels.size() * RateSeconds;
     return true;
@@ -181,7 +176,7 @@ bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Cha
 bool CollectionVQ80::StartScan()
 {
     QString reply;
-    return WriteData(QStringLiteral("SCAN:ONE") + LineEnd) && ReadData(reply) && reply == SetOk;
+    return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && ReadData(reply) && reply == SetOk;
 }
 
 bool CollectionVQ80::WaitScanLine(QString &line)
@@ -199,11 +194,9 @@ bool CollectionVQ80::WaitScanLine(QString &line)
 bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
 {
     values.clear();
-    if (line.startsWith(QLatin1String("ERROR"))) {
-        qDebug() << "scan refused:" << line;
+    QStringList fields;
+    if (!ScanFields(line, fields))
         return false;
-    }
-    const QStringList fields = line.split(QLatin1Char(','));
     if (fields.size() != 2 * ScanChannels.size()) {
         qDebug().noquote() << "Data.size!  " + line;
         return false;
@@ -224,7 +217,7 @@ bool CollectionVQ80::ReadOneScan(QList<double> &values)
 bool CollectionVQ80::getOneData(QList<double> &values)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!WriteData(QStringLiteral("SCAN:ONE") + LineEnd)) {
+        if (!WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd)) {
             qDebug() << "!WriteData(SCAN:ONE)";
             return false;
         }
@@ -250,22 +243,23 @@ bool CollectionVQ80::ReadValues(QList<double> &values)
 
 bool CollectionVQ80::getResTypes(QStringList &functions)
 {
-    return QueryCodes(QStringLiteral("TEMP:RES:TYPE?"), FunctionCodes, functions);
+    return QueryCodes(ScpiHead::query(ScpiHead::ResType), FunctionCodes, functions);
 }
 
 bool CollectionVQ80::getResCoefficient(unsigned n, double values[6])
 {
-    return QueryNumbers(QStringLiteral("TEMP:RES:COEF?") + one(n), 6, values);
+    return QueryNumbers(ScpiHead::query(ScpiHead::ResCoefficients) + one(n), 6, values);
 }
 
 bool CollectionVQ80::getCalres(unsigned n, QString &resistor)
 {
-    return QueryCode(QStringLiteral("TEMP:CALRES?") + one(n), ResistorCodes, resistor, ResistorCodes.first());
+    return QueryCode(ScpiHead::query(ScpiHead::CalibrationResistor) + one(n), ResistorCodes, resistor,
+                     ResistorCodes.first());
 }
 
 bool CollectionVQ80::setChannelState(Struct_Channel channel)
 {
-    if (!Setting(QStringLiteral("ROUT:CHAN:STAT 1,") + one(channel.Number)))
+    if (!Setting(ScpiHead::setting(ScpiHead::ChannelState) + QStringLiteral("1,") + one(channel.Number)))
         return false;
     channelStatePause();
     return true;
@@ -276,7 +270,7 @@ bool CollectionVQ80::setResType(Struct_Channel channel)
     const int code = FunctionCodes.indexOf(channel.Range);
     if (code < 0)
         return true;
-    return Setting(QStringLiteral("TEMP:RES:TYPE ") + QString::number(code) + QLatin1Char(',') +
+    return Setting(ScpiHead::setting(ScpiHead::ResType) + QString::number(code) + QLatin1Char(',') +
                    one(channel.Number));
 }
 
@@ -287,13 +281,13 @@ bool CollectionVQ80::setWire(Struct_Channel channel)
         code = QStringLiteral("2");
     else if (channel.Wire == Vocabulary::ThreeWire)
         code = QStringLiteral("3");
-    return Setting(QStringLiteral("WIRE ") + code + QLatin1Char(',') + one(channel.Number));
+    return Setting(ScpiHead::setting(ScpiHead::Wire) + code + QLatin1Char(',') + one(channel.Number));
 }
 
 bool CollectionVQ80::setUnit(Struct_Channel channel)
 {
     const QString code = channel.Unit == Vocabulary::Celsius ? QStringLiteral("0,") : QStringLiteral("1,");
-    return Setting(QStringLiteral("TEMP:VOLT ") + code + one(channel.Number));
+    return Setting(ScpiHead::setting(ScpiHead::Converted) + code + one(channel.Number));
 }
 
 bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
@@ -301,8 +295,8 @@ bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
     QStringList texts;
     for (int i = 0; i < 6; ++i)
         texts << coefficientWire(values[i]);
-    return Setting(QStringLiteral("TEMP:RES:COEF ") + texts.join(QLatin1Char(',')) + QLatin1Char(',') +
-                   one(n));
+    return Setting(ScpiHead::setting(ScpiHead::ResCoefficients) + texts.join(QLatin1Char(',')) +
+                   QLatin1Char(',') + one(n));
 }
 
 bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
@@ -310,22 +304,22 @@ bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
     if (gain == -1000.0f)
         return true; // the record carries no gain and offset to write
     const QString list = QLatin1Char(',') + one(n);
-    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + general(gain) + list))
+    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + general(gain) + list))
         return false;
     gainPause();
-    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + general(offset) + list);
+    return Setting(ScpiHead::setting(ScpiHead::Offset) + general(offset) + list);
 }
 
 bool CollectionVQ80::setCalres(int n, QString resistor)
 {
-    return SettingTries(QStringLiteral("TEMP:CALRES ") + codeOf(ResistorCodes, resistor, 0) +
-                            one(unsigned(n)),
+    return SettingTries(ScpiHead::setting(ScpiHead::CalibrationResistor) +
+                            codeOf(ResistorCodes, resistor, 0) + one(unsigned(n)),
                         QStringLiteral("setCalres"));
 }
 
 bool CollectionVQ80::setExcl(int n, float value)
 {
-    return SettingTries(QStringLiteral("TEMP:RES:EXCI ") + general(value) + one(unsigned(n)),
+    return SettingTries(ScpiHead::setting(ScpiHead::Excitation) + general(value) + one(unsigned(n)),
                         QStringLiteral("setExcl"));
 }
 
@@ -388,7 +382,7 @@ bool CollectionVQ80::GetCoefficient(Struct_Channel &channel)
     QString resistor;
     double excitation = 0.0;
     if (!getGainOffset(n, channel.Offset_M, channel.Offset_B) || !getResCoefficient(n, values) ||
-        !getCalres(n, resistor) || !QueryNumber(QStringLiteral("TEMP:RES:EXCI?") + one(n), excitation))
+        !getCalres(n, resistor) || !QueryNumber(ScpiHead::query(ScpiHead::Excitation) + one(n), excitation))
         return false;
     const QList<Coefficients::Field> fields = coefficientFields(channel.Range);
     for (int i = 0; i < fields.size(); ++i)

@@ -1,4 +1,5 @@
 #include "ScpiCollection.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 #include "Pacing.h"
@@ -207,12 +208,12 @@ QStringList ScpiCollection::GetChannelNumbers()
 
 bool ScpiCollection::SetTime(QDateTime time)
 {
-    return Setting(QStringLiteral("SYST:DATE ") + time.toString(QStringLiteral("yyyy,MM,dd,hh,mm,ss")));
+    return Setting(ScpiHead::setting(ScpiHead::Date) + time.toString(QStringLiteral("yyyy,MM,dd,hh,mm,ss")));
 }
 
 bool ScpiCollection::StartScan()
 {
-    return WriteData(QStringLiteral("DATA:OFFS?") + LineEnd);
+    return WriteData(ScpiHead::query(ScpiHead::DataOffset) + LineEnd);
 }
 
 bool ScpiCollection::ReadOneScan(QList<double> &values)
@@ -232,14 +233,20 @@ bool ScpiCollection::ReadValues(QList<double> &values)
 bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
 {
     values.clear();
+    QStringList fields;
+    if (!ScanFields(reply, fields) || fields.size() != ScanChannels.size())
+        return false;
+    values = ScanValues(fields);
+    return true;
+}
+
+bool ScpiCollection::ScanFields(const QString &reply, QStringList &fields)
+{
     if (reply.startsWith(QLatin1String("ERROR"))) {
         qDebug() << "scan refused:" << reply;
         return false;
     }
-    const QStringList fields = reply.split(QLatin1Char(','));
-    if (fields.size() != ScanChannels.size())
-        return false;
-    values = ScanValues(fields);
+    fields = reply.split(QLatin1Char(','));
     return true;
 }
 
@@ -263,23 +270,23 @@ QList<double> ScpiCollection::ScanValues(const QStringList &fields)
 
 bool ScpiCollection::getIDN(QString &out)
 {
-    return Query(QStringLiteral("*IDN?"), out);
+    return Query(ScpiHead::query(ScpiHead::Identity), out);
 }
 
 bool ScpiCollection::getVersion(QString &out)
 {
-    return Query(QStringLiteral("EDITION:SOFT?"), out);
+    return Query(ScpiHead::query(ScpiHead::SoftwareEdition), out);
 }
 
 bool ScpiCollection::getBaud(QString &out)
 {
-    return Query(QStringLiteral("SYST:COMM:BAND?"), out);
+    return Query(ScpiHead::query(ScpiHead::BaudRate), out);
 }
 
 bool ScpiCollection::getNetIP(QString &ip, QString &mask, QString &port)
 {
     QStringList fields;
-    if (!QueryFields(QStringLiteral("SYST:NET:IP?"), 3, fields, QLatin1Char(';')))
+    if (!QueryFields(ScpiHead::query(ScpiHead::NetAddress), 3, fields, QLatin1Char(';')))
         return false;
     ip = fields.at(0);
     mask = fields.at(1);
@@ -289,12 +296,12 @@ bool ScpiCollection::getNetIP(QString &ip, QString &mask, QString &port)
 
 bool ScpiCollection::getFiltering(QString &out)
 {
-    return Query(QStringLiteral("SYST:FILTERING?"), out);
+    return Query(ScpiHead::query(ScpiHead::Filtering), out);
 }
 
 bool ScpiCollection::getChannelState(QList<bool> &states)
 {
-    return getPerChannel(QStringLiteral("ROUT:CHAN:STAT?"), [&states](const QString &field) {
+    return getPerChannel(ScpiHead::query(ScpiHead::ChannelState), [&states](const QString &field) {
         states << (field.trimmed() == QLatin1String("1"));
         return true;
     });
@@ -304,16 +311,16 @@ bool ScpiCollection::getScanData(QList<double> &values)
 {
     values.clear();
     QString reply;
-    return Query(QStringLiteral("DATA:OFFS?"), reply) && ParseScan(reply, values);
+    return Query(ScpiHead::query(ScpiHead::DataOffset), reply) && ParseScan(reply, values);
 }
 
 bool ScpiCollection::getGainOffset(unsigned channel, float &gain, float &offset)
 {
     double g = 0.0;
     double o = 0.0;
-    if (!QueryNumber(QStringLiteral("CALC:SCAL:GAIN?") + oneChannel(channel), g))
+    if (!QueryNumber(ScpiHead::query(ScpiHead::Gain) + oneChannel(channel), g))
         return false;
-    if (!QueryNumber(QStringLiteral("CALC:SCAL:OFFS?") + oneChannel(channel), o))
+    if (!QueryNumber(ScpiHead::query(ScpiHead::Offset) + oneChannel(channel), o))
         return false;
     gain = float(g);
     offset = float(o);
@@ -340,7 +347,7 @@ bool numbersOf(const QStringList &fields, const QList<double *> &targets)
 bool ScpiCollection::getNTCCoefficient(unsigned channel, double &a, double &b, double &c, double &d)
 {
     QStringList fields;
-    return QueryFields(QStringLiteral("TEMP:NTC:COEF?") + oneChannel(channel), 4, fields) &&
+    return QueryFields(ScpiHead::query(ScpiHead::NtcCoefficients) + oneChannel(channel), 4, fields) &&
            numbersOf(fields, {&a, &b, &c, &d});
 }
 
@@ -348,7 +355,7 @@ bool ScpiCollection::getRTDCoefficient(unsigned channel, double &r0, double &a, 
                                        double &a4, double &b4)
 {
     QStringList fields;
-    return QueryFields(QStringLiteral("TEMP:RTD:COEF?") + oneChannel(channel), 6, fields) &&
+    return QueryFields(ScpiHead::query(ScpiHead::RtdCoefficients) + oneChannel(channel), 6, fields) &&
            numbersOf(fields, {&r0, &a, &b, &c, &a4, &b4});
 }
 
@@ -411,7 +418,7 @@ bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool 
 
 bool ScpiCollection::getWire(QStringList &wires)
 {
-    return getPerChannel(QStringLiteral("WIRE?"), [&wires](const QString &field) {
+    return getPerChannel(ScpiHead::query(ScpiHead::Wire), [&wires](const QString &field) {
         wires << wireName(field);
         return true;
     });
@@ -419,17 +426,17 @@ bool ScpiCollection::getWire(QStringList &wires)
 
 bool ScpiCollection::resetChannels()
 {
-    return Setting(QStringLiteral("*RST"));
+    return Setting(ScpiHead::command(ScpiHead::Reset));
 }
 
 bool ScpiCollection::setLock(bool on)
 {
-    return Setting(QStringLiteral("SYST:KLOC ") + (on ? QLatin1Char('1') : QLatin1Char('0')));
+    return Setting(ScpiHead::setting(ScpiHead::KeyLock) + (on ? QLatin1Char('1') : QLatin1Char('0')));
 }
 
 bool ScpiCollection::setBaud(QString baud)
 {
-    const QString command = QStringLiteral("SYST:COMM:BAND ") + baud;
+    const QString command = ScpiHead::setting(ScpiHead::BaudRate) + baud;
     if (SerialLink())
         return Unread(command);
     return Setting(command);
@@ -438,12 +445,12 @@ bool ScpiCollection::setBaud(QString baud)
 bool ScpiCollection::setNetIP(QString ip, QString mask, QString port)
 {
     QString current;
-    if (!Query(QStringLiteral("SYST:NET:IP?"), current))
+    if (!Query(ScpiHead::query(ScpiHead::NetAddress), current))
         return false;
     const QString wanted = ip + QLatin1Char(';') + mask + QLatin1Char(';') + port;
     if (current == wanted)
         return true;
-    const QString command = QStringLiteral("SYST:NET:IP ") + wanted;
+    const QString command = ScpiHead::setting(ScpiHead::NetAddress) + wanted;
     if (!SerialLink())
         return Unread(command);
     return Setting(command);
@@ -451,7 +458,7 @@ bool ScpiCollection::setNetIP(QString ip, QString mask, QString port)
 
 bool ScpiCollection::setFiltering(QString filtering)
 {
-    return Setting(QStringLiteral("SYST:FILTERING ") + filtering);
+    return Setting(ScpiHead::setting(ScpiHead::Filtering) + filtering);
 }
 
 bool ScpiCollection::setLinkSettings(const QString &baud, const QString &ip, const QString &mask,
@@ -481,7 +488,7 @@ bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, dou
 {
     const QStringList values{coefficientWire(a), coefficientWire(b), coefficientWire(c), coefficientWire(d),
                              oneChannel(channel)};
-    return Setting(QStringLiteral("TEMP:NTC:COEF ") + values.join(QLatin1Char(',')));
+    return Setting(ScpiHead::setting(ScpiHead::NtcCoefficients) + values.join(QLatin1Char(',')));
 }
 
 bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4,
@@ -489,12 +496,12 @@ bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, do
 {
     const QStringList values{coefficientWire(r0), coefficientWire(a),  coefficientWire(b), coefficientWire(c),
                              coefficientWire(a4), coefficientWire(b4), oneChannel(channel)};
-    return Setting(QStringLiteral("TEMP:RTD:COEF ") + values.join(QLatin1Char(',')));
+    return Setting(ScpiHead::setting(ScpiHead::RtdCoefficients) + values.join(QLatin1Char(',')));
 }
 
 bool ScpiCollection::getUnit(QList<bool> &converted)
 {
-    return getUnits(QStringLiteral("TEMP:VOLT?"), converted);
+    return getUnits(ScpiHead::query(ScpiHead::Converted), converted);
 }
 
 bool ScpiCollection::OpenScpiLink(const QString &signalMode, const QString &signal1, const QString &signal2,

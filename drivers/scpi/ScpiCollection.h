@@ -98,6 +98,9 @@ protected:
 
     // One value per open channel, in channel order; a reply that begins with "ERROR" fails.
     bool ParseScan(const QString &reply, QList<double> &values);
+    // The comma-separated fields of a scan reply; false, the refusal logged, for one that begins
+    // with "ERROR".
+    static bool ScanFields(const QString &reply, QStringList &fields);
     // The values of a scan's fields. A field that is no number gives the placeholder of the record
     // files, never a reading such as 0 that a channel could really show; one log line per scan.
     static QList<double> ScanValues(const QStringList &fields);

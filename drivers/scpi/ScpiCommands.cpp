@@ -1,4 +1,5 @@
 #include "ScpiCommands.h"
+#include "ScpiHeads.h"
 
 #include "ScpiLoggerTables.h"
 #include "Vocabulary.h"
@@ -57,12 +58,12 @@ bool ScpiChannelCommands::setRate(QString rate)
         argument = QStringLiteral("MED");
     else if (rate == Vocabulary::Slow)
         argument = QStringLiteral("SLOW");
-    return Setting(QStringLiteral("RATE ") + argument);
+    return Setting(ScpiHead::setting(ScpiHead::Rate) + argument);
 }
 
 bool ScpiChannelCommands::setChannelState(QList<Struct_Channel> channels)
 {
-    if (!setPerChannel(QStringLiteral("ROUT:CHAN:STAT"), channels,
+    if (!setPerChannel(ScpiHead::command(ScpiHead::ChannelState), channels,
                        [](const Struct_Channel &) { return QStringLiteral("1"); }))
         return false;
     channelStatePause();
@@ -71,39 +72,39 @@ bool ScpiChannelCommands::setChannelState(QList<Struct_Channel> channels)
 
 bool ScpiChannelCommands::setWire(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("WIRE"), channels, wireCode);
+    return setPerChannel(ScpiHead::command(ScpiHead::Wire), channels, wireCode);
 }
 
 bool ScpiTypeCommands::getNTCType(QStringList &ranges)
 {
-    return getRanges(QStringLiteral("TEMP:NTC:TYPE?"), thermistorCodes(), ranges);
+    return getRanges(ScpiHead::query(ScpiHead::NtcType), thermistorCodes(), ranges);
 }
 
 bool ScpiTypeCommands::getRTDType(QStringList &ranges)
 {
-    return getRanges(QStringLiteral("TEMP:RTD:TYPE?"), platinumCodes(), ranges);
+    return getRanges(ScpiHead::query(ScpiHead::RtdType), platinumCodes(), ranges);
 }
 
 bool ScpiTypeCommands::getNTCUnit(QList<bool> &converted)
 {
-    return getUnits(QStringLiteral("TEMP:NTC:RES?"), converted);
+    return getUnits(ScpiHead::query(ScpiHead::NtcResistance), converted);
 }
 
 bool ScpiTypeCommands::getRTDUnit(QList<bool> &converted)
 {
-    return getUnits(QStringLiteral("TEMP:RTD:RES?"), converted, true);
+    return getUnits(ScpiHead::query(ScpiHead::RtdResistance), converted, true);
 }
 
 bool ScpiTypeCommands::getTCUnit(QList<bool> &converted)
 {
-    return getUnits(QStringLiteral("TEMP:TC:VOLT?"), converted);
+    return getUnits(ScpiHead::query(ScpiHead::TcVoltage), converted);
 }
 
 bool ScpiTypeCommands::getTCType(QStringList &ranges)
 {
     // One thermocouple type serves the whole logger; the last channel measures pressure.
     QString reply;
-    if (!Query(QStringLiteral("TEMP:TC:TYPE?"), reply))
+    if (!Query(ScpiHead::query(ScpiHead::TcType), reply))
         return false;
     for (int i = 1; i < GetChannelCount(); ++i)
         ranges << reply;
@@ -114,39 +115,39 @@ bool ScpiTypeCommands::getTCType(QStringList &ranges)
 bool ScpiTypeCommands::setGainOffset(unsigned channel, float gain, float offset)
 {
     const QString list = QLatin1Char(',') + oneChannel(channel);
-    if (!Setting(QStringLiteral("CALC:SCAL:GAIN ") + QString::number(gain, 'f', 6) + list))
+    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + QString::number(gain, 'f', 6) + list))
         return false;
     gainPause();
-    return Setting(QStringLiteral("CALC:SCAL:OFFS ") + QString::number(offset, 'f', 6) + list);
+    return Setting(ScpiHead::setting(ScpiHead::Offset) + QString::number(offset, 'f', 6) + list);
 }
 
 bool ScpiTypeCommands::setNTCType(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("TEMP:NTC:TYPE"), channels, [](const Struct_Channel &channel) {
+    return setPerChannel(ScpiHead::command(ScpiHead::NtcType), channels, [](const Struct_Channel &channel) {
         return codeOf(thermistorCodes(), channel.Range, ThermistorFallback);
     });
 }
 
 bool ScpiTypeCommands::setRTDType(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("TEMP:RTD:TYPE"), channels, [](const Struct_Channel &channel) {
+    return setPerChannel(ScpiHead::command(ScpiHead::RtdType), channels, [](const Struct_Channel &channel) {
         return codeOf(platinumCodes(), channel.Range, PlatinumFallback);
     });
 }
 
 bool ScpiTypeCommands::setNTCUnit(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("TEMP:NTC:RES"), channels, unitCode);
+    return setPerChannel(ScpiHead::command(ScpiHead::NtcResistance), channels, unitCode);
 }
 
 bool ScpiTypeCommands::setRTDUnit(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("TEMP:RTD:RES"), channels, unitCode);
+    return setPerChannel(ScpiHead::command(ScpiHead::RtdResistance), channels, unitCode);
 }
 
 bool ScpiTypeCommands::setTCUnit(QList<Struct_Channel> channels)
 {
-    return setPerChannel(QStringLiteral("TEMP:TC:VOLT"), channels, unitCode);
+    return setPerChannel(ScpiHead::command(ScpiHead::TcVoltage), channels, unitCode);
 }
 
 bool ScpiTypeCommands::setTCType(QList<Struct_Channel> channels)
@@ -157,7 +158,7 @@ bool ScpiTypeCommands::setTCType(QList<Struct_Channel> channels)
     // holding only the pressure channel has none to write.
     for (const Struct_Channel &channel : channels) {
         if (channel.Number < PressureChannel)
-            return Setting(QStringLiteral("TEMP:TC:TYPE ") + channel.Range);
+            return Setting(ScpiHead::setting(ScpiHead::TcType) + channel.Range);
     }
     return true;
 }
