@@ -27,10 +27,13 @@ inline QString tcpRequest(const QString &frame)
     return ModbusFrame::tcp(QStringLiteral("00000000"), frame).toUpper();
 }
 
-// `sim` with its dialect changed; the address register follows the dialect's address.
+// `sim` with its dialect changed; the address register follows the dialect's address. No change:
+// `sim` as it was made.
 inline std::unique_ptr<ModbusSimProtocol> withDialect(std::unique_ptr<ModbusSimProtocol> sim,
                                                       const std::function<void(ModbusSimDialect &)> &change)
 {
+    if (!change)
+        return sim;
     ModbusSimDialect dialect = sim->dialect();
     change(dialect);
     sim->setDialect(dialect);

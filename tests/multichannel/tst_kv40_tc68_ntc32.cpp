@@ -4,30 +4,17 @@
 // coefficients, the settings at their registers and the model lists.
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
-#include "DriverRig.h"
 #include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString MilliVolt = QStringLiteral("mV");
-const QString Thermocouple = Vocabulary::Thermocouple;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString TwoWire = Vocabulary::TwoWire;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = Vocabulary::ThermistorRt;
-
 using OpenedTc = Opened<CollectionKV40_TC_68CH>;
 using OpenedNtc = Opened<CollectionKV40_NTC_32CH>;
 
@@ -43,28 +30,18 @@ Struct_Channel ntc(quint32 number, const QString &unit = Celsius, const QString 
 
 std::unique_ptr<ModbusSimProtocol> tcSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40Tc68(), change) : ModbusSim::kv40Tc68();
+    return withDialect(ModbusSim::kv40Tc68(), change);
 }
 
 std::unique_ptr<ModbusSimProtocol> ntcSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40Ntc32(), change) : ModbusSim::kv40Ntc32();
+    return withDialect(ModbusSim::kv40Ntc32(), change);
 }
 
+// The seeded values as the loggers keep them, in floats.
 QList<double> seeded(const QList<int> &numbers, double (*value)(int))
 {
-    QList<double> values;
-    for (int number : numbers)
-        values << double(float(value(number - 1)));
-    return values;
-}
-
-QList<Struct_Channel> upTo(int last, const std::function<Struct_Channel(quint32)> &make)
-{
-    QList<Struct_Channel> channels;
-    for (int number = 1; number <= last; ++number)
-        channels << make(quint32(number));
-    return channels;
+    return seededValues(numbers, value, true);
 }
 
 // A driver whose link is brought up without the opening's probe: no address known.
@@ -122,9 +99,7 @@ private slots:
         ModbusPeer peer(tcSim(), SimEndpoint::Link::Tcp);
         peer.endpoint->setSilent(true);
         CollectionKV40_TC_68CH driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         QCOMPARE(peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")}));
     }
 
@@ -140,7 +115,7 @@ private slots:
              {std::pair<const char *, SimEndpoint::Link>{"pty", SimEndpoint::Link::Pty},
               {"tcp", SimEndpoint::Link::Tcp}}) {
             QTest::addRow("%s, all 68 in ℃", name)
-                << link << upTo(68, [](quint32 n) { return tc(n); }) << QStringList{"010300B30088"}
+                << link << channelsUpTo(68, [](quint32 n) { return tc(n); }) << QStringList{"010300B30088"}
                 << seeded({1, 2, 67, 68}, ModbusSim::channelTemperature);
             QTest::addRow("%s, mV only", name)
                 << link << QList<Struct_Channel>{tc(3, MilliVolt), tc(9, MilliVolt)}
@@ -205,30 +180,17 @@ private slots:
         QVERIFY2(o.opened, qPrintable(o.result));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {tc(1), tc(68)}));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
-        QList<double> values{1.0};
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
+        QVERIFY(!call::readValues().run(*o.driver));
         QCOMPARE(o.peer.requests().size(), 1); // one try
     }
 
     // At 2400 baud the 277 bytes take 1.15 s on the line: the wait counts them.
     void tcSlowLinkFullRead()
     {
-        ModbusPeer peer(tcSim(), SimEndpoint::Link::Pty);
-        peer.endpoint->setPaced(true);
-        CollectionKV40_TC_68CH driver;
-        QString result;
-        QVERIFY2(
-            driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
-            qPrintable(result));
-        QVERIFY(driver.SetScanInfo(Vocabulary::Standard, 1.0, upTo(68, [](quint32 n) { return tc(n); })));
-        peer.endpoint->clearLog();
-        QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        const QList<double> values = slowLineFullRead<CollectionKV40_TC_68CH>(
+            tcSim(), Vocabulary::Standard, channelsUpTo(68, [](quint32 n) { return tc(n); }));
         QCOMPARE(values.size(), 68);
         QCOMPARE(values.last(), double(float(ModbusSim::channelTemperature(67))));
-        QCOMPARE(peer.requests().size(), 1);
-        QVERIFY(driver.Close());
     }
 
     void tcGetChannel_data()
@@ -299,10 +261,7 @@ private slots:
         QFETCH(QString, error);
         OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // The logger takes its set-up in the pause after the bitmap write; a failed write has none.
@@ -358,15 +317,13 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedTc o(tcSim(), link);
         QVERIFY(o.opened);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "3"}));
+        const SystemInfo info = readSystemInfo(*o.driver);
+        QVERIFY(info.read);
+        QCOMPARE(info.all(), QStringList({"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150",
+                                          "255.255.255.0", "5000", "3"}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15", message));
+        QVERIFY(applySettings(*o.driver, {"07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0700, 0x0600}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetIP, 4).toHex(), QByteArray("0a000009ffff0000"));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 2).toHex(), QByteArray("3412"
@@ -377,7 +334,7 @@ private slots:
 
         // A baud index beyond the list of seven.
         o.peer.sim->setRegisters(0x0002, {0x0700});
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(!readSystemInfo(*o.driver).read);
     }
 
     // A value the logger cannot take is refused before the first write.
@@ -385,14 +342,8 @@ private slots:
     {
         OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "9600", "192.168.1.256", "255.255.255.0", "5000", "0", message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "115200", "192.168.1.2", "255.255.255.0", "5000", "0", message));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, {"02", "9600", "192.168.1.256", "255.255.255.0", "5000", "0"});
+        checkSettingsRefused(o, {"02", "115200", "192.168.1.2", "255.255.255.0", "5000", "0"});
     }
 
     // ---- the 32-channel thermistor logger ----
@@ -444,7 +395,7 @@ private slots:
         QTest::addColumn<QList<Struct_Channel>>("channels");
         QTest::addColumn<QStringList>("pdus");
         QTest::addColumn<QList<double>>("values");
-        const auto all = upTo(32, [](quint32 n) { return ntc(n); });
+        const auto all = channelsUpTo(32, [](quint32 n) { return ntc(n); });
         const QList<double> ends = seeded({1, 2, 31, 32}, ModbusSim::channelTemperature);
         QTest::newRow("pty, all 32") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << 1 << all
                                      << QStringList{"0300190 0C0"} << ends;
@@ -484,7 +435,7 @@ private slots:
         QStringList expected;
         for (QString pdu : pdus) {
             const QString frame = QString::asprintf("%02X", address) + pdu.remove(QLatin1Char(' '));
-            expected << (o.driver->rtuFraming() ? rtuRequest(frame) : tcpRequest(frame));
+            expected << framedRequest(o.driver->rtuFraming(), frame);
         }
         QCOMPARE(o.peer.requests(), expected);
         if (channels.size() == 32)
@@ -512,7 +463,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        QList<Struct_Channel> channels = upTo(12, [](quint32 n) { return ntc(n); });
+        QList<Struct_Channel> channels = channelsUpTo(12, [](quint32 n) { return ntc(n); });
         channels[0].Wire = FourWire;
         channels[9].Wire = FourWire;
         channels[4].Unit = Ohm;
@@ -551,10 +502,7 @@ private slots:
         QFETCH(QString, error);
         OpenedNtc o(ntcSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // A wiring reply whose CRC fails is no wiring, whatever its length.
@@ -614,13 +562,11 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-                 QStringList(
-                     {"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150", "255.255.255.0", "5000", "0"}));
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("03", "230400", "10.1.2.3", "255.0.0.0", "502", "7", message));
+        const SystemInfo info = readSystemInfo(*o.driver);
+        QVERIFY(info.read);
+        QCOMPARE(info.all(), QStringList({"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150",
+                                          "255.255.255.0", "5000", "0"}));
+        QVERIFY(applySettings(*o.driver, {"03", "230400", "10.1.2.3", "255.0.0.0", "502", "7"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0300, 0x0800}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a010203ff000000"));
         QCOMPARE(o.peer.sim->registers(0x0009, 2), (QVector<quint16>{0xf601, 0x0700}));
@@ -651,11 +597,13 @@ private slots:
             driver = std::move(linked);
         }
         QVERIFY(driver->IsOpen());
-        QString serial = QStringLiteral("kept"), version, address = QStringLiteral("x"), baud, ip, mask, port,
-                filtering;
-        QVERIFY(!driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(address.isEmpty());
-        QCOMPARE(serial, QStringLiteral("kept"));
+        SystemInfo kept;
+        kept.serial = QStringLiteral("kept");
+        kept.address = QStringLiteral("x");
+        const SystemInfo info = readSystemInfo(*driver, kept);
+        QVERIFY(!info.read);
+        QVERIFY(info.address.isEmpty());
+        QCOMPARE(info.serial, QStringLiteral("kept"));
         QList<double> values;
         QVERIFY(!driver->ReadValues(values));
         QVERIFY(peer.requests().isEmpty());
@@ -760,24 +708,13 @@ private slots:
         const Struct_Channel first = thermocouple ? tc(1) : ntc(1);
         const Struct_Channel last = thermocouple ? tc(68, MilliVolt) : ntc(32, Ohm);
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {first, last}));
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer timer;
-        timer.start();
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        QString error;
-        QVERIFY(!o.driver->SetChannel({first}, error));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        if (!thermocouple) {
-            Struct_Channel c = ntc(2);
-            QVERIFY(!o.driver->GetCoefficient(c));
-        }
-        QVERIFY(timer.elapsed() < 60000);
-        o.driver->Close();
+        QList<DriverCall> calls{call::readValues(), call::getChannel(), call::setChannel({first}),
+                                call::getSystemInfo()};
+        if (!thermocouple)
+            calls << call::getCoefficient(ntc(2));
+        const auto outcomes = againstGarbage(o, calls);
+        QCOMPARE(succeeded(outcomes), QStringList());
+        QVERIFY(totalMs(outcomes) < 60000);
     }
 };
 

@@ -7,29 +7,14 @@
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
-
-#include <QElapsedTimer>
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Auto = Vocabulary::Auto;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = Vocabulary::ThermistorRt;
-const QString Tr = Vocabulary::ThermistorTr;
-const QString Other = Vocabulary::LinearOther;
-
 Struct_Channel ntc(quint32 number, const QString &range = Rt, const QString &unit = Celsius,
                    const QString &wire = Auto)
 {
@@ -38,13 +23,6 @@ Struct_Channel ntc(quint32 number, const QString &range = Rt, const QString &uni
 Struct_Channel pt(quint32 number, const QString &range, const QString &wire, const QString &unit = Celsius)
 {
     return channel(number, Platinum, range, wire, unit);
-}
-QList<Struct_Channel> span(quint32 last, const std::function<Struct_Channel(quint32)> &make)
-{
-    QList<Struct_Channel> channels;
-    for (quint32 number = 1; number <= last; ++number)
-        channels << make(number);
-    return channels;
 }
 QStringList ranges(const QList<Struct_Channel> &channels)
 {
@@ -84,7 +62,7 @@ private slots:
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
         QVERIFY(o.peer.requests().isEmpty());
 
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
                                           return pt(n, QStringLiteral("ITS90"), FourWire);
                                       })));
         QVERIFY(o.peer.requests().isEmpty());
@@ -178,7 +156,7 @@ private slots:
         Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel(span(16, [](quint32 n) { return ntc(n, Tr); }), error),
+        QVERIFY2(o.driver->SetChannel(channelsUpTo(16, [](quint32 n) { return ntc(n, Tr); }), error),
                  qPrintable(error));
         const auto writes = o.peer.sim->writes();
         QCOMPARE(writes.size(), 2);
@@ -296,11 +274,7 @@ private slots:
         std::unique_ptr<Collection> made = driverFor(model);
         Opened<Collection> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Tcp, std::move(made));
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "460800", "192.168.1.151", "255.255.255.0", "5000", "0", message));
-        QVERIFY(o.peer.sim->writes().isEmpty());
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        checkSettingsRefused(o, {"02", "460800", "192.168.1.151", "255.255.255.0", "5000", "0"});
     }
 
     // KV40 16-channel platinum logger.
@@ -309,7 +283,7 @@ private slots:
     {
         Opened<CollectionKV40_RTD_16CH> o(ModbusSim::kv40Rtd16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, span(16, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, channelsUpTo(16, [](quint32 n) {
                                           return pt(n, QStringLiteral("ITS90"), Auto, n % 2 ? Celsius : Ohm);
                                       })));
         QVERIFY(o.peer.requests().isEmpty());
@@ -352,7 +326,7 @@ private slots:
     {
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
                                           return ntc(n, Rt, n == 32 ? Ohm : Celsius);
                                       })));
         QList<double> values;
@@ -436,27 +410,17 @@ private slots:
                                          [&](ModbusSimDialect &d) { d.framing = ModbusSimFraming(framing); }),
                              SimEndpoint::Link::Tcp, driverFor(model));
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {}) == false);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer timer;
-        timer.start();
-        Struct_Channel first;
-        first.Number = 1;
-        first.Unit = Celsius;
-        Struct_Channel second = first;
-        second.Number = 2;
-        second.Unit = Ohm;
-        o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {first, second});
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        first.Range = o.driver->GetFunctionList(o.driver->GetTypeList(1).value(0)).value(0);
-        QVERIFY(!o.driver->GetCoefficient(first));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(timer.elapsed() < 40000);
-        o.driver->Close();
+        const QString rate = o.driver->GetRateList().first();
+        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {}) == false);
+        const Struct_Channel first = channel(1, QString(), QString(), QString(), Celsius);
+        const Struct_Channel second = channel(2, QString(), QString(), QString(), Ohm);
+        Struct_Channel withFunction = first;
+        withFunction.Range = o.driver->GetFunctionList(o.driver->GetTypeList(1).value(0)).value(0);
+        const auto outcomes = againstGarbage(o, {call::setScanInfo(rate, {first, second}), call::readValues(),
+                                                 call::getChannel(), call::getCoefficient(withFunction),
+                                                 call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes.mid(1)), QStringList()); // the scan set-up may write its rate, or not
+        QVERIFY(totalMs(outcomes) < 40000);
     }
 
 private:
