@@ -2,27 +2,14 @@
 // identification, the module-wide conversion method, coefficients, scans and settings.
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Auto = Vocabulary::Auto;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-const QString Cvd = QStringLiteral("CVD");
-
 Struct_Channel ntc(quint32 number, const QString &method, const QString &unit = Celsius)
 {
     return channel(number, Thermistor, method, Auto, unit);
@@ -72,20 +59,13 @@ private slots:
             driver = std::make_unique<CollectionPN3B>();
         else
             driver = std::make_unique<CollectionPN3A>();
-        QString result;
-        QCOMPARE(peer.open(*driver, result), accepted);
         const QString text = QString::fromLatin1(model).leftJustified(10); // the simulator pads with blanks
-        QCOMPARE(result, accepted ? text : QStringLiteral("ID Error"));
-        if (accepted) {
-            QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-            QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-            QCOMPARE(QStringList({serial, version, address, baud, filtering}),
-                     QStringList({text, "0102", "01", "9600", "0"}));
-            QCOMPARE(ip, platinum ? QStringLiteral("kept") : QStringLiteral("192.168.1.150"));
+        const QString ip = platinum ? QStringLiteral("kept") : QStringLiteral("192.168.1.150");
+        QCOMPARE(identified(peer, *driver), accepted
+                                                ? QStringList({text, text, "0102", "01", "9600", "0", ip})
+                                                : QStringList{"ID Error"});
+        if (accepted)
             QVERIFY(driver->Close());
-        } else {
-            QTRY_VERIFY(!driver->IsOpen());
-        }
     }
 
     void framingAndAddress_data()
@@ -192,10 +172,7 @@ private slots:
         QFETCH(QString, error);
         Opened<CollectionPN3A> o(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     void pn3aCoefficients_data() { addLinkRows(); }
@@ -333,28 +310,19 @@ private slots:
         Opened<CollectionPN3A> a(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
         Opened<CollectionPN3B> b(ModbusSim::pn3b(), SimEndpoint::Link::Tcp);
         QVERIFY(a.opened && b.opened);
-        a.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        b.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<Struct_Channel> channels;
-        QVERIFY(!a.driver->GetChannel(channels));
-        Struct_Channel c = ntc(1, Other);
-        QVERIFY(!a.driver->GetCoefficient(c));
-        Struct_Channel p = pt(1);
-        QVERIFY(!b.driver->GetCoefficient(p));
-        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)}));
-        QList<double> values;
-        QVERIFY(!b.driver->ReadValues(values));
-        a.driver->Close();
-        b.driver->Close();
+        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)})); // sends nothing
+        QCOMPARE(succeeded(againstGarbage(a, {call::getChannel(), call::getCoefficient(ntc(1, Other))})),
+                 QStringList());
+        QCOMPARE(succeeded(againstGarbage(b, {call::getCoefficient(pt(1)), call::readValues()})),
+                 QStringList());
     }
 
     void pn3bSettingsPair()
     {
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2"}),
+                 std::make_pair(true, SettingsTaken));
         QList<quint16> written;
         for (const auto &write : o.peer.sim->writes())
             written << write.first;

@@ -3,30 +3,14 @@
 // range and excitation, scans, settings and the faults mended on the way.
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::Transmitter;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString TwoWire = Vocabulary::TwoWire;
-const QString ThreeWire = Vocabulary::ThreeWire;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-const QString Pt = QStringLiteral("PT");
-const QString Cvd = QStringLiteral("CVD");
-const QString Its90 = QStringLiteral("ITS90");
 const QString Standard = Vocabulary::Standard;
 
 bool isPlatinum(const QString &model)
@@ -109,9 +93,7 @@ protected:
             return false;
         QVector<quint16> values;
         readRegisters(quint16((quint8(pdu.at(1)) << 8) | quint8(pdu.at(2))), 5, values);
-        reply = hexBytes("030a");
-        for (const quint16 value : values)
-            reply.append(char(value >> 8)).append(char(value & 0xff));
+        reply = hexBytes("030a") + registerBytes(values);
         return true;
     }
 };
@@ -156,19 +138,12 @@ private slots:
         sim->setText(CommonRegister::ModelText, text, 5);
         ModbusPeer peer(std::move(sim), link);
         const auto driver = makeDriver(model);
-        QString result;
-        QCOMPARE(peer.open(*driver, result), accepted);
         const QString padded = QString::fromLatin1(text).leftJustified(10); // the simulator pads with blanks
-        QCOMPARE(result, accepted ? padded : QStringLiteral("ID Error"));
-        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-        if (!accepted) {
-            QTRY_VERIFY(!driver->IsOpen());
-            return;
-        }
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
-                 QStringList({padded, "0102", "01", "9600", "2", "kept"}));
-        QVERIFY(driver->Close());
+        QCOMPARE(identified(peer, *driver),
+                 accepted ? QStringList({padded, padded, "0102", "01", "9600", "2", "kept"})
+                          : QStringList{"ID Error"});
+        if (accepted)
+            QVERIFY(driver->Close());
     }
 
     void systemInfoChecksTheSensorLetter()
@@ -176,8 +151,7 @@ private slots:
         OpenedPw o(QStringLiteral("PW4A"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         o.peer.sim->setText(CommonRegister::ModelText, "PWR4-T01", 5);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(!readSystemInfo(*o.driver).read);
     }
 
     void silentTransmitter()
@@ -185,10 +159,7 @@ private slots:
         ModbusPeer peer(makeSim(QStringLiteral("PW4B")), SimEndpoint::Link::Tcp);
         peer.endpoint->setSilent(true);
         CollectionPW4B driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
-        QTRY_VERIFY(!driver.IsOpen());
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         QCOMPARE(peer.requests().size(), 4); // RTU to 00 and 01, then Modbus TCP to 00 and 01
     }
 
@@ -379,10 +350,7 @@ private slots:
         QFETCH(QString, error);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // A step whose write is refused ends the set-up with its message; the steps before stay written.
@@ -445,9 +413,8 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "x", "y", "z", "3", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "x", "y", "z", "3"}),
+                 std::make_pair(true, SettingsTaken));
         QList<quint16> written;
         for (const auto &write : o.peer.sim->writes())
             written << write.first;
@@ -486,10 +453,7 @@ private slots:
         QFETCH(QString, filtering);
         OpenedPw o(QStringLiteral("PW4B"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo(address, baud, QString(), QString(), QString(), filtering, message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, {address, baud, QString(), QString(), QString(), filtering});
     }
 
     // The same object reopens a transmitter whose address it changed and restarted.
@@ -497,19 +461,15 @@ private slots:
     void reopenAfterAddressChange()
     {
         QFETCH(QString, model);
-        ModbusPeer peer(makeSim(model), SimEndpoint::Link::Tcp);
-        const auto driver = makeDriver(model);
+        OpenedPw o(model, SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        QVERIFY(applySettings(*o.driver, {"2A", "9600", QString(), QString(), QString(), "1"}).first);
         QString result;
-        QVERIFY(peer.open(*driver, result));
-        QString message;
-        QVERIFY(driver->SetSystemInfo("2A", "9600", QString(), QString(), QString(), "1", message));
-        QVERIFY(driver->Close());
-        peer.sim->restart();
-        QVERIFY2(peer.open(*driver, result), qPrintable(result));
-        QCOMPARE(driver->deviceAddress(), QStringLiteral("2A"));
+        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
+        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("2A"));
         QList<Struct_Channel> channels;
-        QVERIFY(driver->GetChannel(channels));
-        QVERIFY(driver->Close());
+        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.driver->Close());
     }
 
     void thermistorCoefficients_data() { addLinkRows(); }
@@ -739,20 +699,12 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        QString error;
-        QVERIFY(!o.driver->SetChannel({pw(model, 1, Rt, TwoWire)}, error));
-        Struct_Channel c = pw(model, 1, Rt, TwoWire);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
-        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, {c}));
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        o.driver->Close();
+        const Struct_Channel c = pw(model, 1, Rt, TwoWire);
+        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, {c})); // sends nothing
+        const auto outcomes =
+            againstGarbage(o, {call::getChannel(), call::setChannel({c}), call::getCoefficient(c),
+                               call::setCoefficient(c), call::readValues(), call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes), QStringList());
     }
 };
 
