@@ -59,18 +59,16 @@ inline void noModulePauses()
     Pacing::setInstance(pacing);
 }
 
-// Settings a module cannot take, each refused before anything is written: columns address, baud
-// and filter.
+// Settings a module cannot take, each refused before anything is written: a column "settings"
+// of address, baud rate, IP address, mask, port and filter, the network ones left empty.
 inline void addRefusedSettingsRows()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("baud");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("address 5") << "5" << "9600" << "0";
-    QTest::newRow("address 1") << "1" << "9600" << "0";
-    QTest::newRow("address G1") << "G1" << "9600" << "0";
-    QTest::newRow("baud 230400") << "05" << "230400" << "0";
-    QTest::newRow("filter 16") << "05" << "9600" << "16";
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("address 5") << QStringList{"5", "9600", "", "", "", "0"};
+    QTest::newRow("address 1") << QStringList{"1", "9600", "", "", "", "0"};
+    QTest::newRow("address G1") << QStringList{"G1", "9600", "", "", "", "0"};
+    QTest::newRow("baud 230400") << QStringList{"05", "230400", "", "", "", "0"};
+    QTest::newRow("filter 16") << QStringList{"05", "9600", "", "", "", "16"};
 }
 
 } // namespace tovrel::test

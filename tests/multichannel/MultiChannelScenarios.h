@@ -4,6 +4,7 @@
 // peer sending garbage, the identification, the settings refused or taken and found again at the
 // next opening, and a full read on a slow line.
 
+#include "Coefficients.h"
 #include "Collection.h"
 #include "DriverRig.h"
 #include "MultiChannelRig.h"
@@ -80,6 +81,57 @@ inline QByteArray registerBytes(const QVector<quint16> &values)
     return bytes;
 }
 
+// A record's coefficient texts in the order of Coefficients::Field: A, B, C, D, R0, A4, B4.
+inline QStringList coefficientTexts(const Struct_Channel &c)
+{
+    return {c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4};
+}
+
+// `c` with its coefficient texts, as a page hands them in, in the order of coefficientTexts().
+inline Struct_Channel withTexts(Struct_Channel c, const QStringList &texts)
+{
+    QString *const fields[] = {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4};
+    for (int i = 0; i < texts.size(); ++i)
+        *fields[i] = texts.at(i);
+    return c;
+}
+
+// The simulator's seeded coefficients 0 to count - 1 of the channel at `index`, as texts.
+inline QStringList seededCoefficientTexts(int index, int count)
+{
+    QStringList texts;
+    for (int k = 0; k < count; ++k)
+        texts << Coefficients::text(ModbusSim::channelCoefficient(index, k));
+    return texts;
+}
+
+// The one block the simulator was written since its write record was cleared: the first register
+// and the register count; a count below zero says how many writes there were instead.
+template<class O> std::pair<quint16, int> onlyWrite(const O &o)
+{
+    const auto writes = o.peer.sim->writes();
+    if (writes.size() != 1)
+        return {0, -writes.size()};
+    return {writes.first().first, int(writes.first().second.size())};
+}
+
+// The last block written: its first register and register count.
+template<class O> std::pair<quint16, int> lastWrite(const O &o)
+{
+    const auto writes = o.peer.sim->writes();
+    return writes.isEmpty() ? std::make_pair(quint16(0), 0)
+                            : std::make_pair(writes.last().first, int(writes.last().second.size()));
+}
+
+// The first register of each block written, in order.
+template<class O> QList<quint16> writtenRegisters(const O &o)
+{
+    QList<quint16> registers;
+    for (const auto &write : o.peer.sim->writes())
+        registers << write.first;
+    return registers;
+}
+
 // GetSystemInfo's eight fields. What a test hands in stands where the read leaves a field alone.
 struct SystemInfo
 {
@@ -137,6 +189,19 @@ template<class Sim> QStringList identified(const Served<Sim> &peer, Collection &
     if (!QTest::qWaitFor([&driver] { return !driver.IsOpen(); }))
         return {QStringLiteral("left open"), result};
     return {result};
+}
+
+// An opening that meets a module staying silent ("Address Error") or refusing the read of its model
+// text at `modelText` ("ID Error"): what identified() makes of it.
+template<class Sim>
+QStringList faultedOpening(const Served<Sim> &peer, Collection &driver, const QString &failure,
+                           quint16 modelText)
+{
+    if (failure == QLatin1String("Address Error"))
+        peer.endpoint->setSilent(true);
+    else
+        peer.sim->setException(modelText, 2);
+    return identified(peer, driver);
 }
 
 // A channel set-up refused before anything is sent: the refusal's text.

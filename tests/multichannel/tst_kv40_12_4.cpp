@@ -451,14 +451,11 @@ private slots:
         QCOMPARE(c.R0, QStringLiteral("0"));
         QCOMPARE(c.Parameter1, QStringLiteral("NULL"));
 
-        c.A = QStringLiteral("1.125E-03");
-        c.B = QStringLiteral("-2.5E-04");
-        c.C = QStringLiteral("3.0E-07");
-        c.D = QStringLiteral("0");
+        c = withTexts(c, {"1.125E-03", "-2.5E-04", "3.0E-07", "0"});
         QVERIFY(o.driver->SetCoefficient(c));
         Struct_Channel back = thermistor(3, Tr);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.125e-3), Coefficients::text(-2.5e-4),
                               Coefficients::text(3.0e-7), Coefficients::text(0)}));
 

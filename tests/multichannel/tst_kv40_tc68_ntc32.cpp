@@ -44,6 +44,13 @@ QList<double> seeded(const QList<int> &numbers, double (*value)(int))
     return seededValues(numbers, value, true);
 }
 
+std::unique_ptr<CollectionMultiChannel> driverOf(const QString &model)
+{
+    if (model == QLatin1String("KV40-TC"))
+        return std::make_unique<CollectionKV40_TC_68CH>();
+    return std::make_unique<CollectionKV40_NTC_32CH>();
+}
+
 // A driver whose link is brought up without the opening's probe: no address known.
 template<class Driver> struct LinkedOnly : Driver
 {
@@ -241,27 +248,6 @@ private slots:
         QVERIFY(o.driver->GetChannel(back));
         QCOMPARE(described(back), (QStringList{"1 热电偶 T Auto ℃", "9 热电偶 T Auto mV"}));
         QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
-    }
-
-    void tcSetChannelRefused_data()
-    {
-        QTest::addColumn<QList<Struct_Channel>>("channels");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("K and J") << QList<Struct_Channel>{tc(1), tc(2, Celsius, QStringLiteral("J"))}
-                                 << QStringLiteral("通道功能不许超过1个！");
-        QTest::newRow("unknown type") << QList<Struct_Channel>{tc(3, Celsius, QStringLiteral("X"))}
-                                      << QStringLiteral("3:Range Error！");
-        QTest::newRow("ohm") << QList<Struct_Channel>{tc(4, Ohm)} << QStringLiteral("4:Unit Error！");
-        QTest::newRow("channel 69") << QList<Struct_Channel>{tc(69)} << QStringLiteral("69:Type Error！");
-        QTest::newRow("empty") << QList<Struct_Channel>{} << QStringLiteral("No Channel！");
-    }
-    void tcSetChannelRefused()
-    {
-        QFETCH(QList<Struct_Channel>, channels);
-        QFETCH(QString, error);
-        OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
-        QVERIFY(o.opened);
-        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // The logger takes its set-up in the pause after the bitmap write; a failed write has none.
@@ -485,26 +471,6 @@ private slots:
         QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
     }
 
-    void ntcSetChannelRefused_data()
-    {
-        QTest::addColumn<QList<Struct_Channel>>("channels");
-        QTest::addColumn<QString>("error");
-        Struct_Channel tr = ntc(2);
-        tr.Range = QStringLiteral("T(R)");
-        QTest::newRow("T(R)") << QList<Struct_Channel>{ntc(1), tr} << QStringLiteral("2:Range Error！");
-        QTest::newRow("three-wire") << QList<Struct_Channel>{ntc(3, Celsius, Vocabulary::ThreeWire)}
-                                    << QStringLiteral("3:Wire Error！");
-        QTest::newRow("channel 33") << QList<Struct_Channel>{ntc(33)} << QStringLiteral("33:Type Error！");
-    }
-    void ntcSetChannelRefused()
-    {
-        QFETCH(QList<Struct_Channel>, channels);
-        QFETCH(QString, error);
-        OpenedNtc o(ntcSim(), SimEndpoint::Link::Pty);
-        QVERIFY(o.opened);
-        QCOMPARE(refusedSetup(o, channels), error);
-    }
-
     // A wiring reply whose CRC fails is no wiring, whatever its length.
     void ntcWireMaskWithBadCrc()
     {
@@ -537,21 +503,15 @@ private slots:
 
         Struct_Channel two = ntc(2);
         two.Range = QStringLiteral("Other");
-        two.A = QStringLiteral("1.234567890123E-03");
-        two.B = QStringLiteral("2.345678901234E-04");
-        two.C = QStringLiteral("-8.765432109876E-08");
-        two.D = QStringLiteral("x");
+        two = withTexts(two, {"1.234567890123E-03", "2.345678901234E-04", "-8.765432109876E-08", "x"});
         QVERIFY(o.driver->SetCoefficient(two));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x0129));
-        QCOMPARE(writes.first().second.size(), 16);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), 16));
         QCOMPARE(o.peer.sim->doubleAt(0x0129), 1.234567890123e-3);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 8), -8.765432109876e-8);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 12), 0.0);
         Struct_Channel back = ntc(2);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.345678901234e-4),
                               Coefficients::text(-8.765432109876e-8), Coefficients::text(0.0)}));
     }
@@ -684,6 +644,44 @@ private slots:
         QVERIFY(!d->GetParameter2List(type, items));
     }
 
+    void setChannelRefused_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QList<Struct_Channel>>("channels");
+        QTest::addColumn<QString>("error");
+        const QString tc68 = QStringLiteral("KV40-TC");
+        QTest::newRow("KV40-TC K and J")
+            << tc68 << QList<Struct_Channel>{tc(1), tc(2, Celsius, QStringLiteral("J"))}
+            << QStringLiteral("通道功能不许超过1个！");
+        QTest::newRow("KV40-TC unknown type")
+            << tc68 << QList<Struct_Channel>{tc(3, Celsius, QStringLiteral("X"))}
+            << QStringLiteral("3:Range Error！");
+        QTest::newRow("KV40-TC ohm") << tc68 << QList<Struct_Channel>{tc(4, Ohm)}
+                                     << QStringLiteral("4:Unit Error！");
+        QTest::newRow("KV40-TC channel 69")
+            << tc68 << QList<Struct_Channel>{tc(69)} << QStringLiteral("69:Type Error！");
+        QTest::newRow("KV40-TC empty") << tc68 << QList<Struct_Channel>{} << QStringLiteral("No Channel！");
+        const QString ntc32 = QStringLiteral("KV40-NTC-32CH");
+        Struct_Channel tr = ntc(2);
+        tr.Range = Tr;
+        QTest::newRow("KV40-NTC-32CH T(R)")
+            << ntc32 << QList<Struct_Channel>{ntc(1), tr} << QStringLiteral("2:Range Error！");
+        QTest::newRow("KV40-NTC-32CH three-wire")
+            << ntc32 << QList<Struct_Channel>{ntc(3, Celsius, ThreeWire)} << QStringLiteral("3:Wire Error！");
+        QTest::newRow("KV40-NTC-32CH channel 33")
+            << ntc32 << QList<Struct_Channel>{ntc(33)} << QStringLiteral("33:Type Error！");
+    }
+    void setChannelRefused()
+    {
+        QFETCH(QString, model);
+        QFETCH(QList<Struct_Channel>, channels);
+        QFETCH(QString, error);
+        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Pty,
+                                         driverOf(model));
+        QVERIFY(o.opened);
+        QCOMPARE(refusedSetup(o, channels), error);
+    }
+
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.
     void garbagePeer_data()
     {
@@ -698,12 +696,7 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         const bool thermocouple = model == QLatin1String("KV40-TC");
-        std::unique_ptr<CollectionMultiChannel> made;
-        if (thermocouple)
-            made = std::make_unique<CollectionKV40_TC_68CH>();
-        else
-            made = std::make_unique<CollectionKV40_NTC_32CH>();
-        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, std::move(made));
+        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, driverOf(model));
         QVERIFY2(o.opened, qPrintable(o.result));
         const Struct_Channel first = thermocouple ? tc(1) : ntc(1);
         const Struct_Channel last = thermocouple ? tc(68, MilliVolt) : ntc(32, Ohm);

@@ -434,9 +434,7 @@ private slots:
         values[fields.indexOf(A)] = a;
         o.peer.endpoint->clearLog();
         QVERIFY(o.driver->SetCoefficient(written));
-        QCOMPARE(o.peer.sim->writes().size(), 1);
-        QCOMPARE(o.peer.sim->writes().first().first, quint16(0x0099));
-        QCOMPARE(o.peer.sim->writes().first().second.size(), 4 * fields.size());
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0099), int(4 * fields.size())));
         QCOMPARE(o.peer.sim->bytes(quint16(0x0099 + 4 * fields.indexOf(A)), 4), doubleBytes(a));
         QVERIFY(o.peer.requests().first().startsWith(("01100099" + count).toUpper()));
 
@@ -542,30 +540,18 @@ private slots:
     // address write would leave the logger half set.
     void settingsCheckedFirst_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filter");
-        QTest::newRow("baud beyond the list") << "05"
-                                              << "115200"
-                                              << "0";
-        QTest::newRow("filter 16") << "05"
-                                   << "9600"
-                                   << "16";
-        QTest::newRow("one-digit address") << "5"
-                                           << "9600"
-                                           << "0";
-        QTest::newRow("address not hex") << "0g"
-                                         << "9600"
-                                         << "0";
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("baud beyond the list") << QStringList{"05", "115200", "", "", "", "0"};
+        QTest::newRow("filter 16") << QStringList{"05", "9600", "", "", "", "16"};
+        QTest::newRow("one-digit address") << QStringList{"5", "9600", "", "", "", "0"};
+        QTest::newRow("address not hex") << QStringList{"0g", "9600", "", "", "", "0"};
     }
     void settingsCheckedFirst()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         Kv70Opened o(QStringLiteral("KV70-RTD"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        checkSettingsRefused(o, {address, baud, "", "", "", filter});
+        checkSettingsRefused(o, settings);
     }
 
     // After its address was changed the logger answers the next opening's probe from the new

@@ -32,6 +32,18 @@ QStringList ranges(const QList<Struct_Channel> &channels)
     return list;
 }
 
+// The KV50 thermistor functions: the code bits channel 6 takes in the conversion block, and the
+// registers a coefficient write takes.
+void addKv50NtcFunctionRows()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("registers");
+    QTest::newRow("T(R)") << Tr << 0x04 << 16;
+    QTest::newRow("R(T)") << Rt << 0x08 << 16;
+    QTest::newRow("Other") << Other << 0x00 << 4;
+}
+
 // A bulk request and the whole reply it gets: the reply of `expectedBytes` is taken, CRC checked.
 bool wholeBulkReply(CollectionMultiChannel &driver, const QString &request, int expectedBytes)
 {
@@ -218,21 +230,14 @@ private slots:
         QVERIFY(o.opened);
         const quint16 block = quint16(BlockCoefficients + 16 * 2);
         const QVector<quint16> kept = o.peer.sim->registers(quint16(block + 4), 12);
-        Struct_Channel c = ntc(3, Other, Celsius, FourWire);
-        c.A = QStringLiteral("1.5");
-        c.B = QStringLiteral("-2.25");
-        c.C = QStringLiteral("7");
-        c.D = QStringLiteral("8");
+        Struct_Channel c = withTexts(ntc(3, Other, Celsius, FourWire), {"1.5", "-2.25", "7", "8"});
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, block);
-        QCOMPARE(writes.first().second.size(), 4);
+        QCOMPARE(onlyWrite(o), std::make_pair(block, 4));
         QCOMPARE(o.peer.sim->floatAt(block), 1.5f);
         QCOMPARE(o.peer.sim->registers(quint16(block + 4), 12), kept);
         Struct_Channel back = ntc(3, Other, Celsius, FourWire);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-2.25), "0", "0"}));
     }
 
@@ -309,10 +314,7 @@ private slots:
         c.A = QStringLiteral("3.9083E-03");
         c.D = QStringLiteral("42");
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x00B1));
-        QCOMPARE(writes.first().second.size(), 24);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x00B1), 24));
         QCOMPARE(o.peer.sim->doubleAt(0x00B1), 100.0);
         Struct_Channel back = pt(2, QStringLiteral("CVD"), Auto);
         QVERIFY(o.driver->GetCoefficient(back));
@@ -336,14 +338,7 @@ private slots:
         QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300990080"), 261));
     }
 
-    void kv50Ntc32Channel6_data()
-    {
-        QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("bits");
-        QTest::newRow("T(R)") << Tr << 0x04;
-        QTest::newRow("R(T)") << Rt << 0x08;
-        QTest::newRow("Other") << Other << 0x00;
-    }
+    void kv50Ntc32Channel6_data() { addKv50NtcFunctionRows(); }
     void kv50Ntc32Channel6()
     {
         QFETCH(QString, range);
@@ -365,30 +360,16 @@ private slots:
         QCOMPARE(ranges(read), QStringList{"1 R(T) Auto"});
     }
 
-    void kv50Ntc32Coefficients_data()
-    {
-        QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("registers");
-        QTest::newRow("T(R)") << Tr << 16;
-        QTest::newRow("R(T)") << Rt << 16;
-        QTest::newRow("Other") << Other << 4;
-    }
+    void kv50Ntc32Coefficients_data() { addKv50NtcFunctionRows(); }
     void kv50Ntc32Coefficients()
     {
         QFETCH(QString, range);
         QFETCH(int, registers);
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        Struct_Channel c = ntc(2, range);
-        c.A = QStringLiteral("1.25");
-        c.B = QStringLiteral("2.5");
-        c.C = QStringLiteral("3.75");
-        c.D = QStringLiteral("5");
+        Struct_Channel c = withTexts(ntc(2, range), {"1.25", "2.5", "3.75", "5"});
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x0129));
-        QCOMPARE(writes.first().second.size(), registers);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), registers));
     }
 
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.

@@ -424,10 +424,7 @@ private slots:
                 Coefficients::set(written, value.first, value.second);
             o.peer.sim->clearWrites();
             QVERIFY2(o.driver->SetCoefficient(written), qPrintable(k.function));
-            const auto writes = o.peer.sim->writes();
-            QCOMPARE(writes.size(), 1);
-            QCOMPARE(writes.first().first, k.firstRegister);
-            QCOMPARE(writes.first().second.size(), k.registers);
+            QCOMPARE(onlyWrite(o), std::make_pair(k.firstRegister, k.registers));
             Struct_Channel back = channel(k.number, QString(), k.function, QString(), Celsius);
             QVERIFY(o.driver->GetCoefficient(back));
             for (const auto &value : k.values) {
