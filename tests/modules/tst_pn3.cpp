@@ -189,14 +189,12 @@ private slots:
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1}),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-0.25), "0", "0", "0", "NULL"}));
 
-        c.A = QStringLiteral("2.5");
-        c.B = QStringLiteral("0.125");
+        c = withTexts(c, {"2.5", "0.125"});
         QVERIFY(o.driver->SetCoefficient(c));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00a9));
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 4);
+        QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00a9), 4));
         Struct_Channel back = ntc(2, Other);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B}),
+        QCOMPARE(coefficientTexts(back).mid(0, 2),
                  QStringList({Coefficients::text(2.5), Coefficients::text(0.125)}));
 
         Struct_Channel poly = ntc(3, Rt);
@@ -280,21 +278,11 @@ private slots:
         Struct_Channel c = pt(1);
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300990010")});
-        QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}),
-                 QStringList({Coefficients::text(ModbusSim::channelCoefficient(0, 0)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 1)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 2)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 3)), "0"}));
+        QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}), (seededCoefficientTexts(0, 4) + QStringList{"0"}));
 
-        Struct_Channel four = pt(4);
-        four.R0 = QStringLiteral("100");
-        four.A = QStringLiteral("3.9083E-03");
-        four.B = QStringLiteral("-5.775E-07");
-        four.C = QStringLiteral("-4.183E-12");
-        four.D = QStringLiteral("9");
+        Struct_Channel four = withTexts(pt(4), {"3.9083E-03", "-5.775E-07", "-4.183E-12", "9", "100"});
         QVERIFY(o.driver->SetCoefficient(four));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c9));
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 16);
+        QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00c9), 16));
         QCOMPARE(o.peer.sim->bytes(0x00c9, 4).toHex(),
                  QByteArray::fromHex(Collection::DoubleToHex(100).toLatin1()).toHex());
         Struct_Channel back = pt(4);
@@ -323,10 +311,7 @@ private slots:
         QVERIFY(o.opened);
         QCOMPARE(applySettings(*o.driver, {"05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2"}),
                  std::make_pair(true, SettingsTaken));
-        QList<quint16> written;
-        for (const auto &write : o.peer.sim->writes())
-            written << write.first;
-        QCOMPARE(written, (QList<quint16>{0x0001, 0x0002, 0x000a}));
+        QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, 0x000a}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));
     }
 };

@@ -47,12 +47,6 @@ void addModelRows()
     }
 }
 
-QString textField(const Struct_Channel &c, int field)
-{
-    const QList<QString> texts{c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4};
-    return texts.value(field);
-}
-
 // A PN5A module that answers the address probe with one byte, its address, and confirms a write
 // with two bytes more than it wrote.
 class TerseModule : public ModbusSimProtocol
@@ -380,10 +374,10 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103" + ModbusFrame::hex(block, 4) + "0018")});
         for (int k = 0; k < fields.size(); ++k)
-            QCOMPARE(textField(c, fields.at(k)),
+            QCOMPARE(coefficientTexts(c).value(fields.at(k)),
                      Coefficients::text(ModbusSim::channelCoefficient(int(number) - 1, k)));
         for (int field : zeroTexts)
-            QCOMPARE(textField(c, field), QStringLiteral("0"));
+            QCOMPARE(coefficientTexts(c).value(field), QStringLiteral("0"));
         QCOMPARE(QStringList({c.Parameter1, c.Parameter2}), QStringList({"NULL", "NULL"}));
 
         Struct_Channel written = typical(model, number);
@@ -393,9 +387,7 @@ private slots:
         for (int k = 0; k < fields.size(); ++k)
             Coefficients::set(written, Field(fields.at(k)), Coefficients::value(Fine) * (k + 1));
         QVERIFY(o.driver->SetCoefficient(written));
-        QCOMPARE(o.peer.sim->writes().size(), 1);
-        QCOMPARE(o.peer.sim->writes().first().first, block);
-        QCOMPARE(o.peer.sim->writes().first().second.size(), 24);
+        QCOMPARE(onlyWrite(o), std::make_pair(block, 24));
         for (int k = 0; k < 6; ++k) {
             const double expected = k < fields.size() ? Coefficients::value(Fine) * (k + 1) : 0.0;
             QCOMPARE(o.peer.sim->doubleAt(quint16(block + 4 * k)), expected);
@@ -403,7 +395,7 @@ private slots:
         Struct_Channel back = typical(model, number);
         back.Range = range;
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(textField(back, fields.first()), Fine);
+        QCOMPARE(coefficientTexts(back).value(fields.first()), Fine);
     }
 
     // ReadOneScan reads one block for each unit kind asked, up to the highest channel asked.

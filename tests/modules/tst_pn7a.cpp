@@ -113,12 +113,8 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(int, requests);
         Served<Pn7aSim> peer(ModbusSim::pn7a(), SimEndpoint::Link::Tcp);
-        if (failure == QLatin1String("Address Error"))
-            peer.endpoint->setSilent(true);
-        else
-            peer.sim->setException(Pn7a::ModelText, 2);
         CollectionPN7A driver;
-        QCOMPARE(identified(peer, driver), QStringList{failure});
+        QCOMPARE(faultedOpening(peer, driver, failure, Pn7a::ModelText), QStringList{failure});
         // RTU only: no Modbus TCP probe follows.
         QCOMPARE(peer.requests().size(), requests);
         QCOMPARE(peer.requests().first(), Probe00);
@@ -228,19 +224,13 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a80010")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1, c.Parameter2}),
-                 QStringList({Coefficients::text(channelCoefficient(1, 0)), Coefficients::text(channelCoefficient(1, 1)),
-                              Coefficients::text(channelCoefficient(1, 2)), Coefficients::text(channelCoefficient(1, 3)),
-                              "0", "NULL", "NULL"}));
-        Struct_Channel w = ntc(4);
-        w.A = QStringLiteral("1.234567890123E-03");
-        w.B = QStringLiteral("-2.5");
-        w.C = QStringLiteral("x");
-        w.D = QStringLiteral("4");
+                 (seededCoefficientTexts(1, 4) + QStringList{"0", "NULL", "NULL"}));
+        Struct_Channel w = withTexts(ntc(4), {"1.234567890123E-03", "-2.5", "x", "4"});
         QVERIFY(o.driver->SetCoefficient(w));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c8));
+        QCOMPARE(lastWrite(o).first, quint16(0x00c8));
         Struct_Channel back = ntc(4);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(4)}));
     }
@@ -258,11 +248,7 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         o.peer.endpoint->setChunking(chunk, 30);
-        Struct_Channel w = ntc(1);
-        w.A = QStringLiteral("2");
-        w.B = QStringLiteral("3");
-        w.C = QStringLiteral("4");
-        w.D = QStringLiteral("5");
+        Struct_Channel w = withTexts(ntc(1), {"2", "3", "4", "5"});
         QVERIFY(o.driver->SetCoefficient(w));
         QCOMPARE(o.peer.requests().size(), 1);
         QCOMPARE(o.peer.sim->doubleAt(Pn7a::Coefficients + 12), 5.0);
@@ -291,12 +277,10 @@ private slots:
     void settingsRefused_data() { addRefusedSettingsRows(); }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         OpenedPn7a o;
         QVERIFY(o.opened);
-        checkSettingsRefused(o, {address, baud, "", "", "", filter});
+        checkSettingsRefused(o, settings);
     }
 
     void settingNotEchoed()

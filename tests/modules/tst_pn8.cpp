@@ -112,12 +112,8 @@ private slots:
     {
         QFETCH(QString, failure);
         ModbusPeer peer(ModbusSim::pn8(8), SimEndpoint::Link::Pty);
-        if (failure == QLatin1String("Address Error"))
-            peer.endpoint->setSilent(true);
-        else
-            peer.sim->setException(CommonRegister::ModelText, 2);
         CollectionPN8C driver;
-        QCOMPARE(identified(peer, driver), QStringList{failure});
+        QCOMPARE(faultedOpening(peer, driver, failure, CommonRegister::ModelText), QStringList{failure});
     }
 
     void framingAndAddress_data()
@@ -432,23 +428,15 @@ private slots:
             Struct_Channel c = ntc(6, method);
             QVERIFY(o.driver->GetCoefficient(c));
             QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
-                     QStringList({Coefficients::text(ModbusSim::channelCoefficient(5, 0)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 1)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 2)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 3)), "0", "0", "0", "NULL",
-                                  "NULL"}));
+                     (seededCoefficientTexts(5, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
         }
         QCOMPARE(o.peer.requests().first(), rtuRequest("010300e90010"));
-        Struct_Channel w = ntc(2, Other);
-        w.A = QStringLiteral("1.234567890123E-03");
-        w.B = QStringLiteral("-2.5");
-        w.C = QStringLiteral("not a number");
-        w.D = QStringLiteral("7");
+        Struct_Channel w = withTexts(ntc(2, Other), {"1.234567890123E-03", "-2.5", "not a number", "7"});
         QVERIFY(o.driver->SetCoefficient(w));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00a9));
+        QCOMPARE(lastWrite(o).first, quint16(0x00a9));
         Struct_Channel back = ntc(2, Rt);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(7)}));
     }
@@ -457,12 +445,10 @@ private slots:
     void settingsRefused_data() { addRefusedSettingsRows(); }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         OpenedPn8 o;
         QVERIFY(o.opened);
-        checkSettingsRefused(o, {address, baud, "", "", "", filter});
+        checkSettingsRefused(o, settings);
     }
 
     void settingsWrittenAndFoundAgain()

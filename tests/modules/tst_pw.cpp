@@ -415,10 +415,7 @@ private slots:
         QVERIFY(o.opened);
         QCOMPARE(applySettings(*o.driver, {"05", "19200", "x", "y", "z", "3"}),
                  std::make_pair(true, SettingsTaken));
-        QList<quint16> written;
-        for (const auto &write : o.peer.sim->writes())
-            written << write.first;
-        QCOMPARE(written, (QList<quint16>{0x0001, 0x0002, Filter}));
+        QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, Filter}));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0500, 0x0400}));
         QCOMPARE(o.peer.sim->registers(Filter, 1), QVector<quint16>{0x0300});
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // the new address after the restart
@@ -427,33 +424,20 @@ private slots:
     // Settings the transmitter cannot take are refused before the first write.
     void settingsRefused_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filtering");
-        QTest::newRow("address 5") << "5"
-                                   << "9600"
-                                   << "0";
-        QTest::newRow("address 1") << "1"
-                                   << "9600"
-                                   << "0";
-        QTest::newRow("address G1") << "G1"
-                                    << "9600"
-                                    << "0";
-        QTest::newRow("baud 1234") << "05"
-                                   << "1234"
-                                   << "0";
-        QTest::newRow("filter 16") << "05"
-                                   << "9600"
-                                   << "16";
+        QTest::addColumn<QStringList>("settings");
+        const QString none;
+        QTest::newRow("address 5") << QStringList{"5", "9600", none, none, none, "0"};
+        QTest::newRow("address 1") << QStringList{"1", "9600", none, none, none, "0"};
+        QTest::newRow("address G1") << QStringList{"G1", "9600", none, none, none, "0"};
+        QTest::newRow("baud 1234") << QStringList{"05", "1234", none, none, none, "0"};
+        QTest::newRow("filter 16") << QStringList{"05", "9600", none, none, none, "16"};
     }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filtering);
+        QFETCH(QStringList, settings);
         OpenedPw o(QStringLiteral("PW4B"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        checkSettingsRefused(o, {address, baud, QString(), QString(), QString(), filtering});
+        checkSettingsRefused(o, settings);
     }
 
     // The same object reopens a transmitter whose address it changed and restarted.
@@ -483,29 +467,20 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a50018")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
-                 QStringList({Coefficients::text(ModbusSim::channelCoefficient(2, 0)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 1)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 2)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 3)), "0", "0", "0", "NULL",
-                              "NULL"}));
+                 (seededCoefficientTexts(2, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
 
-        Struct_Channel four = pw("PW4A", 4, Rt, TwoWire);
-        four.A = QStringLiteral("1.234567890123E-03");
-        four.B = QStringLiteral("2.5E-04");
-        four.C = QStringLiteral("-3E-07");
-        four.D = QStringLiteral("4");
-        four.R0 = four.A4 = four.B4 = QStringLiteral("9");
+        Struct_Channel four = withTexts(pw("PW4A", 4, Rt, TwoWire),
+                                        {"1.234567890123E-03", "2.5E-04", "-3E-07", "4", "9", "9", "9"});
         QVERIFY(o.driver->SetCoefficient(four));
         const quint16 base = Calibration + 3 * 24;
-        QCOMPARE(o.peer.sim->writes().last().first, base);
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 24);
+        QCOMPARE(lastWrite(o), std::make_pair(base, 24));
         QCOMPARE(o.peer.sim->doubleAt(base), 1.234567890123e-3);
         QCOMPARE(o.peer.sim->doubleAt(base + 12), 4.0);
         QCOMPARE(o.peer.sim->doubleAt(base + 16), 0.0); // seeded otherwise
         QCOMPARE(o.peer.sim->doubleAt(base + 20), 0.0);
         Struct_Channel back = pw("PW4A", 4, Rt, TwoWire);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.5e-4),
                               Coefficients::text(-3e-7), Coefficients::text(4)}));
         QCOMPARE(
@@ -558,16 +533,11 @@ private slots:
 
         Struct_Channel written = pw("PW4B", quint32(number), Pt, TwoWire);
         const QStringList texts{"100", "3.9083E-03", "-5.775E-07", "-4.183E-12", "1.5E-05", "-2.5E-10"};
-        written.R0 = texts.at(0);
-        written.A = texts.at(1);
-        written.B = texts.at(2);
-        written.C = texts.at(3);
-        written.A4 = texts.at(4);
-        written.B4 = texts.at(5);
-        written.D = QStringLiteral("7");
+        written = withTexts(
+            written, {texts.at(1), texts.at(2), texts.at(3), "7", texts.at(0), texts.at(4), texts.at(5)});
         QVERIFY(o.driver->SetCoefficient(written));
         const quint16 base = quint16(Calibration + 24 * i);
-        QCOMPARE(o.peer.sim->writes().last().first, base);
+        QCOMPARE(lastWrite(o).first, base);
         for (int k = 0; k < 6; ++k)
             QCOMPARE(o.peer.sim->doubleAt(quint16(base + 4 * k)), texts.at(k).toDouble());
     }
