@@ -601,11 +601,9 @@ private slots:
             (QStringList{rtuRequest("01100001000102" + ModbusFrame::hex(newAddress, 2) + "00"),
                          rtuRequest("01100002000102" + baudIndex + "00"),
                          rtuRequest("0110000a000102" + ModbusFrame::hex(filtering.toUInt(), 2) + "00")}));
-        // The driver keeps the old address until the module restarts and is opened again.
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), ModbusFrame::hex(newAddress, 2));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o),
+                 std::make_pair(QStringLiteral("01"), QString(ModbusFrame::hex(newAddress, 2))));
         const SystemInfo info = readSystemInfo(*o.driver);
         QVERIFY(info.read);
         QCOMPARE(QStringList({info.address, info.baud, info.filtering}),

@@ -264,10 +264,8 @@ private slots:
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010600000005"), rtuRequest("010600010003"),
                                                  rtuRequest("010600090002")}));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}));
         QVERIFY(o.driver->ReadValues(values));

@@ -460,10 +460,8 @@ private slots:
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
                               rtuRequest("0110000a0001020200")}));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("1"), 1.0, {ntc(4, Rt)}));
         QVERIFY(o.driver->ReadValues(values));

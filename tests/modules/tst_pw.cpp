@@ -448,9 +448,8 @@ private slots:
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QVERIFY(applySettings(*o.driver, {"2A", "9600", QString(), QString(), QString(), "1"}).first);
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("2A"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("2A")));
         QList<Struct_Channel> channels;
         QVERIFY(o.driver->GetChannel(channels));
         QVERIFY(o.driver->Close());

@@ -150,6 +150,13 @@ inline SystemInfo readSystemInfo(Collection &driver, SystemInfo info = {})
     return info;
 }
 
+// GetSystemInfo's eight fields, or "not read".
+inline QStringList systemInfoFields(Collection &driver)
+{
+    const SystemInfo info = readSystemInfo(driver);
+    return info.read ? info.all() : QStringList{QStringLiteral("not read")};
+}
+
 // The fields of a serial-line instrument, then the IP address handed in as "kept".
 inline QStringList serialLineInfo(Collection &driver)
 {
@@ -213,14 +220,19 @@ template<class O> QString refusedSetup(O &o, const QList<Struct_Channel> &channe
     return o.peer.requests().isEmpty() ? error : QStringLiteral("sent, then: ") + error;
 }
 
-// The instrument restarted with the settings written: the same driver object opens it again.
-template<class O> bool reopenedAfterRestart(O &o, QString &result)
+// The address the driver keeps until the instrument restarts with the settings written, and the
+// one the same driver object learns when it opens the instrument again.
+template<class O> std::pair<QString, QString> addressesAcrossRestart(O &o)
 {
+    const QString before = o.driver->deviceAddress();
     if (!o.driver->Close() || !QTest::qWaitFor([&o] { return !o.driver->IsOpen(); }))
-        return false;
+        return {before, QStringLiteral("not closed")};
     o.peer.sim->restart();
     o.peer.endpoint->clearLog();
-    return o.peer.open(*o.driver, result);
+    QString result;
+    if (!o.peer.open(*o.driver, result))
+        return {before, QStringLiteral("not opened again: ") + result};
+    return {before, o.driver->deviceAddress()};
 }
 
 // A driver call by name, for tests that make a row of them; the calls are in namespace `call`.

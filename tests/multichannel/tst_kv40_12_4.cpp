@@ -208,10 +208,8 @@ private slots:
         QVERIFY(o.opened);
         QVERIFY(
             applySettings(*o.driver, {"05", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}).first);
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // takes effect after the restart
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QVERIFY(o.driver->Close());
     }
 
@@ -349,10 +347,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedKv o(kvSim(), link);
         QVERIFY(o.opened);
-        const SystemInfo info = readSystemInfo(*o.driver);
-        QVERIFY(info.read);
-        QCOMPARE(info.all(), QStringList({"DAQ-KV4012", "0102", "01", "9600", "192.168.1.150",
-                                          "255.255.255.0", "5000", "0"}));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-KV4012", "0102", "01", "9600",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
 
         QCOMPARE(applySettings(*o.driver, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
                  std::make_pair(true, SettingsTaken));

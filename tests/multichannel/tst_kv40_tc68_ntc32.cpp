@@ -303,10 +303,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedTc o(tcSim(), link);
         QVERIFY(o.opened);
-        const SystemInfo info = readSystemInfo(*o.driver);
-        QVERIFY(info.read);
-        QCOMPARE(info.all(), QStringList({"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150",
-                                          "255.255.255.0", "5000", "3"}));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-TC68CH", "0203", "01", "9600",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "3"}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
         QVERIFY(applySettings(*o.driver, {"07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15"}).first);
@@ -522,10 +520,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        const SystemInfo info = readSystemInfo(*o.driver);
-        QVERIFY(info.read);
-        QCOMPARE(info.all(), QStringList({"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150",
-                                          "255.255.255.0", "5000", "0"}));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-NA32CH", "0102", "01", "115200",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
         QVERIFY(applySettings(*o.driver, {"03", "230400", "10.1.2.3", "255.0.0.0", "502", "7"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0300, 0x0800}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a010203ff000000"));

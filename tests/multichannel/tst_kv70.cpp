@@ -568,9 +568,8 @@ private slots:
         Kv70Opened o(QStringLiteral("KV70-NTC"), link);
         QVERIFY(o.opened);
         QVERIFY(applySettings(*o.driver, {"05", "9600", "", "", "", "0"}).first);
-        QString result;
-        QVERIFY2(reopenedAfterRestart(o, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("050300110005")}));
         QVERIFY(o.driver->Close());
     }

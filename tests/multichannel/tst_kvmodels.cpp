@@ -406,9 +406,7 @@ private slots:
         QVERIFY2(o.opened, qPrintable(o.result));
         QCOMPARE(o.result, r.systemInfo.first());
 
-        const SystemInfo info = readSystemInfo(*o.driver);
-        QVERIFY(info.read);
-        QCOMPARE(info.all(), r.systemInfo);
+        QCOMPARE(systemInfoFields(*o.driver), r.systemInfo);
 
         QString error;
         QVERIFY2(o.driver->SetChannel(records(r.setup), error), qPrintable(error));
