@@ -550,45 +550,27 @@ private slots:
     void settings_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filtering");
+        QTest::addColumn<QStringList>("settings"); // address, baud rate, IP address, mask, port, filter
         QTest::addColumn<bool>("taken");
-        QTest::newRow("PN5A taken") << "PN5A"
-                                    << "05"
-                                    << "19200"
-                                    << "3" << true;
-        QTest::newRow("PN5C taken") << "PN5C"
-                                    << "0b"
-                                    << "230400"
-                                    << "15" << true;
-        QTest::newRow("PN5B address 5") << "PN5B"
-                                        << "5"
-                                        << "9600"
-                                        << "0" << false;
-        QTest::newRow("PN5A address 1") << "PN5A"
-                                        << "1"
-                                        << "9600"
-                                        << "0" << false;
-        QTest::newRow("PN5B baud not listed") << "PN5B"
-                                              << "05"
-                                              << "14400"
-                                              << "0" << false;
-        QTest::newRow("PN5C filter 16") << "PN5C"
-                                        << "05"
-                                        << "9600"
-                                        << "16" << false;
+        const auto settings = [](const char *address, const char *baud, const char *filter) {
+            return QStringList{address, baud, "10.0.0.9", "255.0.0.0", "502", filter};
+        };
+        QTest::newRow("PN5A taken") << "PN5A" << settings("05", "19200", "3") << true;
+        QTest::newRow("PN5C taken") << "PN5C" << settings("0b", "230400", "15") << true;
+        QTest::newRow("PN5B address 5") << "PN5B" << settings("5", "9600", "0") << false;
+        QTest::newRow("PN5A address 1") << "PN5A" << settings("1", "9600", "0") << false;
+        QTest::newRow("PN5B baud not listed") << "PN5B" << settings("05", "14400", "0") << false;
+        QTest::newRow("PN5C filter 16") << "PN5C" << settings("05", "9600", "16") << false;
     }
     void settings()
     {
         QFETCH(QString, model);
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filtering);
+        QFETCH(QStringList, settings);
         QFETCH(bool, taken);
+        const QString address = settings.at(0), baud = settings.at(1), filtering = settings.at(5);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, {address, baud, "10.0.0.9", "255.0.0.0", "502", filtering}),
+        QCOMPARE(applySettings(*o.driver, settings),
                  std::make_pair(taken, taken ? SettingsTaken : SettingsRefused));
         if (!taken) {
             QVERIFY(o.peer.requests().isEmpty());

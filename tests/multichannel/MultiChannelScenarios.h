@@ -1,8 +1,9 @@
 #pragma once
 // The scenarios the multi-channel logger and module tests run on every model: the instrument's
-// words as the tests spell them, GetSystemInfo's fields at hand, a row of driver calls against a
-// peer sending garbage, the identification, the settings refused or taken and found again at the
-// next opening, and a full read on a slow line.
+// words as the tests spell them, coefficient texts and the blocks written, GetSystemInfo's fields
+// at hand, the identification and the openings refused, the settings refused or taken and the
+// address found again at the next opening, refused set-ups, a row of driver calls against a peer
+// sending garbage, and a full read on a slow line.
 
 #include "Coefficients.h"
 #include "Collection.h"
