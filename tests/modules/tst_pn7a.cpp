@@ -286,7 +286,7 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         o.peer.sim->setException(Pn7a::Baud, 2);
-        QCOMPARE(applySettings(*o.driver, {"01", "19200", "", "", "", "0"}),
+        QCOMPARE(applySettings(*o.driver, serialSettings("01", "19200", "0")),
                  std::make_pair(false, SettingsRefused));
         // The address write, then three tries of the baud rate; the filter is not written.
         QCOMPARE(o.peer.requests().size(), 1 + 3);
@@ -298,9 +298,9 @@ private slots:
         OpenedPn7a o(SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)})); // sends nothing
-        const auto outcomes =
-            againstGarbage(o, {call::getCoefficient(ntc(1)), call::setCoefficient(ntc(1)), call::readValues(),
-                               call::getSystemInfo(), call::setSystemInfo({"02", "9600", "", "", "", "0"})});
+        const auto outcomes = againstGarbage(o, {call::getCoefficient(ntc(1)), call::setCoefficient(ntc(1)),
+                                                 call::readValues(), call::getSystemInfo(),
+                                                 call::setSystemInfo(serialSettings("02", "9600", "0"))});
         QCOMPARE(succeeded(outcomes), QStringList());
     }
 };

@@ -59,16 +59,22 @@ inline void noModulePauses()
     Pacing::setInstance(pacing);
 }
 
-// Settings a module cannot take, each refused before anything is written: a column "settings"
-// of address, baud rate, IP address, mask, port and filter, the network ones left empty.
+// Settings for SetSystemInfo of an instrument on a serial line alone: address, baud rate, the
+// network ones left empty, filter.
+inline QStringList serialSettings(const QString &address, const QString &baud, const QString &filter)
+{
+    return {address, baud, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), filter};
+}
+
+// Settings a module cannot take, each refused before anything is written: a column "settings".
 inline void addRefusedSettingsRows()
 {
     QTest::addColumn<QStringList>("settings");
-    QTest::newRow("address 5") << QStringList{"5", "9600", "", "", "", "0"};
-    QTest::newRow("address 1") << QStringList{"1", "9600", "", "", "", "0"};
-    QTest::newRow("address G1") << QStringList{"G1", "9600", "", "", "", "0"};
-    QTest::newRow("baud 230400") << QStringList{"05", "230400", "", "", "", "0"};
-    QTest::newRow("filter 16") << QStringList{"05", "9600", "", "", "", "16"};
+    QTest::newRow("address 5") << serialSettings("5", "9600", "0");
+    QTest::newRow("address 1") << serialSettings("1", "9600", "0");
+    QTest::newRow("address G1") << serialSettings("G1", "9600", "0");
+    QTest::newRow("baud 230400") << serialSettings("05", "230400", "0");
+    QTest::newRow("filter 16") << serialSettings("05", "9600", "16");
 }
 
 } // namespace tovrel::test

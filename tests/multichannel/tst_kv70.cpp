@@ -514,7 +514,7 @@ private slots:
         QVERIFY(!info.read);
         QVERIFY(info.address.isEmpty());
         QVERIFY(info.serial.isEmpty());
-        QCOMPARE(applySettings(driver, {"05", "9600", "", "", "", "0"}),
+        QCOMPARE(applySettings(driver, serialSettings("05", "9600", "0")),
                  std::make_pair(false, SettingsRefused));
         QTest::qWait(100);
         QVERIFY(peer.requests().isEmpty());
@@ -541,10 +541,10 @@ private slots:
     void settingsCheckedFirst_data()
     {
         QTest::addColumn<QStringList>("settings");
-        QTest::newRow("baud beyond the list") << QStringList{"05", "115200", "", "", "", "0"};
-        QTest::newRow("filter 16") << QStringList{"05", "9600", "", "", "", "16"};
-        QTest::newRow("one-digit address") << QStringList{"5", "9600", "", "", "", "0"};
-        QTest::newRow("address not hex") << QStringList{"0g", "9600", "", "", "", "0"};
+        QTest::newRow("baud beyond the list") << serialSettings("05", "115200", "0");
+        QTest::newRow("filter 16") << serialSettings("05", "9600", "16");
+        QTest::newRow("one-digit address") << serialSettings("5", "9600", "0");
+        QTest::newRow("address not hex") << serialSettings("0g", "9600", "0");
     }
     void settingsCheckedFirst()
     {
@@ -567,7 +567,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(QStringLiteral("KV70-NTC"), link);
         QVERIFY(o.opened);
-        QVERIFY(applySettings(*o.driver, {"05", "9600", "", "", "", "0"}).first);
+        QVERIFY(applySettings(*o.driver, serialSettings("05", "9600", "0")).first);
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("050300110005")}));
@@ -596,7 +596,7 @@ private slots:
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {c})); // sends nothing
         const auto outcomes = againstGarbage(
             o, {call::getSystemInfo(), call::getCoefficient(c), call::setCoefficient(c), call::readValues(),
-                call::setSystemInfo({"02", "9600", "", "", "", "0"}), call::readData()});
+                call::setSystemInfo(serialSettings("02", "9600", "0")), call::readData()});
         QCOMPARE(succeeded(outcomes), QStringList());
         const QList<qint64> limitsMs{4000, 4000, 10000, 10000, 10000, 4000};
         for (int i = 0; i < outcomes.size(); ++i)
