@@ -2,27 +2,14 @@
 // identification, the module-wide conversion method, coefficients, scans and settings.
 #include "CollectionPN3A.h"
 #include "CollectionPN3B.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Auto = Vocabulary::Auto;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-const QString Cvd = QStringLiteral("CVD");
-
 Struct_Channel ntc(quint32 number, const QString &method, const QString &unit = Celsius)
 {
     return channel(number, Thermistor, method, Auto, unit);
@@ -72,20 +59,13 @@ private slots:
             driver = std::make_unique<CollectionPN3B>();
         else
             driver = std::make_unique<CollectionPN3A>();
-        QString result;
-        QCOMPARE(peer.open(*driver, result), accepted);
         const QString text = QString::fromLatin1(model).leftJustified(10); // the simulator pads with blanks
-        QCOMPARE(result, accepted ? text : QStringLiteral("ID Error"));
-        if (accepted) {
-            QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-            QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-            QCOMPARE(QStringList({serial, version, address, baud, filtering}),
-                     QStringList({text, "0102", "01", "9600", "0"}));
-            QCOMPARE(ip, platinum ? QStringLiteral("kept") : QStringLiteral("192.168.1.150"));
+        const QString ip = platinum ? QStringLiteral("kept") : QStringLiteral("192.168.1.150");
+        QCOMPARE(identified(peer, *driver), accepted
+                                                ? QStringList({text, text, "0102", "01", "9600", "0", ip})
+                                                : QStringList{"ID Error"});
+        if (accepted)
             QVERIFY(driver->Close());
-        } else {
-            QTRY_VERIFY(!driver->IsOpen());
-        }
     }
 
     void framingAndAddress_data()
@@ -192,10 +172,7 @@ private slots:
         QFETCH(QString, error);
         Opened<CollectionPN3A> o(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     void pn3aCoefficients_data() { addLinkRows(); }
@@ -212,14 +189,12 @@ private slots:
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1}),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-0.25), "0", "0", "0", "NULL"}));
 
-        c.A = QStringLiteral("2.5");
-        c.B = QStringLiteral("0.125");
+        c = withTexts(c, {"2.5", "0.125"});
         QVERIFY(o.driver->SetCoefficient(c));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00a9));
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 4);
+        QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00a9), 4));
         Struct_Channel back = ntc(2, Other);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B}),
+        QCOMPARE(coefficientTexts(back).mid(0, 2),
                  QStringList({Coefficients::text(2.5), Coefficients::text(0.125)}));
 
         Struct_Channel poly = ntc(3, Rt);
@@ -298,21 +273,11 @@ private slots:
         Struct_Channel c = pt(1);
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300990010")});
-        QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}),
-                 QStringList({Coefficients::text(ModbusSim::channelCoefficient(0, 0)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 1)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 2)),
-                              Coefficients::text(ModbusSim::channelCoefficient(0, 3)), "0"}));
+        QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}), (seededCoefficientTexts(0, 4) + QStringList{"0"}));
 
-        Struct_Channel four = pt(4);
-        four.R0 = QStringLiteral("100");
-        four.A = QStringLiteral("3.9083E-03");
-        four.B = QStringLiteral("-5.775E-07");
-        four.C = QStringLiteral("-4.183E-12");
-        four.D = QStringLiteral("9");
+        Struct_Channel four = withTexts(pt(4), {"3.9083E-03", "-5.775E-07", "-4.183E-12", "9", "100"});
         QVERIFY(o.driver->SetCoefficient(four));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c9));
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 16);
+        QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00c9), 16));
         QCOMPARE(o.peer.sim->bytes(0x00c9, 4).toHex(),
                  QByteArray::fromHex(Collection::DoubleToHex(100).toLatin1()).toHex());
         Struct_Channel back = pt(4);
@@ -328,32 +293,20 @@ private slots:
         Opened<CollectionPN3A> a(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
         Opened<CollectionPN3B> b(ModbusSim::pn3b(), SimEndpoint::Link::Tcp);
         QVERIFY(a.opened && b.opened);
-        a.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        b.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<Struct_Channel> channels;
-        QVERIFY(!a.driver->GetChannel(channels));
-        Struct_Channel c = ntc(1, Other);
-        QVERIFY(!a.driver->GetCoefficient(c));
-        Struct_Channel p = pt(1);
-        QVERIFY(!b.driver->GetCoefficient(p));
-        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)}));
-        QList<double> values;
-        QVERIFY(!b.driver->ReadValues(values));
-        a.driver->Close();
-        b.driver->Close();
+        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)})); // sends nothing
+        QCOMPARE(succeeded(againstGarbage(a, {call::getChannel(), call::getCoefficient(ntc(1, Other))})),
+                 QStringList());
+        QCOMPARE(succeeded(againstGarbage(b, {call::getCoefficient(pt(1)), call::readValues()})),
+                 QStringList());
     }
 
     void pn3bSettingsPair()
     {
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
-        QList<quint16> written;
-        for (const auto &write : o.peer.sim->writes())
-            written << write.first;
-        QCOMPARE(written, (QList<quint16>{0x0001, 0x0002, 0x000a}));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2"}),
+                 std::make_pair(true, SettingsTaken));
+        QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, 0x000a}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));
     }
 };

@@ -4,32 +4,16 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
-#include "DriverRig.h"
 #include "LanguageScope.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
-
-#include <QElapsedTimer>
 
 using namespace tovrel::test;
 using namespace Coefficients;
 namespace Pn5 = ModbusSim::Pn5;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Auto = Vocabulary::Auto;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-const QString Its90 = QStringLiteral("ITS90");
-const QString Cvd = QStringLiteral("CVD");
-const QString Pt = QStringLiteral("PT");
 const QString Fine = QStringLiteral("1.234567890123E-03");
 
 std::unique_ptr<CollectionMultiChannel> driverOf(const QString &model)
@@ -61,12 +45,6 @@ void addModelRows()
         QTest::addRow("%s pty", model) << QString::fromLatin1(model) << SimEndpoint::Link::Pty;
         QTest::addRow("%s rtu over tcp", model) << QString::fromLatin1(model) << SimEndpoint::Link::Tcp;
     }
-}
-
-QString textField(const Struct_Channel &c, int field)
-{
-    const QList<QString> texts{c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4};
-    return texts.value(field);
 }
 
 // A PN5A module that answers the address probe with one byte, its address, and confirms a write
@@ -150,21 +128,15 @@ private slots:
         sim->setRegisters(CommonRegister::Version, {0x0a1b});
         ModbusPeer peer(std::move(sim), link);
         auto driver = driverOf(model);
-        QString got;
         const bool accepted = result != QLatin1String("ID Error");
-        QCOMPARE(peer.open(*driver, got), accepted);
-        QCOMPARE(got, result);
+        // The module's replies are handed on in lower case.
+        QCOMPARE(identified(peer, *driver),
+                 accepted ? QStringList({result, result, "0a1b", "01", "9600", "0", "kept"})
+                          : QStringList{result});
         QCOMPARE(peer.requests().mid(0, 2),
                  (QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")}));
-        if (!accepted) {
-            QTRY_VERIFY(!driver->IsOpen());
+        if (!accepted)
             return;
-        }
-        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        // The module's replies are handed on in lower case.
-        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
-                 QStringList({result, "0a1b", "01", "9600", "0", "kept"}));
         QString again;
         QVERIFY(!driver->Open(ToolComm::serialKind(), QString(), QString(), again)); // linked already
         QVERIFY(again.isEmpty());
@@ -188,12 +160,9 @@ private slots:
                                     }),
                         SimEndpoint::Link::Tcp);
         auto driver = driverOf(model);
-        QString result;
-        QVERIFY(!peer.open(*driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(identified(peer, *driver), QStringList{"Address Error"});
         // No Modbus TCP framing is tried: the module speaks RTU alone.
         QCOMPARE(peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")}));
-        QTRY_VERIFY(!driver->IsOpen());
     }
 
     void answersAt01Alone_data() { addModelRows(); }
@@ -371,10 +340,7 @@ private slots:
         QFETCH(QString, error);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Pty, driverOf(model));
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // Coefficients travel as doubles both ways: fourteen significant digits come back as written.
@@ -408,10 +374,10 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103" + ModbusFrame::hex(block, 4) + "0018")});
         for (int k = 0; k < fields.size(); ++k)
-            QCOMPARE(textField(c, fields.at(k)),
+            QCOMPARE(coefficientTexts(c).value(fields.at(k)),
                      Coefficients::text(ModbusSim::channelCoefficient(int(number) - 1, k)));
         for (int field : zeroTexts)
-            QCOMPARE(textField(c, field), QStringLiteral("0"));
+            QCOMPARE(coefficientTexts(c).value(field), QStringLiteral("0"));
         QCOMPARE(QStringList({c.Parameter1, c.Parameter2}), QStringList({"NULL", "NULL"}));
 
         Struct_Channel written = typical(model, number);
@@ -421,9 +387,7 @@ private slots:
         for (int k = 0; k < fields.size(); ++k)
             Coefficients::set(written, Field(fields.at(k)), Coefficients::value(Fine) * (k + 1));
         QVERIFY(o.driver->SetCoefficient(written));
-        QCOMPARE(o.peer.sim->writes().size(), 1);
-        QCOMPARE(o.peer.sim->writes().first().first, block);
-        QCOMPARE(o.peer.sim->writes().first().second.size(), 24);
+        QCOMPARE(onlyWrite(o), std::make_pair(block, 24));
         for (int k = 0; k < 6; ++k) {
             const double expected = k < fields.size() ? Coefficients::value(Fine) * (k + 1) : 0.0;
             QCOMPARE(o.peer.sim->doubleAt(quint16(block + 4 * k)), expected);
@@ -431,7 +395,7 @@ private slots:
         Struct_Channel back = typical(model, number);
         back.Range = range;
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(textField(back, fields.first()), Fine);
+        QCOMPARE(coefficientTexts(back).value(fields.first()), Fine);
     }
 
     // ReadOneScan reads one block for each unit kind asked, up to the highest channel asked.
@@ -526,49 +490,28 @@ private slots:
     void settings_data()
     {
         QTest::addColumn<QString>("model");
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filtering");
+        QTest::addColumn<QStringList>("settings"); // address, baud rate, IP address, mask, port, filter
         QTest::addColumn<bool>("taken");
-        QTest::newRow("PN5A taken") << "PN5A"
-                                    << "05"
-                                    << "19200"
-                                    << "3" << true;
-        QTest::newRow("PN5C taken") << "PN5C"
-                                    << "0b"
-                                    << "230400"
-                                    << "15" << true;
-        QTest::newRow("PN5B address 5") << "PN5B"
-                                        << "5"
-                                        << "9600"
-                                        << "0" << false;
-        QTest::newRow("PN5A address 1") << "PN5A"
-                                        << "1"
-                                        << "9600"
-                                        << "0" << false;
-        QTest::newRow("PN5B baud not listed") << "PN5B"
-                                              << "05"
-                                              << "14400"
-                                              << "0" << false;
-        QTest::newRow("PN5C filter 16") << "PN5C"
-                                        << "05"
-                                        << "9600"
-                                        << "16" << false;
+        const auto settings = [](const char *address, const char *baud, const char *filter) {
+            return QStringList{address, baud, "10.0.0.9", "255.0.0.0", "502", filter};
+        };
+        QTest::newRow("PN5A taken") << "PN5A" << settings("05", "19200", "3") << true;
+        QTest::newRow("PN5C taken") << "PN5C" << settings("0b", "230400", "15") << true;
+        QTest::newRow("PN5B address 5") << "PN5B" << settings("5", "9600", "0") << false;
+        QTest::newRow("PN5A address 1") << "PN5A" << settings("1", "9600", "0") << false;
+        QTest::newRow("PN5B baud not listed") << "PN5B" << settings("05", "14400", "0") << false;
+        QTest::newRow("PN5C filter 16") << "PN5C" << settings("05", "9600", "16") << false;
     }
     void settings()
     {
         QFETCH(QString, model);
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filtering);
+        QFETCH(QStringList, settings);
         QFETCH(bool, taken);
+        const QString address = settings.at(0), baud = settings.at(1), filtering = settings.at(5);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
-        QString message;
-        QCOMPARE(o.driver->SetSystemInfo(address, baud, "10.0.0.9", "255.0.0.0", "502", filtering, message),
-                 taken);
-        QCOMPARE(message, taken ? QStringLiteral("设置成功，重启后生效。")
-                                : QStringLiteral("设置失败，请检查设备连接。"));
+        QCOMPARE(applySettings(*o.driver, settings),
+                 std::make_pair(taken, taken ? SettingsTaken : SettingsRefused));
         if (!taken) {
             QVERIFY(o.peer.requests().isEmpty());
             return;
@@ -580,16 +523,12 @@ private slots:
             (QStringList{rtuRequest("01100001000102" + ModbusFrame::hex(newAddress, 2) + "00"),
                          rtuRequest("01100002000102" + baudIndex + "00"),
                          rtuRequest("0110000a000102" + ModbusFrame::hex(filtering.toUInt(), 2) + "00")}));
-        // The driver keeps the old address until the module restarts and is opened again.
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
-        o.peer.sim->restart();
-        QVERIFY(o.driver->Close());
-        QString result;
-        QVERIFY2(o.peer.open(*o.driver, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), ModbusFrame::hex(newAddress, 2));
-        QString serial, version, got, gotBaud, ip, mask, port, gotFilter;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, got, gotBaud, ip, mask, port, gotFilter));
-        QCOMPARE(QStringList({got, gotBaud, gotFilter}),
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o),
+                 std::make_pair(QStringLiteral("01"), QString(ModbusFrame::hex(newAddress, 2))));
+        const SystemInfo info = readSystemInfo(*o.driver);
+        QVERIFY(info.read);
+        QCOMPARE(QStringList({info.address, info.baud, info.filtering}),
                  QStringList({ModbusFrame::hex(newAddress, 2), baud, filtering}));
     }
 
@@ -619,24 +558,14 @@ private slots:
         QVERIFY(o.opened);
         QVERIFY(
             o.driver->SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 1), typical(model, 2, Ohm)}));
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer clock;
-        clock.start();
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        Struct_Channel c = typical(model, 1);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
-        QList<double> values;
-        QVERIFY(!o.driver->ReadOneScan(values));
-        QString error;
-        QVERIFY(!o.driver->SetChannel({typical(model, 2)}, error));
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 1)}));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        const Struct_Channel c = typical(model, 1);
+        const auto outcomes =
+            againstGarbage(o, {call::getChannel(), call::getCoefficient(c), call::setCoefficient(c),
+                               call::readOneScan(), call::setChannel({typical(model, 2)}),
+                               call::setScanInfo(QStringLiteral("快速"), {c}), call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes), QStringList());
         // Each read waits at most its 3 s, and no call tries more than three times.
-        QVERIFY(clock.elapsed() < 60000);
-        o.driver->Close();
+        QVERIFY(totalMs(outcomes) < 60000);
     }
 };
 

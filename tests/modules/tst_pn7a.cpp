@@ -2,25 +2,15 @@
 // identification by Read Device Identification, settings by function 06, coefficients, scans and
 // the fixed channel set-up.
 #include "CollectionPN7A.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
-#include "Pacing.h"
+#include "MultiChannelScenarios.h"
 #include "Pn7aSim.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Auto = Vocabulary::Auto;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Rt = QStringLiteral("R(T)");
-
 Struct_Channel ntc(quint32 number, const QString &unit = Celsius)
 {
     return channel(number, Thermistor, Rt, Auto, unit);
@@ -31,19 +21,12 @@ const QString Probe01 = rtuRequest("010300000001");
 const QString Identify = rtuRequest("012b0e0100");
 const QString Model = rtuRequest("010300100005");
 
-struct OpenedPn7a
+struct OpenedPn7a : Opened<CollectionPN7A, Pn7aSim>
 {
     explicit OpenedPn7a(SimEndpoint::Link link = SimEndpoint::Link::Pty)
-        : peer(ModbusSim::pn7a(), link)
+        : Opened<CollectionPN7A, Pn7aSim>(ModbusSim::pn7a(), link)
     {
-        opened = peer.open(driver, result);
-        peer.endpoint->clearLog();
-        peer.sim->clearWrites();
     }
-    Served<Pn7aSim> peer;
-    CollectionPN7A driver;
-    QString result;
-    bool opened = false;
 };
 } // namespace
 
@@ -112,10 +95,7 @@ private slots:
         }
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
         peer.endpoint->clearLog();
-        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
-                 QStringList({result, "V2.10", "01", "9600", "0", "kept"}));
+        QCOMPARE(serialLineInfo(driver), QStringList({result, "V2.10", "01", "9600", "0", "kept"}));
         QCOMPARE(peer.requests(), (QStringList{Model, Identify, rtuRequest("010300010001"),
                                                rtuRequest("010300090001")}));
         QVERIFY(driver.Close());
@@ -133,18 +113,11 @@ private slots:
         QFETCH(QString, failure);
         QFETCH(int, requests);
         Served<Pn7aSim> peer(ModbusSim::pn7a(), SimEndpoint::Link::Tcp);
-        if (failure == QLatin1String("Address Error"))
-            peer.endpoint->setSilent(true);
-        else
-            peer.sim->setException(Pn7a::ModelText, 2);
         CollectionPN7A driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, failure);
+        QCOMPARE(faultedOpening(peer, driver, failure, Pn7a::ModelText), QStringList{failure});
         // RTU only: no Modbus TCP probe follows.
         QCOMPARE(peer.requests().size(), requests);
         QCOMPARE(peer.requests().first(), Probe00);
-        QTRY_VERIFY(!driver.IsOpen());
     }
 
     // The address is the low byte of register 0x0000, from whichever address answers.
@@ -182,20 +155,22 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver.GetChannel(channels));
+        QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(described(channels), (QStringList{"1 热敏电阻 R(T) Auto ℃", "2 热敏电阻 R(T) Auto ℃",
                                                    "3 热敏电阻 R(T) Auto ℃", "4 热敏电阻 R(T) Auto ℃"}));
         channels = {ntc(3, Ohm), ntc(1)};
-        QVERIFY(o.driver.GetChannel(channels));
+        QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(described(channels), (QStringList{"3 热敏电阻 R(T) Auto Ω", "1 热敏电阻 R(T) Auto ℃"}));
         QString error = QStringLiteral("kept");
-        QVERIFY(o.driver.SetChannel({ntc(1), ntc(2, Ohm)}, error));
+        QVERIFY(o.driver->SetChannel({ntc(1), ntc(2, Ohm)}, error));
         QCOMPARE(error, QStringLiteral("kept"));
-        QVERIFY(!o.driver.SetChannel({ntc(1), channel(4, Thermistor, Rt, Vocabulary::TwoWire, Celsius)}, error));
+        QVERIFY(
+            !o.driver->SetChannel({ntc(1), channel(4, Thermistor, Rt, Vocabulary::TwoWire, Celsius)}, error));
         QCOMPARE(error, QStringLiteral("4:Wire Error！"));
-        QVERIFY(!o.driver.SetChannel({channel(2, Thermistor, QStringLiteral("T(R)"), Auto, Celsius)}, error));
+        QVERIFY(
+            !o.driver->SetChannel({channel(2, Thermistor, QStringLiteral("T(R)"), Auto, Celsius)}, error));
         QCOMPARE(error, QStringLiteral("2:Range Error！"));
-        QVERIFY(!o.driver.SetChannel({}, error));
+        QVERIFY(!o.driver->SetChannel({}, error));
         QCOMPARE(error, QStringLiteral("No Channel！"));
         QVERIFY(o.peer.requests().isEmpty());
     }
@@ -207,14 +182,14 @@ private slots:
         OpenedPn7a o(link);
         QVERIFY2(o.opened, qPrintable(o.result));
         QList<double> values{7.0};
-        QVERIFY(o.driver.ReadValues(values)); // nothing kept yet
+        QVERIFY(o.driver->ReadValues(values)); // nothing kept yet
         QVERIFY(values.isEmpty());
-        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1), ntc(3, Ohm)}));
-        QVERIFY(o.driver.ReadOneScan(values));
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1), ntc(3, Ohm)}));
+        QVERIFY(o.driver->ReadOneScan(values));
         QCOMPARE(values, (QList<double>{channelTemperature(0), channelResistance(2)}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030018000c"), rtuRequest("01030058000c")}));
-        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(3), ntc(1)}));
-        QVERIFY(!o.driver.ReadValues(values)); // the span ends at channel 1
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(3), ntc(1)}));
+        QVERIFY(!o.driver->ReadValues(values)); // the span ends at channel 1
     }
 
     void coefficients_data() { addLinkRows(); }
@@ -224,22 +199,16 @@ private slots:
         OpenedPn7a o(link);
         QVERIFY(o.opened);
         Struct_Channel c = ntc(2);
-        QVERIFY(o.driver.GetCoefficient(c));
+        QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a80010")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1, c.Parameter2}),
-                 QStringList({Coefficients::text(channelCoefficient(1, 0)), Coefficients::text(channelCoefficient(1, 1)),
-                              Coefficients::text(channelCoefficient(1, 2)), Coefficients::text(channelCoefficient(1, 3)),
-                              "0", "NULL", "NULL"}));
-        Struct_Channel w = ntc(4);
-        w.A = QStringLiteral("1.234567890123E-03");
-        w.B = QStringLiteral("-2.5");
-        w.C = QStringLiteral("x");
-        w.D = QStringLiteral("4");
-        QVERIFY(o.driver.SetCoefficient(w));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00c8));
+                 (seededCoefficientTexts(1, 4) + QStringList{"0", "NULL", "NULL"}));
+        Struct_Channel w = withTexts(ntc(4), {"1.234567890123E-03", "-2.5", "x", "4"});
+        QVERIFY(o.driver->SetCoefficient(w));
+        QCOMPARE(lastWrite(o).first, quint16(0x00c8));
         Struct_Channel back = ntc(4);
-        QVERIFY(o.driver.GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QVERIFY(o.driver->GetCoefficient(back));
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(4)}));
     }
@@ -257,12 +226,8 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         o.peer.endpoint->setChunking(chunk, 30);
-        Struct_Channel w = ntc(1);
-        w.A = QStringLiteral("2");
-        w.B = QStringLiteral("3");
-        w.C = QStringLiteral("4");
-        w.D = QStringLiteral("5");
-        QVERIFY(o.driver.SetCoefficient(w));
+        Struct_Channel w = withTexts(ntc(1), {"2", "3", "4", "5"});
+        QVERIFY(o.driver->SetCoefficient(w));
         QCOMPARE(o.peer.requests().size(), 1);
         QCOMPARE(o.peer.sim->doubleAt(Pn7a::Coefficients + 12), 5.0);
     }
@@ -273,35 +238,25 @@ private slots:
     {
         OpenedPn7a o;
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver.SetSystemInfo("05", "9600", "ignored", "ignored", "ignored", "2", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"05", "9600", "ignored", "ignored", "ignored", "2"}),
+                 std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010600000005"), rtuRequest("010600010003"),
                                                  rtuRequest("010600090002")}));
-        QCOMPARE(o.driver.deviceAddress(), QStringLiteral("01"));
-        o.peer.sim->restart();
-        QVERIFY(o.driver.Close());
-        QString result;
-        QVERIFY2(o.peer.open(o.driver, result), qPrintable(result));
-        QCOMPARE(o.driver.deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
-        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}));
-        QVERIFY(o.driver.ReadValues(values));
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}));
+        QVERIFY(o.driver->ReadValues(values));
         QCOMPARE(values, QList<double>{channelTemperature(1)});
     }
 
     void settingsRefused_data() { addRefusedSettingsRows(); }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         OpenedPn7a o;
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver.SetSystemInfo(address, baud, "", "", "", filter, message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, settings);
     }
 
     void settingNotEchoed()
@@ -309,9 +264,8 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         o.peer.sim->setException(Pn7a::Baud, 2);
-        QString message;
-        QVERIFY(!o.driver.SetSystemInfo("01", "19200", "", "", "", "0", message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        QCOMPARE(applySettings(*o.driver, serialSettings("01", "19200", "0")),
+                 std::make_pair(false, SettingsRefused));
         // The address write, then three tries of the baud rate; the filter is not written.
         QCOMPARE(o.peer.requests().size(), 1 + 3);
     }
@@ -321,18 +275,11 @@ private slots:
     {
         OpenedPn7a o(SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        Struct_Channel c = ntc(1);
-        QVERIFY(!o.driver.GetCoefficient(c));
-        QVERIFY(!o.driver.SetCoefficient(c));
-        QVERIFY(o.driver.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)}));
-        QList<double> values;
-        QVERIFY(!o.driver.ReadValues(values));
-        QString s, v, a, b, ip, m, p, f;
-        QVERIFY(!o.driver.GetSystemInfo(s, v, a, b, ip, m, p, f));
-        QString message;
-        QVERIFY(!o.driver.SetSystemInfo("02", "9600", "", "", "", "0", message));
-        o.driver.Close();
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)})); // sends nothing
+        const auto outcomes = againstGarbage(o, {call::getCoefficient(ntc(1)), call::setCoefficient(ntc(1)),
+                                                 call::readValues(), call::getSystemInfo(),
+                                                 call::setSystemInfo(serialSettings("02", "9600", "0"))});
+        QCOMPARE(succeeded(outcomes), QStringList());
     }
 };
 

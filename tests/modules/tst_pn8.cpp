@@ -2,26 +2,14 @@
 // over TCP: identification, per-channel methods and states, the acquisition rate, coefficients,
 // scans and settings.
 #include "CollectionPN8C.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
-#include "Pacing.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString FourWire = Vocabulary::FourWire;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-
 Struct_Channel ntc(quint32 number, const QString &method, const QString &unit = Celsius)
 {
     return channel(number, Thermistor, method, FourWire, unit);
@@ -59,9 +47,7 @@ protected:
             return false;
         QVector<quint16> values;
         readRegisters(Conversion, 5, values);
-        reply = QByteArray::fromHex("030a");
-        for (quint16 value : values)
-            reply.append(char(value >> 8)).append(char(value & 0xff));
+        reply = QByteArray::fromHex("030a") + registerBytes(values);
         return true;
     }
 };
@@ -112,10 +98,7 @@ private slots:
         QVERIFY2(peer.open(*driver, got), qPrintable(got));
         QCOMPARE(got, result);
         QCOMPARE(peer.requests().last(), rtuRequest("010300110005"));
-        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
-                 QStringList({result, "0102", "01", "9600", "0", "kept"}));
+        QCOMPARE(serialLineInfo(*driver), QStringList({result, "0102", "01", "9600", "0", "kept"}));
         QVERIFY(driver->Close());
     }
 
@@ -129,15 +112,8 @@ private slots:
     {
         QFETCH(QString, failure);
         ModbusPeer peer(ModbusSim::pn8(8), SimEndpoint::Link::Pty);
-        if (failure == QLatin1String("Address Error"))
-            peer.endpoint->setSilent(true);
-        else
-            peer.sim->setException(CommonRegister::ModelText, 2);
         CollectionPN8C driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, failure);
-        QTRY_VERIFY(!driver.IsOpen());
+        QCOMPARE(faultedOpening(peer, driver, failure, CommonRegister::ModelText), QStringList{failure});
     }
 
     void framingAndAddress_data()
@@ -234,7 +210,7 @@ private slots:
         o.peer.sim->setException(ChannelState32, 2);
         QList<Struct_Channel> kept{ntc(1, Rt)};
         QVERIFY(!o.driver->GetChannel(kept));
-        QCOMPARE(described(kept), described({ntc(1, Rt)}));
+        QCOMPARE(described(kept), QStringList{described(ntc(1, Rt))});
     }
 
     void channelsWritten()
@@ -293,10 +269,7 @@ private slots:
         QFETCH(QString, error);
         OpenedPn8 o(channels);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(asked, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, asked), error);
     }
 
     // The block writers refuse a channel the module does not have before anything is sent.
@@ -389,23 +362,15 @@ private slots:
             Struct_Channel c = ntc(6, method);
             QVERIFY(o.driver->GetCoefficient(c));
             QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
-                     QStringList({Coefficients::text(ModbusSim::channelCoefficient(5, 0)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 1)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 2)),
-                                  Coefficients::text(ModbusSim::channelCoefficient(5, 3)), "0", "0", "0", "NULL",
-                                  "NULL"}));
+                     (seededCoefficientTexts(5, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
         }
         QCOMPARE(o.peer.requests().first(), rtuRequest("010300e90010"));
-        Struct_Channel w = ntc(2, Other);
-        w.A = QStringLiteral("1.234567890123E-03");
-        w.B = QStringLiteral("-2.5");
-        w.C = QStringLiteral("not a number");
-        w.D = QStringLiteral("7");
+        Struct_Channel w = withTexts(ntc(2, Other), {"1.234567890123E-03", "-2.5", "not a number", "7"});
         QVERIFY(o.driver->SetCoefficient(w));
-        QCOMPARE(o.peer.sim->writes().last().first, quint16(0x00a9));
+        QCOMPARE(lastWrite(o).first, quint16(0x00a9));
         Struct_Channel back = ntc(2, Rt);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(7)}));
     }
@@ -414,33 +379,23 @@ private slots:
     void settingsRefused_data() { addRefusedSettingsRows(); }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         OpenedPn8 o;
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo(address, baud, "", "", "", filter, message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, settings);
     }
 
     void settingsWrittenAndFoundAgain()
     {
         OpenedPn8 o(4, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "ignored", "ignored", "ignored", "2", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "ignored", "ignored", "ignored", "2"}),
+                 std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
                               rtuRequest("0110000a0001020200")}));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
-        o.peer.sim->restart();
-        QVERIFY(o.driver->Close());
-        QString result;
-        QVERIFY2(o.peer.open(*o.driver, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("1"), 1.0, {ntc(4, Rt)}));
         QVERIFY(o.driver->ReadValues(values));
@@ -452,21 +407,14 @@ private slots:
     {
         OpenedPn8 o;
         QVERIFY(o.opened);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
+        const Struct_Channel c = ntc(1, Rt);
         QString error;
-        QVERIFY(!o.driver->SetChannel({ntc(1, Rt)}, error));
+        const auto outcomes =
+            againstGarbage(o, {call::getChannel(), call::setChannel({c}, &error), call::getCoefficient(c),
+                               call::setCoefficient(c), call::setScanInfo(QStringLiteral("3"), {c}),
+                               call::readValues(), call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes), QStringList());
         QCOMPARE(error, QStringLiteral("Set Range Error！"));
-        Struct_Channel c = ntc(1, Rt);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("3"), 1.0, {ntc(1, Rt)}));
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QString s, v, a, b, ip, m, p, f;
-        QVERIFY(!o.driver->GetSystemInfo(s, v, a, b, ip, m, p, f));
-        o.driver->Close();
     }
 };
 

@@ -3,30 +3,14 @@
 // range and excitation, scans, settings and the faults mended on the way.
 #include "CollectionPW4A.h"
 #include "CollectionPW4B.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::Transmitter;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString TwoWire = Vocabulary::TwoWire;
-const QString ThreeWire = Vocabulary::ThreeWire;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-const QString Pt = QStringLiteral("PT");
-const QString Cvd = QStringLiteral("CVD");
-const QString Its90 = QStringLiteral("ITS90");
 const QString Standard = Vocabulary::Standard;
 
 bool isPlatinum(const QString &model)
@@ -109,9 +93,7 @@ protected:
             return false;
         QVector<quint16> values;
         readRegisters(quint16((quint8(pdu.at(1)) << 8) | quint8(pdu.at(2))), 5, values);
-        reply = hexBytes("030a");
-        for (const quint16 value : values)
-            reply.append(char(value >> 8)).append(char(value & 0xff));
+        reply = hexBytes("030a") + registerBytes(values);
         return true;
     }
 };
@@ -156,19 +138,12 @@ private slots:
         sim->setText(CommonRegister::ModelText, text, 5);
         ModbusPeer peer(std::move(sim), link);
         const auto driver = makeDriver(model);
-        QString result;
-        QCOMPARE(peer.open(*driver, result), accepted);
         const QString padded = QString::fromLatin1(text).leftJustified(10); // the simulator pads with blanks
-        QCOMPARE(result, accepted ? padded : QStringLiteral("ID Error"));
-        QString serial, version, address, baud, ip = QStringLiteral("kept"), mask, port, filtering;
-        if (!accepted) {
-            QTRY_VERIFY(!driver->IsOpen());
-            return;
-        }
-        QVERIFY(driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering, ip}),
-                 QStringList({padded, "0102", "01", "9600", "2", "kept"}));
-        QVERIFY(driver->Close());
+        QCOMPARE(identified(peer, *driver),
+                 accepted ? QStringList({padded, padded, "0102", "01", "9600", "2", "kept"})
+                          : QStringList{"ID Error"});
+        if (accepted)
+            QVERIFY(driver->Close());
     }
 
     void systemInfoChecksTheSensorLetter()
@@ -176,8 +151,7 @@ private slots:
         OpenedPw o(QStringLiteral("PW4A"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         o.peer.sim->setText(CommonRegister::ModelText, "PWR4-T01", 5);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(!readSystemInfo(*o.driver).read);
     }
 
     void silentTransmitter()
@@ -185,10 +159,7 @@ private slots:
         ModbusPeer peer(makeSim(QStringLiteral("PW4B")), SimEndpoint::Link::Tcp);
         peer.endpoint->setSilent(true);
         CollectionPW4B driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
-        QTRY_VERIFY(!driver.IsOpen());
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         QCOMPARE(peer.requests().size(), 4); // RTU to 00 and 01, then Modbus TCP to 00 and 01
     }
 
@@ -379,10 +350,7 @@ private slots:
         QFETCH(QString, error);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // A step whose write is refused ends the set-up with its message; the steps before stay written.
@@ -445,13 +413,9 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "x", "y", "z", "3", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
-        QList<quint16> written;
-        for (const auto &write : o.peer.sim->writes())
-            written << write.first;
-        QCOMPARE(written, (QList<quint16>{0x0001, 0x0002, Filter}));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "x", "y", "z", "3"}),
+                 std::make_pair(true, SettingsTaken));
+        QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, Filter}));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0500, 0x0400}));
         QCOMPARE(o.peer.sim->registers(Filter, 1), QVector<quint16>{0x0300});
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // the new address after the restart
@@ -460,36 +424,20 @@ private slots:
     // Settings the transmitter cannot take are refused before the first write.
     void settingsRefused_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filtering");
-        QTest::newRow("address 5") << "5"
-                                   << "9600"
-                                   << "0";
-        QTest::newRow("address 1") << "1"
-                                   << "9600"
-                                   << "0";
-        QTest::newRow("address G1") << "G1"
-                                    << "9600"
-                                    << "0";
-        QTest::newRow("baud 1234") << "05"
-                                   << "1234"
-                                   << "0";
-        QTest::newRow("filter 16") << "05"
-                                   << "9600"
-                                   << "16";
+        QTest::addColumn<QStringList>("settings");
+        const QString none;
+        QTest::newRow("address 5") << QStringList{"5", "9600", none, none, none, "0"};
+        QTest::newRow("address 1") << QStringList{"1", "9600", none, none, none, "0"};
+        QTest::newRow("address G1") << QStringList{"G1", "9600", none, none, none, "0"};
+        QTest::newRow("baud 1234") << QStringList{"05", "1234", none, none, none, "0"};
+        QTest::newRow("filter 16") << QStringList{"05", "9600", none, none, none, "16"};
     }
     void settingsRefused()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filtering);
+        QFETCH(QStringList, settings);
         OpenedPw o(QStringLiteral("PW4B"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo(address, baud, QString(), QString(), QString(), filtering, message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, settings);
     }
 
     // The same object reopens a transmitter whose address it changed and restarted.
@@ -497,19 +445,14 @@ private slots:
     void reopenAfterAddressChange()
     {
         QFETCH(QString, model);
-        ModbusPeer peer(makeSim(model), SimEndpoint::Link::Tcp);
-        const auto driver = makeDriver(model);
-        QString result;
-        QVERIFY(peer.open(*driver, result));
-        QString message;
-        QVERIFY(driver->SetSystemInfo("2A", "9600", QString(), QString(), QString(), "1", message));
-        QVERIFY(driver->Close());
-        peer.sim->restart();
-        QVERIFY2(peer.open(*driver, result), qPrintable(result));
-        QCOMPARE(driver->deviceAddress(), QStringLiteral("2A"));
+        OpenedPw o(model, SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        QVERIFY(applySettings(*o.driver, {"2A", "9600", QString(), QString(), QString(), "1"}).first);
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("2A")));
         QList<Struct_Channel> channels;
-        QVERIFY(driver->GetChannel(channels));
-        QVERIFY(driver->Close());
+        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.driver->Close());
     }
 
     void thermistorCoefficients_data() { addLinkRows(); }
@@ -523,29 +466,20 @@ private slots:
         QVERIFY(o.driver->GetCoefficient(c));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a50018")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
-                 QStringList({Coefficients::text(ModbusSim::channelCoefficient(2, 0)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 1)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 2)),
-                              Coefficients::text(ModbusSim::channelCoefficient(2, 3)), "0", "0", "0", "NULL",
-                              "NULL"}));
+                 (seededCoefficientTexts(2, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
 
-        Struct_Channel four = pw("PW4A", 4, Rt, TwoWire);
-        four.A = QStringLiteral("1.234567890123E-03");
-        four.B = QStringLiteral("2.5E-04");
-        four.C = QStringLiteral("-3E-07");
-        four.D = QStringLiteral("4");
-        four.R0 = four.A4 = four.B4 = QStringLiteral("9");
+        Struct_Channel four = withTexts(pw("PW4A", 4, Rt, TwoWire),
+                                        {"1.234567890123E-03", "2.5E-04", "-3E-07", "4", "9", "9", "9"});
         QVERIFY(o.driver->SetCoefficient(four));
         const quint16 base = Calibration + 3 * 24;
-        QCOMPARE(o.peer.sim->writes().last().first, base);
-        QCOMPARE(o.peer.sim->writes().last().second.size(), 24);
+        QCOMPARE(lastWrite(o), std::make_pair(base, 24));
         QCOMPARE(o.peer.sim->doubleAt(base), 1.234567890123e-3);
         QCOMPARE(o.peer.sim->doubleAt(base + 12), 4.0);
         QCOMPARE(o.peer.sim->doubleAt(base + 16), 0.0); // seeded otherwise
         QCOMPARE(o.peer.sim->doubleAt(base + 20), 0.0);
         Struct_Channel back = pw("PW4A", 4, Rt, TwoWire);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.5e-4),
                               Coefficients::text(-3e-7), Coefficients::text(4)}));
         QCOMPARE(
@@ -598,16 +532,11 @@ private slots:
 
         Struct_Channel written = pw("PW4B", quint32(number), Pt, TwoWire);
         const QStringList texts{"100", "3.9083E-03", "-5.775E-07", "-4.183E-12", "1.5E-05", "-2.5E-10"};
-        written.R0 = texts.at(0);
-        written.A = texts.at(1);
-        written.B = texts.at(2);
-        written.C = texts.at(3);
-        written.A4 = texts.at(4);
-        written.B4 = texts.at(5);
-        written.D = QStringLiteral("7");
+        written = withTexts(
+            written, {texts.at(1), texts.at(2), texts.at(3), "7", texts.at(0), texts.at(4), texts.at(5)});
         QVERIFY(o.driver->SetCoefficient(written));
         const quint16 base = quint16(Calibration + 24 * i);
-        QCOMPARE(o.peer.sim->writes().last().first, base);
+        QCOMPARE(lastWrite(o).first, base);
         for (int k = 0; k < 6; ++k)
             QCOMPARE(o.peer.sim->doubleAt(quint16(base + 4 * k)), texts.at(k).toDouble());
     }
@@ -687,20 +616,12 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        QString error;
-        QVERIFY(!o.driver->SetChannel({pw(model, 1, Rt, TwoWire)}, error));
-        Struct_Channel c = pw(model, 1, Rt, TwoWire);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
-        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, {c}));
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        o.driver->Close();
+        const Struct_Channel c = pw(model, 1, Rt, TwoWire);
+        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, {c})); // sends nothing
+        const auto outcomes =
+            againstGarbage(o, {call::getChannel(), call::setChannel({c}), call::getCoefficient(c),
+                               call::setCoefficient(c), call::readValues(), call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes), QStringList());
     }
 };
 

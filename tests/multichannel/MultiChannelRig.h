@@ -27,10 +27,13 @@ inline QString tcpRequest(const QString &frame)
     return ModbusFrame::tcp(QStringLiteral("00000000"), frame).toUpper();
 }
 
-// `sim` with its dialect changed; the address register follows the dialect's address.
+// `sim` with its dialect changed; the address register follows the dialect's address. No change:
+// `sim` as it was made.
 inline std::unique_ptr<ModbusSimProtocol> withDialect(std::unique_ptr<ModbusSimProtocol> sim,
                                                       const std::function<void(ModbusSimDialect &)> &change)
 {
+    if (!change)
+        return sim;
     ModbusSimDialect dialect = sim->dialect();
     change(dialect);
     sim->setDialect(dialect);
@@ -56,18 +59,22 @@ inline void noModulePauses()
     Pacing::setInstance(pacing);
 }
 
-// Settings a module cannot take, each refused before anything is written: columns address, baud
-// and filter.
+// Settings for SetSystemInfo of an instrument on a serial line alone: address, baud rate, the
+// network ones left empty, filter.
+inline QStringList serialSettings(const QString &address, const QString &baud, const QString &filter)
+{
+    return {address, baud, QStringLiteral(""), QStringLiteral(""), QStringLiteral(""), filter};
+}
+
+// Settings a module cannot take, each refused before anything is written: a column "settings".
 inline void addRefusedSettingsRows()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("baud");
-    QTest::addColumn<QString>("filter");
-    QTest::newRow("address 5") << "5" << "9600" << "0";
-    QTest::newRow("address 1") << "1" << "9600" << "0";
-    QTest::newRow("address G1") << "G1" << "9600" << "0";
-    QTest::newRow("baud 230400") << "05" << "230400" << "0";
-    QTest::newRow("filter 16") << "05" << "9600" << "16";
+    QTest::addColumn<QStringList>("settings");
+    QTest::newRow("address 5") << serialSettings("5", "9600", "0");
+    QTest::newRow("address 1") << serialSettings("1", "9600", "0");
+    QTest::newRow("address G1") << serialSettings("G1", "9600", "0");
+    QTest::newRow("baud 230400") << serialSettings("05", "230400", "0");
+    QTest::newRow("filter 16") << serialSettings("05", "9600", "16");
 }
 
 } // namespace tovrel::test

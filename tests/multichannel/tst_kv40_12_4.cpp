@@ -4,14 +4,11 @@
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionVQ90_NTC.h"
-#include "DriverRig.h"
 #include "ModbusBlockFrame.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -20,21 +17,11 @@ using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Rh = Vocabulary::RelativeHumidity;
-const QString Auto = Vocabulary::Auto;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Humidity = Vocabulary::Humidity;
-const QString Rt = QStringLiteral("R(T)");
-const QString Tr = QStringLiteral("T(R)");
-const QString Other = QStringLiteral("Other");
-
 using OpenedKv = Opened<CollectionKV40_12NTC_4RH>;
 
 std::unique_ptr<ModbusSimProtocol> kvSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40_12ntc_4rh(), change) : ModbusSim::kv40_12ntc_4rh();
+    return withDialect(ModbusSim::kv40_12ntc_4rh(), change);
 }
 
 Struct_Channel thermistor(quint32 number, const QString &function, const QString &unit = Celsius)
@@ -175,10 +162,7 @@ private slots:
         ModbusPeer peer(std::move(sim), SimEndpoint::Link::Tcp);
         peer.endpoint->setSilent(fault == QLatin1String("silent"));
         CollectionKV40_12NTC_4RH driver;
-        QString got;
-        QVERIFY(!peer.open(driver, got));
-        QCOMPARE(got, result);
-        QTRY_VERIFY(!driver.IsOpen()); // the close was requested
+        QCOMPARE(identified(peer, driver), QStringList{result}); // closed as the refusal requested
         if (fault == QLatin1String("silent"))
             QCOMPARE(peer.requests().size(), 4);
     }
@@ -187,9 +171,7 @@ private slots:
     {
         ModbusPeer peer(std::make_unique<TwoRegisterProbeSim>(), SimEndpoint::Link::Tcp);
         CollectionKV40_12NTC_4RH driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         QVERIFY(driver.deviceAddress().isEmpty());
     }
 
@@ -216,24 +198,19 @@ private slots:
     void reopenAfterAddressChange()
     {
         QFETCH(bool, vq90);
-        ModbusPeer peer(vq90 ? ModbusSim::vq90(false) : kvSim(), SimEndpoint::Link::Tcp);
         std::unique_ptr<CollectionModbus> driver;
         if (vq90)
             driver = std::make_unique<CollectionVQ90_NTC>();
         else
             driver = std::make_unique<CollectionKV40_12NTC_4RH>();
-        QString result;
-        QVERIFY(peer.open(*driver, result));
-        QString message;
-        QVERIFY(driver->SetSystemInfo(QStringLiteral("05"), QStringLiteral("9600"),
-                                      QStringLiteral("192.168.1.150"), QStringLiteral("255.255.255.0"),
-                                      QStringLiteral("5000"), QStringLiteral("0"), message));
-        QCOMPARE(driver->deviceAddress(), QStringLiteral("01")); // takes effect after the restart
-        QVERIFY(driver->Close());
-        peer.sim->restart();
-        QVERIFY2(peer.open(*driver, result), qPrintable(result));
-        QCOMPARE(driver->deviceAddress(), QStringLiteral("05"));
-        QVERIFY(driver->Close());
+        Opened<CollectionModbus> o(vq90 ? ModbusSim::vq90(false) : kvSim(), SimEndpoint::Link::Tcp,
+                                   std::move(driver));
+        QVERIFY(o.opened);
+        QVERIFY(
+            applySettings(*o.driver, {"05", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}).first);
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
+        QVERIFY(o.driver->Close());
     }
 
     void valueRead()
@@ -348,15 +325,11 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedKv o(kvSim(), link);
         QVERIFY(o.opened);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ-KV4012", "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-KV4012", "0102", "01", "9600",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
 
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("07", "19200", "10.0.0.2", "255.0.0.0", "502", "3", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
+                 std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), QVector<quint16>({0x0700, 0x0400}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a000002ff000000"));
         QCOMPARE(o.peer.sim->registers(0x0009, 2), QVector<quint16>({0xf601, 0x0300}));
@@ -368,9 +341,8 @@ private slots:
         OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         o.peer.sim->setException(0x0002, 0x04);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo("07", "19200", "10.0.0.2", "255.0.0.0", "502", "3", message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        QCOMPARE(applySettings(*o.driver, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
+                 std::make_pair(false, SettingsRefused));
         QCOMPARE(o.peer.sim->registers(0x0001, 1), QVector<quint16>({0x0700}));
         QCOMPARE(o.peer.sim->writes().size(), 1);
     }
@@ -391,11 +363,7 @@ private slots:
         QFETCH(QStringList, settings);
         OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo(settings.at(0), settings.at(1), settings.at(2), settings.at(3),
-                                         settings.at(4), settings.at(5), message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, settings);
     }
 
     void channelSetup_data() { addLinkRows(); }
@@ -414,10 +382,7 @@ private slots:
 
         QList<Struct_Channel> read{channel(5, QString(), QString(), QString(), Ohm)};
         QVERIFY(o.driver->GetChannel(read));
-        QStringList got;
-        for (const Struct_Channel &c : read)
-            got << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
-        QCOMPARE(got,
+        QCOMPARE(described(read),
                  (QStringList{"1 热敏电阻 R(T) Auto ℃", "3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω",
                               "13 湿度 Auto Auto %RH", "14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH",
                               "16 湿度 Auto Auto %RH"}));
@@ -441,12 +406,8 @@ private slots:
         QFETCH(QString, error);
         OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel({thermistor(1, Rt), record}, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(!o.driver->SetChannel({}, got));
-        QCOMPARE(got, QStringLiteral("No Channel！"));
+        QCOMPARE(refusedSetup(o, {thermistor(1, Rt), record}), error);
+        QCOMPARE(refusedSetup(o, {}), QStringLiteral("No Channel！"));
     }
 
     void coefficients_data() { addLinkRows(); }
@@ -464,14 +425,11 @@ private slots:
         QCOMPARE(c.R0, QStringLiteral("0"));
         QCOMPARE(c.Parameter1, QStringLiteral("NULL"));
 
-        c.A = QStringLiteral("1.125E-03");
-        c.B = QStringLiteral("-2.5E-04");
-        c.C = QStringLiteral("3.0E-07");
-        c.D = QStringLiteral("0");
+        c = withTexts(c, {"1.125E-03", "-2.5E-04", "3.0E-07", "0"});
         QVERIFY(o.driver->SetCoefficient(c));
         Struct_Channel back = thermistor(3, Tr);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.125e-3), Coefficients::text(-2.5e-4),
                               Coefficients::text(3.0e-7), Coefficients::text(0)}));
 
@@ -538,17 +496,10 @@ private slots:
 
     void garbageNeverCrashes()
     {
-        ModbusPeer peer(kvSim(), SimEndpoint::Link::Tcp);
-        CollectionKV40_12NTC_4RH driver;
-        QString result;
-        QVERIFY(peer.open(driver, result));
-        peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QList<double> values;
-        QVERIFY(driver.SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(1, Rt)}));
-        QVERIFY(!driver.ReadValues(values));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        driver.Close();
+        OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
+        QVERIFY(o.opened);
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(1, Rt)}));
+        QCOMPARE(succeeded(againstGarbage(o, {call::readValues(), call::getSystemInfo()})), QStringList());
     }
 };
 

@@ -2,44 +2,30 @@
 // read in both framings and its faults, the rate, the code blocks, the 64-channel bitmap, the
 // six-double coefficients and the baud list.
 #include "CollectionKV40_RTD_36CH.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
-#include "Pacing.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
-
-#include <QElapsedTimer>
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Platinum = Vocabulary::Platinum;
-const QString FourWire = Vocabulary::FourWire;
-
 using OpenedRtd = Opened<CollectionKV40_RTD_36CH>;
 
-Struct_Channel pt(quint32 number, const QString &unit = Celsius,
-                  const QString &function = QStringLiteral("ITS90"), const QString &wire = FourWire)
+Struct_Channel pt(quint32 number, const QString &unit = Celsius, const QString &function = Its90,
+                  const QString &wire = FourWire)
 {
     return channel(number, Platinum, function, wire, unit);
 }
 
 std::unique_ptr<ModbusSimProtocol> rtdSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40Rtd36(), change) : ModbusSim::kv40Rtd36();
+    return withDialect(ModbusSim::kv40Rtd36(), change);
 }
 
 QList<double> temperatures(const QList<int> &numbers)
 {
-    QList<double> values;
-    for (int number : numbers)
-        values << ModbusSim::channelTemperature(number - 1);
-    return values;
+    return seededValues(numbers, ModbusSim::channelTemperature);
 }
 } // namespace
 
@@ -83,7 +69,7 @@ private slots:
         QVERIFY(o.driver->ReadValues(values));
         QCOMPARE(values, temperatures({1, 2, 36}));
         const QString request = QString::asprintf("%02X", address) + QStringLiteral("0300410090");
-        QCOMPARE(o.peer.requests(), QStringList{rtuFraming ? rtuRequest(request) : tcpRequest(request)});
+        QCOMPARE(o.peer.requests(), QStringList{framedRequest(rtuFraming, request)});
 
         // Mixed units: temperatures first, then resistances.
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(3, Ohm), pt(4)}));
@@ -147,11 +133,9 @@ private slots:
         QVERIFY2(o.opened, qPrintable(o.result));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}));
         o.peer.endpoint->clearLog();
-        QList<double> values{1.0};
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
+        QVERIFY(!call::readValues().run(*o.driver));
         QCOMPARE(o.peer.requests().size(), 3);
         QVERIFY(timer.elapsed() < 3 * (1000 + 500) + 2 * 100 + 2000);
     }
@@ -172,25 +156,10 @@ private slots:
     // At 2400 baud the 293 bytes take 1.2 s on the line: the wait counts them.
     void slowLinkFullRead()
     {
-        ModbusPeer peer(rtdSim(), SimEndpoint::Link::Pty);
-        peer.endpoint->setPaced(true);
-        CollectionKV40_RTD_36CH driver;
-        QString result;
-        QVERIFY2(
-            driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
-            qPrintable(result));
-        QCOMPARE(peer.endpoint->ptyBaud(), 2400);
-        QList<Struct_Channel> all;
-        for (quint32 number = 1; number <= 36; ++number)
-            all << pt(number);
-        QVERIFY(driver.SetScanInfo(Vocabulary::Slow, 1.0, all));
-        peer.endpoint->clearLog();
-        QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        const QList<double> values = slowLineFullRead<CollectionKV40_RTD_36CH>(
+            rtdSim(), Vocabulary::Slow, channelsUpTo(36, [](quint32 n) { return pt(n); }));
         QCOMPARE(values.size(), 36);
         QCOMPARE(values.last(), ModbusSim::channelTemperature(35));
-        QCOMPARE(peer.requests().size(), 1);
-        QVERIFY(driver.Close());
     }
 
     void rate_data()
@@ -225,20 +194,17 @@ private slots:
         OpenedRtd o(rtdSim(), link);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel({pt(1, Celsius, QStringLiteral("PT"), Vocabulary::TwoWire),
-                                       pt(5, Ohm, QStringLiteral("CVD"), Vocabulary::ThreeWire), pt(36)},
-                                      error),
-                 qPrintable(error));
+        QVERIFY2(
+            o.driver->SetChannel({pt(1, Celsius, Pt, TwoWire), pt(5, Ohm, Cvd, ThreeWire), pt(36)}, error),
+            qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(WireBlock, 2).toHex(), QByteArray("a8a9aaaa"));
         QCOMPARE(o.peer.sim->bytes(TypeBlock, 2).toHex(), QByteArray("a8a9aaaa"));
         QCOMPARE(o.peer.sim->bytes(ChannelState64, 4).toHex(), QByteArray("1100000008000000"));
 
         QList<Struct_Channel> read{pt(5, Ohm)};
         QVERIFY(o.driver->GetChannel(read));
-        QStringList got;
-        for (const Struct_Channel &c : read)
-            got << QStringLiteral("%1 %2 %3 %4").arg(c.Number).arg(c.Range, c.Wire, c.Unit);
-        QCOMPARE(got, (QStringList{"1 PT 二线制 ℃", "5 CVD 三线制 Ω", "36 ITS90 四线制 ℃"}));
+        QCOMPARE(described(read),
+                 (QStringList{"1 铂电阻 PT 二线制 ℃", "5 铂电阻 CVD 三线制 Ω", "36 铂电阻 ITS90 四线制 ℃"}));
         QVERIFY(o.peer.requests().contains(rtuRequest("0103000d0004")) ||
                 o.peer.requests().contains(rtuRequest("0103000D0004")));
 
@@ -290,18 +256,10 @@ private slots:
                     SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36, Ohm)}));
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer timer;
-        timer.start();
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        Struct_Channel c = pt(2);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(timer.elapsed() < 30000);
-        o.driver->Close();
+        const auto outcomes =
+            againstGarbage(o, {call::readValues(), call::getChannel(), call::getCoefficient(pt(2))});
+        QCOMPARE(succeeded(outcomes), QStringList());
+        QVERIFY(totalMs(outcomes) < 30000);
     }
 
     void baudList()

@@ -4,30 +4,17 @@
 // coefficients and the settings at their registers.
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
-#include "DriverRig.h"
 #include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "ScopedPacing.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
 using namespace tovrel::test;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString MilliVolt = QStringLiteral("mV");
-const QString Thermocouple = Vocabulary::Thermocouple;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString TwoWire = Vocabulary::TwoWire;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = Vocabulary::ThermistorRt;
-
 using OpenedTc = Opened<CollectionKV40_TC_68CH>;
 using OpenedNtc = Opened<CollectionKV40_NTC_32CH>;
 
@@ -43,28 +30,25 @@ Struct_Channel ntc(quint32 number, const QString &unit = Celsius, const QString 
 
 std::unique_ptr<ModbusSimProtocol> tcSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40Tc68(), change) : ModbusSim::kv40Tc68();
+    return withDialect(ModbusSim::kv40Tc68(), change);
 }
 
 std::unique_ptr<ModbusSimProtocol> ntcSim(const std::function<void(ModbusSimDialect &)> &change = {})
 {
-    return change ? withDialect(ModbusSim::kv40Ntc32(), change) : ModbusSim::kv40Ntc32();
+    return withDialect(ModbusSim::kv40Ntc32(), change);
 }
 
+// The seeded values as the loggers keep them, in floats.
 QList<double> seeded(const QList<int> &numbers, double (*value)(int))
 {
-    QList<double> values;
-    for (int number : numbers)
-        values << double(float(value(number - 1)));
-    return values;
+    return seededValues(numbers, value, true);
 }
 
-QList<Struct_Channel> upTo(int last, const std::function<Struct_Channel(quint32)> &make)
+std::unique_ptr<CollectionMultiChannel> driverOf(const QString &model)
 {
-    QList<Struct_Channel> channels;
-    for (int number = 1; number <= last; ++number)
-        channels << make(quint32(number));
-    return channels;
+    if (model == QLatin1String("KV40-TC"))
+        return std::make_unique<CollectionKV40_TC_68CH>();
+    return std::make_unique<CollectionKV40_NTC_32CH>();
 }
 
 // A driver whose link is brought up without the opening's probe: no address known.
@@ -122,9 +106,7 @@ private slots:
         ModbusPeer peer(tcSim(), SimEndpoint::Link::Tcp);
         peer.endpoint->setSilent(true);
         CollectionKV40_TC_68CH driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         QCOMPARE(peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")}));
     }
 
@@ -140,7 +122,7 @@ private slots:
              {std::pair<const char *, SimEndpoint::Link>{"pty", SimEndpoint::Link::Pty},
               {"tcp", SimEndpoint::Link::Tcp}}) {
             QTest::addRow("%s, all 68 in ℃", name)
-                << link << upTo(68, [](quint32 n) { return tc(n); }) << QStringList{"010300B30088"}
+                << link << channelsUpTo(68, [](quint32 n) { return tc(n); }) << QStringList{"010300B30088"}
                 << seeded({1, 2, 67, 68}, ModbusSim::channelTemperature);
             QTest::addRow("%s, mV only", name)
                 << link << QList<Struct_Channel>{tc(3, MilliVolt), tc(9, MilliVolt)}
@@ -205,30 +187,17 @@ private slots:
         QVERIFY2(o.opened, qPrintable(o.result));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {tc(1), tc(68)}));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
-        QList<double> values{1.0};
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
+        QVERIFY(!call::readValues().run(*o.driver));
         QCOMPARE(o.peer.requests().size(), 1); // one try
     }
 
     // At 2400 baud the 277 bytes take 1.15 s on the line: the wait counts them.
     void tcSlowLinkFullRead()
     {
-        ModbusPeer peer(tcSim(), SimEndpoint::Link::Pty);
-        peer.endpoint->setPaced(true);
-        CollectionKV40_TC_68CH driver;
-        QString result;
-        QVERIFY2(
-            driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result),
-            qPrintable(result));
-        QVERIFY(driver.SetScanInfo(Vocabulary::Standard, 1.0, upTo(68, [](quint32 n) { return tc(n); })));
-        peer.endpoint->clearLog();
-        QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        const QList<double> values = slowLineFullRead<CollectionKV40_TC_68CH>(
+            tcSim(), Vocabulary::Standard, channelsUpTo(68, [](quint32 n) { return tc(n); }));
         QCOMPARE(values.size(), 68);
         QCOMPARE(values.last(), double(float(ModbusSim::channelTemperature(67))));
-        QCOMPARE(peer.requests().size(), 1);
-        QVERIFY(driver.Close());
     }
 
     void tcGetChannel_data()
@@ -279,30 +248,6 @@ private slots:
         QVERIFY(o.driver->GetChannel(back));
         QCOMPARE(described(back), (QStringList{"1 热电偶 T Auto ℃", "9 热电偶 T Auto mV"}));
         QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
-    }
-
-    void tcSetChannelRefused_data()
-    {
-        QTest::addColumn<QList<Struct_Channel>>("channels");
-        QTest::addColumn<QString>("error");
-        QTest::newRow("K and J") << QList<Struct_Channel>{tc(1), tc(2, Celsius, QStringLiteral("J"))}
-                                 << QStringLiteral("通道功能不许超过1个！");
-        QTest::newRow("unknown type") << QList<Struct_Channel>{tc(3, Celsius, QStringLiteral("X"))}
-                                      << QStringLiteral("3:Range Error！");
-        QTest::newRow("ohm") << QList<Struct_Channel>{tc(4, Ohm)} << QStringLiteral("4:Unit Error！");
-        QTest::newRow("channel 69") << QList<Struct_Channel>{tc(69)} << QStringLiteral("69:Type Error！");
-        QTest::newRow("empty") << QList<Struct_Channel>{} << QStringLiteral("No Channel！");
-    }
-    void tcSetChannelRefused()
-    {
-        QFETCH(QList<Struct_Channel>, channels);
-        QFETCH(QString, error);
-        OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
-        QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
     }
 
     // The logger takes its set-up in the pause after the bitmap write; a failed write has none.
@@ -358,15 +303,11 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedTc o(tcSim(), link);
         QVERIFY(o.opened);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(
-            QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-            QStringList({"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "3"}));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-TC68CH", "0203", "01", "9600",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "3"}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15", message));
+        QVERIFY(applySettings(*o.driver, {"07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0700, 0x0600}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetIP, 4).toHex(), QByteArray("0a000009ffff0000"));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 2).toHex(), QByteArray("3412"
@@ -377,7 +318,7 @@ private slots:
 
         // A baud index beyond the list of seven.
         o.peer.sim->setRegisters(0x0002, {0x0700});
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(!readSystemInfo(*o.driver).read);
     }
 
     // A value the logger cannot take is refused before the first write.
@@ -385,14 +326,8 @@ private slots:
     {
         OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "9600", "192.168.1.256", "255.255.255.0", "5000", "0", message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "115200", "192.168.1.2", "255.255.255.0", "5000", "0", message));
-        QVERIFY(o.peer.requests().isEmpty());
+        checkSettingsRefused(o, {"02", "9600", "192.168.1.256", "255.255.255.0", "5000", "0"});
+        checkSettingsRefused(o, {"02", "115200", "192.168.1.2", "255.255.255.0", "5000", "0"});
     }
 
     // ---- the 32-channel thermistor logger ----
@@ -444,7 +379,7 @@ private slots:
         QTest::addColumn<QList<Struct_Channel>>("channels");
         QTest::addColumn<QStringList>("pdus");
         QTest::addColumn<QList<double>>("values");
-        const auto all = upTo(32, [](quint32 n) { return ntc(n); });
+        const auto all = channelsUpTo(32, [](quint32 n) { return ntc(n); });
         const QList<double> ends = seeded({1, 2, 31, 32}, ModbusSim::channelTemperature);
         QTest::newRow("pty, all 32") << SimEndpoint::Link::Pty << int(ModbusSimFraming::Auto) << 1 << all
                                      << QStringList{"0300190 0C0"} << ends;
@@ -484,7 +419,7 @@ private slots:
         QStringList expected;
         for (QString pdu : pdus) {
             const QString frame = QString::asprintf("%02X", address) + pdu.remove(QLatin1Char(' '));
-            expected << (o.driver->rtuFraming() ? rtuRequest(frame) : tcpRequest(frame));
+            expected << framedRequest(o.driver->rtuFraming(), frame);
         }
         QCOMPARE(o.peer.requests(), expected);
         if (channels.size() == 32)
@@ -512,7 +447,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        QList<Struct_Channel> channels = upTo(12, [](quint32 n) { return ntc(n); });
+        QList<Struct_Channel> channels = channelsUpTo(12, [](quint32 n) { return ntc(n); });
         channels[0].Wire = FourWire;
         channels[9].Wire = FourWire;
         channels[4].Unit = Ohm;
@@ -532,29 +467,6 @@ private slots:
                          "4 热敏电阻 R(T) 二线制 ℃", "5 热敏电阻 R(T) 二线制 Ω"}));
         QCOMPARE(back.at(9).Wire, FourWire);
         QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
-    }
-
-    void ntcSetChannelRefused_data()
-    {
-        QTest::addColumn<QList<Struct_Channel>>("channels");
-        QTest::addColumn<QString>("error");
-        Struct_Channel tr = ntc(2);
-        tr.Range = QStringLiteral("T(R)");
-        QTest::newRow("T(R)") << QList<Struct_Channel>{ntc(1), tr} << QStringLiteral("2:Range Error！");
-        QTest::newRow("three-wire") << QList<Struct_Channel>{ntc(3, Celsius, Vocabulary::ThreeWire)}
-                                    << QStringLiteral("3:Wire Error！");
-        QTest::newRow("channel 33") << QList<Struct_Channel>{ntc(33)} << QStringLiteral("33:Type Error！");
-    }
-    void ntcSetChannelRefused()
-    {
-        QFETCH(QList<Struct_Channel>, channels);
-        QFETCH(QString, error);
-        OpenedNtc o(ntcSim(), SimEndpoint::Link::Pty);
-        QVERIFY(o.opened);
-        QString got;
-        QVERIFY(!o.driver->SetChannel(channels, got));
-        QCOMPARE(got, error);
-        QVERIFY(o.peer.requests().isEmpty());
     }
 
     // A wiring reply whose CRC fails is no wiring, whatever its length.
@@ -589,21 +501,15 @@ private slots:
 
         Struct_Channel two = ntc(2);
         two.Range = QStringLiteral("Other");
-        two.A = QStringLiteral("1.234567890123E-03");
-        two.B = QStringLiteral("2.345678901234E-04");
-        two.C = QStringLiteral("-8.765432109876E-08");
-        two.D = QStringLiteral("x");
+        two = withTexts(two, {"1.234567890123E-03", "2.345678901234E-04", "-8.765432109876E-08", "x"});
         QVERIFY(o.driver->SetCoefficient(two));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x0129));
-        QCOMPARE(writes.first().second.size(), 16);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), 16));
         QCOMPARE(o.peer.sim->doubleAt(0x0129), 1.234567890123e-3);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 8), -8.765432109876e-8);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 12), 0.0);
         Struct_Channel back = ntc(2);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.345678901234e-4),
                               Coefficients::text(-8.765432109876e-8), Coefficients::text(0.0)}));
     }
@@ -614,13 +520,9 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}),
-                 QStringList(
-                     {"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150", "255.255.255.0", "5000", "0"}));
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("03", "230400", "10.1.2.3", "255.0.0.0", "502", "7", message));
+        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-NA32CH", "0102", "01", "115200",
+                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
+        QVERIFY(applySettings(*o.driver, {"03", "230400", "10.1.2.3", "255.0.0.0", "502", "7"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0300, 0x0800}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a010203ff000000"));
         QCOMPARE(o.peer.sim->registers(0x0009, 2), (QVector<quint16>{0xf601, 0x0700}));
@@ -651,15 +553,55 @@ private slots:
             driver = std::move(linked);
         }
         QVERIFY(driver->IsOpen());
-        QString serial = QStringLiteral("kept"), version, address = QStringLiteral("x"), baud, ip, mask, port,
-                filtering;
-        QVERIFY(!driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(address.isEmpty());
-        QCOMPARE(serial, QStringLiteral("kept"));
+        SystemInfo kept;
+        kept.serial = QStringLiteral("kept");
+        kept.address = QStringLiteral("x");
+        const SystemInfo info = readSystemInfo(*driver, kept);
+        QVERIFY(!info.read);
+        QVERIFY(info.address.isEmpty());
+        QCOMPARE(info.serial, QStringLiteral("kept"));
         QList<double> values;
         QVERIFY(!driver->ReadValues(values));
         QVERIFY(peer.requests().isEmpty());
         driver->Close();
+    }
+
+    void setChannelRefused_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<QList<Struct_Channel>>("channels");
+        QTest::addColumn<QString>("error");
+        const QString tc68 = QStringLiteral("KV40-TC");
+        QTest::newRow("KV40-TC K and J")
+            << tc68 << QList<Struct_Channel>{tc(1), tc(2, Celsius, QStringLiteral("J"))}
+            << QStringLiteral("通道功能不许超过1个！");
+        QTest::newRow("KV40-TC unknown type")
+            << tc68 << QList<Struct_Channel>{tc(3, Celsius, QStringLiteral("X"))}
+            << QStringLiteral("3:Range Error！");
+        QTest::newRow("KV40-TC ohm") << tc68 << QList<Struct_Channel>{tc(4, Ohm)}
+                                     << QStringLiteral("4:Unit Error！");
+        QTest::newRow("KV40-TC channel 69")
+            << tc68 << QList<Struct_Channel>{tc(69)} << QStringLiteral("69:Type Error！");
+        QTest::newRow("KV40-TC empty") << tc68 << QList<Struct_Channel>{} << QStringLiteral("No Channel！");
+        const QString ntc32 = QStringLiteral("KV40-NTC-32CH");
+        Struct_Channel tr = ntc(2);
+        tr.Range = Tr;
+        QTest::newRow("KV40-NTC-32CH T(R)")
+            << ntc32 << QList<Struct_Channel>{ntc(1), tr} << QStringLiteral("2:Range Error！");
+        QTest::newRow("KV40-NTC-32CH three-wire")
+            << ntc32 << QList<Struct_Channel>{ntc(3, Celsius, ThreeWire)} << QStringLiteral("3:Wire Error！");
+        QTest::newRow("KV40-NTC-32CH channel 33")
+            << ntc32 << QList<Struct_Channel>{ntc(33)} << QStringLiteral("33:Type Error！");
+    }
+    void setChannelRefused()
+    {
+        QFETCH(QString, model);
+        QFETCH(QList<Struct_Channel>, channels);
+        QFETCH(QString, error);
+        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Pty,
+                                         driverOf(model));
+        QVERIFY(o.opened);
+        QCOMPARE(refusedSetup(o, channels), error);
     }
 
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.
@@ -676,34 +618,18 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         const bool thermocouple = model == QLatin1String("KV40-TC");
-        std::unique_ptr<CollectionMultiChannel> made;
-        if (thermocouple)
-            made = std::make_unique<CollectionKV40_TC_68CH>();
-        else
-            made = std::make_unique<CollectionKV40_NTC_32CH>();
-        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, std::move(made));
+        Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, driverOf(model));
         QVERIFY2(o.opened, qPrintable(o.result));
         const Struct_Channel first = thermocouple ? tc(1) : ntc(1);
         const Struct_Channel last = thermocouple ? tc(68, MilliVolt) : ntc(32, Ohm);
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {first, last}));
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer timer;
-        timer.start();
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(values.isEmpty());
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        QString error;
-        QVERIFY(!o.driver->SetChannel({first}, error));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        if (!thermocouple) {
-            Struct_Channel c = ntc(2);
-            QVERIFY(!o.driver->GetCoefficient(c));
-        }
-        QVERIFY(timer.elapsed() < 60000);
-        o.driver->Close();
+        QList<DriverCall> calls{call::readValues(), call::getChannel(), call::setChannel({first}),
+                                call::getSystemInfo()};
+        if (!thermocouple)
+            calls << call::getCoefficient(ntc(2));
+        const auto outcomes = againstGarbage(o, calls);
+        QCOMPARE(succeeded(outcomes), QStringList());
+        QVERIFY(totalMs(outcomes) < 60000);
     }
 };
 

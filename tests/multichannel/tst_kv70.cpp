@@ -2,28 +2,15 @@
 // opening at any address, the lower-case reader that keeps the CRC, the fixed channel,
 // coefficients by function, scans and the three settings.
 #include "CollectionKV70.h"
-#include "DriverRig.h"
 #include "Kv70Sim.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
-
-#include <QElapsedTimer>
 
 using namespace tovrel::test;
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString FourWire = Vocabulary::FourWire;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Rt = QStringLiteral("R(T)");
-const QString Its90 = QStringLiteral("ITS90");
-
 bool isRtd(const QString &model)
 {
     return model == QLatin1String("KV70-RTD");
@@ -59,11 +46,6 @@ struct Kv70Opened : Opened<CollectionKV70>
 QString modelText(const QString &model)
 {
     return model.leftJustified(10);
-}
-
-QString described(const Struct_Channel &c)
-{
-    return QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
 }
 
 void addModelRows()
@@ -115,13 +97,15 @@ private slots:
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")}));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
 
-        QString serial, version, address, baud, filtering;
-        QString ip = QStringLiteral("kept ip"), mask = QStringLiteral("kept mask"),
-                port = QStringLiteral("kept port");
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, filtering}),
-                 QStringList({modelText(model), "0102", "01", "9600", "0"}));
-        QCOMPARE(QStringList({ip, mask, port}), QStringList({"kept ip", "kept mask", "kept port"}));
+        SystemInfo kept;
+        kept.ip = QStringLiteral("kept ip");
+        kept.mask = QStringLiteral("kept mask");
+        kept.port = QStringLiteral("kept port");
+        const SystemInfo info = readSystemInfo(*o.driver, kept);
+        QVERIFY(info.read);
+        QCOMPARE(info.serialLine(), QStringList({modelText(model), "0102", "01", "9600", "0"}));
+        QCOMPARE(QStringList({info.ip, info.mask, info.port}),
+                 QStringList({"kept ip", "kept mask", "kept port"}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300110005"), rtuRequest("010300160001"),
                                                  rtuRequest("010300020001"), rtuRequest("0103000a0001")}));
         QVERIFY(o.driver->Close());
@@ -170,9 +154,9 @@ private slots:
         QCOMPARE(reply, frame + ModbusFrame::getCRC(frame).toLower());
 
         o.peer.endpoint->clearLog();
-        QString serial, version, addressText, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, addressText, baud, ip, mask, port, filtering));
-        QCOMPARE(addressText, learned);
+        const SystemInfo info = readSystemInfo(*o.driver);
+        QVERIFY(info.read);
+        QCOMPARE(info.address, learned);
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-NTC"))}));
         QList<double> values;
         QVERIFY(o.driver->ReadValues(values));
@@ -406,9 +390,7 @@ private slots:
         values[fields.indexOf(A)] = a;
         o.peer.endpoint->clearLog();
         QVERIFY(o.driver->SetCoefficient(written));
-        QCOMPARE(o.peer.sim->writes().size(), 1);
-        QCOMPARE(o.peer.sim->writes().first().first, quint16(0x0099));
-        QCOMPARE(o.peer.sim->writes().first().second.size(), 4 * fields.size());
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0099), int(4 * fields.size())));
         QCOMPARE(o.peer.sim->bytes(quint16(0x0099 + 4 * fields.indexOf(A)), 4), doubleBytes(a));
         QVERIFY(o.peer.requests().first().startsWith(("01100099" + count).toUpper()));
 
@@ -482,13 +464,14 @@ private slots:
         QVERIFY(driver.openModbusLink(ToolComm::serialKind(), peer.endpoint->address(),
                                       QStringLiteral("9600"), result));
         QVERIFY(driver.deviceAddress().isEmpty());
-        QString serial, version, address = QStringLiteral("x"), baud, ip, mask, port, filtering;
-        QVERIFY(!driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(address.isEmpty());
-        QVERIFY(serial.isEmpty());
-        QString message;
-        QVERIFY(!driver.SetSystemInfo("05", "9600", "", "", "", "0", message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        SystemInfo kept;
+        kept.address = QStringLiteral("x");
+        const SystemInfo info = readSystemInfo(driver, kept);
+        QVERIFY(!info.read);
+        QVERIFY(info.address.isEmpty());
+        QVERIFY(info.serial.isEmpty());
+        QCOMPARE(applySettings(driver, serialSettings("05", "9600", "0")),
+                 std::make_pair(false, SettingsRefused));
         QTest::qWait(100);
         QVERIFY(peer.requests().isEmpty());
         QVERIFY(driver.Close());
@@ -498,10 +481,9 @@ private slots:
     {
         Kv70Opened o(QStringLiteral("KV70-NTC"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
         // The network settings are not the logger's: whatever they hold, they are not written.
-        QVERIFY(o.driver->SetSystemInfo("05", "19200", "not an ip", "", "70000", "3", message));
-        QCOMPARE(message, QStringLiteral("设置成功，重启后生效。"));
+        QCOMPARE(applySettings(*o.driver, {"05", "19200", "not an ip", "", "70000", "3"}),
+                 std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
                               rtuRequest("0110000a0001020300")}));
@@ -514,34 +496,18 @@ private slots:
     // address write would leave the logger half set.
     void settingsCheckedFirst_data()
     {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<QString>("baud");
-        QTest::addColumn<QString>("filter");
-        QTest::newRow("baud beyond the list") << "05"
-                                              << "115200"
-                                              << "0";
-        QTest::newRow("filter 16") << "05"
-                                   << "9600"
-                                   << "16";
-        QTest::newRow("one-digit address") << "5"
-                                           << "9600"
-                                           << "0";
-        QTest::newRow("address not hex") << "0g"
-                                         << "9600"
-                                         << "0";
+        QTest::addColumn<QStringList>("settings");
+        QTest::newRow("baud beyond the list") << serialSettings("05", "115200", "0");
+        QTest::newRow("filter 16") << serialSettings("05", "9600", "16");
+        QTest::newRow("one-digit address") << serialSettings("5", "9600", "0");
+        QTest::newRow("address not hex") << serialSettings("0g", "9600", "0");
     }
     void settingsCheckedFirst()
     {
-        QFETCH(QString, address);
-        QFETCH(QString, baud);
-        QFETCH(QString, filter);
+        QFETCH(QStringList, settings);
         Kv70Opened o(QStringLiteral("KV70-RTD"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(!o.driver->SetSystemInfo(address, baud, "", "", "", filter, message));
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
-        QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(o.peer.sim->writes().isEmpty());
+        checkSettingsRefused(o, settings);
     }
 
     // After its address was changed the logger answers the next opening's probe from the new
@@ -557,15 +523,9 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(QStringLiteral("KV70-NTC"), link);
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(o.driver->SetSystemInfo("05", "9600", "", "", "", "0", message));
-        QVERIFY(o.driver->Close());
-        QTRY_VERIFY(!o.driver->IsOpen());
-        o.peer.sim->restart();
-        o.peer.endpoint->clearLog();
-        QString result;
-        QVERIFY2(o.peer.open(*o.driver, result), qPrintable(result));
-        QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
+        QVERIFY(applySettings(*o.driver, serialSettings("05", "9600", "0")).first);
+        // The old address until the restart, the new one at the next opening.
+        QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("050300110005")}));
         QVERIFY(o.driver->Close());
     }
@@ -575,12 +535,9 @@ private slots:
         ModbusPeer peer(ModbusSim::kv70(true), SimEndpoint::Link::Pty);
         peer.endpoint->setSilent(true);
         CollectionKV70_RTD driver;
-        QString result;
-        QVERIFY(!peer.open(driver, result));
-        QCOMPARE(result, QStringLiteral("Address Error"));
+        QCOMPARE(identified(peer, driver), QStringList{"Address Error"});
         // Address 00, then 01, in RTU framing only.
         QCOMPARE(peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")}));
-        QTRY_VERIFY(!driver.IsOpen());
     }
 
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.
@@ -591,36 +548,22 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(model, link);
         QVERIFY(o.opened);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer clock;
-        const auto within = [&](qint64 limitMs) {
-            const qint64 took = clock.restart();
-            return took <= limitMs;
-        };
-        clock.start();
-        QString serial, version, address, baud, ip, mask, port, filtering, message;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(within(4000));
-        Struct_Channel c = own(model);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(within(4000));
-        QVERIFY(!o.driver->SetCoefficient(c));
-        QVERIFY(within(10000));
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {c}));
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QVERIFY(within(10000));
-        QVERIFY(!o.driver->SetSystemInfo("02", "9600", "", "", "", "0", message));
-        QVERIFY(within(10000));
-        QString reply;
-        QVERIFY(!o.driver->ReadData(reply));
-        QVERIFY(within(4000));
-        o.driver->Close();
+        const Struct_Channel c = own(model);
+        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {c})); // sends nothing
+        const auto outcomes = againstGarbage(
+            o, {call::getSystemInfo(), call::getCoefficient(c), call::setCoefficient(c), call::readValues(),
+                call::setSystemInfo(serialSettings("02", "9600", "0")), call::readData()});
+        QCOMPARE(succeeded(outcomes), QStringList());
+        const QList<qint64> limitsMs{4000, 4000, 10000, 10000, 10000, 4000};
+        for (int i = 0; i < outcomes.size(); ++i)
+            QVERIFY2(outcomes.at(i).ms <= limitsMs.at(i), qPrintable(outcomes.at(i).name));
 
         const auto fresh = kv70Driver(model);
+        QElapsedTimer clock;
+        clock.start();
         QString result;
         QVERIFY(!o.peer.open(*fresh, result));
-        QVERIFY(within(10000));
+        QVERIFY(clock.elapsed() <= 10000);
         QTRY_VERIFY(!fresh->IsOpen());
     }
 };

@@ -7,29 +7,14 @@
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
-#include "DriverRig.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
-
-#include <QElapsedTimer>
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Auto = Vocabulary::Auto;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = Vocabulary::ThermistorRt;
-const QString Tr = Vocabulary::ThermistorTr;
-const QString Other = Vocabulary::LinearOther;
-
 Struct_Channel ntc(quint32 number, const QString &range = Rt, const QString &unit = Celsius,
                    const QString &wire = Auto)
 {
@@ -39,19 +24,24 @@ Struct_Channel pt(quint32 number, const QString &range, const QString &wire, con
 {
     return channel(number, Platinum, range, wire, unit);
 }
-QList<Struct_Channel> span(quint32 last, const std::function<Struct_Channel(quint32)> &make)
-{
-    QList<Struct_Channel> channels;
-    for (quint32 number = 1; number <= last; ++number)
-        channels << make(number);
-    return channels;
-}
 QStringList ranges(const QList<Struct_Channel> &channels)
 {
     QStringList list;
     for (const Struct_Channel &c : channels)
         list << QStringLiteral("%1 %2 %3").arg(c.Number).arg(c.Range, c.Wire);
     return list;
+}
+
+// The KV50 thermistor functions: the code bits channel 6 takes in the conversion block, and the
+// registers a coefficient write takes.
+void addKv50NtcFunctionRows()
+{
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("registers");
+    QTest::newRow("T(R)") << Tr << 0x04 << 16;
+    QTest::newRow("R(T)") << Rt << 0x08 << 16;
+    QTest::newRow("Other") << Other << 0x00 << 4;
 }
 
 // A bulk request and the whole reply it gets: the reply of `expectedBytes` is taken, CRC checked.
@@ -84,7 +74,7 @@ private slots:
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
         QVERIFY(o.peer.requests().isEmpty());
 
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
                                           return pt(n, QStringLiteral("ITS90"), FourWire);
                                       })));
         QVERIFY(o.peer.requests().isEmpty());
@@ -178,7 +168,7 @@ private slots:
         Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel(span(16, [](quint32 n) { return ntc(n, Tr); }), error),
+        QVERIFY2(o.driver->SetChannel(channelsUpTo(16, [](quint32 n) { return ntc(n, Tr); }), error),
                  qPrintable(error));
         const auto writes = o.peer.sim->writes();
         QCOMPARE(writes.size(), 2);
@@ -240,21 +230,14 @@ private slots:
         QVERIFY(o.opened);
         const quint16 block = quint16(BlockCoefficients + 16 * 2);
         const QVector<quint16> kept = o.peer.sim->registers(quint16(block + 4), 12);
-        Struct_Channel c = ntc(3, Other, Celsius, FourWire);
-        c.A = QStringLiteral("1.5");
-        c.B = QStringLiteral("-2.25");
-        c.C = QStringLiteral("7");
-        c.D = QStringLiteral("8");
+        Struct_Channel c = withTexts(ntc(3, Other, Celsius, FourWire), {"1.5", "-2.25", "7", "8"});
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, block);
-        QCOMPARE(writes.first().second.size(), 4);
+        QCOMPARE(onlyWrite(o), std::make_pair(block, 4));
         QCOMPARE(o.peer.sim->floatAt(block), 1.5f);
         QCOMPARE(o.peer.sim->registers(quint16(block + 4), 12), kept);
         Struct_Channel back = ntc(3, Other, Celsius, FourWire);
         QVERIFY(o.driver->GetCoefficient(back));
-        QCOMPARE(QStringList({back.A, back.B, back.C, back.D}),
+        QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-2.25), "0", "0"}));
     }
 
@@ -296,11 +279,7 @@ private slots:
         std::unique_ptr<Collection> made = driverFor(model);
         Opened<Collection> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Tcp, std::move(made));
         QVERIFY(o.opened);
-        QString message;
-        QVERIFY(
-            !o.driver->SetSystemInfo("02", "460800", "192.168.1.151", "255.255.255.0", "5000", "0", message));
-        QVERIFY(o.peer.sim->writes().isEmpty());
-        QCOMPARE(message, QStringLiteral("设置失败，请检查设备连接。"));
+        checkSettingsRefused(o, {"02", "460800", "192.168.1.151", "255.255.255.0", "5000", "0"});
     }
 
     // KV40 16-channel platinum logger.
@@ -309,7 +288,7 @@ private slots:
     {
         Opened<CollectionKV40_RTD_16CH> o(ModbusSim::kv40Rtd16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, span(16, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, channelsUpTo(16, [](quint32 n) {
                                           return pt(n, QStringLiteral("ITS90"), Auto, n % 2 ? Celsius : Ohm);
                                       })));
         QVERIFY(o.peer.requests().isEmpty());
@@ -335,10 +314,7 @@ private slots:
         c.A = QStringLiteral("3.9083E-03");
         c.D = QStringLiteral("42");
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x00B1));
-        QCOMPARE(writes.first().second.size(), 24);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x00B1), 24));
         QCOMPARE(o.peer.sim->doubleAt(0x00B1), 100.0);
         Struct_Channel back = pt(2, QStringLiteral("CVD"), Auto);
         QVERIFY(o.driver->GetCoefficient(back));
@@ -352,7 +328,7 @@ private slots:
     {
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, span(32, [](quint32 n) {
+        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
                                           return ntc(n, Rt, n == 32 ? Ohm : Celsius);
                                       })));
         QList<double> values;
@@ -362,14 +338,7 @@ private slots:
         QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300990080"), 261));
     }
 
-    void kv50Ntc32Channel6_data()
-    {
-        QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("bits");
-        QTest::newRow("T(R)") << Tr << 0x04;
-        QTest::newRow("R(T)") << Rt << 0x08;
-        QTest::newRow("Other") << Other << 0x00;
-    }
+    void kv50Ntc32Channel6_data() { addKv50NtcFunctionRows(); }
     void kv50Ntc32Channel6()
     {
         QFETCH(QString, range);
@@ -391,30 +360,16 @@ private slots:
         QCOMPARE(ranges(read), QStringList{"1 R(T) Auto"});
     }
 
-    void kv50Ntc32Coefficients_data()
-    {
-        QTest::addColumn<QString>("range");
-        QTest::addColumn<int>("registers");
-        QTest::newRow("T(R)") << Tr << 16;
-        QTest::newRow("R(T)") << Rt << 16;
-        QTest::newRow("Other") << Other << 4;
-    }
+    void kv50Ntc32Coefficients_data() { addKv50NtcFunctionRows(); }
     void kv50Ntc32Coefficients()
     {
         QFETCH(QString, range);
         QFETCH(int, registers);
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        Struct_Channel c = ntc(2, range);
-        c.A = QStringLiteral("1.25");
-        c.B = QStringLiteral("2.5");
-        c.C = QStringLiteral("3.75");
-        c.D = QStringLiteral("5");
+        Struct_Channel c = withTexts(ntc(2, range), {"1.25", "2.5", "3.75", "5"});
         QVERIFY(o.driver->SetCoefficient(c));
-        const auto writes = o.peer.sim->writes();
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(writes.first().first, quint16(0x0129));
-        QCOMPARE(writes.first().second.size(), registers);
+        QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), registers));
     }
 
     // A peer sending bytes without end: every call fails within its limit, nothing crashes.
@@ -436,27 +391,17 @@ private slots:
                                          [&](ModbusSimDialect &d) { d.framing = ModbusSimFraming(framing); }),
                              SimEndpoint::Link::Tcp, driverFor(model));
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {}) == false);
-        o.peer.endpoint->setStream(SimEndpoint::Stream::RandomBytes);
-        QElapsedTimer timer;
-        timer.start();
-        Struct_Channel first;
-        first.Number = 1;
-        first.Unit = Celsius;
-        Struct_Channel second = first;
-        second.Number = 2;
-        second.Unit = Ohm;
-        o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, {first, second});
-        QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
-        QList<Struct_Channel> channels;
-        QVERIFY(!o.driver->GetChannel(channels));
-        first.Range = o.driver->GetFunctionList(o.driver->GetTypeList(1).value(0)).value(0);
-        QVERIFY(!o.driver->GetCoefficient(first));
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(!o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QVERIFY(timer.elapsed() < 40000);
-        o.driver->Close();
+        const QString rate = o.driver->GetRateList().first();
+        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {}) == false);
+        const Struct_Channel first = channel(1, QString(), QString(), QString(), Celsius);
+        const Struct_Channel second = channel(2, QString(), QString(), QString(), Ohm);
+        Struct_Channel withFunction = first;
+        withFunction.Range = o.driver->GetFunctionList(o.driver->GetTypeList(1).value(0)).value(0);
+        const auto outcomes = againstGarbage(o, {call::setScanInfo(rate, {first, second}), call::readValues(),
+                                                 call::getChannel(), call::getCoefficient(withFunction),
+                                                 call::getSystemInfo()});
+        QCOMPARE(succeeded(outcomes.mid(1)), QStringList()); // the scan set-up may write its rate, or not
+        QVERIFY(totalMs(outcomes) < 40000);
     }
 
 private:

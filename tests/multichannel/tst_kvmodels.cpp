@@ -4,38 +4,16 @@
 // with the bits it leaves in the logger, coefficients, a scan). A logger joins by adding a row to
 // scenarioRows(), and its choice lists a row to tests/drivers/tst_modeldescriptions.cpp.
 #include "CollectionRegistry.h"
-#include "DriverRig.h"
 #include "Kv40TcNtcSim.h"
 #include "ModbusSimModels.h"
-#include "MultiChannelRig.h"
-#include "MultiChannelSim.h"
+#include "MultiChannelScenarios.h"
 #include "TestMain.h"
-#include "Vocabulary.h"
 
 using namespace tovrel::test;
 using namespace ModbusSim::MultiChannel;
 using namespace Coefficients;
 
 namespace {
-const QString Celsius = Vocabulary::Celsius;
-const QString Ohm = Vocabulary::Ohm;
-const QString Rh = Vocabulary::RelativeHumidity;
-const QString Thermistor = Vocabulary::Thermistor;
-const QString Platinum = Vocabulary::Platinum;
-const QString Humidity = Vocabulary::Humidity;
-const QString Thermocouple = Vocabulary::Thermocouple;
-const QString MilliVolt = QStringLiteral("mV");
-const QString Auto = Vocabulary::Auto;
-const QString TwoWire = Vocabulary::TwoWire;
-const QString ThreeWire = Vocabulary::ThreeWire;
-const QString FourWire = Vocabulary::FourWire;
-const QString Rt = Vocabulary::ThermistorRt;
-const QString Tr = Vocabulary::ThermistorTr;
-const QString Other = Vocabulary::LinearOther;
-const QString Pt = Vocabulary::PlatinumPt;
-const QString Cvd = Vocabulary::PlatinumCvd;
-const QString Its90 = Vocabulary::PlatinumIts90;
-
 // How the test reaches the simulator: a pty, TCP with the logger answering RTU frames, or TCP with
 // the logger answering Modbus TCP frames only.
 enum class Reach { Pty, TcpRtu, TcpMbap };
@@ -61,19 +39,19 @@ struct CoefficientCase
     bool floats = false;
 };
 
+// Channels are written as they read back: "number type function wiring unit".
 struct ScenarioRow
 {
-    QString model;     // the model string the registry builds the driver for
-    QString simulator; // the simulator map
+    QString model; // the model string the registry builds the driver for, and its simulator map
     QList<Reach> reaches;
     // GetSystemInfo: serial, version, address, baud rate, IP address, mask, port, filter.
     QStringList systemInfo;
-    QList<Struct_Channel> setup;
+    QStringList setup;                           // SetChannel, then GetChannel reads it back
     QList<QPair<quint16, QByteArray>> setupBits; // simulator registers after SetChannel, as hex
-    QStringList readBack;                        // GetChannel of `setup`: "number type range wire unit"
     QList<CoefficientCase> coefficients;
-    QList<Struct_Channel> scan;
-    QList<double> scanValues;
+    QStringList scan;           // a value each: the temperature for ℃ and %RH, else what the unit names
+    bool singleValues = false;  // the logger hands its values back as floats
+    QStringList alsoReadBack{}; // channels GetChannel reads back beyond the set-up
 };
 
 QStringList seededInfo(const QString &modelText)
@@ -81,18 +59,24 @@ QStringList seededInfo(const QString &modelText)
     return {modelText, "0102", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"};
 }
 
-double temperature(int number)
+QList<Struct_Channel> records(const QStringList &texts)
 {
-    return ModbusSim::channelTemperature(number - 1);
+    QList<Struct_Channel> channels;
+    for (const QString &text : texts) {
+        const QStringList f = text.split(QLatin1Char(' '));
+        channels << channel(f.at(0).toUInt(), f.at(1), f.at(2), f.at(3), f.at(4));
+    }
+    return channels;
 }
-double resistance(int number)
+
+// The simulator's seeded value for a scanned channel.
+double scanValue(const Struct_Channel &c, bool single)
 {
-    return ModbusSim::channelResistance(number - 1);
-}
-// The value as the loggers that keep floats hand it back.
-double single(double value)
-{
-    return double(float(value));
+    const int index = int(c.Number) - 1;
+    const double value = c.Unit == Ohm         ? ModbusSim::channelResistance(index)
+                         : c.Unit == MilliVolt ? ModbusSim::channelVoltage(index)
+                                               : ModbusSim::channelTemperature(index);
+    return single ? double(float(value)) : value;
 }
 
 const QList<QPair<Field, double>> FourDoubles{{A, 3.9083e-3}, {B, -5.775e-7}, {C, -4.183e-12}, {D, 1.0e-15}};
@@ -104,144 +88,95 @@ const QList<ScenarioRow> &scenarioRows()
 {
     static const QList<ScenarioRow> rows{
         {"KV40-12-4",
-         "KV40-12-4",
          EveryReach,
          seededInfo("DAQ-KV4012"),
-         {channel(3, Thermistor, Tr, Auto, Celsius), channel(5, Thermistor, Other, Auto, Ohm),
-          channel(13, Humidity, Auto, Auto, Rh)},
+         {"3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω", "13 湿度 Auto Auto %RH"},
          {{Conversion, "9aa8aaaa00000000"}, {ChannelState32, "14100000"}},
-         {"3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω", "13 湿度 Auto Auto %RH",
-          "14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH", "16 湿度 Auto Auto %RH"},
          {{2, Rt, FourDoubles, 0x00A9, 16}, {4, Other, {{OffsetM, 1.25}, {OffsetB, -0.5}}, 0x00C9, 16}},
-         {channel(1, Thermistor, Rt, Auto, Celsius), channel(2, Thermistor, Rt, Auto, Ohm),
-          channel(13, Humidity, Auto, Auto, Rh)},
-         {temperature(1), resistance(2), temperature(13)}},
+         {"1 热敏电阻 R(T) Auto ℃", "2 热敏电阻 R(T) Auto Ω", "13 湿度 Auto Auto %RH"},
+         false,
+         {"14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH", "16 湿度 Auto Auto %RH"}},
         {"KV40-RTD-36CH",
-         "KV40-RTD-36CH",
          EveryReach,
          seededInfo("DAQ-RTD36C"),
-         {channel(1, Platinum, Pt, TwoWire, Celsius), channel(5, Platinum, Cvd, ThreeWire, Ohm),
-          channel(36, Platinum, Its90, FourWire, Celsius)},
-         {{WireBlock, "a8a9aaaa"}, {TypeBlock, "a8a9aaaa"}, {ChannelState64, "1100000008000000"}},
          {"1 铂电阻 PT 二线制 ℃", "5 铂电阻 CVD 三线制 Ω", "36 铂电阻 ITS90 四线制 ℃"},
+         {{WireBlock, "a8a9aaaa"}, {TypeBlock, "a8a9aaaa"}, {ChannelState64, "1100000008000000"}},
          {{3, Its90, SixDoubles, 0x0191, 24}},
-         {channel(1, Platinum, Its90, FourWire, Celsius), channel(3, Platinum, Its90, FourWire, Ohm),
-          channel(36, Platinum, Its90, FourWire, Celsius)},
-         {temperature(1), resistance(3), temperature(36)}},
+         {"1 铂电阻 ITS90 四线制 ℃", "3 铂电阻 ITS90 四线制 Ω", "36 铂电阻 ITS90 四线制 ℃"}},
         {"KV40-NTC",
-         "KV40-NTC",
          EveryReach,
          seededInfo("DAQ-NTC16C"),
-         {channel(2, Thermistor, Tr, Auto, Celsius), channel(9, Thermistor, Tr, Auto, Ohm),
-          channel(16, Thermistor, Tr, Auto, Celsius)},
-         {{Conversion, "0200"}, {ChannelState32, "02810000"}},
          {"2 热敏电阻 T(R) Auto ℃", "9 热敏电阻 T(R) Auto Ω", "16 热敏电阻 T(R) Auto ℃"},
+         {{Conversion, "0200"}, {ChannelState32, "02810000"}},
          {{3, Rt, FourDoubles, 0x00B9, 16}, {3, Other, TwoFloats, 0x00B9, 4, true}},
-         {channel(2, Thermistor, Rt, Auto, Celsius), channel(3, Thermistor, Rt, Auto, Ohm),
-          channel(16, Thermistor, Rt, Auto, Celsius)},
-         {temperature(2), resistance(3), temperature(16)}},
+         {"2 热敏电阻 R(T) Auto ℃", "3 热敏电阻 R(T) Auto Ω", "16 热敏电阻 R(T) Auto ℃"}},
         {"KV40-NTC-36CH",
-         "KV40-NTC-36CH",
          EveryReach,
          seededInfo("DAQ-NTC36C"),
-         {channel(1, Thermistor, Rt, TwoWire, Celsius), channel(5, Thermistor, Other, ThreeWire, Ohm),
-          channel(36, Thermistor, Rt, FourWire, Celsius)},
-         {{WireBlock, "a8a9aaaa"}, {TypeBlock, "55545555"}, {ChannelState64, "1100000008000000"}},
          {"1 热敏电阻 R(T) 二线制 ℃", "5 热敏电阻 Other 三线制 Ω", "36 热敏电阻 R(T) 四线制 ℃"},
+         {{WireBlock, "a8a9aaaa"}, {TypeBlock, "55545555"}, {ChannelState64, "1100000008000000"}},
          {{2, Rt, FourDoubles, 0x0171, 16}, {2, Other, TwoFloats, 0x0171, 4, true}},
-         {channel(1, Thermistor, Rt, FourWire, Celsius), channel(5, Thermistor, Rt, FourWire, Ohm),
-          channel(36, Thermistor, Rt, FourWire, Celsius)},
-         {temperature(1), resistance(5), temperature(36)}},
+         {"1 热敏电阻 R(T) 四线制 ℃", "5 热敏电阻 R(T) 四线制 Ω", "36 热敏电阻 R(T) 四线制 ℃"}},
         {"KV40-RTD",
-         "KV40-RTD",
          EveryReach,
          seededInfo("DAQ-RTD16C"),
-         {channel(1, Platinum, Pt, Auto, Celsius), channel(6, Platinum, Cvd, Auto, Ohm),
-          channel(16, Platinum, Its90, Auto, Celsius)},
-         {{Conversion, "a8a6aaaa00000000"}, {ChannelState32, "21800000"}},
          {"1 铂电阻 PT Auto ℃", "6 铂电阻 CVD Auto Ω", "16 铂电阻 ITS90 Auto ℃"},
+         {{Conversion, "a8a6aaaa00000000"}, {ChannelState32, "21800000"}},
          {{2, Its90, SixDoubles, 0x00B1, 24}},
-         {channel(1, Platinum, Its90, Auto, Celsius), channel(6, Platinum, Its90, Auto, Ohm),
-          channel(16, Platinum, Its90, Auto, Celsius)},
-         {temperature(1), resistance(6), temperature(16)}},
+         {"1 铂电阻 ITS90 Auto ℃", "6 铂电阻 ITS90 Auto Ω", "16 铂电阻 ITS90 Auto ℃"}},
         {"KV50-RTD-32CH",
-         "KV50-RTD-32CH",
          EveryReach,
          seededInfo("DAQ-RTD32C"),
-         {channel(9, Platinum, Cvd, FourWire, Celsius), channel(20, Platinum, Pt, FourWire, Ohm),
-          channel(32, Platinum, Its90, FourWire, Celsius)},
-         {{Conversion, "aaaaa9aa2aaaaaaa"}, {ChannelState32, "00010880"}},
          {"9 铂电阻 CVD 四线制 ℃", "20 铂电阻 PT 四线制 Ω", "32 铂电阻 ITS90 四线制 ℃"},
+         {{Conversion, "aaaaa9aa2aaaaaaa"}, {ChannelState32, "00010880"}},
          {{1, Pt, SixDoubles, 0x0119, 24}},
-         {channel(9, Platinum, Its90, FourWire, Celsius), channel(20, Platinum, Its90, FourWire, Ohm),
-          channel(32, Platinum, Its90, FourWire, Celsius)},
-         {temperature(9), resistance(20), temperature(32)}},
+         {"9 铂电阻 ITS90 四线制 ℃", "20 铂电阻 ITS90 四线制 Ω", "32 铂电阻 ITS90 四线制 ℃"}},
         {"KV50-NTC-32CH",
-         "KV50-NTC-32CH",
          EveryReach,
          seededInfo("DAQ-NTC32C"),
-         {channel(6, Thermistor, Tr, Auto, Celsius), channel(7, Thermistor, Other, Auto, Ohm),
-          channel(32, Thermistor, Rt, Auto, Celsius)},
-         {{Conversion, "aa86aaaaaaaaaaaa"}, {ChannelState32, "60000080"}},
          {"6 热敏电阻 T(R) Auto ℃", "7 热敏电阻 Other Auto Ω", "32 热敏电阻 R(T) Auto ℃"},
+         {{Conversion, "aa86aaaaaaaaaaaa"}, {ChannelState32, "60000080"}},
          {{2, Tr, FourDoubles, 0x0129, 16}, {2, Other, TwoFloats, 0x0129, 4, true}},
-         {channel(6, Thermistor, Rt, Auto, Celsius), channel(7, Thermistor, Rt, Auto, Ohm),
-          channel(32, Thermistor, Rt, Auto, Celsius)},
-         {temperature(6), resistance(7), temperature(32)}},
+         {"6 热敏电阻 R(T) Auto ℃", "7 热敏电阻 R(T) Auto Ω", "32 热敏电阻 R(T) Auto ℃"}},
         {"KV40-TC",
-         "KV40-TC",
          RtuOnly,
          {"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "3"},
-         {channel(1, Thermocouple, "J", Auto, Celsius), channel(68, Thermocouple, "J", Auto, MilliVolt)},
-         {{ModbusSim::Kv40Tc::ChannelState, "01000000000000000800"}},
          {"1 热电偶 J Auto ℃", "68 热电偶 J Auto mV"},
+         {{ModbusSim::Kv40Tc::ChannelState, "01000000000000000800"}},
          {},
-         {channel(3, Thermocouple, "K", Auto, MilliVolt), channel(60, Thermocouple, "K", Auto, Celsius)},
-         {single(ModbusSim::channelVoltage(2)), single(temperature(60))}},
+         {"3 热电偶 K Auto mV", "60 热电偶 K Auto ℃"},
+         true},
         {"KV40-NTC-32CH",
-         "KV40-NTC-32CH",
          EveryReach,
          {"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150", "255.255.255.0", "5000", "0"},
-         {channel(4, Thermistor, Rt, FourWire, Celsius), channel(32, Thermistor, Rt, TwoWire, Ohm)},
-         {{ModbusSim::Kv40Ntc32::WireMask, "08000000"}, {ChannelState32, "08000080"}},
          {"4 热敏电阻 R(T) 四线制 ℃", "32 热敏电阻 R(T) 二线制 Ω"},
+         {{ModbusSim::Kv40Ntc32::WireMask, "08000000"}, {ChannelState32, "08000080"}},
          {{9, Rt, FourDoubles, 0x0199, 16}},
-         {channel(6, Thermistor, Rt, TwoWire, Ohm), channel(20, Thermistor, Rt, TwoWire, Celsius)},
-         {single(resistance(6)), single(temperature(20))}},
+         {"6 热敏电阻 R(T) 二线制 Ω", "20 热敏电阻 R(T) 二线制 ℃"},
+         true},
         {"KV70-NTC",
-         "KV70-NTC",
          RtuOnly,
          {"KV70-NTC  ", "0102", "01", "9600", "", "", "", "0"},
-         {channel(1, Thermistor, Rt, FourWire, Ohm)},
-         {},
          {"1 热敏电阻 R(T) 四线制 Ω"},
+         {},
          {{1, Rt, FourDoubles, 0x0099, 16}},
-         {channel(1, Thermistor, Rt, FourWire, Celsius)},
-         {temperature(1)}},
+         {"1 热敏电阻 R(T) 四线制 ℃"}},
         {"KV70-RTD",
-         "KV70-RTD",
          RtuOnly,
          {"KV70-RTD  ", "0102", "01", "9600", "", "", "", "0"},
-         {channel(1, Platinum, Its90, FourWire, Celsius)},
-         {},
          {"1 铂电阻 ITS90 四线制 ℃"},
+         {},
          {{1, Its90, SixDoubles, 0x0099, 24}},
-         {channel(1, Platinum, Its90, FourWire, Ohm)},
-         {resistance(1)}},
+         {"1 铂电阻 ITS90 四线制 Ω"}},
     };
     return rows;
-}
-
-QString describe(const Struct_Channel &c)
-{
-    return QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
 }
 
 // The driver for `model`, opened on its simulator map as `reach` says.
 struct OpenedModel : Opened<Collection>
 {
-    OpenedModel(const QString &model, const QString &simulator, Reach reach)
-        : Opened<Collection>(withDialect(ModbusSim::createMultiChannel(simulator),
+    OpenedModel(const QString &model, Reach reach)
+        : Opened<Collection>(withDialect(ModbusSim::createMultiChannel(model),
                                          [reach](ModbusSimDialect &d) {
                                              if (reach == Reach::TcpMbap)
                                                  d.framing = ModbusSimFraming::Tcp;
@@ -282,25 +217,20 @@ private slots:
         QFETCH(int, row);
         QFETCH(Reach, reach);
         const ScenarioRow &r = scenarioRows().at(row);
-        OpenedModel o(r.model, r.simulator, reach);
+        OpenedModel o(r.model, reach);
         QVERIFY2(o.driver, "the registry builds no driver for the model");
         QVERIFY2(o.opened, qPrintable(o.result));
         QCOMPARE(o.result, r.systemInfo.first());
 
-        QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
-        QCOMPARE(QStringList({serial, version, address, baud, ip, mask, port, filtering}), r.systemInfo);
+        QCOMPARE(systemInfoFields(*o.driver), r.systemInfo);
 
         QString error;
-        QVERIFY2(o.driver->SetChannel(r.setup, error), qPrintable(error));
+        QVERIFY2(o.driver->SetChannel(records(r.setup), error), qPrintable(error));
         for (const auto &bits : r.setupBits)
             QCOMPARE(o.peer.sim->bytes(bits.first, bits.second.size() / 4).toHex(), bits.second);
-        QList<Struct_Channel> read = r.setup;
+        QList<Struct_Channel> read = records(r.setup);
         QVERIFY(o.driver->GetChannel(read));
-        QStringList described;
-        for (const Struct_Channel &c : read)
-            described << describe(c);
-        QCOMPARE(described, r.readBack);
+        QCOMPARE(described(read), r.setup + r.alsoReadBack);
 
         for (const CoefficientCase &k : r.coefficients) {
             Struct_Channel written = channel(k.number, QString(), k.function, QString(), Celsius);
@@ -308,10 +238,7 @@ private slots:
                 Coefficients::set(written, value.first, value.second);
             o.peer.sim->clearWrites();
             QVERIFY2(o.driver->SetCoefficient(written), qPrintable(k.function));
-            const auto writes = o.peer.sim->writes();
-            QCOMPARE(writes.size(), 1);
-            QCOMPARE(writes.first().first, k.firstRegister);
-            QCOMPARE(writes.first().second.size(), k.registers);
+            QCOMPARE(onlyWrite(o), std::make_pair(k.firstRegister, k.registers));
             Struct_Channel back = channel(k.number, QString(), k.function, QString(), Celsius);
             QVERIFY(o.driver->GetCoefficient(back));
             for (const auto &value : k.values) {
@@ -322,10 +249,14 @@ private slots:
             QCOMPARE(back.Parameter1, QStringLiteral("NULL"));
         }
 
-        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, r.scan));
+        const QList<Struct_Channel> scan = records(r.scan);
+        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, scan));
         QList<double> values;
         QVERIFY(o.driver->ReadValues(values));
-        QCOMPARE(values, r.scanValues);
+        QList<double> expected;
+        for (const Struct_Channel &c : scan)
+            expected << scanValue(c, r.singleValues);
+        QCOMPARE(values, expected);
         QVERIFY(o.driver->Close());
     }
 };
