@@ -79,30 +79,40 @@ QString hex(uint value, int width)
     return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0'));
 }
 
+// The function codes the drivers send, and the fields of a Read Device Identification request.
+enum : uint {
+    ReadHoldingRegisters = 0x03,
+    WriteSingleRegister = 0x06,
+    WriteMultipleRegisters = 0x10,
+    EncapsulatedInterface = 0x2b,
+    DeviceIdentification = 0x0e, // MEI type
+    BasicObjects = 0x01,         // read code
+    FirstObject = 0x00
+};
+
 Request readRegisters(uint reg, uint count)
 {
-    return {QStringLiteral("03") + hex(reg, 4) + hex(count, 4), 6 + 4 * int(count)};
+    return {hex(ReadHoldingRegisters, 2) + hex(reg, 4) + hex(count, 4), 6 + 4 * int(count)};
 }
 
 Request writeRegisters(uint reg, const QString &data)
 {
     const uint registers = uint(data.size() / 4);
-    return {QStringLiteral("10") + hex(reg, 4) + hex(registers, 4) + hex(2 * registers, 2) + data,
+    return {hex(WriteMultipleRegisters, 2) + hex(reg, 4) + hex(registers, 4) + hex(2 * registers, 2) + data,
             6 + 4 * int(registers)};
 }
 
 Request writeRegister(uint reg, uint value)
 {
-    const QString pdu = QStringLiteral("06") + hex(reg, 4) + hex(value, 4);
+    const QString pdu = hex(WriteSingleRegister, 2) + hex(reg, 4) + hex(value, 4);
     return {pdu, 2 + int(pdu.size())};
 }
 
-// Function 2B, MEI type 0E, read code 01 (the basic objects), from object 00.
-constexpr char ReadIdentificationPdu[] = "2b0e0100";
-
 Request readIdentification()
 {
-    return {QLatin1String(ReadIdentificationPdu), 0};
+    return {hex(EncapsulatedInterface, 2) + hex(DeviceIdentification, 2) + hex(BasicObjects, 2) +
+                hex(FirstObject, 2),
+            0};
 }
 
 QList<int> unpackCodes(const QByteArray &block, int count)
