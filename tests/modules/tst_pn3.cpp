@@ -87,7 +87,7 @@ private slots:
                                                  d.answerBroadcast = broadcast;
                                              }),
                                  SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
         QList<double> values;

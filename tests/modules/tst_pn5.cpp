@@ -173,7 +173,7 @@ private slots:
         Opened<CollectionMultiChannel> o(
             withDialect(simOf(model), [](ModbusSimDialect &d) { d.answerBroadcast = false; }), link,
             driverOf(model));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"),
                                               rtuRequest("010300110005")}));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
@@ -186,7 +186,7 @@ private slots:
         Opened<CollectionMultiChannel> o(
             withDialect(simOf("PN5C"), [](ModbusSimDialect &d) { d.address = 0x0a; }), SimEndpoint::Link::Pty,
             driverOf("PN5C"));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("0a"));
         QList<Struct_Channel> channels{typical("PN5C", 2)};
         QVERIFY(o.driver->GetChannel(channels));
@@ -197,7 +197,7 @@ private slots:
     void longerRepliesTaken()
     {
         Opened<CollectionPN5A> o(std::make_unique<TerseModule>(), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
         QVERIFY(o.driver->SetScanInfo(QStringLiteral("中速"), 1.0, {typical("PN5A", 1)}));
         QCOMPARE(o.peer.sim->registers(Pn5::Speed, 1), QVector<quint16>{0x0200});

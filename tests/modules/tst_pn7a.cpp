@@ -180,7 +180,7 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         OpenedPn7a o(link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<double> values{7.0};
         QVERIFY(o.driver->ReadValues(values)); // nothing kept yet
         QVERIFY(values.isEmpty());

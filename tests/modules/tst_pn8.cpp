@@ -141,7 +141,7 @@ private slots:
                                                  d.answerBroadcast = broadcast;
                                              }),
                                  SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.openRequests.mid(0, probes.size()), probes);
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
@@ -235,7 +235,7 @@ private slots:
         auto made = std::make_unique<LongerBlockReply>();
         made->setBytes(Conversion, QByteArray::fromHex("2400000000000000abcd"));
         Opened<CollectionPN8C> o(std::move(made), SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<Struct_Channel> channels;
         QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(channels.size(), 8);

@@ -191,7 +191,7 @@ private slots:
                                    d.answerBroadcast = broadcast;
                                }),
                    model, link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
         QList<Struct_Channel> channels;
@@ -382,7 +382,7 @@ private slots:
     void longerBlockReplies()
     {
         OpenedPw o(std::make_unique<LongBlockSim>(), QStringLiteral("PW4A"), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<Struct_Channel> channels;
         QVERIFY(o.driver->GetChannel(channels));
         QCOMPARE(described(channels), (QStringList{"1 热敏电阻 Other 二线制 ℃", "2 热敏电阻 T(R) 三线制 ℃",

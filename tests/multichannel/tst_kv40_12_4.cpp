@@ -129,15 +129,15 @@ private slots:
             d.address = quint8(address);
         });
         OpenedKv o(std::move(sim), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, QStringLiteral("DAQ-KV4012"));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, QStringLiteral("DAQ-KV4012"));
         QCOMPARE(o.driver->deviceAddress(), QString::asprintf("%02X", address));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.openRequests, probes);
 
         // Open while up: nothing sent, result and framing untouched.
         QString again = QStringLiteral("kept");
-        QVERIFY(!o.peer.open(*o.driver, again));
+        QVERIFY(!o.open(again));
         QCOMPARE(again, QStringLiteral("kept"));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QVERIFY(o.peer.requests().isEmpty());

@@ -61,7 +61,7 @@ private slots:
                         d.address = quint8(address);
                     }),
                     link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(2), pt(36)}));
         o.peer.endpoint->clearLog();
@@ -130,7 +130,7 @@ private slots:
                         d.blockLengthError = lengthError;
                     }),
                     SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}));
         o.peer.endpoint->clearLog();
         QElapsedTimer timer;

@@ -93,8 +93,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(int, address);
         OpenedTc o(tcSim([&](ModbusSimDialect &d) { d.address = quint8(address); }), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, QStringLiteral("DAQ-TC68CH"));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, QStringLiteral("DAQ-TC68CH"));
         QVERIFY(o.driver->rtuFraming());
         const QString at = QString::asprintf("%02X", address);
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest(at + "0300140005")}));
@@ -141,7 +141,7 @@ private slots:
         QFETCH(QStringList, requests);
         QFETCH(QList<double>, values);
         OpenedTc o(tcSim(), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channels));
         QVERIFY(o.peer.requests().isEmpty()); // the set-up sends nothing
         QList<double> got;
@@ -184,7 +184,7 @@ private slots:
                            d.badCrcStarts = {ModbusSim::Kv40Tc::Temperatures};
                    }),
                    SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {tc(1), tc(68)}));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
         QVERIFY(!call::readValues().run(*o.driver));
@@ -412,7 +412,7 @@ private slots:
                         d.address = quint8(address);
                     }),
                     link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 0.1, channels));
         QList<double> got;
         QVERIFY(o.driver->ReadValues(got));
@@ -619,7 +619,7 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         const bool thermocouple = model == QLatin1String("KV40-TC");
         Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, driverOf(model));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         const Struct_Channel first = thermocouple ? tc(1) : ntc(1);
         const Struct_Channel last = thermocouple ? tc(68, MilliVolt) : ntc(32, Ohm);
         QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {first, last}));

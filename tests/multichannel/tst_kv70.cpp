@@ -92,8 +92,8 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(model, link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, modelText(model));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, modelText(model));
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")}));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
 
@@ -118,7 +118,7 @@ private slots:
         sim->setText(CommonRegister::ModelText, "XYZ", 5);
         Kv70Opened o(QStringLiteral("KV70-NTC"), std::move(sim), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QCOMPARE(o.result, QStringLiteral("XYZ       "));
+        QCOMPARE(o.openResult, QStringLiteral("XYZ       "));
     }
 
     // The probe reply of a logger at another address teaches the address every later request
@@ -141,7 +141,7 @@ private slots:
             QStringLiteral("KV70-NTC"),
             withDialect(ModbusSim::kv70(false), [&](ModbusSimDialect &d) { d.address = quint8(address); }),
             link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), learned);
         const QString upper = learned.toUpper();
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest(upper + "0300110005")}));

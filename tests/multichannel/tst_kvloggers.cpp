@@ -64,7 +64,7 @@ private slots:
     void kv50Rtd32Requests()
     {
         Opened<CollectionKV50_RTD_32CH> o(ModbusSim::kv50Rtd32(), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QString error;
         QVERIFY2(o.driver->SetChannel({pt(9, QStringLiteral("CVD"), FourWire)}, error), qPrintable(error));
         QCOMPARE(quint8(o.peer.sim->bytes(Conversion, 4).at(2)) & 0x03, 1);

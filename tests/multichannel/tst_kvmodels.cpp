@@ -219,8 +219,8 @@ private slots:
         const ScenarioRow &r = scenarioRows().at(row);
         OpenedModel o(r.model, reach);
         QVERIFY2(o.driver, "the registry builds no driver for the model");
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, r.systemInfo.first());
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, r.systemInfo.first());
 
         QCOMPARE(systemInfoFields(*o.driver), r.systemInfo);
 
