@@ -65,7 +65,7 @@ private slots:
                                                 ? QStringList({text, text, "0102", "01", "9600", "0", ip})
                                                 : QStringList{"ID Error"});
         if (accepted)
-            QVERIFY(driver->Close());
+            QVERIFY(onWorker([&] { return driver->Close(); }));
     }
 
     void framingAndAddress_data()
@@ -87,12 +87,12 @@ private slots:
                                                  d.answerBroadcast = broadcast;
                                              }),
                                  SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
         QList<double> values;
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(2, Rt)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(2, Rt)}); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(1)});
     }
 
@@ -114,13 +114,13 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setRegisters(Conversion, {code});
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels),
                  (QStringList{"1 热敏电阻 " + method + " Auto ℃", "2 热敏电阻 " + method + " Auto ℃",
                               "3 热敏电阻 " + method + " Auto ℃", "4 热敏电阻 " + method + " Auto ℃"}));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103000b0001")});
         channels = {ntc(2, Rt, Ohm), ntc(4, Rt)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels),
                  (QStringList{"2 热敏电阻 " + method + " Auto Ω", "4 热敏电阻 " + method + " Auto ℃"}));
     }
@@ -141,12 +141,13 @@ private slots:
         Opened<CollectionPN3A> o(ModbusSim::pn3a(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         o.peer.sim->setRegisters(Conversion, {0});
-        QVERIFY(o.driver->setConversion(method));
+        QVERIFY(o.run([&](auto &d) { return d.setConversion(method); }));
         QCOMPARE(o.peer.sim->registers(Conversion, 1), QVector<quint16>{code});
         if (method != QLatin1String("other")) {
             QString error;
             o.peer.sim->setRegisters(Conversion, {0});
-            QVERIFY2(o.driver->SetChannel({ntc(1, method), ntc(3, method, Ohm)}, error), qPrintable(error));
+            const QList<Struct_Channel> set{ntc(1, method), ntc(3, method, Ohm)};
+            QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
             QCOMPARE(o.peer.sim->registers(Conversion, 1), QVector<quint16>{code});
         }
     }
@@ -184,32 +185,32 @@ private slots:
         o.peer.sim->setFloat(0x00a9, 1.5f);
         o.peer.sim->setFloat(0x00ab, -0.25f);
         Struct_Channel c = ntc(2, Other);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a90004")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1}),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-0.25), "0", "0", "0", "NULL"}));
 
         c = withTexts(c, {"2.5", "0.125"});
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00a9), 4));
         Struct_Channel back = ntc(2, Other);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 2),
                  QStringList({Coefficients::text(2.5), Coefficients::text(0.125)}));
 
         Struct_Channel poly = ntc(3, Rt);
-        QVERIFY(o.driver->GetCoefficient(poly));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(poly); }));
         QCOMPARE(poly.A, Coefficients::text(ModbusSim::channelCoefficient(2, 0)));
         QCOMPARE(poly.D, Coefficients::text(ModbusSim::channelCoefficient(2, 3)));
         poly.A = QStringLiteral("1E-3");
-        QVERIFY(o.driver->SetCoefficient(poly));
-        QVERIFY(o.driver->GetCoefficient(poly));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(poly); }));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(poly); }));
         QCOMPARE(poly.A, Coefficients::text(1e-3));
 
         o.peer.endpoint->clearLog();
         Struct_Channel outside = ntc(5, Rt);
-        QVERIFY(!o.driver->GetCoefficient(outside));
-        QVERIFY(!o.driver->SetCoefficient(outside));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(outside); }));
+        QVERIFY(!o.run([&](auto &d) { return d.SetCoefficient(outside); }));
         QVERIFY(o.peer.requests().isEmpty());
         QCOMPARE(o.driver->GetEditableColumns(Other),
                  Coefficients::editable({Coefficients::A, Coefficients::B}));
@@ -223,33 +224,40 @@ private slots:
         Opened<CollectionPN3A> o(ModbusSim::pn3a(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QList<double> values{7.0};
-        QVERIFY(o.driver->ReadValues(values)); // nothing kept yet
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); })); // nothing kept yet
         QVERIFY(values.isEmpty());
         QVERIFY(o.peer.requests().isEmpty());
 
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)}));
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)});
+        }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(2)}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030019000c"), rtuRequest("01030059000c")}));
 
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(3, Rt), ntc(1, Rt)}));
-        QVERIFY(!o.driver->ReadValues(values)); // the span ends at channel 1
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(5, Rt)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(3, Rt), ntc(1, Rt)});
+        }));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadValues(values); })); // the span ends at channel 1
+        QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {ntc(5, Rt)}); }));
     }
 
     void pn3bChannelsNeedNoModule()
     {
         CollectionPN3B driver;
         QList<Struct_Channel> channels;
-        QVERIFY(driver.GetChannel(channels));
+        QVERIFY(onWorker([&] { return driver.GetChannel(channels); }));
         QCOMPARE(described(channels), (QStringList{"1 铂电阻 CVD Auto ℃", "2 铂电阻 CVD Auto ℃",
                                                    "3 铂电阻 CVD Auto ℃", "4 铂电阻 CVD Auto ℃"}));
         QString error = QStringLiteral("kept");
-        QVERIFY(driver.SetChannel({pt(1), pt(4, Ohm)}, error));
+        QVERIFY(onWorker([&] { return driver.SetChannel({pt(1), pt(4, Ohm)}, error); }));
         QCOMPARE(error, QStringLiteral("kept"));
-        QVERIFY(!driver.SetChannel({channel(2, Platinum, Rt, Auto, Celsius)}, error));
+        QVERIFY(
+            !onWorker([&] { return driver.SetChannel({channel(2, Platinum, Rt, Auto, Celsius)}, error); }));
         QCOMPARE(error, QStringLiteral("2:Range Error！"));
-        QVERIFY(!driver.SetChannel({channel(3, Platinum, Cvd, Vocabulary::TwoWire, Celsius)}, error));
+        QVERIFY(!onWorker([&] {
+            return driver.SetChannel({channel(3, Platinum, Cvd, Vocabulary::TwoWire, Celsius)}, error);
+        }));
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
     }
 
@@ -258,9 +266,9 @@ private slots:
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY(o.driver->SetChannel({pt(1), pt(2, Ohm)}, error));
+        QVERIFY(o.run([&](auto &d) { return d.SetChannel({pt(1), pt(2, Ohm)}, error); }));
         QList<Struct_Channel> channels{pt(2, Ohm)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QVERIFY(o.peer.requests().isEmpty());
     }
 
@@ -271,17 +279,17 @@ private slots:
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), link);
         QVERIFY(o.opened);
         Struct_Channel c = pt(1);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300990010")});
         QCOMPARE(QStringList({c.R0, c.A, c.B, c.C, c.D}), (seededCoefficientTexts(0, 4) + QStringList{"0"}));
 
         Struct_Channel four = withTexts(pt(4), {"3.9083E-03", "-5.775E-07", "-4.183E-12", "9", "100"});
-        QVERIFY(o.driver->SetCoefficient(four));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(four); }));
         QCOMPARE(lastWrite(o), std::make_pair(quint16(0x00c9), 16));
         QCOMPARE(o.peer.sim->bytes(0x00c9, 4).toHex(),
                  QByteArray::fromHex(Collection::DoubleToHex(100).toLatin1()).toHex());
         Struct_Channel back = pt(4);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(QStringList({back.R0, back.A, back.B, back.C}),
                  QStringList({Coefficients::text(100), Coefficients::text(3.9083e-3),
                               Coefficients::text(-5.775e-7), Coefficients::text(-4.183e-12)}));
@@ -293,7 +301,8 @@ private slots:
         Opened<CollectionPN3A> a(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
         Opened<CollectionPN3B> b(ModbusSim::pn3b(), SimEndpoint::Link::Tcp);
         QVERIFY(a.opened && b.opened);
-        QVERIFY(b.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)})); // sends nothing
+        QVERIFY(b.run(
+            [&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {pt(1)}); })); // sends nothing
         QCOMPARE(succeeded(againstGarbage(a, {call::getChannel(), call::getCoefficient(ntc(1, Other))})),
                  QStringList());
         QCOMPARE(succeeded(againstGarbage(b, {call::getCoefficient(pt(1)), call::readValues()})),
@@ -304,7 +313,7 @@ private slots:
     {
         Opened<CollectionPN3B> o(ModbusSim::pn3b(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, {"05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2"}),
+        QCOMPARE(applySettings(o, {"05", "19200", "10.0.0.9", "255.0.0.0", "70000", "2"}),
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, 0x000a}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 2).toHex(), QByteArray("c0a80196"));

@@ -138,9 +138,11 @@ private slots:
         if (!accepted)
             return;
         QString again;
-        QVERIFY(!driver->Open(ToolComm::serialKind(), QString(), QString(), again)); // linked already
+        QVERIFY(!onWorker([&] {
+            return driver->Open(ToolComm::serialKind(), QString(), QString(), again);
+        })); // linked already
         QVERIFY(again.isEmpty());
-        QVERIFY(driver->Close());
+        QVERIFY(onWorker([&] { return driver->Close(); }));
     }
 
     void silentModule_data()
@@ -173,7 +175,7 @@ private slots:
         Opened<CollectionMultiChannel> o(
             withDialect(simOf(model), [](ModbusSimDialect &d) { d.answerBroadcast = false; }), link,
             driverOf(model));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"),
                                               rtuRequest("010300110005")}));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
@@ -186,10 +188,10 @@ private slots:
         Opened<CollectionMultiChannel> o(
             withDialect(simOf("PN5C"), [](ModbusSimDialect &d) { d.address = 0x0a; }), SimEndpoint::Link::Pty,
             driverOf("PN5C"));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("0a"));
         QList<Struct_Channel> channels{typical("PN5C", 2)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0a0300210004")});
     }
 
@@ -197,16 +199,19 @@ private slots:
     void longerRepliesTaken()
     {
         Opened<CollectionPN5A> o(std::make_unique<TerseModule>(), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("05"));
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("中速"), 1.0, {typical("PN5A", 1)}));
+        QVERIFY(
+            o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("中速"), 1.0, {typical("PN5A", 1)}); }));
         QCOMPARE(o.peer.sim->registers(Pn5::Speed, 1), QVector<quint16>{0x0200});
         QString error;
-        QVERIFY2(o.driver->SetChannel({channel(2, Thermistor, Rt, Auto, Celsius)}, error), qPrintable(error));
+        QVERIFY2(
+            o.run([&](auto &d) { return d.SetChannel({channel(2, Thermistor, Rt, Auto, Celsius)}, error); }),
+            qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(Pn5::Conversion, 4).toHex(), QByteArray("28e15a5a5a5a5a5a"));
         Struct_Channel c = typical("PN5A", 4);
         c.A = Fine;
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         // One try each: every confirmation was taken at once.
         QCOMPARE(o.peer.requests().size(), 4);
     }
@@ -238,7 +243,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setBytes(Pn5::Conversion, block);
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300210004")});
         QStringList expected;
         for (int n = 1; n <= 8; ++n) {
@@ -250,7 +255,7 @@ private slots:
 
         // The channels asked for, with their units; a number the module lacks is left out.
         channels = {typical(model, 3, Ohm), typical(model, 9, Ohm), typical(model, 1)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), (QStringList{expected.at(2).chopped(1) + Ohm, expected.at(0)}));
     }
 
@@ -289,11 +294,11 @@ private slots:
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel(channels, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(channels, error); }), qPrintable(error));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("010300210004"), rtuRequest("01100021000408" + block)}));
         QList<Struct_Channel> back = channels;
-        QVERIFY(o.driver->GetChannel(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(back); }));
         for (int i = 0; i < channels.size(); ++i)
             QCOMPARE(back.at(i).Range, channels.at(i).Range);
     }
@@ -371,7 +376,7 @@ private slots:
         const quint16 block = quint16(Pn5::Coefficients + 24 * (number - 1));
         Struct_Channel c = typical(model, number);
         c.Range = range;
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0103" + ModbusFrame::hex(block, 4) + "0018")});
         for (int k = 0; k < fields.size(); ++k)
             QCOMPARE(coefficientTexts(c).value(fields.at(k)),
@@ -386,7 +391,7 @@ private slots:
             Coefficients::set(written, Field(k), 9.0); // fields the block has no place for stay unsent
         for (int k = 0; k < fields.size(); ++k)
             Coefficients::set(written, Field(fields.at(k)), Coefficients::value(Fine) * (k + 1));
-        QVERIFY(o.driver->SetCoefficient(written));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(written); }));
         QCOMPARE(onlyWrite(o), std::make_pair(block, 24));
         for (int k = 0; k < 6; ++k) {
             const double expected = k < fields.size() ? Coefficients::value(Fine) * (k + 1) : 0.0;
@@ -394,7 +399,7 @@ private slots:
         }
         Struct_Channel back = typical(model, number);
         back.Range = range;
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).value(fields.first()), Fine);
     }
 
@@ -422,12 +427,14 @@ private slots:
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
         QList<double> values{7.0};
-        QVERIFY(o.driver->ReadOneScan(values)); // no scan kept yet
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); })); // no scan kept yet
         QVERIFY(values.isEmpty());
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("快速"), 1.0,
-                                      {typical(model, 2, units.at(0)), typical(model, 6, units.at(1))}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("快速"), 1.0,
+                                 {typical(model, 2, units.at(0)), typical(model, 6, units.at(1))});
+        }));
         o.peer.endpoint->clearLog();
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(o.peer.requests(), requests);
         const auto valueOf = [](const QString &unit, int index) {
             return unit == Celsius ? ModbusSim::channelTemperature(index)
@@ -436,8 +443,10 @@ private slots:
         QCOMPARE(values, (QList<double>{valueOf(units.at(0), 1), valueOf(units.at(1), 5)}));
 
         // Listed out of order the span ends at the last channel listed.
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 6), typical(model, 2)}));
-        QVERIFY(!o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 6), typical(model, 2)});
+        }));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadValues(values); }));
     }
 
     // The speed goes with each scan set-up, "标准" as the fastest; the PN5C module has it twice.
@@ -461,7 +470,7 @@ private slots:
         QFETCH(QString, value);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Pty, driverOf(model));
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {typical(model, 1)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {typical(model, 1)}); }));
         const QString frame = rtuRequest("0110000c000102" + value);
         const int times = model == QLatin1String("PN5C") ? 2 : 1;
         QCOMPARE(o.peer.requests(), QVector<QString>(times, frame).toList());
@@ -475,12 +484,13 @@ private slots:
         Opened<CollectionPN5C> o(simOf("PN5C"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         o.peer.sim->setException(Pn5::Speed, 4);
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("快速"), 1.0, {typical("PN5C", 2)}));
+        QVERIFY(!o.run(
+            [&](auto &d) { return d.SetScanInfo(QStringLiteral("快速"), 1.0, {typical("PN5C", 2)}); }));
         // The tries of the first write alone.
         QCOMPARE(o.peer.requests(), QVector<QString>(3, rtuRequest("0110000c0001020300")).toList());
         o.peer.endpoint->clearLog();
         QList<double> values;
-        QVERIFY(!o.driver->ReadOneScan(values));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QVERIFY(o.peer.requests().isEmpty());
         QVERIFY(values.isEmpty());
     }
@@ -510,8 +520,7 @@ private slots:
         const QString address = settings.at(0), baud = settings.at(1), filtering = settings.at(5);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, settings),
-                 std::make_pair(taken, taken ? SettingsTaken : SettingsRefused));
+        QCOMPARE(applySettings(o, settings), std::make_pair(taken, taken ? SettingsTaken : SettingsRefused));
         if (!taken) {
             QVERIFY(o.peer.requests().isEmpty());
             return;
@@ -526,7 +535,7 @@ private slots:
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o),
                  std::make_pair(QStringLiteral("01"), QString(ModbusFrame::hex(newAddress, 2))));
-        const SystemInfo info = readSystemInfo(*o.driver);
+        const SystemInfo info = readSystemInfo(o);
         QVERIFY(info.read);
         QCOMPARE(QStringList({info.address, info.baud, info.filtering}),
                  QStringList({ModbusFrame::hex(newAddress, 2), baud, filtering}));
@@ -539,7 +548,7 @@ private slots:
         QVERIFY(english.isReady());
         CollectionPN5B driver;
         QString message;
-        QVERIFY(!driver.SetSystemInfo("5", "9600", "", "", "", "0", message));
+        QVERIFY(!onWorker([&] { return driver.SetSystemInfo("5", "9600", "", "", "", "0", message); }));
         QCOMPARE(message, QCoreApplication::translate("Collection", "设置失败，请检查设备连接。"));
         QVERIFY(message != QStringLiteral("设置失败，请检查设备连接。"));
     }
@@ -556,8 +565,9 @@ private slots:
         QFETCH(QString, model);
         Opened<CollectionMultiChannel> o(simOf(model), SimEndpoint::Link::Tcp, driverOf(model));
         QVERIFY(o.opened);
-        QVERIFY(
-            o.driver->SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 1), typical(model, 2, Ohm)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 1), typical(model, 2, Ohm)});
+        }));
         const Struct_Channel c = typical(model, 1);
         const auto outcomes =
             againstGarbage(o, {call::getChannel(), call::getCoefficient(c), call::setCoefficient(c),

@@ -86,7 +86,7 @@ private slots:
         CollectionPN7A driver;
         QString got;
         const bool accepted = result != QLatin1String("Version Error");
-        QCOMPARE(peer.open(driver, got), accepted);
+        QCOMPARE(onWorker([&] { return peer.open(driver, got); }), accepted);
         QCOMPARE(got, result);
         QCOMPARE(peer.requests(), requests);
         if (!accepted) {
@@ -95,10 +95,11 @@ private slots:
         }
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
         peer.endpoint->clearLog();
-        QCOMPARE(serialLineInfo(driver), QStringList({result, "V2.10", "01", "9600", "0", "kept"}));
+        QCOMPARE(onWorker([&] { return serialLineInfo(driver); }),
+                 QStringList({result, "V2.10", "01", "9600", "0", "kept"}));
         QCOMPARE(peer.requests(), (QStringList{Model, Identify, rtuRequest("010300010001"),
                                                rtuRequest("010300090001")}));
-        QVERIFY(driver.Close());
+        QVERIFY(onWorker([&] { return driver.Close(); }));
     }
 
     void openFailures_data()
@@ -144,7 +145,7 @@ private slots:
         peer.sim->setRegisters(Pn7a::Address, {quint16(address)});
         CollectionPN7A driver;
         QString result;
-        QVERIFY2(peer.open(driver, result), qPrintable(result));
+        QVERIFY2(onWorker([&] { return peer.open(driver, result); }), qPrintable(result));
         QCOMPARE(driver.deviceAddress(), learned);
         QCOMPARE(peer.requests().mid(0, probes.size()), probes);
         QCOMPARE(peer.requests().at(probes.size()), rtuRequest(learned + "2b0e0100"));
@@ -155,22 +156,24 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), (QStringList{"1 热敏电阻 R(T) Auto ℃", "2 热敏电阻 R(T) Auto ℃",
                                                    "3 热敏电阻 R(T) Auto ℃", "4 热敏电阻 R(T) Auto ℃"}));
         channels = {ntc(3, Ohm), ntc(1)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), (QStringList{"3 热敏电阻 R(T) Auto Ω", "1 热敏电阻 R(T) Auto ℃"}));
         QString error = QStringLiteral("kept");
-        QVERIFY(o.driver->SetChannel({ntc(1), ntc(2, Ohm)}, error));
+        QVERIFY(o.run([&](auto &d) { return d.SetChannel({ntc(1), ntc(2, Ohm)}, error); }));
         QCOMPARE(error, QStringLiteral("kept"));
-        QVERIFY(
-            !o.driver->SetChannel({ntc(1), channel(4, Thermistor, Rt, Vocabulary::TwoWire, Celsius)}, error));
+        QVERIFY(!o.run([&](auto &d) {
+            return d.SetChannel({ntc(1), channel(4, Thermistor, Rt, Vocabulary::TwoWire, Celsius)}, error);
+        }));
         QCOMPARE(error, QStringLiteral("4:Wire Error！"));
-        QVERIFY(
-            !o.driver->SetChannel({channel(2, Thermistor, QStringLiteral("T(R)"), Auto, Celsius)}, error));
+        QVERIFY(!o.run([&](auto &d) {
+            return d.SetChannel({channel(2, Thermistor, QStringLiteral("T(R)"), Auto, Celsius)}, error);
+        }));
         QCOMPARE(error, QStringLiteral("2:Range Error！"));
-        QVERIFY(!o.driver->SetChannel({}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({}, error); }));
         QCOMPARE(error, QStringLiteral("No Channel！"));
         QVERIFY(o.peer.requests().isEmpty());
     }
@@ -180,16 +183,18 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         OpenedPn7a o(link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<double> values{7.0};
-        QVERIFY(o.driver->ReadValues(values)); // nothing kept yet
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); })); // nothing kept yet
         QVERIFY(values.isEmpty());
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1), ntc(3, Ohm)}));
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1), ntc(3, Ohm)});
+        }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{channelTemperature(0), channelResistance(2)}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030018000c"), rtuRequest("01030058000c")}));
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(3), ntc(1)}));
-        QVERIFY(!o.driver->ReadValues(values)); // the span ends at channel 1
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(3), ntc(1)}); }));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadValues(values); })); // the span ends at channel 1
     }
 
     void coefficients_data() { addLinkRows(); }
@@ -199,15 +204,15 @@ private slots:
         OpenedPn7a o(link);
         QVERIFY(o.opened);
         Struct_Channel c = ntc(2);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a80010")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.Parameter1, c.Parameter2}),
                  (seededCoefficientTexts(1, 4) + QStringList{"0", "NULL", "NULL"}));
         Struct_Channel w = withTexts(ntc(4), {"1.234567890123E-03", "-2.5", "x", "4"});
-        QVERIFY(o.driver->SetCoefficient(w));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(w); }));
         QCOMPARE(lastWrite(o).first, quint16(0x00c8));
         Struct_Channel back = ntc(4);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(4)}));
@@ -227,7 +232,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.endpoint->setChunking(chunk, 30);
         Struct_Channel w = withTexts(ntc(1), {"2", "3", "4", "5"});
-        QVERIFY(o.driver->SetCoefficient(w));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(w); }));
         QCOMPARE(o.peer.requests().size(), 1);
         QCOMPARE(o.peer.sim->doubleAt(Pn7a::Coefficients + 12), 5.0);
     }
@@ -238,15 +243,15 @@ private slots:
     {
         OpenedPn7a o;
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, {"05", "9600", "ignored", "ignored", "ignored", "2"}),
+        QCOMPARE(applySettings(o, {"05", "9600", "ignored", "ignored", "ignored", "2"}),
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010600000005"), rtuRequest("010600010003"),
                                                  rtuRequest("010600090002")}));
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(2)}); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{channelTemperature(1)});
     }
 
@@ -264,7 +269,7 @@ private slots:
         OpenedPn7a o;
         QVERIFY(o.opened);
         o.peer.sim->setException(Pn7a::Baud, 2);
-        QCOMPARE(applySettings(*o.driver, serialSettings("01", "19200", "0")),
+        QCOMPARE(applySettings(o, serialSettings("01", "19200", "0")),
                  std::make_pair(false, SettingsRefused));
         // The address write, then three tries of the baud rate; the filter is not written.
         QCOMPARE(o.peer.requests().size(), 1 + 3);
@@ -275,7 +280,8 @@ private slots:
     {
         OpenedPn7a o(SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)})); // sends nothing
+        QVERIFY(o.run(
+            [&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 0.1, {ntc(1)}); })); // sends nothing
         const auto outcomes = againstGarbage(o, {call::getCoefficient(ntc(1)), call::setCoefficient(ntc(1)),
                                                  call::readValues(), call::getSystemInfo(),
                                                  call::setSystemInfo(serialSettings("02", "9600", "0"))});

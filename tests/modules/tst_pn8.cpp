@@ -95,11 +95,12 @@ private slots:
         ModbusPeer peer(std::move(sim), link);
         auto driver = pn8Driver(channels);
         QString got;
-        QVERIFY2(peer.open(*driver, got), qPrintable(got));
+        QVERIFY2(onWorker([&] { return peer.open(*driver, got); }), qPrintable(got));
         QCOMPARE(got, result);
         QCOMPARE(peer.requests().last(), rtuRequest("010300110005"));
-        QCOMPARE(serialLineInfo(*driver), QStringList({result, "0102", "01", "9600", "0", "kept"}));
-        QVERIFY(driver->Close());
+        QCOMPARE(onWorker([&] { return serialLineInfo(*driver); }),
+                 QStringList({result, "0102", "01", "9600", "0", "kept"}));
+        QVERIFY(onWorker([&] { return driver->Close(); }));
     }
 
     void openFailures_data()
@@ -141,13 +142,15 @@ private slots:
                                                  d.answerBroadcast = broadcast;
                                              }),
                                  SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.openRequests.mid(0, probes.size()), probes);
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
         QList<double> values;
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("2"), 1.0, {ntc(2, Rt), ntc(3, Rt, Ohm)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("2"), 1.0, {ntc(2, Rt), ntc(3, Rt, Ohm)});
+        }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(1), ModbusSim::channelResistance(2)}));
     }
 
@@ -193,12 +196,12 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setBytes(Conversion, block);
         o.peer.sim->setBytes(ChannelState32, bitmap);
-        QVERIFY(o.driver->GetChannel(asked));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(asked); }));
         QCOMPARE(described(asked), read);
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("0103000b0004"), rtuRequest("010300030002")}));
         // A set-up read back can be sent back unchanged.
         QString error;
-        QVERIFY2(o.driver->SetChannel(asked, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(asked, error); }), qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(Conversion, 4), block);
         QCOMPARE(o.peer.sim->bytes(ChannelState32, 2).toHex(), written.toHex());
     }
@@ -209,7 +212,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setException(ChannelState32, 2);
         QList<Struct_Channel> kept{ntc(1, Rt)};
-        QVERIFY(!o.driver->GetChannel(kept));
+        QVERIFY(!o.run([&](auto &d) { return d.GetChannel(kept); }));
         QCOMPARE(described(kept), QStringList{described(ntc(1, Rt))});
     }
 
@@ -219,13 +222,13 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setBytes(Conversion, QByteArray::fromHex("ffffffffffffffff"));
         QString error = QStringLiteral("kept");
-        QVERIFY(o.driver->SetChannel({ntc(1, Rt), ntc(2, Tr, Ohm)}, error));
+        QVERIFY(o.run([&](auto &d) { return d.SetChannel({ntc(1, Rt), ntc(2, Tr, Ohm)}, error); }));
         QCOMPARE(error, QStringLiteral("kept"));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("0103000b0004"), rtuRequest("0110000b000408F6FFFFFFFFFFFFFF"),
                               rtuRequest("01100003000204" "03000000")}));
         QList<Struct_Channel> back;
-        QVERIFY(o.driver->GetChannel(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(back); }));
         QCOMPARE(described(back), (QStringList{"1 热敏电阻 R(T) 四线制 ℃", "2 热敏电阻 T(R) 四线制 ℃"}));
     }
 
@@ -235,13 +238,14 @@ private slots:
         auto made = std::make_unique<LongerBlockReply>();
         made->setBytes(Conversion, QByteArray::fromHex("2400000000000000abcd"));
         Opened<CollectionPN8C> o(std::move(made), SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(channels.size(), 8);
         QCOMPARE(channels.at(2).Range, Rt);
         QString error;
-        QVERIFY2(o.driver->SetChannel({ntc(1, Tr), ntc(3, Other)}, error), qPrintable(error));
+        const QList<Struct_Channel> set{ntc(1, Tr), ntc(3, Other)};
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QCOMPARE(o.peer.requests().at(3), rtuRequest("0110000b000408" "0500000000000000"));
         QCOMPARE(o.peer.sim->bytes(0x000f, 1), QByteArray::fromHex("abcd"));
     }
@@ -288,11 +292,11 @@ private slots:
         QFETCH(quint32, number);
         OpenedPn8 o(channels);
         QVERIFY(o.opened);
-        QVERIFY(!o.driver->setConversion({ntc(1, Rt), ntc(number, Tr)}));
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("1"), 1.0, {ntc(number, Rt)}));
+        QVERIFY(!o.run([&](auto &d) { return d.setConversion({ntc(1, Rt), ntc(number, Tr)}); }));
+        QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("1"), 1.0, {ntc(number, Rt)}); }));
         Struct_Channel c = ntc(number, Rt);
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(c); }));
+        QVERIFY(!o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QVERIFY(o.peer.requests().isEmpty());
     }
 
@@ -313,7 +317,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setException(failing, 2);
         QString got;
-        QVERIFY(!o.driver->SetChannel({ntc(1, Other)}, got));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({ntc(1, Other)}, got); }));
         QCOMPARE(got, error);
         QCOMPARE(o.peer.requests().size(), requests);
     }
@@ -333,12 +337,12 @@ private slots:
         QFETCH(QString, data);
         OpenedPn8 o(8, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)}); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0110000900010" "2" + data)});
         QCOMPARE(o.peer.sim->bytes(AcquisitionRate, 1).toHex().toUpper(), data.toLatin1());
         o.peer.endpoint->clearLog();
         QList<double> values;
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(2)}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030019000c"), rtuRequest("01030059000c")}));
     }
@@ -348,7 +352,7 @@ private slots:
         OpenedPn8 o;
         QVERIFY(o.opened);
         o.peer.sim->setException(AcquisitionRate, 2);
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("5"), 1.0, {ntc(1, Rt)}));
+        QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("5"), 1.0, {ntc(1, Rt)}); }));
         QCOMPARE(o.peer.requests().size(), 3);
     }
 
@@ -360,16 +364,16 @@ private slots:
         QVERIFY(o.opened);
         for (const QString &method : {Rt, Tr, Other}) {
             Struct_Channel c = ntc(6, method);
-            QVERIFY(o.driver->GetCoefficient(c));
+            QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
             QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
                      (seededCoefficientTexts(5, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
         }
         QCOMPARE(o.peer.requests().first(), rtuRequest("010300e90010"));
         Struct_Channel w = withTexts(ntc(2, Other), {"1.234567890123E-03", "-2.5", "not a number", "7"});
-        QVERIFY(o.driver->SetCoefficient(w));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(w); }));
         QCOMPARE(lastWrite(o).first, quint16(0x00a9));
         Struct_Channel back = ntc(2, Rt);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({"1.234567890123E-03", Coefficients::text(-2.5), Coefficients::text(0),
                               Coefficients::text(7)}));
@@ -389,7 +393,7 @@ private slots:
     {
         OpenedPn8 o(4, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, {"05", "19200", "ignored", "ignored", "ignored", "2"}),
+        QCOMPARE(applySettings(o, {"05", "19200", "ignored", "ignored", "ignored", "2"}),
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
@@ -397,8 +401,8 @@ private slots:
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QList<double> values;
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("1"), 1.0, {ntc(4, Rt)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("1"), 1.0, {ntc(4, Rt)}); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(3)});
     }
 

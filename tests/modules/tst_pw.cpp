@@ -143,7 +143,7 @@ private slots:
                  accepted ? QStringList({padded, padded, "0102", "01", "9600", "2", "kept"})
                           : QStringList{"ID Error"});
         if (accepted)
-            QVERIFY(driver->Close());
+            QVERIFY(onWorker([&] { return driver->Close(); }));
     }
 
     void systemInfoChecksTheSensorLetter()
@@ -151,7 +151,7 @@ private slots:
         OpenedPw o(QStringLiteral("PW4A"), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         o.peer.sim->setText(CommonRegister::ModelText, "PWR4-T01", 5);
-        QVERIFY(!readSystemInfo(*o.driver).read);
+        QVERIFY(!readSystemInfo(o).read);
     }
 
     void silentTransmitter()
@@ -191,11 +191,11 @@ private slots:
                                    d.answerBroadcast = broadcast;
                                }),
                    model, link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(channels.size(), channelsOf(model));
     }
 
@@ -232,7 +232,7 @@ private slots:
         o.peer.sim->setBytes(WireBlock, wires);
         o.peer.sim->setBytes(Conversion, conversions);
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), records);
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190004"), rtuRequest("0103001d0004"),
                                                  rtuRequest("0103000d0004")}));
@@ -242,7 +242,7 @@ private slots:
         // Channel 1 alone on; the caller's unit stands.
         o.peer.sim->setBytes(ChannelState, hexBytes("0100000000000000"));
         channels = {pw(model, 1, Rt, TwoWire, Ohm), pw(model, 7, Rt, TwoWire, Ohm)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), QStringList{records.first().replace(QStringLiteral("℃"), Ohm)});
     }
 
@@ -252,7 +252,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setBytes(ChannelState, hexBytes("0200000000000000"));
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), QStringList{"2 热敏电阻 R(T) 四线制 ℃"});
     }
 
@@ -306,7 +306,7 @@ private slots:
         o.peer.sim->setBytes(WireBlock, wiresBefore);
         o.peer.sim->setBytes(Conversion, conversionsBefore);
         QString error = QStringLiteral("kept");
-        QVERIFY2(o.driver->SetChannel(channels, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(channels, error); }), qPrintable(error));
         QCOMPARE(error, QStringLiteral("kept"));
         QCOMPARE(o.peer.sim->bytes(WireBlock, 4).toHex(), wires.toHex());
         QCOMPARE(o.peer.sim->bytes(Conversion, 4).toHex(), conversions.toHex());
@@ -372,7 +372,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.sim->setException(refused, 4);
         QString got;
-        QVERIFY(!o.driver->SetChannel({pw("PW4A", 1, Tr, TwoWire)}, got));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({pw("PW4A", 1, Tr, TwoWire)}, got); }));
         QCOMPARE(got, error);
         QCOMPARE(o.peer.requests().size(), requests);
     }
@@ -382,13 +382,14 @@ private slots:
     void longerBlockReplies()
     {
         OpenedPw o(std::make_unique<LongBlockSim>(), QStringLiteral("PW4A"), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels), (QStringList{"1 热敏电阻 Other 二线制 ℃", "2 热敏电阻 T(R) 三线制 ℃",
                                                    "3 热敏电阻 R(T) 四线制 ℃", "4 热敏电阻 R(T) 二线制 ℃"}));
         QString error;
-        QVERIFY2(o.driver->SetChannel({pw("PW4A", 2, Tr, FourWire)}, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel({pw("PW4A", 2, Tr, FourWire)}, error); }),
+                 qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(WireBlock, 4).toHex(), QByteArray("2800000000000000"));
         QCOMPARE(o.peer.sim->bytes(Conversion, 5).toHex(), QByteArray("0001020500000000ffff"));
     }
@@ -397,13 +398,13 @@ private slots:
     {
         OpenedPw o(QStringLiteral("PW4A"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->setFiltering(QStringLiteral("3")));
+        QVERIFY(o.run([&](auto &d) { return d.setFiltering(QStringLiteral("3")); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0110000B0001020300")});
         QString filtering;
-        QVERIFY(o.driver->getFiltering(filtering));
+        QVERIFY(o.run([&](auto &d) { return d.getFiltering(filtering); }));
         QCOMPARE(filtering, QStringLiteral("3"));
         o.peer.endpoint->clearLog();
-        QVERIFY(!o.driver->setFiltering(QStringLiteral("16")));
+        QVERIFY(!o.run([&](auto &d) { return d.setFiltering(QStringLiteral("16")); }));
         QVERIFY(o.peer.requests().isEmpty());
     }
 
@@ -413,8 +414,7 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QCOMPARE(applySettings(*o.driver, {"05", "19200", "x", "y", "z", "3"}),
-                 std::make_pair(true, SettingsTaken));
+        QCOMPARE(applySettings(o, {"05", "19200", "x", "y", "z", "3"}), std::make_pair(true, SettingsTaken));
         QCOMPARE(writtenRegisters(o), (QList<quint16>{0x0001, 0x0002, Filter}));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0500, 0x0400}));
         QCOMPARE(o.peer.sim->registers(Filter, 1), QVector<quint16>{0x0300});
@@ -447,12 +447,12 @@ private slots:
         QFETCH(QString, model);
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(applySettings(*o.driver, {"2A", "9600", QString(), QString(), QString(), "1"}).first);
+        QVERIFY(applySettings(o, {"2A", "9600", QString(), QString(), QString(), "1"}).first);
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("2A")));
         QList<Struct_Channel> channels;
-        QVERIFY(o.driver->GetChannel(channels));
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 
     void thermistorCoefficients_data() { addLinkRows(); }
@@ -463,14 +463,14 @@ private slots:
         QVERIFY(o.opened);
         Struct_Channel c = pw("PW4A", 3, Other, TwoWire);
         c.Parameter1 = QStringLiteral("x");
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300a50018")});
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
                  (seededCoefficientTexts(2, 4) + QStringList{"0", "0", "0", "NULL", "NULL"}));
 
         Struct_Channel four = withTexts(pw("PW4A", 4, Rt, TwoWire),
                                         {"1.234567890123E-03", "2.5E-04", "-3E-07", "4", "9", "9", "9"});
-        QVERIFY(o.driver->SetCoefficient(four));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(four); }));
         const quint16 base = Calibration + 3 * 24;
         QCOMPARE(lastWrite(o), std::make_pair(base, 24));
         QCOMPARE(o.peer.sim->doubleAt(base), 1.234567890123e-3);
@@ -478,7 +478,7 @@ private slots:
         QCOMPARE(o.peer.sim->doubleAt(base + 16), 0.0); // seeded otherwise
         QCOMPARE(o.peer.sim->doubleAt(base + 20), 0.0);
         Struct_Channel back = pw("PW4A", 4, Rt, TwoWire);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.5e-4),
                               Coefficients::text(-3e-7), Coefficients::text(4)}));
@@ -517,7 +517,7 @@ private slots:
         o.peer.sim->setBytes(WireBlock, hexBytes("e400000000000000"));
         Struct_Channel c = pw("PW4B", quint32(number), Its90, TwoWire);
         c.D = QStringLiteral("as passed");
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         const int i = number - 1;
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("0103" + ModbusFrame::hex(0x0075 + 24 * uint(i), 4) + "0018"),
@@ -534,7 +534,7 @@ private slots:
         const QStringList texts{"100", "3.9083E-03", "-5.775E-07", "-4.183E-12", "1.5E-05", "-2.5E-10"};
         written = withTexts(
             written, {texts.at(1), texts.at(2), texts.at(3), "7", texts.at(0), texts.at(4), texts.at(5)});
-        QVERIFY(o.driver->SetCoefficient(written));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(written); }));
         const quint16 base = quint16(Calibration + 24 * i);
         QCOMPARE(lastWrite(o).first, base);
         for (int k = 0; k < 6; ++k)
@@ -548,7 +548,7 @@ private slots:
         o.peer.sim->setException(WireBlock, 4);
         Struct_Channel c = pw("PW4B", 2, Pt, TwoWire);
         c.A = c.R0 = c.Parameter1 = QStringLiteral("kept");
-        QVERIFY(!o.driver->GetCoefficient(c));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(QStringList({c.A, c.R0, c.Parameter1}), QStringList({"kept", "kept", "kept"}));
     }
 
@@ -559,15 +559,15 @@ private slots:
         OpenedPw o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QList<double> values{7.0};
-        QVERIFY(o.driver->ReadValues(values)); // nothing kept yet
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); })); // nothing kept yet
         QVERIFY(values.isEmpty());
         QVERIFY(o.peer.requests().isEmpty());
         const int n = channelsOf(model);
         QList<Struct_Channel> channels{pw(model, 1, Rt, TwoWire)};
         if (n == 4)
             channels << pw(model, 3, Rt, TwoWire, Ohm);
-        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, channels));
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Standard, 1.0, channels); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QList<double> expected{ModbusSim::channelTemperature(0)};
         if (n == 4)
             expected << ModbusSim::channelResistance(2);
@@ -577,7 +577,8 @@ private slots:
         if (n == 4)
             requests << rtuRequest("01030051" + count);
         QCOMPARE(o.peer.requests(), requests);
-        QVERIFY(!o.driver->SetScanInfo(Standard, 1.0, {pw(model, quint32(n + 1), Rt, TwoWire)}));
+        QVERIFY(!o.run(
+            [&](auto &d) { return d.SetScanInfo(Standard, 1.0, {pw(model, quint32(n + 1), Rt, TwoWire)}); }));
     }
 
     // A channel the model does not have is refused by the block writers before anything is sent.
@@ -599,12 +600,12 @@ private slots:
         QVERIFY(o.opened);
         const QList<Struct_Channel> outside{pw(model, 1, Rt, TwoWire),
                                             pw(model, quint32(number), Rt, TwoWire)};
-        QVERIFY(!o.driver->setConversion(outside));
-        QVERIFY(!o.driver->setWireBlock(outside));
-        QVERIFY(!o.driver->setChannelState(outside));
+        QVERIFY(!o.run([&](auto &d) { return d.setConversion(outside); }));
+        QVERIFY(!o.run([&](auto &d) { return d.setWireBlock(outside); }));
+        QVERIFY(!o.run([&](auto &d) { return d.setChannelState(outside); }));
         Struct_Channel c = outside.last();
-        QVERIFY(!o.driver->GetCoefficient(c));
-        QVERIFY(!o.driver->SetCoefficient(c));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(c); }));
+        QVERIFY(!o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QVERIFY(o.peer.requests().isEmpty());
         QVERIFY(o.peer.sim->writes().isEmpty());
     }
@@ -617,7 +618,7 @@ private slots:
         OpenedPw o(model, SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         const Struct_Channel c = pw(model, 1, Rt, TwoWire);
-        QVERIFY(o.driver->SetScanInfo(Standard, 1.0, {c})); // sends nothing
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Standard, 1.0, {c}); })); // sends nothing
         const auto outcomes =
             againstGarbage(o, {call::getChannel(), call::setChannel({c}), call::getCoefficient(c),
                                call::setCoefficient(c), call::readValues(), call::getSystemInfo()});

@@ -3,13 +3,15 @@
 // words as the tests spell them, coefficient texts and the blocks written, GetSystemInfo's fields
 // at hand, the identification and the openings refused, the settings refused or taken and the
 // address found again at the next opening, refused set-ups, a row of driver calls against a peer
-// sending garbage, and a full read on a slow line.
+// sending garbage, and a full read on a slow line. Every driver call of a scenario runs on a worker
+// thread, as the pages make it.
 
 #include "Coefficients.h"
 #include "Collection.h"
-#include "DriverRig.h"
+#include "ModbusRig.h"
 #include "MultiChannelRig.h"
 #include "MultiChannelSim.h"
+#include "OnWorker.h"
 #include "Vocabulary.h"
 
 #include <QElapsedTimer>
@@ -177,11 +179,27 @@ inline std::pair<bool, QString> applySettings(Collection &driver, const QStringL
     return {taken, message};
 }
 
+// The same three on a rig's driver, called on the worker thread.
+template<class Driver, class Sim>
+SystemInfo readSystemInfo(ModbusRig<Driver, Sim> &rig, const SystemInfo &info = {})
+{
+    return rig.run([&](Collection &d) { return readSystemInfo(d, info); });
+}
+template<class Driver, class Sim> QStringList systemInfoFields(ModbusRig<Driver, Sim> &rig)
+{
+    return rig.run([](Collection &d) { return systemInfoFields(d); });
+}
+template<class Driver, class Sim>
+std::pair<bool, QString> applySettings(ModbusRig<Driver, Sim> &rig, const QStringList &settings)
+{
+    return rig.run([&](Collection &d) { return applySettings(d, settings); });
+}
+
 // Settings the instrument cannot take: refused with the failure message, nothing sent, nothing
 // written.
 template<class O> void checkSettingsRefused(O &o, const QStringList &settings)
 {
-    QCOMPARE(applySettings(*o.driver, settings), std::make_pair(false, SettingsRefused));
+    QCOMPARE(applySettings(o, settings), std::make_pair(false, SettingsRefused));
     QVERIFY(o.peer.requests().isEmpty());
     QVERIFY(o.peer.sim->writes().isEmpty());
 }
@@ -192,8 +210,8 @@ template<class O> void checkSettingsRefused(O &o, const QStringList &settings)
 template<class Sim> QStringList identified(const Served<Sim> &peer, Collection &driver)
 {
     QString result;
-    if (peer.open(driver, result))
-        return QStringList{result} + serialLineInfo(driver);
+    if (onWorker([&] { return peer.open(driver, result); }))
+        return QStringList{result} + onWorker([&] { return serialLineInfo(driver); });
     if (!QTest::qWaitFor([&driver] { return !driver.IsOpen(); }))
         return {QStringLiteral("left open"), result};
     return {result};
@@ -216,7 +234,7 @@ QStringList faultedOpening(const Served<Sim> &peer, Collection &driver, const QS
 template<class O> QString refusedSetup(O &o, const QList<Struct_Channel> &channels)
 {
     QString error;
-    if (o.driver->SetChannel(channels, error))
+    if (o.run([&](Collection &d) { return d.SetChannel(channels, error); }))
         return QStringLiteral("taken");
     return o.peer.requests().isEmpty() ? error : QStringLiteral("sent, then: ") + error;
 }
@@ -226,12 +244,12 @@ template<class O> QString refusedSetup(O &o, const QList<Struct_Channel> &channe
 template<class O> std::pair<QString, QString> addressesAcrossRestart(O &o)
 {
     const QString before = o.driver->deviceAddress();
-    if (!o.driver->Close() || !QTest::qWaitFor([&o] { return !o.driver->IsOpen(); }))
+    if (!o.close() || !QTest::qWaitFor([&o] { return !o.driver->IsOpen(); }))
         return {before, QStringLiteral("not closed")};
     o.peer.sim->restart();
     o.peer.endpoint->clearLog();
     QString result;
-    if (!o.peer.open(*o.driver, result))
+    if (!o.open(result))
         return {before, QStringLiteral("not opened again: ") + result};
     return {before, o.driver->deviceAddress()};
 }
@@ -328,10 +346,10 @@ template<class O> QList<CallOutcome> againstGarbage(O &o, const QList<DriverCall
     QElapsedTimer clock;
     for (const DriverCall &call : calls) {
         clock.start();
-        const bool succeeded = call.run(*o.driver);
+        const bool succeeded = o.run([&](Collection &d) { return call.run(d); });
         outcomes << CallOutcome{call.name, succeeded, clock.elapsed()};
     }
-    o.driver->Close();
+    o.close();
     return outcomes;
 }
 
@@ -359,16 +377,17 @@ template<class Driver>
 QList<double> slowLineFullRead(std::unique_ptr<ModbusSimProtocol> sim, const QString &rate,
                                const QList<Struct_Channel> &channels)
 {
-    ModbusPeer peer(std::move(sim), SimEndpoint::Link::Pty);
-    peer.endpoint->setPaced(true);
-    Driver driver;
+    ModbusRig<Driver> rig(std::move(sim), SimEndpoint::Link::Pty);
+    rig.serialBaud = QStringLiteral("2400");
+    rig.endpoint()->setPaced(true);
     QString result;
     QList<double> values;
-    if (!driver.Open(ToolComm::serialKind(), peer.endpoint->address(), QStringLiteral("2400"), result) ||
-        peer.endpoint->ptyBaud() != 2400 || !driver.SetScanInfo(rate, 1.0, channels))
+    if (!rig.open(result) || rig.endpoint()->ptyBaud() != 2400 ||
+        !rig.run([&](Driver &d) { return d.SetScanInfo(rate, 1.0, channels); }))
         return values;
-    peer.endpoint->clearLog();
-    if (!driver.ReadValues(values) || peer.requests().size() != 1 || !driver.Close())
+    rig.endpoint()->clearLog();
+    if (!rig.run([&](Driver &d) { return d.ReadValues(values); }) || rig.requests().size() != 1 ||
+        !rig.close())
         values.clear();
     return values;
 }

@@ -129,19 +129,19 @@ private slots:
             d.address = quint8(address);
         });
         OpenedKv o(std::move(sim), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, QStringLiteral("DAQ-KV4012"));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, QStringLiteral("DAQ-KV4012"));
         QCOMPARE(o.driver->deviceAddress(), QString::asprintf("%02X", address));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QCOMPARE(o.openRequests, probes);
 
         // Open while up: nothing sent, result and framing untouched.
         QString again = QStringLiteral("kept");
-        QVERIFY(!o.peer.open(*o.driver, again));
+        QVERIFY(!o.open(again));
         QCOMPARE(again, QStringLiteral("kept"));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
         QVERIFY(o.peer.requests().isEmpty());
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 
     void openFailures_data()
@@ -183,8 +183,10 @@ private slots:
         server.close();
         CollectionKV40_12NTC_4RH driver;
         QString result;
-        QVERIFY(!driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(port),
-                             result));
+        QVERIFY(!onWorker([&] {
+            return driver.Open(ToolComm::networkKind(), QStringLiteral("127.0.0.1"), QString::number(port),
+                               result);
+        }));
         QCOMPARE(result, QStringLiteral("Open Error"));
     }
 
@@ -206,11 +208,10 @@ private slots:
         Opened<CollectionModbus> o(vq90 ? ModbusSim::vq90(false) : kvSim(), SimEndpoint::Link::Tcp,
                                    std::move(driver));
         QVERIFY(o.opened);
-        QVERIFY(
-            applySettings(*o.driver, {"05", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}).first);
+        QVERIFY(applySettings(o, {"05", "9600", "192.168.1.150", "255.255.255.0", "5000", "0"}).first);
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 
     void valueRead()
@@ -218,12 +219,12 @@ private slots:
         OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QList<double> values;
-        QVERIFY(o.driver->getTemp(0, 12, values));
+        QVERIFY(o.run([&](auto &d) { return d.getTemp(0, 12, values); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190030")});
         QCOMPARE(values.size(), 12);
         for (int i = 0; i < 12; ++i)
             QCOMPARE(values.at(i), ModbusSim::channelTemperature(i));
-        QVERIFY(o.driver->getResistance(2, 1, values));
+        QVERIFY(o.run([&](auto &d) { return d.getResistance(2, 1, values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelResistance(2)});
     }
 
@@ -234,7 +235,7 @@ private slots:
         for (int i = 0; i < 3; ++i)
             QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^长度匹配失败：")));
         QList<double> values{1.0};
-        QVERIFY(!o.driver->getTemp(0, 12, values));
+        QVERIFY(!o.run([&](auto &d) { return d.getTemp(0, 12, values); }));
         QVERIFY(values.isEmpty());
         QCOMPARE(o.peer.requests().size(), 3);
     }
@@ -248,7 +249,7 @@ private slots:
             QByteArray::fromHex("010308") + QByteArray(8, '\x11') + QByteArray::fromHex("0000");
         o.peer.endpoint->injectGarbage(badCrc);
         QList<double> values;
-        QVERIFY(o.driver->getTemp(4, 1, values));
+        QVERIFY(o.run([&](auto &d) { return d.getTemp(4, 1, values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(4)});
         QCOMPARE(o.peer.requests().size(), 2);
 
@@ -256,7 +257,7 @@ private slots:
         o.peer.endpoint->injectGarbage(QByteArray::fromHex("010320") + QByteArray(32, '\x11') +
                                        QByteArray::fromHex("0000"));
         double c = 7.0;
-        QVERIFY(!o.driver->getCalibration(0, c, c, c, c)); // one try
+        QVERIFY(!o.run([&](auto &d) { return d.getCalibration(0, c, c, c, c); })); // one try
         QCOMPARE(c, 7.0);
         QCOMPARE(o.peer.requests().size(), 1);
     }
@@ -265,7 +266,9 @@ private slots:
     {
         OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->setChannelState({thermistor(1, Rt), thermistor(2, Rt), thermistor(9, Rt)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.setChannelState({thermistor(1, Rt), thermistor(2, Rt), thermistor(9, Rt)});
+        }));
         QCOMPARE(o.peer.sim->bytes(ChannelState32, 2).toHex(), QByteArray("03010000"));
     }
 
@@ -274,17 +277,23 @@ private slots:
         // The 36-channel logger keeps a wiring block.
         Opened<CollectionKV40_RTD_36CH> o(ModbusSim::kv40Rtd36(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->setWireBlock({channel(5, QString(), QString(), Vocabulary::ThreeWire, Celsius)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.setWireBlock({channel(5, QString(), QString(), Vocabulary::ThreeWire, Celsius)});
+        }));
         QByteArray expected = QByteArray::fromHex("aaaaaaaaaaaaaaaaaa00000000000000");
         expected[1] = char(0xa9); // channel 5: low bit set, high bit cleared
         QCOMPARE(o.peer.sim->bytes(WireBlock, 8).toHex(), expected.toHex());
         QByteArray read;
-        QVERIFY(o.driver->getWireBlock(read));
+        QVERIFY(o.run([&](auto &d) { return d.getWireBlock(read); }));
         QCOMPARE(read, expected);
         // A channel beyond the block, or one the logger does not have: nothing sent.
         o.peer.endpoint->clearLog();
-        QVERIFY(!o.driver->setWireBlock({channel(65, QString(), QString(), Vocabulary::TwoWire, Celsius)}));
-        QVERIFY(!o.driver->setWireBlock({channel(37, QString(), QString(), Vocabulary::TwoWire, Celsius)}));
+        QVERIFY(!o.run([&](auto &d) {
+            return d.setWireBlock({channel(65, QString(), QString(), Vocabulary::TwoWire, Celsius)});
+        }));
+        QVERIFY(!o.run([&](auto &d) {
+            return d.setWireBlock({channel(37, QString(), QString(), Vocabulary::TwoWire, Celsius)});
+        }));
         QCOMPARE(o.peer.requests().size(), 0);
     }
 
@@ -304,18 +313,19 @@ private slots:
         peer.endpoint->setSilent(true);
         CollectionKV40_12NTC_4RH driver;
         QString result;
-        QVERIFY(!peer.open(driver, result)); // the link came up, no address was learned
+        QVERIFY(
+            !onWorker([&] { return peer.open(driver, result); })); // the link came up, no address was learned
         peer.endpoint->clearLog();
         QList<double> values;
         QByteArray bytes;
         double c = 0;
-        QVERIFY(!driver.getTemp(0, 1, values));
-        QVERIFY(!driver.getConversion(bytes));
-        QVERIFY(!driver.getCalibration(0, c, c, c, c));
-        QVERIFY(!driver.setCalibration(0, c, c, c, c));
-        QVERIFY(!driver.setWireBlock({thermistor(1, Rt)}));
-        QVERIFY(!driver.setChannelState({thermistor(1, Rt)}));
-        QVERIFY(!driver.ReadValues(values));
+        QVERIFY(!onWorker([&] { return driver.getTemp(0, 1, values); }));
+        QVERIFY(!onWorker([&] { return driver.getConversion(bytes); }));
+        QVERIFY(!onWorker([&] { return driver.getCalibration(0, c, c, c, c); }));
+        QVERIFY(!onWorker([&] { return driver.setCalibration(0, c, c, c, c); }));
+        QVERIFY(!onWorker([&] { return driver.setWireBlock({thermistor(1, Rt)}); }));
+        QVERIFY(!onWorker([&] { return driver.setChannelState({thermistor(1, Rt)}); }));
+        QVERIFY(!onWorker([&] { return driver.ReadValues(values); }));
         QVERIFY(peer.requests().isEmpty());
     }
 
@@ -325,10 +335,10 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedKv o(kvSim(), link);
         QVERIFY(o.opened);
-        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-KV4012", "0102", "01", "9600",
-                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
+        QCOMPARE(systemInfoFields(o), QStringList({"DAQ-KV4012", "0102", "01", "9600", "192.168.1.150",
+                                                   "255.255.255.0", "5000", "0"}));
 
-        QCOMPARE(applySettings(*o.driver, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
+        QCOMPARE(applySettings(o, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.sim->registers(0x0001, 2), QVector<quint16>({0x0700, 0x0400}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a000002ff000000"));
@@ -341,7 +351,7 @@ private slots:
         OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         o.peer.sim->setException(0x0002, 0x04);
-        QCOMPARE(applySettings(*o.driver, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
+        QCOMPARE(applySettings(o, {"07", "19200", "10.0.0.2", "255.0.0.0", "502", "3"}),
                  std::make_pair(false, SettingsRefused));
         QCOMPARE(o.peer.sim->registers(0x0001, 1), QVector<quint16>({0x0700}));
         QCOMPARE(o.peer.sim->writes().size(), 1);
@@ -375,13 +385,13 @@ private slots:
         QString error;
         const QList<Struct_Channel> set{thermistor(1, Rt), thermistor(3, Tr), thermistor(5, Other, Ohm),
                                         channel(14, Humidity, Auto, Auto, Rh)};
-        QVERIFY2(o.driver->SetChannel(set, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         // Channel 3 code 1 in byte 0 bits 4-5, channel 5 code 0 in byte 1 bits 0-1, the others as read.
         QCOMPARE(o.peer.sim->bytes(Conversion, 4).toHex(), QByteArray("9aa8aaaa00000000"));
         QCOMPARE(o.peer.sim->bytes(ChannelState32, 2).toHex(), QByteArray("15200000"));
 
         QList<Struct_Channel> read{channel(5, QString(), QString(), QString(), Ohm)};
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(described(read),
                  (QStringList{"1 热敏电阻 R(T) Auto ℃", "3 热敏电阻 T(R) Auto ℃", "5 热敏电阻 Other Auto Ω",
                               "13 湿度 Auto Auto %RH", "14 湿度 Auto Auto %RH", "15 湿度 Auto Auto %RH",
@@ -417,7 +427,7 @@ private slots:
         OpenedKv o(kvSim(), link);
         QVERIFY(o.opened);
         Struct_Channel c = thermistor(3, Rt);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{link == SimEndpoint::Link::Pty ? rtuRequest("010300b90010")
                                                                                : rtuRequest("010300b90010")});
         QCOMPARE(c.A, Coefficients::text(ModbusSim::channelCoefficient(2, 0)));
@@ -426,9 +436,9 @@ private slots:
         QCOMPARE(c.Parameter1, QStringLiteral("NULL"));
 
         c = withTexts(c, {"1.125E-03", "-2.5E-04", "3.0E-07", "0"});
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         Struct_Channel back = thermistor(3, Tr);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.125e-3), Coefficients::text(-2.5e-4),
                               Coefficients::text(3.0e-7), Coefficients::text(0)}));
@@ -436,18 +446,18 @@ private slots:
         Struct_Channel line = thermistor(4, Other);
         line.Offset_M = 1.5f;
         line.Offset_B = -0.25f;
-        QVERIFY(o.driver->SetCoefficient(line));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(line); }));
         QCOMPARE(o.peer.sim->registers(0x00c9, 8), QVector<quint16>(8, 0)); // 0, 0 before M and B
         Struct_Channel lineBack = thermistor(4, Other);
-        QVERIFY(o.driver->GetCoefficient(lineBack));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(lineBack); }));
         QCOMPARE(lineBack.Offset_M, 1.5f);
         QCOMPARE(lineBack.Offset_B, -0.25f);
         QCOMPARE(lineBack.A, QStringLiteral("0"));
 
         o.peer.endpoint->clearLog();
         Struct_Channel outside = thermistor(17, Rt);
-        QVERIFY(!o.driver->GetCoefficient(outside));
-        QVERIFY(!o.driver->SetCoefficient(outside));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(outside); }));
+        QVERIFY(!o.run([&](auto &d) { return d.SetCoefficient(outside); }));
         QVERIFY(o.peer.requests().isEmpty());
     }
 
@@ -481,24 +491,26 @@ private slots:
         OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QList<double> read;
-        QVERIFY(o.driver->ReadValues(read)); // nothing to scan yet
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(read); })); // nothing to scan yet
         QVERIFY(read.isEmpty());
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, scanned));
-        QVERIFY(o.driver->ReadValues(read));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, scanned); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(read); }));
         QCOMPARE(read, values);
         QCOMPARE(o.peer.requests(), requests);
         const QList<SimLogEntry> log = o.peer.endpoint->log();
         if (log.size() == 2)
             QVERIFY(log.at(1).atMs - log.at(0).atMs >= 30);
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {}));
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(17, Rt)}));
+        QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {}); }));
+        QVERIFY(!o.run(
+            [&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(17, Rt)}); }));
     }
 
     void garbageNeverCrashes()
     {
         OpenedKv o(kvSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(1, Rt)}));
+        QVERIFY(
+            o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {thermistor(1, Rt)}); }));
         QCOMPARE(succeeded(againstGarbage(o, {call::readValues(), call::getSystemInfo()})), QStringList());
     }
 };

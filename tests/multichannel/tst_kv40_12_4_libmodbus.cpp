@@ -4,6 +4,7 @@
 #include "ChannelRecord.h"
 #include "CollectionKV40_12NTC_4RH.h"
 #include "LibmodbusServer.h"
+#include "OnWorker.h"
 #include "TestMain.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
@@ -37,19 +38,22 @@ private slots:
 
         CollectionKV40_12NTC_4RH driver;
         QString result;
-        QVERIFY2(driver.Open(ToolComm::serialKind(), server.serialPort(), QStringLiteral("9600"), result),
-                 qPrintable(result));
+        const bool opened = onWorker([&] {
+            return driver.Open(ToolComm::serialKind(), server.serialPort(), QStringLiteral("9600"), result);
+        });
+        QVERIFY2(opened, qPrintable(result));
         QCOMPARE(result, QStringLiteral("DAQ-KV4012"));
         QCOMPARE(driver.deviceAddress(), QStringLiteral("01"));
 
         QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(onWorker(
+            [&] { return driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering); }));
         QCOMPARE(
             QStringList({serial, version, address, baud, ip, mask, port, filtering}),
             QStringList({"DAQ-KV4012", "0203", "01", "9600", "192.168.1.150", "255.255.255.0", "5000", "2"}));
 
         QList<Struct_Channel> channels;
-        QVERIFY(driver.GetChannel(channels));
+        QVERIFY(onWorker([&] { return driver.GetChannel(channels); }));
         QStringList got;
         for (const Struct_Channel &c : channels)
             got << QStringLiteral("%1 %2").arg(c.Number).arg(c.Range);
@@ -58,21 +62,23 @@ private slots:
 
         Struct_Channel three =
             channel(3, Vocabulary::Thermistor, QStringLiteral("T(R)"), Vocabulary::Auto, Vocabulary::Celsius);
-        QVERIFY(driver.GetCoefficient(three));
+        QVERIFY(onWorker([&] { return driver.GetCoefficient(three); }));
         QCOMPARE(
             QStringList({three.A, three.B, three.C, three.D}),
             QStringList({Coefficients::text(coefficients.at(0)), Coefficients::text(coefficients.at(1)),
                          Coefficients::text(coefficients.at(2)), Coefficients::text(coefficients.at(3))}));
 
-        QVERIFY(driver.SetScanInfo(
-            QStringLiteral("标准"), 1.0,
-            {channel(1, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::Auto,
-                     Vocabulary::Celsius),
-             channel(4, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::Auto, Vocabulary::Ohm)}));
+        QVERIFY(onWorker([&] {
+            return driver.SetScanInfo(QStringLiteral("标准"), 1.0,
+                                      {channel(1, Vocabulary::Thermistor, QStringLiteral("R(T)"),
+                                               Vocabulary::Auto, Vocabulary::Celsius),
+                                       channel(4, Vocabulary::Thermistor, QStringLiteral("R(T)"),
+                                               Vocabulary::Auto, Vocabulary::Ohm)});
+        }));
         QList<double> values;
-        QVERIFY(driver.ReadValues(values));
+        QVERIFY(onWorker([&] { return driver.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{20.0, 9030.0}));
-        QVERIFY(driver.Close());
+        QVERIFY(onWorker([&] { return driver.Close(); }));
     }
 };
 

@@ -61,20 +61,20 @@ private slots:
                         d.address = quint8(address);
                     }),
                     link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->rtuFraming(), rtuFraming);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(2), pt(36)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(2), pt(36)}); }));
         o.peer.endpoint->clearLog();
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, temperatures({1, 2, 36}));
         const QString request = QString::asprintf("%02X", address) + QStringLiteral("0300410090");
         QCOMPARE(o.peer.requests(), QStringList{framedRequest(rtuFraming, request)});
 
         // Mixed units: temperatures first, then resistances.
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(3, Ohm), pt(4)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(3, Ohm), pt(4)}); }));
         o.peer.endpoint->clearLog();
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelResistance(2), ModbusSim::channelTemperature(3)}));
         const QStringList requests = o.peer.requests();
         QCOMPARE(requests.size(), 2);
@@ -87,9 +87,9 @@ private slots:
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         o.peer.endpoint->setChunking(100, 30);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(36)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(36)}); }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, temperatures({36}));
     }
 
@@ -97,9 +97,9 @@ private slots:
     {
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(3), pt(1)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(3), pt(1)}); }));
         QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadValues(values); }));
     }
 
     // Faulty bulk replies fail their tries: never zeros as values.
@@ -130,12 +130,12 @@ private slots:
                         d.blockLengthError = lengthError;
                     }),
                     SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); }));
         o.peer.endpoint->clearLog();
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(!call::readValues().run(*o.driver));
+        QVERIFY(!o.run([&](auto &d) { return call::readValues().run(d); }));
         QCOMPARE(o.peer.requests().size(), 3);
         QVERIFY(timer.elapsed() < 3 * (1000 + 500) + 2 * 100 + 2000);
     }
@@ -144,12 +144,12 @@ private slots:
     {
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1)}); }));
         o.peer.endpoint->clearLog();
         o.peer.endpoint->setSilent(true);
         o.peer.endpoint->disconnectAfterNextRequest();
         QList<double> values;
-        QVERIFY(!o.driver->ReadValues(values));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(o.peer.requests().size(), 1);
     }
 
@@ -180,11 +180,12 @@ private slots:
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         o.peer.sim->setRegisters(0x000c, {0});
-        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {pt(1)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {pt(1)}); }));
         QCOMPARE(o.peer.sim->registers(0x000c, 1), QVector<quint16>{code});
         QCOMPARE(o.driver->GetMinInterval(rate, 36), interval);
         o.peer.sim->setException(0x000c, 0x04);
-        QVERIFY(!o.driver->SetScanInfo(rate, 1.0, {pt(1)})); // the rate write's result
+        QVERIFY(
+            !o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {pt(1)}); })); // the rate write's result
     }
 
     void channelSetup_data() { addLinkRows(); }
@@ -194,22 +195,21 @@ private slots:
         OpenedRtd o(rtdSim(), link);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(
-            o.driver->SetChannel({pt(1, Celsius, Pt, TwoWire), pt(5, Ohm, Cvd, ThreeWire), pt(36)}, error),
-            qPrintable(error));
+        const QList<Struct_Channel> set{pt(1, Celsius, Pt, TwoWire), pt(5, Ohm, Cvd, ThreeWire), pt(36)};
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(WireBlock, 2).toHex(), QByteArray("a8a9aaaa"));
         QCOMPARE(o.peer.sim->bytes(TypeBlock, 2).toHex(), QByteArray("a8a9aaaa"));
         QCOMPARE(o.peer.sim->bytes(ChannelState64, 4).toHex(), QByteArray("1100000008000000"));
 
         QList<Struct_Channel> read{pt(5, Ohm)};
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(described(read),
                  (QStringList{"1 铂电阻 PT 二线制 ℃", "5 铂电阻 CVD 三线制 Ω", "36 铂电阻 ITS90 四线制 ℃"}));
         QVERIFY(o.peer.requests().contains(rtuRequest("0103000d0004")) ||
                 o.peer.requests().contains(rtuRequest("0103000D0004")));
 
         o.peer.endpoint->clearLog();
-        QVERIFY(!o.driver->SetChannel({pt(1), pt(40)}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({pt(1), pt(40)}, error); }));
         QCOMPARE(error, QStringLiteral("40:Type Error！"));
         QVERIFY(o.peer.requests().isEmpty());
     }
@@ -221,7 +221,7 @@ private slots:
         OpenedRtd o(rtdSim(), link);
         QVERIFY(o.opened);
         Struct_Channel c = pt(3);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010301910018")});
         QCOMPARE(QStringList({c.R0, c.A, c.B4, c.D, c.Parameter2}),
                  QStringList({Coefficients::text(ModbusSim::channelCoefficient(2, 0)),
@@ -233,9 +233,9 @@ private slots:
         c.C = QStringLiteral("-4.1E-12");
         c.A4 = QStringLiteral("1.5E-05");
         c.B4 = QStringLiteral("-2.5E-06");
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         Struct_Channel back = pt(3);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(QStringList({back.R0, back.A, back.B, back.C, back.A4, back.B4}),
                  QStringList({Coefficients::text(100.5), Coefficients::text(3.9e-3),
                               Coefficients::text(-5.7e-7), Coefficients::text(-4.1e-12),
@@ -255,7 +255,7 @@ private slots:
         OpenedRtd o(rtdSim([&](ModbusSimDialect &d) { d.framing = ModbusSimFraming(framing); }),
                     SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36, Ohm)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36, Ohm)}); }));
         const auto outcomes =
             againstGarbage(o, {call::readValues(), call::getChannel(), call::getCoefficient(pt(2))});
         QCOMPARE(succeeded(outcomes), QStringList());
@@ -267,11 +267,14 @@ private slots:
         OpenedRtd o(rtdSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QString message;
-        QVERIFY(
-            o.driver->SetSystemInfo("01", "230400", "192.168.1.150", "255.255.255.0", "5000", "0", message));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetSystemInfo("01", "230400", "192.168.1.150", "255.255.255.0", "5000", "0", message);
+        }));
         QCOMPARE(o.peer.sim->registers(0x0002, 1), QVector<quint16>{0x0800});
         QString serial, version, address, baud, ip, mask, port, filtering;
-        QVERIFY(o.driver->GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering));
+        QVERIFY(o.run([&](auto &d) {
+            return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering);
+        }));
         QCOMPARE(baud, QStringLiteral("230400"));
         QCOMPARE(serial, QStringLiteral("DAQ-RTD36C"));
     }

@@ -93,8 +93,8 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(int, address);
         OpenedTc o(tcSim([&](ModbusSimDialect &d) { d.address = quint8(address); }), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, QStringLiteral("DAQ-TC68CH"));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, QStringLiteral("DAQ-TC68CH"));
         QVERIFY(o.driver->rtuFraming());
         const QString at = QString::asprintf("%02X", address);
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest(at + "0300140005")}));
@@ -141,11 +141,11 @@ private slots:
         QFETCH(QStringList, requests);
         QFETCH(QList<double>, values);
         OpenedTc o(tcSim(), link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channels));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, channels); }));
         QVERIFY(o.peer.requests().isEmpty()); // the set-up sends nothing
         QList<double> got;
-        QVERIFY(o.driver->ReadValues(got));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(got); }));
         QCOMPARE(frames(o.peer.requests()), requests);
         if (channels.size() == 68) // the first two and the last two
             got = {got.at(0), got.at(1), got.at(66), got.at(67)};
@@ -157,9 +157,9 @@ private slots:
     {
         OpenedTc o(tcSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {tc(5), tc(2)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, {tc(5), tc(2)}); }));
         QList<double> values;
-        QVERIFY(!o.driver->ReadOneScan(values));
+        QVERIFY(!o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(frames(o.peer.requests()), QStringList{"010300B30004"});
     }
 
@@ -184,10 +184,10 @@ private slots:
                            d.badCrcStarts = {ModbusSim::Kv40Tc::Temperatures};
                    }),
                    SimEndpoint::Link::Tcp);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {tc(1), tc(68)}));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, {tc(1), tc(68)}); }));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(log));
-        QVERIFY(!call::readValues().run(*o.driver));
+        QVERIFY(!o.run([&](auto &d) { return call::readValues().run(d); }));
         QCOMPARE(o.peer.requests().size(), 1); // one try
     }
 
@@ -220,7 +220,7 @@ private slots:
         // Channels 1, 9 and 68 on; 69 to 80 set too, which the logger does not have.
         o.peer.sim->setBytes(ModbusSim::Kv40Tc::ChannelState, QByteArray::fromHex("010100000000000018ff"));
         QList<Struct_Channel> channels{tc(9, MilliVolt), tc(20, MilliVolt)};
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels),
                  (QStringList{"1 热电偶 " + range + " Auto ℃", "9 热电偶 " + range + " Auto mV",
                               "68 热电偶 " + range + " Auto ℃"}));
@@ -235,7 +235,8 @@ private slots:
         QVERIFY(o.opened);
         QString error;
         const QString t = QStringLiteral("T");
-        QVERIFY2(o.driver->SetChannel({tc(1, Celsius, t), tc(9, MilliVolt, t)}, error), qPrintable(error));
+        const QList<Struct_Channel> set{tc(1, Celsius, t), tc(9, MilliVolt, t)};
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QCOMPARE(frames(o.peer.requests()), (QStringList{"0106000E0700", "011000030005"
                                                                          "0A"
                                                                          "01010000000000000000"}));
@@ -245,9 +246,9 @@ private slots:
 
         // Read back, the set-up passes its own check.
         QList<Struct_Channel> back{tc(9, MilliVolt)};
-        QVERIFY(o.driver->GetChannel(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(back); }));
         QCOMPARE(described(back), (QStringList{"1 热电偶 T Auto ℃", "9 热电偶 T Auto mV"}));
-        QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(back, error); }), qPrintable(error));
     }
 
     // The logger takes its set-up in the pause after the bitmap write; a failed write has none.
@@ -259,7 +260,7 @@ private slots:
         QString error;
         QElapsedTimer timer;
         timer.start();
-        QVERIFY(o.driver->SetChannel({tc(1)}, error));
+        QVERIFY(o.run([&](auto &d) { return d.SetChannel({tc(1)}, error); }));
         const qint64 elapsed = timer.elapsed();
         QVERIFY2(elapsed >= 400, qPrintable(QString::number(elapsed)));
         const QList<SimLogEntry> log = o.peer.endpoint->log();
@@ -268,13 +269,13 @@ private slots:
 
         o.peer.sim->setException(ModbusSim::Kv40Tc::ChannelState, 0x04);
         timer.restart();
-        QVERIFY(!o.driver->SetChannel({tc(1)}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({tc(1)}, error); }));
         QCOMPARE(error, QStringLiteral("Set State Error！"));
         QVERIFY(timer.elapsed() < 400);
         o.peer.sim->setException(ModbusSim::Kv40Tc::ChannelState, 0);
         o.peer.sim->setException(ModbusSim::Kv40Tc::TcType, 0x04);
         o.peer.endpoint->clearLog();
-        QVERIFY(!o.driver->SetChannel({tc(1)}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({tc(1)}, error); }));
         QCOMPARE(error, QStringLiteral("Set Range Error！"));
         QCOMPARE(o.peer.requests().size(), 4); // four tries of the type write, no bitmap write
     }
@@ -286,8 +287,8 @@ private slots:
         Struct_Channel c = tc(5);
         c.A = QStringLiteral("1.5");
         c.Offset_M = 2.0f;
-        QVERIFY(o.driver->SetCoefficient(c));
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(QStringList({c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2}),
                  QStringList({"0", "0", "0", "0", "0", "0", "0", "NULL", "NULL"}));
         QCOMPARE(c.Offset_M, 1.0f);
@@ -303,22 +304,22 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedTc o(tcSim(), link);
         QVERIFY(o.opened);
-        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-TC68CH", "0203", "01", "9600",
-                                                           "192.168.1.150", "255.255.255.0", "5000", "3"}));
+        QCOMPARE(systemInfoFields(o), QStringList({"DAQ-TC68CH", "0203", "01", "9600", "192.168.1.150",
+                                                   "255.255.255.0", "5000", "3"}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
-        QVERIFY(applySettings(*o.driver, {"07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15"}).first);
+        QVERIFY(applySettings(o, {"07", "57600", "10.0.0.9", "255.255.0.0", "4660", "15"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0700, 0x0600}));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetIP, 4).toHex(), QByteArray("0a000009ffff0000"));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 2).toHex(), QByteArray("3412"
                                                                                       "0f00"));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01")); // taken at the next opening
-        QVERIFY(o.driver->setNetPort(QStringLiteral("5000")));
+        QVERIFY(o.run([&](auto &d) { return d.setNetPort(QStringLiteral("5000")); }));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Tc::NetPort, 1).toHex(), QByteArray("8813"));
 
         // A baud index beyond the list of seven.
         o.peer.sim->setRegisters(0x0002, {0x0700});
-        QVERIFY(!readSystemInfo(*o.driver).read);
+        QVERIFY(!readSystemInfo(o).read);
     }
 
     // A value the logger cannot take is refused before the first write.
@@ -364,7 +365,7 @@ private slots:
         ModbusPeer peer(std::move(sim), link);
         CollectionKV40_NTC_32CH driver;
         QString got;
-        QCOMPARE(peer.open(driver, got), result == QString::fromLatin1(model));
+        QCOMPARE(onWorker([&] { return peer.open(driver, got); }), result == QString::fromLatin1(model));
         QCOMPARE(got, result);
         QCOMPARE(driver.rtuFraming(), rtu);
     }
@@ -412,10 +413,10 @@ private slots:
                         d.address = quint8(address);
                     }),
                     link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 0.1, channels));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 0.1, channels); }));
         QList<double> got;
-        QVERIFY(o.driver->ReadValues(got));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(got); }));
         QStringList expected;
         for (QString pdu : pdus) {
             const QString frame = QString::asprintf("%02X", address) + pdu.remove(QLatin1Char(' '));
@@ -433,9 +434,11 @@ private slots:
         const ScopedPacing gap([](Pacing &p) { p.scanGapMs = 300; });
         OpenedNtc o(ntcSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 0.1, {ntc(1), ntc(2, Ohm)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Standard, 0.1, {ntc(1), ntc(2, Ohm)});
+        }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         const QList<SimLogEntry> log = o.peer.endpoint->log();
         QCOMPARE(log.size(), 2);
         QVERIFY(log.at(1).atMs - log.at(0).atMs >= 300);
@@ -452,21 +455,21 @@ private slots:
         channels[9].Wire = FourWire;
         channels[4].Unit = Ohm;
         QString error;
-        QVERIFY2(o.driver->SetChannel(channels, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(channels, error); }), qPrintable(error));
         QCOMPARE(o.peer.sim->bytes(ModbusSim::Kv40Ntc32::WireMask, 2).toHex(), QByteArray("01020000"));
         QCOMPARE(o.peer.sim->bytes(0x0003, 2).toHex(), QByteArray("ff0f0000"));
         QCOMPARE(o.peer.sim->writes().size(), 2);
         QCOMPARE(o.peer.sim->writes().first().first, quint16(ModbusSim::Kv40Ntc32::WireMask));
 
         QList<Struct_Channel> back{ntc(5, Ohm)};
-        QVERIFY(o.driver->GetChannel(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(back); }));
         QCOMPARE(back.size(), 12);
         QCOMPARE(
             described(back.mid(0, 5)),
             (QStringList{"1 热敏电阻 R(T) 四线制 ℃", "2 热敏电阻 R(T) 二线制 ℃", "3 热敏电阻 R(T) 二线制 ℃",
                          "4 热敏电阻 R(T) 二线制 ℃", "5 热敏电阻 R(T) 二线制 Ω"}));
         QCOMPARE(back.at(9).Wire, FourWire);
-        QVERIFY2(o.driver->SetChannel(back, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(back, error); }), qPrintable(error));
     }
 
     // A wiring reply whose CRC fails is no wiring, whatever its length.
@@ -477,11 +480,11 @@ private slots:
         QVERIFY(o.opened);
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Crc失败："));
         QStringList wires{QStringLiteral("kept")};
-        QVERIFY(!o.driver->getWireMask(wires));
+        QVERIFY(!o.run([&](auto &d) { return d.getWireMask(wires); }));
         QCOMPARE(wires, QStringList{QStringLiteral("kept")});
         QList<Struct_Channel> channels{ntc(1)};
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Crc失败："));
-        QVERIFY(!o.driver->GetChannel(channels));
+        QVERIFY(!o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(channels.size(), 1);
     }
 
@@ -493,7 +496,7 @@ private slots:
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
         Struct_Channel c = ntc(32);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(frames(o.peer.requests()), QStringList{"010303090010"});
         QCOMPARE(QStringList({c.A, c.D, c.R0, c.Parameter1}),
                  QStringList({Coefficients::text(ModbusSim::channelCoefficient(31, 0)),
@@ -502,13 +505,13 @@ private slots:
         Struct_Channel two = ntc(2);
         two.Range = QStringLiteral("Other");
         two = withTexts(two, {"1.234567890123E-03", "2.345678901234E-04", "-8.765432109876E-08", "x"});
-        QVERIFY(o.driver->SetCoefficient(two));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(two); }));
         QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), 16));
         QCOMPARE(o.peer.sim->doubleAt(0x0129), 1.234567890123e-3);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 8), -8.765432109876e-8);
         QCOMPARE(o.peer.sim->doubleAt(0x0129 + 12), 0.0);
         Struct_Channel back = ntc(2);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.234567890123e-3), Coefficients::text(2.345678901234e-4),
                               Coefficients::text(-8.765432109876e-8), Coefficients::text(0.0)}));
@@ -520,9 +523,9 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         OpenedNtc o(ntcSim(), link);
         QVERIFY(o.opened);
-        QCOMPARE(systemInfoFields(*o.driver), QStringList({"DAQ-NA32CH", "0102", "01", "115200",
-                                                           "192.168.1.150", "255.255.255.0", "5000", "0"}));
-        QVERIFY(applySettings(*o.driver, {"03", "230400", "10.1.2.3", "255.0.0.0", "502", "7"}).first);
+        QCOMPARE(systemInfoFields(o), QStringList({"DAQ-NA32CH", "0102", "01", "115200", "192.168.1.150",
+                                                   "255.255.255.0", "5000", "0"}));
+        QVERIFY(applySettings(o, {"03", "230400", "10.1.2.3", "255.0.0.0", "502", "7"}).first);
         QCOMPARE(o.peer.sim->registers(0x0001, 2), (QVector<quint16>{0x0300, 0x0800}));
         QCOMPARE(o.peer.sim->bytes(0x0005, 4).toHex(), QByteArray("0a010203ff000000"));
         QCOMPARE(o.peer.sim->registers(0x0009, 2), (QVector<quint16>{0xf601, 0x0700}));
@@ -545,25 +548,25 @@ private slots:
         QString result;
         if (model == QLatin1String("KV40-TC")) {
             auto linked = std::make_unique<LinkedOnly<CollectionKV40_TC_68CH>>();
-            QVERIFY(linked->linkUp(*peer.endpoint, result));
+            QVERIFY(onWorker([&] { return linked->linkUp(*peer.endpoint, result); }));
             driver = std::move(linked);
         } else {
             auto linked = std::make_unique<LinkedOnly<CollectionKV40_NTC_32CH>>();
-            QVERIFY(linked->linkUp(*peer.endpoint, result));
+            QVERIFY(onWorker([&] { return linked->linkUp(*peer.endpoint, result); }));
             driver = std::move(linked);
         }
         QVERIFY(driver->IsOpen());
         SystemInfo kept;
         kept.serial = QStringLiteral("kept");
         kept.address = QStringLiteral("x");
-        const SystemInfo info = readSystemInfo(*driver, kept);
+        const SystemInfo info = onWorker([&] { return readSystemInfo(*driver, kept); });
         QVERIFY(!info.read);
         QVERIFY(info.address.isEmpty());
         QCOMPARE(info.serial, QStringLiteral("kept"));
         QList<double> values;
-        QVERIFY(!driver->ReadValues(values));
+        QVERIFY(!onWorker([&] { return driver->ReadValues(values); }));
         QVERIFY(peer.requests().isEmpty());
-        driver->Close();
+        onWorker([&] { return driver->Close(); });
     }
 
     void setChannelRefused_data()
@@ -619,10 +622,10 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         const bool thermocouple = model == QLatin1String("KV40-TC");
         Opened<CollectionMultiChannel> o(ModbusSim::createMultiChannel(model), link, driverOf(model));
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         const Struct_Channel first = thermocouple ? tc(1) : ntc(1);
         const Struct_Channel last = thermocouple ? tc(68, MilliVolt) : ntc(32, Ohm);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {first, last}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, {first, last}); }));
         QList<DriverCall> calls{call::readValues(), call::getChannel(), call::setChannel({first}),
                                 call::getSystemInfo()};
         if (!thermocouple)

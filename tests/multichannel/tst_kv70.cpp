@@ -92,8 +92,8 @@ private slots:
         QFETCH(QString, model);
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(model, link);
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, modelText(model));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, modelText(model));
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest("010300110005")}));
         QCOMPARE(o.driver->deviceAddress(), QStringLiteral("01"));
 
@@ -101,14 +101,14 @@ private slots:
         kept.ip = QStringLiteral("kept ip");
         kept.mask = QStringLiteral("kept mask");
         kept.port = QStringLiteral("kept port");
-        const SystemInfo info = readSystemInfo(*o.driver, kept);
+        const SystemInfo info = readSystemInfo(o, kept);
         QVERIFY(info.read);
         QCOMPARE(info.serialLine(), QStringList({modelText(model), "0102", "01", "9600", "0"}));
         QCOMPARE(QStringList({info.ip, info.mask, info.port}),
                  QStringList({"kept ip", "kept mask", "kept port"}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300110005"), rtuRequest("010300160001"),
                                                  rtuRequest("010300020001"), rtuRequest("0103000a0001")}));
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 
     // Whatever text the logger reports, the model string chosen decides the variant.
@@ -118,7 +118,7 @@ private slots:
         sim->setText(CommonRegister::ModelText, "XYZ", 5);
         Kv70Opened o(QStringLiteral("KV70-NTC"), std::move(sim), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QCOMPARE(o.result, QStringLiteral("XYZ       "));
+        QCOMPARE(o.openResult, QStringLiteral("XYZ       "));
     }
 
     // The probe reply of a logger at another address teaches the address every later request
@@ -141,27 +141,29 @@ private slots:
             QStringLiteral("KV70-NTC"),
             withDialect(ModbusSim::kv70(false), [&](ModbusSimDialect &d) { d.address = quint8(address); }),
             link);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QCOMPARE(o.driver->deviceAddress(), learned);
         const QString upper = learned.toUpper();
         QCOMPARE(o.openRequests, (QStringList{rtuRequest("000300010001"), rtuRequest(upper + "0300110005")}));
 
         // The probe reply itself: address, 03, two bytes, the address in the first, and the CRC.
-        QVERIFY(o.driver->WriteData(QStringLiteral("000300010001")));
+        QVERIFY(o.run([&](auto &d) { return d.WriteData(QStringLiteral("000300010001")); }));
         QString reply;
-        QVERIFY(o.driver->ReadData(reply));
+        QVERIFY(o.run([&](auto &d) { return d.ReadData(reply); }));
         const QString frame = learned + "0302" + learned + "00";
         QCOMPARE(reply, frame + ModbusFrame::getCRC(frame).toLower());
 
         o.peer.endpoint->clearLog();
-        const SystemInfo info = readSystemInfo(*o.driver);
+        const SystemInfo info = readSystemInfo(o);
         QVERIFY(info.read);
         QCOMPARE(info.address, learned);
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-NTC"))}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-NTC"))});
+        }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         Struct_Channel c = own(QStringLiteral("KV70-NTC"));
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         const QStringList requests = o.peer.requests();
         QCOMPARE(requests.size(), 6);
         for (const QString &request : requests)
@@ -191,9 +193,9 @@ private slots:
         QFETCH(int, digits);
         Kv70Opened o(QStringLiteral("KV70-RTD"), link);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->WriteData(request));
+        QVERIFY(o.run([&](auto &d) { return d.WriteData(request); }));
         QString reply;
-        QVERIFY(o.driver->ReadData(reply));
+        QVERIFY(o.run([&](auto &d) { return d.ReadData(reply); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest(request)}); // the CRC appended
         QCOMPARE(reply.size(), digits);
         QCOMPARE(reply, reply.toLower());
@@ -210,9 +212,11 @@ private slots:
         o.peer.endpoint->injectGarbage(QByteArray::fromHex("010308") + QByteArray(8, '\x11') +
                                        QByteArray::fromHex("0000"));
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Crc失败：0103081111")));
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-RTD"))}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-RTD"))});
+        }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(0)});
         QCOMPARE(o.peer.requests().size(), 2);
 
@@ -221,7 +225,7 @@ private slots:
                                        QByteArray::fromHex("0000"));
         Struct_Channel c = own(QStringLiteral("KV70-RTD"));
         c.A = QStringLiteral("kept");
-        QVERIFY(!o.driver->GetCoefficient(c));
+        QVERIFY(!o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(c.A, QStringLiteral("kept"));
         QCOMPARE(o.peer.requests().size(), 1);
     }
@@ -233,7 +237,7 @@ private slots:
         QVERIFY(o.opened);
         o.peer.endpoint->setChunking(3, 15);
         Struct_Channel c = own(QStringLiteral("KV70-NTC"));
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(get(c, D), ModbusSim::channelCoefficient(0, 3));
     }
 
@@ -263,7 +267,7 @@ private slots:
         QFETCH(QString, channel);
         const auto never = kv70Driver(model);
         QList<Struct_Channel> channels = asked;
-        QVERIFY(never->GetChannel(channels));
+        QVERIFY(onWorker([&] { return never->GetChannel(channels); }));
         QCOMPARE(channels.size(), 1);
         QCOMPARE(described(channels.first()), channel);
         QCOMPARE(channels.first().A, QString());
@@ -273,7 +277,7 @@ private slots:
         Kv70Opened o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         channels = asked;
-        QVERIFY(o.driver->GetChannel(channels));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(channels); }));
         QCOMPARE(described(channels.first()), channel);
         QVERIFY(o.peer.requests().isEmpty());
     }
@@ -329,7 +333,7 @@ private slots:
         Kv70Opened o(model, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QString got = QStringLiteral("kept");
-        QCOMPARE(o.driver->SetChannel(channels, got), error.isEmpty());
+        QCOMPARE(o.run([&](auto &d) { return d.SetChannel(channels, got); }), error.isEmpty());
         QCOMPARE(got, error.isEmpty() ? QStringLiteral("kept") : error);
         QVERIFY(o.peer.requests().isEmpty());
     }
@@ -368,7 +372,7 @@ private slots:
         QVERIFY(o.opened);
         Struct_Channel c = own(model);
         c.Range = function;
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("01030099" + count)});
         for (int k = 0; k < fields.size(); ++k)
             QCOMPARE(get(c, Field(fields.at(k))), ModbusSim::channelCoefficient(0, k));
@@ -389,14 +393,14 @@ private slots:
         written.A = QStringLiteral("3.9083e-3");
         values[fields.indexOf(A)] = a;
         o.peer.endpoint->clearLog();
-        QVERIFY(o.driver->SetCoefficient(written));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(written); }));
         QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0099), int(4 * fields.size())));
         QCOMPARE(o.peer.sim->bytes(quint16(0x0099 + 4 * fields.indexOf(A)), 4), doubleBytes(a));
         QVERIFY(o.peer.requests().first().startsWith(("01100099" + count).toUpper()));
 
         Struct_Channel back = own(model);
         back.Range = function;
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(get(back, A), a);
         for (int k = 0; k < fields.size(); ++k)
             QCOMPARE(get(back, Field(fields.at(k))), values.at(k));
@@ -416,8 +420,8 @@ private slots:
         c.D = QStringLiteral("2.5");
         c.Offset_M = 3.0f;
         c.Offset_B = 4.0f;
-        QVERIFY(o.driver->SetCoefficient(c));
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QVERIFY(o.peer.requests().isEmpty());
         QVERIFY(o.peer.sim->writes().isEmpty());
         QCOMPARE(QStringList({c.A, c.D, c.Parameter1, c.Parameter2}),
@@ -435,12 +439,13 @@ private slots:
         Kv70Opened o(model, link);
         QVERIFY(o.opened);
         QList<double> values{7.0};
-        QVERIFY(!o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {}));
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.01, {own(model)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {}); }));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 0.01, {own(model)}); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(0)});
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 0.01, {own(model, Ohm)}));
-        QVERIFY(o.driver->ReadOneScan(values));
+        QVERIFY(
+            o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 0.01, {own(model, Ohm)}); }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadOneScan(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelResistance(0)});
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190004"), rtuRequest("010300590004")}));
     }
@@ -448,9 +453,11 @@ private slots:
     void scanBeforeOpening()
     {
         CollectionKV70_RTD driver;
-        QVERIFY(driver.SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-RTD"))}));
+        QVERIFY(onWorker([&] {
+            return driver.SetScanInfo(QStringLiteral("标准"), 1.0, {own(QStringLiteral("KV70-RTD"))});
+        }));
         QList<double> values{7.0};
-        QVERIFY(!driver.ReadValues(values));
+        QVERIFY(!onWorker([&] { return driver.ReadValues(values); }));
         QCOMPARE(values, QList<double>{7.0});
     }
 
@@ -461,20 +468,22 @@ private slots:
         ModbusPeer peer(ModbusSim::kv70(false), SimEndpoint::Link::Pty);
         LinkWithoutAddress driver;
         QString result;
-        QVERIFY(driver.openModbusLink(ToolComm::serialKind(), peer.endpoint->address(),
-                                      QStringLiteral("9600"), result));
+        QVERIFY(onWorker([&] {
+            return driver.openModbusLink(ToolComm::serialKind(), peer.endpoint->address(),
+                                         QStringLiteral("9600"), result);
+        }));
         QVERIFY(driver.deviceAddress().isEmpty());
         SystemInfo kept;
         kept.address = QStringLiteral("x");
-        const SystemInfo info = readSystemInfo(driver, kept);
+        const SystemInfo info = onWorker([&] { return readSystemInfo(driver, kept); });
         QVERIFY(!info.read);
         QVERIFY(info.address.isEmpty());
         QVERIFY(info.serial.isEmpty());
-        QCOMPARE(applySettings(driver, serialSettings("05", "9600", "0")),
+        QCOMPARE(onWorker([&] { return applySettings(driver, serialSettings("05", "9600", "0")); }),
                  std::make_pair(false, SettingsRefused));
         QTest::qWait(100);
         QVERIFY(peer.requests().isEmpty());
-        QVERIFY(driver.Close());
+        QVERIFY(onWorker([&] { return driver.Close(); }));
     }
 
     void settingsWritten()
@@ -482,7 +491,7 @@ private slots:
         Kv70Opened o(QStringLiteral("KV70-NTC"), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         // The network settings are not the logger's: whatever they hold, they are not written.
-        QCOMPARE(applySettings(*o.driver, {"05", "19200", "not an ip", "", "70000", "3"}),
+        QCOMPARE(applySettings(o, {"05", "19200", "not an ip", "", "70000", "3"}),
                  std::make_pair(true, SettingsTaken));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("011000010001020500"), rtuRequest("011000020001020400"),
@@ -523,11 +532,11 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         Kv70Opened o(QStringLiteral("KV70-NTC"), link);
         QVERIFY(o.opened);
-        QVERIFY(applySettings(*o.driver, serialSettings("05", "9600", "0")).first);
+        QVERIFY(applySettings(o, serialSettings("05", "9600", "0")).first);
         // The old address until the restart, the new one at the next opening.
         QCOMPARE(addressesAcrossRestart(o), std::make_pair(QStringLiteral("01"), QStringLiteral("05")));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("050300110005")}));
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 
     void noAnswer()
@@ -549,7 +558,8 @@ private slots:
         Kv70Opened o(model, link);
         QVERIFY(o.opened);
         const Struct_Channel c = own(model);
-        QVERIFY(o.driver->SetScanInfo(QStringLiteral("标准"), 1.0, {c})); // sends nothing
+        QVERIFY(
+            o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("标准"), 1.0, {c}); })); // sends nothing
         const auto outcomes = againstGarbage(
             o, {call::getSystemInfo(), call::getCoefficient(c), call::setCoefficient(c), call::readValues(),
                 call::setSystemInfo(serialSettings("02", "9600", "0")), call::readData()});
@@ -562,7 +572,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QString result;
-        QVERIFY(!o.peer.open(*fresh, result));
+        QVERIFY(!onWorker([&] { return o.peer.open(*fresh, result); }));
         QVERIFY(clock.elapsed() <= 10000);
         QTRY_VERIFY(!fresh->IsOpen());
     }

@@ -64,30 +64,36 @@ private slots:
     void kv50Rtd32Requests()
     {
         Opened<CollectionKV50_RTD_32CH> o(ModbusSim::kv50Rtd32(), SimEndpoint::Link::Pty);
-        QVERIFY2(o.opened, qPrintable(o.result));
+        QVERIFY2(o.opened, qPrintable(o.openResult));
         QString error;
-        QVERIFY2(o.driver->SetChannel({pt(9, QStringLiteral("CVD"), FourWire)}, error), qPrintable(error));
+        QVERIFY2(
+            o.run([&](auto &d) { return d.SetChannel({pt(9, QStringLiteral("CVD"), FourWire)}, error); }),
+            qPrintable(error));
         QCOMPARE(quint8(o.peer.sim->bytes(Conversion, 4).at(2)) & 0x03, 1);
 
         o.peer.endpoint->clearLog();
-        QVERIFY(!o.driver->SetChannel({pt(3, QStringLiteral("PT"), Vocabulary::ThreeWire)}, error));
+        QVERIFY(!o.run([&](auto &d) {
+            return d.SetChannel({pt(3, QStringLiteral("PT"), Vocabulary::ThreeWire)}, error);
+        }));
         QCOMPARE(error, QStringLiteral("3:Wire Error！"));
         QVERIFY(o.peer.requests().isEmpty());
 
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
-                                          return pt(n, QStringLiteral("ITS90"), FourWire);
-                                      })));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
+                                     return pt(n, QStringLiteral("ITS90"), FourWire);
+                                 }));
+        }));
         QVERIFY(o.peer.requests().isEmpty());
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values.size(), 32);
         QCOMPARE(values.last(), ModbusSim::channelTemperature(31));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190080")});
-        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300190080"), 261));
+        QVERIFY(o.run([&](auto &d) { return wholeBulkReply(d, QStringLiteral("010300190080"), 261); }));
 
         o.peer.endpoint->clearLog();
         Struct_Channel c = pt(1, QStringLiteral("PT"), FourWire);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010301190018")});
     }
 
@@ -100,14 +106,14 @@ private slots:
         o.peer.sim->setBytes(Conversion, QByteArray::fromHex("e4000000000000c0"));
         o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("0f000080"));
         QList<Struct_Channel> read;
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read), (QStringList{"1 PT 四线制", "2 CVD 四线制", "3 ITS90 四线制", "4 ITS90 四线制",
                                             "32 ITS90 四线制"}));
         QCOMPARE(read.first().Type, Platinum);
         QVERIFY(o.peer.requests().contains(rtuRequest("0103000B0004")));
         QVERIFY(o.peer.requests().contains(rtuRequest("010300030002")));
         QString error;
-        QVERIFY2(o.driver->SetChannel(read, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(read, error); }), qPrintable(error));
     }
 
     // KV40 16-channel thermistor logger.
@@ -116,20 +122,23 @@ private slots:
     {
         Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {ntc(2), ntc(16)}));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(Vocabulary::Standard, 1.0, {ntc(2), ntc(16)}); }));
         QVERIFY(o.peer.requests().isEmpty());
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values,
                  (QList<double>{ModbusSim::channelTemperature(1), ModbusSim::channelTemperature(15)}));
         QCOMPARE(o.peer.requests(), QStringList{rtuRequest("010300190040")});
         QString reply;
-        QVERIFY(o.driver->WriteData(QStringLiteral("010300190040")) && o.driver->ReadData(reply));
+        QVERIFY(
+            o.run([&](auto &d) { return d.WriteData(QStringLiteral("010300190040")) && d.ReadData(reply); }));
         QCOMPARE(reply.size(), 262);
 
         o.peer.endpoint->clearLog();
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, {ntc(3, Rt, Ohm), ntc(5)}));
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Standard, 1.0, {ntc(3, Rt, Ohm), ntc(5)});
+        }));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelResistance(2), ModbusSim::channelTemperature(4)}));
         const QList<SimLogEntry> log = o.peer.endpoint->log();
         QCOMPARE(log.size(), 2);
@@ -157,7 +166,7 @@ private slots:
         o.peer.sim->setRegisters(Conversion, {code});
         o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("05800000"));
         QList<Struct_Channel> read{ntc(3, Rt, Ohm)};
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read),
                  (QStringList{"1 " + method + " Auto", "3 " + method + " Auto", "16 " + method + " Auto"}));
         QCOMPARE(read.at(1).Unit, Ohm);
@@ -168,8 +177,8 @@ private slots:
         Opened<CollectionKV40_NTC_16CH> o(ModbusSim::kv40Ntc16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel(channelsUpTo(16, [](quint32 n) { return ntc(n, Tr); }), error),
-                 qPrintable(error));
+        const QList<Struct_Channel> set = channelsUpTo(16, [](quint32 n) { return ntc(n, Tr); });
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         const auto writes = o.peer.sim->writes();
         QCOMPARE(writes.size(), 2);
         QCOMPARE(writes.at(0).first, quint16(Conversion));
@@ -177,14 +186,14 @@ private slots:
         QCOMPARE(writes.at(1).first, quint16(ChannelState32));
 
         o.peer.sim->clearWrites();
-        QVERIFY(!o.driver->SetChannel({ntc(1, Rt), ntc(2, Other)}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({ntc(1, Rt), ntc(2, Other)}, error); }));
         QCOMPARE(error, QStringLiteral("通道功能不许超过1个！"));
         QVERIFY(o.peer.sim->writes().isEmpty());
 
         QCOMPARE(o.driver->GetEditableColumns(Other),
                  Coefficients::editable({Coefficients::A, Coefficients::B}));
         Struct_Channel c = ntc(4, Other);
-        QVERIFY(o.driver->GetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(c); }));
         QCOMPARE(QStringList({c.C, c.D}), QStringList({"0", "0"}));
     }
 
@@ -198,7 +207,7 @@ private slots:
         dialect.crcOrder = ModbusSimCrcOrder::HighFirst;
         o.peer.sim->setDialect(dialect);
         QList<Struct_Channel> read{ntc(1)};
-        QVERIFY(!o.driver->GetChannel(read));
+        QVERIFY(!o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(read.size(), 1);
         QCOMPARE(o.peer.requests().size(), 3);
     }
@@ -209,18 +218,20 @@ private slots:
     {
         Opened<CollectionKV40_NTC_36CH> o(ModbusSim::kv40Ntc36(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, {ntc(1), ntc(5, Rt, Ohm), ntc(36)}));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Fast, 1.0, {ntc(1), ntc(5, Rt, Ohm), ntc(36)});
+        }));
         QCOMPARE(o.peer.sim->registers(Rate, 1), QVector<quint16>{0x0300});
         o.peer.endpoint->clearLog();
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, (QList<double>{ModbusSim::channelTemperature(0), ModbusSim::channelResistance(4),
                                         ModbusSim::channelTemperature(35)}));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300410090"), rtuRequest("010300D10090")}));
-        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300D10090"), 293));
+        QVERIFY(o.run([&](auto &d) { return wholeBulkReply(d, QStringLiteral("010300D10090"), 293); }));
 
         QString error;
-        QVERIFY(!o.driver->SetChannel({ntc(4, Rt, Celsius, Auto)}, error));
+        QVERIFY(!o.run([&](auto &d) { return d.SetChannel({ntc(4, Rt, Celsius, Auto)}, error); }));
         QCOMPARE(error, QStringLiteral("4:Wire Error！"));
     }
 
@@ -231,12 +242,12 @@ private slots:
         const quint16 block = quint16(BlockCoefficients + 16 * 2);
         const QVector<quint16> kept = o.peer.sim->registers(quint16(block + 4), 12);
         Struct_Channel c = withTexts(ntc(3, Other, Celsius, FourWire), {"1.5", "-2.25", "7", "8"});
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QCOMPARE(onlyWrite(o), std::make_pair(block, 4));
         QCOMPARE(o.peer.sim->floatAt(block), 1.5f);
         QCOMPARE(o.peer.sim->registers(quint16(block + 4), 12), kept);
         Struct_Channel back = ntc(3, Other, Celsius, FourWire);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(coefficientTexts(back).mid(0, 4),
                  QStringList({Coefficients::text(1.5), Coefficients::text(-2.25), "0", "0"}));
     }
@@ -250,16 +261,15 @@ private slots:
         o.peer.sim->setBytes(TypeBlock, QByteArray::fromHex("e4000000000000000000000000000000"));
         o.peer.sim->setBytes(ChannelState64, QByteArray::fromHex("0f00000000000000"));
         QList<Struct_Channel> read;
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read),
                  (QStringList{"1 Other 四线制", "2 R(T) 四线制", "3 R(T) 四线制", "4 R(T) 四线制"}));
 
         QString error;
-        QVERIFY2(
-            o.driver->SetChannel({ntc(1, Rt, Celsius, FourWire), ntc(2, Other, Celsius, FourWire)}, error),
-            qPrintable(error));
+        const QList<Struct_Channel> set{ntc(1, Rt, Celsius, FourWire), ntc(2, Other, Celsius, FourWire)};
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
         QCOMPARE(quint8(o.peer.sim->bytes(TypeBlock, 1).at(0)) & 0x0f, 0x01);
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read), (QStringList{"1 R(T) 四线制", "2 Other 四线制"}));
     }
 
@@ -288,24 +298,27 @@ private slots:
     {
         Opened<CollectionKV40_RTD_16CH> o(ModbusSim::kv40Rtd16(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Fast, 1.0, channelsUpTo(16, [](quint32 n) {
-                                          return pt(n, QStringLiteral("ITS90"), Auto, n % 2 ? Celsius : Ohm);
-                                      })));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Fast, 1.0, channelsUpTo(16, [](quint32 n) {
+                                     return pt(n, QStringLiteral("ITS90"), Auto, n % 2 ? Celsius : Ohm);
+                                 }));
+        }));
         QVERIFY(o.peer.requests().isEmpty());
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values.size(), 16);
         QCOMPARE(values.at(1), ModbusSim::channelResistance(1));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190040"), rtuRequest("010300590040")}));
-        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300590040"), 133));
+        QVERIFY(o.run([&](auto &d) { return wholeBulkReply(d, QStringLiteral("010300590040"), 133); }));
 
         o.peer.sim->setBytes(Conversion, QByteArray::fromHex("ff00000000000000"));
         QList<Struct_Channel> read;
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read).first(), QStringLiteral("1 ITS90 Auto"));
 
         QString error;
-        QVERIFY(!o.driver->SetChannel({pt(2, QStringLiteral("PT"), FourWire)}, error));
+        QVERIFY(
+            !o.run([&](auto &d) { return d.SetChannel({pt(2, QStringLiteral("PT"), FourWire)}, error); }));
         QCOMPARE(error, QStringLiteral("2:Wire Error！"));
 
         o.peer.sim->clearWrites();
@@ -313,11 +326,11 @@ private slots:
         c.R0 = QStringLiteral("100");
         c.A = QStringLiteral("3.9083E-03");
         c.D = QStringLiteral("42");
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x00B1), 24));
         QCOMPARE(o.peer.sim->doubleAt(0x00B1), 100.0);
         Struct_Channel back = pt(2, QStringLiteral("CVD"), Auto);
-        QVERIFY(o.driver->GetCoefficient(back));
+        QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
         QCOMPARE(back.D, QStringLiteral("0"));
         QCOMPARE(back.A, Coefficients::text(3.9083e-3));
     }
@@ -328,14 +341,16 @@ private slots:
     {
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
-        QVERIFY(o.driver->SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
-                                          return ntc(n, Rt, n == 32 ? Ohm : Celsius);
-                                      })));
+        QVERIFY(o.run([&](auto &d) {
+            return d.SetScanInfo(Vocabulary::Standard, 1.0, channelsUpTo(32, [](quint32 n) {
+                                     return ntc(n, Rt, n == 32 ? Ohm : Celsius);
+                                 }));
+        }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values.last(), ModbusSim::channelResistance(31));
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("010300190080"), rtuRequest("010300990080")}));
-        QVERIFY(wholeBulkReply(*o.driver, QStringLiteral("010300990080"), 261));
+        QVERIFY(o.run([&](auto &d) { return wholeBulkReply(d, QStringLiteral("010300990080"), 261); }));
     }
 
     void kv50Ntc32Channel6_data() { addKv50NtcFunctionRows(); }
@@ -346,17 +361,17 @@ private slots:
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QString error;
-        QVERIFY2(o.driver->SetChannel({ntc(6, range)}, error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel({ntc(6, range)}, error); }), qPrintable(error));
         const QByteArray block = o.peer.sim->bytes(Conversion, 4);
         QCOMPARE(quint8(block.at(1)), quint8(0xa2 | bits)); // channels 5, 7, 8 as seeded
         QCOMPARE(block.left(1).toHex(), QByteArray("aa"));
 
         QList<Struct_Channel> read;
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read), QStringList{"6 " + range + " Auto"});
         o.peer.sim->setBytes(Conversion, QByteArray::fromHex("0300000000000000"));
         o.peer.sim->setBytes(ChannelState32, QByteArray::fromHex("01000000"));
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(ranges(read), QStringList{"1 R(T) Auto"});
     }
 
@@ -368,7 +383,7 @@ private slots:
         Opened<CollectionKV50_NTC_32CH> o(ModbusSim::kv50Ntc32(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         Struct_Channel c = withTexts(ntc(2, range), {"1.25", "2.5", "3.75", "5"});
-        QVERIFY(o.driver->SetCoefficient(c));
+        QVERIFY(o.run([&](auto &d) { return d.SetCoefficient(c); }));
         QCOMPARE(onlyWrite(o), std::make_pair(quint16(0x0129), registers));
     }
 
@@ -392,7 +407,7 @@ private slots:
                              SimEndpoint::Link::Tcp, driverFor(model));
         QVERIFY(o.opened);
         const QString rate = o.driver->GetRateList().first();
-        QVERIFY(o.driver->SetScanInfo(rate, 1.0, {}) == false);
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {}); }) == false);
         const Struct_Channel first = channel(1, QString(), QString(), QString(), Celsius);
         const Struct_Channel second = channel(2, QString(), QString(), QString(), Ohm);
         Struct_Channel withFunction = first;

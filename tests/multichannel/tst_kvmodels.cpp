@@ -219,17 +219,17 @@ private slots:
         const ScenarioRow &r = scenarioRows().at(row);
         OpenedModel o(r.model, reach);
         QVERIFY2(o.driver, "the registry builds no driver for the model");
-        QVERIFY2(o.opened, qPrintable(o.result));
-        QCOMPARE(o.result, r.systemInfo.first());
+        QVERIFY2(o.opened, qPrintable(o.openResult));
+        QCOMPARE(o.openResult, r.systemInfo.first());
 
-        QCOMPARE(systemInfoFields(*o.driver), r.systemInfo);
+        QCOMPARE(systemInfoFields(o), r.systemInfo);
 
         QString error;
-        QVERIFY2(o.driver->SetChannel(records(r.setup), error), qPrintable(error));
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel(records(r.setup), error); }), qPrintable(error));
         for (const auto &bits : r.setupBits)
             QCOMPARE(o.peer.sim->bytes(bits.first, bits.second.size() / 4).toHex(), bits.second);
         QList<Struct_Channel> read = records(r.setup);
-        QVERIFY(o.driver->GetChannel(read));
+        QVERIFY(o.run([&](auto &d) { return d.GetChannel(read); }));
         QCOMPARE(described(read), r.setup + r.alsoReadBack);
 
         for (const CoefficientCase &k : r.coefficients) {
@@ -237,10 +237,10 @@ private slots:
             for (const auto &value : k.values)
                 Coefficients::set(written, value.first, value.second);
             o.peer.sim->clearWrites();
-            QVERIFY2(o.driver->SetCoefficient(written), qPrintable(k.function));
+            QVERIFY2(o.run([&](auto &d) { return d.SetCoefficient(written); }), qPrintable(k.function));
             QCOMPARE(onlyWrite(o), std::make_pair(k.firstRegister, k.registers));
             Struct_Channel back = channel(k.number, QString(), k.function, QString(), Celsius);
-            QVERIFY(o.driver->GetCoefficient(back));
+            QVERIFY(o.run([&](auto &d) { return d.GetCoefficient(back); }));
             for (const auto &value : k.values) {
                 const double expected = k.floats ? double(float(value.second)) : value.second;
                 QCOMPARE(Coefficients::text(Coefficients::get(back, value.first)),
@@ -250,14 +250,14 @@ private slots:
         }
 
         const QList<Struct_Channel> scan = records(r.scan);
-        QVERIFY(o.driver->SetScanInfo(o.driver->GetRateList().first(), 1.0, scan));
+        QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(d.GetRateList().first(), 1.0, scan); }));
         QList<double> values;
-        QVERIFY(o.driver->ReadValues(values));
+        QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QList<double> expected;
         for (const Struct_Channel &c : scan)
             expected << scanValue(c, r.singleValues);
         QCOMPARE(values, expected);
-        QVERIFY(o.driver->Close());
+        QVERIFY(o.run([&](auto &d) { return d.Close(); }));
     }
 };
 

@@ -120,28 +120,6 @@ template<class Driver, class Sim> struct DriverRig
     QString serialBaud;
 };
 
-// A Modbus driver opened on its simulator from the test thread; the log and the write record start
-// empty afterwards.
-template<class Driver, class Sim = ModbusSimProtocol>
-struct Opened
-{
-    explicit Opened(std::unique_ptr<Sim> sim, SimEndpoint::Link link = SimEndpoint::Link::Pty,
-                    std::unique_ptr<Driver> made = std::make_unique<Driver>())
-        : peer(std::move(sim), link)
-        , driver(std::move(made))
-    {
-        opened = peer.open(*driver, result);
-        openRequests = peer.requests();
-        peer.endpoint->clearLog();
-        peer.sim->clearWrites();
-    }
-    Served<Sim> peer;
-    std::unique_ptr<Driver> driver;
-    QString result;
-    QStringList openRequests;
-    bool opened = false;
-};
-
 inline void addLinkRows()
 {
     QTest::addColumn<SimEndpoint::Link>("link");

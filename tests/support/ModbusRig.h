@@ -2,7 +2,7 @@
 // The Modbus driver tests on the driver rig: a driver opened on its simulator with the requests and
 // writes of the opening set apart, driver calls on a worker thread that name the driver once, the
 // checks the logger tests share (failed openings, refused set-ups, the clock, the settings
-// answers), and frames closed with their CRC in either byte order.
+// answers), a rig opened as it is made, and frames closed with their CRC in either byte order.
 
 #include "DriverRig.h"
 #include "ModbusFrame.h"
@@ -142,6 +142,20 @@ template<class Driver, class Sim = ModbusSimProtocol> struct ModbusRig : DriverR
 
     QString openResult;
     QStringList openRequests;
+};
+
+// A Modbus driver opened on its simulator as the rig is made, as the multi-channel logger and
+// module tests start nearly every case; `opened` says whether the opening succeeded.
+template<class Driver, class Sim = ModbusSimProtocol> struct Opened : ModbusRig<Driver, Sim>
+{
+    explicit Opened(std::unique_ptr<Sim> made, SimEndpoint::Link link = SimEndpoint::Link::Pty,
+                    std::unique_ptr<Driver> driver = std::make_unique<Driver>())
+        : ModbusRig<Driver, Sim>(std::move(made), link, std::move(driver))
+    {
+        opened = this->openClean();
+    }
+
+    bool opened = false;
 };
 
 } // namespace tovrel::test
