@@ -13,36 +13,27 @@
 using namespace tovrel::test;
 
 namespace {
-using Call = std::function<bool(Collection &)>;
-
-QList<QPair<QString, Call>> commonCalls(const Struct_Channel &sample)
+QList<DriverCall> commonCalls(const Struct_Channel &sample)
 {
-    return {
-        {"ReadValues", [](Collection &d) { QList<double> v; return d.ReadValues(v); }},
-        {"GetChannel", [](Collection &d) { QList<Struct_Channel> c; return d.GetChannel(c); }},
-        {"SetChannel", [sample](Collection &d) { QString e; return d.SetChannel({sample}, e); }},
-        {"GetCoefficient", [sample](Collection &d) { Struct_Channel c = sample; return d.GetCoefficient(c); }},
-        {"SetCoefficient", [sample](Collection &d) { return d.SetCoefficient(sample); }},
-        {"GetSystemInfo", [](Collection &d) { return !systemInfo(d).isEmpty(); }},
-        {"SetSystemInfo",
-         [](Collection &d) {
-             QString message;
-             return d.SetSystemInfo("01", "9600", "10.0.0.2", "255.0.0.0", "502", "0", message);
-         }},
-    };
+    return {call::readValues(),
+            call::getChannel(),
+            call::setChannel({sample}),
+            call::getCoefficient(sample),
+            call::setCoefficient(sample),
+            call::getSystemInfo(),
+            call::setSystemInfo({"01", "9600", "10.0.0.2", "255.0.0.0", "502", "0"})};
 }
 
-template<class Driver>
-void runSpoiled(SpoiledRig<Driver> &rig, const Struct_Channel &sample, int limitMs)
+template<class Driver> void runSpoiled(SpoiledRig<Driver> &rig, const Struct_Channel &sample, int limitMs)
 {
     QVERIFY(rig.openClean());
     QVERIFY(rig.run([&](Collection &d) { return d.SetScanInfo(QString(), 0, {sample}); }));
     rig.sim()->spoil = true;
-    for (const auto &call : commonCalls(sample)) {
+    for (const DriverCall &call : commonCalls(sample)) {
         QElapsedTimer timer;
         timer.start();
-        QVERIFY2(!rig.run(call.second), qPrintable(call.first));
-        QVERIFY2(timer.elapsed() < limitMs, qPrintable(call.first));
+        QVERIFY2(!rig.run(call.run), qPrintable(call.name));
+        QVERIFY2(timer.elapsed() < limitMs, qPrintable(call.name));
     }
     rig.sim()->spoil = false;
     QVERIFY(rig.run([](Collection &d) { return d.Close(); }));
@@ -58,7 +49,8 @@ private slots:
     {
         QFETCH(SimEndpoint::Link, link);
         SpoiledRig<CollectionVQ90_RTD> rig(ModbusSim::vq90(true), link);
-        const Struct_Channel sample = channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
+        const Struct_Channel sample =
+            channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         // Three tries of a reply read: at most three reader time-outs and the pauses between.
         runSpoiled(rig, sample, 3 * 3300);
     }
@@ -72,8 +64,10 @@ private slots:
     void vq40n()
     {
         QFETCH(bool, tcp);
-        SpoiledRig<CollectionVQ40_N> rig(ModbusSim::vq40n(tcp), tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
-        const Struct_Channel sample = channel(102, Vocabulary::Thermistor, "T(R)", Vocabulary::TwoWire, Vocabulary::Ohm);
+        SpoiledRig<CollectionVQ40_N> rig(ModbusSim::vq40n(tcp),
+                                         tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
+        const Struct_Channel sample =
+            channel(102, Vocabulary::Thermistor, "T(R)", Vocabulary::TwoWire, Vocabulary::Ohm);
         runSpoiled(rig, sample, 3 * 1400);
     }
 
@@ -86,8 +80,8 @@ private slots:
                 c = char(random.bounded(256));
             if (round % 3 == 0 && buffer.size() > 12)
                 buffer.replace(0, 4, QByteArray(4, '\0')); // a TCP prefix, the length field random
-            for (ModbusFrame::Reader kind : {ModbusFrame::Reader::Plain, ModbusFrame::Reader::Checking,
-                                             ModbusFrame::Reader::Tcp}) {
+            for (ModbusFrame::Reader kind :
+                 {ModbusFrame::Reader::Plain, ModbusFrame::Reader::Checking, ModbusFrame::Reader::Tcp}) {
                 ModbusFrame::ReaderRules rules;
                 rules.kind = kind;
                 rules.refuse81 = round % 2 == 0;

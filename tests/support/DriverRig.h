@@ -5,9 +5,9 @@
 
 #include "ChannelRecord.h"
 #include "Collection.h"
+#include "OnWorker.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
-#include "WorkerCall.h"
 
 #include <QByteArrayList>
 #include <QStringList>
@@ -54,8 +54,8 @@ template<class Sim> struct Served
     bool open(Collection &driver, QString &result, const QString &serialBaud = QStringLiteral("9600")) const
     {
         if (endpoint->port() != 0)
-            return driver.Open(ToolComm::networkKind(), endpoint->address(), QString::number(endpoint->port()),
-                               result);
+            return driver.Open(ToolComm::networkKind(), endpoint->address(),
+                               QString::number(endpoint->port()), result);
         return driver.Open(ToolComm::serialKind(), endpoint->address(), serialBaud, result);
     }
 
@@ -86,10 +86,7 @@ template<class Driver, class Sim> struct DriverRig
     // Runs a blocking driver call as the pages do; a call that hangs ends the test program.
     template<class T> T call(std::function<T()> fn, int maxWaitMs = 30000)
     {
-        const auto done = callOnWorker<T>(std::move(fn), maxWaitMs);
-        if (!done.has_value())
-            qFatal("driver call did not return in time");
-        return *done;
+        return onWorker(std::move(fn), maxWaitMs);
     }
 
     bool open(QString &result)

@@ -4,6 +4,7 @@
 // checks the logger tests share (failed openings, refused set-ups, the clock, the settings
 // answers), a rig opened as it is made, and frames closed with their CRC in either byte order.
 
+#include "DriverCalls.h"
 #include "DriverRig.h"
 #include "ModbusFrame.h"
 #include "ModbusSimProtocol.h"
@@ -45,11 +46,8 @@ template<class Driver> QString driverText(const char *text)
 // mask, port, filter), each starting as `untouched`; none when the call fails.
 inline QStringList systemInfo(Collection &driver, const QString &untouched = QString())
 {
-    QString serial = untouched, version = untouched, address = untouched, baud = untouched;
-    QString ip = untouched, mask = untouched, port = untouched, filtering = untouched;
-    if (!driver.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering))
-        return {};
-    return {serial, version, address, baud, ip, mask, port, filtering};
+    const SystemInfo info = readSystemInfo(driver, SystemInfo::allAt(untouched));
+    return info.read ? info.all() : QStringList();
 }
 
 // The columns a table of failed openings ends with: what goes out in place of the first reply

@@ -3,6 +3,7 @@
 // logger's own replies (so the driver can open), every other one random lines, truncated lines
 // or silence. A driver on it, and the operations that must all fail there.
 
+#include "DriverCalls.h"
 #include "DriverRig.h"
 #include "ScpiCollection.h"
 #include "ScpiSim.h"
@@ -75,41 +76,14 @@ using Operation = std::function<bool(Collection &)>;
 inline QMap<QString, Operation> garbageOperations(const QList<Struct_Channel> &channels,
                                                   const QStringList &settings)
 {
-    return {
-        {"GetChannel",
-         [](Collection &d) {
-             QList<Struct_Channel> c;
-             return d.GetChannel(c);
-         }},
-        {"SetChannel",
-         [channels](Collection &d) {
-             QString e;
-             return d.SetChannel(channels, e);
-         }},
-        {"SetScanInfo", [channels](Collection &d) { return d.SetScanInfo(Vocabulary::Fast, 1.0, channels); }},
-        {"ReadValues",
-         [](Collection &d) {
-             QList<double> v;
-             return d.ReadValues(v);
-         }},
-        {"SetCoefficient", [channels](Collection &d) { return d.SetCoefficient(channels.first()); }},
-        {"GetCoefficient",
-         [channels](Collection &d) {
-             Struct_Channel c = channels.first();
-             return d.GetCoefficient(c);
-         }},
-        {"GetSystemInfo",
-         [](Collection &d) {
-             QString s, v, a, b, i, m, p, f;
-             return d.GetSystemInfo(s, v, a, b, i, m, p, f);
-         }},
-        {"SetSystemInfo",
-         [settings](Collection &d) {
-             QString message;
-             return d.SetSystemInfo({}, settings.at(0), settings.at(1), settings.at(2), settings.at(3),
-                                    settings.at(4), message);
-         }},
-    };
+    QMap<QString, Operation> table;
+    for (const DriverCall &c :
+         {call::getChannel(), call::setChannel(channels), call::setScanInfo(Vocabulary::Fast, channels),
+          call::readValues({}), call::setCoefficient(channels.first()),
+          call::getCoefficient(channels.first()), call::getSystemInfo(),
+          call::setSystemInfo(QStringList{QString()} + settings)})
+        table.insert(c.name, c.run);
+    return table;
 }
 
 // Each of the `names` operations of `table` fails on the nonsense, within `limitMs` on the worker
