@@ -1,12 +1,14 @@
 #pragma once
-// What the tests of the multi-channel loggers and modules share on top of the driver rig (DriverRig.h): requests
-// as they go out in either framing, a simulator model with its dialect changed (and its address
-// register agreeing), and the settle and retry pauses shortened for the whole test program.
+// What the tests of the multi-channel loggers and modules share on top of the Modbus rig
+// (ModbusRig.h): requests as they go out in either framing, a simulator model with its dialect
+// changed (and its address register agreeing), and the settle and retry pauses shortened for the
+// whole test program.
 
 #include "ChannelRecord.h"
 #include "ModbusFrame.h"
+#include "ModbusRig.h"
 #include "ModbusSimProtocol.h"
-#include "Pacing.h"
+#include "ScopedPacing.h"
 #include "Struct_Channel.h"
 
 #include <QStringList>
@@ -20,7 +22,7 @@ namespace tovrel::test {
 // A request as it goes out in RTU framing and in Modbus TCP framing, upper case.
 inline QString rtuRequest(const QString &frame)
 {
-    return (frame + ModbusFrame::getCRC(frame)).toUpper();
+    return hexWithCrc(frame);
 }
 inline QString tcpRequest(const QString &frame)
 {
@@ -44,19 +46,17 @@ inline std::unique_ptr<ModbusSimProtocol> withDialect(std::unique_ptr<ModbusSimP
 // No settle pause between settings writes, no pause between the tries of a request.
 inline void noLoggerPauses()
 {
-    Pacing pacing = Pacing::instance();
-    pacing.settlePauseMs = 0;
-    pacing.retryPauseMs = 0;
-    Pacing::setInstance(pacing);
+    changePacing([](Pacing &pacing) {
+        pacing.settlePauseMs = 0;
+        pacing.retryPauseMs = 0;
+    });
 }
 
 // No pause between the value blocks of a scan either.
 inline void noModulePauses()
 {
     noLoggerPauses();
-    Pacing pacing = Pacing::instance();
-    pacing.scanGapMs = 0;
-    Pacing::setInstance(pacing);
+    changePacing([](Pacing &pacing) { pacing.scanGapMs = 0; });
 }
 
 // Settings for SetSystemInfo of an instrument on a serial line alone: address, baud rate, the

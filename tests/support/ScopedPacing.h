@@ -34,12 +34,18 @@ private:
     Pacing m_saved;
 };
 
+// Changes the pacing record for the rest of the test program.
+inline void changePacing(const std::function<void(Pacing &)> &change)
+{
+    Pacing pacing = Pacing::instance();
+    change(pacing);
+    Pacing::setInstance(pacing);
+}
+
 // The main window's splash screen at 0 ms for the rest of the test program.
 inline void noSplash()
 {
-    Pacing pacing = Pacing::instance();
-    pacing.splashMs = 0;
-    Pacing::setInstance(pacing);
+    changePacing([](Pacing &pacing) { pacing.splashMs = 0; });
 }
 
 } // namespace tovrel::test
