@@ -119,12 +119,28 @@ void Device::MarkStray(int limitMs, int quietMs)
 
 bool Device::BeginRequest()
 {
+    setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
     if (LinkState && Stray)
         SettleLink();
     EmptyBuffer();
     RequestArrivals = Arrivals;
+    if (!LinkState)
+        setFailure(FailureKind::LinkDown);
     return LinkState;
+}
+
+DeviceFailure Device::lastFailure() const
+{
+    QMutexLocker lock(&FailureMutex);
+    return Failure;
+}
+
+void Device::setFailure(FailureKind kind, const QByteArray &received)
+{
+    QMutexLocker lock(&FailureMutex);
+    Failure.kind = kind;
+    Failure.excerpt = received.isEmpty() ? QString() : LogExcerpt(received);
 }
 
 void Device::SettleLink()
@@ -165,8 +181,10 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             state = Reply::Invalid;
         }
         if (state != Reply::Incomplete) {
-            if (state == Reply::Invalid)
+            if (state == Reply::Invalid) {
                 MarkStray(int(limit), intervalMs);
+                setFailure(FailureKind::BadFrame, ReceiveData);
+            }
             reply = ReceiveData;
             return state;
         }
@@ -176,6 +194,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
     qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
+    setFailure(FailureKind::NoReply, ReceiveData);
     EmptyBuffer();
     MarkStray(int(limit), intervalMs);
     return Reply::Incomplete;
@@ -203,7 +222,8 @@ bool Device::WaitUntil(const std::function<bool()> &done, qint64 limitMs)
 void Device::SyncTransport()
 {
     if (QThread::currentThread() != CommThread)
-        QMetaObject::invokeMethod(Comm, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            Comm, [] {}, Qt::BlockingQueuedConnection);
 }
 
 bool Device::OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
@@ -219,10 +239,13 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     }
     emit Open_signals(signalMode, signal1, signal2.toInt());
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);
-    if (LinkState)
+    if (LinkState) {
+        setFailure(FailureKind::None);
         return true;
+    }
     // Queued behind the open: a link that comes up after all is closed and reported down.
     emit Close_signals();
+    setFailure(FailureKind::LinkDown);
     result = QStringLiteral("Open Error");
     return false;
 }

@@ -19,6 +19,24 @@
 class QThread;
 class ToolComm;
 
+// Why the last request of an instrument object failed: the layer that judged it says so, and the
+// pages and runs above decide and log by it (a logger that stopped answering is not one that
+// refused a setting), never by the driver's result text.
+enum class FailureKind {
+    None,     // no request has failed since the last one began
+    NoReply,  // nothing, or not all of the reply, came within the reply limit
+    Refused,  // the instrument answered with an exception or an error reply
+    BadFrame, // a reply that cannot be the answer: CRC, length, address or form wrong
+    LinkDown, // the link could not be opened or went down
+    NotSent,  // refused before sending: a setting or argument the request cannot carry
+};
+
+struct DeviceFailure
+{
+    FailureKind kind = FailureKind::None;
+    QString excerpt; // the first bytes received, as a log shows them
+};
+
 class Device : public QObject
 {
     Q_OBJECT
@@ -34,6 +52,9 @@ public:
 
     void ClearData();
     QByteArray GetData();
+
+    // The failure of the last request, read from any thread.
+    DeviceFailure lastFailure() const;
 
     // The receive buffer keeps at most this many bytes; the longest reply of any instrument is a
     // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
@@ -77,6 +98,9 @@ protected:
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
     bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
 
+    // Records why the request under way failed; BeginRequest clears it for the next one.
+    void setFailure(FailureKind kind, const QByteArray &received = {});
+
     // Returns once the transport has handled every request sent before this call.
     void SyncTransport();
 
@@ -101,6 +125,8 @@ private:
     void MarkStray(int limitMs, int quietMs); // under DataMutex
     void SettleLink();                        // under DataMutex
 
+    mutable QMutex FailureMutex;
+    DeviceFailure Failure;       // under FailureMutex
     QElapsedTimer Clock;         // started at construction
     quint64 Arrivals = 0;        // chunks received so far, under DataMutex
     quint64 RequestArrivals = 0; // Arrivals when the last request began, under DataMutex
