@@ -374,6 +374,29 @@
     </message>
 </context>
 <context>
+    <name>AlarmCheck</name>
+    <message>
+        <source>下限通知</source>
+        <translation>Low limit notice</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> below low limit:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>High limit notice</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> above high limit:</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>Alarm notice</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>提示</source>

@@ -374,6 +374,29 @@
     </message>
 </context>
 <context>
+    <name>AlarmCheck</name>
+    <message>
+        <source>下限通知</source>
+        <translation>下限通知</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> 低于下限:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>上限通知</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> 高于上限:</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>异常通知</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>提示</source>
