@@ -69,6 +69,7 @@ private:
     bool ValueRefresh = true;
     QList<bool> AxisFlags;
     QList<QColor> Colours;
+    int Dropped = 0; // oldest points dropped since the live graphs were last compacted
     // What a hidden chart still owes the screen.
     bool PendingReplot = false;
     bool PendingTimeRescale = false;

@@ -85,6 +85,16 @@ void windowOf10001(QCustomPlotL &chart)
         if (oldestLeft)
             QCOMPARE(points.constBegin()->value, double(k));
     }
+    // Across the moves of the window in its storage the points stay the newest, in order.
+    chart.hide();
+    for (int k = 16; k <= 2500; ++k)
+        QVERIFY(chart.AddData(Start.addSecs(20000 + k), {double(k)}));
+    QCOMPARE(points.size(), QCustomPlotL::MaxPoints);
+    QCOMPARE((points.constEnd() - 1)->value, 2500.0);
+    // 2500 points of the second series, so 7501 of the first, whose keys ran from 1 to 9986.
+    QCOMPARE(points.constBegin()->key, keyOf(Start) + 9986 - 7501 + 1);
+    QVERIFY(std::is_sorted(points.constBegin(), points.constEnd(),
+                           [](const QCPGraphData &a, const QCPGraphData &b) { return a.key < b.key; }));
 }
 
 void refusedGraphsKeepTheOldOnes(QCustomPlotL &chart)
