@@ -20,11 +20,6 @@ QString checkIcon(bool shown)
                  : QStringLiteral(":/Halvex/Image/Checkbox_unchecked.png");
 }
 
-QString labelOf(const Struct_ParametersChannel &channel)
-{
-    return QString::number(channel.Device + 1) + QLatin1Char('-') + channel.Channel;
-}
-
 } // namespace
 
 ParametersChart::ParametersChart(QWidget *parent)
@@ -59,7 +54,7 @@ void ParametersChart::SetData(Struct_System *settings, const QList<Struct_Parame
     QStringList labels;
     QStringList units;
     for (const Struct_ParametersChannel &channel : channels) {
-        labels.append(labelOf(channel));
+        labels.append(RunTable::label(channel));
         units.append(channel.DisplayUnit);
     }
     const UnitGroups groups(units);
@@ -99,7 +94,7 @@ void ParametersChart::SetLegend()
         layout->addWidget(bar);
         legend->setItem(i, 0, new QTableWidgetItem(QIcon(checkIcon(true)), QString()));
         legend->setCellWidget(i, 1, holder);
-        auto *label = new QTableWidgetItem(labelOf(Channels.at(i)));
+        auto *label = new QTableWidgetItem(RunTable::label(Channels.at(i)));
         label->setFlags(label->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         legend->setItem(i, 2, label);
     }
