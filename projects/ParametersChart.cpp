@@ -8,11 +8,27 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include <iterator>
+
 namespace {
 
 constexpr int LegendColumns = 3;
 constexpr int ColourBarWidth = 13;
 constexpr int ColourBarHeight = 3;
+
+// The rescale modes in the order the button cycles through them; the caption names the mode.
+struct RefreshMode
+{
+    bool TimeAxis;
+    bool ValueAxes;
+    const char *Caption;
+};
+constexpr RefreshMode RefreshModes[] = {
+    {true, true, QT_TRANSLATE_NOOP("ParametersChart", "刷新中")},
+    {true, false, QT_TRANSLATE_NOOP("ParametersChart", "X轴刷新")},
+    {false, true, QT_TRANSLATE_NOOP("ParametersChart", "Y轴刷新")},
+    {false, false, QT_TRANSLATE_NOOP("ParametersChart", "停止刷新")},
+};
 
 QString checkIcon(bool shown)
 {
@@ -140,41 +156,9 @@ void ParametersChart::Renovate_clicked()
 {
     if (!Chart)
         return;
-    switch (Mode) {
-    case Refresh::Both:
-        Mode = Refresh::TimeAxis;
-        break;
-    case Refresh::TimeAxis:
-        Mode = Refresh::ValueAxes;
-        break;
-    case Refresh::ValueAxes:
-        Mode = Refresh::Stopped;
-        break;
-    case Refresh::Stopped:
-        Mode = Refresh::Both;
-        break;
-    }
-    showRefresh();
-}
-
-void ParametersChart::showRefresh()
-{
-    switch (Mode) {
-    case Refresh::Both:
-        Chart->SetRefresh(true, true);
-        ui->pushButton_Renovate->setText(tr("刷新中"));
-        break;
-    case Refresh::TimeAxis:
-        Chart->SetRefresh(true, false);
-        ui->pushButton_Renovate->setText(tr("X轴刷新"));
-        break;
-    case Refresh::ValueAxes:
-        Chart->SetRefresh(false, true);
-        ui->pushButton_Renovate->setText(tr("Y轴刷新"));
-        break;
-    case Refresh::Stopped:
-        Chart->SetRefresh(false, false);
-        ui->pushButton_Renovate->setText(tr("停止刷新"));
-        break;
-    }
+    // Each click moves on to the next mode, the last back to the first.
+    Mode = (Mode + 1) % int(std::size(RefreshModes));
+    const RefreshMode &mode = RefreshModes[Mode];
+    Chart->SetRefresh(mode.TimeAxis, mode.ValueAxes);
+    ui->pushButton_Renovate->setText(tr(mode.Caption));
 }

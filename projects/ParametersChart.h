@@ -37,12 +37,8 @@ private slots:
     void Renovate_clicked();
 
 private:
-    // Which axes the chart rescales by itself; the button's caption names the mode.
-    enum class Refresh { Both, TimeAxis, ValueAxes, Stopped };
-
     void SetLegend();
     void setCurveShown(int channel, bool shown);
-    void showRefresh();
 
     Ui::ParametersChart *ui;
     QList<bool> Visible;
@@ -53,7 +49,7 @@ private:
     QCustomPlotL *Chart = nullptr;
     QList<Struct_ParametersChannel> Channels;
     ChartRowModel *Rows;
-    Refresh Mode = Refresh::Both;
+    int Mode = 0; // which axes the chart rescales by itself: both at first
     // The caption "全选": the next click shows every curve; "全不选": it hides them.
     bool ShowAllNext = true;
 };
