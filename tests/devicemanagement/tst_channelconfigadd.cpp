@@ -182,13 +182,17 @@ private slots:
         QList<Struct_Channel> channels = setUp.rig.channels(numbers.size(), Thermistor);
         for (int i = 0; i < numbers.size(); ++i)
             channels[i].Number = numbers.at(i).toUInt();
+        // The refused value comes with the channels handed over (a logger's or a stored set's).
         if (column > 3) {
             channels.last() = setUp.rig.channels(1, Current).first();
             channels.last().Number = 25;
         }
+        if (column >= 3) {
+            QString Struct_Channel::*const fields[] = {&Struct_Channel::Type, &Struct_Channel::Range,
+                                                       &Struct_Channel::Wire, &Struct_Channel::Unit};
+            channels.last().*fields[column - 3] = text;
+        }
         setUp.open(channels);
-        if (column >= 3)
-            setUp.table()->item(numbers.size() - 1, column)->setText(text);
         const int requests = setUp.rig.requestCount();
         setUp.click("pushButton_TypeSet");
         QCOMPARE(setUp.lastShown(), shown);
@@ -234,9 +238,9 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("number") << 2 << "9" << "通道编号已改变，需要先设置再进行下一步！";
         QTest::newRow("type") << 3 << "铂电阻" << "通道类型已改变，需要先设置再进行下一步！";
-        QTest::newRow("function") << 4 << "X" << "通道功能已改变，需要先设置再进行下一步！";
-        QTest::newRow("wiring") << 5 << "X" << "通道线制已改变，需要先设置再进行下一步！";
-        QTest::newRow("unit") << 6 << "X" << "通道单位已改变，需要先设置再进行下一步！";
+        QTest::newRow("function") << 4 << "5kΩ" << "通道功能已改变，需要先设置再进行下一步！";
+        QTest::newRow("wiring") << 5 << "四线制" << "通道线制已改变，需要先设置再进行下一步！";
+        QTest::newRow("unit") << 6 << "Ω" << "通道单位已改变，需要先设置再进行下一步！";
     }
     void comparisonTexts()
     {
@@ -245,7 +249,7 @@ private slots:
         QFETCH(QString, shown);
         SetUp setUp;
         setUp.open(setUp.rig.channels(2, Thermistor));
-        setUp.table()->item(1, column)->setText(text);
+        setUp.choose(1, column, text);
         setUp.click("pushButton_Next");
         QCOMPARE(setUp.lastShown(), shown);
         setUp.click("pushButton_Set");
@@ -256,10 +260,12 @@ private slots:
     void batchCascade()
     {
         SetUp setUp;
-        setUp.open(setUp.rig.channels(3, Thermistor));
+        // Channel 25 offers no thermistor: the batch passes it over.
+        QList<Struct_Channel> channels = setUp.rig.channels(3, Thermistor);
+        channels[2].Number = 25;
+        setUp.open(channels);
         setUp.click("pushButton_Batch");
         QCOMPARE(setUp.lastShown(), QStringLiteral("请先选择通道！"));
-        setUp.table()->item(2, 2)->setText(QStringLiteral("25"));
         setUp.tick(0);
         setUp.tick(2);
         const QString voltage = QStringLiteral("直流电压");
