@@ -434,7 +434,7 @@ DeviceTestResult AcquisitionDevice::therad_Test(Collection *driver, Tool::Struct
     result.payload.device = device;
     DeviceSession session(driver, device);
     if (!session.open()) {
-        result.message = session.message();
+        result.message = session.failureText();
         return result;
     }
     if (!driver->SetTime(Clock::instance().now())) {

@@ -331,7 +331,7 @@ ChannelSetResult ChannelConfigAdd::therad_Set(Collection *driver, const Tool::St
     ChannelSetResult result;
     DeviceSession session(driver, device);
     if (!session.open()) {
-        result.message = session.message();
+        result.message = session.failureText();
         return result;
     }
     // The driver's reason counts only when it refused: some drivers clear the text on success.

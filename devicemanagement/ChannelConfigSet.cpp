@@ -184,7 +184,7 @@ CoefficientResult ChannelConfigSet::runOnChannels(Collection *driver, const Tool
     CoefficientResult result;
     DeviceSession session(driver, device);
     if (!session.open()) {
-        result.message = session.message();
+        result.message = session.failureText();
         return result;
     }
     for (Struct_Channel &channel : channels) {
