@@ -303,6 +303,23 @@ private slots:
         QCOMPARE(road.rig.widget<QTableWidget>("tableWidget")->item(0, 1)->text(), QStringLiteral("未连接"));
     }
 
+    // A module that pads its identity with blanks is stored under the identity without them, so
+    // the serial a user types names the same device.
+    void identityStoredWithoutTrailingBlanks()
+    {
+        Road road(QStringLiteral("PN3A"));
+        road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 4);
+        road.confirmInto();
+        road.test();
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first().Serial, QStringLiteral("PN3AN-4CH"));
+        QCOMPARE(road.rig.widget<QLineEdit>("lineEdit_SerialNumber")->text(), QStringLiteral("PN3AN-4CH"));
+        road.rig.widget<QLineEdit>("lineEdit_SerialNumber")->setText(QStringLiteral("PN3AN-4CH"));
+        road.rig.widget<QPushButton>("pushButton_Save")->click();
+        QCOMPARE(road.lastShown(), QStringLiteral("数据保存成功！"));
+        QCOMPARE(stored().size(), 1);
+    }
+
     void silentLoggerSaysItDoesNotAnswer()
     {
         Road road(Kv);
