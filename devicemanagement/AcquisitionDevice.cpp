@@ -41,6 +41,9 @@ const char *const Headers[ColumnCount] = {
 const QString ConnectedStyle = QStringLiteral("background-color:rgb(0, 255, 0)");
 const QString DisconnectedStyle = QStringLiteral("background-color:rgb(255, 0, 0)");
 const QString NoSecondSignal = QStringLiteral("NULL");
+// A project row keeps the serials of its loggers joined by this character: a serial holding it
+// would read back as two.
+const QChar ProjectSerialSeparator = QLatin1Char(';');
 const int LargestTcpPort = 65535;
 
 QRegularExpressionValidator *validator(const QString &pattern, QObject *parent)
@@ -98,8 +101,12 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
         if (index >= 0)
             Mode_clicked(ui->comboBox_Mode->itemText(index));
     });
-    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::activated), this,
-            [this] { RowModelUnoffered = false; });
+    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        RowModelUnoffered = false;
+        // The indicator speaks of the device last tested or clicked, not of another model.
+        if (ui->comboBox_Mode->itemText(index) != SelectedDevice.Model)
+            setLink(Link::Disconnected);
+    });
     connect(ui->comboBox_Communication, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this](int index) {
                 if (index >= 0)
@@ -301,6 +308,8 @@ bool AcquisitionDevice::modelSavable() const
 
 bool AcquisitionDevice::inputsValid() const
 {
+    if (ui->lineEdit_SerialNumber->text().contains(ProjectSerialSeparator))
+        return false;
     bool number = false;
     const double interval = ui->lineEdit_Interval->text().toDouble(&number);
     if (!number || interval <= 0)
@@ -351,7 +360,11 @@ void AcquisitionDevice::Save_clicked()
     }
 
     const Tool::Struct_Collection *known = storedDevice(device.Serial);
-    if (known) {
+    if (known && known->Model != device.Model) {
+        // Another model's channel lists never carry over: the device is stored without channels.
+        if (!confirmModelChange(*known, device))
+            return;
+    } else if (known) {
         device.CHSerial = known->CHSerial;
         device.CHUnit = known->CHUnit;
     }
@@ -389,6 +402,25 @@ void AcquisitionDevice::Delete_clicked()
         }
     }
     RefreshTable();
+}
+
+bool AcquisitionDevice::confirmModelChange(const Tool::Struct_Collection &stored,
+                                           const Tool::Struct_Collection &device)
+{
+    if (!Prompt::instance().question(
+            this, PromptTitle,
+            tr("序列号%1已保存为型号%2，是否改为型号%3？").arg(device.Serial, stored.Model, device.Model)))
+        return false;
+    // The connected logger of that serial was the other model: it is no longer connected.
+    setLink(Link::Disconnected);
+    if (SystemRecord) {
+        QList<Tool::Struct_Collection> &connected = SystemRecord->Collections;
+        for (int i = connected.size() - 1; i >= 0; --i) {
+            if (connected.at(i).Serial == device.Serial)
+                connected.removeAt(i);
+        }
+    }
+    return true;
 }
 
 QString AcquisitionDevice::linkCaption(Link link) const
@@ -442,12 +474,12 @@ DeviceTestResult AcquisitionDevice::therad_Test(Collection *driver, Tool::Struct
         return result;
     }
     device.Serial = session.identity();
-    // The channels stored for the device just identified; none for a device not stored yet,
-    // never those of the device tested before.
+    // The channels stored for the device just identified; none for a device not stored yet or
+    // stored as another model, never those of the device tested before.
     device.CHSerial.clear();
     device.CHUnit.clear();
     for (const Tool::Struct_Collection &row : stored) {
-        if (row.Serial == device.Serial) {
+        if (row.Serial == device.Serial && row.Model == device.Model) {
             device.CHSerial = row.CHSerial;
             device.CHUnit = row.CHUnit;
             break;
@@ -550,7 +582,19 @@ void AcquisitionDevice::SetDialog_slots(const ReadOutResult &result)
     AcquisitionTemp confirmation(this);
     confirmation.SetData(SystemRecord ? SystemRecord->DataAccuracy : 0, TestDevice, values);
     Prompt::instance().runDialog(&confirmation);
-    const bool known = storedDevice(TestDevice.Serial);
+    if (TestDevice.Serial.contains(ProjectSerialSeparator)) {
+        setLink(Link::Disconnected);
+        Prompt::instance().warning(this, WarningTitle, tr("请检查输入的参数是否合规！"));
+        return;
+    }
+    const Tool::Struct_Collection *known = storedDevice(TestDevice.Serial);
+    if (known && known->Model != TestDevice.Model) {
+        if (!confirmModelChange(*known, TestDevice)) {
+            setLink(Link::Disconnected);
+            return;
+        }
+        setLink(Link::Connected); // the tested device itself has just read its values
+    }
     if (!(known ? ModifyDevice(TestDevice) : AddDevice(TestDevice))) {
         Prompt::instance().warning(this, WarningTitle, tr("数据保存失败！"));
         return;

@@ -75,6 +75,9 @@ private:
     // The link indicator: its caption and colour follow the value, set here alone.
     void setLink(Link link);
     QString linkCaption(Link link) const;
+    // Asks before a stored device becomes another model; on yes, its serial leaves the
+    // connected-logger list and the indicator says 未连接.
+    bool confirmModelChange(const Tool::Struct_Collection &stored, const Tool::Struct_Collection &device);
     // The stored device of that serial, or null.
     const Tool::Struct_Collection *storedDevice(const QString &serial) const;
     // The model box shows the model whose driver filled the editor, and the user chose it.

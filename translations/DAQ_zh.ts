@@ -214,6 +214,10 @@
         <source>通道数不匹配！</source>
         <translation>通道数不匹配！</translation>
     </message>
+    <message>
+        <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
+        <translation>序列号%1已保存为型号%2，是否改为型号%3？</translation>
+    </message>
 </context>
 <context>
     <name>AcquisitionSet</name>

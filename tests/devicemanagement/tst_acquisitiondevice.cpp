@@ -180,7 +180,6 @@ private slots:
         withChannels.CHUnit = QStringList{"℃", "Ω"};
         QVERIFY(Tool::modifyCollection(withChannels));
         rig.page->RefreshTable();
-        chooseModel(rig, QStringLiteral("VQ70"));
         type(rig, "lineEdit_Interval", QStringLiteral("2.5"));
         chooseKind(rig, Network);
         type(rig, "lineEdit_Com", QStringLiteral("127.0.0.1"));
@@ -188,7 +187,7 @@ private slots:
         click(rig, "pushButton_Save");
         rows = storedDevices();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().Model, QStringLiteral("VQ70"));
+        QCOMPARE(rows.first().Model, QStringLiteral("VQ30"));
         QCOMPARE(rows.first().Interval, 2.5);
         QCOMPARE(rows.first().SignalMode, Network);
         QCOMPARE(rows.first().Signal1, QStringLiteral("127.0.0.1"));
@@ -204,7 +203,7 @@ private slots:
         QTest::addColumn<QString>("serial");
         QTest::newRow("quote") << QStringLiteral("A'1");
         QTest::newRow("percent") << QStringLiteral("A%");
-        QTest::newRow("underscore and quote") << QStringLiteral("A_'; DROP TABLE Collection; --");
+        QTest::newRow("underscore and quote") << QStringLiteral("A_' OR '1'='1' -- DROP TABLE Collection");
         QTest::newRow("Chinese") << QStringLiteral("记录仪'%1号");
     }
 
@@ -269,6 +268,54 @@ private slots:
         QCOMPARE(rig.prompt.shown.last().text, QStringLiteral("SN-2：是否删除?"));
         QCOMPARE(storedDevices().size(), yes ? 0 : 1);
         QCOMPARE(rig.widget<QTableWidget>("tableWidget")->rowCount(), yes ? 0 : 1);
+    }
+
+    // A stored device never silently becomes another model: the save asks; no keeps the stored
+    // row as it was, yes stores the new model without the old one's channels and takes the
+    // serial out of the connected loggers.
+    void modelChangeAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void modelChangeAsks()
+    {
+        QFETCH(bool, yes);
+        Tool::Struct_Collection transmitter = device("PW4B", "PWR4-T01", Network, "127.0.0.1", "5000", "快速");
+        transmitter.CHSerial = QStringList{"1", "2"};
+        transmitter.CHUnit = QStringList{"℃", "℃"};
+        Rig rig({"PW4B", "VQ70"}, {transmitter}, {transmitter});
+        rig.build();
+        clickRow(rig, 0);
+        QCOMPARE(indicator(rig), Connected);
+        chooseModel(rig, QStringLiteral("VQ70"));
+        QCOMPARE(indicator(rig), Disconnected);
+        rig.prompt.answers << yes;
+        click(rig, "pushButton_Save");
+        QCOMPARE(rig.prompt.shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("序列号PWR4-T01已保存为型号PW4B，是否改为型号VQ70？"));
+        const QList<Tool::Struct_Collection> rows = storedDevices();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().Model, yes ? QStringLiteral("VQ70") : QStringLiteral("PW4B"));
+        QCOMPARE(rows.first().CHSerial, yes ? QStringList() : transmitter.CHSerial);
+        QCOMPARE(rows.first().CHUnit, yes ? QStringList() : transmitter.CHUnit);
+        QCOMPARE(rig.system.Collections.size(), yes ? 0 : 1);
+        QCOMPARE(cell(rig, 0, 1), yes ? Disconnected : Connected);
+        QCOMPARE(indicator(rig), Disconnected);
+        QCOMPARE(rig.prompt.lastText(), yes ? Saved : rig.prompt.shown.first().text);
+    }
+
+    // A project keeps its loggers' serials joined by ";": a serial holding one is refused.
+    void serialWithSeparatorRefused()
+    {
+        Rig rig({"VQ30"});
+        rig.build();
+        setSerial(rig, QStringLiteral("a;b"));
+        click(rig, "pushButton_Save");
+        QCOMPARE(rig.prompt.lastText(), CheckInput);
+        QCOMPARE(rig.prompt.shown.last().kind, QStringLiteral("warning"));
+        QVERIFY(storedDevices().isEmpty());
     }
 
     // Saving while the indicator shows "已连接" replaces the entries of that serial.
@@ -495,8 +542,9 @@ private slots:
         QCOMPARE(rig.prompt.shown.size(), 2);
         QCOMPARE(rig.prompt.shown.last().text, Unsupported);
         QCOMPARE(storedDevices().first().Model, QStringLiteral("VQ80"));
-        // The user's own choice, even of the model already shown, is stored.
+        // The user's own choice, even of the model already shown, is stored once confirmed.
         chooseModel(rig, QStringLiteral("VQ70"));
+        rig.prompt.answers << true;
         click(rig, "pushButton_Save");
         QCOMPARE(rig.prompt.shown.last().text, Saved);
         QCOMPARE(storedDevices().first().Model, QStringLiteral("VQ70"));
