@@ -147,31 +147,30 @@ QStringList FieldSim::names()
             QStringLiteral("Vornak-R")};
 }
 
-std::unique_ptr<FieldSimProtocol> FieldSim::furnace(std::shared_ptr<FieldSimState> state)
+namespace {
+bool isFurnace(const QString &name)
 {
-    if (!state) {
-        state = std::make_shared<FieldSimState>();
-        state->identity = QString::fromLatin1(FurnaceIdentity);
-    }
-    return std::make_unique<FieldSimProtocol>(FieldSimProtocol::Kind::Furnace, std::move(state));
+    return name.startsWith(QLatin1String("Brasel"));
 }
+} // namespace
 
-std::unique_ptr<FieldSimProtocol> FieldSim::bath(std::shared_ptr<FieldSimState> state)
+std::shared_ptr<FieldSimState> FieldSim::newState(const QString &name)
 {
-    if (!state) {
-        state = std::make_shared<FieldSimState>();
-        state->identity = QString::fromLatin1(BathIdentity);
-    }
-    return std::make_unique<FieldSimProtocol>(FieldSimProtocol::Kind::Bath, std::move(state));
+    if (!names().contains(name))
+        return nullptr;
+    auto state = std::make_shared<FieldSimState>();
+    state->identity = QString::fromLatin1(isFurnace(name) ? FurnaceIdentity : BathIdentity);
+    return state;
 }
 
 std::unique_ptr<FieldSimProtocol> FieldSim::create(const QString &name, std::shared_ptr<FieldSimState> state)
 {
-    if (name.startsWith(QLatin1String("Brasel")) && names().contains(name))
-        return furnace(std::move(state));
-    if (name.startsWith(QLatin1String("Vornak")) && names().contains(name))
-        return bath(std::move(state));
-    return nullptr;
+    if (!names().contains(name))
+        return nullptr;
+    if (!state)
+        state = newState(name);
+    const auto kind = isFurnace(name) ? FieldSimProtocol::Kind::Furnace : FieldSimProtocol::Kind::Bath;
+    return std::make_unique<FieldSimProtocol>(kind, std::move(state));
 }
 
 namespace {

@@ -69,10 +69,10 @@ private:
 
 namespace FieldSim {
 QStringList names(); // "Brasel", "Brasel-R", "Vornak", "Vornak-R"
+// A fresh state for the named field type, with its identity; null when unknown.
+std::shared_ptr<FieldSimState> newState(const QString &name);
 // The simulator of a field type on the given state (a fresh one when null); null when unknown.
 std::unique_ptr<FieldSimProtocol> create(const QString &name, std::shared_ptr<FieldSimState> state = nullptr);
-std::unique_ptr<FieldSimProtocol> furnace(std::shared_ptr<FieldSimState> state = nullptr);
-std::unique_ptr<FieldSimProtocol> bath(std::shared_ptr<FieldSimState> state = nullptr);
 
 constexpr char FurnaceIdentity[] = "LOSKE-ELEC,Brasel-350H,B350H-0042,V1.07";
 constexpr char BathIdentity[] = "VK20DL-0117";
