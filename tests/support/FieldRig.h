@@ -12,8 +12,9 @@ namespace tovrel::test {
 
 struct FieldRig : DriverRig<Field, FieldSimProtocol>
 {
-    FieldRig(const QString &type, SimEndpoint::Link link)
-        : DriverRig(FieldSim::create(type), link, CalibrationDevices::createField(type))
+    // The simulator works on `state` when one is given.
+    FieldRig(const QString &type, SimEndpoint::Link link, std::shared_ptr<FieldSimState> state = nullptr)
+        : DriverRig(FieldSim::create(type, std::move(state)), link, CalibrationDevices::createField(type))
     {
     }
 
