@@ -213,6 +213,40 @@ private slots:
         QTRY_COMPARE(rig.lines(), requests); // unanswered requests may still be on their way
     }
 
+    // The simulated field's own read-back: the set-point with its decimals, off by its error.
+    void readBacks_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<double>("error");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("furnace, two decimals") << "Brasel" << 2 << 0.0 << true << 2;
+        QTest::newRow("furnace, one decimal") << "Brasel-R" << 1 << 0.0 << true << 2;
+        QTest::newRow("furnace, 0.01 off") << "Brasel" << 2 << 0.01 << false << 6;
+        QTest::newRow("bath, 0.01 off") << "Vornak" << 3 << 0.01 << true << 2;
+        QTest::newRow("bath, 0.011 off") << "Vornak-R" << 3 << -0.011 << false << 12;
+    }
+    void readBacks()
+    {
+        QFETCH(QString, type);
+        QFETCH(int, decimals);
+        QFETCH(double, error);
+        QFETCH(bool, ok);
+        QFETCH(int, requests);
+        FieldRig rig(type, Link::Pty);
+        QVERIFY(rig.open());
+        rig.change([&](FieldSimState &s) {
+            s.readBackDecimals = decimals;
+            s.readBackError = error;
+        });
+        QCOMPARE(rig.call<bool>([&] { return rig.driver->SetTemp(37.5); }), ok);
+        QCOMPARE(rig.lines().size(), requests);
+        double setpoint = 0.0;
+        rig.change([&](FieldSimState &s) { setpoint = s.setpoint; });
+        QCOMPARE(setpoint, 37.5);
+    }
+
     // A bare line end is no answer: the call fails, nothing of it is left for the next one.
     void lineEndOnly_data()
     {
