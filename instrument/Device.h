@@ -115,7 +115,8 @@ protected:
     // The shared bodies of opening and closing a link: 40 waits of 100 ms each. An open returns as
     // soon as the transport answers it, up or down. An open that fails also asks the transport to
     // close, so a link that comes up after the wait gave up is taken down again.
-    bool OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2, QString &result);
+    bool OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
+                  QString &result);
     bool CloseLink();
 
     std::atomic<bool> LinkState{false};

@@ -16,11 +16,8 @@ const QList<Family> &families()
 {
     static const QList<Family> table{
         {[] { return QStringList{QStringLiteral("line")}; },
-         [](const QString &) -> std::unique_ptr<SimProtocol> {
-             return std::make_unique<LineEchoProtocol>();
-         }},
-        {ScpiSim::names,
-         [](const QString &name) -> std::unique_ptr<SimProtocol> { return ScpiSim::create(name); }},
+         [](const QString &) -> std::unique_ptr<SimProtocol> { return std::make_unique<LineEchoProtocol>(); }},
+        {ScpiSim::names, [](const QString &name) -> std::unique_ptr<SimProtocol> { return ScpiSim::create(name); }},
         {ModbusSim::names, ModbusSim::create},
         {FieldSim::names,
          [](const QString &name) -> std::unique_ptr<SimProtocol> { return FieldSim::create(name); }},
