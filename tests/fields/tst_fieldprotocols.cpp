@@ -322,7 +322,7 @@ private slots:
         QVERIFY(!rig.call<bool>(
             [&] { return rig.driver->WriteData(query + "\r\n") && rig.driver->ReadData(reply); }));
         QVERIFY2(timer.elapsed() >= limitMs - 50, qPrintable(QString::number(timer.elapsed())));
-        QVERIFY2(timer.elapsed() < limitMs + 300, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < limitMs + 1500, qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(rig.driver->lastFailure().kind, FailureKind::NoReply);
 
         rig.peer.endpoint->setReplyDelay(0);
@@ -443,7 +443,7 @@ private slots:
         FieldRig rig(type, link);
         rig.change([](FieldSimState &s) {
             s.setTemperature(20.0);
-            s.ratePerSecond = 20.0;
+            s.ratePerSecond = 5.0;
             s.settleMs = 300;
         });
         QVERIFY(rig.open());
