@@ -89,6 +89,7 @@ void Device::ReadData_slots(QByteArray bytes)
         } else {
             ReceiveData.append(bytes);
         }
+        BytesReceived();
         DataChanged.wakeAll();
     }
     if (dropped)
@@ -198,6 +199,29 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     EmptyBuffer();
     MarkStray(int(limit), intervalMs);
     return Reply::Incomplete;
+}
+
+bool Device::ReadLine(int polls, int intervalMs, QString &reply)
+{
+    const auto lineEnded = [](const QByteArray &data) {
+        return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
+    };
+    QByteArray bytes;
+    if (WaitReply(lineEnded, polls, intervalMs, bytes) != Reply::Complete) {
+        qDebug() << "读取失败："; // the wait has logged what arrived
+        return false;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    if (text.isEmpty()) {
+        ClearData();
+        setFailure(FailureKind::BadFrame, bytes);
+        ExpectStray(polls * intervalMs, intervalMs);
+        return false;
+    }
+    reply = text;
+    return true;
 }
 
 bool Device::WaitLink(bool up, int polls, int intervalMs)

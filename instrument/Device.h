@@ -81,6 +81,10 @@ protected:
     // cleared and Incomplete is returned. After a time-out or an invalid reply the next request
     // first lets the link fall quiet (ExpectStray).
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
+    // One reply line of a text protocol, without its CR and LF, within polls × intervalMs. A bare
+    // line end is no reply: it fails as a bad reply, the buffer emptied, and what may follow it is
+    // dropped before the next request.
+    bool ReadLine(int polls, int intervalMs, QString &reply);
 
     // The start of every request: false, with the buffer emptied, while the link is down. When the
     // link may still carry the answer to an earlier exchange (ExpectStray), first waits until that
@@ -97,6 +101,10 @@ protected:
     bool WaitLink(bool up, int polls, int intervalMs);
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
     bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
+
+    // Called under DataMutex each time bytes have been appended to ReceiveData, in the transport's
+    // thread: an instrument that streams frames unasked decodes them here.
+    virtual void BytesReceived() {}
 
     // Records why the request under way failed; BeginRequest clears it for the next one.
     void setFailure(FailureKind kind, const QByteArray &received = {});
