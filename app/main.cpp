@@ -5,6 +5,7 @@
 #include "Halvex.h"
 #include "KeepAwake.h"
 #include "LogHandler.h"
+#include "ProjectsCommand.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(messageHandler);
     KeepAwake keepAwake;
     RegisterDeviceManagementPages();
+    RegisterProjectsCommand();
 
     Halvex window;
     // A database that cannot be opened was already reported to the user; say so to the caller too.
