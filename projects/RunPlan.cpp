@@ -53,15 +53,15 @@ qint64 RunPlan::intervalMs() const
     return loggers.isEmpty() ? 0 : intervalMs(loggers.first().Interval);
 }
 
-PlanFault RunPlan::check(const QStringList &knownModels) const
+PlanFault RunPlan::check() const
 {
+    // The readings pair with the entries by position, so the entries go logger by logger.
+    quint32 previous = 0;
     for (const Struct_ParametersChannel &entry : channels) {
-        if (entry.Project < 0 || entry.Project >= projectNames.size() || int(entry.Device) >= loggers.size())
+        if (entry.Project < 0 || entry.Project >= projectNames.size() ||
+            int(entry.Device) >= loggers.size() || entry.Device < previous)
             return PlanFault::EntryOutsideRun;
-    }
-    for (const Tool::Struct_Collection &logger : loggers) {
-        if (!knownModels.contains(logger.Model))
-            return PlanFault::UnknownModel;
+        previous = entry.Device;
     }
     return intervalMs() < 1 ? PlanFault::IntervalTooShort : PlanFault::None;
 }

@@ -10,10 +10,14 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMetaType>
 #include <QStringList>
 #include <optional>
 
 struct Struct_System;
+
+// The run hands its channel table to the window in a queued signal.
+Q_DECLARE_METATYPE(Struct_ParametersChannel)
 
 // How many samples a run takes and until when it may begin one (the run's limits as one small
 // value, asked before every sample).
@@ -42,8 +46,7 @@ struct SampleLimits
 // Why a plan cannot be run, found before any logger is touched.
 enum class PlanFault {
     None,
-    EntryOutsideRun, // a channel names a project or logger the run does not have
-    UnknownModel,    // no driver for a logger's model
+    EntryOutsideRun, // a channel names a project or logger the run does not have, or out of order
     IntervalTooShort // the first logger's interval comes out below 1 ms
 };
 
@@ -68,8 +71,8 @@ struct RunPlan
     // The interval of the run: the first logger's; 0 without loggers.
     qint64 intervalMs() const;
 
-    // The first fault the plan has, given the models a driver can be made for.
-    PlanFault check(const QStringList &knownModels) const;
+    // The first fault the plan has.
+    PlanFault check() const;
 
     // "logger-channel", the logger counted from 1: channel 3 of logger 1 gives "1-3".
     static QString label(const Struct_ParametersChannel &entry);

@@ -126,28 +126,26 @@ private slots:
     {
         QTest::addColumn<int>("project");
         QTest::addColumn<quint32>("device");
-        QTest::addColumn<QString>("secondModel");
         QTest::addColumn<double>("interval");
         QTest::addColumn<int>("fault");
-        QTest::newRow("sound") << 1 << 1u << "B" << 0.5 << int(PlanFault::None);
-        QTest::newRow("project -1") << -1 << 1u << "B" << 0.5 << int(PlanFault::EntryOutsideRun);
-        QTest::newRow("project 2 of 2") << 2 << 1u << "B" << 0.5 << int(PlanFault::EntryOutsideRun);
-        QTest::newRow("logger 3 of 2") << 1 << 2u << "B" << 0.5 << int(PlanFault::EntryOutsideRun);
-        QTest::newRow("unknown model") << 1 << 1u << "Z" << 0.5 << int(PlanFault::UnknownModel);
-        QTest::newRow("0.4 ms") << 1 << 1u << "B" << 0.0004 << int(PlanFault::IntervalTooShort);
+        QTest::newRow("sound") << 1 << 1u << 0.5 << int(PlanFault::None);
+        QTest::newRow("project -1") << -1 << 1u << 0.5 << int(PlanFault::EntryOutsideRun);
+        QTest::newRow("project 2 of 2") << 2 << 1u << 0.5 << int(PlanFault::EntryOutsideRun);
+        QTest::newRow("logger 3 of 2") << 1 << 2u << 0.5 << int(PlanFault::EntryOutsideRun);
+        QTest::newRow("loggers out of order") << 1 << 0u << 0.5 << int(PlanFault::EntryOutsideRun);
+        QTest::newRow("0.4 ms") << 1 << 1u << 0.0004 << int(PlanFault::IntervalTooShort);
     }
     void check()
     {
         QFETCH(int, project);
         QFETCH(quint32, device);
-        QFETCH(QString, secondModel);
         QFETCH(double, interval);
         QFETCH(int, fault);
         RunPlan plan;
-        plan.loggers = {logger("A", interval), logger(secondModel, 5.0)};
+        plan.loggers = {logger("A", interval), logger("B", 5.0)};
         plan.projectNames = QStringList{"P1", "P2"};
-        plan.channels = {entry(0, 0, "1"), entry(device, project, "2")};
-        QCOMPARE(int(plan.check({"A", "B"})), fault);
+        plan.channels = {entry(0, 0, "1"), entry(1, 0, "5"), entry(device, project, "2")};
+        QCOMPARE(int(plan.check()), fault);
     }
 
     void projects()
