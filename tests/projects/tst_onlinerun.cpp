@@ -188,6 +188,232 @@ private slots:
         rig.run.reset();
         QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
     }
+
+    // The start wait runs on the clock: a test crosses it in milliseconds, and stop ends it.
+    void startWait_data()
+    {
+        QTest::addColumn<bool>("reachStart");
+        QTest::newRow("stopped while waiting") << false;
+        QTest::newRow("start reached") << true;
+    }
+    void startWait()
+    {
+        QFETCH(bool, reachStart);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(23, 59, 58)));
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500, 3000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(states(rig).contains(State::WaitingForStart), LongWaitMs);
+        QCOMPARE(rig.information().last(), QString("开始等待中..."));
+        clock.advanceMs(2999);
+        QTest::qWait(50);
+        QCOMPARE(rig.run->state(), State::WaitingForStart);
+        if (!reachStart) {
+            rig.run->stop();
+            QTRY_VERIFY(rig.isOver());
+            QCOMPARE(rig.run->state(), State::Failed);
+            QCOMPARE(rig.setupSpy->first().at(1).toString(), QString("手动停止采集！"));
+            QVERIFY(rig.rows(QString()).isEmpty());
+            return;
+        }
+        clock.advanceMs(2);
+        // Past midnight, each sample on the clock's deadline.
+        for (int k = 0; k < 4; ++k) {
+            QTRY_COMPARE(rig.rows("P1").size(), k + 1);
+            clock.advanceMs(500);
+        }
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QCOMPARE(rows.first().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 1, 1)));
+        QCOMPARE(rows.last().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 2, 501)));
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+    }
+
+    // A failing set-up says so at once, however far away the start is.
+    void failureBeforeDistantStart()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.loggers[0].Serial = "NT0000000000";
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500, 3600 * 1000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), 5000);
+        QCOMPARE(rig.setupSpy->first().at(1).toString(),
+                 QString("序列号不匹配，请检查连接的设备是否为对应序列号的设备！"));
+    }
+
+    // Stop drops the sample in hand and ends the loop within one interval.
+    void stopMidRun()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 3, LongWaitMs);
+        QElapsedTimer stopping;
+        stopping.start();
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QVERIFY2(stopping.elapsed() < 500, qPrintable(QString::number(stopping.elapsed())));
+        const int stored = rig.rows("P1").size();
+        QVERIFY(stored <= rig.loggers[0]->scans());
+        QTest::qWait(600);
+        QCOMPARE(rig.rows("P1").size(), stored);
+        QCOMPARE(rig.run->state(), State::Finished);
+        QVERIFY(states(rig).contains(State::Stopping));
+        QVERIFY(!rig.information().contains("采集结束。"));
+    }
+
+    // Scans taking 1.5 intervals: the run ends at its end time, not after its count of samples.
+    void slowScansEndAtEndTime()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500);
+        OnlineRun &run = rig.start();
+        QObject::connect(&run, &OnlineRun::stateChanged, [&logger](State state) {
+            if (state == State::Running)
+                logger.endpoint->setReplyDelay(750);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QVERIFY2(rows.size() >= 6 && rows.size() <= 8, qPrintable(QString::number(rows.size())));
+        QVERIFY(rows.last().Time <= rig.plan.end.addMSecs(499));
+        QVERIFY(rig.information().contains("采集结束。"));
+    }
+
+    // A sample is stored for every project or for none; it still reaches the queue, one notice a
+    // streak of failures, and rows follow again once the store works.
+    void storeFailure()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0, 1.0, 0.0, 0, 4);
+        rig.assign(0, 1, 1.0, 0.0, 4, 4);
+        rig.setTimes(0);
+        QSqlDatabase db = QSqlDatabase::database();
+        QVERIFY(ToolSql::exec(db, "create table Refuse (Active int)"));
+        QVERIFY(ToolSql::exec(db, "insert into Refuse values (0)"));
+        QVERIFY(ToolSql::exec(
+            db, "create trigger refuse before insert on ParametersData when new.Name = 'P2' "
+                "and (select Active from Refuse) = 1 begin select raise(abort, 'refused'); end"));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        for (int streak = 0; streak < 2; ++streak) {
+            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 1"));
+            QTest::qWait(800);
+            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 0"));
+            const int before = rig.rows("P1").size();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
+        }
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
+        const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
+        QCOMPARE(p1.size(), p2.size());
+        for (int i = 0; i < p1.size(); ++i)
+            QCOMPARE(p1.at(i).Time, p2.at(i).Time);
+        const int queued = rig.run->takeSamples().size();
+        QVERIFY2(queued >= p1.size() + 4, qPrintable(QString("%1 %2").arg(queued).arg(p1.size())));
+        QCOMPARE(rig.information().count("数据保存失败！"), 2);
+    }
+
+    // Another program holding the database for 6 s: one notice, and the run stores afterwards.
+    void databaseHeldElsewhere()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName("DAQ.db3");
+            QVERIFY(other.open());
+            QVERIFY(ToolSql::exec(other, "begin exclusive"));
+            QTest::qWait(6000);
+            QVERIFY(ToolSql::exec(other, "commit"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        const int before = rig.rows("P1").size();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+        QVERIFY(!states(rig).contains(State::Reconnecting));
+    }
+
+    // One logger giving a value too many, the other one too few: failed reads, and no stored row
+    // ever holds a value of another channel.
+    void wrongValueCounts()
+    {
+        RunRig rig;
+        RigLogger &first = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        RigLogger &second = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0);
+        rig.assign(1, 1);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        const QList<std::pair<RigLogger *, QString>> faults{{&first, "1,2,3,4,5,6,7,8,9"},
+                                                            {&second, "1,2,3,4,5,6,7"}};
+        for (const auto &fault : faults) {
+            {
+                QMutexLocker locker(&fault.first->scpi->mutex);
+                fault.first->scpi->fixedReplies.insert("DATA:OFFS?", fault.second);
+            }
+            QTest::qWait(750);
+            {
+                QMutexLocker locker(&fault.first->scpi->mutex);
+                fault.first->scpi->fixedReplies.clear();
+            }
+            const int before = rig.rows("P1").size();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
+        }
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QVERIFY(states(rig).contains(State::Reconnecting));
+        const QList<Tool::Struct_ParametersData> all = rig.rows(QString());
+        QVERIFY(all.size() / 2 < first.scans() - 4);
+        for (const Tool::Struct_ParametersData &row : all) {
+            const QList<double> values = Tool::StringToDouble(row.Data);
+            QCOMPARE(values.size(), 8);
+            for (int j = 0; j < 8; ++j)
+                QVERIFY(qAbs(values.at(j) - values.at(0) - j) < 1e-6);
+        }
+    }
+
+    // The GUI thread blocked for 2 s during a 250 ms run: no scan fails, every sample is stored.
+    void guiStall()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 1, LongWaitMs);
+        QThread::msleep(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.rows("P1").size(), 17);
+        QCOMPARE(logger.scans(), 17);
+        QVERIFY(!states(rig).contains(State::Reconnecting));
+    }
 };
 
 TOVREL_TEST_MAIN(OnlineRunTest)
