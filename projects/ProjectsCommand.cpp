@@ -3,6 +3,7 @@
 #include "PageFactory.h"
 #include "ParametersChannel.h"
 #include "ParametersMode.h"
+#include "ParametersOnLine.h"
 #include "Prompt.h"
 #include "Struct_System.h"
 
@@ -23,6 +24,9 @@ void runProject(Struct_System *system, QWidget *)
     channels.SetData(system);
     if (Prompt::instance().runDialog(&channels) != QDialog::Accepted)
         return;
+    ParametersOnLine run;
+    run.SetData(system);
+    Prompt::instance().runDialog(&run);
 }
 
 } // namespace
