@@ -5,6 +5,7 @@
 // as the window starts it, and what it stored read back. Link tovrel_projects_core, tovrel_sim,
 // tovrel_sim_scpi and tovrel_sim_modbus.
 
+#include "Clock.h"
 #include "MultiChannelSim.h"
 #include "OnlineRun.h"
 #include "ScpiSim.h"
