@@ -6,6 +6,7 @@
 #include "Tool.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -54,6 +55,7 @@ OnlineRun::OnlineRun(const RunPlan &plan, QObject *parent)
 {
     qRegisterMetaType<OnlineRun::State>();
     qRegisterMetaType<QList<Struct_ParametersChannel>>();
+    qRegisterMetaType<OnlineRun::SampleTiming>();
     // Drivers are made here, in the GUI thread, each with its transport thread running.
     for (const Tool::Struct_Collection &logger : Plan.loggers)
         Drivers << CreateCollection(logger.Model);
@@ -269,8 +271,9 @@ bool OnlineRun::sample()
             due = begin + interval;
             const QDateTime time = clock.now();
             QList<double> values;
-            if (readAll(values))
-                storeSample(time, values, writer);
+            SampleTiming timing;
+            if (readAll(values, timing))
+                storeSample(time, values, writer, timing);
             if (!waitUntil(due))
                 break;
         }
@@ -282,14 +285,14 @@ bool OnlineRun::sample()
     return opened;
 }
 
-bool OnlineRun::readAll(QList<double> &values)
+bool OnlineRun::readAll(QList<double> &values, SampleTiming &timing)
 {
     QList<double> raw;
-    bool read = readLoggers(raw);
+    bool read = readLoggers(raw, timing);
     // Until the reconnection comes, a failed scan is read once more.
     if (!read && !Stopped) {
         setState(State::Reconnecting);
-        read = readLoggers(raw);
+        read = readLoggers(raw, timing);
         setState(State::Running);
     }
     if (!read || Stopped)
@@ -300,11 +303,16 @@ bool OnlineRun::readAll(QList<double> &values)
     return true;
 }
 
-bool OnlineRun::readLoggers(QList<double> &raw)
+bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
 {
     raw.clear();
+    timing.scanUs = QList<qint64>();
+    QElapsedTimer clock;
     for (int i = 0; i < Drivers.size(); ++i) {
-        if (!Drivers.at(i)->StartScan()) {
+        clock.start();
+        const bool started = Drivers.at(i)->StartScan();
+        timing.scanUs << clock.nsecsElapsed() / 1000;
+        if (!started) {
             logFailure(i, "写通道数据失败!");
             return false;
         }
@@ -313,7 +321,10 @@ bool OnlineRun::readLoggers(QList<double> &raw)
     }
     for (int i = 0; i < Drivers.size(); ++i) {
         QList<double> values;
-        if (!Drivers.at(i)->ReadOneScan(values)) {
+        clock.start();
+        const bool read = Drivers.at(i)->ReadOneScan(values);
+        timing.scanUs[i] += clock.nsecsElapsed() / 1000;
+        if (!read) {
             logFailure(i, "获取通道数据失败!");
             return false;
         }
@@ -330,7 +341,8 @@ bool OnlineRun::readLoggers(QList<double> &raw)
     return true;
 }
 
-void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer)
+void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
+                            SampleTiming &timing)
 {
     if (Stopped || values.size() != Work.channels.size())
         return;
@@ -339,7 +351,11 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     for (int i = 0; i < sample.Values.size(); ++i)
         rows << Tool::Struct_ParametersData{Work.projectNames.at(i), time,
                                             Tool::DoubleToString(StoredDecimals, sample.Values.at(i))};
+    QElapsedTimer clock;
+    clock.start();
     const bool stored = writer.write(rows);
+    timing.storeUs = clock.nsecsElapsed() / 1000;
+    timing.stored = stored;
     // One word per streak of failures; the pages and the CSV files still get the sample.
     if (!stored && !StoreFailing) {
         qCWarning(lcRun) << "数据保存失败！" << writer.lastError();
@@ -355,6 +371,7 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
         queued = Queue.size();
     }
     emit samplesQueued(queued);
+    emit sampleTimed(timing);
 }
 
 void OnlineRun::closeLoggers()

@@ -37,6 +37,14 @@ public:
     };
     Q_ENUM(State)
 
+    // What one sample cost: each logger's scan (trigger and read) and the store, in microseconds.
+    struct SampleTiming
+    {
+        QList<qint64> scanUs;
+        qint64 storeUs = 0;
+        bool stored = false;
+    };
+
     // The samples the queue keeps when nobody takes them; the oldest go first.
     static constexpr int QueueLimit = 100000;
 
@@ -66,6 +74,8 @@ signals:
     void information(const QString &text);
     // A sample was queued; count is the queue's length now.
     void samplesQueued(int count);
+    // A sample was taken and handed to the store, with what it cost.
+    void sampleTimed(const OnlineRun::SampleTiming &timing);
 
 private:
     void run();
@@ -75,9 +85,10 @@ private:
     bool waitForSampling();
     // False when the database could not be opened.
     bool sample();
-    bool readAll(QList<double> &values);
-    bool readLoggers(QList<double> &raw);
-    void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer);
+    bool readAll(QList<double> &values, SampleTiming &timing);
+    bool readLoggers(QList<double> &raw, SampleTiming &timing);
+    void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
+                     SampleTiming &timing);
     void closeLoggers();
     void logFailure(int logger, const char *what) const;
     void setState(State state);
@@ -97,3 +108,5 @@ private:
     std::atomic<bool> Stopped{false};
     bool StoreFailing = false; // run thread: the last sample could not be stored
 };
+
+Q_DECLARE_METATYPE(OnlineRun::SampleTiming)

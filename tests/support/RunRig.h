@@ -142,7 +142,11 @@ inline std::unique_ptr<RigLogger> kvLogger(SimEndpoint::Link link, double interv
 
 struct RunRig
 {
-    RunRig() { QVERIFY(database.isReady()); }
+    RunRig()
+    {
+        if (!database.isReady())
+            qFatal("scratch database not ready");
+    }
 
     RigLogger &add(std::unique_ptr<RigLogger> logger)
     {
