@@ -2,7 +2,7 @@
 
 #include "Clock.h"
 #include "Collection.h"
-#include "CollectionRegistry.h"
+#include "DeviceSession.h"
 #include "Tool.h"
 
 #include <QDebug>
@@ -56,18 +56,14 @@ OnlineRun::OnlineRun(const RunPlan &plan, QObject *parent)
     qRegisterMetaType<OnlineRun::State>();
     qRegisterMetaType<QList<Struct_ParametersChannel>>();
     qRegisterMetaType<OnlineRun::SampleTiming>();
-    // Drivers are made here, in the GUI thread, each with its transport thread running.
-    for (const Tool::Struct_Collection &logger : Plan.loggers)
-        Drivers << CreateCollection(logger.Model);
 }
 
+// The sessions end on the run's thread, so nothing of the loggers is left once it is joined.
 OnlineRun::~OnlineRun()
 {
     stop();
     if (Thread)
         Thread->wait();
-    closeLoggers();
-    qDeleteAll(Drivers);
 }
 
 OnlineRun::State OnlineRun::state() const
@@ -136,14 +132,14 @@ void OnlineRun::run()
     // A set-up that failed says so at once, without waiting for the start time.
     const bool ready = setUp(failure) && waitForStart();
     if (!ready) {
-        closeLoggers();
+        endSessions();
         emit setupFinished(false, failure.isEmpty() ? tr("手动停止采集！") : failure, {});
         setState(State::Failed);
         return;
     }
     emit setupFinished(true, tr("设备设置成功！"), Work.channels);
     const bool sampled = !waitForSampling() || sample();
-    closeLoggers();
+    endSessions();
     setState(sampled ? State::Finished : State::Failed);
 }
 
@@ -161,11 +157,16 @@ bool OnlineRun::setUp(QString &failure)
     case PlanFault::None:
         break;
     }
-    if (Drivers.contains(nullptr)) {
-        failure = tr("设备连接失败,请退出重试！");
-        return false;
+    for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers))
+        Sessions.push_back(std::make_unique<DeviceSession>(logger));
+    for (const auto &session : Sessions) {
+        if (!session->driver()) {
+            qCWarning(lcRun) << "no driver for the model" << session->device().Model;
+            failure = tr("设备连接失败,请退出重试！");
+            return false;
+        }
     }
-    for (int i = 0; i < Drivers.size(); ++i) {
+    for (int i = 0; i < int(Sessions.size()); ++i) {
         if (Stopped || !setUpLogger(i, failure))
             return false;
     }
@@ -175,15 +176,16 @@ bool OnlineRun::setUp(QString &failure)
 bool OnlineRun::setUpLogger(int logger, QString &failure)
 {
     const Tool::Struct_Collection &record = Work.loggers.at(logger);
-    Collection *driver = Drivers.at(logger);
-    QString identity;
-    if (!driver->Open(record.SignalMode, record.Signal1, record.Signal2, identity)) {
+    DeviceSession &session = *Sessions.at(logger);
+    Collection *driver = session.driver();
+    if (!session.open()) {
         logFailure(logger, "open");
         failure = tr("设备连接失败,请退出重试！");
         return false;
     }
-    if (identity != record.Serial) {
-        qCWarning(lcRun) << "identity" << identity << "is not the registered serial" << record.Serial;
+    if (session.identity() != record.Serial) {
+        qCWarning(lcRun).noquote() << session.where() << "identity" << session.identity()
+                                   << "is not the registered serial" << record.Serial;
         failure = tr("序列号不匹配，请检查连接的设备是否为对应序列号的设备！");
         return false;
     }
@@ -308,9 +310,9 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
     raw.clear();
     timing.scanUs = QList<qint64>();
     QElapsedTimer clock;
-    for (int i = 0; i < Drivers.size(); ++i) {
+    for (int i = 0; i < int(Sessions.size()); ++i) {
         clock.start();
-        const bool started = Drivers.at(i)->StartScan();
+        const bool started = Sessions.at(i)->driver()->StartScan();
         timing.scanUs << clock.nsecsElapsed() / 1000;
         if (!started) {
             logFailure(i, "写通道数据失败!");
@@ -319,10 +321,10 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
         if (Stopped)
             return false;
     }
-    for (int i = 0; i < Drivers.size(); ++i) {
+    for (int i = 0; i < int(Sessions.size()); ++i) {
         QList<double> values;
         clock.start();
-        const bool read = Drivers.at(i)->ReadOneScan(values);
+        const bool read = Sessions.at(i)->driver()->ReadOneScan(values);
         timing.scanUs[i] += clock.nsecsElapsed() / 1000;
         if (!read) {
             logFailure(i, "获取通道数据失败!");
@@ -330,8 +332,9 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
         }
         // One value more or less would shift every later logger's channels.
         if (values.size() != Work.loggerChannelCount(i)) {
-            qCWarning(lcRun) << "获取通道数据失败!" << Work.loggers.at(i).Model << "gave" << values.size()
-                             << "values for" << Work.loggerChannelCount(i) << "channels";
+            qCWarning(lcRun).noquote()
+                << "获取通道数据失败!" << Sessions.at(i)->where() << "gave" << values.size() << "values for"
+                << Work.loggerChannelCount(i) << "channels";
             return false;
         }
         raw << values;
@@ -374,19 +377,16 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     emit sampleTimed(timing);
 }
 
-void OnlineRun::closeLoggers()
+// Each session closes the link it opened as it ends.
+void OnlineRun::endSessions()
 {
-    for (Collection *driver : std::as_const(Drivers)) {
-        if (driver && driver->IsOpen())
-            driver->Close();
-    }
+    Sessions.clear();
 }
 
 void OnlineRun::logFailure(int logger, const char *what) const
 {
-    const Tool::Struct_Collection &record = Work.loggers.at(logger);
-    const DeviceFailure failure = Drivers.at(logger)->lastFailure();
-    qCWarning(lcRun).noquote() << what << record.Model << record.Serial << record.SignalMode
-                               << record.Signal1 + QLatin1Char(':') + record.Signal2
-                               << failureName(failure.kind) << failure.excerpt;
+    const DeviceSession &session = *Sessions.at(logger);
+    const DeviceFailure failure = session.lastFailure();
+    qCWarning(lcRun).noquote() << what << session.where() << failureName(failure.kind) << failure.excerpt
+                               << session.message();
 }

@@ -1,12 +1,12 @@
 #pragma once
 // OnlineRun: one on-line acquisition run without its window. It is made in the GUI thread from a
-// plan copied once, makes a driver for every logger there, and does all instrument and sample
-// work on one thread of its own: the set-up (open, identify, check and configure every logger,
-// then wait for the start time), and after startSampling() the paced scans of every logger, each
-// sample corrected by Mx+B, stored for all projects in one transaction and queued for the pages.
-// It reports through signals that carry values and never touches a widget. stop() ends any wait
-// at once; the destructor stops, joins the thread, closes what is still open and deletes the
-// drivers.
+// plan copied once and does all instrument and sample work on one thread of its own, where it
+// holds a device session (the driver and its link) for every logger: the set-up (open, identify,
+// check and configure every logger, then wait for the start time), and after startSampling() the
+// paced scans of every logger, each sample corrected by Mx+B, stored for all projects in one
+// transaction and queued for the pages. The sessions end, closing their links, before the thread
+// does. It reports through signals that carry values and never touches a widget. stop() ends any
+// wait at once; the destructor stops and joins the thread.
 
 #include "RunPlan.h"
 #include "Struct_OnLineSample.h"
@@ -17,8 +17,9 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <memory>
+#include <vector>
 
-class Collection;
+class DeviceSession;
 class QThread;
 
 class OnlineRun : public QObject
@@ -80,6 +81,7 @@ signals:
 private:
     void run();
     bool setUp(QString &failure);
+    void endSessions();
     bool setUpLogger(int logger, QString &failure);
     bool waitForStart();
     bool waitForSampling();
@@ -89,15 +91,14 @@ private:
     bool readLoggers(QList<double> &raw, SampleTiming &timing);
     void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
                      SampleTiming &timing);
-    void closeLoggers();
     void logFailure(int logger, const char *what) const;
     void setState(State state);
     // Waits until the monotonic deadline or stop; false when stopped.
     bool waitUntil(qint64 deadlineMs);
 
     const RunPlan Plan;
-    RunPlan Work;                // the run thread's copy; the set-up fills in what the loggers report
-    QList<Collection *> Drivers; // one per logger, owned; null for a model without a driver
+    RunPlan Work; // the run thread's copy; the set-up fills in what the loggers report
+    std::vector<std::unique_ptr<DeviceSession>> Sessions; // one per logger, run thread only
     std::unique_ptr<QThread> Thread;
 
     mutable QMutex Mutex; // guards everything below and the waits
