@@ -189,6 +189,28 @@ private slots:
         QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
     }
 
+    // The run's own connection cannot be opened: said on the message line, nothing sampled, the
+    // loggers closed.
+    void databaseCannotOpen()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        QVERIFY(QDir().rename("DAQ.db3", "moved.db3"));
+        QVERIFY(QDir().mkdir("DAQ.db3"));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.run->state(), State::Failed);
+        QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
+        QCOMPARE(rig.information().last(), QString("打开数据库失败！"));
+        QCOMPARE(logger.scans(), 0);
+        QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
+        QVERIFY(QDir().rmdir("DAQ.db3"));
+        QVERIFY(QDir().rename("moved.db3", "DAQ.db3"));
+    }
+
     // The start wait runs on the clock: a test crosses it in milliseconds, and stop ends it.
     void startWait_data()
     {
