@@ -65,11 +65,7 @@ void ParametersOnLine::SetData(Struct_System *system)
     Run = std::make_unique<OnlineRun>(RunPlan::fromSettings(*system));
     connect(Run.get(), &OnlineRun::information, this, &ParametersOnLine::Information_slots);
     connect(Run.get(), &OnlineRun::stateChanged, this, &ParametersOnLine::State_slots);
-    connect(Run.get(), &OnlineRun::setupFinished, this,
-            [this](bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels) {
-                Channels = channels;
-                SetDialog_slots(ok, text);
-            });
+    connect(Run.get(), &OnlineRun::setupFinished, this, &ParametersOnLine::SetDialog_slots);
     for (int i = 0; i < Run->plan().projectNames.size(); ++i)
         addProjectPages(i);
     therad_SetDevice();
@@ -158,7 +154,8 @@ void ParametersOnLine::OK_clicked()
     lineEdit_Information->setText(tr("提前终止采集。"));
 }
 
-// The pages of the live-display issue take the samples from here; until then they are taken only.
+// The chart and statistics pages will take the samples from here; until they come, they are only
+// taken, so the queue stays short.
 void ParametersOnLine::Display_slots()
 {
     Run->takeSamples();
@@ -170,7 +167,7 @@ void ParametersOnLine::closeEvent(QCloseEvent *event)
         event->accept();
         return;
     }
-    Prompt::instance().information(this, tr("提示"), tr("正在采集中，请先结束！"));
+    Prompt::instance().information(this, MessageTitle, tr("正在采集中，请先结束！"));
     event->ignore();
 }
 

@@ -50,7 +50,6 @@ private:
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;
     OnlineRun::State Shown = OnlineRun::State::SettingUp;
-    QList<Struct_ParametersChannel> Channels; // as the loggers reported them, once set up
     const QString MessageTitle;
     QTabWidget *tabWidget;
     QLineEdit *lineEdit_Information;
