@@ -264,20 +264,20 @@ bool OnlineRun::sample()
         const qint64 startMs = clock.monotonicMs();
         emit information(startWall.toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中..."));
         const SampleLimits limits = SampleLimits::of(Work.start, Work.end, interval, startWall);
-        qint64 due = startMs;
-        for (qint64 index = 0; !Stopped; ++index) {
-            // A late sample begins at once and is not made up for.
-            const qint64 begin = qMax(due, clock.monotonicMs());
-            if (!limits.allows(index, begin - startMs))
-                break;
-            due = begin + interval;
+        qint64 begin = startMs;
+        for (qint64 index = 0; !Stopped && limits.allows(index, begin - startMs); ++index) {
+            const qint64 due = begin + interval;
             const QDateTime time = clock.now();
             QList<double> values;
             SampleTiming timing;
             if (readAll(values, timing))
                 storeSample(time, values, writer, timing);
+            // A sample that took longer than the interval is not made up for: the next one begins
+            // at once. Otherwise the next begins on schedule, however late the wait woke.
+            const bool late = clock.monotonicMs() > due;
             if (!waitUntil(due))
                 break;
+            begin = late ? clock.monotonicMs() : due;
         }
         if (!Stopped)
             emit information(tr("采集结束。"));

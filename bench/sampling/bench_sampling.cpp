@@ -5,8 +5,9 @@
 // the end time allows less the samples stored), the achieved period p50/p99, missed deadlines
 // (scans longer than the interval), the scan time per logger and the store time per sample p50/p99.
 // The 3 × 68 case at 250 ms runs again while this program's GUI thread stalls 200 ms every second,
-// and once while it stalls for 4 s. Then the same rows go into a fresh database through a raw
-// SQLite prepared statement, one transaction per sample; the last line is `ratio: X`, the run's
+// and once while it stalls for 4 s. Then the same rows of the 3 × 68 case at 250 ms go into a fresh
+// database with the program's tables through a raw SQLite prepared statement, one transaction per
+// sample at the same interval; the last line is `ratio: X`, the run's
 // store time per sample (p50) over the raw insert's.
 #include "Kv40TcNtcSim.h"
 #include "RunRig.h"
@@ -157,19 +158,34 @@ Result runCase(const Case &c, qint64 seconds)
     return result;
 }
 
-// The same rows through a raw prepared statement, one transaction per sample; per-sample times.
-QList<qint64> rawInsert(const Result &result)
+// The same rows through a raw prepared statement into a database made as the program makes it,
+// one transaction per sample at the run's interval; per-sample times.
+QList<qint64> rawInsert(const Result &result, qint64 intervalMs)
 {
     QTemporaryDir dir;
-    const QByteArray file = (dir.path() + QStringLiteral("/raw.db3")).toUtf8();
+    const QString path = dir.path() + QStringLiteral("/raw.db3");
+    {
+        QSqlDatabase made = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("raw"));
+        made.setDatabaseName(path);
+        if (!made.open() || !ToolSchema::createMissingDelivered(made))
+            qFatal("raw database not made");
+        made.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("raw"));
+    const QByteArray file = path.toUtf8();
     sqlite3 *db = nullptr;
     sqlite3_open(file.constData(), &db);
-    sqlite3_exec(db, "create table ParametersData (Name text, Time text, Data text)", nullptr, nullptr,
-                 nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "insert into ParametersData values (?, ?, ?)", -1, &insert, nullptr);
     QList<qint64> times;
+    QElapsedTimer pace;
+    pace.start();
+    qint64 slot = 0;
     for (const QList<Tool::Struct_ParametersData> &sample : result.rows) {
+        const qint64 wait = slot - pace.elapsed();
+        if (wait > 0)
+            QThread::msleep(ulong(wait));
+        slot += intervalMs;
         QList<QByteArray> texts;
         for (const Tool::Struct_ParametersData &row : sample)
             texts << row.Name.toUtf8() << row.Time.toString("yyyy-MM-dd hh:mm:ss.zzz").toUtf8()
@@ -215,7 +231,7 @@ int main(int argc, char **argv)
         if (c.loggers == 3 && c.channels == 68 && c.intervalMs == 250 && c.stall == Stall::None)
             reference = result;
     }
-    const QList<qint64> raw = rawInsert(reference);
+    const QList<qint64> raw = rawInsert(reference, 250);
     const double run = percentile(reference.storeUs, 0.5);
     const double direct = qMax<qint64>(1, percentile(raw, 0.5));
     std::printf("raw insert per sample p50 %.3f ms p99 %.3f ms (3 x 68 ch, 250 ms rows)\n", direct / 1000.0,
