@@ -1,6 +1,7 @@
 #include "VerificationReportExcel.h"
 
-#include <QDateTime>
+#include "Clock.h"
+
 #include <QDebug>
 
 namespace {
@@ -36,7 +37,7 @@ VerificationReportExcel::VerificationReportExcel(const QString &path, QObject *p
     , m_path(path)
     , m_logo(QImage(QStringLiteral(":/Halvex/Image/Logo.png"))
                  .scaled(450, 171, Qt::IgnoreAspectRatio, Qt::FastTransformation))
-    , m_printTime(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
+    , m_printTime(Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")))
 {
 }
 

@@ -1,8 +1,8 @@
 #include "VerificationReportPDF.h"
 
 #include "CjkFont.h"
+#include "Clock.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QPageLayout>
 #include <QPageSize>
@@ -39,7 +39,7 @@ VerificationReportPDF::VerificationReportPDF(const QString &path, QObject *paren
         qDebug() << "PDF report: cannot write" << path << m_file.errorString();
         return;
     }
-    m_printTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_printTime = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     m_logo = QImage(QStringLiteral(":/Halvex/Image/Logo.png"))
                  .scaled(250, 90, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_writer = std::make_unique<QPdfWriter>(&m_file);
