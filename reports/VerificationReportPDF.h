@@ -59,6 +59,7 @@ private:
     void stripe(int slot);
     void segmentLine(int slot, const QString &text);
     void drawCells(int y, const QStringList &cells, int firstWidth, int width);
+    void drawFitted(const QRect &box, int flags, const QString &text);
     bool workDataTable();
     bool verticalTable(int group);
     bool horizontalTable(int group);

@@ -27,6 +27,7 @@ struct XlsxStyle
     bool border = false; // thin on all four sides
     bool centred = false; // horizontally; otherwise left
     bool verticallyCentred = true;
+    bool wrap = false; // a text wider than its cell continues on further lines
     QColor fill; // solid; invalid for none
 };
 
@@ -55,8 +56,9 @@ public:
     // Merges columns first to last of the row and writes the text into the range; a single
     // column is a plain cell (the library refuses a merge of one cell).
     bool writeMerged(int row, int first, int last, const QString &text, Format format);
-    // The image's top left corner at the top left corner of the cell; its pixel size is kept.
-    bool insertImage(int row, int column, const QImage &image);
+    // The image's top left corner at the top left corner of the cell; its pixel size is kept, or
+    // it is shown at the given size in pixels with all its pixels stored.
+    bool insertImage(int row, int column, const QImage &image, const QSize &shown = QSize());
     // Opens the file on the first sheet, writes it and puts it in place of the target.
     bool save();
 

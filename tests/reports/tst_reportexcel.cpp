@@ -197,13 +197,15 @@ void TestReportExcel::frontSheet()
     const QJsonObject logo = pictures.at(0).toObject();
     QCOMPARE(logo.value("row").toInt(), 1);
     QCOMPARE(logo.value("column").toInt(), 1);
-    QCOMPARE(logo.value("width").toInt(), 450);
-    QCOMPARE(logo.value("height").toInt(), 171);
+    // The logo within the title row (28 points, 37 pixels), in its own proportions (500 × 180).
+    QCOMPARE(logo.value("height").toInt(), 37);
+    QCOMPARE(logo.value("width").toInt(), 37 * 500 / 180);
+    // The 800 × 400 chart as wide as the ten columns of 12 characters (89 pixels each).
     const QJsonObject picture = pictures.at(1).toObject();
     QCOMPARE(picture.value("row").toInt(), 18);
     QCOMPARE(picture.value("column").toInt(), 1);
-    QCOMPARE(picture.value("width").toInt(), 2500);
-    QCOMPARE(picture.value("height").toInt(), 900);
+    QCOMPARE(picture.value("width").toInt(), 890);
+    QCOMPARE(picture.value("height").toInt(), 445);
     QCOMPARE(cellFormat(front, "A4").value("font").toString(), QStringLiteral("宋体"));
 }
 
