@@ -233,10 +233,11 @@ bool VerificationReportExcel::header()
         !writeMerged(m_texts.Title, m_frontTitle, 1, 1, FrontColumns - 1))
         return false;
     // The logo keeps its proportions within the title row, left of the centred title, so that it
-    // covers none of the texts below.
+    // covers none of the texts below; no taller than a default row, so that readers draw it at
+    // the size it is anchored with.
     if (m_showLogo && !m_logo.isNull()) {
-        const int height = rowPixels(TitleRowPoints);
-        if (!m_book.insertImage(1, 1, m_logo, QSize(m_logo.width() * height / m_logo.height(), height)))
+        const int height = qMin(rowPixels(TitleRowPoints), XlsxBook::DefaultRowPixels - 1);
+        if (!m_book.insertImage(1, 1, m_logo, QSize(qRound(double(m_logo.width()) * height / m_logo.height()), height)))
             return false;
     }
     const QString product = QStringLiteral("Tovrel ") + m_content.version();

@@ -43,6 +43,11 @@ public:
 
     // The last row a sheet can hold.
     static constexpr int MaxRow = 1048576;
+    // The pixel height of a row of the default height. In constant-memory mode the library anchors
+    // a picture as if every row had it, while readers draw it over the rows' real heights: a
+    // picture keeps its size only over rows of this height, or within its first row when it is
+    // less high than this.
+    static constexpr int DefaultRowPixels = 20;
 
     // Starts a workbook for path: reserves a temporary file in the same folder.
     bool create(const QString &path);

@@ -29,12 +29,18 @@ def pictures(archive, index):
         root = ET.fromstring(archive.read(drawing))
         for anchor in root:
             start = anchor.find("xdr:from", NS)
+            end = anchor.find("xdr:to", NS)
             ext = anchor.find(".//a:xfrm/a:ext", NS)
             found.append({
                 "row": int(start.findtext("xdr:row", namespaces=NS)) + 1,
                 "column": int(start.findtext("xdr:col", namespaces=NS)) + 1,
                 "width": round(int(ext.get("cx")) / 9525),
                 "height": round(int(ext.get("cy")) / 9525),
+                # Where readers draw its bottom right corner: a cell and pixels into it.
+                "toRow": int(end.findtext("xdr:row", namespaces=NS)) + 1,
+                "toRowPixels": round(int(end.findtext("xdr:rowOff", namespaces=NS)) / 9525),
+                "toColumn": int(end.findtext("xdr:col", namespaces=NS)) + 1,
+                "toColumnPixels": round(int(end.findtext("xdr:colOff", namespaces=NS)) / 9525),
             })
     return found
 

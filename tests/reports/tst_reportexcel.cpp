@@ -197,9 +197,10 @@ void TestReportExcel::frontSheet()
     const QJsonObject logo = pictures.at(0).toObject();
     QCOMPARE(logo.value("row").toInt(), 1);
     QCOMPARE(logo.value("column").toInt(), 1);
-    // The logo within the title row (28 points, 37 pixels), in its own proportions (500 × 180).
-    QCOMPARE(logo.value("height").toInt(), 37);
-    QCOMPARE(logo.value("width").toInt(), 37 * 500 / 180);
+    // The logo ends in the title row, in its own proportions (500 × 180).
+    QCOMPARE(logo.value("height").toInt(), 19);
+    QCOMPARE(logo.value("width").toInt(), 53);
+    QCOMPARE(logo.value("toRow").toInt(), 1);
     // The 800 × 400 chart as wide as the ten columns of 12 characters (89 pixels each).
     const QJsonObject picture = pictures.at(1).toObject();
     QCOMPARE(picture.value("row").toInt(), 18);

@@ -167,6 +167,27 @@ int cellPixels(const QJsonObject &sheet, const QString &at)
     return pixels;
 }
 
+// A picture's box as readers draw it: from the top left of its first cell to the point its
+// anchor names, over the sheet's real column widths and row heights.
+QRect drawnBox(const QJsonObject &sheet, const QJsonObject &picture)
+{
+    const auto left = [&](int column) {
+        int x = 0;
+        for (int c = 1; c < column; ++c)
+            x += columnPixels(sheet, c);
+        return x;
+    };
+    const auto top = [&](int row) {
+        int y = 0;
+        for (int r = 1; r < row; ++r)
+            y += int(rowPoints(sheet, r) * 4 / 3);
+        return y;
+    };
+    return QRect(QPoint(left(picture.value("column").toInt()), top(picture.value("row").toInt())),
+                 QPoint(left(picture.value("toColumn").toInt()) + picture.value("toColumnPixels").toInt() - 1,
+                        top(picture.value("toRow").toInt()) + picture.value("toRowPixels").toInt() - 1));
+}
+
 QFontMetricsF metricsAt(double points)
 {
     QFont font(QStringLiteral("WenQuanYi Zen Hei"));
@@ -367,25 +388,23 @@ void TestReportLanguages::xlsx()
         overview << all.value(QLatin1String(at)).toObject().value("value").toString();
     QCOMPARE(overview, e.overview);
 
-    // The logo lies within the title row and ends left of the centred title's first letter.
+    // The logo as readers draw it lies within the title row, ends left of the centred title's first
+    // letter and keeps the proportions of its 500 × 180 pixels to a pixel.
     const QJsonArray pictures = front.value("pictures").toArray();
     QCOMPARE(pictures.size(), 2);
-    const QJsonObject logo = pictures.at(0).toObject();
-    QCOMPARE(logo.value("row").toInt(), 1);
-    QVERIFY(logo.value("height").toInt() <= rowPoints(front, 1) * 4 / 3);
+    const QRect logo = drawnBox(front, pictures.at(0).toObject());
+    QCOMPARE(logo.topLeft(), QPoint(0, 0));
+    QVERIFY2(logo.bottom() < rowPoints(front, 1) * 4 / 3, qPrintable(QString::number(logo.height())));
     const QString title = all.value("A1").toObject().value("value").toString();
     const double titleLeft = (cellPixels(front, "A1") - metricsAt(16).horizontalAdvance(title)) / 2;
-    QVERIFY2(logo.value("width").toInt() < titleLeft, qPrintable(QString::number(titleLeft)));
-    QVERIFY(qAbs(logo.value("width").toDouble() / logo.value("height").toDouble() / (500.0 / 180) - 1) <=
-            0.01);
+    QVERIFY2(logo.right() < titleLeft, qPrintable(QString::number(titleLeft)));
+    QVERIFY(qAbs(logo.width() - logo.height() * 500.0 / 180) <= 1);
 
-    // The chart in its proportions, no wider than the front sheet's ten columns.
-    const QJsonObject picture = pictures.at(1).toObject();
-    QVERIFY(aspectKept(picture.value("width").toDouble(), picture.value("height").toDouble()));
-    int tenColumns = 0;
-    for (int c = 1; c <= 10; ++c)
-        tenColumns += columnPixels(front, c);
-    QVERIFY(picture.value("width").toInt() <= tenColumns);
+    // The chart as drawn keeps its proportions, no wider than the front sheet's ten columns.
+    const QRect picture = drawnBox(front, pictures.at(1).toObject());
+    QVERIFY2(aspectKept(picture.width(), picture.height()),
+             qPrintable(QStringLiteral("%1 × %2").arg(picture.width()).arg(picture.height())));
+    QVERIFY(picture.right() < cellPixels(front, "A1"));
 }
 
 void TestReportLanguages::pdf_data()
