@@ -20,6 +20,8 @@ constexpr double MarginPoints = 20;
 constexpr int CellPadding = 15;
 // Texts wider than their place are drawn smaller, but never below this size.
 constexpr double SmallestPoints = 5;
+// The characters numbers and times are written with.
+const QString NumberCharacters = QStringLiteral("0123456789.-: ");
 
 QPen pen(const QColor &colour, int width)
 {
@@ -396,7 +398,25 @@ void VerificationReportPDF::drawCells(int y, const QStringList &cells, int first
 void VerificationReportPDF::drawFitted(const QRect &box, int flags, const QString &text)
 {
     QPainter &p = *m_painter;
-    const double width = p.fontMetrics().horizontalAdvance(text);
+    // Tables draw millions of cells in a few fonts: the metrics are taken again only for another.
+    if (!m_metrics || !(m_metricsFont == p.font())) {
+        m_metricsFont = p.font();
+        m_metrics.emplace(p.fontMetrics());
+        m_numberAdvances.clear();
+        for (QChar c : NumberCharacters)
+            m_numberAdvances.append(m_metrics->horizontalAdvance(c));
+    }
+    // Most cells hold a number or a time, whose characters fonts set side by side unkerned: their
+    // widths add up without shaping the text.
+    qreal width = 0;
+    for (QChar c : text) {
+        const int at = NumberCharacters.indexOf(c);
+        if (at < 0) {
+            width = m_metrics->horizontalAdvance(text);
+            break;
+        }
+        width += m_numberAdvances.at(at);
+    }
     if (width <= box.width()) {
         p.drawText(box, flags, text);
         return;
