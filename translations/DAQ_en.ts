@@ -2038,11 +2038,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>项目名称:</source>
-        <translation>Project name:</translation>
+        <translation>Project name: </translation>
     </message>
     <message>
         <source>项目时间:</source>
-        <translation>Project time:</translation>
+        <translation>Project time: </translation>
     </message>
     <message>
         <source>设备列表:</source>
@@ -2081,24 +2081,8 @@ This function is not available in this version yet.</translation>
         <translation>Data table</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation> horizontal table</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation> vertical table</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>Work Data</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation> Vertical Table</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation> Horizontal Table</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2115,18 +2099,6 @@ This function is not available in this version yet.</translation>
     <message>
         <source>结束时间：</source>
         <translation>End time: </translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>Lowest mean </translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>Highest mean </translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation> and channel</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2161,18 +2133,6 @@ This function is not available in this version yet.</translation>
         <translation>Channel</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>Max </translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>Min </translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>Mean </translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>Max-Mean</translation>
     </message>
@@ -2191,6 +2151,54 @@ This function is not available in this version yet.</translation>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 horizontal table</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>Work Data %1</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Vertical Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Horizontal Table</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max %1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max %1 channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min %1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min %1 channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean %1</translation>
     </message>
 </context>
 <context>
@@ -2304,11 +2312,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>项目名称:</source>
-        <translation>Project name:</translation>
+        <translation>Project name: </translation>
     </message>
     <message>
         <source>项目时间:</source>
-        <translation>Project time:</translation>
+        <translation>Project time: </translation>
     </message>
     <message>
         <source>设备列表:</source>
@@ -2343,24 +2351,8 @@ This function is not available in this version yet.</translation>
         <translation>Data table</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation> horizontal table</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation> vertical table</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>Work Data</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation> Vertical Table</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation> Horizontal Table</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2377,18 +2369,6 @@ This function is not available in this version yet.</translation>
     <message>
         <source>结束时间：</source>
         <translation>End time: </translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>Lowest mean </translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>Highest mean </translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation> and channel</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2423,18 +2403,6 @@ This function is not available in this version yet.</translation>
         <translation>Channel</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>Max </translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>Min </translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>Mean </translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>Max-Mean</translation>
     </message>
@@ -2465,6 +2433,50 @@ This function is not available in this version yet.</translation>
     <message>
         <source>页</source>
         <translation> </translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 horizontal table</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 vertical table</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Vertical Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Horizontal Table</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max %1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max %1 channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min %1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min %1 channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean %1</translation>
     </message>
 </context>
 <context>

@@ -2081,24 +2081,8 @@
         <translation>数据表</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation>横向表</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation>竖向表</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>工作数据表</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation>竖向分析表</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation>横向分析表</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2115,18 +2099,6 @@
     <message>
         <source>结束时间：</source>
         <translation>结束时间：</translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>最小平均</translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>最大平均</translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation>及通道</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2161,18 +2133,6 @@
         <translation>通道</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>最大</translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>最小</translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>平均</translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>最大-平均</translation>
     </message>
@@ -2191,6 +2151,54 @@
     <message>
         <source>时间</source>
         <translation>时间</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1横向表</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1竖向表</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>工作数据表%1</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1竖向分析表</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1横向分析表</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>最小平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>最大平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>最大%1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>最大%1通道</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>最小%1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>最小%1通道</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>平均%1</translation>
     </message>
 </context>
 <context>
@@ -2343,24 +2351,8 @@
         <translation>数据表</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation>横向表</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation>竖向表</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>工作数据表</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation>竖向分析表</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation>横向分析表</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2377,18 +2369,6 @@
     <message>
         <source>结束时间：</source>
         <translation>结束时间：</translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>最小平均</translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>最大平均</translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation>及通道</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2423,18 +2403,6 @@
         <translation>通道</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>最大</translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>最小</translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>平均</translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>最大-平均</translation>
     </message>
@@ -2465,6 +2433,50 @@
     <message>
         <source>页</source>
         <translation>页</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1横向表</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1竖向表</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1竖向分析表</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1横向分析表</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>最小平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>最大平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>最大%1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>最大%1通道</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>最小%1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>最小%1通道</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>平均%1</translation>
     </message>
 </context>
 <context>
