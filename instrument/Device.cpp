@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+Q_LOGGING_CATEGORY(linkLog, "tovrel.link")
+
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
@@ -92,7 +94,7 @@ void Device::ReadData_slots(QByteArray bytes)
         DataChanged.wakeAll();
     }
     if (dropped)
-        qWarning() << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
+        qCWarning(Category) << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
 }
 
 QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
@@ -136,11 +138,56 @@ DeviceFailure Device::lastFailure() const
     return Failure;
 }
 
+QString failureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::None:
+        return QStringLiteral("none");
+    case FailureKind::NoReply:
+        return QStringLiteral("no reply");
+    case FailureKind::Refused:
+        return QStringLiteral("refused");
+    case FailureKind::BadFrame:
+        return QStringLiteral("bad frame");
+    case FailureKind::LinkDown:
+        return QStringLiteral("link down");
+    case FailureKind::NotSent:
+        return QStringLiteral("not sent");
+    }
+    return QString();
+}
+
+QString Device::busAddress() const
+{
+    return QString();
+}
+
+QString Device::identity() const
+{
+    QString text = QStringLiteral("model %1, link %2")
+                       .arg(QString::fromLatin1(metaObject()->className()),
+                            LinkName.isEmpty() ? QStringLiteral("(none)") : LinkName);
+    const QString address = busAddress();
+    if (!address.isEmpty())
+        text += QStringLiteral(", address ") + address;
+    if (!Serial.isEmpty())
+        text += QStringLiteral(", serial ") + Serial;
+    return text;
+}
+
 void Device::setFailure(FailureKind kind, const QByteArray &received)
 {
-    QMutexLocker lock(&FailureMutex);
-    Failure.kind = kind;
-    Failure.excerpt = received.isEmpty() ? QString() : LogExcerpt(received);
+    DeviceFailure failure{kind, received.isEmpty() ? QString() : LogExcerpt(received)};
+    {
+        QMutexLocker lock(&FailureMutex);
+        Failure = failure;
+    }
+    if (kind == FailureKind::None)
+        return;
+    QString line = QStringLiteral("request failed, %1: %2").arg(failureKindName(kind), identity());
+    if (!failure.excerpt.isEmpty())
+        line += QStringLiteral("; received: ") + failure.excerpt;
+    qCWarning(Category).noquote() << line;
 }
 
 void Device::SettleLink()
@@ -164,7 +211,7 @@ void Device::SettleLink()
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(wait));
     }
     if (!ReceiveData.isEmpty())
-        qDebug().noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
+        qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
     Stray = false;
 }
 
@@ -177,23 +224,30 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     for (;;) {
         Reply state = check(ReceiveData);
         if (state == Reply::Incomplete && ReceiveFull) {
-            qDebug() << "reply longer than" << ReceiveCap << "bytes";
+            qCDebug(Category) << "reply longer than" << ReceiveCap << "bytes";
             state = Reply::Invalid;
         }
         if (state != Reply::Incomplete) {
-            if (state == Reply::Invalid) {
+            if (state != Reply::Complete) {
                 MarkStray(int(limit), intervalMs);
-                setFailure(FailureKind::BadFrame, ReceiveData);
+                setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
+                           ReceiveData);
             }
             reply = ReceiveData;
             return state;
+        }
+        // A link that went down carries no reply any more.
+        if (!LinkState) {
+            setFailure(FailureKind::LinkDown, ReceiveData);
+            EmptyBuffer();
+            return Reply::Incomplete;
         }
         const qint64 left = limit - timer.elapsed();
         if (left <= 0)
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
-    qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
+    qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(FailureKind::NoReply, ReceiveData);
     EmptyBuffer();
     MarkStray(int(limit), intervalMs);
@@ -232,6 +286,7 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     // Reports of earlier requests (a write on a dead link says "down") must not be taken for the
     // answer to this open.
     SyncTransport();
+    LinkName = signalMode == ToolComm::networkKind() ? signal1 + QLatin1Char(':') + signal2 : signal1;
     quint64 seen;
     {
         QMutexLocker lock(&DataMutex);

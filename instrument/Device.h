@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -37,6 +38,12 @@ struct DeviceFailure
     QString excerpt; // the first bytes received, as a log shows them
 };
 
+// The words a log line gives a failure kind ("no reply", "refused" ...).
+QString failureKindName(FailureKind kind);
+
+// The link layer's log: link changes, requests dropped and the failures it judges itself.
+Q_DECLARE_LOGGING_CATEGORY(linkLog)
+
 class Device : public QObject
 {
     Q_OBJECT
@@ -55,6 +62,9 @@ public:
 
     // The failure of the last request, read from any thread.
     DeviceFailure lastFailure() const;
+    // Which instrument this is, for a log line: the model, the link (port, or address and port),
+    // the bus address where the protocol has one and the serial once it is known.
+    QString identity() const;
 
     // The receive buffer keeps at most this many bytes; the longest reply of any instrument is a
     // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
@@ -72,13 +82,16 @@ public slots:
 
 protected:
     // What a protocol makes of the bytes received so far.
-    enum class Reply { Incomplete, Complete, Invalid };
+    // Invalid: no answer to the request can be made of it (BadFrame); Refused: the instrument
+    // answered with an exception or an error reply.
+    enum class Reply { Incomplete, Complete, Invalid, Refused };
     using ReplyCheck = std::function<Reply(const QByteArray &)>;
 
     // Waits until `check` calls the buffer complete or invalid, for at most polls × intervalMs
     // (the drivers' poll budgets). A reply is handed out as soon as it is whole; a buffer that
     // reached ReceiveCap without being whole is Invalid. On time-out the buffer is logged and
-    // cleared and Incomplete is returned. After a time-out or an invalid reply the next request
+    // cleared and Incomplete is returned, as when the link goes down meanwhile. Each ending but a
+    // whole reply records its failure kind. After a time-out or an invalid reply the next request
     // first lets the link fall quiet (ExpectStray).
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
 
@@ -98,8 +111,19 @@ protected:
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
     bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
 
-    // Records why the request under way failed; BeginRequest clears it for the next one.
+    // Records why the request under way failed and logs it as a warning naming the instrument
+    // (identity()); BeginRequest clears it for the next one.
     void setFailure(FailureKind kind, const QByteArray &received = {});
+
+    // The log category of the protocol layer that drives this instrument (the link's until a
+    // layer says otherwise); traffic goes there at debug, failures as warnings.
+    using LogCategory = const QLoggingCategory &(*)();
+    LogCategory logCategory() const { return Category; }
+    void logUnder(LogCategory category) { Category = category; }
+    // The instrument's address on its bus, for the log; empty where the protocol has none.
+    virtual QString busAddress() const;
+    // The serial (or identity text) the instrument gave at opening, for the log.
+    void setSerial(const QString &serial) { Serial = serial; }
 
     // Returns once the transport has handled every request sent before this call.
     void SyncTransport();
@@ -125,6 +149,9 @@ private:
     void MarkStray(int limitMs, int quietMs); // under DataMutex
     void SettleLink();                        // under DataMutex
 
+    LogCategory Category = linkLog;
+    QString LinkName; // the port, or address:port, of the last opening
+    QString Serial;
     mutable QMutex FailureMutex;
     DeviceFailure Failure;       // under FailureMutex
     QElapsedTimer Clock;         // started at construction

@@ -9,6 +9,8 @@
 
 using ModbusFrame::Verdict;
 
+Q_LOGGING_CATEGORY(modbusLog, "tovrel.modbus")
+
 namespace {
 
 bool isHex(const QString &text)
@@ -27,6 +29,18 @@ CollectionModbus::CollectionModbus(RequestForm form, const ModbusFrame::ReaderRu
     , Rules(rules)
     , Settings(settings)
 {
+    logUnder(modbusLog);
+}
+
+QString CollectionModbus::busAddress() const
+{
+    return Address;
+}
+
+bool CollectionModbus::notSent()
+{
+    setFailure(FailureKind::NotSent);
+    return false;
 }
 
 bool CollectionModbus::Close()
@@ -38,6 +52,8 @@ bool CollectionModbus::WriteData(QString frame)
 {
     if (!BeginRequest())
         return false;
+    // The function code follows the address; an exception reply to it is a refusal.
+    SentFunction = frame.mid(2, 2).toUInt(nullptr, 16);
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
     const QString text = Form == RequestForm::AsGiven ? frame
                          : tcp                        ? ModbusFrame::tcp(TcpPrefix, frame)
@@ -77,15 +93,25 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     Verdict verdict = Verdict::Incomplete;
     QString text;
     QByteArray seen;
+    const bool tcp = rules.kind == ModbusFrame::Reader::Tcp;
     const auto check = [&](const QByteArray &buffer) {
         seen = buffer;
+        if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
+            return Reply::Refused;
         verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, text);
+        if (verdict == Verdict::RefusedQuietly)
+            return Reply::Refused;
         return verdict == Verdict::Incomplete ? Reply::Incomplete
                : verdict == Verdict::Accepted ? Reply::Complete
                                               : Reply::Invalid;
     };
     QByteArray bytes;
-    WaitReply(check, rules.polls, rules.intervalMs, bytes);
+    if (WaitReply(check, rules.polls, rules.intervalMs, bytes) == Reply::Refused &&
+        verdict != Verdict::RefusedQuietly) {
+        qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
+        ClearData();
+        return false;
+    }
     switch (verdict) {
     case Verdict::Accepted:
         ClearData();
@@ -95,13 +121,13 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
         return false;
     case Verdict::CrcMismatch:
         ClearData();
-        qDebug().noquote() << QStringLiteral("Crc失败：") + text;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + text;
         return false;
     case Verdict::Incomplete:
     case Verdict::Refused:
         break;
     }
-    qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
+    qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
 }
@@ -166,19 +192,20 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
                                 const std::function<bool(const QString &)> &accept)
 {
     if (Address.isEmpty())
-        return false;
+        return notSent();
     for (int attempt = 0; attempt < tries.count; ++attempt) {
         reply.clear();
         if (!sendRequest(Address + request.pdu)) {
             if (!tries.refusedSendLog.isEmpty())
-                qDebug().noquote() << tries.refusedSendLog;
+                qCDebug(modbusLog).noquote() << tries.refusedSendLog;
             if (!tries.retryRefusedSend)
                 return false;
         } else if (readReply(reply, tries.awaitLength ? request.replyDigits : 0)) {
             if (accept(reply))
                 return true;
+            setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
             if (tries.logOtherLength)
-                qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
+                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + reply;
         }
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
             QThread::msleep(ulong(tries.pauseMs));
@@ -237,7 +264,7 @@ bool CollectionModbus::setIndexed(uint reg, bool lowByte, const QStringList &lis
 {
     const int index = list.indexOf(entry);
     if (index < 0)
-        return false;
+        return notSent();
     return writeSetting(settingWrite(reg, lowByte ? uint(index) : uint(index) << 8));
 }
 
@@ -280,7 +307,7 @@ bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
     QList<quint32> numbers;
     for (const Struct_Channel &channel : channels) {
         if (Settings.listedChannelsOnly && !GetChannelNumbers().contains(QString::number(channel.Number)))
-            return false;
+            return notSent();
         numbers << channel.Number;
     }
     return writeSetting(settingsWrite(Settings.channelMap,
@@ -300,7 +327,9 @@ bool CollectionModbus::getDotted(uint reg, QString &dotted)
 bool CollectionModbus::setDotted(uint reg, const QString &dotted)
 {
     QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && writeSetting(settingsWrite(reg, data));
+    if (!ModbusFrame::dottedToHex(dotted, data))
+        return notSent();
+    return writeSetting(settingsWrite(reg, data));
 }
 
 bool CollectionModbus::getNetIP(QString &ip)
@@ -337,7 +366,7 @@ bool CollectionModbus::setNetPort(QString port)
 {
     uint value = 0;
     if (!ModbusFrame::portNumber(port, value))
-        return false;
+        return notSent();
     if (!Settings.portHighByteFirst)
         value = ((value & 0xff) << 8) | (value >> 8);
     return writeSetting(settingWrite(Settings.netPort, value));
@@ -346,7 +375,7 @@ bool CollectionModbus::setNetPort(QString port)
 bool CollectionModbus::setAddress(QString newAddress)
 {
     if (newAddress.size() != 2 || !isHex(newAddress))
-        return false;
+        return notSent();
     const uint value = newAddress.toUInt(nullptr, 16);
     return writeSetting(settingWrite(Settings.address, Settings.byteSettingsInLowByte ? value : value << 8));
 }
@@ -374,7 +403,8 @@ bool CollectionModbus::getIdentifiedVersion(QString &version)
                   anyLength))
         return false;
     if (reply.size() != Settings.identityDigits) {
-        qDebug().noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
+        qCDebug(modbusLog).noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
+        setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
         return false;
     }
     // The objects follow the 8-byte header in order, each an id byte, a length byte and its text.
@@ -386,12 +416,12 @@ bool CollectionModbus::getIdentifiedVersion(QString &version)
     const int revisionAt = productAt + 2 * int(Settings.identityProduct.size()) + 4;
     const QString vendor = text(vendorAt, int(Settings.identityVendor.size()));
     if (vendor != Settings.identityVendor) {
-        qDebug().noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
         return false;
     }
     const QString product = text(productAt, int(Settings.identityProduct.size()));
     if (product != Settings.identityProduct) {
-        qDebug().noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
         return false;
     }
     version = text(revisionAt, (reply.size() - revisionAt) / 2);
@@ -423,7 +453,13 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
     if (Settings.version == 0)
         version = QStringLiteral("1");
     const QList<std::pair<bool, std::function<bool()>>> steps{
-        {true, [&] { return identify(serial) && !Address.isEmpty(); }},
+        {true,
+         [&] {
+             if (!identify(serial) || Address.isEmpty())
+                 return false;
+             setSerial(serial);
+             return true;
+         }},
         {Settings.version != 0, [&] { return getVersion(version); }},
         {marked.value(1), [&] { return getBaud(baudRate); }},
         {marked.value(2), [&] { return getNetIP(ip); }},
@@ -451,7 +487,7 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     // found after the address write would leave the instrument half set.
     if (!settingsValid(marked, address, baudRate, ip, mask, port, filtering)) {
         message = settingsMessage(false);
-        return false;
+        return notSent();
     }
     const QList<std::function<bool()>> all{
         [&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
@@ -513,19 +549,20 @@ bool CollectionModbus::checkChannels(const QList<Struct_Channel> &channels, QStr
 {
     if (channels.isEmpty()) {
         error = QStringLiteral("No Channel！");
-        return false;
+        return notSent();
     }
     for (const Struct_Channel &channel : channels) {
         const QString refused = refuse ? refuse(channel) : QString();
         if (!refused.isEmpty()) {
             error = refused;
-            return false;
+            return notSent();
         }
     }
     const QString refused = CheckChoices(channels);
-    if (!refused.isEmpty())
-        error = refused;
-    return refused.isEmpty();
+    if (refused.isEmpty())
+        return true;
+    error = refused;
+    return notSent();
 }
 
 bool CollectionModbus::runSteps(const QList<Struct_Channel> &channels, QString &error,

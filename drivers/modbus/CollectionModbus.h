@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// The Modbus layer's log: requests, replies judged and failures of the Modbus instruments.
+Q_DECLARE_LOGGING_CATEGORY(modbusLog)
+
 // The common settings block of registers 0x0001 to 0x0016.
 namespace CommonRegister {
 enum : uint {
@@ -148,6 +151,7 @@ public:
 
     // The device address text as learned by the probe (empty before).
     QString deviceAddress() const { return Address; }
+    QString busAddress() const override;
     bool rtuFraming() const { return RtuFraming; }
 
     // What the record files of these loggers share: the time first, to the second, under a column
@@ -226,6 +230,9 @@ protected:
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
+    // Ends a request refused before anything was sent (an argument the instrument cannot take, no
+    // address yet): records the failure and returns false.
+    bool notSent();
 
     QString Address;
     bool RtuFraming = true;
@@ -250,6 +257,7 @@ private:
     bool setDotted(uint reg, const QString &dotted);
     bool getIdentifiedVersion(QString &version);
 
+    uint SentFunction = 0; // function code of the last request sent
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;
     const SettingsRegisters Settings;

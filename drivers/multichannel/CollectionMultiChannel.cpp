@@ -10,6 +10,8 @@
 
 using ModbusFrame::Request;
 
+Q_LOGGING_CATEGORY(multiChannelLog, "tovrel.multichannel")
+
 namespace {
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
@@ -35,6 +37,7 @@ CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profil
     , Profile(profile)
 {
     describeModel(profile.choices);
+    logUnder(multiChannelLog);
 }
 
 ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
@@ -279,12 +282,16 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     const int tries = Profile.values.blockTries;
     for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
-        if (!LinkState)
+        if (!LinkState) {
+            setFailure(FailureKind::LinkDown);
             return false;
+        }
         QByteArray frame;
-        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values, record))
-            return true;
+        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame)) {
+            if (ModbusFrame::blockValues(frame, count, values, record))
+                return true;
+            setFailure(FailureKind::BadFrame, frame);
+        }
         if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
@@ -302,6 +309,9 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     QByteArray taken;
     const auto check = [&](const QByteArray &buffer) {
         seen = buffer;
+        if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
+                                 ModbusFrame::CrcOrder::LowFirst))
+            return Reply::Refused;
         verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
         return verdict == ModbusFrame::Verdict::Incomplete ? Reply::Incomplete
@@ -316,9 +326,9 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
         return true;
     }
     if (verdict == ModbusFrame::Verdict::CrcMismatch)
-        qDebug().noquote() << QStringLiteral("Crc失败：") + LogExcerpt(seen);
+        qCDebug(multiChannelLog).noquote() << QStringLiteral("Crc失败：") + LogExcerpt(seen);
     else
-        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+        qCDebug(multiChannelLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
     return false;
 }
 
