@@ -13,9 +13,6 @@ constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
 static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
               "the transport must answer an open before the instrument stops waiting for it");
-// The quiet time that ends the wait for a stray answer is never shorter than this: a slow serial
-// link leaves gaps of several milliseconds inside one answer.
-constexpr int MinQuietMs = 10;
 constexpr int ExcerptBytes = 64;
 } // namespace
 
@@ -81,8 +78,6 @@ void Device::ReadData_slots(QByteArray bytes)
     bool dropped = false;
     {
         QMutexLocker lock(&DataMutex);
-        ++Arrivals;
-        LastArrivalMs = Clock.elapsed();
         const int room = ReceiveCap - ReceiveData.size();
         if (bytes.size() > room) {
             ReceiveData.append(bytes.constData(), room);
@@ -106,27 +101,13 @@ QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
     return text;
 }
 
-void Device::ExpectStray(int limitMs, int quietMs)
-{
-    QMutexLocker lock(&DataMutex);
-    MarkStray(limitMs, quietMs);
-}
-
-void Device::MarkStray(int limitMs, int quietMs)
-{
-    Stray = true;
-    StrayLimitMs = limitMs;
-    StrayQuietMs = qMax(quietMs, MinQuietMs);
-}
-
 bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
-    if (LinkState && Stray)
-        SettleLink();
+    if (!ReceiveData.isEmpty())
+        qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
     EmptyBuffer();
-    RequestArrivals = Arrivals;
     if (!LinkState)
         setFailure(FailureKind::LinkDown);
     return LinkState;
@@ -190,49 +171,54 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
     qCWarning(Category).noquote() << line;
 }
 
-void Device::SettleLink()
+void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
-    // Whatever arrived since the last request began is the late answer. Once it has begun to come,
-    // the link is quiet again when nothing has followed for the quiet time; until then the wait
-    // lasts up to the limit.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const qint64 left = StrayLimitMs - waited.elapsed();
-        if (left <= 0)
-            break;
-        qint64 wait = left;
-        if (Arrivals != RequestArrivals) {
-            const qint64 quietFor = Clock.elapsed() - LastArrivalMs;
-            if (quietFor >= StrayQuietMs)
-                break;
-            wait = qMin(left, StrayQuietMs - quietFor);
-        }
-        DataChanged.wait(&DataMutex, static_cast<unsigned long>(wait));
-    }
-    if (!ReceiveData.isEmpty())
-        qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
-    Stray = false;
+    qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(bytes));
+    buffer.remove(0, bytes);
+    DroppedUnfit = true;
 }
 
-Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
+bool Device::DropIfLate(QByteArray &buffer, int bytes)
+{
+    if (WaitForm.isEmpty() || WaitForm != LateForm || Clock.elapsed() > LateUntilMs)
+        return false;
+    qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
+                                << LogExcerpt(buffer.left(bytes));
+    buffer.remove(0, bytes);
+    LateForm.clear();
+    DroppedLate = true;
+    return true;
+}
+
+void Device::ForgetLate()
+{
+    QMutexLocker lock(&DataMutex);
+    LateForm.clear();
+}
+
+Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
+                                const QString &form)
 {
     const qint64 limit = qint64(polls) * intervalMs;
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
+    WaitForm = form;
+    DroppedUnfit = false;
+    DroppedLate = false;
     for (;;) {
+        const int before = ReceiveData.size();
         Reply state = check(ReceiveData);
+        if (state == Reply::Incomplete && ReceiveData.size() < before && !ReceiveData.isEmpty())
+            continue; // what is left after a drop is judged on its own
         if (state == Reply::Incomplete && ReceiveFull) {
             qCDebug(Category) << "reply longer than" << ReceiveCap << "bytes";
             state = Reply::Invalid;
         }
         if (state != Reply::Incomplete) {
-            if (state != Reply::Complete) {
-                MarkStray(int(limit), intervalMs);
+            if (state != Reply::Complete)
                 setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
                            ReceiveData);
-            }
             reply = ReceiveData;
             return state;
         }
@@ -248,9 +234,14 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
-    setFailure(FailureKind::NoReply, ReceiveData);
+    setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     EmptyBuffer();
-    MarkStray(int(limit), intervalMs);
+    // The answer may still come; the next wait of its form takes its first answer for it. A wait
+    // that already let a late answer pass, or dropped a damaged one, owes none.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit) {
+        LateForm = form;
+        LateUntilMs = Clock.elapsed() + limit;
+    }
     return Reply::Incomplete;
 }
 

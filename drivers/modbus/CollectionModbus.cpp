@@ -69,12 +69,7 @@ bool CollectionModbus::ReadData(QString &reply)
 
 bool CollectionModbus::readReply(QString &reply, int expectedDigits)
 {
-    const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
-    // A whole reply of another length may be the late answer to an earlier request, with the
-    // answer to this one still on its way.
-    if (read && expectedDigits > 0 && !fits(reply, expectedDigits))
-        ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
-    return read;
+    return readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
 }
 
 bool CollectionModbus::sendRequest(const QString &frame)
@@ -87,49 +82,64 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     ModbusFrame::ReaderRules rules = Rules;
     if (choice == TcpReader)
         rules.kind = ModbusFrame::Reader::Tcp;
-    if (rules.keepCrc && rules.kind != ModbusFrame::Reader::Tcp && expectedDigits > 0)
+    const bool tcp = rules.kind == ModbusFrame::Reader::Tcp;
+    const int wanted = expectedDigits; // CRC not counted
+    if (rules.keepCrc && !tcp && expectedDigits > 0)
         expectedDigits += 4;
 
     Verdict verdict = Verdict::Incomplete;
     QString text;
     QByteArray seen;
-    const bool tcp = rules.kind == ModbusFrame::Reader::Tcp;
-    const auto check = [&](const QByteArray &buffer) {
+    const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
             return Reply::Refused;
         verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, text);
         if (verdict == Verdict::RefusedQuietly)
             return Reply::Refused;
-        return verdict == Verdict::Incomplete ? Reply::Incomplete
-               : verdict == Verdict::Accepted ? Reply::Complete
-                                              : Reply::Invalid;
+        if (verdict == Verdict::Incomplete)
+            return Reply::Incomplete;
+        // A frame that does not answer this request (another address or function, a bad CRC,
+        // another length) may be a late answer to an earlier one: it is dropped and the wait goes
+        // on for the answer, which may be behind it.
+        const int frame =
+            verdict == Verdict::Accepted && !tcp ? buffer.size() : ModbusFrame::frameBytes(rules, buffer);
+        if (verdict == Verdict::Accepted && answers(text, StrictLength ? wanted : 0)) {
+            if (!DropIfLate(buffer, frame))
+                return Reply::Complete;
+        } else if (frame > 0) {
+            if (verdict == Verdict::CrcMismatch)
+                qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + text;
+            else if (verdict == Verdict::Accepted && LogOtherLength && answers(text, 0))
+                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + text;
+            DropUnfit(buffer, frame);
+        }
+        return Reply::Incomplete;
     };
+    // What a late answer to this request would look like: its framing, function and length.
+    const QString form = wanted > 0 && StrictLength
+                             ? QStringLiteral("%1 %2 %3")
+                                   .arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu"))
+                                   .arg(SentFunction)
+                                   .arg(wanted)
+                             : QString();
     QByteArray bytes;
-    if (WaitReply(check, rules.polls, rules.intervalMs, bytes) == Reply::Refused &&
-        verdict != Verdict::RefusedQuietly) {
-        qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
-        ClearData();
-        return false;
-    }
-    switch (verdict) {
-    case Verdict::Accepted:
+    const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
+    if (state == Reply::Complete) {
         ClearData();
         reply = text;
         return true;
-    case Verdict::RefusedQuietly:
-        return false;
-    case Verdict::CrcMismatch:
-        ClearData();
-        qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + text;
-        return false;
-    case Verdict::Incomplete:
-    case Verdict::Refused:
-        break;
     }
+    if (state == Reply::Refused && verdict == Verdict::RefusedQuietly)
+        return false;
     qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
+}
+
+bool CollectionModbus::answers(const QString &reply, int digits) const
+{
+    return reply.mid(2, 2).toUInt(nullptr, 16) == SentFunction && (digits == 0 || fits(reply, digits));
 }
 
 int CollectionModbus::payloadDigits(const QString &reply) const
@@ -164,6 +174,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
     // the probe takes a reply from any address, and the known one stays when none comes.
     const QString known = Address;
     Address.clear();
+    StrictLength = true;
     // The broadcast address first, then the instruments' factory address.
     for (const QString &address : {QStringLiteral("00"), QStringLiteral("01")}) {
         if (!sendRequest(address + request.pdu))
@@ -173,19 +184,28 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
             if (!fits(reply, request.replyDigits))
                 break;
             Address = reply.mid(Settings.byteSettingsInLowByte ? 8 : 6, 2);
+            StrictLength = false;
             return true;
         }
+        // An instrument need not answer the broadcast: its silence there owes no late answer.
+        if (address == QLatin1String("00"))
+            ForgetLate();
         if (!thenAddress01)
             break;
     }
     Address = known;
+    StrictLength = false;
     return false;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
-    return exchange(request, reply, tries,
-                    [this, &request](const QString &r) { return fits(r, request.replyDigits); });
+    // Only a reply of the request's length is taken: the reader drops any other while it waits.
+    StrictLength = true;
+    const bool done = exchange(request, reply, tries,
+                               [this, &request](const QString &r) { return fits(r, request.replyDigits); });
+    StrictLength = false;
+    return done;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
@@ -193,6 +213,7 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
 {
     if (Address.isEmpty())
         return notSent();
+    LogOtherLength = tries.logOtherLength;
     for (int attempt = 0; attempt < tries.count; ++attempt) {
         reply.clear();
         if (!sendRequest(Address + request.pdu)) {

@@ -241,10 +241,12 @@ protected:
 private:
     enum ReaderChoice { RtuReader, TcpReader };
     bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
-    // One reply by the framing flag, waiting while it is shorter than `expectedDigits` (CRC not
-    // counted) where the reader kind allows; a whole reply of another length leaves the link to
-    // fall quiet before the next request.
+    // One reply by the framing flag that answers the request sent: its function and, where
+    // `expectedDigits` (CRC not counted) is known, that length. Frames that do not answer it are
+    // dropped while the wait goes on.
     bool readReply(QString &reply, int expectedDigits);
+    // A reply of the function sent and, unless `digits` is 0, of that length (CRC not counted).
+    bool answers(const QString &reply, int digits) const;
     bool sendRequest(const QString &frame);
     // A one-register setting as the family writes it.
     ModbusFrame::Request settingWrite(uint reg, uint value) const;
@@ -257,7 +259,9 @@ private:
     bool setDotted(uint reg, const QString &dotted);
     bool getIdentifiedVersion(QString &version);
 
-    uint SentFunction = 0; // function code of the last request sent
+    uint SentFunction = 0;       // function code of the last request sent
+    bool StrictLength = false;   // the exchange under way takes only a reply of the request's length
+    bool LogOtherLength = false; // a reply of another length is logged "长度匹配失败："
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;
     const SettingsRegisters Settings;

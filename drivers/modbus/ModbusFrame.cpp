@@ -254,6 +254,28 @@ Verdict judgeTcp(const QString &text, const QString &address, const QString &tcp
 
 } // namespace
 
+int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
+{
+    const int size = buffer.size();
+    int bytes = size;
+    if (rules.kind == Reader::Tcp && size >= 6) {
+        const int length = (quint8(buffer.at(4)) << 8) | quint8(buffer.at(5));
+        if (length >= 2 && length <= LongestFrameBytes)
+            bytes = 6 + length;
+    } else if (rules.kind == Reader::Checking && size >= 3) {
+        const uint function = quint8(buffer.at(1));
+        if (function == ReadHoldingRegisters || function == WriteMultipleRegisters)
+            bytes = quint8(buffer.at(2)) + 5;
+        else if (function == WriteSingleRegister)
+            bytes = 8;
+        else if (function & 0x80)
+            bytes = 5;
+        else if (function == EncapsulatedInterface && rules.identityDigits > 0)
+            bytes = rules.identityDigits / 2 + 2;
+    }
+    return bytes > size ? 0 : bytes;
+}
+
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)
 {
     const QByteArray frame = tcp ? buffer.mid(6) : buffer;

@@ -128,6 +128,11 @@ enum class Verdict {
 // (`tcp`) after the six-byte header, without CRC.
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order);
 
+// How many bytes of `buffer` its first frame takes, told by its function code (the checking
+// reader), by its header (Modbus TCP) or, for the plain reader, the whole buffer; 0 while that
+// frame has not all arrived. A frame whose length nothing tells takes the whole buffer.
+int frameBytes(const ReaderRules &rules, const QByteArray &buffer);
+
 // Judges the bytes received so far. `address` is the device address text (empty before the
 // probe); `tcpPrefix` begins every Modbus TCP reply; `expectedDigits` (0 when unknown) is the
 // length of the reply text the caller waits for: a plain reader keeps polling while the text is

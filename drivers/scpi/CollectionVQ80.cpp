@@ -146,8 +146,6 @@ bool CollectionVQ80::ReadData(QString &reply)
     } else if (reply.startsWith(QLatin1String("ERROR"))) {
         setFailure(FailureKind::Refused, reply.toUtf8());
     }
-    if (taken != Line::Taken)
-        ExpectStray(ReplyPollCount * PollMs, PollMs);
     return taken == Line::Taken;
 }
 
@@ -192,7 +190,6 @@ bool CollectionVQ80::WaitScanLine(QString &line)
         if (ReadLine(line))
             return true;
     }
-    ExpectStray(LinePolls * PollMs, PollMs);
     return false;
 }
 

@@ -85,13 +85,22 @@ bool ScpiCollection::WriteData(QString command)
 {
     if (!BeginRequest())
         return false;
+    // A query is answered by a value, never by the acknowledgement of a setting.
+    Querying = command.contains(QLatin1Char('?'));
     emit Write_signals(command.toLatin1());
     return true;
 }
 
 bool ScpiCollection::ReadData(QString &reply)
 {
-    const auto lineEnded = [](const QByteArray &data) {
+    const auto lineEnded = [this](QByteArray &data) {
+        // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
+        while (Querying) {
+            const int end = data.indexOf('\n');
+            if (end < 0 || data.left(end + 1).trimmed() != SetOk.toLatin1())
+                break;
+            DropUnfit(data, end + 1);
+        }
         return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
     };
     QByteArray bytes;
@@ -105,7 +114,6 @@ bool ScpiCollection::ReadData(QString &reply)
     if (text.isEmpty()) {
         setFailure(FailureKind::BadFrame, bytes);
         ClearData();
-        ExpectStray(ReplyPolls * PollMs, PollMs);
         return false;
     }
     // The logger answers what it cannot do with an error line; the callers refuse it by content.
@@ -165,11 +173,8 @@ bool ScpiCollection::Setting(const QString &command)
 
 bool ScpiCollection::Unread(const QString &command)
 {
-    if (!WriteData(command + LineEnd))
-        return false;
-    // The logger may still acknowledge it; that "SET OK" must not become the next reply.
-    ExpectStray(ReplyPolls * PollMs, PollMs);
-    return true;
+    // The logger may still acknowledge it; queries pass that "SET OK" by.
+    return WriteData(command + LineEnd);
 }
 
 bool ScpiCollection::QueryNumber(const QString &command, double &value)

@@ -157,5 +157,6 @@ protected:
 
 private:
     int ReplyPolls;
+    bool Querying = false; // the request under way is a query
     QString LinkKindName; // connection kind of the last Open
 };
