@@ -97,8 +97,9 @@ int main(int argc, char **argv)
              return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::Auto)});
          },
          readValues, 3200},
-        {"PN5A open (4 probes x 3 s)", [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
-         [] { return std::make_unique<CollectionPN5A>(); }, Peer::SilentFromStart, nullptr, nullptr, 12000},
+        {"PN5A open (RTU only: probes at 00 and 01, 2 x 3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::SilentFromStart, nullptr, nullptr, 6000},
         {"PN5A value read (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::SilentAfterOpening,
