@@ -206,7 +206,7 @@ bool CollectionVQ60::ReadOther(QString &reply)
     };
     QByteArray bytes;
     if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
-        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+        qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
         return false;
     }
     ClearData();
@@ -291,8 +291,10 @@ bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAns
                        answer.mid(2, 2) == ModbusFrame::hex(RecordRead, 2).toUpper() &&
                        answer.mid(4, 2) == ModbusFrame::hex(number, 2) &&
                        xorOf(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
-    if (!whole)
-        qDebug().noquote() << QStringLiteral("记录应答无效：") + answer;
+    if (!whole) {
+        qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + answer;
+        setFailure(FailureKind::BadFrame, bytes);
+    }
     return whole;
 }
 

@@ -1,6 +1,7 @@
 #include "CollectionPN3A.h"
 
 #include "Coefficients.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 using namespace Coefficients;
@@ -33,6 +34,7 @@ MultiChannelProfile CollectionPN3A::profile(int channels)
 CollectionPN3A::CollectionPN3A()
     : CollectionMultiChannel(Pn3aProfile)
 {
+    logUnder(modulesLog);
 }
 
 bool CollectionPN3A::GetChannel(QList<Struct_Channel> &channels)

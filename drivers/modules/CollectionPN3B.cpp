@@ -1,6 +1,7 @@
 #include "CollectionPN3B.h"
 
 #include "Coefficients.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 using namespace Coefficients;
@@ -21,4 +22,5 @@ const MultiChannelProfile Pn3bProfile = pn3bProfile();
 CollectionPN3B::CollectionPN3B()
     : CollectionMultiChannel(Pn3bProfile)
 {
+    logUnder(modulesLog);
 }

@@ -1,6 +1,7 @@
 #include "CollectionPN5A.h"
 
 #include "Coefficients.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 using namespace Coefficients;
@@ -59,4 +60,5 @@ MultiChannelProfile CollectionPN5A::profile()
 CollectionPN5A::CollectionPN5A()
     : CollectionMultiChannel(Pn5aProfile)
 {
+    logUnder(modulesLog);
 }

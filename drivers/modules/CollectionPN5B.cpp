@@ -1,6 +1,7 @@
 #include "CollectionPN5B.h"
 
 #include "CollectionPN5A.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 namespace {
@@ -20,4 +21,5 @@ MultiChannelProfile CollectionPN5B::profile()
 CollectionPN5B::CollectionPN5B()
     : CollectionMultiChannel(Pn5bProfile)
 {
+    logUnder(modulesLog);
 }

@@ -2,6 +2,7 @@
 
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 namespace {
@@ -33,4 +34,5 @@ const MultiChannelProfile Pn5cProfile = pn5cProfile();
 CollectionPN5C::CollectionPN5C()
     : CollectionMultiChannel(Pn5cProfile)
 {
+    logUnder(modulesLog);
 }

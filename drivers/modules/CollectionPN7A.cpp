@@ -1,6 +1,7 @@
 #include "CollectionPN7A.h"
 
 #include "Coefficients.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 using namespace Coefficients;
@@ -55,4 +56,5 @@ const MultiChannelProfile Pn7aProfile = pn7aProfile();
 CollectionPN7A::CollectionPN7A()
     : CollectionMultiChannel(Pn7aProfile)
 {
+    logUnder(modulesLog);
 }

@@ -1,7 +1,8 @@
 #include "CollectionPN8C.h"
 
-#include "CollectionPN3A.h"
 #include "Coefficients.h"
+#include "CollectionPN3A.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 #include <cmath>
@@ -57,6 +58,7 @@ CollectionPN8C::CollectionPN8C()
 CollectionPN8C::CollectionPN8C(const MultiChannelProfile &profile)
     : CollectionMultiChannel(profile)
 {
+    logUnder(modulesLog);
 }
 
 CollectionPN8A::CollectionPN8A()

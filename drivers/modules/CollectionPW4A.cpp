@@ -2,6 +2,7 @@
 
 #include "Coefficients.h"
 #include "CollectionPN3A.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 using namespace Coefficients;
@@ -65,11 +66,13 @@ MultiChannelProfile CollectionPW4A::profile(int channels)
 CollectionPW4A::CollectionPW4A()
     : CollectionMultiChannel(Pw4aProfile)
 {
+    logUnder(modulesLog);
 }
 
 CollectionPW4A::CollectionPW4A(const MultiChannelProfile &profile)
     : CollectionMultiChannel(profile)
 {
+    logUnder(modulesLog);
 }
 
 CollectionPW1A::CollectionPW1A()

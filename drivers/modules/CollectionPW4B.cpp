@@ -1,6 +1,7 @@
 #include "CollectionPW4B.h"
 
 #include "CollectionPW4A.h"
+#include "ModulesLog.h"
 #include "Vocabulary.h"
 
 namespace {
@@ -28,11 +29,13 @@ const MultiChannelProfile Pw1bProfile = pwbProfile(1);
 CollectionPW4B::CollectionPW4B()
     : CollectionMultiChannel(Pw4bProfile)
 {
+    logUnder(modulesLog);
 }
 
 CollectionPW4B::CollectionPW4B(const MultiChannelProfile &profile)
     : CollectionMultiChannel(profile)
 {
+    logUnder(modulesLog);
 }
 
 CollectionPW1B::CollectionPW1B()

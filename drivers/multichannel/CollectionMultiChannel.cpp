@@ -10,6 +10,8 @@
 
 using ModbusFrame::Request;
 
+Q_LOGGING_CATEGORY(multiChannelLog, "tovrel.multichannel")
+
 namespace {
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
@@ -35,6 +37,7 @@ CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profil
     , Profile(profile)
 {
     describeModel(profile.choices);
+    logUnder(multiChannelLog);
 }
 
 ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
@@ -279,12 +282,16 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     const int tries = Profile.values.blockTries;
     for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
-        if (!LinkState)
+        if (!LinkState) {
+            setFailure(FailureKind::LinkDown);
             return false;
+        }
         QByteArray frame;
-        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values, record))
-            return true;
+        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame)) {
+            if (ModbusFrame::blockValues(frame, count, values, record))
+                return true;
+            setFailure(FailureKind::BadFrame, frame);
+        }
         if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
@@ -300,25 +307,42 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     ModbusFrame::Verdict verdict = ModbusFrame::Verdict::Incomplete;
     QByteArray seen;
     QByteArray taken;
-    const auto check = [&](const QByteArray &buffer) {
+    ModbusFrame::ReaderRules framing;
+    framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
+    const auto check = [&](QByteArray &buffer) {
         seen = buffer;
+        if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
+                                 ModbusFrame::CrcOrder::LowFirst))
+            return Reply::Refused;
         verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
-        return verdict == ModbusFrame::Verdict::Incomplete ? Reply::Incomplete
-               : verdict == ModbusFrame::Verdict::Accepted ? Reply::Complete
-                                                           : Reply::Invalid;
+        if (verdict == ModbusFrame::Verdict::Incomplete)
+            return Reply::Incomplete;
+        // A block that is not this one's (another address, length or a bad CRC) is dropped while
+        // the wait goes on; so is one that may be an earlier request's late block.
+        const int whole = rtu && verdict != ModbusFrame::Verdict::Refused
+                              ? expectedLength
+                              : ModbusFrame::frameBytes(framing, buffer);
+        if (verdict == ModbusFrame::Verdict::Accepted) {
+            if (!DropIfLate(buffer, whole))
+                return Reply::Complete;
+        } else if (whole > 0) {
+            if (verdict == ModbusFrame::Verdict::CrcMismatch)
+                qCDebug(multiChannelLog).noquote()
+                    << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
+            DropUnfit(buffer, whole);
+        }
+        return Reply::Incomplete;
     };
     QByteArray bytes;
-    WaitReply(check, waitMs, 1, bytes);
+    const Reply state = WaitReply(check, waitMs, 1, bytes,
+                                  QStringLiteral("block %1 %2").arg(rtu ? "rtu" : "tcp").arg(expectedLength));
     ClearData();
-    if (verdict == ModbusFrame::Verdict::Accepted) {
+    if (state == Reply::Complete) {
         frame = taken;
         return true;
     }
-    if (verdict == ModbusFrame::Verdict::CrcMismatch)
-        qDebug().noquote() << QStringLiteral("Crc失败：") + LogExcerpt(seen);
-    else
-        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+    qCDebug(multiChannelLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
     return false;
 }
 

@@ -10,6 +10,9 @@
 
 #include "MultiChannelProfile.h"
 
+// The multi-channel loggers' log: their bulk reads and the failures of the family's own requests.
+Q_DECLARE_LOGGING_CATEGORY(multiChannelLog)
+
 class CollectionMultiChannel : public CollectionModbus
 {
     Q_OBJECT

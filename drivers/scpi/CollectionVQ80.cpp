@@ -138,11 +138,14 @@ bool CollectionVQ80::ReadData(QString &reply)
 {
     const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
-        qDebug().noquote() << "读取失败：" << LogExcerpt(GetData(), false);
+        qCDebug(scpiLog).noquote() << "读取失败：" << LogExcerpt(GetData(), false);
+        setFailure(IsOpen() ? FailureKind::NoReply : FailureKind::LinkDown, GetData());
         ClearData();
+    } else if (taken == Line::Empty) {
+        setFailure(FailureKind::BadFrame);
+    } else if (reply.startsWith(QLatin1String("ERROR"))) {
+        setFailure(FailureKind::Refused, reply.toUtf8());
     }
-    if (taken != Line::Taken)
-        ExpectStray(ReplyPollCount * PollMs, PollMs);
     return taken == Line::Taken;
 }
 
@@ -187,7 +190,6 @@ bool CollectionVQ80::WaitScanLine(QString &line)
         if (ReadLine(line))
             return true;
     }
-    ExpectStray(LinePolls * PollMs, PollMs);
     return false;
 }
 
@@ -198,7 +200,7 @@ bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
     if (!ScanFields(line, fields))
         return false;
     if (fields.size() != 2 * ScanChannels.size()) {
-        qDebug().noquote() << "Data.size!  " + line;
+        qCDebug(scpiLog).noquote() << "Data.size!  " + line;
         return false;
     }
     QStringList readings;
@@ -218,19 +220,19 @@ bool CollectionVQ80::getOneData(QList<double> &values)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd)) {
-            qDebug() << "!WriteData(SCAN:ONE)";
+            qCDebug(scpiLog) << "!WriteData(SCAN:ONE)";
             return false;
         }
         QString reply;
         if (!ReadData(reply)) {
-            qDebug() << "!ReadData(data1)";
+            qCDebug(scpiLog) << "!ReadData(data1)";
             continue;
         }
         QString line;
         if (reply == SetOk && WaitScanLine(line))
             return ParseScanLine(line, values);
     }
-    qDebug() << "!End";
+    qCDebug(scpiLog) << "!End";
     return false;
 }
 
