@@ -1,7 +1,7 @@
 #include "CollectionPN8C.h"
 
-#include "CollectionPN3A.h"
 #include "Coefficients.h"
+#include "CollectionPN3A.h"
 #include "Vocabulary.h"
 
 #include <cmath>
@@ -69,9 +69,14 @@ CollectionPN8B::CollectionPN8B()
 {
 }
 
-bool CollectionPN8C::SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels)
+bool CollectionPN8C::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
-    return CollectionMultiChannel::SetScanInfo(rate, interval, channels) && setRate(rate);
+    // The units take effect only once the module took the rate: a refused rate leaves the blocks
+    // a scan reads as they were.
+    if (!keepScanChannels(channels) || !setRate(rate))
+        return false;
+    keepScanUnits(channels);
+    return true;
 }
 
 bool CollectionPN8C::setRate(QString rate)
@@ -80,5 +85,6 @@ bool CollectionPN8C::setRate(QString rate)
     const uint n = rate.toUInt() & 0xffff;
     const uint value = ((n & 0xff) << 8) | (n >> 8);
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(RateRegister, ModbusFrame::hex(value, 4)), reply, Tries::times(3));
+    return exchange(ModbusFrame::writeRegisters(RateRegister, ModbusFrame::hex(value, 4)), reply,
+                    Tries::times(3));
 }

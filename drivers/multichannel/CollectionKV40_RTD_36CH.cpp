@@ -32,6 +32,7 @@ MultiChannelProfile CollectionKV40_RTD_36CH::profile()
     p.functionBlock = CodeBlock::platinum(MultiChannelRegister::TypeBlock, 8);
     p.wireBlock = CodeBlock::wiring(MultiChannelRegister::WireBlock, 8);
     p.switchedChannels = true;
+    p.setupOrder = MultiChannelProfile::SetupOrder::WiringFirst;
     p.speedRegister = KvRtd36Register::Rate;
     p.otherSpeedCode = 1;
     return p;

@@ -110,20 +110,36 @@ bool CollectionMultiChannel::checkModel(QString &model)
 
 bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
+    if (!keepScanChannels(channels))
+        return false;
+    if (Profile.speedTwice) {
+        WantTemp = false;
+        WantResistance = false;
+        if (!setSpeed(rate))
+            return false;
+    }
+    keepScanUnits(channels);
+    // The scan members stay set when the speed write fails.
+    return Profile.speedRegister == 0 || setSpeed(rate);
+}
+
+bool CollectionMultiChannel::keepScanChannels(const QList<Struct_Channel> &channels)
+{
     if (channels.isEmpty() || !hasChannels(channels))
         return false;
     ScanChannels = channels;
     FirstChannel = 0;
     ChannelSpan = int(channels.last().Number);
+    return true;
+}
+
+void CollectionMultiChannel::keepScanUnits(const QList<Struct_Channel> &channels)
+{
     WantTemp = false;
     WantResistance = false;
-    if (Profile.speedTwice && !setSpeed(rate))
-        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    // The scan members stay set when the speed write fails.
-    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::readScan(QList<double> &values)
@@ -383,7 +399,9 @@ bool CollectionMultiChannel::getConversionMethod(QString &method)
     if (!exchange(ModbusFrame::readRegisters(MultiChannelRegister::Conversion, 1), reply, Tries::times(3)))
         return false;
     const uint code = reply.mid(6, 2).toUInt(nullptr, 16);
-    method = code == 1 ? Vocabulary::LinearOther : code == 2 ? Vocabulary::ThermistorTr : Vocabulary::ThermistorRt;
+    method = code == 1   ? Vocabulary::LinearOther
+             : code == 2 ? Vocabulary::ThermistorTr
+                         : Vocabulary::ThermistorRt;
     return true;
 }
 
@@ -391,8 +409,9 @@ bool CollectionMultiChannel::setConversion(QString method)
 {
     const uint code = method == Vocabulary::LinearOther ? 1 : method == Vocabulary::ThermistorTr ? 2 : 3;
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)),
-                    reply, Tries::times(3));
+    return exchange(
+        ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)), reply,
+        Tries::times(3));
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)

@@ -67,9 +67,9 @@ public:
     // (all, in "℃", when none is) with the first channel's type, that type's first function and
     // first wiring, and the caller's unit; nothing is read.
     // SetChannel checks the records against the choices, then writes the function block ("Set
-    // Range Error！"), the wiring block ("Set Wire Error！") and the bitmap ("Set State Error！"),
-    // each where the model has it: nothing is sent for a fixed set-up. Models set up otherwise
-    // override both.
+    // Range Error！") and the wiring block ("Set Wire Error！") in the profile's order, then the
+    // bitmap ("Set State Error！"), each where the model has it: nothing is sent for a fixed
+    // set-up. Models set up otherwise override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
@@ -101,6 +101,10 @@ protected:
 
     bool identify(QString &model) override { return checkModel(model); }
 
+    // SetScanInfo's two halves: the channel list and span kept (false, nothing kept, for an empty
+    // list or a channel the model does not have), and the units' blocks chosen.
+    bool keepScanChannels(const QList<Struct_Channel> &channels);
+    void keepScanUnits(const QList<Struct_Channel> &channels);
     // The address probe of the family: the address register (0x0001) at address 00, then 01.
     bool probe();
     // A channel number the model has (in GetChannelNumbers).

@@ -126,12 +126,14 @@ struct CodeBlock
     // 0 "PT", 1 "CVD", 2 "ITS90".
     static CodeBlock platinum(uint reg, uint registers)
     {
-        return named(reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
+        return named(reg, registers,
+                     {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
     }
     // 0 "Other", 1 "T(R)", 2 "R(T)".
     static CodeBlock thermistor(uint reg, uint registers)
     {
-        return named(reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
+        return named(reg, registers,
+                     {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
     }
     // 0 "二线制", 1 "三线制", 2 "四线制".
     static CodeBlock wiring(uint reg, uint registers)
@@ -146,8 +148,9 @@ struct MultiChannelLink
     bool rtuOnly = false;   // RTU framing on every link: no Modbus TCP probe or request form
     bool lowerCase = false; // replies handed back as lower-case hex
     bool keepCrc = false;   // ... with their CRC kept
-    bool atLeast = false;   // a reply taken when at least as long as asked for (the probe's from one value byte)
-    int replyPolls = 300;   // a reply is looked for this many times, this many ms apart
+    bool atLeast =
+        false; // a reply taken when at least as long as asked for (the probe's from one value byte)
+    int replyPolls = 300; // a reply is looked for this many times, this many ms apart
     int replyPollMs = 10;
 };
 
@@ -156,8 +159,8 @@ struct MultiChannelProfile
     ModelDescription choices;
     MultiChannelLink link;
     ModbusSettingsRegisters settings = settings32();
-    bool logRaw = true;                                      // a failed read logs raw bytes, else hex digits
-    QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
+    bool logRaw = true;                                // a failed read logs raw bytes, else hex digits
+    QStringList temperatureUnits{Vocabulary::Celsius}; // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
 
@@ -174,6 +177,10 @@ struct MultiChannelProfile
     CodeBlock wireBlock;
     CodeBlock functionBlock;
     bool switchedChannels = false;
+    // Which block SetChannel writes first where a model has both: the 36-channel loggers take the
+    // wiring before the functions, so that a refused wiring leaves the functions as they were.
+    enum class SetupOrder { FunctionsFirst, WiringFirst };
+    SetupOrder setupOrder = SetupOrder::FunctionsFirst;
     // Texts GetCoefficient reports in Parameter1 and Parameter2 by the channel's wiring code, each
     // read from the wiring block; empty: "NULL".
     QStringList wireParameter1;
