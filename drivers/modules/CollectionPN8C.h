@@ -19,9 +19,6 @@ public:
     // The rate number (decimal text, 0 when it is none) into the high byte of register 0x0009.
     bool setRate(QString rate);
 
-    // The family's profile for a module of `channels` channels.
-    static MultiChannelProfile profile(int channels);
-
 protected:
     explicit CollectionPN8C(const MultiChannelProfile &profile);
 };

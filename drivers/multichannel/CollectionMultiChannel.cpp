@@ -37,8 +37,8 @@ CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profil
     describeModel(profile.choices);
 }
 
-ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
-                                                       const QStringList &linkKinds)
+ModelDescription MultiChannelProfile::familyChoices(int channels, const QString &type,
+                                                    const QStringList &linkKinds)
 {
     ModelDescription d;
     d.rates = QStringList{Vocabulary::Standard};
@@ -62,7 +62,7 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
 void MultiChannelProfile::chooseFixedModule(const QString &type, const QString &function,
                                             const QList<Coefficients::Field> &fields)
 {
-    choices = CollectionMultiChannel::familyChoices(4, type, {Vocabulary::Serial});
+    choices = familyChoices(4, type, {Vocabulary::Serial});
     choices.functions = QStringList{function};
     choices.alwaysEditable = fields;
     choices.settingMask = serialSettingMask();

@@ -75,11 +75,6 @@ public:
     // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
     bool setSpeed(QString rate);
 
-    // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
-    // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
-    // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
-    static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
-
     // The bulk read: the values of channels 1 to `count` from the block at `start` in one request,
     // each from its record as the profile describes it; up to the profile's tries (three by
     // default) 100 ms apart while the link is up.
@@ -96,7 +91,7 @@ public:
     }
 
 protected:
-    // `profile` outlives the driver (each class keeps its own as a constant).
+    // `profile` outlives the driver (a row of KvRows or ModuleRows).
     explicit CollectionMultiChannel(const MultiChannelProfile &profile);
 
     bool identify(QString &model) override { return checkModel(model); }

@@ -1,9 +1,10 @@
 #pragma once
 // What one model of the KV, PN and PW family is, as data: the choices the pages offer, where the
 // settings, values and coefficients sit, how a scan reads its values and which model text the
-// opening accepts. Each driver class of the family holds one constant profile and hands it to
-// CollectionMultiChannel, which implements the operations from it; a class overrides an operation
-// only where its instrument truly works otherwise.
+// opening accepts, and the named parts the rows of KvRows.cpp and ModuleRows.cpp compose a model
+// from. Each driver class of the family hands its row to CollectionMultiChannel, which implements
+// the operations from it; a class overrides an operation only where its instrument truly works
+// otherwise.
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
@@ -210,6 +211,11 @@ struct MultiChannelProfile
         return other;
     }
 
+    // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
+    // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
+    // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
+    static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
+
     // The settings of a model without a network: address, baud rate and filter.
     static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
 
@@ -249,19 +255,6 @@ struct MultiChannelProfile
             QStringList{Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd};
         choices.editable = platinumEditable();
         coefficients = {CoefficientLayout::sixDoubles(coefficientBase, platinumFields())};
-    }
-
-    // A thermistor model's platinum twin: every channel platinum, offering `functions`, coded 0
-    // "PT", 1 "CVD", 2 "ITS90" in the function block, R0, A, B, C, A4 and B4 filling the first
-    // coefficient layout's block.
-    void turnPlatinum(const QStringList &functions)
-    {
-        choices.typesByChannel = {{1, int(choices.channelNumbers.size()), {Vocabulary::Platinum}}};
-        choices.functions = functions;
-        choices.editable = platinumEditable();
-        functionBlock.names = CodeBlock::platinum(0, 0).names;
-        coefficients.first().fields = platinumFields();
-        coefficients.first().zerosLast = 0;
     }
 
     // Thermistor channels: the `polynomial` functions with four doubles A, B, C, D, and "Other"
