@@ -51,6 +51,7 @@ enum : uint {
 MultiChannelProfile oneMethodThermistors(int channels, const QStringList &linkKinds)
 {
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     p.choices = MultiChannelProfile::familyChoices(channels, Vocabulary::Thermistor, linkKinds);
     p.chooseThermistor({Rt, Tr}, MultiChannelRegister::Coefficients);
     p.choices.otherEditable = {A, B};
@@ -74,9 +75,7 @@ MultiChannelProfile pn5(const QList<ModelDescription::ChannelTypes> &types, cons
     d.settingMask = MultiChannelProfile::serialSettingMask();
     p.settings.messagesOfCollection = true;
     p.logRaw = false;
-    p.link.rtuOnly = true;
-    p.link.lowerCase = true;
-    p.link.atLeast = true;
+    p.dialect = MultiChannelDialect::RtuAtLeast;
     p.values.temperatures = Pn5Register::Temperatures;
     p.values.resistances = Pn5Register::Resistances;
     // Code 3 reads as the last name; a function the codes do not name leaves the channel's code alone.
@@ -140,6 +139,7 @@ MultiChannelProfile pn8(int channels)
 MultiChannelProfile transmitter(int channels, const QString &type, const QString &mark)
 {
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     ModelDescription &d = p.choices;
     d = MultiChannelProfile::familyChoices(channels, type, {Vocabulary::Serial});
     d.baudRates = ModbusFrame::baudRates(9);
@@ -210,6 +210,7 @@ MultiChannelProfile makePn3a()
 MultiChannelProfile makePn3b()
 {
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     p.chooseFixedModule(Vocabulary::Platinum, Cvd, {R0, A, B, C});
     p.acceptMarked(QStringLiteral("PN"), 4, QStringLiteral("R"));
     return p;
@@ -281,7 +282,7 @@ MultiChannelProfile makePn7a()
     p.coefficients.first().base = Pn7aRegister::Coefficients;
     // The identity rests on the identification read; any model text will do.
     p.modelPrefix.clear();
-    p.link.rtuOnly = true;
+    p.dialect = MultiChannelDialect::Rtu;
     return p;
 }
 } // namespace

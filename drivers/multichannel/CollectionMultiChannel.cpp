@@ -14,23 +14,27 @@ namespace {
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
-{
-    ModbusFrame::ReaderRules rules;
-    rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = profile.logRaw;
-    rules.upperCase = !profile.link.lowerCase;
-    rules.keepCrc = profile.link.keepCrc;
-    rules.atLeast = profile.link.atLeast;
-    rules.polls = profile.link.replyPolls;
-    rules.intervalMs = profile.link.replyPollMs;
-    rules.identityDigits = profile.settings.identityDigits;
-    return rules;
-}
 } // namespace
 
+ModbusFrame::ReaderRules MultiChannelProfile::readerRules() const
+{
+    using Dialect = MultiChannelDialect;
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.logRaw = logRaw;
+    rules.identityDigits = settings.identityDigits;
+    rules.upperCase = dialect != Dialect::RtuWithCrc && dialect != Dialect::RtuAtLeast;
+    rules.keepCrc = dialect == Dialect::RtuWithCrc;
+    rules.atLeast = dialect == Dialect::RtuAtLeast;
+    if (dialect == Dialect::RtuQuick) {
+        rules.polls = 500;
+        rules.intervalMs = 2;
+    }
+    return rules;
+}
+
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+    : CollectionModbus(profile.rtuOnly() ? RequestForm::Rtu : RequestForm::ByFraming, profile.readerRules(),
                        profile.settings)
     , Profile(profile)
 {
@@ -79,7 +83,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
-        if (Profile.link.rtuOnly)
+        if (Profile.rtuOnly())
             return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
@@ -100,7 +104,8 @@ bool CollectionMultiChannel::probe()
 {
     const Request request = ModbusFrame::readRegisters(Profile.settings.address, 1);
     // The address is the first byte of the value: a reply of one data byte holds it.
-    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
+    return probeAddress(Profile.dialect == MultiChannelDialect::RtuAtLeast ? request.answeredIn(8) : request,
+                        true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)

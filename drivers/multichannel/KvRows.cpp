@@ -49,6 +49,7 @@ enum : uint {
 MultiChannelProfile bulkLogger(int channels, const QString &type)
 {
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     p.choices = MultiChannelProfile::familyChoices(channels, type, SerialAndNetwork);
     p.choices.otherInterval = {1.0, false};
     p.choices.baudRates = ModbusFrame::baudRates(9);
@@ -64,6 +65,7 @@ MultiChannelProfile bulkLogger(int channels, const QString &type)
 MultiChannelProfile channels36(const QString &type)
 {
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     ModelDescription &d = p.choices;
     d = MultiChannelProfile::familyChoices(36, type, SerialAndNetwork);
     d.rates = QStringList{Vocabulary::Slow, Vocabulary::Medium, Vocabulary::Fast};
@@ -92,9 +94,7 @@ MultiChannelProfile kv70(const QString &type)
     const QString Rt = Vocabulary::ThermistorRt;
     const QString Its90 = Vocabulary::PlatinumIts90;
     MultiChannelProfile p;
-    p.link.rtuOnly = true;
-    p.link.lowerCase = true;
-    p.link.keepCrc = true;
+    p.dialect = MultiChannelDialect::RtuWithCrc;
     ModelDescription &d = p.choices;
     d = MultiChannelProfile::familyChoices(1, type, {Vocabulary::Serial});
     d.otherInterval = {0.01, false};
@@ -151,9 +151,7 @@ MultiChannelProfile makeKv40Tc68()
     p.values.blockTries = 1;
     // No coefficients in the logger: one layout that keeps none.
     p.coefficients = {CoefficientLayout{}};
-    p.link.rtuOnly = true;
-    p.link.replyPolls = 500;
-    p.link.replyPollMs = 2;
+    p.dialect = MultiChannelDialect::RtuQuick;
     return p;
 }
 
@@ -161,6 +159,7 @@ MultiChannelProfile makeKv40Ntc32()
 {
     const QString Rt = Vocabulary::ThermistorRt;
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     ModelDescription &d = p.choices;
     d = MultiChannelProfile::familyChoices(32, Vocabulary::Thermistor, SerialAndNetwork);
     d.baudRates = ModbusFrame::baudRates(9);
@@ -193,6 +192,7 @@ MultiChannelProfile makeKv40_12Ntc4Rh()
     const QString Other = Vocabulary::LinearOther;
     const QString Humidity = Vocabulary::Humidity;
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     ModelDescription &d = p.choices;
     d = MultiChannelProfile::familyChoices(16, Vocabulary::Thermistor, SerialAndNetwork);
     d.typesByChannel = {{1, 12, {Vocabulary::Thermistor}}, {13, 16, {Humidity}}};
@@ -240,6 +240,7 @@ MultiChannelProfile makeKv40Ntc16()
     // One conversion method for all channels, its code in the high byte of 0x000B, read and
     // written by the family's method operations.
     MultiChannelProfile p;
+    p.dialect = MultiChannelDialect::Framed;
     p.choices = MultiChannelProfile::familyChoices(16, Vocabulary::Thermistor, SerialAndNetwork);
     p.chooseThermistor({Vocabulary::ThermistorRt, Vocabulary::ThermistorTr},
                        MultiChannelRegister::Coefficients);

@@ -143,22 +143,22 @@ struct CodeBlock
     }
 };
 
-// How a model's link works where it differs from the family's.
-struct MultiChannelLink
-{
-    bool rtuOnly = false;   // RTU framing on every link: no Modbus TCP probe or request form
-    bool lowerCase = false; // replies handed back as lower-case hex
-    bool keepCrc = false;   // ... with their CRC kept
-    bool atLeast =
-        false; // a reply taken when at least as long as asked for (the probe's from one value byte)
-    int replyPolls = 300; // a reply is looked for this many times, this many ms apart
-    int replyPollMs = 10;
+// How a model of the family speaks Modbus: the request form and the reader's rules, each dialect
+// mapped to them in one place (MultiChannelProfile::readerRules). Every row names its dialect.
+enum class MultiChannelDialect {
+    None,       // no dialect named: a row that forgets its dialect is refused by the row checks
+    Framed,     // RTU or Modbus TCP as the instrument answers the probe; checked replies in upper case
+    Rtu,        // RTU framing on every link: no Modbus TCP probe or request form
+    RtuQuick,   // RTU on every link, the reply polled every 2 ms for up to a second
+    RtuWithCrc, // RTU on every link, replies handed back in lower case with their CRC kept
+    RtuAtLeast, // RTU on every link, lower case, a reply taken when at least as long as asked for
+                // (the probe's from one value byte)
 };
 
 struct MultiChannelProfile
 {
     ModelDescription choices;
-    MultiChannelLink link;
+    MultiChannelDialect dialect = MultiChannelDialect::None;
     ModbusSettingsRegisters settings = settings32();
     bool logRaw = true;                                // a failed read logs raw bytes, else hex digits
     QStringList temperatureUnits{Vocabulary::Celsius}; // units read from the temperature block
@@ -192,6 +192,10 @@ struct MultiChannelProfile
     QString modelPrefix = QStringLiteral("DAQ");
     int markIndex = -1;
     QString mark;
+
+    // The dialect's request form and reader rules.
+    bool rtuOnly() const { return dialect != MultiChannelDialect::Framed; }
+    ModbusFrame::ReaderRules readerRules() const;
 
     bool acceptsModel(const QString &model) const
     {

@@ -547,7 +547,7 @@ struct Span
     bool overlaps(const Span &other) const { return from < other.to && other.from < to; }
 };
 
-// What is wrong with a KV, PN or PW row: a code block too short for the channels, register blocks
+// What is wrong with a KV, PN or PW row: no dialect, a code block too short for the channels, register blocks
 // running into each other, a function no coefficient layout serves, a channel's coefficients
 // running into the next channel's.
 QStringList rowFaults(const MultiChannelProfile &row)
@@ -557,6 +557,8 @@ QStringList rowFaults(const MultiChannelProfile &row)
     const int channels = int(d.channelNumbers.size());
     if (channels == 0)
         return {QStringLiteral("no channels")};
+    if (row.dialect == MultiChannelDialect::None)
+        faults << QStringLiteral("no dialect");
     QList<Span> spans{{QStringLiteral("model text"), row.settings.modelText, row.settings.modelText + 5}};
     if (row.switchedChannels)
         spans << Span{QStringLiteral("bitmap"), row.settings.channelMap,
@@ -887,7 +889,8 @@ private slots:
     }
 
     // The rows of the KV loggers, PN modules and PW transmitters hold together; rows broken on
-    // purpose (a wrong register base, a block too short, a function without coefficients) do not.
+    // purpose (a wrong register base, a block too short, a missing dialect, a function without
+    // coefficients) do not.
     void rows_data()
     {
         QTest::addColumn<RowFactory>("row");
@@ -902,6 +905,8 @@ private slots:
                   [](MultiChannelProfile &p) { p.coefficients.last().base = 0x0061; });
         addBroken("PW4B wiring over the bitmap", ModuleRows::pw4b(),
                   [](MultiChannelProfile &p) { p.wireBlock.reg = 0x000F; });
+        addBroken("PN7A without its dialect", ModuleRows::pn7a(),
+                  [](MultiChannelProfile &p) { p.dialect = MultiChannelDialect::None; });
         addBroken("PN8C no coefficients for Other", ModuleRows::pn8c(), [](MultiChannelProfile &p) {
             p.coefficients.first().functions = QStringList{Vocabulary::ThermistorRt};
         });
