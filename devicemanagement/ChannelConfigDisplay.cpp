@@ -2,9 +2,8 @@
 
 #include "ChannelSets.h"
 #include "CollectionRegistry.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
-#include "QWaiting.h"
 #include "XlsxBook.h"
 #include "XlsxSheet.h"
 
@@ -21,8 +20,8 @@ const int ColumnCount = 16; // A to P
 const int FirstNumberColumn = 6;
 const int LastNumberColumn = 14;
 
-const char *const FixedHeaders[] = {"A/B0", "B/B1", "C/B2", "D/B3", "R0", "A4", "B4",
-                                    "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
+const char *const FixedHeaders[] = {"A/B0", "B/B1",     "C/B2",     "D/B3",       "R0",        "A4",
+                                    "B4",   "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
 
 double numberOrZero(const QString &text)
 {
@@ -34,6 +33,7 @@ double numberOrZero(const QString &text)
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     : QDialog(parent)
     , NoticeTitle(tr("提示"))
+    , Worker(this)
     , ui(new Ui::ChannelConfigDisplay)
 {
     ui->setupUi(this);
@@ -57,12 +57,13 @@ ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
 
 ChannelConfigDisplay::~ChannelConfigDisplay()
 {
-    waitForDeviceWorker(Worker);
+    Worker.join();
     delete Driver;
     delete ui;
 }
 
-void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
+void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device,
+                                     const QList<Struct_Channel> &channels)
 {
     Device = device;
     Channels = channels;
@@ -231,8 +232,8 @@ void ChannelConfigDisplay::Out_clicked()
                                                          QStringLiteral("Text Files (*.xlsx)"));
     if (path.isEmpty())
         return;
-    Prompt::instance().information(this, NoticeTitle,
-                                   writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
+    Prompt::instance().information(
+        this, NoticeTitle, writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
 }
 
 void ChannelConfigDisplay::Set_clicked()
@@ -240,18 +241,16 @@ void ChannelConfigDisplay::Set_clicked()
     if (SelectedSet < 0 || !Driver)
         return;
     ui->pushButton_Set->setEnabled(false);
-    BusyDialog = new QWaiting(this);
-    BusyDialog->SetText(tr("参数设置中，请稍等..."));
-    BusyDialog->show();
-    startDeviceWorker(Worker, [this] { therad_Set(); });
+    Worker.run(
+        tr("参数设置中，请稍等..."),
+        [driver = Driver, device = Device, channels = channelsOf(Sets.at(SelectedSet))] {
+            return therad_Set(driver, device, channels);
+        },
+        [this](const SetWriteResult &result) { emit SetChannel_signals(result); });
 }
 
-void ChannelConfigDisplay::therad_Set()
+QList<Struct_Channel> ChannelConfigDisplay::channelsOf(const Tool::Struct_ChannelData &set)
 {
-    QString message = tr("参数设置成功！");
-    QString identity;
-    bool ok = true;
-    const Tool::Struct_ChannelData &set = Sets.at(SelectedSet);
     QList<Struct_Channel> channels;
     for (int i = 0; i < set.Number.size(); ++i) {
         Struct_Channel channel;
@@ -273,32 +272,40 @@ void ChannelConfigDisplay::therad_Set()
         channel.Parameter2 = set.Parameter2.value(i);
         channels.append(channel);
     }
-    if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
-        ok = false;
-        message = identity;
-    } else if (QString refusal; !Driver->SetChannel(channels, refusal)) {
-        // The driver's reason counts only when it refused: some drivers clear the text on success.
-        ok = false;
-        message = refusal;
-    } else {
-        for (const Struct_Channel &channel : qAsConst(channels)) {
-            if (!Driver->SetCoefficient(channel)) {
-                ok = false;
-                message = tr("参数设置失败！");
-                break;
-            }
-        }
-        // The logger holds this set-up now, also when a coefficient was refused.
-        Channels = channels;
-    }
-    Driver->Close();
-    emit SetChannel_signals(ok, message);
+    return channels;
 }
 
-void ChannelConfigDisplay::SetChannel_slots(bool, QString message)
+SetWriteResult ChannelConfigDisplay::therad_Set(Collection *driver, const Tool::Struct_Collection &device,
+                                                const QList<Struct_Channel> &channels)
+{
+    SetWriteResult result;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = session.failureText();
+        return result;
+    }
+    // The driver's reason counts only when it refused: some drivers clear the text on success.
+    if (QString refusal; !driver->SetChannel(channels, refusal)) {
+        result.message = refusal;
+        return result;
+    }
+    // The logger holds this set-up now, also when a coefficient is refused.
+    result.payload = channels;
+    for (const Struct_Channel &channel : channels) {
+        if (!driver->SetCoefficient(channel)) {
+            result.message = tr("参数设置失败！");
+            return result;
+        }
+    }
+    result.ok = true;
+    result.message = tr("参数设置成功！");
+    return result;
+}
+
+void ChannelConfigDisplay::SetChannel_slots(const SetWriteResult &result)
 {
     ui->pushButton_Set->setEnabled(true);
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    Prompt::instance().information(this, NoticeTitle, message);
+    if (result.payload)
+        Channels = *result.payload;
+    Prompt::instance().information(this, NoticeTitle, result.message);
 }

@@ -179,10 +179,6 @@
         <translation>Deleting the data failed!</translation>
     </message>
     <message>
-        <source>设备测试成功！</source>
-        <translation>Device test succeeded!</translation>
-    </message>
-    <message>
         <source>连接信息错误！</source>
         <translation>Connection information is wrong!</translation>
     </message>
@@ -217,6 +213,10 @@
     <message>
         <source>通道数不匹配！</source>
         <translation>Channel count does not match!</translation>
+    </message>
+    <message>
+        <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
+        <translation>Serial %1 is stored as model %2. Change it to model %3?</translation>
     </message>
 </context>
 <context>
@@ -371,6 +371,29 @@
     <message>
         <source>确定</source>
         <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>AlarmCheck</name>
+    <message>
+        <source>下限通知</source>
+        <translation>Low limit notice</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> below low limit:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>High limit notice</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> above high limit:</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>Alarm notice</translation>
     </message>
 </context>
 <context>
@@ -839,6 +862,53 @@
     </message>
 </context>
 <context>
+    <name>DeviceSession</name>
+    <message>
+        <source>设备型号不符！</source>
+        <translation>The device is of another model!</translation>
+    </message>
+    <message>
+        <source>端口无法打开或连接已断开！</source>
+        <translation>The port cannot be opened or the link is down!</translation>
+    </message>
+    <message>
+        <source>设备无应答！</source>
+        <translation>The device does not answer!</translation>
+    </message>
+    <message>
+        <source>设备拒绝了请求！</source>
+        <translation>The device refused the request!</translation>
+    </message>
+    <message>
+        <source>设备应答有误！</source>
+        <translation>The device gave an answer that is not valid!</translation>
+    </message>
+    <message>
+        <source>参数不合规，未发送！</source>
+        <translation>Settings not valid, nothing was sent!</translation>
+    </message>
+    <message>
+        <source>设备地址错误！</source>
+        <translation>The device address is wrong!</translation>
+    </message>
+    <message>
+        <source>设备锁定失败！</source>
+        <translation>The device could not be locked!</translation>
+    </message>
+    <message>
+        <source>设备版本不符！</source>
+        <translation>The device version does not match!</translation>
+    </message>
+    <message>
+        <source>读取板卡状态失败！</source>
+        <translation>The card states could not be read!</translation>
+    </message>
+    <message>
+        <source>扫描设置失败！</source>
+        <translation>The scan could not be set up!</translation>
+    </message>
+</context>
+<context>
     <name>Halvex</name>
     <message>
         <source>提示</source>
@@ -1016,6 +1086,48 @@
     </message>
 </context>
 <context>
+    <name>ParametersChart</name>
+    <message>
+        <source>实时数据</source>
+        <translation>Live data</translation>
+    </message>
+    <message>
+        <source>趋势图</source>
+        <translation>Trend chart</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>刷新中</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Hide all</translation>
+    </message>
+    <message>
+        <source>X轴刷新</source>
+        <translation>X-axis refresh</translation>
+    </message>
+    <message>
+        <source>Y轴刷新</source>
+        <translation>Y-axis refresh</translation>
+    </message>
+    <message>
+        <source>停止刷新</source>
+        <translation>Refresh stopped</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersStatistics</name>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>此功能在本版本中尚未提供。</source>
@@ -1188,6 +1300,13 @@ This function is not available in this version yet.</translation>
     </message>
 </context>
 <context>
+    <name>RunTable</name>
+    <message>
+        <source>采集时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
     <name>ScpiCollection</name>
     <message>
         <source>设置成功,请断开连接重连。</source>
@@ -1196,6 +1315,45 @@ This function is not available in this version yet.</translation>
     <message>
         <source>设置失败。</source>
         <translation>Setting failed.</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsRowModel</name>
+    <message>
+        <source>最大值</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>最大值通道</source>
+        <translation>Max channel</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最小值通道</source>
+        <translation>Min channel</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. dev.</translation>
     </message>
 </context>
 <context>
