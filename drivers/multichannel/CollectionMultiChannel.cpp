@@ -16,23 +16,27 @@ namespace {
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
-{
-    ModbusFrame::ReaderRules rules;
-    rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = profile.logRaw;
-    rules.upperCase = !profile.link.lowerCase;
-    rules.keepCrc = profile.link.keepCrc;
-    rules.atLeast = profile.link.atLeast;
-    rules.polls = profile.link.replyPolls;
-    rules.intervalMs = profile.link.replyPollMs;
-    rules.identityDigits = profile.settings.identityDigits;
-    return rules;
-}
 } // namespace
 
+ModbusFrame::ReaderRules MultiChannelProfile::readerRules() const
+{
+    using Dialect = MultiChannelDialect;
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.logRaw = logRaw;
+    rules.identityDigits = settings.identityDigits;
+    rules.upperCase = dialect != Dialect::RtuWithCrc && dialect != Dialect::RtuAtLeast;
+    rules.keepCrc = dialect == Dialect::RtuWithCrc;
+    rules.atLeast = dialect == Dialect::RtuAtLeast;
+    if (dialect == Dialect::RtuQuick) {
+        rules.polls = 500;
+        rules.intervalMs = 2;
+    }
+    return rules;
+}
+
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+    : CollectionModbus(profile.rtuOnly() ? RequestForm::Rtu : RequestForm::ByFraming, profile.readerRules(),
                        profile.settings)
     , Profile(profile)
 {
@@ -40,8 +44,8 @@ CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profil
     logUnder(multiChannelLog);
 }
 
-ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
-                                                       const QStringList &linkKinds)
+ModelDescription MultiChannelProfile::familyChoices(int channels, const QString &type,
+                                                    const QStringList &linkKinds)
 {
     ModelDescription d;
     d.rates = QStringList{Vocabulary::Standard};
@@ -65,7 +69,7 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
 void MultiChannelProfile::chooseFixedModule(const QString &type, const QString &function,
                                             const QList<Coefficients::Field> &fields)
 {
-    choices = CollectionMultiChannel::familyChoices(4, type, {Vocabulary::Serial});
+    choices = familyChoices(4, type, {Vocabulary::Serial});
     choices.functions = QStringList{function};
     choices.alwaysEditable = fields;
     choices.settingMask = serialSettingMask();
@@ -82,7 +86,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
-        if (Profile.link.rtuOnly)
+        if (Profile.rtuOnly())
             return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
@@ -103,7 +107,8 @@ bool CollectionMultiChannel::probe()
 {
     const Request request = ModbusFrame::readRegisters(Profile.settings.address, 1);
     // The address is the first byte of the value: a reply of one data byte holds it.
-    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
+    return probeAddress(Profile.dialect == MultiChannelDialect::RtuAtLeast ? request.answeredIn(8) : request,
+                        true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -113,20 +118,36 @@ bool CollectionMultiChannel::checkModel(QString &model)
 
 bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
+    if (!keepScanChannels(channels))
+        return false;
+    if (Profile.speedTwice) {
+        WantTemp = false;
+        WantResistance = false;
+        if (!setSpeed(rate))
+            return false;
+    }
+    keepScanUnits(channels);
+    // The scan members stay set when the speed write fails.
+    return Profile.speedRegister == 0 || setSpeed(rate);
+}
+
+bool CollectionMultiChannel::keepScanChannels(const QList<Struct_Channel> &channels)
+{
     if (channels.isEmpty() || !hasChannels(channels))
         return false;
     ScanChannels = channels;
     FirstChannel = 0;
     ChannelSpan = int(channels.last().Number);
+    return true;
+}
+
+void CollectionMultiChannel::keepScanUnits(const QList<Struct_Channel> &channels)
+{
     WantTemp = false;
     WantResistance = false;
-    if (Profile.speedTwice && !setSpeed(rate))
-        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    // The scan members stay set when the speed write fails.
-    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::readScan(QList<double> &values)
@@ -407,7 +428,9 @@ bool CollectionMultiChannel::getConversionMethod(QString &method)
     if (!exchange(ModbusFrame::readRegisters(MultiChannelRegister::Conversion, 1), reply, Tries::times(3)))
         return false;
     const uint code = reply.mid(6, 2).toUInt(nullptr, 16);
-    method = code == 1 ? Vocabulary::LinearOther : code == 2 ? Vocabulary::ThermistorTr : Vocabulary::ThermistorRt;
+    method = code == 1   ? Vocabulary::LinearOther
+             : code == 2 ? Vocabulary::ThermistorTr
+                         : Vocabulary::ThermistorRt;
     return true;
 }
 
@@ -415,8 +438,9 @@ bool CollectionMultiChannel::setConversion(QString method)
 {
     const uint code = method == Vocabulary::LinearOther ? 1 : method == Vocabulary::ThermistorTr ? 2 : 3;
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)),
-                    reply, Tries::times(3));
+    return exchange(
+        ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)), reply,
+        Tries::times(3));
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)

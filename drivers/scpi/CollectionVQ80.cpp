@@ -19,8 +19,17 @@ constexpr int ReplyPollCount = 400;
 constexpr int LinePolls = 100;
 constexpr int PollMs = 10;
 
-const QStringList FunctionCodes{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
-                                "R(T)", "NI618", "NI672", "CU427", "CU428"};
+const QStringList FunctionCodes{Vocabulary::PlatinumPt,
+                                Vocabulary::PlatinumCvd,
+                                Vocabulary::PlatinumIts90,
+                                "3916",
+                                "NTC",
+                                Vocabulary::ThermistorTr,
+                                Vocabulary::ThermistorRt,
+                                "NI618",
+                                "NI672",
+                                "CU427",
+                                "CU428"};
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
                                 QStringLiteral("10KΩ")};
 // Rate names: the position plus one is the "RATE" argument and the seconds per channel.
@@ -30,17 +39,18 @@ const QStringList RateNames{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Sl
 QList<Coefficients::Field> coefficientFields(const QString &function)
 {
     using namespace Coefficients;
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD") ||
-        function == QLatin1String("CU428"))
+    if (function == QLatin1String(Vocabulary::PlatinumPt) ||
+        function == QLatin1String(Vocabulary::PlatinumCvd) || function == QLatin1String("CU428"))
         return {R0, A, B, C};
-    if (function == QLatin1String("ITS90"))
+    if (function == QLatin1String(Vocabulary::PlatinumIts90))
         return {R0, A, B, C, A4, B4};
     if (function == QLatin1String("3916") || function == QLatin1String("NI672") ||
         function == QLatin1String("CU427"))
         return {R0};
     if (function == QLatin1String("NTC"))
         return {A, B};
-    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+    if (function == QLatin1String(Vocabulary::ThermistorRt) ||
+        function == QLatin1String(Vocabulary::ThermistorTr))
         return {A, B, C, D};
     if (function == QLatin1String("NI618"))
         return {R0, A, B, C, D};
