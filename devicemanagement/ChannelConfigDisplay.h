@@ -14,7 +14,7 @@
 
 class QThread;
 class QWaiting;
-class XlsxSheet;
+struct ChannelSetRefusal;
 
 namespace Ui {
 class ChannelConfigDisplay;
@@ -30,9 +30,6 @@ public:
     void SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels);
     QList<Struct_Channel> GetChannels() const { return Channels; }
 
-    // The set the file holds for this device's model, or false when the file is not acceptable.
-    bool ReadXlsx(const XlsxSheet &sheet, Tool::Struct_ChannelData &set) const;
-
 signals:
     void SetChannel_signals(bool ok, QString message);
 
@@ -45,6 +42,8 @@ private slots:
     void SetChannel_slots(bool ok, QString message);
 
 private:
+    // The end of an import, in the GUI thread once the file was read.
+    void Import_slots(bool ok, Tool::Struct_ChannelData set, const ChannelSetRefusal &refusal);
     void LoadSets();
     void ShowSet(int index);
     void therad_Set();
