@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 
@@ -57,16 +58,40 @@ private slots:
         QTest::addColumn<QString>("expectedClipboard");
         QTest::addColumn<QString>("expectedTable");
 
-        QTest::newRow("copy one cell") << "2,1" << "" << "" << "2.1\n" << Untouched;
-        QTest::newRow("copy two corners gives the block") << "0,0;1,1" << "" << "" << "0.0\t0.1\n\t1.1\n" << Untouched;
-        QTest::newRow("copy nothing selected") << "" << "" << "kept" << "kept" << Untouched;
-        QTest::newRow("paste 3x3 at last row") << "" << "3,1" << "a\tb\tc\nd\te\tf\ng\th\ti\n" << "a\tb\tc\nd\te\tf\ng\th\ti\n"
-                                            << "0.0,0.1,0.2|-,1.1,1.2|2.0,2.1,2.2|3.0,a,b";
-        QTest::newRow("paste keeps carriage returns") << "" << "0,0" << "x\ty\r\nz\r\n" << "x\ty\r\nz\r\n"
-                                                   << "x,y\r,0.2|z\r,1.1,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
-        QTest::newRow("paste skips empty lines, keeps empty cells") << "" << "1,0" << "\n\tq\n\n" << "\n\tq\n\n"
-                                                                 << "0.0,0.1,0.2|,q,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
-        QTest::newRow("paste empty text") << "" << "0,0" << "" << "" << Untouched;
+        QTest::newRow("copy one cell") << "2,1"
+                                       << ""
+                                       << ""
+                                       << "2.1\n"
+                                       << Untouched;
+        QTest::newRow("copy two corners gives the block") << "0,0;1,1"
+                                                          << ""
+                                                          << ""
+                                                          << "0.0\t0.1\n\t1.1\n"
+                                                          << Untouched;
+        QTest::newRow("copy nothing selected") << ""
+                                               << ""
+                                               << "kept"
+                                               << "kept" << Untouched;
+        QTest::newRow("paste 3x3 at last row") << ""
+                                               << "3,1"
+                                               << "a\tb\tc\nd\te\tf\ng\th\ti\n"
+                                               << "a\tb\tc\nd\te\tf\ng\th\ti\n"
+                                               << "0.0,0.1,0.2|-,1.1,1.2|2.0,2.1,2.2|3.0,a,b";
+        QTest::newRow("paste keeps carriage returns") << ""
+                                                      << "0,0"
+                                                      << "x\ty\r\nz\r\n"
+                                                      << "x\ty\r\nz\r\n"
+                                                      << "x,y\r,0.2|z\r,1.1,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
+        QTest::newRow("paste skips empty lines, keeps empty cells")
+            << ""
+            << "1,0"
+            << "\n\tq\n\n"
+            << "\n\tq\n\n"
+            << "0.0,0.1,0.2|,q,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
+        QTest::newRow("paste empty text") << ""
+                                          << "0,0"
+                                          << ""
+                                          << "" << Untouched;
     }
 
     void copyPaste()
@@ -84,7 +109,9 @@ private slots:
             table.clearSelection();
             for (const QString &cell : selection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 const QStringList rc = cell.split(QLatin1Char(','));
-                table.setRangeSelected(QTableWidgetSelectionRange(rc[0].toInt(), rc[1].toInt(), rc[0].toInt(), rc[1].toInt()), true);
+                table.setRangeSelected(
+                    QTableWidgetSelectionRange(rc[0].toInt(), rc[1].toInt(), rc[0].toInt(), rc[1].toInt()),
+                    true);
             }
             table.copyCells();
         } else {
@@ -131,6 +158,52 @@ private slots:
         QCOMPARE(table.item(0, 1)->text(), stillOpen ? QStringLiteral("0.1") : QStringLiteral("25.5"));
     }
 
+    // As the dialogs use it: a click opens an editor on the cell, and the keys typed next go into
+    // it, replacing the preset text; the cell tells whether the user changed it.
+    void typingAfterTheClick_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("25 over 0.1") << "25" << false << "25" << true;
+        QTest::newRow("the preset text again") << "0.1" << false << "0.1" << true;
+        QTest::newRow("no key") << "" << false << "0.1" << false;
+        QTest::newRow("another choice") << "B" << true << "B" << true;
+        QTest::newRow("no choice made") << "" << true << "A" << false;
+    }
+    void typingAfterTheClick()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, combo);
+        QFETCH(QString, expected);
+        QFETCH(bool, edited);
+        QTableWidgetL table;
+        fill(table);
+        table.SetItem(0, 1, combo ? QStringLiteral("A") : QStringLiteral("0.1"), true);
+        connect(&table, &QTableWidget::cellClicked, &table, [&table, combo](int row, int column) {
+            if (combo)
+                table.SetComboBox(row, column, {QStringLiteral("A"), QStringLiteral("B")});
+            else
+                table.SetLineEdit(row, column, QStringLiteral("[-+0-9.Ee]+$"));
+        });
+        QSignalSpy spy(&table, &QTableWidgetL::cellEdited);
+        table.show();
+        table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+
+        click(table, 0, 1);
+        QVERIFY(table.isEditorOpen());
+        // Keys go where the keyboard is, as the user's would.
+        QTest::keyClicks(nullptr, typed);
+        click(table, 2, 2);
+        QVERIFY(!table.isEditorOpen());
+        QCOMPARE(table.item(0, 1)->text(), expected);
+        QCOMPARE(spy.count(), edited ? 1 : 0);
+        if (edited)
+            QCOMPARE(spy.first(), (QVariantList{0, 1}));
+    }
+
     void secondEditorWaitsForTheFirst()
     {
         QTableWidgetL table;
@@ -168,9 +241,12 @@ private slots:
         QTest::addColumn<QString>("removal");
         QTest::addColumn<QString>("expectedTable");
 
-        QTest::newRow("its own row") << "own" << "0.0,0.1,0.2|-,1.1,1.2|3.0,3.1,3.2";
-        QTest::newRow("all rows") << "all" << "";
-        QTest::newRow("a row above") << "above" << "-,1.1,1.2|2.0,edited,2.2|3.0,3.1,3.2";
+        QTest::newRow("its own row") << "own"
+                                     << "0.0,0.1,0.2|-,1.1,1.2|3.0,3.1,3.2";
+        QTest::newRow("all rows") << "all"
+                                  << "";
+        QTest::newRow("a row above") << "above"
+                                     << "-,1.1,1.2|2.0,edited,2.2|3.0,3.1,3.2";
     }
 
     void rowsRemovedWhileEditing()
