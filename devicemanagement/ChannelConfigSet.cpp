@@ -1,5 +1,6 @@
 #include "ChannelConfigSet.h"
 
+#include "ChannelSetFile.h"
 #include "ChannelSets.h"
 #include "DeviceWorker.h"
 #include "Prompt.h"
@@ -16,8 +17,17 @@
 
 namespace {
 
-enum Column { NumberColumn, TypeColumn, RangeColumn, FirstCoefficient = 3, OffsetMColumn = 10, OffsetBColumn = 11,
-              Parameter1Column = 12, Parameter2Column = 13, ColumnCount = 14 };
+enum Column {
+    NumberColumn,
+    TypeColumn,
+    RangeColumn,
+    FirstCoefficient = 3,
+    OffsetMColumn = 10,
+    OffsetBColumn = 11,
+    Parameter1Column = 12,
+    Parameter2Column = 13,
+    ColumnCount = 14
+};
 const int FlagCount = 11;
 const QString NumberPattern = QStringLiteral("[-+0-9.Ee]+$");
 // The whole text a read gave a cell, and the text the read showed in it.
@@ -25,20 +35,13 @@ const int WholeRole = Qt::UserRole;
 const int ShownRole = Qt::UserRole + 1;
 
 // Columns 3 to 9: the seven conversion coefficients in the order of the table.
-QString Struct_Channel::*const CoefficientFields[] = {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C,
-                                                      &Struct_Channel::D, &Struct_Channel::R0, &Struct_Channel::A4,
-                                                      &Struct_Channel::B4};
+QString Struct_Channel::*const CoefficientFields[] = {
+    &Struct_Channel::A,  &Struct_Channel::B,  &Struct_Channel::C, &Struct_Channel::D,
+    &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
 
 QString coefficientText(double value)
 {
     return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'E', 6);
-}
-
-bool isNumber(const QString &text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
 }
 
 // The INI keys that fill the coefficient columns 3 to 11, with the older key read when the first
@@ -48,8 +51,9 @@ struct IniColumn
     const char *key;
     const char *fallback;
 };
-const IniColumn IniColumns[] = {{"A_C0", "B0"}, {"B_C1", "B1"}, {"C_C2", "B2"}, {"D_C3", "B3"}, {"R0_C4", nullptr},
-                                {"A4_C5", nullptr}, {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
+const IniColumn IniColumns[] = {{"A_C0", "B0"},     {"B_C1", "B1"},      {"C_C2", "B2"},
+                                {"D_C3", "B3"},     {"R0_C4", nullptr},  {"A4_C5", nullptr},
+                                {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
 
 // The entries of a key of the group, looked up without regard to letter case; a key spelled
 // exactly as asked wins over one that differs in case only.
@@ -87,6 +91,7 @@ ChannelConfigSet::ChannelConfigSet(QWidget *parent)
     connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigSet::tw_cellClicked);
+    connect(ui->tableWidget, &QTableWidgetL::cellEdited, this, &ChannelConfigSet::forgetReadValue);
     connect(this, &ChannelConfigSet::Get_signals, this, &ChannelConfigSet::Get_slots);
     connect(this, &ChannelConfigSet::Set_signals, this, &ChannelConfigSet::Set_slots);
 }
@@ -110,8 +115,8 @@ void ChannelConfigSet::InitTable()
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
-                                 const QList<Struct_Channel> &channels)
+void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver,
+                                 const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
 {
     Device = device;
     Driver = driver;
@@ -128,8 +133,9 @@ void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, co
         const QList<bool> flags = Driver ? Driver->GetEditableColumns(channel.Range) : QList<bool>();
         for (int j = 0; j < FlagCount; ++j) {
             auto *item = new QTableWidgetItem(j == OffsetMColumn - FirstCoefficient ? QStringLiteral("1")
-                                                                                     : QStringLiteral("0"));
-            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEditable);
+                                                                                    : QStringLiteral("0"));
+            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                 : Qt::ItemIsEditable);
             ui->tableWidget->setItem(row, FirstCoefficient + j, item);
         }
     }
@@ -166,8 +172,8 @@ void ChannelConfigSet::Get_clicked()
     startDeviceWorker(Worker, [this] { therad_Get(); });
 }
 
-bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
-                                     QString &message)
+bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step,
+                                     const QString &failure, QString &message)
 {
     QString identity;
     bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
@@ -262,17 +268,27 @@ QString ChannelConfigSet::cellValue(int row, int column) const
     const QTableWidgetItem *item = ui->tableWidget->item(row, column);
     if (!item)
         return QString();
+    // A field the driver left empty has nothing behind its cell: the cell holds the value.
     const QVariant shown = item->data(ShownRole);
-    if (shown.isValid() && shown.toString() == item->text())
-        return item->data(WholeRole).toString();
+    const QString whole = item->data(WholeRole).toString();
+    if (shown.isValid() && shown.toString() == item->text() && !whole.isEmpty())
+        return whole;
     return item->text();
+}
+
+void ChannelConfigSet::forgetReadValue(int row, int column)
+{
+    if (QTableWidgetItem *item = ui->tableWidget->item(row, column)) {
+        item->setData(WholeRole, QVariant());
+        item->setData(ShownRole, QVariant());
+    }
 }
 
 bool ChannelConfigSet::coefficientsAreNumbers()
 {
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         for (int column = FirstCoefficient; column <= OffsetBColumn; ++column) {
-            if (!isNumber(cellValue(row, column))) {
+            if (!IsCoefficientText(cellValue(row, column))) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return false;
             }
@@ -301,7 +317,8 @@ void ChannelConfigSet::Set_clicked()
         Prompt::instance().information(this, NoticeTitle, message);
         return;
     }
-    if (!Prompt::instance().question(this, tr("警告"), tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
+    if (!Prompt::instance().question(this, tr("警告"),
+                                     tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
         return;
     startBusy(QString());
     Channels = changed;
@@ -311,8 +328,9 @@ void ChannelConfigSet::Set_clicked()
 void ChannelConfigSet::therad_Set()
 {
     QString message;
-    const bool ok = runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
-                                  tr("设置参数失败！"), message);
+    const bool ok =
+        runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
+                      tr("设置参数失败！"), message);
     emit Set_signals(ok, message);
 }
 
@@ -325,8 +343,8 @@ void ChannelConfigSet::Set_slots(bool ok, QString message)
 void ChannelConfigSet::Import_clicked()
 {
     ui->tableWidget->CloseEditor(-1, -1);
-    const QString path =
-        Prompt::instance().openFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    const QString path = Prompt::instance().openFileName(this, tr("打开文件"), QString(),
+                                                         QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
@@ -335,16 +353,27 @@ void ChannelConfigSet::Import_clicked()
     // "Mx_B_M": the group's keys are matched by hand.
     ini.beginGroup(QStringLiteral("Standardizer"));
     const QStringList keys = ini.childKeys();
-    int column = FirstCoefficient;
+    QList<QStringList> columns;
     for (const IniColumn &source : IniColumns) {
         QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
         if (entries.isEmpty() && source.fallback)
             entries = iniEntries(ini, keys, QLatin1String(source.fallback));
+        // A value that is no finite number never reaches a cell: the file is refused whole.
         for (int row = 0; row < ui->tableWidget->rowCount() && row < entries.size(); ++row) {
-            if (QTableWidgetItem *item = ui->tableWidget->item(row, column))
-                item->setText(entries.at(row));
+            if (!IsCoefficientText(entries.at(row))) {
+                Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
+                return;
+            }
         }
-        ++column;
+        columns << entries;
+    }
+    for (int k = 0; k < columns.size(); ++k) {
+        for (int row = 0; row < ui->tableWidget->rowCount() && row < columns.at(k).size(); ++row) {
+            if (QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k)) {
+                item->setText(columns.at(k).at(row));
+                forgetReadValue(row, FirstCoefficient + k);
+            }
+        }
     }
     ui->tableWidget->resizeColumnsToContents();
 }
@@ -358,9 +387,9 @@ void ChannelConfigSet::Save_clicked()
         // The VQ30 keeps one cold-junction temperature for all its channels.
         QList<double> values;
         for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-            bool ok = false;
-            values << cellValue(row, Parameter2Column).toDouble(&ok);
-            if (!ok) {
+            const QString text = cellValue(row, Parameter2Column);
+            values << text.toDouble();
+            if (!IsCoefficientText(text)) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }
