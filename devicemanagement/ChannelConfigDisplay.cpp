@@ -57,8 +57,7 @@ ChannelConfigDisplay::~ChannelConfigDisplay()
     delete ui;
 }
 
-void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device,
-                                     const QList<Struct_Channel> &channels)
+void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
 {
     Device = device;
     Channels = channels;
@@ -219,8 +218,8 @@ void ChannelConfigDisplay::Out_clicked()
         !Prompt::instance().question(this, NoticeTitle,
                                      tr("%1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(path))))
         return;
-    Prompt::instance().information(
-        this, NoticeTitle, writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
+    Prompt::instance().information(this, NoticeTitle,
+                                   writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
 }
 
 void ChannelConfigDisplay::Set_clicked()

@@ -17,17 +17,8 @@
 
 namespace {
 
-enum Column {
-    NumberColumn,
-    TypeColumn,
-    RangeColumn,
-    FirstCoefficient = 3,
-    OffsetMColumn = 10,
-    OffsetBColumn = 11,
-    Parameter1Column = 12,
-    Parameter2Column = 13,
-    ColumnCount = 14
-};
+enum Column { NumberColumn, TypeColumn, RangeColumn, FirstCoefficient = 3, OffsetMColumn = 10, OffsetBColumn = 11,
+              Parameter1Column = 12, Parameter2Column = 13, ColumnCount = 14 };
 const int FlagCount = 11;
 const QString NumberPattern = QStringLiteral("[-+0-9.Ee]+$");
 // The whole text a read gave a cell, and the text the read showed in it.
@@ -35,9 +26,9 @@ const int WholeRole = Qt::UserRole;
 const int ShownRole = Qt::UserRole + 1;
 
 // Columns 3 to 9: the seven conversion coefficients in the order of the table.
-QString Struct_Channel::*const CoefficientFields[] = {
-    &Struct_Channel::A,  &Struct_Channel::B,  &Struct_Channel::C, &Struct_Channel::D,
-    &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
+QString Struct_Channel::*const CoefficientFields[] = {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C,
+                                                      &Struct_Channel::D, &Struct_Channel::R0, &Struct_Channel::A4,
+                                                      &Struct_Channel::B4};
 
 QString coefficientText(double value)
 {
@@ -51,9 +42,8 @@ struct IniColumn
     const char *key;
     const char *fallback;
 };
-const IniColumn IniColumns[] = {{"A_C0", "B0"},     {"B_C1", "B1"},      {"C_C2", "B2"},
-                                {"D_C3", "B3"},     {"R0_C4", nullptr},  {"A4_C5", nullptr},
-                                {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
+const IniColumn IniColumns[] = {{"A_C0", "B0"}, {"B_C1", "B1"}, {"C_C2", "B2"}, {"D_C3", "B3"}, {"R0_C4", nullptr},
+                                {"A4_C5", nullptr}, {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
 
 // The entries of a key of the group, looked up without regard to letter case; a key spelled
 // exactly as asked wins over one that differs in case only.
@@ -115,8 +105,8 @@ void ChannelConfigSet::InitTable()
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver,
-                                 const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
+void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
+                                 const QList<Struct_Channel> &channels)
 {
     Device = device;
     Driver = driver;
@@ -133,9 +123,8 @@ void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver,
         const QList<bool> flags = Driver ? Driver->GetEditableColumns(channel.Range) : QList<bool>();
         for (int j = 0; j < FlagCount; ++j) {
             auto *item = new QTableWidgetItem(j == OffsetMColumn - FirstCoefficient ? QStringLiteral("1")
-                                                                                    : QStringLiteral("0"));
-            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
-                                                 : Qt::ItemIsEditable);
+                                                                                     : QStringLiteral("0"));
+            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEditable);
             ui->tableWidget->setItem(row, FirstCoefficient + j, item);
         }
     }
@@ -172,8 +161,8 @@ void ChannelConfigSet::Get_clicked()
     startDeviceWorker(Worker, [this] { therad_Get(); });
 }
 
-bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step,
-                                     const QString &failure, QString &message)
+bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
+                                     QString &message)
 {
     QString identity;
     bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
@@ -317,8 +306,7 @@ void ChannelConfigSet::Set_clicked()
         Prompt::instance().information(this, NoticeTitle, message);
         return;
     }
-    if (!Prompt::instance().question(this, tr("警告"),
-                                     tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
+    if (!Prompt::instance().question(this, tr("警告"), tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
         return;
     startBusy(QString());
     Channels = changed;
@@ -328,9 +316,8 @@ void ChannelConfigSet::Set_clicked()
 void ChannelConfigSet::therad_Set()
 {
     QString message;
-    const bool ok =
-        runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
-                      tr("设置参数失败！"), message);
+    const bool ok = runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
+                                  tr("设置参数失败！"), message);
     emit Set_signals(ok, message);
 }
 
@@ -343,8 +330,8 @@ void ChannelConfigSet::Set_slots(bool ok, QString message)
 void ChannelConfigSet::Import_clicked()
 {
     ui->tableWidget->CloseEditor(-1, -1);
-    const QString path = Prompt::instance().openFileName(this, tr("打开文件"), QString(),
-                                                         QStringLiteral("Config Files (*.ini)"));
+    const QString path =
+        Prompt::instance().openFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);

@@ -8,9 +8,8 @@
 using Set = Tool::Struct_ChannelData;
 
 const std::array<ChannelDataList, 16> ChannelDataColumns = {
-    &Set::Number,   &Set::Type,     &Set::Range,      &Set::Wire,       &Set::Unit, &Set::A,
-    &Set::B,        &Set::C,        &Set::D,          &Set::R0,         &Set::A4,   &Set::B4,
-    &Set::Offset_M, &Set::Offset_B, &Set::Parameter1, &Set::Parameter2,
+    &Set::Number, &Set::Type, &Set::Range, &Set::Wire, &Set::Unit, &Set::A, &Set::B, &Set::C,
+    &Set::D, &Set::R0, &Set::A4, &Set::B4, &Set::Offset_M, &Set::Offset_B, &Set::Parameter1, &Set::Parameter2,
 };
 
 const std::array<const char *, 11> ChannelDataHeaders = {
@@ -19,10 +18,10 @@ const std::array<const char *, 11> ChannelDataHeaders = {
 bool AskChannelSetName(QWidget *parent, QString &name)
 {
     bool confirmed = false;
-    const QString typed =
-        Prompt::instance().textInput(parent, QCoreApplication::translate("ChannelSets", "名称"),
-                                     QCoreApplication::translate("ChannelSets", "通道数据名称："),
-                                     QCoreApplication::translate("ChannelSets", "名称"), confirmed);
+    const QString typed = Prompt::instance().textInput(
+        parent, QCoreApplication::translate("ChannelSets", "名称"),
+        QCoreApplication::translate("ChannelSets", "通道数据名称："), QCoreApplication::translate("ChannelSets", "名称"),
+        confirmed);
     if (!confirmed)
         return false;
     if (typed.contains(QLatin1Char('\n')) || typed.contains(QLatin1Char('\r'))) {

@@ -333,8 +333,7 @@ bool XlsxSheet::load(const QString &path, const Limits &limits)
         return fail(Failure::Damaged, QStringLiteral("the active sheet has no part"));
 
     QStringList shared;
-    const QString sharedPath =
-        rels.byType.value(QStringLiteral("sharedstrings"), QStringLiteral("xl/sharedStrings.xml"));
+    const QString sharedPath = rels.byType.value(QStringLiteral("sharedstrings"), QStringLiteral("xl/sharedStrings.xml"));
     if (zip.contains(sharedPath)) {
         if (!zip.read(sharedPath, limits.entryBytes, xml, problem))
             return fail(problem.failure, problem.why);

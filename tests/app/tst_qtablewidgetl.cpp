@@ -58,40 +58,16 @@ private slots:
         QTest::addColumn<QString>("expectedClipboard");
         QTest::addColumn<QString>("expectedTable");
 
-        QTest::newRow("copy one cell") << "2,1"
-                                       << ""
-                                       << ""
-                                       << "2.1\n"
-                                       << Untouched;
-        QTest::newRow("copy two corners gives the block") << "0,0;1,1"
-                                                          << ""
-                                                          << ""
-                                                          << "0.0\t0.1\n\t1.1\n"
-                                                          << Untouched;
-        QTest::newRow("copy nothing selected") << ""
-                                               << ""
-                                               << "kept"
-                                               << "kept" << Untouched;
-        QTest::newRow("paste 3x3 at last row") << ""
-                                               << "3,1"
-                                               << "a\tb\tc\nd\te\tf\ng\th\ti\n"
-                                               << "a\tb\tc\nd\te\tf\ng\th\ti\n"
-                                               << "0.0,0.1,0.2|-,1.1,1.2|2.0,2.1,2.2|3.0,a,b";
-        QTest::newRow("paste keeps carriage returns") << ""
-                                                      << "0,0"
-                                                      << "x\ty\r\nz\r\n"
-                                                      << "x\ty\r\nz\r\n"
-                                                      << "x,y\r,0.2|z\r,1.1,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
-        QTest::newRow("paste skips empty lines, keeps empty cells")
-            << ""
-            << "1,0"
-            << "\n\tq\n\n"
-            << "\n\tq\n\n"
-            << "0.0,0.1,0.2|,q,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
-        QTest::newRow("paste empty text") << ""
-                                          << "0,0"
-                                          << ""
-                                          << "" << Untouched;
+        QTest::newRow("copy one cell") << "2,1" << "" << "" << "2.1\n" << Untouched;
+        QTest::newRow("copy two corners gives the block") << "0,0;1,1" << "" << "" << "0.0\t0.1\n\t1.1\n" << Untouched;
+        QTest::newRow("copy nothing selected") << "" << "" << "kept" << "kept" << Untouched;
+        QTest::newRow("paste 3x3 at last row") << "" << "3,1" << "a\tb\tc\nd\te\tf\ng\th\ti\n" << "a\tb\tc\nd\te\tf\ng\th\ti\n"
+                                            << "0.0,0.1,0.2|-,1.1,1.2|2.0,2.1,2.2|3.0,a,b";
+        QTest::newRow("paste keeps carriage returns") << "" << "0,0" << "x\ty\r\nz\r\n" << "x\ty\r\nz\r\n"
+                                                   << "x,y\r,0.2|z\r,1.1,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
+        QTest::newRow("paste skips empty lines, keeps empty cells") << "" << "1,0" << "\n\tq\n\n" << "\n\tq\n\n"
+                                                                 << "0.0,0.1,0.2|,q,1.2|2.0,2.1,2.2|3.0,3.1,3.2";
+        QTest::newRow("paste empty text") << "" << "0,0" << "" << "" << Untouched;
     }
 
     void copyPaste()
@@ -109,9 +85,7 @@ private slots:
             table.clearSelection();
             for (const QString &cell : selection.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
                 const QStringList rc = cell.split(QLatin1Char(','));
-                table.setRangeSelected(
-                    QTableWidgetSelectionRange(rc[0].toInt(), rc[1].toInt(), rc[0].toInt(), rc[1].toInt()),
-                    true);
+                table.setRangeSelected(QTableWidgetSelectionRange(rc[0].toInt(), rc[1].toInt(), rc[0].toInt(), rc[1].toInt()), true);
             }
             table.copyCells();
         } else {
@@ -241,12 +215,9 @@ private slots:
         QTest::addColumn<QString>("removal");
         QTest::addColumn<QString>("expectedTable");
 
-        QTest::newRow("its own row") << "own"
-                                     << "0.0,0.1,0.2|-,1.1,1.2|3.0,3.1,3.2";
-        QTest::newRow("all rows") << "all"
-                                  << "";
-        QTest::newRow("a row above") << "above"
-                                     << "-,1.1,1.2|2.0,edited,2.2|3.0,3.1,3.2";
+        QTest::newRow("its own row") << "own" << "0.0,0.1,0.2|-,1.1,1.2|3.0,3.1,3.2";
+        QTest::newRow("all rows") << "all" << "";
+        QTest::newRow("a row above") << "above" << "-,1.1,1.2|2.0,edited,2.2|3.0,3.1,3.2";
     }
 
     void rowsRemovedWhileEditing()

@@ -72,10 +72,7 @@ class ChannelConfigDisplayTest : public QObject
             return *dialog;
         }
         QComboBox *names() const { return dialog->findChild<QComboBox *>(QStringLiteral("comboBox_Name")); }
-        QTableWidget *table() const
-        {
-            return dialog->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-        }
+        QTableWidget *table() const { return dialog->findChild<QTableWidget *>(QStringLiteral("tableWidget")); }
         void click(const char *button) const
         {
             dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
@@ -120,8 +117,7 @@ private slots:
         rig.click("pushButton_Out");
         rig.click("pushButton_Set");
         QCOMPARE(rig.prompt.shown.size(), 1);
-        QVERIFY(
-            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("请先选择需要删除的数据！")));
+        QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("请先选择需要删除的数据！")));
     }
 
     void deleteAsks()
@@ -142,8 +138,7 @@ private slots:
     void exportImportRoundTrip()
     {
         Rig rig;
-        const Tool::Struct_ChannelData original =
-            channelSet(QStringLiteral("2024-05-06 09:30:12 lab"), Model, 16);
+        const Tool::Struct_ChannelData original = channelSet(QStringLiteral("2024-05-06 09:30:12 lab"), Model, 16);
         QVERIFY(Tool::addChannelData(original));
         rig.open();
         const QString path = QDir::current().filePath(QStringLiteral("set.xlsx"));
@@ -361,12 +356,9 @@ private slots:
     {
         QTest::addColumn<QString>("exportedIn");
         QTest::addColumn<QString>("importedIn");
-        QTest::newRow("Chinese to Chinese") << ""
-                                            << "";
-        QTest::newRow("English to English") << "DAQ_en.qm"
-                                            << "DAQ_en.qm";
-        QTest::newRow("Chinese to English") << ""
-                                            << "DAQ_en.qm";
+        QTest::newRow("Chinese to Chinese") << "" << "";
+        QTest::newRow("English to English") << "DAQ_en.qm" << "DAQ_en.qm";
+        QTest::newRow("Chinese to English") << "" << "DAQ_en.qm";
     }
     void importTakesTheTranslatedOrSourceHeader()
     {

@@ -61,10 +61,7 @@ class ChannelConfigSetTest : public QObject
             dialog->SetDevice(&system, &rig.driver, record, rig.channels(n, Thermistor, function));
             return nextShown(rig.prompt, before);
         }
-        QTableWidgetL *table() const
-        {
-            return dialog->findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
-        }
+        QTableWidgetL *table() const { return dialog->findChild<QTableWidgetL *>(QStringLiteral("tableWidget")); }
         QString cell(int row, int column) const { return table()->item(row, column)->text(); }
         QString click(const char *button, int timeoutMs = 30000)
         {
@@ -86,7 +83,8 @@ class ChannelConfigSetTest : public QObject
         }
     }
 
-    template<class Driver> void kvEditor(const QString &model)
+    template<class Driver>
+    void kvEditor(const QString &model)
     {
         QFETCH(QString, type);
         QFETCH(QString, function);
@@ -203,8 +201,8 @@ private slots:
         editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
-        QTRY_VERIFY_WITH_TIMEOUT(
-            editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
+                                 30000);
         for (int channel = 1; channel <= 2; ++channel) {
             QCOMPARE(editor.rig.peer.sim->block(channel, 8), thermistor);
             QCOMPARE(editor.rig.peer.sim->block(channel, 4), gainOffset);
@@ -221,8 +219,8 @@ private slots:
         line->setText(QStringLiteral("2.5E-3"));
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
-        QTRY_VERIFY_WITH_TIMEOUT(
-            editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
+                                 30000);
         QCOMPARE(editor.rig.peer.sim->block(1, 8).first(), 2.5e-3f);
     }
 
@@ -237,8 +235,8 @@ private slots:
         QTest::newRow("inf") << "inf" << true << NotNumbers;
         QTest::newRow("-inf") << "-inf" << true << NotNumbers;
         QTest::newRow("1e39, past single precision") << "1e39" << true << NotNumbers;
-        QTest::newRow("No to the warning")
-            << "1.5" << false << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
+        QTest::newRow("No to the warning") << "1.5" << false
+                                           << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
     }
     void numberCheckAndWarning()
     {
@@ -265,8 +263,7 @@ private slots:
         // Columns 3 to 11 of rows 0 and 1 after the import; the read left "0" and "1.00".
         const QStringList untouched{"0", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
         QTest::newRow("calibration export")
-            << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\nC_C2=3, 4\nD_C3=5, "
-               "6\n"
+            << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\nC_C2=3, 4\nD_C3=5, 6\n"
                "R0_C4=100, 101\nA4_C5=7, 8\nB4_C6=9, 10\nMx_B_M=1.001, 1.002\nMx_B_B=0.1, 0.2\n"
             << QStringList{"1.1E-03", "2.1E-04", "3", "5", "100", "7", "9", "1.001", "0.1"}
             << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"};
@@ -274,18 +271,18 @@ private slots:
             << "[Standardizer]\nB0=11, 12\nB1=21\n"
             << QStringList{"11", "21", "0", "0", "0", "0", "0", "1.00", "0.00"}
             << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
-        QTest::newRow("empty A_C0 falls back")
-            << "[Standardizer]\nA_C0=\nB0=13\n"
-            << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched;
-        QTest::newRow("keys in capitals")
-            << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
-            << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"} << untouched;
-        QTest::newRow("exact case wins")
-            << "[Standardizer]\na_c0=1\nA_C0=2\n"
-            << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched;
-        QTest::newRow("written by QSettings")
-            << "" << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
-            << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"};
+        QTest::newRow("empty A_C0 falls back") << "[Standardizer]\nA_C0=\nB0=13\n"
+                                               << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+                                               << untouched;
+        QTest::newRow("keys in capitals") << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
+                                          << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"}
+                                          << untouched;
+        QTest::newRow("exact case wins") << "[Standardizer]\na_c0=1\nA_C0=2\n"
+                                         << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+                                         << untouched;
+        QTest::newRow("written by QSettings") << ""
+                                              << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
+                                              << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"};
         QTest::newRow("other group ignored") << "[Other]\nA_C0=5\n" << untouched << untouched;
     }
     void importIni()
@@ -447,8 +444,7 @@ private slots:
             QCOMPARE(sets.first().Parameter2, (QStringList{"2", second}));
             QCOMPARE(sets.first().Number, (QStringList{"1", "2"}));
         } else {
-            QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"),
-                                               QStringLiteral("Parameter2参数需要相同！")));
+            QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("Parameter2参数需要相同！")));
         }
     }
 
@@ -514,8 +510,7 @@ private slots:
         editor.dialog->SetDevice(&editor.system, &editor.rig.driver, editor.rig.device(),
                                  editor.rig.channels(1, Thermistor, QStringLiteral("R(T)")));
         editor.dialog->reject();
-        QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"),
-                                           QStringLiteral("设备通信中，请稍等！")));
+        QVERIFY(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设备通信中，请稍等！")));
         QVERIFY(!editor.dialog->close());
         QVERIFY(editor.dialog->isVisible());
         QCOMPARE(nextShown(editor.rig.prompt, editor.rig.prompt.shown.size()), ReadDone);

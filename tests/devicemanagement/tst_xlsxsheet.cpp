@@ -15,8 +15,7 @@ private slots:
     void readsForeignWorkbooks_data()
     {
         QTest::addColumn<QJsonObject>("options");
-        const QJsonObject cells{
-            {"A1", "名称 lab"}, {"B2", "热敏电阻"}, {"C3", 1.5}, {"P4", "Parameter2"}, {"AA7", "x"}};
+        const QJsonObject cells{{"A1", "名称 lab"}, {"B2", "热敏电阻"}, {"C3", 1.5}, {"P4", "Parameter2"}, {"AA7", "x"}};
         QTest::newRow("shared strings") << QJsonObject{{"cells", cells}};
         QTest::newRow("inline strings") << QJsonObject{{"cells", cells}, {"strings", "inline"}};
         QTest::newRow("rich text") << QJsonObject{{"cells", cells}, {"strings", "rich"}};
