@@ -95,37 +95,39 @@ QString ChannelSetRefusal::message() const
     QString what;
     switch (this->what) {
     case CannotOpen:
-        what = text("文件无法打开");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "文件无法打开"));
         break;
     case Damaged:
-        what = text("不是xlsx文件或文件已损坏");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "不是xlsx文件或文件已损坏"));
         break;
     case TooLarge:
-        what = text("文件内容超出通道数据的范围");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "文件内容超出通道数据的范围"));
         break;
     case OtherModel:
-        what = text("不是本设备型号的数据");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "不是本设备型号的数据"));
         break;
     case NoHeader:
-        what = text("应为“%1”").arg(header);
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "应为“%1”")).arg(header);
         break;
     case BadChannelNumber:
-        what = text("通道号应为递增的正整数");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "通道号应为递增的正整数"));
         break;
     case EmptyCell:
-        what = text("单元格为空");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "单元格为空"));
         break;
     case Comma:
-        what = text("不能含有逗号");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "不能含有逗号"));
         break;
     case NotANumber:
-        what = text("不是有限的数字");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "不是有限的数字"));
         break;
     case NoChannel:
-        what = text("没有通道数据");
+        what = text(QT_TRANSLATE_NOOP("ChannelSetFile", "没有通道数据"));
         break;
     }
-    const QString where = row > 0 ? text("第%1行第%2列：%3").arg(QString::number(row), column, what) : what;
+    const QString where = row > 0 ? text(QT_TRANSLATE_NOOP("ChannelSetFile", "第%1行第%2列：%3"))
+                                        .arg(QString::number(row), column, what)
+                                  : what;
     return QCoreApplication::translate("ChannelConfigDisplay", "数据格式异常!") + QLatin1Char('\n') + where;
 }
 
