@@ -17,13 +17,18 @@ function(tovrel_add_all_subdirectories)
   endforeach()
 endfunction()
 
-# tovrel_add_qtest(<name> SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# tovrel_add_qtest(<name> [CORE] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
 # Builds one Qt Test executable and registers it with CTest. Every test runs offscreen and in a
-# scratch working directory of its own (see tests/support/TestMain.h).
+# scratch working directory of its own (see tests/support/TestMain.h). A CORE test links no
+# widgets and runs under a QCoreApplication.
 function(tovrel_add_qtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE tovrel_testsupport ${T_LIBS})
+  if(T_CORE)
+    target_link_libraries(${name} PRIVATE tovrel_testsupport_core ${T_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE tovrel_testsupport ${T_LIBS})
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   # No test reaches the user's session bus, so none can touch a real keyring: the credential
   # store tests run a session bus of their own.
@@ -36,4 +41,13 @@ function(tovrel_add_qtest name)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
+endfunction()
+
+# tovrel_add_links_no_widgets_check(<target>)
+# A CTest check that the program <target> was linked without the widget library: the libraries
+# it needs at run time (readelf -d) name Qt's core library and not its widgets.
+function(tovrel_add_links_no_widgets_check target)
+  add_test(NAME ${target}_links_no_widgets
+           COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${target}>
+                   -P ${PROJECT_SOURCE_DIR}/cmake/CheckNoWidgets.cmake)
 endfunction()

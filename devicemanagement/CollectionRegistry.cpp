@@ -15,10 +15,10 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
-#include "CollectionPW4A.h"
-#include "CollectionPW4B.h"
 #include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ30.h"
@@ -30,31 +30,69 @@
 #include "CollectionVQ90_NTC.h"
 #include "ModelConfig.h"
 
-#include <QHash>
+#include <atomic>
 
 namespace {
 
 // The supported names in the order the pages list them.
 const char *const SupportedModels[] = {
-    "KV40", "KV40-Plus", "KV40-RTD", "KV40-TC", "KV40-NTC-32CH", "KV40-NTC-36CH", "KV40-RTD-36CH",
-    "KV40-12-4", "KV50-Plus", "KV50-Plus-NTC-32CH", "KV50-Plus-RTD-32CH", "PN3A", "PN3B", "PN5A", "PN5C",
-    "PN5B", "PN8A-P", "PN8B-P", "PN8C-P", "PN7A", "PW1A", "PW4A", "PW1B", "PW4B", "VQ30", "VQ40-N",
-    "VQ40-L", "VQ60 Plus", "VQ70", "VQ20-NTC-V1", "VQ20-NTC-V1.1", "VQ20-NTC-V2", "VQ20-RTD-V1",
-    "VQ20-RTD-V2", "VQ20-TC-V1", "VQ20-TC-V2", "VQ20-VS", "VQ20-HT", "VQ20-HT-8P", "VQ20-PCR", "VQ80",
-    "VQ90-NTC", "VQ90-RTD", "KV70-NTC", "KV70-RTD",
+    "KV40",
+    "KV40-Plus",
+    "KV40-RTD",
+    "KV40-TC",
+    "KV40-NTC-32CH",
+    "KV40-NTC-36CH",
+    "KV40-RTD-36CH",
+    "KV40-12-4",
+    "KV50-Plus",
+    "KV50-Plus-NTC-32CH",
+    "KV50-Plus-RTD-32CH",
+    "PN3A",
+    "PN3B",
+    "PN5A",
+    "PN5C",
+    "PN5B",
+    "PN8A-P",
+    "PN8B-P",
+    "PN8C-P",
+    "PN7A",
+    "PW1A",
+    "PW4A",
+    "PW1B",
+    "PW4B",
+    "VQ30",
+    "VQ40-N",
+    "VQ40-L",
+    "VQ60 Plus",
+    "VQ70",
+    "VQ20-NTC-V1",
+    "VQ20-NTC-V1.1",
+    "VQ20-NTC-V2",
+    "VQ20-RTD-V1",
+    "VQ20-RTD-V2",
+    "VQ20-TC-V1",
+    "VQ20-TC-V2",
+    "VQ20-VS",
+    "VQ20-HT",
+    "VQ20-HT-8P",
+    "VQ20-PCR",
+    "VQ80",
+    "VQ90-NTC",
+    "VQ90-RTD",
+    "KV70-NTC",
+    "KV70-RTD",
 };
 
 // Older names still found in users' files; accepted in the enabled list beside the supported ones.
 const char *const AdditionalModels[] = {
-    "KV40-NTC", "KV40-32CH", "KV50", "KV50-NTC-32CH", "KV50-RTD-32CH", "VQ40", "VQ90", "VQ20-NTC",
-    "VQ20-RTD", "VQ20-TC", "KV70",
+    "KV40-NTC", "KV40-32CH", "KV50",     "KV50-NTC-32CH", "KV50-RTD-32CH", "VQ40",
+    "VQ90",     "VQ20-NTC",  "VQ20-RTD", "VQ20-TC",       "KV70",
 };
 
 // The bare names that stand for whichever generation the user's file names.
 const char *const AliasedModels[] = {"VQ20-NTC", "VQ20-RTD"};
 
-template<class Driver>
-Collection *make()
+template<class Driver> Collection *make()
 {
     return new Driver;
 }
@@ -126,14 +164,15 @@ const FactoryRow Factory[] = {
     {"KV70", make<CollectionKV70_NTC>},
 };
 
-QHash<QString, std::function<Collection *()>> &replacedMakers()
+CollectionRegistry &programTable()
 {
-    static QHash<QString, std::function<Collection *()>> makers;
-    return makers;
+    static CollectionRegistry table;
+    return table;
 }
 
-template<size_t N>
-QStringList toList(const char *const (&names)[N])
+std::atomic<CollectionRegistry *> replacement{nullptr};
+
+template<size_t N> QStringList toList(const char *const (&names)[N])
 {
     QStringList list;
     list.reserve(int(N));
@@ -181,12 +220,24 @@ QString GetModelAlias(const QString &model)
     return alias;
 }
 
-void ReplaceCollectionMaker(const QString &model, const std::function<Collection *()> &maker)
+CollectionRegistry &CollectionRegistry::instance()
 {
-    if (maker)
-        replacedMakers().insert(model, maker);
-    else
-        replacedMakers().remove(model);
+    CollectionRegistry *replaced = replacement.load();
+    return replaced ? *replaced : programTable();
+}
+
+void CollectionRegistry::setInstance(CollectionRegistry *registry)
+{
+    replacement.store(registry);
+}
+
+Collection *CollectionRegistry::create(const QString &name) const
+{
+    for (const FactoryRow &row : Factory) {
+        if (name == QLatin1String(row.model))
+            return row.create ? row.create() : nullptr;
+    }
+    return nullptr;
 }
 
 Collection *CreateCollection(const QString &model)
@@ -198,12 +249,5 @@ Collection *CreateCollection(const QString &model)
             break;
         }
     }
-    const auto replaced = replacedMakers().constFind(name);
-    if (replaced != replacedMakers().constEnd())
-        return (*replaced)();
-    for (const FactoryRow &row : Factory) {
-        if (name == QLatin1String(row.model))
-            return row.create ? row.create() : nullptr;
-    }
-    return nullptr;
+    return CollectionRegistry::instance().create(name);
 }

@@ -1,45 +1,15 @@
 #include "ReportContent.h"
 
-#include <QtMath>
+#include "ValueStatistics.h"
+
+#include <QVector>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
 const QString RowTimeFormat = QStringLiteral("MM-dd hh:mm:ss.zzz");
 const QString SegmentTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
-constexpr double Lowest = std::numeric_limits<double>::lowest();
-constexpr double Highest = std::numeric_limits<double>::max();
-
-// Extremes over a list, the first of equal values winning.
-struct Extremes
-{
-    double max = Lowest;
-    double min = Highest;
-    int maxAt = -1;
-    int minAt = -1;
-
-    void take(double value, int at)
-    {
-        if (value > max) {
-            max = value;
-            maxAt = at;
-        }
-        if (value < min) {
-            min = value;
-            minAt = at;
-        }
-    }
-};
-
-double populationDeviation(const QList<double> &values, double mean)
-{
-    double squares = 0;
-    for (double value : values)
-        squares += (value - mean) * (value - mean);
-    return qSqrt(squares / values.size());
-}
 
 } // namespace
 
@@ -167,85 +137,64 @@ int ReportContent::verticalLineCount(int group, int segment) const
 ReportVertical ReportContent::vertical(int group, int segment) const
 {
     ReportVertical result;
-    const QStringList &labels = m_labels[group];
-    const ReportSegment &range = m_segments.at(segment);
-    const int n = range.rowCount();
     if (verticalLineCount(group, segment) == 0) {
         for (int k = 0; k < 10; ++k)
             result.Summary.append(QString());
         return result;
     }
+    const QStringList &labels = m_labels[group];
+    const ReportSegment &range = m_segments.at(segment);
+    QVector<ValueStatistics> channels(labels.size());
+    for (int r = range.FirstRow; r <= range.LastRow; ++r) {
+        const ReportRow line = row(r);
+        const QList<double> &values = group == 0 ? line.Group1 : line.Group2;
+        for (int c = 0; c < channels.size(); ++c)
+            channels[c].add(values.at(c));
+    }
     result.Labels = labels;
-    QList<Extremes> extremes;
-    QList<double> sums;
-    for (int c = 0; c < labels.size(); ++c) {
-        extremes.append(Extremes());
-        sums.append(0.0);
+    ValueStatistics means;
+    ValueStatistics maxima;
+    ValueStatistics minima;
+    for (const ValueStatistics &channel : qAsConst(channels)) {
+        const double mean = channel.mean();
+        result.Lines.append({channel.max(), channel.min(), mean, channel.max() - mean, mean - channel.min(),
+                             channel.range(), channel.deviation()});
+        means.add(mean);
+        maxima.add(channel.max());
+        minima.add(channel.min());
     }
-    for (int r = range.FirstRow; r <= range.LastRow; ++r) {
-        const QList<double> values = row(r).*(group == 0 ? &ReportRow::Group1 : &ReportRow::Group2);
-        for (int c = 0; c < labels.size(); ++c) {
-            extremes[c].take(values.at(c), r);
-            sums[c] += values.at(c);
-        }
-    }
-    QList<double> means;
-    for (double sum : qAsConst(sums))
-        means.append(sum / n);
-    QList<double> squares;
-    for (int c = 0; c < labels.size(); ++c)
-        squares.append(0.0);
-    for (int r = range.FirstRow; r <= range.LastRow; ++r) {
-        const QList<double> values = row(r).*(group == 0 ? &ReportRow::Group1 : &ReportRow::Group2);
-        for (int c = 0; c < labels.size(); ++c)
-            squares[c] += (values.at(c) - means.at(c)) * (values.at(c) - means.at(c));
-    }
-    Extremes overMeans;
-    Extremes overMax;
-    Extremes overMin;
-    for (int c = 0; c < labels.size(); ++c) {
-        const Extremes &e = extremes.at(c);
-        const double mean = means.at(c);
-        result.Lines.append({e.max, e.min, mean, e.max - mean, mean - e.min, e.max - e.min, qSqrt(squares.at(c) / n)});
-        overMeans.take(mean, c);
-        overMax.take(e.max, c);
-        overMin.take(e.min, c);
-    }
-    const double overall = Tool::Sum(means) / labels.size();
+    const double overall = means.mean();
     const auto labelled = [&](int c, double value) { return labels.at(c) + QLatin1Char('/') + number(value); };
-    result.Summary = QStringList{labelled(overMeans.minAt, overMeans.min),
-                      labelled(overMeans.maxAt, overMeans.max),
-                      labelled(overMax.maxAt, overMax.max),
-                      labelled(overMin.minAt, overMin.min),
-                      number(overall),
-                      number(overMax.max - overall),
-                      number(overMeans.max - overall),
-                      number(overall - overMin.min),
-                      number(overall - overMeans.min),
-                      QString()};
+    result.Summary = QStringList{labelled(means.minAt(), means.min()),
+                                 labelled(means.maxAt(), means.max()),
+                                 labelled(maxima.maxAt(), maxima.max()),
+                                 labelled(minima.minAt(), minima.min()),
+                                 number(overall),
+                                 number(maxima.max() - overall),
+                                 number(means.max() - overall),
+                                 number(overall - minima.min()),
+                                 number(overall - means.min()),
+                                 QString()};
     return result;
 }
 
 QStringList ReportContent::horizontalLine(int group, const ReportRow &row) const
 {
-    const QList<double> &values = group == 0 ? row.Group1 : row.Group2;
-    const QStringList &labels = m_labels[group];
-    Extremes e;
-    for (int c = 0; c < values.size(); ++c)
-        e.take(values.at(c), c);
-    if (e.maxAt < 0)
+    const ValueStatistics s = ValueStatistics::of(group == 0 ? row.Group1 : row.Group2);
+    if (s.isEmpty())
         return {row.Time};
-    const double mean = Tool::Sum(values) / values.size();
+    const QStringList &labels = m_labels[group];
+    const double mean = s.mean();
     return {row.Time,
-            number(e.max),
-            labels.value(e.maxAt),
-            number(e.min),
-            labels.value(e.minAt),
+            number(s.max()),
+            labels.value(s.maxAt()),
+            number(s.min()),
+            labels.value(s.minAt()),
             number(mean),
-            number(e.max - mean),
-            number(mean - e.min),
-            number(e.max - e.min),
-            number(populationDeviation(values, mean))};
+            number(s.max() - mean),
+            number(mean - s.min()),
+            number(s.range()),
+            number(s.deviation())};
 }
 
 QString ReportContent::number(double value) const

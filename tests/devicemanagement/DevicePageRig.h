@@ -3,7 +3,7 @@
 // "DAQ.db3" and "config.ini" (the enabled models given), a scripted prompt, a settings record,
 // and the page itself, built and handed the record as the main window does.
 
-#include "CollectionRegistry.h"
+#include "ReplacedDriver.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
@@ -35,26 +35,7 @@ inline Tool::Struct_Collection device(const QString &model, const QString &seria
     return {model, serial, kind, signal1, signal2, rate, interval, {}, {}};
 }
 
-// While it lives, the pages get what `maker` makes for the model instead of the factory's driver
-// (null: no driver at all).
-class ReplacedDriver
-{
-public:
-    ReplacedDriver(const QString &model, const std::function<Collection *()> &maker)
-        : m_model(model)
-    {
-        ReplaceCollectionMaker(model, maker);
-    }
-    ~ReplacedDriver() { ReplaceCollectionMaker(m_model, {}); }
-    ReplacedDriver(const ReplacedDriver &) = delete;
-    ReplacedDriver &operator=(const ReplacedDriver &) = delete;
-
-private:
-    QString m_model;
-};
-
-template<class Page>
-class DevicePageRig
+template<class Page> class DevicePageRig
 {
 public:
     // models: written to "config.ini" unless empty (then the file stays absent); devices: stored
@@ -77,8 +58,7 @@ public:
         return *page;
     }
 
-    template<class Widget>
-    Widget *widget(const char *name) const
+    template<class Widget> Widget *widget(const char *name) const
     {
         return page->template findChild<Widget *>(QString::fromLatin1(name));
     }
@@ -89,8 +69,7 @@ public:
     std::unique_ptr<Page> page;
 
 private:
-    template<class T, class = void>
-    struct HasSetData : std::false_type
+    template<class T, class = void> struct HasSetData : std::false_type
     {
     };
     template<class T>

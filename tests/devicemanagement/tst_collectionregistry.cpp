@@ -15,10 +15,10 @@
 #include "CollectionPN5A.h"
 #include "CollectionPN5B.h"
 #include "CollectionPN5C.h"
-#include "CollectionPW4A.h"
-#include "CollectionPW4B.h"
 #include "CollectionPN7A.h"
 #include "CollectionPN8C.h"
+#include "CollectionPW4A.h"
+#include "CollectionPW4B.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ20_All_V1.h"
 #include "CollectionVQ20_All_V2.h"
@@ -29,6 +29,7 @@
 #include "CollectionVQ70.h"
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
+#include "ReplacedDriver.h"
 #include "TestMain.h"
 
 #include <QFile>
@@ -96,12 +97,51 @@ const std::map<QString, std::type_index> &driverClasses()
 }
 
 const QStringList DisplayOrder = {
-    "KV40", "KV40-Plus", "KV40-RTD", "KV40-TC", "KV40-NTC-32CH", "KV40-NTC-36CH", "KV40-RTD-36CH",
-    "KV40-12-4", "KV50-Plus", "KV50-Plus-NTC-32CH", "KV50-Plus-RTD-32CH", "PN3A", "PN3B", "PN5A", "PN5C",
-    "PN5B", "PN8A-P", "PN8B-P", "PN8C-P", "PN7A", "PW1A", "PW4A", "PW1B", "PW4B", "VQ30", "VQ40-N",
-    "VQ40-L", "VQ60 Plus", "VQ70", "VQ20-NTC-V1", "VQ20-NTC-V1.1", "VQ20-NTC-V2", "VQ20-RTD-V1",
-    "VQ20-RTD-V2", "VQ20-TC-V1", "VQ20-TC-V2", "VQ20-VS", "VQ20-HT", "VQ20-HT-8P", "VQ20-PCR", "VQ80",
-    "VQ90-NTC", "VQ90-RTD", "KV70-NTC", "KV70-RTD",
+    "KV40",
+    "KV40-Plus",
+    "KV40-RTD",
+    "KV40-TC",
+    "KV40-NTC-32CH",
+    "KV40-NTC-36CH",
+    "KV40-RTD-36CH",
+    "KV40-12-4",
+    "KV50-Plus",
+    "KV50-Plus-NTC-32CH",
+    "KV50-Plus-RTD-32CH",
+    "PN3A",
+    "PN3B",
+    "PN5A",
+    "PN5C",
+    "PN5B",
+    "PN8A-P",
+    "PN8B-P",
+    "PN8C-P",
+    "PN7A",
+    "PW1A",
+    "PW4A",
+    "PW1B",
+    "PW4B",
+    "VQ30",
+    "VQ40-N",
+    "VQ40-L",
+    "VQ60 Plus",
+    "VQ70",
+    "VQ20-NTC-V1",
+    "VQ20-NTC-V1.1",
+    "VQ20-NTC-V2",
+    "VQ20-RTD-V1",
+    "VQ20-RTD-V2",
+    "VQ20-TC-V1",
+    "VQ20-TC-V2",
+    "VQ20-VS",
+    "VQ20-HT",
+    "VQ20-HT-8P",
+    "VQ20-PCR",
+    "VQ80",
+    "VQ90-NTC",
+    "VQ90-RTD",
+    "KV70-NTC",
+    "KV70-RTD",
 };
 
 std::unique_ptr<QSettings> config()
@@ -246,14 +286,28 @@ private slots:
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("alias");
         QTest::addColumn<QString>("driverClass");
-        QTest::newRow("NTC V1.1") << "VQ20-NTC" << "VQ20-NTC-V1.1" << "CollectionVQ20_NTC_V1_1";
-        QTest::newRow("NTC V2") << "VQ20-NTC" << "VQ20-NTC-V2" << "CollectionVQ20_NTC_V2";
-        QTest::newRow("NTC V1") << "VQ20-NTC" << "VQ20-NTC-V1" << "CollectionVQ20_NTC_V1";
-        QTest::newRow("NTC bogus") << "VQ20-NTC" << "VQ20-NTC-V9" << "<null>";
-        QTest::newRow("RTD V2") << "VQ20-RTD" << "VQ20-RTD-V2" << "CollectionVQ20_RTD_V2";
-        QTest::newRow("RTD V1") << "VQ20-RTD" << "VQ20-RTD-V1" << "CollectionVQ20_RTD_V1";
+        QTest::newRow("NTC V1.1") << "VQ20-NTC"
+                                  << "VQ20-NTC-V1.1"
+                                  << "CollectionVQ20_NTC_V1_1";
+        QTest::newRow("NTC V2") << "VQ20-NTC"
+                                << "VQ20-NTC-V2"
+                                << "CollectionVQ20_NTC_V2";
+        QTest::newRow("NTC V1") << "VQ20-NTC"
+                                << "VQ20-NTC-V1"
+                                << "CollectionVQ20_NTC_V1";
+        QTest::newRow("NTC bogus") << "VQ20-NTC"
+                                   << "VQ20-NTC-V9"
+                                   << "<null>";
+        QTest::newRow("RTD V2") << "VQ20-RTD"
+                                << "VQ20-RTD-V2"
+                                << "CollectionVQ20_RTD_V2";
+        QTest::newRow("RTD V1") << "VQ20-RTD"
+                                << "VQ20-RTD-V1"
+                                << "CollectionVQ20_RTD_V1";
         // The thermocouple name is never looked up, whatever the file says.
-        QTest::newRow("TC not aliased") << "VQ20-TC" << "VQ20-NTC-V2" << "CollectionVQ20_TC_V1";
+        QTest::newRow("TC not aliased") << "VQ20-TC"
+                                        << "VQ20-NTC-V2"
+                                        << "CollectionVQ20_TC_V1";
     }
 
     void aliases()
@@ -271,8 +325,10 @@ private slots:
     {
         QTest::addColumn<QString>("model");
         QTest::addColumn<QString>("driverClass");
-        QTest::newRow("NTC") << "VQ20-NTC" << "CollectionVQ20_NTC_V1";
-        QTest::newRow("RTD") << "VQ20-RTD" << "CollectionVQ20_RTD_V1";
+        QTest::newRow("NTC") << "VQ20-NTC"
+                             << "CollectionVQ20_NTC_V1";
+        QTest::newRow("RTD") << "VQ20-RTD"
+                             << "CollectionVQ20_RTD_V1";
     }
 
     // The first creation with no alias stored builds the class of every later one.
@@ -287,19 +343,21 @@ private slots:
         QCOMPARE(className(second.get()), driverClass);
     }
 
-    // A replaced maker serves its model, after the alias, until an empty one gives it back.
-    void replacedMaker()
+    // A replaced driver serves its model, after the alias, until the replacement ends.
+    void replacedDriver()
     {
-        ReplaceCollectionMaker(QStringLiteral("VQ30"), [] { return new CollectionVQ80; });
-        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), [] { return nullptr; });
-        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
-                 QStringLiteral("CollectionVQ80"));
-        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
-                 QStringLiteral("<null>"));
-        QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ40"))).get()),
-                 QStringLiteral("CollectionVQ40_N"));
-        ReplaceCollectionMaker(QStringLiteral("VQ30"), {});
-        ReplaceCollectionMaker(QStringLiteral("VQ20-NTC-V1"), {});
+        {
+            const tovrel::test::ReplacedDriver vq30(QStringLiteral("VQ30"),
+                                                    [] { return new CollectionVQ80; });
+            const tovrel::test::ReplacedDriver none(QStringLiteral("VQ20-NTC-V1"), [] { return nullptr; });
+            QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
+                     QStringLiteral("CollectionVQ80"));
+            QCOMPARE(
+                className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
+                QStringLiteral("<null>"));
+            QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ40"))).get()),
+                     QStringLiteral("CollectionVQ40_N"));
+        }
         QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ30"))).get()),
                  QStringLiteral("CollectionVQ30"));
         QCOMPARE(className(std::unique_ptr<Collection>(CreateCollection(QStringLiteral("VQ20-NTC"))).get()),
@@ -326,12 +384,12 @@ private slots:
         QTest::addColumn<bool>("rewritten"); // the 45 names written over what was stored
         QTest::newRow("no file") << false << QStringList() << DisplayOrder << true;
         QTest::newRow("empty list") << true << QStringList() << DisplayOrder << true;
-        QTest::newRow("unknown left out") << true << QStringList{"VQ30", "KV40-NTC", "XYZ"}
-                                          << QStringList{"VQ30", "KV40-NTC"} << false;
-        QTest::newRow("additional names") << true << QStringList{"KV50-RTD-32CH", "VQ40"}
-                                          << QStringList{"KV50-RTD-32CH", "VQ40"} << false;
-        QTest::newRow("stored twice") << true << QStringList{"VQ80", "VQ30", "VQ80"}
-                                      << QStringList{"VQ80", "VQ30", "VQ80"} << false;
+        QTest::newRow("unknown left out")
+            << true << QStringList{"VQ30", "KV40-NTC", "XYZ"} << QStringList{"VQ30", "KV40-NTC"} << false;
+        QTest::newRow("additional names")
+            << true << QStringList{"KV50-RTD-32CH", "VQ40"} << QStringList{"KV50-RTD-32CH", "VQ40"} << false;
+        QTest::newRow("stored twice")
+            << true << QStringList{"VQ80", "VQ30", "VQ80"} << QStringList{"VQ80", "VQ30", "VQ80"} << false;
         QTest::newRow("VQ60 alone") << true << QStringList{"VQ60"} << QStringList() << false;
         QTest::newRow("Chinese text") << true << QStringList{"型号", "VQ70"} << QStringList{"VQ70"} << false;
     }
