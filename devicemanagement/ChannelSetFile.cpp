@@ -134,10 +134,10 @@ QString ChannelSetRefusal::message() const
 XlsxSheet::Limits ChannelSetSheetLimits()
 {
     XlsxSheet::Limits limits;
-    // 200 channels of 16 texts, each its own shared string, take a few hundred kilobytes of XML;
-    // the limits leave room for what other programs add (styles, rich text) and no more.
+    // 200 channels of 16 texts, each its own shared string, take about 150 kB of XML in either
+    // part; the limits leave room for what other programs add (styles, rich text) and no more.
     limits.entries = 256;
-    limits.entryBytes = 2 * 1024 * 1024;
+    limits.entryBytes = 1024 * 1024;
     limits.sharedStrings = 8192;
     limits.lastRow = FirstChannelRow + MaxChannelRows - 1;
     limits.lastColumn = ColumnCount;

@@ -11,9 +11,44 @@
 
 namespace {
 
+// Deeper than any part of a workbook nests its elements.
+constexpr int MaxNesting = 32;
+
 quint64 cellKey(int row, int column)
 {
     return (quint64(quint32(row)) << 32) | quint32(column);
+}
+
+// Whether no element of the XML text lies more than maxDepth elements deep. The stream reader
+// keeps every open element: a part nesting them by the hundred thousand costs seconds and tens
+// of megabytes, where a workbook's parts nest a handful deep. Comments and CDATA sections are
+// passed over; a '>' inside a quoted attribute value does not end a tag.
+bool nestedWithin(const QByteArray &xml, int maxDepth)
+{
+    int depth = 0;
+    int at = 0;
+    while ((at = xml.indexOf('<', at)) >= 0) {
+        ++at;
+        if (xml.mid(at, 3) == "!--") {
+            at = xml.indexOf("-->", at);
+        } else if (xml.mid(at, 8) == "![CDATA[") {
+            at = xml.indexOf("]]>", at);
+        } else if (at < xml.size() && xml.at(at) == '/') {
+            --depth;
+        } else if (at < xml.size() && xml.at(at) != '?' && xml.at(at) != '!') {
+            char quote = 0;
+            for (; at < xml.size() && (quote || xml.at(at) != '>'); ++at) {
+                const char c = xml.at(at);
+                if (c == '"' || c == '\'')
+                    quote = quote == c ? 0 : (quote ? quote : c);
+            }
+            if (at < xml.size() && xml.at(at - 1) != '/' && ++depth > maxDepth)
+                return false;
+        }
+        if (at < 0)
+            break;
+    }
+    return true;
 }
 
 // minizip reads the workbook through these functions over an open QFile: no path ever reaches
@@ -169,6 +204,9 @@ public:
         if (got < 0 || closed != UNZ_OK)
             return problem.set(XlsxSheet::Failure::Damaged,
                                QStringLiteral("the entry %1 is damaged").arg(name));
+        if (!nestedWithin(data, MaxNesting))
+            return problem.set(XlsxSheet::Failure::Damaged,
+                               QStringLiteral("the entry %1 nests too deep").arg(name));
         return true;
     }
 

@@ -117,14 +117,24 @@ private slots:
             << QJsonObject{{"cells", cells}, {"sharedTail", 8189}} << true << none;
         QTest::newRow("8193 shared strings")
             << QJsonObject{{"cells", cells}, {"sharedTail", 8190}} << true << tooLarge;
-        QTest::newRow("50000 rows past row 203")
+        QTest::newRow("25000 rows past row 203")
             << QJsonObject{{"cells", cells},
-                           {"sheetTail", tail("<x:row><x:c><x:v>1</x:v></x:c></x:row>", 50000)}}
+                           {"sheetTail", tail("<x:row><x:c><x:v>1</x:v></x:c></x:row>", 25000)}}
             << true << none;
         QTest::newRow("cells past column P")
             << QJsonObject{{"cells", cells},
                            {"sheetTail", tail("<x:row r=\"5\"><x:c r=\"Q5\"><x:v>1</x:v></x:c></x:row>", 1)}}
             << true << none;
+        QTest::newRow("28 elements nested in the sheet data")
+            << QJsonObject{{"cells", cells},
+                           {"sheetTail",
+                            tail(QString("<x:a>").repeated(28) + QString("</x:a>").repeated(28), 1)}}
+            << true << none;
+        QTest::newRow("31 elements nested in the sheet data")
+            << QJsonObject{{"cells", cells},
+                           {"sheetTail",
+                            tail(QString("<x:a>").repeated(31) + QString("</x:a>").repeated(31), 1)}}
+            << true << damaged;
         QTest::newRow("more cells than the default limits keep")
             << QJsonObject{{"cells", cells},
                            {"sheetTail", tail("<x:row><x:c><x:v>1</x:v></x:c></x:row>", 70000)}}
