@@ -4,9 +4,8 @@
 #include "ChannelConfigAdd.h"
 #include "Clock.h"
 #include "CollectionRegistry.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
-#include "QWaiting.h"
 #include "Struct_System.h"
 #include "ToolComm.h"
 #include "ui_AcquisitionDevice.h"
@@ -18,20 +17,33 @@
 
 namespace {
 
-enum Column { NumberColumn, StateColumn, ModelColumn, SerialColumn, IntervalColumn, RateColumn, KindColumn,
-              Signal1Column, Signal2Column, ColumnCount };
+enum Column {
+    NumberColumn,
+    StateColumn,
+    ModelColumn,
+    SerialColumn,
+    IntervalColumn,
+    RateColumn,
+    KindColumn,
+    Signal1Column,
+    Signal2Column,
+    ColumnCount
+};
 
 const char *const Headers[ColumnCount] = {
-    QT_TRANSLATE_NOOP("AcquisitionDevice", "序号"),     QT_TRANSLATE_NOOP("AcquisitionDevice", "连接状态"),
-    QT_TRANSLATE_NOOP("AcquisitionDevice", "设备型号"), QT_TRANSLATE_NOOP("AcquisitionDevice", "序列号"),
-    QT_TRANSLATE_NOOP("AcquisitionDevice", "扫描间隔"), QT_TRANSLATE_NOOP("AcquisitionDevice", "采集速率"),
-    QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯类型"), QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯参数1"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "序号"),      QT_TRANSLATE_NOOP("AcquisitionDevice", "连接状态"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "设备型号"),  QT_TRANSLATE_NOOP("AcquisitionDevice", "序列号"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "扫描间隔"),  QT_TRANSLATE_NOOP("AcquisitionDevice", "采集速率"),
+    QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯类型"),  QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯参数1"),
     QT_TRANSLATE_NOOP("AcquisitionDevice", "通讯参数2"),
 };
 
 const QString ConnectedStyle = QStringLiteral("background-color:rgb(0, 255, 0)");
 const QString DisconnectedStyle = QStringLiteral("background-color:rgb(255, 0, 0)");
 const QString NoSecondSignal = QStringLiteral("NULL");
+// A project row keeps the serials of its loggers joined by this character: a serial holding it
+// would read back as two.
+const QChar ProjectSerialSeparator = QLatin1Char(';');
 const int LargestTcpPort = 65535;
 
 QRegularExpressionValidator *validator(const QString &pattern, QObject *parent)
@@ -39,11 +51,31 @@ QRegularExpressionValidator *validator(const QString &pattern, QObject *parent)
     return new QRegularExpressionValidator(QRegularExpression(pattern), parent);
 }
 
+// The box offers the keys' texts in the language of the moment and keeps each key beside its
+// text, so what the page stores never depends on the language the box was filled in.
+void fillWithKeys(QComboBox *box, const QStringList &keys)
+{
+    box->clear();
+    for (const QString &key : keys)
+        box->addItem(Tool::KeyToText(key), key);
+}
+
+// Selects the entry of the key; a key the box does not offer leaves the choice as it was.
+void selectKey(QComboBox *box, const QString &key)
+{
+    const int index = box->findData(key);
+    if (index >= 0)
+        box->setCurrentIndex(index);
+}
+
 } // namespace
 
 AcquisitionDevice::AcquisitionDevice(QWidget *parent)
-    : QWidget(parent), ui(new Ui::AcquisitionDevice), PromptTitle(tr("提示")), WarningTitle(tr("警告")),
-      StateTexts{tr("已连接"), tr("未连接")}, SuccessText(tr("设备测试成功！"))
+    : QWidget(parent)
+    , ui(new Ui::AcquisitionDevice)
+    , PromptTitle(tr("提示"))
+    , WarningTitle(tr("警告"))
+    , Worker(this)
 {
     ui->setupUi(this);
     // Ptys and adapters that the system does not list are typed in as paths.
@@ -69,11 +101,17 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
         if (index >= 0)
             Mode_clicked(ui->comboBox_Mode->itemText(index));
     });
-    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::activated), this, [this] { RowModelUnoffered = false; });
-    connect(ui->comboBox_Communication, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
-        if (index >= 0)
-            Communication_clicked(ui->comboBox_Communication->itemText(index));
+    connect(ui->comboBox_Mode, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+        RowModelUnoffered = false;
+        // The indicator speaks of the device last tested or clicked, not of another model.
+        if (ui->comboBox_Mode->itemText(index) != SelectedDevice.Model)
+            setLink(Link::Disconnected);
     });
+    connect(ui->comboBox_Communication, qOverload<int>(&QComboBox::currentIndexChanged), this,
+            [this](int index) {
+                if (index >= 0)
+                    Communication_clicked(ui->comboBox_Communication->itemData(index).toString());
+            });
     connect(ui->pushButton_Refresh, &QPushButton::clicked, this, &AcquisitionDevice::Refresh_clicked);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &AcquisitionDevice::Acquisition_Clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &AcquisitionDevice::Save_clicked);
@@ -90,7 +128,7 @@ AcquisitionDevice::~AcquisitionDevice()
 {
     // Every operation of this page that opens the link closes it again: once the worker is done,
     // deleting is enough.
-    waitForDeviceWorker(Worker);
+    Worker.join();
     delete CurrentDriver;
     delete ui;
 }
@@ -109,30 +147,43 @@ void AcquisitionDevice::RefreshTable()
     Tool::getCollection(DeviceRows);
     table->setRowCount(DeviceRows.size());
     for (int row = 0; row < DeviceRows.size(); ++row) {
-        const Tool::Struct_Collection &device = DeviceRows.at(row);
-        const QString cells[ColumnCount] = {
-            QString::number(row + 1),
-            StateTexts.at(IsConnected(device.Serial) ? 0 : 1),
-            device.Model,
-            device.Serial,
-            QString::number(device.Interval, 'g', 6),
-            Tool::KeyToText(device.Rate),
-            Tool::KeyToText(device.SignalMode),
-            device.Signal1,
-            device.Signal2,
-        };
+        const QStringList cells = rowCells(row, DeviceRows.at(row));
         for (int column = 0; column < ColumnCount; ++column)
-            table->setItem(row, column, new QTableWidgetItem(cells[column]));
+            table->setItem(row, column, new QTableWidgetItem(cells.at(column)));
     }
     table->horizontalHeader()->setSectionResizeMode(NumberColumn, QHeaderView::Interactive);
     table->resizeColumnsToContents();
+}
+
+QStringList AcquisitionDevice::rowCells(int row, const Tool::Struct_Collection &device) const
+{
+    return {
+        QString::number(row + 1),
+        linkCaption(IsConnected(device.Serial) ? Link::Connected : Link::Disconnected),
+        device.Model,
+        device.Serial,
+        QString::number(device.Interval, 'g', 6),
+        Tool::KeyToText(device.Rate),
+        Tool::KeyToText(device.SignalMode),
+        device.Signal1,
+        device.Signal2,
+    };
+}
+
+const Tool::Struct_Collection *AcquisitionDevice::storedDevice(const QString &serial) const
+{
+    for (const Tool::Struct_Collection &row : DeviceRows) {
+        if (row.Serial == serial)
+            return &row;
+    }
+    return nullptr;
 }
 
 bool AcquisitionDevice::AddDevice(const Tool::Struct_Collection &device)
 {
     if (!Tool::addCollection(device))
         return false;
-    if (SystemRecord && indicatorConnected())
+    if (SystemRecord && LinkState == Link::Connected)
         SystemRecord->Collections.append(device);
     return true;
 }
@@ -141,7 +192,7 @@ bool AcquisitionDevice::ModifyDevice(const Tool::Struct_Collection &device)
 {
     if (!Tool::modifyCollection(device))
         return false;
-    if (!SystemRecord || !indicatorConnected())
+    if (!SystemRecord || LinkState == Link::Disconnected)
         return true;
     bool replaced = false;
     for (Tool::Struct_Collection &entry : SystemRecord->Collections) {
@@ -176,22 +227,19 @@ void AcquisitionDevice::Mode_clicked(const QString &model)
     delete CurrentDriver;
     CurrentDriver = driver;
     DriverModel = model;
-    ui->comboBox_Rate->clear();
-    ui->comboBox_Rate->addItems(Tool::TranslateList(CurrentDriver->GetRateList()));
-    ui->comboBox_Communication->clear();
-    ui->comboBox_Communication->addItems(Tool::TranslateList(CurrentDriver->GetCommunicationList()));
+    fillWithKeys(ui->comboBox_Rate, CurrentDriver->GetRateList());
+    fillWithKeys(ui->comboBox_Communication, CurrentDriver->GetCommunicationList());
 }
 
-void AcquisitionDevice::Communication_clicked(const QString &kindText)
+void AcquisitionDevice::Communication_clicked(const QString &kind)
 {
-    const QString kind = Tool::TextToKey(kindText);
     const bool serial = kind == ToolComm::serialKind();
     const bool network = kind == ToolComm::networkKind();
     const bool bluetooth = kind == ToolComm::bluetoothKind();
     if (!serial && !network && !bluetooth)
         return;
-    const QList<QWidget *> serialRows{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh, ui->label_BaudRate,
-                                      ui->comboBox_BaudRate};
+    const QList<QWidget *> serialRows{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh,
+                                      ui->label_BaudRate, ui->comboBox_BaudRate};
     const QList<QWidget *> networkRows{ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate};
     const QList<QWidget *> bluetoothRows{ui->label_BLE, ui->comboBox_BLE};
     for (QWidget *widget : serialRows)
@@ -225,15 +273,9 @@ void AcquisitionDevice::Acquisition_Clicked(int row, int)
     if (row < 0 || row >= DeviceRows.size())
         return;
     const Tool::Struct_Collection device = DeviceRows.at(row);
-    auto cellText = [this, row](int column) {
-        const QTableWidgetItem *item = ui->tableWidget->item(row, column);
-        return item ? item->text() : QString();
-    };
-    const QString state = cellText(StateColumn);
-    if (state == StateTexts.at(0))
-        setIndicator(true);
-    else if (state == StateTexts.at(1))
-        setIndicator(false);
+    // The editor takes the row as the table shows it, from the record it was made from.
+    const QStringList cells = rowCells(row, device);
+    setLink(IsConnected(device.Serial) ? Link::Connected : Link::Disconnected);
 
     const int modelIndex = ui->comboBox_Mode->findText(device.Model);
     RowModelUnoffered = modelIndex < 0;
@@ -243,9 +285,9 @@ void AcquisitionDevice::Acquisition_Clicked(int row, int)
         ui->comboBox_Mode->setCurrentIndex(modelIndex);
     ui->lineEdit_SerialNumber->setText(device.Serial);
     ui->lineEdit_SerialNumber->setCursorPosition(0);
-    ui->lineEdit_Interval->setText(cellText(IntervalColumn));
-    ui->comboBox_Rate->setCurrentText(cellText(RateColumn));
-    ui->comboBox_Communication->setCurrentText(cellText(KindColumn));
+    ui->lineEdit_Interval->setText(cells.at(IntervalColumn));
+    selectKey(ui->comboBox_Rate, device.Rate);
+    selectKey(ui->comboBox_Communication, device.SignalMode);
 
     if (device.SignalMode == ToolComm::serialKind()) {
         ui->comboBox_Com->setCurrentText(device.Signal1);
@@ -266,22 +308,24 @@ bool AcquisitionDevice::modelSavable() const
 
 bool AcquisitionDevice::inputsValid() const
 {
+    if (ui->lineEdit_SerialNumber->text().contains(ProjectSerialSeparator))
+        return false;
     bool number = false;
     const double interval = ui->lineEdit_Interval->text().toDouble(&number);
     if (!number || interval <= 0)
         return false;
-    if (Tool::TextToKey(ui->comboBox_Communication->currentText()) != ToolComm::networkKind())
+    if (ui->comboBox_Communication->currentData().toString() != ToolComm::networkKind())
         return true;
     bool portNumber = false;
     const int port = ui->lineEdit_BaudRate->text().toInt(&portNumber);
-    return ui->lineEdit_Com->hasAcceptableInput() && ui->lineEdit_BaudRate->hasAcceptableInput() && portNumber &&
-           port <= LargestTcpPort;
+    return ui->lineEdit_Com->hasAcceptableInput() && ui->lineEdit_BaudRate->hasAcceptableInput() &&
+           portNumber && port <= LargestTcpPort;
 }
 
 void AcquisitionDevice::readEditor(Tool::Struct_Collection &device) const
 {
     device.Model = ui->comboBox_Mode->currentText();
-    device.SignalMode = Tool::TextToKey(ui->comboBox_Communication->currentText());
+    device.SignalMode = ui->comboBox_Communication->currentData().toString();
     if (device.SignalMode == ToolComm::networkKind()) {
         device.Signal1 = ui->lineEdit_Com->text();
         device.Signal2 = ui->lineEdit_BaudRate->text();
@@ -292,7 +336,7 @@ void AcquisitionDevice::readEditor(Tool::Struct_Collection &device) const
         device.Signal1 = ui->comboBox_BLE->currentText();
         device.Signal2 = NoSecondSignal;
     }
-    device.Rate = Tool::TextToKey(ui->comboBox_Rate->currentText());
+    device.Rate = ui->comboBox_Rate->currentData().toString();
     device.Interval = ui->lineEdit_Interval->text().toDouble();
 }
 
@@ -315,17 +359,17 @@ void AcquisitionDevice::Save_clicked()
         return;
     }
 
-    bool known = false;
-    for (const Tool::Struct_Collection &row : qAsConst(DeviceRows)) {
-        if (row.Serial == device.Serial) {
-            device.CHSerial = row.CHSerial;
-            device.CHUnit = row.CHUnit;
-            known = true;
-            break;
-        }
+    const Tool::Struct_Collection *known = storedDevice(device.Serial);
+    if (known && known->Model != device.Model) {
+        // Another model's channel lists never carry over: the device is stored without channels.
+        if (!confirmModelChange(*known, device))
+            return;
+    } else if (known) {
+        device.CHSerial = known->CHSerial;
+        device.CHUnit = known->CHUnit;
     }
     const bool stored = known ? ModifyDevice(device) : AddDevice(device);
-    setIndicator(false);
+    setLink(Link::Disconnected);
     if (!stored) {
         Prompt::instance().warning(this, WarningTitle, tr("数据保存失败！"));
         return;
@@ -360,38 +404,42 @@ void AcquisitionDevice::Delete_clicked()
     RefreshTable();
 }
 
-void AcquisitionDevice::setIndicator(bool connected)
+bool AcquisitionDevice::confirmModelChange(const Tool::Struct_Collection &stored,
+                                           const Tool::Struct_Collection &device)
 {
-    ui->pushButton_Connect->setText(StateTexts.at(connected ? 0 : 1));
-    ui->pushButton_Connect->setStyleSheet(connected ? ConnectedStyle : DisconnectedStyle);
+    if (!Prompt::instance().question(
+            this, PromptTitle,
+            tr("序列号%1已保存为型号%2，是否改为型号%3？").arg(device.Serial, stored.Model, device.Model)))
+        return false;
+    // The connected logger of that serial was the other model: it is no longer connected.
+    setLink(Link::Disconnected);
+    if (SystemRecord) {
+        QList<Tool::Struct_Collection> &connected = SystemRecord->Collections;
+        for (int i = connected.size() - 1; i >= 0; --i) {
+            if (connected.at(i).Serial == device.Serial)
+                connected.removeAt(i);
+        }
+    }
+    return true;
 }
 
-bool AcquisitionDevice::indicatorConnected() const
+QString AcquisitionDevice::linkCaption(Link link) const
 {
-    return ui->pushButton_Connect->text() == StateTexts.at(0);
+    return link == Link::Connected ? tr("已连接") : tr("未连接");
+}
+
+void AcquisitionDevice::setLink(Link link)
+{
+    LinkState = link;
+    ui->pushButton_Connect->setText(linkCaption(link));
+    ui->pushButton_Connect->setStyleSheet(link == Link::Connected ? ConnectedStyle : DisconnectedStyle);
 }
 
 // ---- device test, read-out and confirmation -----------------------------------------------------
 
-void AcquisitionDevice::startBusy(const QString &text)
-{
-    BusyDialog = new QWaiting(this);
-    if (!text.isEmpty())
-        BusyDialog->SetText(text);
-    BusyDialog->show();
-    ui->pushButton_Test->setEnabled(false);
-}
-
-void AcquisitionDevice::endBusy()
-{
-    ui->pushButton_Test->setEnabled(true);
-    delete BusyDialog;
-    BusyDialog = nullptr;
-}
-
 void AcquisitionDevice::Test_clicked()
 {
-    setIndicator(false);
+    setLink(Link::Disconnected);
     // The driver still held may belong to the previous model when the chosen one has none.
     if (!modelSavable()) {
         Prompt::instance().information(this, PromptTitle, tr("当前型号不支持！"));
@@ -402,61 +450,73 @@ void AcquisitionDevice::Test_clicked()
         Prompt::instance().warning(this, WarningTitle, tr("连接信息错误！"));
         return;
     }
-    startBusy(tr("通道信息获取中，请稍等..."));
-    startDeviceWorker(Worker, [this, stored = DeviceRows] { therad_Test(stored); });
+    ui->pushButton_Test->setEnabled(false);
+    Worker.run(
+        tr("通道信息获取中，请稍等..."),
+        [driver = CurrentDriver, device = TestDevice, stored = DeviceRows] {
+            return therad_Test(driver, device, stored);
+        },
+        [this](const DeviceTestResult &result) { emit SetChsnnel_signals(result); });
 }
 
-void AcquisitionDevice::therad_Test(const QList<Tool::Struct_Collection> &stored)
+DeviceTestResult AcquisitionDevice::therad_Test(Collection *driver, Tool::Struct_Collection device,
+                                                const QList<Tool::Struct_Collection> &stored)
 {
-    QString result = SuccessText;
-    QString identity;
-    if (!CurrentDriver->Open(TestDevice.SignalMode, TestDevice.Signal1, TestDevice.Signal2, identity)) {
-        result = identity;
-    } else if (!CurrentDriver->SetTime(Clock::instance().now())) {
-        result = tr("同步设备时间失败！");
-    } else {
-        TestDevice.Serial = identity;
-        // The channels stored for the device just identified; none for a device not stored yet,
-        // never those of the device tested before.
-        TestDevice.CHSerial.clear();
-        TestDevice.CHUnit.clear();
-        for (const Tool::Struct_Collection &row : stored) {
-            if (row.Serial == identity) {
-                TestDevice.CHSerial = row.CHSerial;
-                TestDevice.CHUnit = row.CHUnit;
-                break;
-            }
-        }
-        QList<Struct_Channel> channels;
-        for (int i = 0; i < TestDevice.CHSerial.size(); ++i) {
-            Struct_Channel channel;
-            channel.Number = TestDevice.CHSerial.at(i).toUInt();
-            channel.Unit = TestDevice.CHUnit.value(i);
-            channels << channel;
-        }
-        if (!CurrentDriver->GetChannel(channels)) {
-            result = tr("获取通道信息失败！");
-        } else {
-            ChannelList = channels;
-            TestDevice.CHSerial.clear();
-            TestDevice.CHUnit.clear();
-            for (const Struct_Channel &channel : qAsConst(ChannelList)) {
-                TestDevice.CHSerial << QString::number(channel.Number);
-                TestDevice.CHUnit << channel.Unit;
-            }
+    DeviceTestResult result;
+    result.payload.device = device;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = session.failureText();
+        return result;
+    }
+    if (!driver->SetTime(Clock::instance().now())) {
+        result.message = tr("同步设备时间失败！");
+        return result;
+    }
+    device.Serial = session.identity();
+    // The channels stored for the device just identified; none for a device not stored yet or
+    // stored as another model, never those of the device tested before.
+    device.CHSerial.clear();
+    device.CHUnit.clear();
+    for (const Tool::Struct_Collection &row : stored) {
+        if (row.Serial == device.Serial && row.Model == device.Model) {
+            device.CHSerial = row.CHSerial;
+            device.CHUnit = row.CHUnit;
+            break;
         }
     }
-    CurrentDriver->Close();
-    emit SetChsnnel_signals(result);
+    result.payload.device = device;
+    QList<Struct_Channel> channels;
+    for (int i = 0; i < device.CHSerial.size(); ++i) {
+        Struct_Channel channel;
+        channel.Number = device.CHSerial.at(i).toUInt();
+        channel.Unit = device.CHUnit.value(i);
+        channels << channel;
+    }
+    if (!driver->GetChannel(channels)) {
+        result.message = tr("获取通道信息失败！");
+        return result;
+    }
+    device.CHSerial.clear();
+    device.CHUnit.clear();
+    for (const Struct_Channel &channel : qAsConst(channels)) {
+        device.CHSerial << QString::number(channel.Number);
+        device.CHUnit << channel.Unit;
+    }
+    result.payload = {device, channels};
+    result.ok = true;
+    return result;
 }
 
-void AcquisitionDevice::SetChsnnel_slots(QString result)
+void AcquisitionDevice::SetChsnnel_slots(const DeviceTestResult &result)
 {
-    endBusy();
-    if (result != SuccessText) {
-        Prompt::instance().information(this, PromptTitle, result);
+    ui->pushButton_Test->setEnabled(true);
+    TestDevice = result.payload.device;
+    if (!result.ok) {
+        Prompt::instance().information(this, PromptTitle, result.message);
         return;
     }
+    ChannelList = result.payload.channels;
     ui->lineEdit_SerialNumber->setText(TestDevice.Serial);
     ui->lineEdit_SerialNumber->setCursorPosition(0);
     ChannelConfigAdd setUp;
@@ -471,54 +531,69 @@ void AcquisitionDevice::SetChsnnel_slots(QString result)
                                    tr("采集间隔最小需要设置为：") + QString::number(minimum, 'g', 6));
         return;
     }
-    startBusy(QString());
-    startDeviceWorker(Worker, [this] { therad_GetData(); });
+    ui->pushButton_Test->setEnabled(false);
+    Worker.run(
+        QString(),
+        [driver = CurrentDriver, device = TestDevice, channels = ChannelList] {
+            return therad_GetData(driver, device, channels);
+        },
+        [this](const ReadOutResult &result) { emit SetDialog_signals(result); });
 }
 
-void AcquisitionDevice::therad_GetData()
+ReadOutResult AcquisitionDevice::therad_GetData(Collection *driver, const Tool::Struct_Collection &device,
+                                                const QList<Struct_Channel> &channels)
 {
-    QString result = SuccessText;
-    QStringList values;
-    QString identity;
-    if (!CurrentDriver->Open(TestDevice.SignalMode, TestDevice.Signal1, TestDevice.Signal2, identity)) {
-        result = tr("设备连接失败！");
-    } else if (!CurrentDriver->SetScanInfo(TestDevice.Rate, TestDevice.Interval, ChannelList)) {
-        result = tr("通道设置失败,请退出重试!");
-        qDebug() << result;
-    } else {
-        QList<double> numbers;
-        if (CurrentDriver->ReadValues(numbers))
-            values = Tool::DoubleToString(10, numbers);
-        else
-            result = tr("获取通道数据失败,请退出重试!");
+    ReadOutResult result;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = tr("设备连接失败！");
+        return result;
     }
-    CurrentDriver->Close();
-    emit SetDialog_signals(result, values);
+    if (!driver->SetScanInfo(device.Rate, device.Interval, channels)) {
+        result.message = tr("通道设置失败,请退出重试!");
+        qDebug() << result.message;
+        return result;
+    }
+    QList<double> numbers;
+    if (!driver->ReadValues(numbers)) {
+        result.message = tr("获取通道数据失败,请退出重试!");
+        return result;
+    }
+    result.payload = Tool::DoubleToString(10, numbers);
+    result.ok = true;
+    return result;
 }
 
-void AcquisitionDevice::SetDialog_slots(QString result, QStringList values)
+void AcquisitionDevice::SetDialog_slots(const ReadOutResult &result)
 {
-    endBusy();
-    if (result != SuccessText) {
-        Prompt::instance().information(this, PromptTitle, result);
+    ui->pushButton_Test->setEnabled(true);
+    if (!result.ok) {
+        Prompt::instance().information(this, PromptTitle, result.message);
         return;
     }
+    const QStringList &values = result.payload;
     // The link counts as connected only with one value per channel: otherwise a Save afterwards
     // would enter a device whose channels do not read in the connected-logger list.
     if (values.size() != TestDevice.CHSerial.size()) {
         Prompt::instance().information(this, PromptTitle, tr("通道数不匹配！"));
         return;
     }
-    setIndicator(true);
+    setLink(Link::Connected);
     AcquisitionTemp confirmation(this);
     confirmation.SetData(SystemRecord ? SystemRecord->DataAccuracy : 0, TestDevice, values);
     Prompt::instance().runDialog(&confirmation);
-    bool known = false;
-    for (const Tool::Struct_Collection &row : qAsConst(DeviceRows)) {
-        if (row.Serial == TestDevice.Serial) {
-            known = true;
-            break;
+    if (TestDevice.Serial.contains(ProjectSerialSeparator)) {
+        setLink(Link::Disconnected);
+        Prompt::instance().warning(this, WarningTitle, tr("请检查输入的参数是否合规！"));
+        return;
+    }
+    const Tool::Struct_Collection *known = storedDevice(TestDevice.Serial);
+    if (known && known->Model != TestDevice.Model) {
+        if (!confirmModelChange(*known, TestDevice)) {
+            setLink(Link::Disconnected);
+            return;
         }
+        setLink(Link::Connected); // the tested device itself has just read its values
     }
     if (!(known ? ModifyDevice(TestDevice) : AddDevice(TestDevice))) {
         Prompt::instance().warning(this, WarningTitle, tr("数据保存失败！"));

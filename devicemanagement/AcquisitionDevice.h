@@ -7,15 +7,24 @@
 // saved and deleted.
 
 #include "Collection.h"
+#include "PageWorker.h"
 #include "Tool.h"
 
-#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
-class QThread;
-class QWaiting;
 struct Struct_System;
+
+// What the device test hands to the channel set-up: the device as the instrument identified it,
+// with the channels it reported.
+struct TestedDevice
+{
+    Tool::Struct_Collection device;
+    QList<Struct_Channel> channels;
+};
+using DeviceTestResult = PageResult<TestedDevice>;
+// The read-out: one value a channel, as text with 10 decimals.
+using ReadOutResult = PageResult<QStringList>;
 
 namespace Ui {
 class AcquisitionDevice;
@@ -35,30 +44,42 @@ public:
     bool IsConnected(const QString &serial) const;
 
 signals:
-    void SetChsnnel_signals(QString result);
-    void SetDialog_signals(QString result, QStringList values);
+    void SetChsnnel_signals(const DeviceTestResult &result);
+    void SetDialog_signals(const ReadOutResult &result);
 
 private slots:
     void Test_clicked();
-    void SetChsnnel_slots(QString result);
-    void SetDialog_slots(QString result, QStringList values);
+    void SetChsnnel_slots(const DeviceTestResult &result);
+    void SetDialog_slots(const ReadOutResult &result);
     void Mode_clicked(const QString &model);
-    void Communication_clicked(const QString &kindText);
+    // kind: the stored key of the chosen connection kind.
+    void Communication_clicked(const QString &kind);
     void Refresh_clicked();
     void Acquisition_Clicked(int row, int column);
     void Save_clicked();
     void Delete_clicked();
 
 private:
-    // stored: the channels stored for each serial, taken in the GUI thread before the start.
-    void therad_Test(const QList<Tool::Struct_Collection> &stored);
-    void therad_GetData();
-    void startBusy(const QString &text);
-    void endBusy();
+    enum class Link { Connected, Disconnected };
+
+    // The worker operations: they see only what they are handed. stored: the devices of the
+    // table, for the channels stored under the serial the test finds.
+    static DeviceTestResult therad_Test(Collection *driver, Tool::Struct_Collection device,
+                                        const QList<Tool::Struct_Collection> &stored);
+    static ReadOutResult therad_GetData(Collection *driver, const Tool::Struct_Collection &device,
+                                        const QList<Struct_Channel> &channels);
+    // The table row of a stored device, column by column.
+    QStringList rowCells(int row, const Tool::Struct_Collection &device) const;
     // Model, connection, rate and interval as the editor shows them.
     void readEditor(Tool::Struct_Collection &device) const;
-    void setIndicator(bool connected);
-    bool indicatorConnected() const;
+    // The link indicator: its caption and colour follow the value, set here alone.
+    void setLink(Link link);
+    QString linkCaption(Link link) const;
+    // Asks before a stored device becomes another model; on yes, its serial leaves the
+    // connected-logger list and the indicator says 未连接.
+    bool confirmModelChange(const Tool::Struct_Collection &stored, const Tool::Struct_Collection &device);
+    // The stored device of that serial, or null.
+    const Tool::Struct_Collection *storedDevice(const QString &serial) const;
     // The model box shows the model whose driver filled the editor, and the user chose it.
     bool modelSavable() const;
     // A scan interval above 0 and, for a network device, a whole address and a TCP port.
@@ -67,7 +88,7 @@ private:
     Ui::AcquisitionDevice *ui;
     const QString PromptTitle;
     const QString WarningTitle;
-    const QStringList StateTexts;
+    Link LinkState = Link::Disconnected;
     Struct_System *SystemRecord = nullptr;
     Collection *CurrentDriver = nullptr;
     // The model CurrentDriver was built for: the editor's choices belong to it alone.
@@ -77,9 +98,7 @@ private:
     bool RowModelUnoffered = false;
     Tool::Struct_Collection SelectedDevice;
     QList<Tool::Struct_Collection> DeviceRows;
-    const QString SuccessText;
     Tool::Struct_Collection TestDevice;
     QList<Struct_Channel> ChannelList;
-    QWaiting *BusyDialog = nullptr;
-    QPointer<QThread> Worker;
+    PageWorker Worker;
 };

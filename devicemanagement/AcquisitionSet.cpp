@@ -2,9 +2,8 @@
 
 #include "Collection.h"
 #include "CollectionRegistry.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
-#include "QWaiting.h"
 #include "Tool.h"
 #include "ToolComm.h"
 
@@ -16,12 +15,23 @@ namespace {
 
 const int AddressCount = 254; // 00 to fd
 const int BaudPause = 1000;   // ms between the rates of the baud-rate test
+const int SettingCount = 8;
+
+Tool::Struct_Collection linkRecord(const QString &kind, const QString &signal1, const QString &signal2)
+{
+    Tool::Struct_Collection link;
+    link.SignalMode = kind;
+    link.Signal1 = signal1;
+    link.Signal2 = signal2;
+    return link;
+}
 
 } // namespace
 
 AcquisitionSet::AcquisitionSet(QWidget *parent)
     : QDialog(parent)
     , NoticeTitle(tr("提示"))
+    , Worker(this)
     , ui(new Ui::AcquisitionSet)
 {
     ui->setupUi(this);
@@ -43,11 +53,9 @@ AcquisitionSet::AcquisitionSet(QWidget *parent)
 
 AcquisitionSet::~AcquisitionSet()
 {
-    waitForDeviceWorker(Worker);
-    if (CurrentDriver) {
-        CurrentDriver->Close();
-        delete CurrentDriver;
-    }
+    Worker.join();
+    Session.reset(); // closes a link still open
+    delete CurrentDriver;
     delete ui;
 }
 
@@ -84,74 +92,101 @@ bool AcquisitionSet::haveDriver()
     return false;
 }
 
-void AcquisitionSet::startBusy(const QString &text)
+QPushButton *AcquisitionSet::usedButton() const
 {
-    BusyDialog = new QWaiting(this);
-    BusyDialog->SetText(text);
-    BusyDialog->show();
+    return LinkKind == ToolComm::networkKind() ? ui->pushButton_TCP : ui->pushButton_Com;
 }
 
-void AcquisitionSet::connectLink(QPushButton *used, const QString &kind, const QString &signal1,
-                                 const QString &signal2)
+void AcquisitionSet::setConnection(Connection state)
+{
+    ConnectionState = state;
+    const bool closed = state == Connection::Closed;
+    for (QWidget *widget : {ui->pushButton_Com, ui->pushButton_TCP, ui->pushButton_Test})
+        widget->setEnabled(closed);
+    ui->comboBox_Mode->setEnabled(closed);
+    usedButton()->setEnabled(closed || state == Connection::Open);
+    const bool linked = state == Connection::Open || state == Connection::Closing;
+    usedButton()->setText(linked ? tr("断开") : tr("连接"));
+}
+
+void AcquisitionSet::run(int action, const QString &busyText, std::function<SettingsResult()> work)
+{
+    auto done = [this, action](const SettingsResult &result) {
+        if (!result.payload.settings.isEmpty())
+            emit theradGet_signals(result.payload.settings);
+        emit therad_signals(action, result);
+    };
+    if (busyText.isEmpty())
+        Worker.runQuietly(std::move(work), done);
+    else
+        Worker.run(busyText, std::move(work), done);
+}
+
+void AcquisitionSet::connectLink(const QString &kind, const QString &signal1, const QString &signal2)
 {
     if (!haveDriver())
         return;
-    used->setEnabled(false);
-    if (used->text() != tr("连接")) {
-        startDeviceWorker(Worker, [this] { therad_Close(); });
+    if (ConnectionState == Connection::Open) {
+        setConnection(Connection::Closing);
+        run(Disconnect, QString(), [session = Session] { return therad_Close(session); });
+        Session.reset();
         return;
     }
-    const QList<QWidget *> connection{ui->pushButton_Com, ui->pushButton_TCP, ui->pushButton_Test,
-                                      ui->comboBox_Mode};
-    for (QWidget *widget : connection)
-        widget->setEnabled(false);
     LinkKind = kind;
-    LinkSignal1 = signal1;
-    LinkSignal2 = signal2;
-    startBusy(tr("参数获取中，请稍等..."));
-    startDeviceWorker(Worker, [this] { therad_Open(); });
+    setConnection(Connection::Opening);
+    run(Connect, tr("参数获取中，请稍等..."),
+        [driver = CurrentDriver, link = linkRecord(kind, signal1, signal2)] {
+            return therad_Open(driver, link);
+        });
 }
 
 void AcquisitionSet::Com_clicked()
 {
-    connectLink(ui->pushButton_Com, ToolComm::serialKind(), ui->comboBox_Com->currentText(),
+    connectLink(ToolComm::serialKind(), ui->comboBox_Com->currentText(),
                 ui->comboBox_BaudRate->currentText());
 }
 
 void AcquisitionSet::Tcp_clicked()
 {
-    connectLink(ui->pushButton_TCP, ToolComm::networkKind(), ui->lineEdit_IP->text(),
-                ui->lineEdit_Port->text());
+    connectLink(ToolComm::networkKind(), ui->lineEdit_IP->text(), ui->lineEdit_Port->text());
 }
 
-void AcquisitionSet::therad_Open()
+QStringList AcquisitionSet::readSettings(Collection *driver)
 {
-    QString text = tr("设备连接成功！");
-    QString identity;
-    bool ok = CurrentDriver->Open(LinkKind, LinkSignal1, LinkSignal2, identity);
-    if (!ok) {
-        text = tr("设备连接失败,请退出重试！");
-        CurrentDriver->Close();
-    } else {
-        QStringList settings;
-        for (int i = 0; i < 8; ++i)
-            settings << QString();
-        ok = CurrentDriver->GetSystemInfo(settings[0], settings[1], settings[2], settings[3], settings[4], settings[5],
-                                          settings[6], settings[7]);
-        if (ok) {
-            emit theradGet_signals(settings);
-        } else {
-            text = tr("数据获取失败,请退出重试!");
-            CurrentDriver->Close();
-        }
+    QStringList settings;
+    for (int i = 0; i < SettingCount; ++i)
+        settings << QString();
+    if (!driver->GetSystemInfo(settings[0], settings[1], settings[2], settings[3], settings[4], settings[5],
+                               settings[6], settings[7]))
+        return {};
+    return settings;
+}
+
+SettingsResult AcquisitionSet::therad_Open(Collection *driver, const Tool::Struct_Collection &link)
+{
+    SettingsResult result;
+    auto session = std::make_shared<DeviceSession>(driver, link);
+    if (!session->open()) {
+        result.message = tr("设备连接失败,请退出重试！");
+        return result;
     }
-    emit therad_signals(Connect, ok, text);
+    result.payload.settings = readSettings(driver);
+    if (result.payload.settings.isEmpty()) {
+        result.message = tr("数据获取失败,请退出重试!");
+        return result; // the session goes, and closes the link
+    }
+    result.ok = true;
+    result.message = tr("设备连接成功！");
+    result.payload.session = session;
+    return result;
 }
 
-void AcquisitionSet::therad_Close()
+SettingsResult AcquisitionSet::therad_Close(std::shared_ptr<DeviceSession> session)
 {
-    const bool closed = CurrentDriver->Close();
-    emit therad_signals(Disconnect, closed, closed ? tr("设备断开成功！") : tr("设备断开失败,请退出重试！"));
+    SettingsResult result;
+    result.ok = session->close();
+    result.message = result.ok ? tr("设备断开成功！") : tr("设备断开失败,请退出重试！");
+    return result;
 }
 
 void AcquisitionSet::Set_clicked()
@@ -164,54 +199,51 @@ void AcquisitionSet::Set_clicked()
                                ui->lineEdit_SetIP->text(),          ui->lineEdit_SetMask->text(),
                                ui->lineEdit_SetPort->text(),        ui->comboBox_Filtering->currentText()};
     ui->pushButton_Set->setEnabled(false);
-    startBusy(tr("参数设置中，请稍等..."));
-    startDeviceWorker(Worker, [this, settings] { therad_Set(settings); });
+    run(Write, tr("参数设置中，请稍等..."),
+        [driver = CurrentDriver, settings] { return therad_Set(driver, settings); });
 }
 
-void AcquisitionSet::therad_Set(const QStringList &settings)
+SettingsResult AcquisitionSet::therad_Set(Collection *driver, const QStringList &settings)
 {
-    QString text = tr("设置成功！");
-    CurrentDriver->SetSystemInfo(settings.at(0), settings.at(1), settings.at(2), settings.at(3), settings.at(4),
-                                 settings.at(5), text);
-    emit therad_signals(Write, true, text);
+    SettingsResult result;
+    result.ok = true;
+    result.message = tr("设置成功！");
+    driver->SetSystemInfo(settings.at(0), settings.at(1), settings.at(2), settings.at(3), settings.at(4),
+                          settings.at(5), result.message);
+    return result;
 }
 
 void AcquisitionSet::Test_clicked()
 {
     if (!haveDriver())
         return;
-    LinkKind = ToolComm::serialKind();
-    LinkSignal1 = ui->comboBox_Com->currentText();
-    LinkSignal2 = ui->comboBox_BaudRate->currentText();
     ui->pushButton_Test->setEnabled(false);
-    startBusy(tr("测试中，请稍等..."));
-    startDeviceWorker(Worker, [this] { therad_Test(); });
+    run(BaudTest, tr("测试中，请稍等..."), [driver = CurrentDriver, port = ui->comboBox_Com->currentText()] {
+        return therad_Test(driver, port);
+    });
 }
 
-void AcquisitionSet::therad_Test()
+SettingsResult AcquisitionSet::therad_Test(Collection *driver, const QString &port)
 {
-    QString text = tr("测试失败！");
-    bool ok = false;
+    SettingsResult result;
+    result.message = tr("测试失败！");
     QString unused;
-    const QStringList rates = CurrentDriver->GetBaudRateList(unused);
+    const QStringList rates = driver->GetBaudRateList(unused);
     for (const QString &rate : rates) {
-        QString identity;
-        QStringList settings;
-        for (int i = 0; i < 8; ++i)
-            settings << QString();
-        if (CurrentDriver->Open(ToolComm::serialKind(), LinkSignal1, rate, identity) &&
-            CurrentDriver->GetSystemInfo(settings[0], settings[1], settings[2], settings[3], settings[4],
-                                         settings[5], settings[6], settings[7])) {
-            emit theradGet_signals(settings);
-            CurrentDriver->Close();
-            text = rate;
-            ok = true;
-            break;
+        {
+            DeviceSession session(driver, linkRecord(ToolComm::serialKind(), port, rate));
+            if (session.open())
+                result.payload.settings = readSettings(driver);
         }
-        CurrentDriver->Close();
+        if (!result.payload.settings.isEmpty()) {
+            result.ok = true;
+            result.message = rate;
+            result.payload.rate = rate;
+            return result;
+        }
         QThread::msleep(BaudPause);
     }
-    emit therad_signals(BaudTest, ok, text);
+    return result;
 }
 
 void AcquisitionSet::theradGet_slots(QStringList settings)
@@ -231,39 +263,27 @@ void AcquisitionSet::theradGet_slots(QStringList settings)
     choose(ui->comboBox_Filtering, settings.value(7));
 }
 
-void AcquisitionSet::therad_slots(int action, bool ok, QString text)
+void AcquisitionSet::therad_slots(int action, const SettingsResult &result)
 {
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    QPushButton *used = LinkKind == ToolComm::networkKind() ? ui->pushButton_TCP : ui->pushButton_Com;
-    const QList<QWidget *> connection{ui->pushButton_Com, ui->pushButton_TCP, ui->pushButton_Test,
-                                      ui->comboBox_Mode};
     switch (action) {
     case Connect:
-        if (!ok)
-            Prompt::instance().information(this, NoticeTitle, text);
-        used->setEnabled(true);
-        if (ok) {
-            used->setText(tr("断开"));
-        } else {
-            for (QWidget *widget : connection)
-                widget->setEnabled(true);
-        }
+        if (!result.ok)
+            Prompt::instance().information(this, NoticeTitle, result.message);
+        Session = result.payload.session;
+        setConnection(result.ok ? Connection::Open : Connection::Closed);
         break;
     case Disconnect:
-        for (QWidget *widget : connection)
-            widget->setEnabled(true);
-        used->setText(tr("连接"));
+        setConnection(Connection::Closed);
         break;
     case Write:
         ui->pushButton_Set->setEnabled(true);
-        Prompt::instance().information(this, NoticeTitle, text);
+        Prompt::instance().information(this, NoticeTitle, result.message);
         break;
     case BaudTest:
         ui->pushButton_Test->setEnabled(true);
-        if (ok)
-            ui->comboBox_SetBaudRate->setCurrentText(text);
-        Prompt::instance().information(this, NoticeTitle, ok ? tr("测试成功。") : text);
+        if (result.ok)
+            ui->comboBox_SetBaudRate->setCurrentText(result.payload.rate);
+        Prompt::instance().information(this, NoticeTitle, result.ok ? tr("测试成功。") : result.message);
         break;
     default:
         break;

@@ -6,13 +6,26 @@
 // the disconnect; the page refuses to close meanwhile. When destroyed it waits for its worker,
 // closes a link still open and deletes its driver, so a page switch leaves nothing behind.
 
+#include "PageWorker.h"
+#include "Tool.h"
+
 #include <QDialog>
-#include <QPointer>
+#include <QStringList>
+#include <memory>
 
 class Collection;
+class DeviceSession;
 class QPushButton;
-class QThread;
-class QWaiting;
+
+// What a connect or a baud-rate test read: the eight settings (empty when none were read), the
+// rate the test found, and the session a connect keeps open until the disconnect.
+struct LoggerSettings
+{
+    QStringList settings;
+    QString rate;
+    std::shared_ptr<DeviceSession> session;
+};
+using SettingsResult = PageResult<LoggerSettings>;
 
 namespace Ui {
 class AcquisitionSet;
@@ -30,7 +43,7 @@ public slots:
     void reject() override {}
 
 signals:
-    void therad_signals(int action, bool ok, QString text);
+    void therad_signals(int action, const SettingsResult &result);
     void theradGet_signals(QStringList settings);
 
 private slots:
@@ -39,7 +52,7 @@ private slots:
     void Com_clicked();
     void Tcp_clicked();
     void Set_clicked();
-    void therad_slots(int action, bool ok, QString text);
+    void therad_slots(int action, const SettingsResult &result);
     void theradGet_slots(QStringList settings);
 
 protected:
@@ -47,22 +60,29 @@ protected:
 
 private:
     enum Action { Connect, Disconnect, Write, BaudTest };
+    enum class Connection { Closed, Opening, Open, Closing };
 
     // Says "请先连接设备！" and gives false when there is no driver.
     bool haveDriver();
-    void connectLink(QPushButton *used, const QString &kind, const QString &signal1, const QString &signal2);
-    void startBusy(const QString &text);
-    void therad_Open();
-    void therad_Close();
-    void therad_Set(const QStringList &settings);
-    void therad_Test();
+    void connectLink(const QString &kind, const QString &signal1, const QString &signal2);
+    // The connection controls and the captions of the two connect buttons, from the state alone.
+    void setConnection(Connection state);
+    // The connect button of the link kind in use.
+    QPushButton *usedButton() const;
+    void run(int action, const QString &busyText, std::function<SettingsResult()> work);
+    static SettingsResult therad_Open(Collection *driver, const Tool::Struct_Collection &link);
+    static SettingsResult therad_Close(std::shared_ptr<DeviceSession> session);
+    static SettingsResult therad_Set(Collection *driver, const QStringList &settings);
+    static SettingsResult therad_Test(Collection *driver, const QString &port);
+    // The eight settings read through the driver, or an empty list when the read failed.
+    static QStringList readSettings(Collection *driver);
 
     const QString NoticeTitle;
+    Connection ConnectionState = Connection::Closed;
     QString LinkKind;
-    QString LinkSignal1;
-    QString LinkSignal2;
-    QWaiting *BusyDialog = nullptr;
     Collection *CurrentDriver = nullptr;
-    QPointer<QThread> Worker;
+    // The open link, from a successful connect to the disconnect.
+    std::shared_ptr<DeviceSession> Session;
+    PageWorker Worker;
     Ui::AcquisitionSet *ui;
 };

@@ -3,10 +3,9 @@
 #include "ChannelConfigBatch.h"
 #include "ChannelConfigDisplay.h"
 #include "ChannelConfigSet.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
 #include "QTableWidgetL.h"
-#include "QWaiting.h"
 #include "Struct_System.h"
 
 #include "ui_ChannelConfigAdd.h"
@@ -16,7 +15,16 @@
 
 namespace {
 
-enum Column { StateColumn, IndexColumn, NumberColumn, TypeColumn, RangeColumn, WireColumn, UnitColumn, ColumnCount };
+enum Column {
+    StateColumn,
+    IndexColumn,
+    NumberColumn,
+    TypeColumn,
+    RangeColumn,
+    WireColumn,
+    UnitColumn,
+    ColumnCount
+};
 
 } // namespace
 
@@ -24,6 +32,7 @@ ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
     : QDialog(parent)
     , NoticeTitle(tr("提示"))
     , WarningTitle(tr("警告"))
+    , Worker(this)
     , ui(new Ui::ChannelConfigAdd)
 {
     ui->setupUi(this);
@@ -43,7 +52,7 @@ ChannelConfigAdd::ChannelConfigAdd(QWidget *parent)
 
 ChannelConfigAdd::~ChannelConfigAdd()
 {
-    waitForDeviceWorker(Worker);
+    Worker.join();
     delete ui;
 }
 
@@ -57,8 +66,8 @@ void ChannelConfigAdd::InitTable()
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void ChannelConfigAdd::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
-                                 const QList<Struct_Channel> &channels)
+void ChannelConfigAdd::SetDevice(Struct_System *settings, Collection *driver,
+                                 const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
 {
     Driver = driver;
     Settings = settings;
@@ -85,26 +94,28 @@ void ChannelConfigAdd::addRow(int row, const Struct_Channel &channel)
 {
     ui->tableWidget->insertRow(row);
     ui->tableWidget->SetCheckBox(row, StateColumn, false, true);
-    ui->tableWidget->SetItem(row, IndexColumn, QString::number(row + 1), false);
-    ui->tableWidget->SetItem(row, NumberColumn, QString::number(channel.Number), false);
-    ui->tableWidget->SetItem(row, TypeColumn, Tool::KeyToText(channel.Type), false);
-    ui->tableWidget->SetItem(row, RangeColumn, Tool::KeyToText(channel.Range), false);
-    ui->tableWidget->SetItem(row, WireColumn, Tool::KeyToText(channel.Wire), false);
-    ui->tableWidget->SetItem(row, UnitColumn, channel.Unit, false);
+    Rows.insert(row, channel);
+    showRow(row);
+}
+
+void ChannelConfigAdd::showRow(int row)
+{
+    const Struct_Channel &channel = Rows.at(row);
+    setCell(row, IndexColumn, QString::number(row + 1));
+    setCell(row, NumberColumn, QString::number(channel.Number));
+    setCell(row, TypeColumn, Tool::KeyToText(channel.Type));
+    setCell(row, RangeColumn, Tool::KeyToText(channel.Range));
+    setCell(row, WireColumn, Tool::KeyToText(channel.Wire));
+    setCell(row, UnitColumn, channel.Unit);
 }
 
 void ChannelConfigAdd::fillRows(const QList<Struct_Channel> &channels)
 {
     ui->tableWidget->setRowCount(0);
+    Rows.clear();
     for (int row = 0; row < channels.size(); ++row)
         addRow(row, channels.at(row));
     ui->tableWidget->resizeColumnsToContents();
-}
-
-QString ChannelConfigAdd::cellText(int row, int column) const
-{
-    const QTableWidgetItem *item = ui->tableWidget->item(row, column);
-    return item ? item->text() : QString();
 }
 
 void ChannelConfigAdd::setCell(int row, int column, const QString &text)
@@ -119,6 +130,7 @@ void ChannelConfigAdd::ChannelNum_clicked(const QString &count)
 {
     CommitEdit();
     ui->tableWidget->setRowCount(0);
+    Rows.clear();
     const QStringList numbers = Driver->GetChannelNumbers();
     const int rows = qMin(count.toInt(), numbers.size());
     for (int i = 0; i < rows; ++i) {
@@ -136,30 +148,32 @@ void ChannelConfigAdd::ChannelNum_clicked(const QString &count)
 void ChannelConfigAdd::tw_cellClicked(int row, int column)
 {
     CommitEdit();
-    EditRow = row;
-    EditColumn = column;
-    const QString type = Tool::TextToKey(cellText(row, TypeColumn));
-    QStringList choices;
+    if (row < 0 || row >= Rows.size())
+        return;
+    const Struct_Channel &channel = Rows.at(row);
     switch (column) {
     case NumberColumn:
-        choices = Driver->GetChannelNumbers();
+        EditKeys = Driver->GetChannelNumbers();
         break;
     case TypeColumn:
-        choices = Tool::TranslateList(Driver->GetTypeList(cellText(row, NumberColumn).toInt()));
+        EditKeys = Driver->GetTypeList(int(channel.Number));
         break;
     case RangeColumn:
-        choices = Tool::TranslateList(Driver->GetFunctionList(type));
+        EditKeys = Driver->GetFunctionList(channel.Type);
         break;
     case WireColumn:
-        choices = Tool::TranslateList(Driver->GetWireList(type));
+        EditKeys = Driver->GetWireList(channel.Type);
         break;
     case UnitColumn:
-        choices = Driver->GetUnitList(type);
+        EditKeys = Driver->GetUnitList(channel.Type);
         break;
     default:
         return;
     }
-    ui->tableWidget->SetComboBox(row, column, choices);
+    EditRow = row;
+    EditColumn = column;
+    EditTexts = Tool::TranslateList(EditKeys);
+    ui->tableWidget->SetComboBox(row, column, EditTexts);
 }
 
 void ChannelConfigAdd::CommitEdit()
@@ -168,43 +182,61 @@ void ChannelConfigAdd::CommitEdit()
     const int row = EditRow;
     const int column = EditColumn;
     EditRow = EditColumn = -1;
-    if (row < 0 || row >= ui->tableWidget->rowCount())
+    if (row < 0 || row >= Rows.size())
         return;
+    // The closed editor left its choice in the cell: one of the texts it offered.
+    const QTableWidgetItem *item = ui->tableWidget->item(row, column);
+    const int chosen = item ? EditTexts.indexOf(item->text()) : -1;
+    if (chosen < 0) {
+        showRow(row);
+        return;
+    }
+    const QString key = EditKeys.at(chosen);
+    Struct_Channel &channel = Rows[row];
     if (column == NumberColumn) {
         const QStringList numbers = Driver->GetChannelNumbers();
-        int position = numbers.indexOf(cellText(row, NumberColumn));
-        for (int r = row; r < ui->tableWidget->rowCount() && position >= 0 && position < numbers.size();
-             ++r, ++position) {
-            const QString number = numbers.at(position);
-            setCell(r, NumberColumn, number);
-            const QStringList types = Driver->GetTypeList(number.toInt());
-            if (!types.contains(Tool::TextToKey(cellText(r, TypeColumn))) && !types.isEmpty()) {
-                setCell(r, TypeColumn, Tool::KeyToText(types.first()));
-                UpdateRowForType(r, types.first());
+        for (int r = row, position = numbers.indexOf(key);
+             r < Rows.size() && position >= 0 && position < numbers.size(); ++r, ++position) {
+            Rows[r].Number = numbers.at(position).toUInt();
+            const QStringList types = Driver->GetTypeList(int(Rows.at(r).Number));
+            if (!types.contains(Rows.at(r).Type) && !types.isEmpty()) {
+                Rows[r].Type = types.first();
+                UpdateRowForType(r);
             }
+            showRow(r);
         }
     } else if (column == TypeColumn) {
-        UpdateRowForType(row, Tool::TextToKey(cellText(row, TypeColumn)));
+        channel.Type = key;
+        UpdateRowForType(row);
+    } else if (column == RangeColumn) {
+        channel.Range = key;
+    } else if (column == WireColumn) {
+        channel.Wire = key;
+    } else if (column == UnitColumn) {
+        channel.Unit = key;
     }
+    showRow(row);
     ui->tableWidget->resizeColumnsToContents();
 }
 
-void ChannelConfigAdd::UpdateRowForType(int row, const QString &type)
+void ChannelConfigAdd::UpdateRowForType(int row)
 {
-    const QStringList functions = Driver->GetFunctionList(type);
-    if (!functions.contains(Tool::TextToKey(cellText(row, RangeColumn))))
-        setCell(row, RangeColumn, Tool::KeyToText(functions.value(0)));
-    const QStringList wires = Driver->GetWireList(type);
-    if (!wires.contains(Tool::TextToKey(cellText(row, WireColumn))))
-        setCell(row, WireColumn, Tool::KeyToText(wires.value(0)));
-    const QStringList units = Driver->GetUnitList(type);
-    if (!units.contains(cellText(row, UnitColumn)))
-        setCell(row, UnitColumn, units.value(0));
+    Struct_Channel &channel = Rows[row];
+    const QStringList functions = Driver->GetFunctionList(channel.Type);
+    if (!functions.contains(channel.Range))
+        channel.Range = functions.value(0);
+    const QStringList wires = Driver->GetWireList(channel.Type);
+    if (!wires.contains(channel.Wire))
+        channel.Wire = wires.value(0);
+    const QStringList units = Driver->GetUnitList(channel.Type);
+    if (!units.contains(channel.Unit))
+        channel.Unit = units.value(0);
 }
 
 void ChannelConfigAdd::All_clicked()
 {
-    const bool tick = ui->pushButton_All->text() == tr("全选");
+    const bool tick = !AllTicked;
+    AllTicked = tick;
     ui->pushButton_All->setText(tick ? tr("取消全选") : tr("全选"));
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         if (QWidget *cell = ui->tableWidget->cellWidget(row, StateColumn)) {
@@ -229,7 +261,7 @@ void ChannelConfigAdd::Batch_clicked()
         return;
     }
     ChannelConfigBatch batch;
-    batch.SetDevice(Driver, cellText(rows.first(), NumberColumn).toUInt());
+    batch.SetDevice(Driver, Rows.at(rows.first()).Number);
     if (Prompt::instance().runDialog(&batch) != QDialog::Accepted)
         return;
     QString type, function, wiring, unit;
@@ -241,40 +273,27 @@ void ChannelConfigAdd::ApplyBatch(const QList<int> &rows, const QString &type, c
                                   const QString &wiring, const QString &unit)
 {
     for (int row : rows) {
-        if (!Driver->GetTypeList(cellText(row, NumberColumn).toInt()).contains(type))
+        Struct_Channel &channel = Rows[row];
+        if (!Driver->GetTypeList(int(channel.Number)).contains(type))
             continue;
-        setCell(row, TypeColumn, Tool::KeyToText(type));
-        if (!Driver->GetFunctionList(type).contains(function))
-            continue;
-        setCell(row, RangeColumn, Tool::KeyToText(function));
-        if (!Driver->GetWireList(type).contains(wiring))
-            continue;
-        setCell(row, WireColumn, Tool::KeyToText(wiring));
-        if (Driver->GetUnitList(type).contains(unit))
-            setCell(row, UnitColumn, unit);
+        channel.Type = type;
+        if (Driver->GetFunctionList(type).contains(function)) {
+            channel.Range = function;
+            if (Driver->GetWireList(type).contains(wiring)) {
+                channel.Wire = wiring;
+                if (Driver->GetUnitList(type).contains(unit))
+                    channel.Unit = unit;
+            }
+        }
+        showRow(row);
     }
     ui->tableWidget->resizeColumnsToContents();
-}
-
-QList<Struct_Channel> ChannelConfigAdd::readRows() const
-{
-    QList<Struct_Channel> channels;
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-        Struct_Channel channel;
-        channel.Number = cellText(row, NumberColumn).toUInt();
-        channel.Type = Tool::TextToKey(cellText(row, TypeColumn));
-        channel.Range = Tool::TextToKey(cellText(row, RangeColumn));
-        channel.Wire = Tool::TextToKey(cellText(row, WireColumn));
-        channel.Unit = cellText(row, UnitColumn);
-        channels << channel;
-    }
-    return channels;
 }
 
 void ChannelConfigAdd::TypeSet_clicked()
 {
     CommitEdit();
-    const QList<Struct_Channel> channels = readRows();
+    const QList<Struct_Channel> channels = Rows;
     if (channels.isEmpty()) {
         Prompt::instance().warning(this, WarningTitle, tr("未检测到需要设置的通道！"));
         return;
@@ -300,44 +319,46 @@ void ChannelConfigAdd::TypeSet_clicked()
             return;
         }
     }
-    BusyDialog = new QWaiting(this);
-    BusyDialog->SetText(tr("参数设置中，请稍等..."));
-    BusyDialog->show();
-    PendingChannels = channels;
-    startDeviceWorker(Worker, [this] { therad_Set(); });
+    Worker.run(
+        tr("参数设置中，请稍等..."),
+        [driver = Driver, device = Device, channels] { return therad_Set(driver, device, channels); },
+        [this](const ChannelSetResult &result) { emit SetChsnnel_signals(result); });
 }
 
-void ChannelConfigAdd::therad_Set()
+ChannelSetResult ChannelConfigAdd::therad_Set(Collection *driver, const Tool::Struct_Collection &device,
+                                              const QList<Struct_Channel> &channels)
 {
-    QString message = tr("参数设置成功！");
-    QString identity;
-    if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
-        message = identity;
-    } else {
-        // The driver's reason counts only when it refused: some drivers clear the text on success.
-        QString refusal;
-        if (Driver->SetChannel(PendingChannels, refusal)) {
-            DeviceChannels = PendingChannels;
-            rebuildRecordChannels();
-        } else {
-            message = refusal;
-        }
+    ChannelSetResult result;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = session.failureText();
+        return result;
     }
-    Driver->Close();
-    emit SetChsnnel_signals(message, identity);
+    // The driver's reason counts only when it refused: some drivers clear the text on success.
+    QString refusal;
+    if (!driver->SetChannel(channels, refusal)) {
+        result.message = refusal;
+        return result;
+    }
+    result.ok = true;
+    result.message = tr("参数设置成功！");
+    result.payload = channels;
+    return result;
 }
 
-void ChannelConfigAdd::SetChsnnel_slots(QString message, QString)
+void ChannelConfigAdd::SetChsnnel_slots(const ChannelSetResult &result)
 {
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    Prompt::instance().information(this, NoticeTitle, message);
+    if (result.ok) {
+        DeviceChannels = result.payload;
+        rebuildRecordChannels();
+    }
+    Prompt::instance().information(this, NoticeTitle, result.message);
 }
 
 bool ChannelConfigAdd::matchesLogger()
 {
     CommitEdit();
-    const QList<Struct_Channel> channels = readRows();
+    const QList<Struct_Channel> &channels = Rows;
     QString difference;
     if (channels.size() != DeviceChannels.size())
         difference = tr("通道个数已改变，需要先设置再进行下一步！");
@@ -400,7 +421,7 @@ void ChannelConfigAdd::rebuildRecordChannels()
 
 void ChannelConfigAdd::reject()
 {
-    if (BusyDialog) {
+    if (Worker.isRunning()) {
         Prompt::instance().information(this, NoticeTitle, tr("设备通信中，请稍等！"));
         return;
     }

@@ -3,9 +3,8 @@
 #include "ChannelSetFile.h"
 #include "ChannelSets.h"
 #include "CollectionRegistry.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
-#include "QWaiting.h"
 #include "XlsxBook.h"
 
 #include "ui_ChannelConfigDisplay.h"
@@ -29,6 +28,7 @@ double numberOrZero(const QString &text)
 ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     : QDialog(parent)
     , NoticeTitle(tr("提示"))
+    , Worker(this)
     , ui(new Ui::ChannelConfigDisplay)
 {
     ui->setupUi(this);
@@ -52,12 +52,13 @@ ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
 
 ChannelConfigDisplay::~ChannelConfigDisplay()
 {
-    waitForDeviceWorker(Worker);
+    Worker.join();
     delete Driver;
     delete ui;
 }
 
-void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
+void ChannelConfigDisplay::SetDevice(const Tool::Struct_Collection &device,
+                                     const QList<Struct_Channel> &channels)
 {
     Device = device;
     Channels = channels;
@@ -145,31 +146,29 @@ void ChannelConfigDisplay::Import_clicked()
                                                          QStringLiteral("Text files (*.xlsx)"));
     if (path.isEmpty())
         return;
+    // Any file may be chosen: it is read off the GUI thread, behind the busy dialog.
     ui->pushButton_Import->setEnabled(false);
-    BusyDialog = new QWaiting(this);
-    BusyDialog->SetText(tr("文件读取中，请稍等..."));
-    BusyDialog->show();
-    // Any file may be chosen: it is read off the GUI thread, and the result comes back to it.
-    const QString model = Device.Model;
-    startDeviceWorker(Worker, [this, path, model] {
-        Tool::Struct_ChannelData set;
-        ChannelSetRefusal refusal;
-        const bool ok = ReadChannelSetFile(path, model, set, refusal);
-        QMetaObject::invokeMethod(
-            this, [this, ok, set, refusal] { Import_slots(ok, set, refusal); }, Qt::QueuedConnection);
-    });
+    Worker.run(
+        tr("文件读取中，请稍等..."),
+        [path, model = Device.Model] {
+            ImportResult result;
+            ChannelSetRefusal refusal;
+            result.ok = ReadChannelSetFile(path, model, result.payload, refusal);
+            if (!result.ok)
+                result.message = refusal.message();
+            return result;
+        },
+        [this](const ImportResult &result) { Import_slots(result); });
 }
 
-void ChannelConfigDisplay::Import_slots(bool ok, Tool::Struct_ChannelData set,
-                                        const ChannelSetRefusal &refusal)
+void ChannelConfigDisplay::Import_slots(const ImportResult &result)
 {
     ui->pushButton_Import->setEnabled(true);
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    if (!ok) {
-        Prompt::instance().information(this, NoticeTitle, refusal.message());
+    if (!result.ok) {
+        Prompt::instance().information(this, NoticeTitle, result.message);
         return;
     }
+    Tool::Struct_ChannelData set = result.payload;
     if (!AskChannelSetName(this, set.Name))
         return;
     set.Mode = Device.Model;
@@ -218,8 +217,8 @@ void ChannelConfigDisplay::Out_clicked()
         !Prompt::instance().question(this, NoticeTitle,
                                      tr("%1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(path))))
         return;
-    Prompt::instance().information(this, NoticeTitle,
-                                   writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
+    Prompt::instance().information(
+        this, NoticeTitle, writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
 }
 
 void ChannelConfigDisplay::Set_clicked()
@@ -232,18 +231,16 @@ void ChannelConfigDisplay::Set_clicked()
         return;
     }
     ui->pushButton_Set->setEnabled(false);
-    BusyDialog = new QWaiting(this);
-    BusyDialog->SetText(tr("参数设置中，请稍等..."));
-    BusyDialog->show();
-    startDeviceWorker(Worker, [this] { therad_Set(); });
+    Worker.run(
+        tr("参数设置中，请稍等..."),
+        [driver = Driver, device = Device, channels = channelsOf(Sets.at(SelectedSet))] {
+            return therad_Set(driver, device, channels);
+        },
+        [this](const SetWriteResult &result) { emit SetChannel_signals(result); });
 }
 
-void ChannelConfigDisplay::therad_Set()
+QList<Struct_Channel> ChannelConfigDisplay::channelsOf(const Tool::Struct_ChannelData &set)
 {
-    QString message = tr("参数设置成功！");
-    QString identity;
-    bool ok = true;
-    const Tool::Struct_ChannelData &set = Sets.at(SelectedSet);
     QList<Struct_Channel> channels;
     for (int i = 0; i < set.Number.size(); ++i) {
         Struct_Channel channel;
@@ -265,32 +262,40 @@ void ChannelConfigDisplay::therad_Set()
         channel.Parameter2 = set.Parameter2.value(i);
         channels.append(channel);
     }
-    if (!Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity)) {
-        ok = false;
-        message = identity;
-    } else if (QString refusal; !Driver->SetChannel(channels, refusal)) {
-        // The driver's reason counts only when it refused: some drivers clear the text on success.
-        ok = false;
-        message = refusal;
-    } else {
-        for (const Struct_Channel &channel : qAsConst(channels)) {
-            if (!Driver->SetCoefficient(channel)) {
-                ok = false;
-                message = tr("参数设置失败！");
-                break;
-            }
-        }
-        // The logger holds this set-up now, also when a coefficient was refused.
-        Channels = channels;
-    }
-    Driver->Close();
-    emit SetChannel_signals(ok, message);
+    return channels;
 }
 
-void ChannelConfigDisplay::SetChannel_slots(bool, QString message)
+SetWriteResult ChannelConfigDisplay::therad_Set(Collection *driver, const Tool::Struct_Collection &device,
+                                                const QList<Struct_Channel> &channels)
+{
+    SetWriteResult result;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = session.failureText();
+        return result;
+    }
+    // The driver's reason counts only when it refused: some drivers clear the text on success.
+    if (QString refusal; !driver->SetChannel(channels, refusal)) {
+        result.message = refusal;
+        return result;
+    }
+    // The logger holds this set-up now, also when a coefficient is refused.
+    result.payload = channels;
+    for (const Struct_Channel &channel : channels) {
+        if (!driver->SetCoefficient(channel)) {
+            result.message = tr("参数设置失败！");
+            return result;
+        }
+    }
+    result.ok = true;
+    result.message = tr("参数设置成功！");
+    return result;
+}
+
+void ChannelConfigDisplay::SetChannel_slots(const SetWriteResult &result)
 {
     ui->pushButton_Set->setEnabled(true);
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    Prompt::instance().information(this, NoticeTitle, message);
+    if (result.payload)
+        Channels = *result.payload;
+    Prompt::instance().information(this, NoticeTitle, result.message);
 }

@@ -7,14 +7,17 @@
 // logger's set-up, else what it handed over.
 
 #include "Collection.h"
+#include "PageWorker.h"
 #include "Tool.h"
 
 #include <QDialog>
-#include <QPointer>
+#include <optional>
 
-class QThread;
-class QWaiting;
-struct ChannelSetRefusal;
+// A set written to the logger: the channels it holds afterwards, once its set-up took the set (a
+// refused coefficient leaves the set-up written).
+using SetWriteResult = PageResult<std::optional<QList<Struct_Channel>>>;
+// A channel-parameter file read: the set it holds, or why it was refused.
+using ImportResult = PageResult<Tool::Struct_ChannelData>;
 
 namespace Ui {
 class ChannelConfigDisplay;
@@ -31,7 +34,7 @@ public:
     QList<Struct_Channel> GetChannels() const { return Channels; }
 
 signals:
-    void SetChannel_signals(bool ok, QString message);
+    void SetChannel_signals(const SetWriteResult &result);
 
 private slots:
     void Name_clicked(int index);
@@ -39,23 +42,25 @@ private slots:
     void Import_clicked();
     void Out_clicked();
     void Set_clicked();
-    void SetChannel_slots(bool ok, QString message);
+    void SetChannel_slots(const SetWriteResult &result);
 
 private:
     // The end of an import, in the GUI thread once the file was read.
-    void Import_slots(bool ok, Tool::Struct_ChannelData set, const ChannelSetRefusal &refusal);
+    void Import_slots(const ImportResult &result);
     void LoadSets();
     void ShowSet(int index);
-    void therad_Set();
+    // The channels of a stored set, one a channel number it lists.
+    static QList<Struct_Channel> channelsOf(const Tool::Struct_ChannelData &set);
+    static SetWriteResult therad_Set(Collection *driver, const Tool::Struct_Collection &device,
+                                     const QList<Struct_Channel> &channels);
     bool writeXlsx(const Tool::Struct_ChannelData &set, const QString &path) const;
 
     const QString NoticeTitle;
     int SelectedSet = -1;
-    QWaiting *BusyDialog = nullptr;
     Collection *Driver = nullptr;
     Tool::Struct_Collection Device;
     QList<Struct_Channel> Channels;
     QList<Tool::Struct_ChannelData> Sets;
-    QPointer<QThread> Worker;
+    PageWorker Worker;
     Ui::ChannelConfigDisplay *ui;
 };

@@ -2,10 +2,9 @@
 
 #include "ChannelSetFile.h"
 #include "ChannelSets.h"
-#include "DeviceWorker.h"
+#include "DeviceSession.h"
 #include "Prompt.h"
 #include "QTableWidgetL.h"
-#include "QWaiting.h"
 #include "Struct_System.h"
 
 #include "ui_ChannelConfigSet.h"
@@ -17,8 +16,17 @@
 
 namespace {
 
-enum Column { NumberColumn, TypeColumn, RangeColumn, FirstCoefficient = 3, OffsetMColumn = 10, OffsetBColumn = 11,
-              Parameter1Column = 12, Parameter2Column = 13, ColumnCount = 14 };
+enum Column {
+    NumberColumn,
+    TypeColumn,
+    RangeColumn,
+    FirstCoefficient = 3,
+    OffsetMColumn = 10,
+    OffsetBColumn = 11,
+    Parameter1Column = 12,
+    Parameter2Column = 13,
+    ColumnCount = 14
+};
 const int FlagCount = 11;
 const QString NumberPattern = QStringLiteral("[-+0-9.Ee]+$");
 // The whole text a read gave a cell, and the text the read showed in it.
@@ -26,9 +34,9 @@ const int WholeRole = Qt::UserRole;
 const int ShownRole = Qt::UserRole + 1;
 
 // Columns 3 to 9: the seven conversion coefficients in the order of the table.
-QString Struct_Channel::*const CoefficientFields[] = {&Struct_Channel::A, &Struct_Channel::B, &Struct_Channel::C,
-                                                      &Struct_Channel::D, &Struct_Channel::R0, &Struct_Channel::A4,
-                                                      &Struct_Channel::B4};
+QString Struct_Channel::*const CoefficientFields[] = {
+    &Struct_Channel::A,  &Struct_Channel::B,  &Struct_Channel::C, &Struct_Channel::D,
+    &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
 
 QString coefficientText(double value)
 {
@@ -42,8 +50,9 @@ struct IniColumn
     const char *key;
     const char *fallback;
 };
-const IniColumn IniColumns[] = {{"A_C0", "B0"}, {"B_C1", "B1"}, {"C_C2", "B2"}, {"D_C3", "B3"}, {"R0_C4", nullptr},
-                                {"A4_C5", nullptr}, {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
+const IniColumn IniColumns[] = {{"A_C0", "B0"},     {"B_C1", "B1"},      {"C_C2", "B2"},
+                                {"D_C3", "B3"},     {"R0_C4", nullptr},  {"A4_C5", nullptr},
+                                {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
 
 // The entries of a key of the group, looked up without regard to letter case; a key spelled
 // exactly as asked wins over one that differs in case only.
@@ -71,6 +80,7 @@ QStringList iniEntries(QSettings &ini, const QStringList &keys, const QString &w
 ChannelConfigSet::ChannelConfigSet(QWidget *parent)
     : QDialog(parent)
     , NoticeTitle(tr("提示"))
+    , Worker(this)
     , ui(new Ui::ChannelConfigSet)
 {
     ui->setupUi(this);
@@ -88,7 +98,7 @@ ChannelConfigSet::ChannelConfigSet(QWidget *parent)
 
 ChannelConfigSet::~ChannelConfigSet()
 {
-    waitForDeviceWorker(Worker);
+    Worker.join();
     delete ui;
 }
 
@@ -105,8 +115,8 @@ void ChannelConfigSet::InitTable()
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
-void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, const Tool::Struct_Collection &device,
-                                 const QList<Struct_Channel> &channels)
+void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver,
+                                 const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels)
 {
     Device = device;
     Driver = driver;
@@ -123,8 +133,9 @@ void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, co
         const QList<bool> flags = Driver ? Driver->GetEditableColumns(channel.Range) : QList<bool>();
         for (int j = 0; j < FlagCount; ++j) {
             auto *item = new QTableWidgetItem(j == OffsetMColumn - FirstCoefficient ? QStringLiteral("1")
-                                                                                     : QStringLiteral("0"));
-            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEditable);
+                                                                                    : QStringLiteral("0"));
+            item->setFlags(flags.value(j, false) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable
+                                                 : Qt::ItemIsEditable);
             ui->tableWidget->setItem(row, FirstCoefficient + j, item);
         }
     }
@@ -132,24 +143,16 @@ void ChannelConfigSet::SetDevice(Struct_System *settings, Collection *driver, co
     Get_clicked();
 }
 
-void ChannelConfigSet::startBusy(const QString &text)
+void ChannelConfigSet::run(const QString &busyText, std::function<CoefficientResult()> work,
+                           void (ChannelConfigSet::*delivery)(const CoefficientResult &))
 {
-    Idle = false;
-    BusyDialog = new QWaiting(this);
-    if (!text.isEmpty())
-        BusyDialog->SetText(text);
-    BusyDialog->show();
     ui->pushButton_Get->setEnabled(false);
     ui->pushButton_Set->setEnabled(false);
-}
-
-void ChannelConfigSet::endBusy()
-{
-    delete BusyDialog;
-    BusyDialog = nullptr;
-    ui->pushButton_Get->setEnabled(true);
-    ui->pushButton_Set->setEnabled(true);
-    Idle = true;
+    Worker.run(busyText, std::move(work), [this, delivery](const CoefficientResult &result) {
+        ui->pushButton_Get->setEnabled(true);
+        ui->pushButton_Set->setEnabled(true);
+        emit(this->*delivery)(result);
+    });
 }
 
 void ChannelConfigSet::Get_clicked()
@@ -157,44 +160,37 @@ void ChannelConfigSet::Get_clicked()
     ui->tableWidget->CloseEditor(-1, -1);
     if (!Driver)
         return;
-    startBusy(tr("获取参数中..."));
-    startDeviceWorker(Worker, [this] { therad_Get(); });
+    run(
+        tr("获取参数中..."),
+        [driver = Driver, device = Device, channels = Channels] {
+            return runOnChannels(
+                driver, device, channels,
+                [driver](Struct_Channel &channel) { return driver->GetCoefficient(channel); },
+                tr("获取参数失败！"));
+        },
+        &ChannelConfigSet::Get_signals);
 }
 
-bool ChannelConfigSet::runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
-                                     QString &message)
+CoefficientResult ChannelConfigSet::runOnChannels(Collection *driver, const Tool::Struct_Collection &device,
+                                                  QList<Struct_Channel> channels,
+                                                  const std::function<bool(Struct_Channel &)> &step,
+                                                  const QString &failure)
 {
-    QString identity;
-    bool ok = Driver->Open(Device.SignalMode, Device.Signal1, Device.Signal2, identity);
-    if (!ok) {
-        message = identity;
-    } else {
-        for (const Struct_Channel &channel : qAsConst(Channels)) {
-            if (!step(channel)) {
-                ok = false;
-                message = failure;
-                break;
-            }
+    CoefficientResult result;
+    DeviceSession session(driver, device);
+    if (!session.open()) {
+        result.message = session.failureText();
+        return result;
+    }
+    for (Struct_Channel &channel : channels) {
+        if (!step(channel)) {
+            result.message = failure;
+            return result;
         }
     }
-    Driver->Close();
-    return ok;
-}
-
-void ChannelConfigSet::therad_Get()
-{
-    QString message;
-    ReadChannels.clear();
-    const bool ok = runOnChannels(
-        [this](const Struct_Channel &channel) {
-            Struct_Channel copy = channel;
-            if (!Driver->GetCoefficient(copy))
-                return false;
-            ReadChannels.append(copy);
-            return true;
-        },
-        tr("获取参数失败！"), message);
-    emit Get_signals(ok, message);
+    result.ok = true;
+    result.payload = channels;
+    return result;
 }
 
 void ChannelConfigSet::setReadCell(int row, int column, const QString &shown, const QString &whole)
@@ -207,15 +203,15 @@ void ChannelConfigSet::setReadCell(int row, int column, const QString &shown, co
     item->setData(ShownRole, shown);
 }
 
-void ChannelConfigSet::Get_slots(bool ok, QString message)
+void ChannelConfigSet::Get_slots(const CoefficientResult &result)
 {
-    endBusy();
-    if (!ok) {
-        Prompt::instance().information(this, NoticeTitle, message);
+    if (!result.ok) {
+        Prompt::instance().information(this, NoticeTitle, result.message);
         return;
     }
-    for (int row = 0; row < ReadChannels.size() && row < ui->tableWidget->rowCount(); ++row) {
-        const Struct_Channel &channel = ReadChannels.at(row);
+    const QList<Struct_Channel> &read = result.payload;
+    for (int row = 0; row < read.size() && row < ui->tableWidget->rowCount(); ++row) {
+        const Struct_Channel &channel = read.at(row);
         for (int k = 0; k < 7; ++k) {
             const QString whole = channel.*CoefficientFields[k];
             setReadCell(row, FirstCoefficient + k, coefficientText(whole.toDouble()), whole);
@@ -306,32 +302,31 @@ void ChannelConfigSet::Set_clicked()
         Prompt::instance().information(this, NoticeTitle, message);
         return;
     }
-    if (!Prompt::instance().question(this, tr("警告"), tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
+    if (!Prompt::instance().question(this, tr("警告"),
+                                     tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
         return;
-    startBusy(QString());
     Channels = changed;
-    startDeviceWorker(Worker, [this] { therad_Set(); });
+    run(
+        QString(),
+        [driver = Driver, device = Device, changed] {
+            return runOnChannels(
+                driver, device, changed,
+                [driver](Struct_Channel &channel) { return driver->SetCoefficient(channel); },
+                tr("设置参数失败！"));
+        },
+        &ChannelConfigSet::Set_signals);
 }
 
-void ChannelConfigSet::therad_Set()
+void ChannelConfigSet::Set_slots(const CoefficientResult &result)
 {
-    QString message;
-    const bool ok = runOnChannels([this](const Struct_Channel &channel) { return Driver->SetCoefficient(channel); },
-                                  tr("设置参数失败！"), message);
-    emit Set_signals(ok, message);
-}
-
-void ChannelConfigSet::Set_slots(bool ok, QString message)
-{
-    endBusy();
-    Prompt::instance().information(this, NoticeTitle, ok ? tr("设置成功！") : message);
+    Prompt::instance().information(this, NoticeTitle, result.ok ? tr("设置成功！") : result.message);
 }
 
 void ChannelConfigSet::Import_clicked()
 {
     ui->tableWidget->CloseEditor(-1, -1);
-    const QString path =
-        Prompt::instance().openFileName(this, tr("打开文件"), QString(), QStringLiteral("Config Files (*.ini)"));
+    const QString path = Prompt::instance().openFileName(this, tr("打开文件"), QString(),
+                                                         QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
     QSettings ini(path, QSettings::IniFormat);
@@ -406,7 +401,7 @@ void ChannelConfigSet::Save_clicked()
 
 bool ChannelConfigSet::mayClose()
 {
-    if (Idle)
+    if (!Worker.isRunning())
         return true;
     Prompt::instance().information(this, NoticeTitle, tr("设备通信中，请稍等！"));
     return false;

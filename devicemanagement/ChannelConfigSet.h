@@ -10,16 +10,17 @@
 // goes as it reads.
 
 #include "Collection.h"
+#include "PageWorker.h"
 #include "Tool.h"
 
 #include <QDialog>
-#include <QPointer>
 
 #include <functional>
 
-class QThread;
-class QWaiting;
 struct Struct_System;
+
+// The channels as a read gave them (a write gives nothing back).
+using CoefficientResult = PageResult<QList<Struct_Channel>>;
 
 namespace Ui {
 class ChannelConfigSet;
@@ -40,8 +41,8 @@ public slots:
     void reject() override;
 
 signals:
-    void Get_signals(bool ok, QString message);
-    void Set_signals(bool ok, QString message);
+    void Get_signals(const CoefficientResult &result);
+    void Set_signals(const CoefficientResult &result);
 
 private slots:
     void Get_clicked();
@@ -49,8 +50,8 @@ private slots:
     void Import_clicked();
     void Save_clicked();
     void tw_cellClicked(int row, int column);
-    void Get_slots(bool ok, QString message);
-    void Set_slots(bool ok, QString message);
+    void Get_slots(const CoefficientResult &result);
+    void Set_slots(const CoefficientResult &result);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -58,13 +59,14 @@ protected:
 private:
     void InitTable();
     // Opens the link, runs step on every channel in order until one fails (message = failure, or
-    // the driver's text when the link does not open), and closes the link.
-    bool runOnChannels(const std::function<bool(const Struct_Channel &)> &step, const QString &failure,
-                       QString &message);
-    void therad_Get();
-    void therad_Set();
-    void startBusy(const QString &text);
-    void endBusy();
+    // the driver's text when the link does not open), and closes the link. The payload holds the
+    // channels as step left them.
+    static CoefficientResult runOnChannels(Collection *driver, const Tool::Struct_Collection &device,
+                                           QList<Struct_Channel> channels,
+                                           const std::function<bool(Struct_Channel &)> &step,
+                                           const QString &failure);
+    void run(const QString &busyText, std::function<CoefficientResult()> work,
+             void (ChannelConfigSet::*delivery)(const CoefficientResult &));
     // True when the user may close; otherwise says why.
     bool mayClose();
     // The cell's value: the whole read text when the cell still shows what the read wrote and the
@@ -77,12 +79,9 @@ private:
     void setReadCell(int row, int column, const QString &shown, const QString &whole);
 
     const QString NoticeTitle;
-    bool Idle = true;
-    QWaiting *BusyDialog = nullptr;
     Collection *Driver = nullptr;
     Tool::Struct_Collection Device;
     QList<Struct_Channel> Channels;
-    QList<Struct_Channel> ReadChannels;
-    QPointer<QThread> Worker;
+    PageWorker Worker;
     Ui::ChannelConfigSet *ui;
 };

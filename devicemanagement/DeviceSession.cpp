@@ -78,6 +78,47 @@ QString DeviceSession::busAddress() const
     return modbus ? modbus->deviceAddress() : QString();
 }
 
+QString DeviceSession::failureText() const
+{
+    if (Message.isEmpty())
+        return QString();
+    // An identity that came whole but names another model is a wrong model, however the link went.
+    if (Message == QLatin1String("ID Error"))
+        return tr("设备型号不符！");
+    switch (lastFailure().kind) {
+    case FailureKind::LinkDown:
+        return tr("端口无法打开或连接已断开！");
+    case FailureKind::NoReply:
+        return tr("设备无应答！");
+    case FailureKind::Refused:
+        return tr("设备拒绝了请求！");
+    case FailureKind::BadFrame:
+        return tr("设备应答有误！");
+    case FailureKind::NotSent:
+        return tr("参数不合规，未发送！");
+    case FailureKind::None:
+        break;
+    }
+    // The drivers' own texts, for failures no layer has given a kind.
+    static const struct
+    {
+        const char *driver;
+        const char *shown;
+    } texts[] = {
+        {"Open Error", QT_TR_NOOP("端口无法打开或连接已断开！")},
+        {"Address Error", QT_TR_NOOP("设备地址错误！")},
+        {"Set Lock Error", QT_TR_NOOP("设备锁定失败！")},
+        {"Version Error", QT_TR_NOOP("设备版本不符！")},
+        {"Card State Error", QT_TR_NOOP("读取板卡状态失败！")},
+        {"Set Scan Error", QT_TR_NOOP("扫描设置失败！")},
+    };
+    for (const auto &text : texts) {
+        if (Message == QLatin1String(text.driver))
+            return tr(text.shown);
+    }
+    return Message;
+}
+
 QString DeviceSession::where() const
 {
     const QString separator =

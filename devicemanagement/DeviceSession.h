@@ -15,6 +15,7 @@
 #include "Device.h"
 #include "Tool.h"
 
+#include <QCoreApplication>
 #include <QString>
 #include <memory>
 
@@ -22,6 +23,8 @@ class Collection;
 
 class DeviceSession
 {
+    Q_DECLARE_TR_FUNCTIONS(DeviceSession)
+
 public:
     // Builds the driver of the record's Model through CreateCollection; driver() is null for a
     // model the registry does not know. Opens nothing.
@@ -47,8 +50,13 @@ public:
     // The identity the last successful open() read, without trailing blanks (some modules pad
     // their model text; a stored serial must match the one a user types).
     QString identity() const { return Identity; }
-    // The driver's result text of the last failed open(); empty after a successful one.
+    // The driver's result text of the last failed open(); empty after a successful one. Logs
+    // keep it as it is.
     QString message() const { return Message; }
+    // Why the last open() failed, in the program's language, for the user: a wrong model, else what
+    // went wrong on the link when the driver knows (port, no answer, refusal, garbled answer),
+    // else the driver's text translated. Empty after a successful open().
+    QString failureText() const;
     // Why the driver's last request failed (FailureKind::None without a driver).
     DeviceFailure lastFailure() const;
     // The bus address the driver learned when opening (two hex digits); empty for an instrument

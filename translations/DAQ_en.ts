@@ -179,10 +179,6 @@
         <translation>Deleting the data failed!</translation>
     </message>
     <message>
-        <source>设备测试成功！</source>
-        <translation>Device test succeeded!</translation>
-    </message>
-    <message>
         <source>连接信息错误！</source>
         <translation>Connection information is wrong!</translation>
     </message>
@@ -217,6 +213,10 @@
     <message>
         <source>通道数不匹配！</source>
         <translation>Channel count does not match!</translation>
+    </message>
+    <message>
+        <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
+        <translation>Serial %1 is stored as model %2. Change it to model %3?</translation>
     </message>
 </context>
 <context>
@@ -891,6 +891,53 @@
     <message>
         <source>通道单位不许超过2个！</source>
         <translation>No more than two channel units are allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>设备型号不符！</source>
+        <translation>The device is of another model!</translation>
+    </message>
+    <message>
+        <source>端口无法打开或连接已断开！</source>
+        <translation>The port cannot be opened or the link is down!</translation>
+    </message>
+    <message>
+        <source>设备无应答！</source>
+        <translation>The device does not answer!</translation>
+    </message>
+    <message>
+        <source>设备拒绝了请求！</source>
+        <translation>The device refused the request!</translation>
+    </message>
+    <message>
+        <source>设备应答有误！</source>
+        <translation>The device gave an answer that is not valid!</translation>
+    </message>
+    <message>
+        <source>参数不合规，未发送！</source>
+        <translation>Settings not valid, nothing was sent!</translation>
+    </message>
+    <message>
+        <source>设备地址错误！</source>
+        <translation>The device address is wrong!</translation>
+    </message>
+    <message>
+        <source>设备锁定失败！</source>
+        <translation>The device could not be locked!</translation>
+    </message>
+    <message>
+        <source>设备版本不符！</source>
+        <translation>The device version does not match!</translation>
+    </message>
+    <message>
+        <source>读取板卡状态失败！</source>
+        <translation>The card states could not be read!</translation>
+    </message>
+    <message>
+        <source>扫描设置失败！</source>
+        <translation>The scan could not be set up!</translation>
     </message>
 </context>
 <context>

@@ -179,10 +179,6 @@
         <translation>删除数据失败！</translation>
     </message>
     <message>
-        <source>设备测试成功！</source>
-        <translation>设备测试成功！</translation>
-    </message>
-    <message>
         <source>连接信息错误！</source>
         <translation>连接信息错误！</translation>
     </message>
@@ -217,6 +213,10 @@
     <message>
         <source>通道数不匹配！</source>
         <translation>通道数不匹配！</translation>
+    </message>
+    <message>
+        <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
+        <translation>序列号%1已保存为型号%2，是否改为型号%3？</translation>
     </message>
 </context>
 <context>
@@ -891,6 +891,53 @@
     <message>
         <source>通道单位不许超过2个！</source>
         <translation>通道单位不许超过2个！</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceSession</name>
+    <message>
+        <source>设备型号不符！</source>
+        <translation>设备型号不符！</translation>
+    </message>
+    <message>
+        <source>端口无法打开或连接已断开！</source>
+        <translation>端口无法打开或连接已断开！</translation>
+    </message>
+    <message>
+        <source>设备无应答！</source>
+        <translation>设备无应答！</translation>
+    </message>
+    <message>
+        <source>设备拒绝了请求！</source>
+        <translation>设备拒绝了请求！</translation>
+    </message>
+    <message>
+        <source>设备应答有误！</source>
+        <translation>设备应答有误！</translation>
+    </message>
+    <message>
+        <source>参数不合规，未发送！</source>
+        <translation>参数不合规，未发送！</translation>
+    </message>
+    <message>
+        <source>设备地址错误！</source>
+        <translation>设备地址错误！</translation>
+    </message>
+    <message>
+        <source>设备锁定失败！</source>
+        <translation>设备锁定失败！</translation>
+    </message>
+    <message>
+        <source>设备版本不符！</source>
+        <translation>设备版本不符！</translation>
+    </message>
+    <message>
+        <source>读取板卡状态失败！</source>
+        <translation>读取板卡状态失败！</translation>
+    </message>
+    <message>
+        <source>扫描设置失败！</source>
+        <translation>扫描设置失败！</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "Collection.h"
 #include "CollectionRegistry.h"
 #include "DevicePageRig.h"
+#include "LanguageScope.h"
 #include "TestMain.h"
 #include "ToolComm.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <memory>
+#include <optional>
 
 Q_DECLARE_METATYPE(Tool::Struct_Collection)
 
@@ -180,7 +182,6 @@ private slots:
         withChannels.CHUnit = QStringList{"℃", "Ω"};
         QVERIFY(Tool::modifyCollection(withChannels));
         rig.page->RefreshTable();
-        chooseModel(rig, QStringLiteral("VQ70"));
         type(rig, "lineEdit_Interval", QStringLiteral("2.5"));
         chooseKind(rig, Network);
         type(rig, "lineEdit_Com", QStringLiteral("127.0.0.1"));
@@ -188,7 +189,7 @@ private slots:
         click(rig, "pushButton_Save");
         rows = storedDevices();
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().Model, QStringLiteral("VQ70"));
+        QCOMPARE(rows.first().Model, QStringLiteral("VQ30"));
         QCOMPARE(rows.first().Interval, 2.5);
         QCOMPARE(rows.first().SignalMode, Network);
         QCOMPARE(rows.first().Signal1, QStringLiteral("127.0.0.1"));
@@ -204,7 +205,7 @@ private slots:
         QTest::addColumn<QString>("serial");
         QTest::newRow("quote") << QStringLiteral("A'1");
         QTest::newRow("percent") << QStringLiteral("A%");
-        QTest::newRow("underscore and quote") << QStringLiteral("A_'; DROP TABLE Collection; --");
+        QTest::newRow("underscore and quote") << QStringLiteral("A_' OR '1'='1' -- DROP TABLE Collection");
         QTest::newRow("Chinese") << QStringLiteral("记录仪'%1号");
     }
 
@@ -269,6 +270,99 @@ private slots:
         QCOMPARE(rig.prompt.shown.last().text, QStringLiteral("SN-2：是否删除?"));
         QCOMPARE(storedDevices().size(), yes ? 0 : 1);
         QCOMPARE(rig.widget<QTableWidget>("tableWidget")->rowCount(), yes ? 0 : 1);
+    }
+
+    // The page opened in one language and saved in another stores what it stores without the
+    // switch: the boxes keep the keys, not the texts they showed.
+    void languageSwitchStoresTheSame_data()
+    {
+        QTest::addColumn<QString>("openIn");
+        QTest::addColumn<QString>("saveIn");
+        QTest::newRow("Chinese throughout") << ""
+                                            << "";
+        QTest::newRow("Chinese, then English") << ""
+                                               << "DAQ_en";
+        QTest::newRow("English, then Chinese") << "DAQ_en"
+                                               << "";
+    }
+    void languageSwitchStoresTheSame()
+    {
+        QFETCH(QString, openIn);
+        QFETCH(QString, saveIn);
+        std::optional<LanguageScope> language;
+        language.emplace(QStringLiteral(TOVREL_QM_DIR), openIn);
+        QVERIFY(language->isReady());
+        Rig rig({"VQ30"});
+        rig.build();
+        setSerial(rig, QStringLiteral("SN-L"));
+        chooseKind(rig, Network);
+        type(rig, "lineEdit_Com", QStringLiteral("127.0.0.1"));
+        type(rig, "lineEdit_BaudRate", QStringLiteral("5025"));
+        rig.widget<QComboBox>("comboBox_Rate")->setCurrentIndex(1);
+        language.reset();
+        language.emplace(QStringLiteral(TOVREL_QM_DIR), saveIn);
+        QVERIFY(language->isReady());
+        click(rig, "pushButton_Save");
+        const QList<Tool::Struct_Collection> rows = storedDevices();
+        QCOMPARE(rows.size(), 1);
+        const std::unique_ptr<Collection> driver(CreateCollection(QStringLiteral("VQ30")));
+        QCOMPARE(rows.first().Model, QStringLiteral("VQ30"));
+        QCOMPARE(rows.first().Serial, QStringLiteral("SN-L"));
+        QCOMPARE(rows.first().SignalMode, Network);
+        QCOMPARE(rows.first().Signal1, QStringLiteral("127.0.0.1"));
+        QCOMPARE(rows.first().Signal2, QStringLiteral("5025"));
+        QCOMPARE(rows.first().Rate, driver->GetRateList().at(1));
+        QCOMPARE(rows.first().Interval, 1.0);
+    }
+
+    // A stored device never silently becomes another model: the save asks; no keeps the stored
+    // row as it was, yes stores the new model without the old one's channels and takes the
+    // serial out of the connected loggers.
+    void modelChangeAsks_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("no") << false;
+        QTest::newRow("yes") << true;
+    }
+    void modelChangeAsks()
+    {
+        QFETCH(bool, yes);
+        Tool::Struct_Collection transmitter =
+            device("PW4B", "PWR4-T01", Network, "127.0.0.1", "5000", "快速");
+        transmitter.CHSerial = QStringList{"1", "2"};
+        transmitter.CHUnit = QStringList{"℃", "℃"};
+        Rig rig({"PW4B", "VQ70"}, {transmitter}, {transmitter});
+        rig.build();
+        clickRow(rig, 0);
+        QCOMPARE(indicator(rig), Connected);
+        chooseModel(rig, QStringLiteral("VQ70"));
+        QCOMPARE(indicator(rig), Disconnected);
+        rig.prompt.answers << yes;
+        click(rig, "pushButton_Save");
+        QCOMPARE(rig.prompt.shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(rig.prompt.shown.first().text,
+                 QStringLiteral("序列号PWR4-T01已保存为型号PW4B，是否改为型号VQ70？"));
+        const QList<Tool::Struct_Collection> rows = storedDevices();
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().Model, yes ? QStringLiteral("VQ70") : QStringLiteral("PW4B"));
+        QCOMPARE(rows.first().CHSerial, yes ? QStringList() : transmitter.CHSerial);
+        QCOMPARE(rows.first().CHUnit, yes ? QStringList() : transmitter.CHUnit);
+        QCOMPARE(rig.system.Collections.size(), yes ? 0 : 1);
+        QCOMPARE(cell(rig, 0, 1), yes ? Disconnected : Connected);
+        QCOMPARE(indicator(rig), Disconnected);
+        QCOMPARE(rig.prompt.lastText(), yes ? Saved : rig.prompt.shown.first().text);
+    }
+
+    // A project keeps its loggers' serials joined by ";": a serial holding one is refused.
+    void serialWithSeparatorRefused()
+    {
+        Rig rig({"VQ30"});
+        rig.build();
+        setSerial(rig, QStringLiteral("a;b"));
+        click(rig, "pushButton_Save");
+        QCOMPARE(rig.prompt.lastText(), CheckInput);
+        QCOMPARE(rig.prompt.shown.last().kind, QStringLiteral("warning"));
+        QVERIFY(storedDevices().isEmpty());
     }
 
     // Saving while the indicator shows "已连接" replaces the entries of that serial.
@@ -379,9 +473,11 @@ private slots:
         QCOMPARE(rig.widget<QComboBox>("comboBox_Mode")->currentText(), record.Model);
         QCOMPARE(rig.widget<QLineEdit>("lineEdit_SerialNumber")->text(), record.Serial);
         QCOMPARE(rig.widget<QLineEdit>("lineEdit_SerialNumber")->cursorPosition(), 0);
-        QCOMPARE(rig.widget<QLineEdit>("lineEdit_Interval")->text(), QString::number(record.Interval, 'g', 6));
+        QCOMPARE(rig.widget<QLineEdit>("lineEdit_Interval")->text(),
+                 QString::number(record.Interval, 'g', 6));
         QCOMPARE(rig.widget<QComboBox>("comboBox_Rate")->currentText(), Tool::KeyToText(record.Rate));
-        QCOMPARE(rig.widget<QComboBox>("comboBox_Communication")->currentText(), Tool::KeyToText(record.SignalMode));
+        QCOMPARE(rig.widget<QComboBox>("comboBox_Communication")->currentText(),
+                 Tool::KeyToText(record.SignalMode));
         if (record.SignalMode == Serial) {
             QCOMPARE(rig.widget<QComboBox>("comboBox_Com")->currentText(), record.Signal1);
             QCOMPARE(rig.widget<QComboBox>("comboBox_BaudRate")->currentText(), record.Signal2);
@@ -394,7 +490,8 @@ private slots:
         } else {
             const QStringList found = adapter ? QStringList{"VQ60-0003", record.Signal1} : QStringList();
             QCOMPARE(items(rig.widget<QComboBox>("comboBox_BLE")), found);
-            QCOMPARE(rig.widget<QComboBox>("comboBox_BLE")->currentText(), adapter ? record.Signal1 : QString());
+            QCOMPARE(rig.widget<QComboBox>("comboBox_BLE")->currentText(),
+                     adapter ? record.Signal1 : QString());
             QVERIFY(!rig.widget<QComboBox>("comboBox_BLE")->isHidden());
             QVERIFY(rig.widget<QComboBox>("comboBox_Com")->isHidden());
             QVERIFY(rig.widget<QLineEdit>("lineEdit_Com")->isHidden());
@@ -411,16 +508,36 @@ private slots:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("kept");
         QTest::addColumn<bool>("acceptable");
-        QTest::newRow("port leading 0") << "lineEdit_BaudRate" << "0123" << "123" << true;
-        QTest::newRow("port 7 digits") << "lineEdit_BaudRate" << "1234567" << "123456" << true;
-        QTest::newRow("port 80") << "lineEdit_BaudRate" << "80" << "80" << true;
-        QTest::newRow("port letters") << "lineEdit_BaudRate" << "5a0" << "50" << true;
-        QTest::newRow("IP part above 255") << "lineEdit_Com" << "256.1.1.1" << "25.1.1.1" << true;
-        QTest::newRow("IP fifth part") << "lineEdit_Com" << "1.2.3.4.5" << "1.2.3.45" << true;
-        QTest::newRow("IP") << "lineEdit_Com" << "192.168.1.150" << "192.168.1.150" << true;
-        QTest::newRow("IP half typed") << "lineEdit_Com" << "192.168.1" << "192.168.1" << false;
-        QTest::newRow("interval letter") << "lineEdit_Interval" << "1a" << "1" << true;
-        QTest::newRow("interval fraction") << "lineEdit_Interval" << "0.5" << "0.5" << true;
+        QTest::newRow("port leading 0") << "lineEdit_BaudRate"
+                                        << "0123"
+                                        << "123" << true;
+        QTest::newRow("port 7 digits") << "lineEdit_BaudRate"
+                                       << "1234567"
+                                       << "123456" << true;
+        QTest::newRow("port 80") << "lineEdit_BaudRate"
+                                 << "80"
+                                 << "80" << true;
+        QTest::newRow("port letters") << "lineEdit_BaudRate"
+                                      << "5a0"
+                                      << "50" << true;
+        QTest::newRow("IP part above 255") << "lineEdit_Com"
+                                           << "256.1.1.1"
+                                           << "25.1.1.1" << true;
+        QTest::newRow("IP fifth part") << "lineEdit_Com"
+                                       << "1.2.3.4.5"
+                                       << "1.2.3.45" << true;
+        QTest::newRow("IP") << "lineEdit_Com"
+                            << "192.168.1.150"
+                            << "192.168.1.150" << true;
+        QTest::newRow("IP half typed") << "lineEdit_Com"
+                                       << "192.168.1"
+                                       << "192.168.1" << false;
+        QTest::newRow("interval letter") << "lineEdit_Interval"
+                                         << "1a"
+                                         << "1" << true;
+        QTest::newRow("interval fraction") << "lineEdit_Interval"
+                                           << "0.5"
+                                           << "0.5" << true;
     }
 
     void validators()
@@ -495,8 +612,9 @@ private slots:
         QCOMPARE(rig.prompt.shown.size(), 2);
         QCOMPARE(rig.prompt.shown.last().text, Unsupported);
         QCOMPARE(storedDevices().first().Model, QStringLiteral("VQ80"));
-        // The user's own choice, even of the model already shown, is stored.
+        // The user's own choice, even of the model already shown, is stored once confirmed.
         chooseModel(rig, QStringLiteral("VQ70"));
+        rig.prompt.answers << true;
         click(rig, "pushButton_Save");
         QCOMPARE(rig.prompt.shown.last().text, Saved);
         QCOMPARE(storedDevices().first().Model, QStringLiteral("VQ70"));
@@ -510,20 +628,46 @@ private slots:
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("port");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("interval 1.2.3") << Serial << "1.2.3" << "" << "" << true;
-        QTest::newRow("interval .") << Serial << "." << "" << "" << true;
-        QTest::newRow("interval 0") << Serial << "0" << "" << "" << true;
-        QTest::newRow("interval empty") << Serial << "" << "" << "" << true;
-        QTest::newRow("interval 0.5") << Serial << "0.5" << "" << "" << false;
-        QTest::newRow("half address") << Network << "1" << "192.168.1" << "5000" << true;
-        QTest::newRow("address ending in a point") << Network << "1" << "192.168.1." << "5000" << true;
-        QTest::newRow("empty address") << Network << "1" << "" << "5000" << true;
-        QTest::newRow("one-digit port") << Network << "1" << "127.0.0.1" << "8" << true;
-        QTest::newRow("port above 65535") << Network << "1" << "127.0.0.1" << "70000" << true;
-        QTest::newRow("empty port") << Network << "1" << "127.0.0.1" << "" << true;
-        QTest::newRow("network") << Network << "1" << "127.0.0.1" << "65535" << false;
+        QTest::newRow("interval 1.2.3") << Serial << "1.2.3"
+                                        << ""
+                                        << "" << true;
+        QTest::newRow("interval .") << Serial << "."
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("interval 0") << Serial << "0"
+                                    << ""
+                                    << "" << true;
+        QTest::newRow("interval empty") << Serial << ""
+                                        << ""
+                                        << "" << true;
+        QTest::newRow("interval 0.5") << Serial << "0.5"
+                                      << ""
+                                      << "" << false;
+        QTest::newRow("half address") << Network << "1"
+                                      << "192.168.1"
+                                      << "5000" << true;
+        QTest::newRow("address ending in a point") << Network << "1"
+                                                   << "192.168.1."
+                                                   << "5000" << true;
+        QTest::newRow("empty address") << Network << "1"
+                                       << ""
+                                       << "5000" << true;
+        QTest::newRow("one-digit port") << Network << "1"
+                                        << "127.0.0.1"
+                                        << "8" << true;
+        QTest::newRow("port above 65535") << Network << "1"
+                                          << "127.0.0.1"
+                                          << "70000" << true;
+        QTest::newRow("empty port") << Network << "1"
+                                    << "127.0.0.1"
+                                    << "" << true;
+        QTest::newRow("network") << Network << "1"
+                                 << "127.0.0.1"
+                                 << "65535" << false;
         // A serial device does not use the network editors.
-        QTest::newRow("serial with half address") << Serial << "1" << "192.168" << "" << false;
+        QTest::newRow("serial with half address") << Serial << "1"
+                                                  << "192.168"
+                                                  << "" << false;
     }
 
     void senselessInputRefused()

@@ -7,6 +7,7 @@
 #include "ChannelConfigDisplay.h"
 #include "ChannelSetFiles.h"
 #include "CollectionKV40_12NTC_4RH.h"
+#include "LanguageScope.h"
 #include "LoggerRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+#include <optional>
 
 using namespace tovrel::test;
 
@@ -47,7 +49,8 @@ class ChannelConfigAddTest : public QObject
         ChannelConfigAdd &open(const QList<Struct_Channel> &channels, bool switches = true,
                                Collection *driver = nullptr)
         {
-            system.Switch_ChannelTypeSet = system.Switch_ChannelParameterSet = system.Switch_ChannelConfig = switches;
+            system.Switch_ChannelTypeSet = system.Switch_ChannelParameterSet = system.Switch_ChannelConfig =
+                switches;
             dialog = std::make_unique<ChannelConfigAdd>();
             Tool::Struct_Collection device = rig.device();
             for (const Struct_Channel &channel : channels) {
@@ -57,7 +60,10 @@ class ChannelConfigAddTest : public QObject
             dialog->SetDevice(&system, driver ? driver : &rig.driver, device, channels);
             return *dialog;
         }
-        QTableWidgetL *table() const { return dialog->findChild<QTableWidgetL *>(QStringLiteral("tableWidget")); }
+        QTableWidgetL *table() const
+        {
+            return dialog->findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        }
         QComboBox *count() const { return dialog->findChild<QComboBox *>(QStringLiteral("comboBox_Number")); }
         QString cell(int row, int column) const { return table()->item(row, column)->text(); }
         QStringList column(int column) const
@@ -95,10 +101,7 @@ class ChannelConfigAddTest : public QObject
             click("pushButton_TypeSet");
             return nextShown(rig.prompt, before);
         }
-        void tick(int row) const
-        {
-            table()->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(true);
-        }
+        void tick(int row) const { table()->cellWidget(row, 0)->findChild<QCheckBox *>()->setChecked(true); }
     };
 
 private slots:
@@ -164,13 +167,19 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("1, 3, 3") << QStringList{"1", "3", "3"} << -1 << "" << "通道编号需要递增！";
-        QTest::newRow("3, 1") << QStringList{"3", "1"} << -1 << "" << "通道编号需要递增！";
+        QTest::newRow("1, 3, 3") << QStringList{"1", "3", "3"} << -1 << ""
+                                 << "通道编号需要递增！";
+        QTest::newRow("3, 1") << QStringList{"3", "1"} << -1 << ""
+                              << "通道编号需要递增！";
         QTest::newRow("type") << QStringList{"1", "25"} << 3 << Thermistor << "25:没有此类型！";
-        QTest::newRow("function") << QStringList{"1", "2"} << 4 << "X" << "25:没有此功能！";
-        QTest::newRow("wiring") << QStringList{"1", "2"} << 5 << "X" << "25:没有此线制！";
-        QTest::newRow("unit") << QStringList{"1", "2"} << 6 << "X" << "25:没有此单位！";
-        QTest::newRow("no rows") << QStringList() << -1 << "" << "未检测到需要设置的通道！";
+        QTest::newRow("function") << QStringList{"1", "2"} << 4 << "X"
+                                  << "25:没有此功能！";
+        QTest::newRow("wiring") << QStringList{"1", "2"} << 5 << "X"
+                                << "25:没有此线制！";
+        QTest::newRow("unit") << QStringList{"1", "2"} << 6 << "X"
+                              << "25:没有此单位！";
+        QTest::newRow("no rows") << QStringList() << -1 << ""
+                                 << "未检测到需要设置的通道！";
     }
     void refusalsBeforeSending()
     {
@@ -182,19 +191,63 @@ private slots:
         QList<Struct_Channel> channels = setUp.rig.channels(numbers.size(), Thermistor);
         for (int i = 0; i < numbers.size(); ++i)
             channels[i].Number = numbers.at(i).toUInt();
+        // The refused value comes with the channels handed over (a logger's or a stored set's).
         if (column > 3) {
             channels.last() = setUp.rig.channels(1, Current).first();
             channels.last().Number = 25;
         }
+        if (column >= 3) {
+            QString Struct_Channel::*const fields[] = {&Struct_Channel::Type, &Struct_Channel::Range,
+                                                       &Struct_Channel::Wire, &Struct_Channel::Unit};
+            channels.last().*fields[column - 3] = text;
+        }
         setUp.open(channels);
-        if (column >= 3)
-            setUp.table()->item(numbers.size() - 1, column)->setText(text);
         const int requests = setUp.rig.requestCount();
         setUp.click("pushButton_TypeSet");
         QCOMPARE(setUp.lastShown(), shown);
         QCOMPARE(setUp.rig.prompt.shown.last().kind, QStringLiteral("warning"));
         QTest::qWait(50);
         QCOMPARE(setUp.rig.requestCount(), requests);
+    }
+
+    // A set-up shown in one language and sent in another sends the channels' keys: the logger
+    // takes it and the dialog hands back the channels it was given.
+    void languageSwitchSendsTheSame_data()
+    {
+        QTest::addColumn<QString>("openIn");
+        QTest::addColumn<QString>("sendIn");
+        QTest::newRow("Chinese, then English") << ""
+                                               << "DAQ_en";
+        QTest::newRow("English, then Chinese") << "DAQ_en"
+                                               << "";
+    }
+    void languageSwitchSendsTheSame()
+    {
+        QFETCH(QString, openIn);
+        QFETCH(QString, sendIn);
+        std::optional<LanguageScope> language;
+        language.emplace(QStringLiteral(TOVREL_QM_DIR), openIn);
+        QVERIFY(language->isReady());
+        SetUp setUp;
+        const QList<Struct_Channel> channels = setUp.rig.channels(2, Thermistor);
+        setUp.open(channels);
+        language.reset();
+        language.emplace(QStringLiteral(TOVREL_QM_DIR), sendIn);
+        QVERIFY(language->isReady());
+        setUp.send();
+        QCOMPARE(setUp.rig.prompt.shown.last().kind, QStringLiteral("information"));
+        QCOMPARE(setUp.rig.prompt.lastText(),
+                 QCoreApplication::translate("ChannelConfigAdd", "参数设置成功！"));
+        setUp.click("pushButton_Next");
+        QCOMPARE(setUp.dialog->result(), int(QDialog::Accepted));
+        const QList<Struct_Channel> handed = setUp.dialog->GetChannels();
+        QCOMPARE(handed.size(), channels.size());
+        for (int i = 0; i < channels.size(); ++i) {
+            QCOMPARE(handed.at(i).Type, channels.at(i).Type);
+            QCOMPARE(handed.at(i).Range, channels.at(i).Range);
+            QCOMPARE(handed.at(i).Wire, channels.at(i).Wire);
+            QCOMPARE(handed.at(i).Unit, channels.at(i).Unit);
+        }
     }
 
     void nextOnlyAfterASuccessfulSend()
@@ -232,11 +285,16 @@ private slots:
         QTest::addColumn<int>("column");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("number") << 2 << "9" << "通道编号已改变，需要先设置再进行下一步！";
-        QTest::newRow("type") << 3 << "铂电阻" << "通道类型已改变，需要先设置再进行下一步！";
-        QTest::newRow("function") << 4 << "X" << "通道功能已改变，需要先设置再进行下一步！";
-        QTest::newRow("wiring") << 5 << "X" << "通道线制已改变，需要先设置再进行下一步！";
-        QTest::newRow("unit") << 6 << "X" << "通道单位已改变，需要先设置再进行下一步！";
+        QTest::newRow("number") << 2 << "9"
+                                << "通道编号已改变，需要先设置再进行下一步！";
+        QTest::newRow("type") << 3 << "铂电阻"
+                              << "通道类型已改变，需要先设置再进行下一步！";
+        QTest::newRow("function") << 4 << "5kΩ"
+                                  << "通道功能已改变，需要先设置再进行下一步！";
+        QTest::newRow("wiring") << 5 << "四线制"
+                                << "通道线制已改变，需要先设置再进行下一步！";
+        QTest::newRow("unit") << 6 << "Ω"
+                              << "通道单位已改变，需要先设置再进行下一步！";
     }
     void comparisonTexts()
     {
@@ -245,7 +303,7 @@ private slots:
         QFETCH(QString, shown);
         SetUp setUp;
         setUp.open(setUp.rig.channels(2, Thermistor));
-        setUp.table()->item(1, column)->setText(text);
+        setUp.choose(1, column, text);
         setUp.click("pushButton_Next");
         QCOMPARE(setUp.lastShown(), shown);
         setUp.click("pushButton_Set");
@@ -256,10 +314,12 @@ private slots:
     void batchCascade()
     {
         SetUp setUp;
-        setUp.open(setUp.rig.channels(3, Thermistor));
+        // Channel 25 offers no thermistor: the batch passes it over.
+        QList<Struct_Channel> channels = setUp.rig.channels(3, Thermistor);
+        channels[2].Number = 25;
+        setUp.open(channels);
         setUp.click("pushButton_Batch");
         QCOMPARE(setUp.lastShown(), QStringLiteral("请先选择通道！"));
-        setUp.table()->item(2, 2)->setText(QStringLiteral("25"));
         setUp.tick(0);
         setUp.tick(2);
         const QString voltage = QStringLiteral("直流电压");

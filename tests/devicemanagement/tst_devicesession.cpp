@@ -5,6 +5,7 @@
 #include "CollectionRegistry.h"
 #include "DeviceSession.h"
 #include "DriverRig.h"
+#include "LanguageScope.h"
 #include "MultiChannelSim.h"
 #include "ReplacedDriver.h"
 #include "TestMain.h"
@@ -41,6 +42,7 @@ struct Opening
     bool opened = false;
     QString identity;
     QString message;
+    QString failureText;
     FailureKind kind = FailureKind::None;
     QString busAddress;
     QString where;
@@ -57,6 +59,7 @@ Opening openOnWorker(const Tool::Struct_Collection &device)
             o.opened = session.open();
             o.identity = session.identity();
             o.message = session.message();
+            o.failureText = session.failureText();
             o.kind = session.lastFailure().kind;
             o.busAddress = session.busAddress();
             o.where = session.where();
@@ -80,13 +83,14 @@ private slots:
         QTest::addColumn<QString>("identity");
         QTest::addColumn<QString>("message");
         QTest::addColumn<FailureKind>("kind");
+        QTest::addColumn<QString>("failureText");
         // The module pads its model text; the session keeps it without the blank.
         QTest::newRow("tcp") << SimEndpoint::Link::Tcp << false << true << "PN3AN-4CH"
-                             << "" << FailureKind::None;
+                             << "" << FailureKind::None << "";
         QTest::newRow("pty") << SimEndpoint::Link::Pty << false << true << "PN3AN-4CH"
-                             << "" << FailureKind::None;
+                             << "" << FailureKind::None << "";
         QTest::newRow("silent") << SimEndpoint::Link::Tcp << true << false << ""
-                                << "Address Error" << FailureKind::NoReply;
+                                << "Address Error" << FailureKind::NoReply << "设备无应答！";
     }
     void opening()
     {
@@ -96,6 +100,7 @@ private slots:
         QFETCH(QString, identity);
         QFETCH(QString, message);
         QFETCH(FailureKind, kind);
+        QFETCH(QString, failureText);
         ModbusPeer peer(ModbusSim::pn3a(), link);
         peer.endpoint->setSilent(silent);
         const Tool::Struct_Collection device = link == SimEndpoint::Link::Tcp
@@ -107,6 +112,7 @@ private slots:
         QCOMPARE(o.identity, identity);
         QCOMPARE(o.message, message);
         QCOMPARE(o.kind, kind);
+        QCOMPARE(o.failureText, failureText);
         QCOMPARE(o.openAfterwards, opened);
         QCOMPARE(o.busAddress.isEmpty(), !opened);
         QVERIFY2(o.where.startsWith(QStringLiteral("PN3A ") + device.SignalMode + QLatin1Char(' ') +
@@ -116,14 +122,39 @@ private slots:
             QVERIFY2(o.where.endsWith(QStringLiteral(" address ") + o.busAddress), qPrintable(o.where));
     }
 
-    // A refused connection is a link that is down, with the driver's text.
+    // A refused connection is a link that is down, with the driver's text for the log and the
+    // reason in the program's language for the user.
+    void refusedConnection_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("failureText");
+        QTest::newRow("zh") << ""
+                            << "端口无法打开或连接已断开！";
+        QTest::newRow("en") << "DAQ_en"
+                            << "The port cannot be opened or the link is down!";
+    }
     void refusedConnection()
     {
+        QFETCH(QString, language);
+        QFETCH(QString, failureText);
+        const LanguageScope scope(QStringLiteral(TOVREL_QM_DIR), language);
+        QVERIFY(scope.isReady());
         const Opening o = openOnWorker(onTcp(QStringLiteral("PN3A"), refusingPort()));
         QVERIFY(!o.opened);
         QCOMPARE(o.message, QStringLiteral("Open Error"));
         QCOMPARE(o.kind, FailureKind::LinkDown);
+        QCOMPARE(o.failureText, failureText);
         QVERIFY(!o.openAfterwards);
+    }
+
+    // An identity of another model says so, whatever the link did.
+    void wrongModel()
+    {
+        ModbusPeer peer(ModbusSim::pn3a(), SimEndpoint::Link::Tcp);
+        const Opening o = openOnWorker(onTcp(QStringLiteral("PN3B"), peer.endpoint->port()));
+        QVERIFY(!o.opened);
+        QCOMPARE(o.message, QStringLiteral("ID Error"));
+        QCOMPARE(o.failureText, QStringLiteral("设备型号不符！"));
     }
 
     // A model the registry does not build gives a session without a driver that opens nothing.

@@ -62,7 +62,7 @@ class DeviceTestTest : public QObject
     struct Road : LoggerPage<AcquisitionDevice>
     {
         std::optional<ScopedPacing> pacing;
-        QStringList confirmed; // the confirmation table, "number value" per row
+        QStringList confirmed;        // the confirmation table, "number value" per row
         QList<Struct_Channel> handed; // the channels the set-up dialog was opened with
 
         explicit Road(const QString &model = QStringLiteral("VQ30"),
@@ -133,8 +133,9 @@ private slots:
         road.confirmInto();
         road.test();
         const QString unit = CollectionVQ30().GetUnitList(CollectionVQ30().GetTypeList(1).first()).first();
-        QCOMPARE(road.confirmed, (QStringList{QStringLiteral("1 ") + QString::number(Vq30Sim::scanValue(1), 'f', 2) + unit,
-                                              QStringLiteral("2 ") + QString::number(Vq30Sim::scanValue(2), 'f', 2) + unit}));
+        QCOMPARE(road.confirmed,
+                 (QStringList{QStringLiteral("1 ") + QString::number(Vq30Sim::scanValue(1), 'f', 2) + unit,
+                              QStringLiteral("2 ") + QString::number(Vq30Sim::scanValue(2), 'f', 2) + unit}));
         const QList<Tool::Struct_Collection> rows = stored();
         QCOMPARE(rows.size(), 1);
         QVERIFY(rows.first().Serial.startsWith(QStringLiteral("DAQ")));
@@ -154,8 +155,9 @@ private slots:
         QTest::addColumn<bool>("closedPort");
         QTest::addColumn<QString>("shown");
         QTest::newRow("empty port") << "1" << true << false << "连接信息错误！";
-        QTest::newRow("nothing listens") << "1" << false << true << "Open Error";
-        QTest::newRow("interval below the minimum") << "0.01" << false << false << "采集间隔最小需要设置为：0.02";
+        QTest::newRow("nothing listens") << "1" << false << true << "端口无法打开或连接已断开！";
+        QTest::newRow("interval below the minimum")
+            << "0.01" << false << false << "采集间隔最小需要设置为：0.02";
     }
     void refusalsAndFailures()
     {
@@ -301,13 +303,30 @@ private slots:
         QCOMPARE(road.rig.widget<QTableWidget>("tableWidget")->item(0, 1)->text(), QStringLiteral("未连接"));
     }
 
-    void silentLoggerShowsTheDriversText()
+    // A module that pads its identity with blanks is stored under the identity without them, so
+    // the serial a user types names the same device.
+    void identityStoredWithoutTrailingBlanks()
+    {
+        Road road(QStringLiteral("PN3A"));
+        road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 4);
+        road.confirmInto();
+        road.test();
+        QCOMPARE(stored().size(), 1);
+        QCOMPARE(stored().first().Serial, QStringLiteral("PN3AN-4CH"));
+        QCOMPARE(road.rig.widget<QLineEdit>("lineEdit_SerialNumber")->text(), QStringLiteral("PN3AN-4CH"));
+        road.rig.widget<QLineEdit>("lineEdit_SerialNumber")->setText(QStringLiteral("PN3AN-4CH"));
+        road.rig.widget<QPushButton>("pushButton_Save")->click();
+        QCOMPARE(road.lastShown(), QStringLiteral("数据保存成功！"));
+        QCOMPARE(stored().size(), 1);
+    }
+
+    void silentLoggerSaysItDoesNotAnswer()
     {
         Road road(Kv);
         road.peer.endpoint->setSilent(true);
         road.rig.prompt.dialogs << setUpChannels(road.rig.prompt, 2);
         road.test();
-        QCOMPARE(road.lastShown(), QStringLiteral("Address Error"));
+        QCOMPARE(road.lastShown(), QStringLiteral("设备无应答！"));
         QCOMPARE(road.rig.prompt.shown.size(), 1);
         QVERIFY(stored().isEmpty());
         QCOMPARE(road.rig.widget<QPushButton>("pushButton_Connect")->text(), QStringLiteral("未连接"));

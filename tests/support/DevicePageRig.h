@@ -3,29 +3,24 @@
 // "DAQ.db3" and "config.ini" (the enabled models given), a scripted prompt, a settings record,
 // and the page itself, built and handed the record as the main window does.
 
+#include "ModelConfig.h"
 #include "ReplacedDriver.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 
-#include <QSettings>
-#include <QTextCodec>
 #include <memory>
 
 namespace tovrel::test {
 
 inline void writeEnabledModels(const QStringList &models)
 {
-    QSettings config(QStringLiteral("config.ini"), QSettings::IniFormat);
-    config.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    config.setValue(QStringLiteral("/Acquisition/Mode"), models);
+    ModelConfig::open()->setValue(ModelConfig::ModelsKey, models);
 }
 
 inline QStringList storedEnabledModels()
 {
-    QSettings config(QStringLiteral("config.ini"), QSettings::IniFormat);
-    config.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    return config.value(QStringLiteral("/Acquisition/Mode")).toStringList();
+    return ModelConfig::open()->value(ModelConfig::ModelsKey).toStringList();
 }
 
 inline Tool::Struct_Collection device(const QString &model, const QString &serial, const QString &kind,
