@@ -4,6 +4,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -60,6 +63,34 @@ bool keepAside(const QString &file, const QString &aside)
     return QFile::copy(file, aside) && flushToDisk(aside);
 }
 
+// The temporaries this process is writing, which no other copy may take for leftovers.
+QMutex activeMutex;
+QSet<QString> activeParts;
+
+// Keeps a temporary in the set of those being written while it lives.
+class ActivePart
+{
+public:
+    explicit ActivePart(const QString &path)
+        : m_path(QFileInfo(path).absoluteFilePath())
+    {
+        QMutexLocker lock(&activeMutex);
+        activeParts.insert(m_path);
+    }
+    ~ActivePart()
+    {
+        QMutexLocker lock(&activeMutex);
+        activeParts.remove(m_path);
+    }
+    ActivePart(const ActivePart &) = delete;
+    ActivePart &operator=(const ActivePart &) = delete;
+
+private:
+    const QString m_path;
+};
+
+const QString PartSuffix = QStringLiteral(".part");
+
 bool vacuumInto(const QString &database, const QString &target, QString &error)
 {
     const QString connection =
@@ -105,14 +136,16 @@ bool backup(const QString &database, const QString &target, QString &error)
         return false;
     }
     // The temporary's name ends in ".part", never in "_DAQ.db3", and is new for every run, so
-    // what a killed run leaves is neither taken for a backup nor in the next run's way. SQLite
-    // fills the empty file the temporary starts as.
-    QTemporaryFile part(target + QStringLiteral(".XXXXXX.part"));
+    // what a killed run leaves is neither taken for a backup nor in the next run's way; it is
+    // removed here, being older than this run. SQLite fills the empty file the temporary starts as.
+    removeLeftovers(QFileInfo(target).absolutePath(), QDateTime::currentDateTimeUtc());
+    QTemporaryFile part(target + QStringLiteral(".XXXXXX") + PartSuffix);
     if (!part.open()) {
         error = part.errorString();
         return false;
     }
     part.close();
+    const ActivePart active(part.fileName());
     if (!vacuumInto(database, part.fileName(), error))
         return false;
     if (!flushToDisk(part.fileName())) {
@@ -127,6 +160,26 @@ bool backup(const QString &database, const QString &target, QString &error)
     }
     part.setAutoRemove(false);
     return true;
+}
+
+void removeLeftovers(const QString &folder, const QDateTime &before)
+{
+    // "<backup>_DAQ.db3.XXXXXX.part" and "<restore copy>.restore.XXXXXX.part", nothing else.
+    static const QRegularExpression leftover(
+        QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
+    if (folder.isEmpty())
+        return;
+    const QDir dir(folder);
+    const QFileInfoList parts =
+        dir.entryInfoList({QStringLiteral("*") + PartSuffix}, QDir::Files | QDir::Hidden);
+    QMutexLocker lock(&activeMutex);
+    for (const QFileInfo &part : parts) {
+        if (!leftover.match(part.fileName()).hasMatch() || activeParts.contains(part.absoluteFilePath()) ||
+            part.lastModified() >= before)
+            continue;
+        if (QFile::remove(part.absoluteFilePath()))
+            qInfo() << "删除中断的备份留下的文件：" << part.absoluteFilePath();
+    }
 }
 
 QString keptAsideName(const QString &database)

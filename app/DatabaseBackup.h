@@ -15,8 +15,15 @@ QString targetName(const QString &folder, const QDateTime &time);
 // Copies the database file into target. Never overwrites: an existing target (a second backup
 // within the same minute) fails, as does a folder that cannot be written. The copy is written
 // under a temporary name beside target and gets target's name only once it is complete and on
-// disk, so a killed backup never leaves a file that looks like a backup. Any thread.
+// disk, so a killed backup never leaves a file that looks like a backup; what such a backup left
+// is removed first. Any thread.
 bool backup(const QString &database, const QString &target, QString &error);
+
+// Removes what killed copies left in folder: the temporaries of backups and restore copies,
+// last written before `before` and none that a copy of this process is writing. backup() does
+// this in its target's folder before it starts; the program at start in the backup folder and in
+// its working folder.
+void removeLeftovers(const QString &folder, const QDateTime &before);
 
 // Puts the complete file restored in the place of database in one atomic rename. The old
 // database is kept aside first (keptAsideName), so that some whole database exists at every

@@ -62,6 +62,11 @@ Halvex::Halvex(QWidget *parent)
     MailPassword::moveStoredRow();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
+    // Backups and restore copies killed in an earlier run left their temporaries behind; file
+    // times are the system's, whatever the clock says.
+    const QDateTime started = QDateTime::currentDateTimeUtc();
+    DatabaseBackup::removeLeftovers(System->BackupPath, started);
+    DatabaseBackup::removeLeftovers(QDir::currentPath(), started);
     initStatusBar();
 
     BackupTimer = new QTimer(this);

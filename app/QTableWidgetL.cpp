@@ -63,6 +63,9 @@ void QTableWidgetL::placeEditor(QWidget *editor)
 {
     editor->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
     setCellWidget(m_editCell.row(), m_editCell.column(), editor);
+    // The click that opened the editor left the keyboard with the table: the first key would go
+    // there, and what follows would be appended to the preset text.
+    editor->setFocus(Qt::MouseFocusReason);
 }
 
 void QTableWidgetL::SetLineEdit(int row, int column, const QString &pattern)
@@ -74,6 +77,8 @@ void QTableWidgetL::SetLineEdit(int row, int column, const QString &pattern)
     if (!pattern.isEmpty())
         m_lineEdit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), m_lineEdit));
     m_lineEdit->setText(m_originalText);
+    // Typing replaces the preset text; a click into the editor keeps it for changing a digit.
+    m_lineEdit->selectAll();
     placeEditor(m_lineEdit);
 }
 
@@ -96,12 +101,14 @@ void QTableWidgetL::CloseEditor(int row, int column)
         return;
     m_editorOpen = false;
     QWidget *editor = m_editorIsLineEdit ? static_cast<QWidget *>(m_lineEdit) : m_comboBox;
+    bool edited = false;
+    const int editRow = m_editCell.row();
+    const int editColumn = m_editCell.column();
     // The edited row may have been removed meanwhile: the view has then deleted the editor and
     // there is no cell left to write to.
     if (m_editCell.isValid() && editor) {
         const QString text = m_editorIsLineEdit ? m_lineEdit->text() : m_comboBox->currentText();
-        const int editRow = m_editCell.row();
-        const int editColumn = m_editCell.column();
+        edited = m_editorIsLineEdit ? m_lineEdit->isModified() : text != m_originalText;
         removeCellWidget(editRow, editColumn); // deletes the editor
         ensureItem(editRow, editColumn)->setText(text);
         resizeColumnsToContents();
@@ -109,6 +116,8 @@ void QTableWidgetL::CloseEditor(int row, int column)
     m_editCell = QPersistentModelIndex();
     m_lineEdit = nullptr;
     m_comboBox = nullptr;
+    if (edited)
+        emit cellEdited(editRow, editColumn);
 }
 
 void QTableWidgetL::mousePressEvent(QMouseEvent *event)

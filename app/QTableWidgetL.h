@@ -28,6 +28,11 @@ public:
 
     bool isEditorOpen() const { return m_editorOpen; }
 
+signals:
+    // An editor closed after the user changed its text (also to the text it began with) and wrote
+    // the text into the cell.
+    void cellEdited(int row, int column);
+
 public slots:
     void copyCells();
     void pasteCells();
@@ -39,6 +44,7 @@ protected:
 private:
     // Marks the cell as edited, remembering its text; false when an editor is already open.
     bool beginEditor(int row, int column);
+    // Makes the editor the cell's widget and gives it the keyboard.
     void placeEditor(QWidget *editor);
     QTableWidgetItem *ensureItem(int row, int column);
 

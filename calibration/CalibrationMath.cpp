@@ -309,6 +309,15 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
         return false;
     }
 
+    // Arithmetic may stay finite on such points (a CVD or ITS-90 fit on a negative resistance), but
+    // no thermometer reads them: a fit on them would only write nonsense to the logger.
+    const auto noResistance = [](double value) { return value <= 0.0; };
+    const auto belowAbsoluteZero = [](double value) { return value <= -KelvinOffset; };
+    if (std::any_of(r.begin(), r.end(), noResistance) || std::any_of(t.begin(), t.end(), belowAbsoluteZero)) {
+        qDebug().noquote() << "通道" << record.Number << "校准点电阻不大于0或温度不高于-273.15℃，系数未写入";
+        return false;
+    }
+
     QList<double> values;
     if (thermistor)
         values = fitThermistor(t, r, method == Vocabulary::ThermistorTr);

@@ -42,7 +42,8 @@ struct CoefficientTexts
 // Fits the record's points (CList, DList) by its conversion method: "R(T)" and "T(R)" (cubics in
 // 1/T and ln R, at least 4 points), "CVD" (quadratic in t, at least 3 points) or "ITS90" (3 or 5
 // points). False with texts untouched for any other method, a point rule not met, a text that is
-// no number or a fit without finite coefficients; the last two leave a debug line naming the channel.
+// no number, a resistance of 0 Ω or less, a temperature at or below −273.15 °C, or a fit without
+// finite coefficients; the last four leave a debug line naming the channel.
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts);
 
 // Writes the produced texts into a record with the coefficient field names (the stored channel

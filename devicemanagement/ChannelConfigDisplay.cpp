@@ -1,27 +1,22 @@
 #include "ChannelConfigDisplay.h"
 
+#include "ChannelSetFile.h"
 #include "ChannelSets.h"
 #include "CollectionRegistry.h"
 #include "DeviceSession.h"
 #include "Prompt.h"
 #include "XlsxBook.h"
-#include "XlsxSheet.h"
 
 #include "ui_ChannelConfigDisplay.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
 
 namespace {
 
 const int FirstChannelRow = 4;
-const int MaxChannelRows = 200;
 const int ColumnCount = 16; // A to P
-// The coefficient columns of the file (F to N) that the logger takes as numbers.
-const int FirstNumberColumn = 6;
-const int LastNumberColumn = 14;
-
-const char *const FixedHeaders[] = {"A/B0", "B/B1",     "C/B2",     "D/B3",       "R0",        "A4",
-                                    "B4",   "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
 
 double numberOrZero(const QString &text)
 {
@@ -39,7 +34,7 @@ ChannelConfigDisplay::ChannelConfigDisplay(QWidget *parent)
     ui->setupUi(this);
 
     QStringList headers{tr("序号"), tr("通道号"), tr("类型"), tr("功能"), tr("线制"), tr("单位")};
-    for (const char *header : FixedHeaders)
+    for (const char *header : ChannelDataHeaders)
         headers << QString::fromLatin1(header);
     ui->tableWidget->setColumnCount(headers.size());
     ui->tableWidget->setHorizontalHeaderLabels(headers);
@@ -82,7 +77,8 @@ void ChannelConfigDisplay::LoadSets()
     for (auto set = stored.crbegin(); set != stored.crend(); ++set)
         Sets.append(*set);
     for (const Tool::Struct_ChannelData &set : qAsConst(Sets))
-        ui->comboBox_Name->addItem(QStringLiteral("%1 %2CH").arg(set.Name).arg(set.Number.size()));
+        ui->comboBox_Name->addItem(set.Name + QLatin1Char(' ') + QString::number(set.Number.size()) +
+                                   QStringLiteral("CH"));
     SelectedSet = -1;
     if (!Sets.isEmpty())
         ShowSet(0);
@@ -144,52 +140,35 @@ void ChannelConfigDisplay::Delete_clicked()
     LoadSets();
 }
 
-bool ChannelConfigDisplay::ReadXlsx(const XlsxSheet &sheet, Tool::Struct_ChannelData &set) const
-{
-    set = Tool::Struct_ChannelData();
-    // A file written under the other language still names its first column in the source text.
-    const QString header = sheet.read(3, 1);
-    if (sheet.read(2, 1) != Device.Model || (header != tr("通道号") && header != QStringLiteral("通道号")))
-        return false;
-    quint32 previous = 0;
-    for (int row = FirstChannelRow; row < FirstChannelRow + MaxChannelRows; ++row) {
-        const QString number = sheet.read(row, 1);
-        if (number.isEmpty())
-            break;
-        // Channel lists run in rising order of number everywhere; the store joins a list's
-        // entries with commas, so a comma inside a value would shift every later channel.
-        bool whole = false;
-        const quint32 value = number.toUInt(&whole, 10);
-        if (!whole || value < 1 || value <= previous)
-            return false;
-        previous = value;
-        for (int column = 1; column <= ColumnCount; ++column) {
-            const QString text = sheet.read(row, column);
-            if (text.isEmpty() || text.contains(QLatin1Char(',')))
-                return false;
-            bool numeric = true;
-            if (column >= FirstNumberColumn && column <= LastNumberColumn)
-                text.toDouble(&numeric);
-            if (!numeric)
-                return false;
-            (set.*ChannelDataColumns[column - 1]).append(text);
-        }
-    }
-    return !set.Number.isEmpty();
-}
-
 void ChannelConfigDisplay::Import_clicked()
 {
     const QString path = Prompt::instance().openFileName(this, tr("选择文件"), QStringLiteral("./"),
                                                          QStringLiteral("Text files (*.xlsx)"));
     if (path.isEmpty())
         return;
-    XlsxSheet sheet;
-    Tool::Struct_ChannelData set;
-    if (!sheet.load(path) || !ReadXlsx(sheet, set)) {
-        Prompt::instance().information(this, NoticeTitle, tr("数据格式异常!"));
+    // Any file may be chosen: it is read off the GUI thread, behind the busy dialog.
+    ui->pushButton_Import->setEnabled(false);
+    Worker.run(
+        tr("文件读取中，请稍等..."),
+        [path, model = Device.Model] {
+            ImportResult result;
+            ChannelSetRefusal refusal;
+            result.ok = ReadChannelSetFile(path, model, result.payload, refusal);
+            if (!result.ok)
+                result.message = refusal.message();
+            return result;
+        },
+        [this](const ImportResult &result) { Import_slots(result); });
+}
+
+void ChannelConfigDisplay::Import_slots(const ImportResult &result)
+{
+    ui->pushButton_Import->setEnabled(true);
+    if (!result.ok) {
+        Prompt::instance().information(this, NoticeTitle, result.message);
         return;
     }
+    Tool::Struct_ChannelData set = result.payload;
     if (!AskChannelSetName(this, set.Name))
         return;
     set.Mode = Device.Model;
@@ -209,7 +188,7 @@ bool ChannelConfigDisplay::writeXlsx(const Tool::Struct_ChannelData &set, const 
     bool written = book.addSheet(tr("参数")) && book.writeMerged(1, 1, ColumnCount, set.Name, title) &&
                    book.writeMerged(2, 1, ColumnCount, set.Mode, title);
     QStringList header{tr("通道号"), tr("类型"), tr("功能"), tr("线制"), tr("单位")};
-    for (const char *fixed : FixedHeaders)
+    for (const char *fixed : ChannelDataHeaders)
         header << QString::fromLatin1(fixed);
     for (int column = 1; written && column <= ColumnCount; ++column)
         written = book.writeText(3, column, header.at(column - 1), nullptr);
@@ -228,9 +207,15 @@ void ChannelConfigDisplay::Out_clicked()
 {
     if (SelectedSet < 0)
         return;
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
-                                                         QStringLiteral("Text Files (*.xlsx)"));
-    if (path.isEmpty())
+    const QString chosen = Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
+                                                           QStringLiteral("Text Files (*.xlsx)"));
+    if (chosen.isEmpty())
+        return;
+    const QString path = ChannelSetFilePath(chosen);
+    // The file dialog asked about overwriting the name it was given, not the one with the suffix.
+    if (path != chosen && QFileInfo::exists(path) &&
+        !Prompt::instance().question(this, NoticeTitle,
+                                     tr("%1 已存在，是否覆盖？").arg(QDir::toNativeSeparators(path))))
         return;
     Prompt::instance().information(
         this, NoticeTitle, writeXlsx(Sets.at(SelectedSet), path) ? tr("数据导出成功!") : tr("数据导出失败!"));
@@ -240,6 +225,11 @@ void ChannelConfigDisplay::Set_clicked()
 {
     if (SelectedSet < 0 || !Driver)
         return;
+    ChannelSetRefusal refusal;
+    if (!CheckChannelSetNumbers(Sets.at(SelectedSet), refusal)) {
+        Prompt::instance().information(this, NoticeTitle, refusal.message());
+        return;
+    }
     ui->pushButton_Set->setEnabled(false);
     Worker.run(
         tr("参数设置中，请稍等..."),

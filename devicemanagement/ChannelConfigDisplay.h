@@ -13,11 +13,11 @@
 #include <QDialog>
 #include <optional>
 
-class XlsxSheet;
-
 // A set written to the logger: the channels it holds afterwards, once its set-up took the set (a
 // refused coefficient leaves the set-up written).
 using SetWriteResult = PageResult<std::optional<QList<Struct_Channel>>>;
+// A channel-parameter file read: the set it holds, or why it was refused.
+using ImportResult = PageResult<Tool::Struct_ChannelData>;
 
 namespace Ui {
 class ChannelConfigDisplay;
@@ -33,9 +33,6 @@ public:
     void SetDevice(const Tool::Struct_Collection &device, const QList<Struct_Channel> &channels);
     QList<Struct_Channel> GetChannels() const { return Channels; }
 
-    // The set the file holds for this device's model, or false when the file is not acceptable.
-    bool ReadXlsx(const XlsxSheet &sheet, Tool::Struct_ChannelData &set) const;
-
 signals:
     void SetChannel_signals(const SetWriteResult &result);
 
@@ -48,6 +45,8 @@ private slots:
     void SetChannel_slots(const SetWriteResult &result);
 
 private:
+    // The end of an import, in the GUI thread once the file was read.
+    void Import_slots(const ImportResult &result);
     void LoadSets();
     void ShowSet(int index);
     // The channels of a stored set, one a channel number it lists.

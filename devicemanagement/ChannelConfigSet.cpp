@@ -1,5 +1,6 @@
 #include "ChannelConfigSet.h"
 
+#include "ChannelSetFile.h"
 #include "ChannelSets.h"
 #include "DeviceSession.h"
 #include "Prompt.h"
@@ -40,13 +41,6 @@ QString Struct_Channel::*const CoefficientFields[] = {
 QString coefficientText(double value)
 {
     return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'E', 6);
-}
-
-bool isNumber(const QString &text)
-{
-    bool ok = false;
-    text.toDouble(&ok);
-    return ok;
 }
 
 // The INI keys that fill the coefficient columns 3 to 11, with the older key read when the first
@@ -97,6 +91,7 @@ ChannelConfigSet::ChannelConfigSet(QWidget *parent)
     connect(ui->pushButton_Import, &QPushButton::clicked, this, &ChannelConfigSet::Import_clicked);
     connect(ui->pushButton_Save, &QPushButton::clicked, this, &ChannelConfigSet::Save_clicked);
     connect(ui->tableWidget, &QTableWidget::cellClicked, this, &ChannelConfigSet::tw_cellClicked);
+    connect(ui->tableWidget, &QTableWidgetL::cellEdited, this, &ChannelConfigSet::forgetReadValue);
     connect(this, &ChannelConfigSet::Get_signals, this, &ChannelConfigSet::Get_slots);
     connect(this, &ChannelConfigSet::Set_signals, this, &ChannelConfigSet::Set_slots);
 }
@@ -258,17 +253,27 @@ QString ChannelConfigSet::cellValue(int row, int column) const
     const QTableWidgetItem *item = ui->tableWidget->item(row, column);
     if (!item)
         return QString();
+    // A field the driver left empty has nothing behind its cell: the cell holds the value.
     const QVariant shown = item->data(ShownRole);
-    if (shown.isValid() && shown.toString() == item->text())
-        return item->data(WholeRole).toString();
+    const QString whole = item->data(WholeRole).toString();
+    if (shown.isValid() && shown.toString() == item->text() && !whole.isEmpty())
+        return whole;
     return item->text();
+}
+
+void ChannelConfigSet::forgetReadValue(int row, int column)
+{
+    if (QTableWidgetItem *item = ui->tableWidget->item(row, column)) {
+        item->setData(WholeRole, QVariant());
+        item->setData(ShownRole, QVariant());
+    }
 }
 
 bool ChannelConfigSet::coefficientsAreNumbers()
 {
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         for (int column = FirstCoefficient; column <= OffsetBColumn; ++column) {
-            if (!isNumber(cellValue(row, column))) {
+            if (!IsCoefficientText(cellValue(row, column))) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return false;
             }
@@ -330,16 +335,27 @@ void ChannelConfigSet::Import_clicked()
     // "Mx_B_M": the group's keys are matched by hand.
     ini.beginGroup(QStringLiteral("Standardizer"));
     const QStringList keys = ini.childKeys();
-    int column = FirstCoefficient;
+    QList<QStringList> columns;
     for (const IniColumn &source : IniColumns) {
         QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
         if (entries.isEmpty() && source.fallback)
             entries = iniEntries(ini, keys, QLatin1String(source.fallback));
+        // A value that is no finite number never reaches a cell: the file is refused whole.
         for (int row = 0; row < ui->tableWidget->rowCount() && row < entries.size(); ++row) {
-            if (QTableWidgetItem *item = ui->tableWidget->item(row, column))
-                item->setText(entries.at(row));
+            if (!IsCoefficientText(entries.at(row))) {
+                Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
+                return;
+            }
         }
-        ++column;
+        columns << entries;
+    }
+    for (int k = 0; k < columns.size(); ++k) {
+        for (int row = 0; row < ui->tableWidget->rowCount() && row < columns.at(k).size(); ++row) {
+            if (QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k)) {
+                item->setText(columns.at(k).at(row));
+                forgetReadValue(row, FirstCoefficient + k);
+            }
+        }
     }
     ui->tableWidget->resizeColumnsToContents();
 }
@@ -353,9 +369,9 @@ void ChannelConfigSet::Save_clicked()
         // The VQ30 keeps one cold-junction temperature for all its channels.
         QList<double> values;
         for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-            bool ok = false;
-            values << cellValue(row, Parameter2Column).toDouble(&ok);
-            if (!ok) {
+            const QString text = cellValue(row, Parameter2Column);
+            values << text.toDouble();
+            if (!IsCoefficientText(text)) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }

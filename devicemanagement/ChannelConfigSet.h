@@ -6,6 +6,8 @@
 //
 // A read coefficient is shown with 6 digits but kept whole beside the display: a cell the user
 // did not change goes back to the logger and into a stored set with every digit it was read with.
+// A cell the user typed into or the INI import filled, or one whose field the driver left empty,
+// goes as it reads.
 
 #include "Collection.h"
 #include "PageWorker.h"
@@ -67,8 +69,11 @@ private:
              void (ChannelConfigSet::*delivery)(const CoefficientResult &));
     // True when the user may close; otherwise says why.
     bool mayClose();
-    // The cell's value: the whole read text when the cell still shows what the read wrote.
+    // The cell's value: the whole read text when the cell still shows what the read wrote and the
+    // user has not written into it since.
     QString cellValue(int row, int column) const;
+    // The cell now holds what the user gave it, whatever the read kept behind it.
+    void forgetReadValue(int row, int column);
     // Every coefficient cell reads as a number; otherwise says so.
     bool coefficientsAreNumbers();
     void setReadCell(int row, int column, const QString &shown, const QString &whole);

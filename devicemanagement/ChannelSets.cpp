@@ -12,6 +12,9 @@ const std::array<ChannelDataList, 16> ChannelDataColumns = {
     &Set::D, &Set::R0, &Set::A4, &Set::B4, &Set::Offset_M, &Set::Offset_B, &Set::Parameter1, &Set::Parameter2,
 };
 
+const std::array<const char *, 11> ChannelDataHeaders = {
+    "A/B0", "B/B1", "C/B2", "D/B3", "R0", "A4", "B4", "Offset_M", "Offset_B", "Parameter1", "Parameter2"};
+
 bool AskChannelSetName(QWidget *parent, QString &name)
 {
     bool confirmed = false;

@@ -14,6 +14,9 @@ using ChannelDataList = QStringList Tool::Struct_ChannelData::*;
 // Parameter2: the columns A to P of the exchange file.
 extern const std::array<ChannelDataList, 16> ChannelDataColumns;
 
+// The untranslated headers of the columns F to P, A to Parameter2, in the file and in the tables.
+extern const std::array<const char *, 11> ChannelDataHeaders;
+
 // Asks for the name of a set to store. False when the user cancelled (nothing is stored then) or
 // typed a line break (said in a message); otherwise the stored name: the time of storing, a
 // space and the typed text.

@@ -676,6 +676,14 @@
         <source>参数设置失败！</source>
         <translation>Failed to set the parameters!</translation>
     </message>
+    <message>
+        <source>文件读取中，请稍等...</source>
+        <translation>Reading the file, please wait...</translation>
+    </message>
+    <message>
+        <source>%1 已存在，是否覆盖？</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>ChannelConfigSet</name>
@@ -766,6 +774,53 @@
     <message>
         <source>设备通信中，请稍等！</source>
         <translation>Communicating with the device, please wait!</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSetFile</name>
+    <message>
+        <source>文件无法打开</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+    <message>
+        <source>不是xlsx文件或文件已损坏</source>
+        <translation>The file is no xlsx workbook or is damaged</translation>
+    </message>
+    <message>
+        <source>文件内容超出通道数据的范围</source>
+        <translation>The file holds more than a channel set can</translation>
+    </message>
+    <message>
+        <source>不是本设备型号的数据</source>
+        <translation>not a set of this device's model</translation>
+    </message>
+    <message>
+        <source>应为“%1”</source>
+        <translation>should read "%1"</translation>
+    </message>
+    <message>
+        <source>通道号应为递增的正整数</source>
+        <translation>channel numbers must be whole numbers above 0, rising row by row</translation>
+    </message>
+    <message>
+        <source>单元格为空</source>
+        <translation>the cell is empty</translation>
+    </message>
+    <message>
+        <source>不能含有逗号</source>
+        <translation>must not hold a comma</translation>
+    </message>
+    <message>
+        <source>不是有限的数字</source>
+        <translation>is no finite number</translation>
+    </message>
+    <message>
+        <source>没有通道数据</source>
+        <translation>no channel rows</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列：%3</source>
+        <translation>Row %1, column %2: %3</translation>
     </message>
 </context>
 <context>

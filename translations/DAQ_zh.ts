@@ -676,6 +676,14 @@
         <source>参数设置失败！</source>
         <translation>参数设置失败！</translation>
     </message>
+    <message>
+        <source>文件读取中，请稍等...</source>
+        <translation>文件读取中，请稍等...</translation>
+    </message>
+    <message>
+        <source>%1 已存在，是否覆盖？</source>
+        <translation>%1 已存在，是否覆盖？</translation>
+    </message>
 </context>
 <context>
     <name>ChannelConfigSet</name>
@@ -766,6 +774,53 @@
     <message>
         <source>设备通信中，请稍等！</source>
         <translation>设备通信中，请稍等！</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSetFile</name>
+    <message>
+        <source>文件无法打开</source>
+        <translation>文件无法打开</translation>
+    </message>
+    <message>
+        <source>不是xlsx文件或文件已损坏</source>
+        <translation>不是xlsx文件或文件已损坏</translation>
+    </message>
+    <message>
+        <source>文件内容超出通道数据的范围</source>
+        <translation>文件内容超出通道数据的范围</translation>
+    </message>
+    <message>
+        <source>不是本设备型号的数据</source>
+        <translation>不是本设备型号的数据</translation>
+    </message>
+    <message>
+        <source>应为“%1”</source>
+        <translation>应为“%1”</translation>
+    </message>
+    <message>
+        <source>通道号应为递增的正整数</source>
+        <translation>通道号应为递增的正整数</translation>
+    </message>
+    <message>
+        <source>单元格为空</source>
+        <translation>单元格为空</translation>
+    </message>
+    <message>
+        <source>不能含有逗号</source>
+        <translation>不能含有逗号</translation>
+    </message>
+    <message>
+        <source>不是有限的数字</source>
+        <translation>不是有限的数字</translation>
+    </message>
+    <message>
+        <source>没有通道数据</source>
+        <translation>没有通道数据</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列：%3</source>
+        <translation>第%1行第%2列：%3</translation>
     </message>
 </context>
 <context>

@@ -143,6 +143,15 @@ private slots:
             QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
         }
         QCOMPARE(readDatabase(target), qMakePair(QStringLiteral("main"), BigRows));
+
+        // A later backup leaves none of the killed run's temporaries behind.
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(
+                     QStringLiteral("DAQ.db3"),
+                     DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime.addSecs(60)), error),
+                 qPrintable(error));
+        QCOMPARE(QDir(QStringLiteral("backups")).entryList({QStringLiteral("*.part")}, QDir::Files),
+                 QStringList());
     }
 
     void killedRestoreSwap_data()

@@ -65,6 +65,41 @@ private slots:
         QCOMPARE(DatabaseBackup::targetName(folder, QDateTime(QDate(2026, 3, 7), QTime(9, 5, 42))), expected);
     }
 
+    // What killed backups and restore copies left is removed by a later backup, when it is older
+    // than that backup; other files stay.
+    void backupRemovesLeftovers()
+    {
+        makeDatabase(QStringLiteral("DAQ.db3"), 3);
+        QVERIFY(QDir().mkpath(QStringLiteral("leftovers")));
+        const QDateTime past = QDateTime::currentDateTime().addSecs(-600);
+        const QDateTime future = QDateTime::currentDateTime().addSecs(600);
+        const QList<QPair<QString, QDateTime>> files{
+            {"2026_03_07_09_05_DAQ.db3.aB3xYz.part", past},   // removed
+            {"DAQ.db3.restore.Q1w2E3.part", past},            // removed
+            {"2026_03_07_09_06_DAQ.db3.zzzzzz.part", future}, // written after the backup began
+            {"notes.part", past},                             // not ours
+            {"2026_03_07_09_05_DAQ.db3.part", past},          // not ours: no random part
+            {"2026_03_07_09_04_DAQ.db3", past},               // a backup
+        };
+        for (const auto &[name, time] : files) {
+            QFile file(QStringLiteral("leftovers/") + name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(4096, 'x'));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+        }
+        QString error;
+        const QString target =
+            DatabaseBackup::targetName(QDir::current().absoluteFilePath(QStringLiteral("leftovers")),
+                                       QDateTime(QDate(2026, 3, 7), QTime(10, 0)));
+        QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
+        QCOMPARE(countRows(target), 3);
+        QCOMPARE(
+            QDir(QStringLiteral("leftovers")).entryList(QDir::Files, QDir::Name),
+            (QStringList{"2026_03_07_09_04_DAQ.db3", "2026_03_07_09_05_DAQ.db3.part",
+                         "2026_03_07_09_06_DAQ.db3.zzzzzz.part", "2026_03_07_10_00_DAQ.db3", "notes.part"}));
+    }
+
     void backupNeverOverwrites()
     {
         makeDatabase(QStringLiteral("DAQ.db3"), 25);

@@ -264,6 +264,28 @@ private slots:
         QVERIFY(!QFile::exists(logFileName(today.addDays(-32))));
     }
 
+    // The temporaries of backups and restore copies killed in an earlier run are removed at start.
+    void backupLeftoversRemovedAtStart()
+    {
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("backups"));
+        deliverDatabase({{"AutoBackup", "false"}, {"BackupCycle", "1"}, {"BackupPath", folder}});
+        const QStringList leftovers{"backups/2026_03_07_09_05_DAQ.db3.aB3xYz.part",
+                                    "DAQ.db3.restore.Q1w2E3.part"};
+        const QStringList kept{"backups/notes.part", "backups/2026_03_07_09_04_DAQ.db3"};
+        for (const QString &name : leftovers + kept) {
+            QFile file(name);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                                     QFileDevice::FileModificationTime));
+        }
+        Halvex window;
+        for (const QString &name : leftovers)
+            QVERIFY2(!QFile::exists(name), qPrintable(name));
+        for (const QString &name : kept)
+            QVERIFY2(QFile::exists(name), qPrintable(name));
+    }
+
     void automaticBackup()
     {
         QVERIFY(QDir().mkpath(QStringLiteral("backups")));

@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace {
 
@@ -129,6 +130,52 @@ private slots:
         QCOMPARE(table.isEditorOpen(), stillOpen);
         QCOMPARE(table.cellWidget(0, 1) != nullptr, stillOpen);
         QCOMPARE(table.item(0, 1)->text(), stillOpen ? QStringLiteral("0.1") : QStringLiteral("25.5"));
+    }
+
+    // As the dialogs use it: a click opens an editor on the cell, and the keys typed next go into
+    // it, replacing the preset text; the cell tells whether the user changed it.
+    void typingAfterTheClick_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("combo");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("edited");
+        QTest::newRow("25 over 0.1") << "25" << false << "25" << true;
+        QTest::newRow("the preset text again") << "0.1" << false << "0.1" << true;
+        QTest::newRow("no key") << "" << false << "0.1" << false;
+        QTest::newRow("another choice") << "B" << true << "B" << true;
+        QTest::newRow("no choice made") << "" << true << "A" << false;
+    }
+    void typingAfterTheClick()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, combo);
+        QFETCH(QString, expected);
+        QFETCH(bool, edited);
+        QTableWidgetL table;
+        fill(table);
+        table.SetItem(0, 1, combo ? QStringLiteral("A") : QStringLiteral("0.1"), true);
+        connect(&table, &QTableWidget::cellClicked, &table, [&table, combo](int row, int column) {
+            if (combo)
+                table.SetComboBox(row, column, {QStringLiteral("A"), QStringLiteral("B")});
+            else
+                table.SetLineEdit(row, column, QStringLiteral("[-+0-9.Ee]+$"));
+        });
+        QSignalSpy spy(&table, &QTableWidgetL::cellEdited);
+        table.show();
+        table.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&table));
+
+        click(table, 0, 1);
+        QVERIFY(table.isEditorOpen());
+        // Keys go where the keyboard is, as the user's would.
+        QTest::keyClicks(nullptr, typed);
+        click(table, 2, 2);
+        QVERIFY(!table.isEditorOpen());
+        QCOMPARE(table.item(0, 1)->text(), expected);
+        QCOMPARE(spy.count(), edited ? 1 : 0);
+        if (edited)
+            QCOMPARE(spy.first(), (QVariantList{0, 1}));
     }
 
     void secondEditorWaitsForTheFirst()

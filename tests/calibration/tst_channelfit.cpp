@@ -112,63 +112,80 @@ private slots:
         QTest::addColumn<QString>("range");
         QTest::addColumn<QStringList>("temperatures");
         QTest::addColumn<QStringList>("resistances");
-        QTest::addColumn<bool>("notNumbers"); // the line names the texts, not the fit
+        QTest::addColumn<QString>("line"); // the debug line naming the channel
+        const QString noFit = QStringLiteral("通道 7 拟合结果无效，系数未写入");
+        const QString notNumbers = QStringLiteral("通道 7 校准点不是数字，系数未写入");
+        const QString unreal = QStringLiteral("通道 7 校准点电阻不大于0或温度不高于-273.15℃，系数未写入");
         QTest::newRow("CVD, all points at one temperature")
-            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"} << false;
-        QTest::newRow("CVD, c0 = 0") << "CVD" << PlatinumT << QStringList{"0", "0", "0"} << false;
+            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"} << noFit;
+        QTest::newRow("CVD, c0 = 0") << "CVD" << PlatinumT << QStringList{"0", "0", "0"} << unreal;
         QTest::newRow("R(T), all points at one temperature")
             << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
-            << false;
+            << noFit;
         QTest::newRow("R(T), a resistance of 0")
-            << "R(T)" << ThermistorT << QStringList{"32650", "0", "8057", "3602"} << false;
+            << "R(T)" << ThermistorT << QStringList{"32650", "0", "8057", "3602"} << unreal;
         QTest::newRow("T(R), a negative resistance")
-            << "T(R)" << ThermistorT << QStringList{"32650", "15710", "-8057", "3602"} << false;
+            << "T(R)" << ThermistorT << QStringList{"32650", "15710", "-8057", "3602"} << unreal;
         QTest::newRow("R(T), a point at -273.15 °C")
-            << "R(T)" << QStringList{"-273.15", "15", "30", "50"} << ThermistorR << false;
+            << "R(T)" << QStringList{"-273.15", "15", "30", "50"} << ThermistorR << unreal;
         QTest::newRow("T(R), equal resistances")
-            << "T(R)" << ThermistorT << QStringList{"10000", "10000", "10000", "10000"} << false;
+            << "T(R)" << ThermistorT << QStringList{"10000", "10000", "10000", "10000"} << noFit;
         QTest::newRow("ITS90, equal W")
-            << "ITS90" << PlatinumT << QStringList{"25.5", "25.5", "25.5"} << false;
+            << "ITS90" << PlatinumT << QStringList{"25.5", "25.5", "25.5"} << noFit;
         QTest::newRow("ITS90, two equal W below")
-            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"17.4", "17.4", "25.5"} << false;
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"17.4", "17.4", "25.5"} << noFit;
         QTest::newRow("ITS90, reference resistance 0")
-            << "ITS90" << PlatinumT << QStringList{"0", "35.5", "45.3"} << false;
+            << "ITS90" << PlatinumT << QStringList{"0", "35.5", "45.3"} << unreal;
         QTest::newRow("ITS90, a resistance of 0 below")
-            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"0", "21.5", "25.5"} << false;
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"0", "21.5", "25.5"} << unreal;
         QTest::newRow("ITS90 five points, equal W above")
             << "ITS90" << QStringList{"-80", "-40", "0", "100", "200"}
-            << QStringList{"17.4", "21.5", "25.5", "35.5", "35.5"} << false;
+            << QStringList{"17.4", "21.5", "25.5", "35.5", "35.5"} << noFit;
+        // Points no thermometer reads on which the arithmetic stays finite.
+        QTest::newRow("CVD, a negative resistance")
+            << "CVD" << PlatinumT << QStringList{"100", "-138.51", "175.86"} << unreal;
+        QTest::newRow("CVD, every resistance negative")
+            << "CVD" << PlatinumT << QStringList{"-100", "-138.51", "-175.86"} << unreal;
+        QTest::newRow("CVD, a point below -273.15 °C")
+            << "CVD" << QStringList{"-300", "100", "200"} << PlatinumR << unreal;
+        QTest::newRow("ITS90 above 0 °C, R0 = -25.5 Ω")
+            << "ITS90" << PlatinumT << QStringList{"-25.5", "-35.5", "-45.3"} << unreal;
+        QTest::newRow("ITS90 below 0 °C, negative resistances")
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"-17.4", "-21.5", "-25.5"} << unreal;
+        QTest::newRow("R(T), a point below -273.15 °C")
+            << "R(T)" << QStringList{"-300", "15", "30", "50"} << ThermistorR << unreal;
+        QTest::newRow("T(R), a point below -273.15 °C")
+            << "T(R)" << QStringList{"0", "15", "-400", "50"} << ThermistorR << unreal;
         QTest::newRow("R(T), a temperature text that is no number")
-            << "R(T)" << QStringList{"0", "abc", "30", "50"} << ThermistorR << true;
+            << "R(T)" << QStringList{"0", "abc", "30", "50"} << ThermistorR << notNumbers;
         QTest::newRow("CVD, a resistance text that is no number")
-            << "CVD" << PlatinumT << QStringList{"100", "x", "175.86"} << true;
+            << "CVD" << PlatinumT << QStringList{"100", "x", "175.86"} << notNumbers;
         QTest::newRow("CVD, an empty resistance text")
-            << "CVD" << PlatinumT << QStringList{"100", "", "175.86"} << true;
+            << "CVD" << PlatinumT << QStringList{"100", "", "175.86"} << notNumbers;
         QTest::newRow("ITS90, a temperature text that is no number")
-            << "ITS90" << QStringList{"0", "100", "2OO"} << ItsR << true;
+            << "ITS90" << QStringList{"0", "100", "2OO"} << ItsR << notNumbers;
         QTest::newRow("T(R), an infinite resistance text")
-            << "T(R)" << ThermistorT << QStringList{"32650", "inf", "8057", "3602"} << true;
+            << "T(R)" << ThermistorT << QStringList{"32650", "inf", "8057", "3602"} << notNumbers;
         QTest::newRow("CVD, a NaN temperature text")
-            << "CVD" << QStringList{"0", "nan", "200"} << PlatinumR << true;
+            << "CVD" << QStringList{"0", "nan", "200"} << PlatinumR << notNumbers;
     }
-    // A fit without finite coefficients, or points that are no numbers, keep the record as it
-    // was; a debug line names the channel, and no "inf" or "nan" text reaches a record.
+    // A fit without finite coefficients, on points no thermometer reads, or on points that are no
+    // numbers, keeps the record as it was; a debug line names the channel, and no "inf" or "nan"
+    // text reaches a record.
     void noFiniteFit()
     {
         QFETCH(QString, range);
         QFETCH(QStringList, temperatures);
         QFETCH(QStringList, resistances);
-        QFETCH(bool, notNumbers);
+        QFETCH(QString, line);
         Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
-        QTest::ignoreMessage(QtDebugMsg, notNumbers ? "通道 7 校准点不是数字，系数未写入"
-                                                    : "通道 7 拟合结果无效，系数未写入");
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
         CalibrationMath::CoefficientTexts texts;
         texts.A = QStringLiteral("untouched");
         QVERIFY(!CalibrationMath::FitChannel(record, texts));
         QCOMPARE(texts.A, QStringLiteral("untouched"));
         QVERIFY(texts.B.isNull());
-        QTest::ignoreMessage(QtDebugMsg, notNumbers ? "通道 7 校准点不是数字，系数未写入"
-                                                    : "通道 7 拟合结果无效，系数未写入");
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
         QVERIFY(!CalibrationMath::FitChannel(record));
         QCOMPARE(coefficients(record), Untouched);
     }

@@ -6,7 +6,11 @@ The options: "cells" {"A1": text or number}; "strings" "shared" (default), "inli
 "activeSecond" puts the cells on a second sheet that the workbook opens on, with a decoy first
 sheet; "upper" writes the entry names in capitals; "noShared" leaves the shared strings out (then
 strings are inline); "bomb" adds a sheet entry that inflates past the reader's cap; "truncate"
-cuts the finished file in half; "notZip" writes plain text."""
+cuts the finished file in half; "notZip" writes plain text.
+Hostile parts: "sheetTail" {"unit": xml, "count": n} appends the unit n times to the sheet data;
+"sheetHead" puts raw text before the worksheet element (a DTD); "sharedTail" n appends n shared
+strings of "sharedText" (default "x"); "extraEntries" n adds n small entries; "longName" n adds
+an entry whose name is n bytes long."""
 import json
 import re
 import sys
@@ -48,7 +52,7 @@ def sheet_xml(sheet_cells):
     body = "".join(
         f'<row r="{row}">' + "".join(cell_xml(ref, v) for ref, v in sorted(rows[row], key=lambda c: column(c[0])))
         + "</row>" for row in sorted(rows))
-    return ('<?xml version="1.0" encoding="UTF-8"?><x:worksheet '
+    return ('<?xml version="1.0" encoding="UTF-8"?>' + options.get("sheetHead", "") + '<x:worksheet '
             'xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
             f'<x:sheetData>{body}</x:sheetData></x:worksheet>').replace("<row", "<x:row").replace(
                 "</row>", "</x:row>").replace("<c ", "<x:c ").replace("</c>", "</x:c>").replace(
@@ -56,10 +60,19 @@ def sheet_xml(sheet_cells):
                 "</is>", "</x:is>").replace("<t>", "<x:t>").replace("</t>", "</x:t>")
 
 
+def with_tail(xml):
+    tail = options.get("sheetTail")
+    if not tail:
+        return xml
+    return xml.replace("</x:sheetData>", tail["unit"] * tail["count"] + "</x:sheetData>")
+
+
 sheets = [cells]
 if options.get("activeSecond"):
     sheets = [{"A1": "decoy", "A2": "OTHER", "A3": "通道号", "A4": "9"}, cells]
 sheet_parts = [sheet_xml(s) for s in sheets]
+sheet_parts[-1] = with_tail(sheet_parts[-1])
+shared.extend([options.get("sharedText", "x")] * options.get("sharedTail", 0))
 
 shared_part = None
 if shared:
@@ -98,6 +111,10 @@ for i, part in enumerate(sheet_parts):
     entries[f"xl/worksheets/data{i + 1}.xml"] = part
 if shared_part:
     entries["xl/strings.xml"] = shared_part
+for i in range(options.get("extraEntries", 0)):
+    entries[f"xl/media/extra{i}.bin"] = "x"
+if options.get("longName"):
+    entries["xl/" + "n" * (options["longName"] - 3)] = "x"
 if options.get("bomb"):
     padding = " " * (40 * 1024 * 1024)
     entries[f"xl/worksheets/data{len(sheets)}.xml"] = sheet_parts[-1].replace("<x:sheetData>", padding + "<x:sheetData>")

@@ -8,6 +8,7 @@
 #include "LanguageScope.h"
 #include "ManualClock.h"
 #include "PlainModbusSim.h"
+#include "QWaiting.h"
 #include "ScratchDatabase.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -75,6 +76,14 @@ class ChannelConfigDisplayTest : public QObject
         void click(const char *button) const
         {
             dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
+        }
+        // Imports the file the prompt names next: the file is read off the GUI thread, and the
+        // import is over when its button is usable again.
+        void importFile() const
+        {
+            auto *button = dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"));
+            button->click();
+            QTRY_VERIFY_WITH_TIMEOUT(button->isEnabled(), 30000);
         }
     };
 
@@ -147,7 +156,7 @@ private slots:
         ManualClock clock(QDateTime(QDate(2024, 5, 8), QTime(7, 6, 5)));
         rig.prompt.paths << path;
         rig.prompt.texts << QStringLiteral("lab's copy");
-        rig.click("pushButton_Import");
+        rig.importFile();
         const QList<Tool::Struct_ChannelData> sets = storedSets();
         QCOMPARE(sets.size(), 2);
         const Tool::Struct_ChannelData &imported = sets.at(1);
@@ -168,7 +177,7 @@ private slots:
                          QJsonObject{{"cells", cells}, {"strings", "rich"}, {"activeSecond", true}}));
         rig.prompt.paths << QStringLiteral("foreign.xlsx");
         rig.prompt.texts << QStringLiteral("foreign");
-        rig.click("pushButton_Import");
+        rig.importFile();
         const QList<Tool::Struct_ChannelData> sets = storedSets();
         QCOMPARE(sets.size(), 1);
         QCOMPARE(sets.at(0).A.first(), QStringLiteral("0.5"));
@@ -179,27 +188,36 @@ private slots:
     {
         QTest::addColumn<QString>("cell");
         QTest::addColumn<QJsonValue>("value");
-        QTest::newRow("A2 another model") << "A2" << QJsonValue("VQ70");
-        QTest::newRow("A3 wrong") << "A3" << QJsonValue("Channel");
-        QTest::newRow("A 1.5") << "A5" << QJsonValue("1.5");
-        QTest::newRow("A 0") << "A4" << QJsonValue("0");
-        QTest::newRow("A not rising") << "A5" << QJsonValue("1");
-        QTest::newRow("A falling") << "A6" << QJsonValue("1");
-        QTest::newRow("empty B") << "B5" << QJsonValue();
-        QTest::newRow("empty P") << "P6" << QJsonValue();
-        QTest::newRow("empty F") << "F4" << QJsonValue();
-        QTest::newRow("comma in a unit") << "E5" << QJsonValue("℃,%RH");
-        QTest::newRow("abc in F") << "F5" << QJsonValue("abc");
-        QTest::newRow("abc in M") << "M4" << QJsonValue("abc");
-        QTest::newRow("no channel row") << "A4" << QJsonValue();
-        QTest::newRow("no zip") << "notZip" << QJsonValue(true);
-        QTest::newRow("truncated zip") << "truncate" << QJsonValue(true);
-        QTest::newRow("entry past the cap") << "bomb" << QJsonValue(true);
+        QTest::addColumn<QString>("why"); // after the first line
+        const QString notNumber = QStringLiteral("不是有限的数字");
+        const QString badNumber = QStringLiteral("通道号应为递增的正整数");
+        const QString damaged = QStringLiteral("不是xlsx文件或文件已损坏");
+        QTest::newRow("A2 another model") << "A2" << QJsonValue("VQ70") << "第2行第A列：不是本设备型号的数据";
+        QTest::newRow("A3 wrong") << "A3" << QJsonValue("Channel") << "第3行第A列：应为“通道号”";
+        QTest::newRow("A 1.5") << "A5" << QJsonValue("1.5") << "第5行第A列：" + badNumber;
+        QTest::newRow("A 0") << "A4" << QJsonValue("0") << "第4行第A列：" + badNumber;
+        QTest::newRow("A not rising") << "A5" << QJsonValue("1") << "第5行第A列：" + badNumber;
+        QTest::newRow("A falling") << "A6" << QJsonValue("1") << "第6行第A列：" + badNumber;
+        QTest::newRow("empty B") << "B5" << QJsonValue() << "第5行第B列：单元格为空";
+        QTest::newRow("empty P") << "P6" << QJsonValue() << "第6行第P列：单元格为空";
+        QTest::newRow("empty F") << "F4" << QJsonValue() << "第4行第F列：单元格为空";
+        QTest::newRow("comma in a unit") << "E5" << QJsonValue("℃,%RH") << "第5行第E列：不能含有逗号";
+        QTest::newRow("abc in F") << "F5" << QJsonValue("abc") << "第5行第F列：" + notNumber;
+        QTest::newRow("abc in M") << "M4" << QJsonValue("abc") << "第4行第M列：" + notNumber;
+        QTest::newRow("nan in F") << "F4" << QJsonValue("nan") << "第4行第F列：" + notNumber;
+        QTest::newRow("inf in J") << "J5" << QJsonValue("inf") << "第5行第J列：" + notNumber;
+        QTest::newRow("-inf in N") << "N6" << QJsonValue("-inf") << "第6行第N列：" + notNumber;
+        QTest::newRow("1e39 in M") << "M4" << QJsonValue("1e39") << "第4行第M列：" + notNumber;
+        QTest::newRow("no channel row") << "A4" << QJsonValue() << "第4行第A列：没有通道数据";
+        QTest::newRow("no zip") << "notZip" << QJsonValue(true) << damaged;
+        QTest::newRow("truncated zip") << "truncate" << QJsonValue(true) << damaged;
+        QTest::newRow("entry past the cap") << "bomb" << QJsonValue(true) << "文件内容超出通道数据的范围";
     }
     void importRefusals()
     {
         QFETCH(QString, cell);
         QFETCH(QJsonValue, value);
+        QFETCH(QString, why);
         Rig rig;
         rig.open();
         QJsonObject cells = exchangeCells(channelSet(QStringLiteral("x"), Model, 3));
@@ -216,9 +234,122 @@ private slots:
         QVERIFY(makeXlsx(QStringLiteral("refused.xlsx"), options));
         rig.prompt.paths << QStringLiteral("refused.xlsx");
         rig.prompt.texts << QStringLiteral("name");
-        rig.click("pushButton_Import");
-        QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), Format));
+        rig.importFile();
+        QCOMPARE(rig.prompt.lastText(), Format + QLatin1Char('\n') + why);
         QCOMPARE(storedSets().size(), 0);
+    }
+
+    // The file is read off the GUI thread behind the busy dialog, which the result takes away.
+    void importReadsBehindTheBusyDialog()
+    {
+        Rig rig;
+        rig.open();
+        QVERIFY(makeXlsx(QStringLiteral("ok.xlsx"),
+                         QJsonObject{{"cells", exchangeCells(channelSet(QStringLiteral("x"), Model, 2))}}));
+        rig.prompt.paths << QStringLiteral("ok.xlsx");
+        rig.prompt.texts << QStringLiteral("n");
+        rig.click("pushButton_Import");
+        auto *busy = rig.dialog->findChild<QWaiting *>();
+        QVERIFY(busy);
+        QCOMPARE(busy->text(), QStringLiteral("文件读取中，请稍等..."));
+        QVERIFY(!rig.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.dialog->findChild<QWaiting *>(), 30000);
+        QCOMPARE(storedSets().size(), 1);
+    }
+
+    // A stored set is sent to the logger only when every coefficient is a finite number.
+    void storedSetWithoutFiniteNumbersIsNotWritten_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("nan in A") << "nan"
+                                  << "第2行第A/B0列：不是有限的数字";
+        QTest::newRow("inf in A") << "inf"
+                                  << "第2行第A/B0列：不是有限的数字";
+        QTest::newRow("-inf in A") << "-inf"
+                                   << "第2行第A/B0列：不是有限的数字";
+    }
+    void storedSetWithoutFiniteNumbersIsNotWritten()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, why);
+        Rig rig;
+        const Served<Vq30Sim> logger(ModbusSim::vq30(), SimEndpoint::Link::Tcp);
+        Tool::Struct_ChannelData set = channelSet(QStringLiteral("stored"), Model, 3);
+        set.A[1] = text;
+        QVERIFY(Tool::addChannelData(set));
+        rig.open(vq30Device(logger.endpoint->address(), QString::number(logger.endpoint->port())));
+        rig.click("pushButton_Set");
+        QCOMPARE(rig.prompt.lastText(), Format + QLatin1Char('\n') + why);
+        QVERIFY(!rig.dialog->findChild<QWaiting *>());
+        QTest::qWait(100);
+        QVERIFY(logger.endpoint->log().isEmpty());
+        QVERIFY(rig.dialog->GetChannels().isEmpty());
+    }
+
+    // An export under a name without ".xlsx" gets it, so that the import's filter shows the file;
+    // a file of that name is replaced only when the user agrees.
+    void exportAppendsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<bool>("existing");
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("no suffix") << "set"
+                                   << "set.xlsx" << false << false;
+        QTest::newRow("a dot in the name") << "2024.05 lab"
+                                           << "2024.05 lab.xlsx" << false << false;
+        QTest::newRow("suffix in capitals") << "SET.XLSX"
+                                            << "SET.XLSX" << false << false;
+        QTest::newRow("existing, kept") << "set"
+                                        << "set.xlsx" << true << false;
+        QTest::newRow("existing, replaced") << "set"
+                                            << "set.xlsx" << true << true;
+    }
+    void exportAppendsTheSuffix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        QFETCH(bool, existing);
+        QFETCH(bool, replace);
+        Rig rig;
+        QVERIFY(Tool::addChannelData(channelSet(QStringLiteral("t"), Model, 2)));
+        rig.open();
+        if (existing) {
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        rig.prompt.paths << QDir::current().filePath(typed);
+        rig.prompt.answers << replace;
+        rig.click("pushButton_Out");
+        QVERIFY(QFile::exists(written));
+        if (typed != written)
+            QVERIFY(!QFile::exists(typed));
+        QCOMPARE(rig.prompt.wasShown(QStringLiteral("question"),
+                                     QDir::toNativeSeparators(QDir::current().filePath(written)) +
+                                         QStringLiteral(" 已存在，是否覆盖？")),
+                 existing);
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll() == "kept", existing && !replace);
+        if (existing && !replace)
+            return;
+        QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据导出成功!")));
+        rig.prompt.paths << written;
+        rig.prompt.texts << QStringLiteral("again");
+        rig.importFile();
+        QCOMPARE(storedSets().size(), 2);
+    }
+
+    // A set name is shown as it was typed, whatever it holds.
+    void setNameShownAsTyped()
+    {
+        Rig rig;
+        QVERIFY(
+            Tool::addChannelData(channelSet(QStringLiteral("2024-05-06 09:30:12 50%1 %2 lab"), Model, 4)));
+        rig.open();
+        QCOMPARE(rig.names()->itemText(0), QStringLiteral("2024-05-06 09:30:12 50%1 %2 lab 4CH"));
     }
 
     void importTakesTheTranslatedOrSourceHeader_data()
@@ -248,7 +379,7 @@ private slots:
         rig.open();
         rig.prompt.paths << path;
         rig.prompt.texts << QStringLiteral("n");
-        rig.click("pushButton_Import");
+        rig.importFile();
         QCOMPARE(storedSets().size(), 2);
     }
 
@@ -261,7 +392,7 @@ private slots:
                                      {"strings", "inline"}}));
         rig.prompt.paths << QStringLiteral("many.xlsx");
         rig.prompt.texts << QStringLiteral("many");
-        rig.click("pushButton_Import");
+        rig.importFile();
         const QList<Tool::Struct_ChannelData> sets = storedSets();
         QCOMPARE(sets.size(), 1);
         QCOMPARE(sets.at(0).Number.size(), 200);
@@ -277,7 +408,7 @@ private slots:
         QVERIFY(makeXlsx(QStringLiteral("gap.xlsx"), QJsonObject{{"cells", cells}}));
         rig.prompt.paths << QStringLiteral("gap.xlsx");
         rig.prompt.texts << QStringLiteral("gap");
-        rig.click("pushButton_Import");
+        rig.importFile();
         QCOMPARE(storedSets().size(), 1);
         QCOMPARE(storedSets().at(0).Number.size(), 2);
     }
@@ -299,7 +430,7 @@ private slots:
                          QJsonObject{{"cells", exchangeCells(channelSet(QStringLiteral("x"), Model, 2))}}));
         rig.prompt.paths << QStringLiteral("ok.xlsx");
         rig.prompt.texts.append(texts);
-        rig.click("pushButton_Import");
+        rig.importFile();
         QCOMPARE(storedSets().size(), 0);
         if (!message.isEmpty())
             QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), message));
@@ -314,7 +445,7 @@ private slots:
         QSqlDatabase::database().exec(QStringLiteral("drop table ChannelData"));
         rig.prompt.paths << QStringLiteral("ok.xlsx");
         rig.prompt.texts << QStringLiteral("n");
-        rig.click("pushButton_Import");
+        rig.importFile();
         QVERIFY(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据保存失败！")));
     }
 

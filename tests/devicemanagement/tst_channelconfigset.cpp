@@ -5,6 +5,7 @@
 #include "ChannelConfigSet.h"
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
+#include "CollectionPW4B.h"
 #include "LoggerRig.h"
 #include "QTableWidgetL.h"
 #include "Struct_System.h"
@@ -21,6 +22,14 @@ using namespace tovrel::test;
 
 namespace {
 const QString Thermistor = Vocabulary::Thermistor;
+
+// Keeps a picture of the dialog where TOVREL_SCREENSHOT_DIR names a folder, for a person to look at.
+void saveScreenshot(QWidget *widget, const char *name)
+{
+    const QString folder = qEnvironmentVariable("TOVREL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        widget->grab().save(QDir(folder).filePath(QString::fromLatin1(name)));
+}
 const QString ReadDone = QStringLiteral("获取参数成功！");
 const QString NotNumbers = QStringLiteral("请检查输入的参数是否合规！");
 } // namespace
@@ -114,6 +123,33 @@ class ChannelConfigSetTest : public QObject
         QVERIFY(rig.peer.sim->doubleAt(quint16(address)) == twelveDigits);
     }
 
+    template<class Driver> void emptyFieldEditor(const QString &model)
+    {
+        LoggerRig<Driver> rig(ModbusSim::createMultiChannel(model), model, QStringLiteral("PWR4-T01"),
+                              Driver().GetRateList().first());
+        ScopedPacing pacing{withoutLoggerPauses};
+        Struct_System system;
+        system.Switch_ChannelConfig = true;
+        ChannelConfigSet dialog;
+        int before = rig.prompt.shown.size();
+        dialog.SetDevice(&system, &rig.driver, rig.device(), rig.channels(1, QStringLiteral("铂电阻")));
+        QCOMPARE(nextShown(rig.prompt, before), ReadDone);
+        QCOMPARE(dialog.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"))->item(0, 6)->text(),
+                 QStringLiteral("0"));
+
+        rig.prompt.answers << true;
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+
+        rig.prompt.texts << QStringLiteral("pw");
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Save"))->click();
+        QList<Tool::Struct_ChannelData> sets;
+        Tool::getChannelData(sets, model);
+        QCOMPARE(sets.size(), 1);
+        QCOMPARE(sets.first().D, QStringList{"0"});
+    }
+
 private slots:
     void readFillsTheTable()
     {
@@ -195,6 +231,10 @@ private slots:
         QTest::addColumn<QString>("shown");
         QTest::newRow("1e is no number") << "1e" << true << NotNumbers;
         QTest::newRow("sign alone") << "-" << true << NotNumbers;
+        QTest::newRow("nan") << "nan" << true << NotNumbers;
+        QTest::newRow("inf") << "inf" << true << NotNumbers;
+        QTest::newRow("-inf") << "-inf" << true << NotNumbers;
+        QTest::newRow("1e39, past single precision") << "1e39" << true << NotNumbers;
         QTest::newRow("No to the warning") << "1.5" << false
                                            << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
     }
@@ -271,6 +311,112 @@ private slots:
             QCOMPARE(editor.cell(0, 3 + k), row0.at(k));
             QCOMPARE(editor.cell(1, 3 + k), row1.at(k));
         }
+    }
+
+    // A coefficient INI file with a value that is no finite number fills no cell.
+    void iniWithoutFiniteNumbersIsRefused_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::newRow("nan") << "[Standardizer]\nA_C0=1.5E-03, nan\n";
+        QTest::newRow("inf in R0") << "[Standardizer]\nA_C0=1.5E-03\nR0_C4=100, inf\n";
+        QTest::newRow("-inf in MX_B_B") << "[Standardizer]\nMX_B_B=-inf\n";
+        QTest::newRow("a word") << "[Standardizer]\nB0=abc\n";
+    }
+    void iniWithoutFiniteNumbersIsRefused()
+    {
+        QFETCH(QString, ini);
+        Editor editor;
+        QCOMPARE(editor.open(2), ReadDone);
+        QFile file(QStringLiteral("coefficients.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ini.toUtf8());
+        file.close();
+        editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
+        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(editor.rig.prompt.lastText(), NotNumbers);
+        for (int row = 0; row < 2; ++row) {
+            for (int column = 3; column <= 9; ++column)
+                QCOMPARE(editor.cell(row, column), QStringLiteral("0"));
+            QCOMPARE(editor.cell(row, 11), QStringLiteral("0.00"));
+        }
+    }
+
+    // A field the driver leaves empty (the PW4B's D) is judged and sent as its cell reads, so the
+    // editor writes and stores a transmitter's coefficients right after reading them.
+    void fieldLeftEmptyByTheDriver_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::newRow("PW4B") << "PW4B";
+        QTest::newRow("PW1B") << "PW1B";
+    }
+    void fieldLeftEmptyByTheDriver()
+    {
+        QFETCH(QString, model);
+        if (model == QLatin1String("PW4B"))
+            emptyFieldEditor<CollectionPW4B>(model);
+        else
+            emptyFieldEditor<CollectionPW1B>(model);
+    }
+
+    // A cell the user wrote into goes as it reads, also when it reads as the rounding the read
+    // showed there: typed into through the keyboard, or filled by the INI import.
+    void changeToTheShownTextIsSent_data()
+    {
+        QTest::addColumn<bool>("typed"); // else imported
+        QTest::newRow("typed") << true;
+        QTest::newRow("INI import") << false;
+    }
+    void changeToTheShownTextIsSent()
+    {
+        QFETCH(bool, typed);
+        Editor editor;
+        const float read = 1.23456449e-3f;
+        const QString shown = QStringLiteral("1.234564E-03");
+        editor.rig.peer.sim->setBlock(1, {read, 0.0f, 0.0f, 0.0f});
+        QCOMPARE(editor.open(1), ReadDone);
+        QCOMPARE(editor.cell(0, 3), shown);
+        if (typed) {
+            editor.dialog->show();
+            editor.dialog->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(editor.dialog.get()));
+            QTableWidgetL *table = editor.table();
+            const QRect cell = table->visualRect(table->model()->index(0, 3));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+            QVERIFY(table->isEditorOpen());
+            QTest::keyClicks(nullptr, shown);
+            saveScreenshot(editor.dialog.get(), "coefficient-editor-typed.png");
+        } else {
+            QFile file(QStringLiteral("coefficients.ini"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[Standardizer]\nA_C0=" + shown.toUtf8() + "\n");
+            file.close();
+            editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
+            editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        }
+        editor.rig.prompt.answers << true;
+        editor.click("pushButton_Set");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QCOMPARE(editor.cell(0, 3), shown);
+        QCOMPARE(editor.rig.peer.sim->block(1, 8).first(), shown.toFloat());
+        QVERIFY(editor.rig.peer.sim->block(1, 8).first() != read);
+    }
+
+    // Typing into a cell right after clicking it replaces the shown text.
+    void typingReplacesTheCell()
+    {
+        Editor editor;
+        QCOMPARE(editor.open(1), ReadDone);
+        editor.dialog->show();
+        editor.dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.dialog.get()));
+        QTableWidgetL *table = editor.table();
+        const QRect cell = table->visualRect(table->model()->index(0, 10));
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::keyClicks(nullptr, QStringLiteral("25"));
+        saveScreenshot(editor.dialog.get(), "coefficient-editor-25.png");
+        table->CloseEditor(-1, -1);
+        QCOMPARE(editor.cell(0, 10), QStringLiteral("25"));
     }
 
     void saveVq30Parameter2_data()
