@@ -10,6 +10,12 @@
 #include <QRegularExpression>
 #include <QSslSocket>
 
+#ifdef Q_OS_WIN
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
 namespace {
 
 constexpr int MaxReplySize = 64 * 1024;
@@ -115,6 +121,43 @@ bool ToolEmail::Account::isComplete() const
            !holdsLineBreak(User) && !holdsLineBreak(Password) && !User.contains(QLatin1Char('>'));
 }
 
+void ToolEmail::Cancel::cancel()
+{
+    QMutexLocker lock(&Mutex);
+    Cancelled = true;
+    // Shutting the socket down, not closing it, leaves the descriptor to its owner; the mail
+    // thread's waits see the connection end.
+    if (Descriptor != -1) {
+#ifdef Q_OS_WIN
+        ::shutdown(SOCKET(Descriptor), SD_BOTH);
+#else
+        ::shutdown(int(Descriptor), SHUT_RDWR);
+#endif
+    }
+}
+
+bool ToolEmail::Cancel::isCancelled() const
+{
+    QMutexLocker lock(&Mutex);
+    return Cancelled;
+}
+
+void ToolEmail::Cancel::attach(qintptr descriptor)
+{
+    {
+        QMutexLocker lock(&Mutex);
+        Descriptor = descriptor;
+    }
+    if (isCancelled())
+        cancel();
+}
+
+void ToolEmail::Cancel::detach()
+{
+    QMutexLocker lock(&Mutex);
+    Descriptor = -1;
+}
+
 ToolEmail::Account ToolEmail::loadAccount()
 {
     Account account;
@@ -135,21 +178,29 @@ ToolEmail::Account ToolEmail::loadAccount()
     return account;
 }
 
-ToolEmail::ToolEmail(const Account &account, const QSslConfiguration &tls, QObject *parent)
+ToolEmail::ToolEmail(const Account &account, const QSslConfiguration &tls, Cancel *cancel, QObject *parent)
     : QObject(parent)
     , SslSocket(new QSslSocket(this))
+    , Cancelling(cancel)
     , Mail(account)
 {
     if (!Mail.isComplete()) {
         qWarning() << "邮件服务器未设置，报警邮件不发送";
         return;
     }
+    if (Cancelling && Cancelling->isCancelled())
+        return;
     SslSocket->setSslConfiguration(tls);
     SslSocket->connectToHostEncrypted(Mail.Host, Mail.Port);
+    // An address has its socket at once, a host name only once it was looked up.
+    if (Cancelling && SslSocket->socketDescriptor() != -1)
+        Cancelling->attach(SslSocket->socketDescriptor());
     if (!SslSocket->waitForConnected(ConnectTimeoutMs)) {
         qWarning() << "连接失败: " << SslSocket->errorString();
         return;
     }
+    if (Cancelling)
+        Cancelling->attach(SslSocket->socketDescriptor());
     if (!SslSocket->waitForEncrypted(ConnectTimeoutMs)) {
         qWarning() << "加密连接失败: " << SslSocket->errorString();
         return;
@@ -163,6 +214,8 @@ ToolEmail::~ToolEmail()
         command("QUIT\r\n", 2, "QUIT");
         SslSocket->disconnectFromHost();
     }
+    if (Cancelling)
+        Cancelling->detach();
 }
 
 bool ToolEmail::greet()

@@ -8,6 +8,7 @@
 // the default database connection) and hand it to the worker. Every reply of the server is read
 // whole and its code checked; the login lines are never logged.
 
+#include <QMutex>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QString>
@@ -34,14 +35,35 @@ public:
         bool isComplete() const;
     };
 
+    // Lets another thread end a mailer's blocking work early: the connection is shut down under
+    // the mailer, so its waits return at once and every later step fails. Used to stop a mail at
+    // program exit that a hung server would otherwise hold for its full time-outs.
+    class Cancel
+    {
+    public:
+        void cancel(); // any thread
+        bool isCancelled() const;
+
+    private:
+        friend class ToolEmail;
+        // The mailer's connection, while it has one (mail thread).
+        void attach(qintptr descriptor);
+        void detach();
+
+        mutable QMutex Mutex;
+        qintptr Descriptor = -1;
+        bool Cancelled = false;
+    };
+
     // The SystemSet rows "EmailHost", "EmailPort" (465 when empty), "EmailUser" and
     // "EmailSenderName", and the user's password from MailPassword. GUI thread only.
     static Account loadAccount();
 
-    // Connects and logs in; failures are logged and make every SendEmail false.
+    // Connects and logs in; failures are logged and make every SendEmail false. cancel, when
+    // given, must outlive the mailer.
     explicit ToolEmail(const Account &account,
                        const QSslConfiguration &tls = QSslConfiguration::defaultConfiguration(),
-                       QObject *parent = nullptr);
+                       Cancel *cancel = nullptr, QObject *parent = nullptr);
     ~ToolEmail() override;
 
     // One message to each recipient in order. An empty recipient ends the list: the earlier ones
@@ -61,6 +83,7 @@ private:
     QByteArray message(const QByteArray &recipient, const QString &subject, const QString &body) const;
 
     QSslSocket *SslSocket;
+    Cancel *Cancelling;
     const Account Mail;
     QByteArray Response; // the server's last reply, for the log
     bool LoggedIn = false;

@@ -1,10 +1,12 @@
 // Program entry: the log file first, so that everything after it is recorded; the machine kept
-// awake for the whole run; the other subsystems' pages put into the page table; then the main
+// awake for the whole run; the alarm mail queue, which outlives any run window and is shut down
+// before the application object goes; the other subsystems' pages put into the page table; then the main
 // window, whose constructor performs the start-up.
 #include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "KeepAwake.h"
 #include "LogHandler.h"
+#include "MailQueue.h"
 
 #include <QApplication>
 
@@ -14,6 +16,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Tovrel"));
     qInstallMessageHandler(messageHandler);
     KeepAwake keepAwake;
+    MailQueue mail;
+    MailQueue::setInstance(&mail);
     RegisterDeviceManagementPages();
 
     Halvex window;

@@ -386,6 +386,15 @@ def spinner_frames():
     return frames
 
 
+def checkbox(checked):
+    """The legend's check mark: a box, ticked or empty."""
+    frame = minus(rrect(3, 3, 29, 29, 5), rrect(6, 6, 26, 26, 3))
+    layers = [(rrect(3, 3, 29, 29, 5), WHITE), (frame, (74, 98, 116, 255))]
+    if checked:
+        layers.append((polyline([(9, 16), (14, 21), (23, 10)], 3.6), GROUPS["device"] + (255,)))
+    return render(32, 32, layers)
+
+
 LAYERED = (logger, sliders, calibration, document, trash, bubble)
 
 ICONS = {
@@ -414,6 +423,8 @@ def main():
     write_ico(os.path.join(OUT, "Halvex.ico"), [scale(big, 16), scale(big, 32), scale(big, 48), big])
     write_png(os.path.join(OUT, "Open.png"), splash())
     write_png(os.path.join(OUT, "Logo.png"), logo())
+    write_png(os.path.join(OUT, "Checkbox_checked.png"), checkbox(True))
+    write_png(os.path.join(OUT, "Checkbox_unchecked.png"), checkbox(False))
     write_gif(os.path.join(OUT, "wait.gif"), spinner_frames(), 8, (240, 240, 240))
 
 

@@ -374,6 +374,29 @@
     </message>
 </context>
 <context>
+    <name>AlarmCheck</name>
+    <message>
+        <source>下限通知</source>
+        <translation>Low limit notice</translation>
+    </message>
+    <message>
+        <source> 低于下限:</source>
+        <translation> below low limit:</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>High limit notice</translation>
+    </message>
+    <message>
+        <source> 高于上限:</source>
+        <translation> above high limit:</translation>
+    </message>
+    <message>
+        <source>异常通知</source>
+        <translation>Alarm notice</translation>
+    </message>
+</context>
+<context>
     <name>ChannelConfigAdd</name>
     <message>
         <source>提示</source>
@@ -1063,6 +1086,48 @@
     </message>
 </context>
 <context>
+    <name>ParametersChart</name>
+    <message>
+        <source>实时数据</source>
+        <translation>Live data</translation>
+    </message>
+    <message>
+        <source>趋势图</source>
+        <translation>Trend chart</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Show all</translation>
+    </message>
+    <message>
+        <source>刷新中</source>
+        <translation>Refreshing</translation>
+    </message>
+    <message>
+        <source>全不选</source>
+        <translation>Hide all</translation>
+    </message>
+    <message>
+        <source>X轴刷新</source>
+        <translation>X-axis refresh</translation>
+    </message>
+    <message>
+        <source>Y轴刷新</source>
+        <translation>Y-axis refresh</translation>
+    </message>
+    <message>
+        <source>停止刷新</source>
+        <translation>Refresh stopped</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersStatistics</name>
+    <message>
+        <source>统计</source>
+        <translation>Statistics</translation>
+    </message>
+</context>
+<context>
     <name>PlaceholderPage</name>
     <message>
         <source>此功能在本版本中尚未提供。</source>
@@ -1235,6 +1300,13 @@ This function is not available in this version yet.</translation>
     </message>
 </context>
 <context>
+    <name>RunTable</name>
+    <message>
+        <source>采集时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
     <name>ScpiCollection</name>
     <message>
         <source>设置成功,请断开连接重连。</source>
@@ -1243,6 +1315,45 @@ This function is not available in this version yet.</translation>
     <message>
         <source>设置失败。</source>
         <translation>Setting failed.</translation>
+    </message>
+</context>
+<context>
+    <name>StatisticsRowModel</name>
+    <message>
+        <source>最大值</source>
+        <translation>Max</translation>
+    </message>
+    <message>
+        <source>最大值通道</source>
+        <translation>Max channel</translation>
+    </message>
+    <message>
+        <source>最小值</source>
+        <translation>Min</translation>
+    </message>
+    <message>
+        <source>最小值通道</source>
+        <translation>Min channel</translation>
+    </message>
+    <message>
+        <source>平均值</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>最大-最小</source>
+        <translation>Max-Min</translation>
+    </message>
+    <message>
+        <source>最大-平均</source>
+        <translation>Max-Mean</translation>
+    </message>
+    <message>
+        <source>平均-最小</source>
+        <translation>Mean-Min</translation>
+    </message>
+    <message>
+        <source>标准差</source>
+        <translation>Std. dev.</translation>
     </message>
 </context>
 <context>

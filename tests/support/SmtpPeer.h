@@ -4,14 +4,17 @@
 #include "TlsTestServer.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QSslSocket>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 namespace tovrel::test {
 
 // Answers like a mail server, with the replies a case sets; records the commands and each
-// message's data as they arrived.
+// message's data as they arrived. With holdGreeting it accepts connections and stays silent
+// until releaseHeld() (a hung server, or one mail kept in flight while a case goes on).
 class SmtpPeer : public QObject
 {
 public:
@@ -21,10 +24,19 @@ public:
     QList<QByteArray> rcptReplies; // one per RCPT in order; "250 OK" when none is left
     QStringList commands;
     QList<QByteArray> messages;
+    bool holdGreeting = false;
+    int connections = 0;
 
-    SmtpPeer()
+    SmtpPeer() { connect(&server, &TlsTestServer::connectionReady, this, &SmtpPeer::serve); }
+
+    // Greets the connections held so far and every later one.
+    void releaseHeld()
     {
-        connect(&server, &TlsTestServer::connectionReady, this, &SmtpPeer::serve);
+        holdGreeting = false;
+        for (QSslSocket *socket : std::exchange(m_held, {})) {
+            if (socket)
+                socket->write(greeting + "\r\n");
+        }
     }
 
 private:
@@ -37,12 +49,16 @@ private:
 
     void serve(QSslSocket *socket)
     {
+        ++connections;
         auto session = std::make_shared<Session>();
         connect(socket, &QSslSocket::readyRead, this, [this, socket, session] {
             while (socket->canReadLine())
                 socket->write(answer(*session, socket->readLine(), socket));
         });
-        socket->write(greeting + "\r\n");
+        if (holdGreeting)
+            m_held.append(socket);
+        else
+            socket->write(greeting + "\r\n");
     }
 
     QByteArray answer(Session &session, const QByteArray &line, QSslSocket *socket)
@@ -88,6 +104,8 @@ private:
             return "250 2.1.0 OK\r\n";
         return "502 5.5.2 unknown\r\n";
     }
+
+    QList<QPointer<QSslSocket>> m_held;
 };
 
 } // namespace tovrel::test
