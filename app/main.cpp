@@ -7,6 +7,7 @@
 #include "KeepAwake.h"
 #include "LogHandler.h"
 #include "MailQueue.h"
+#include "ProjectsCommand.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char *argv[])
     MailQueue mail;
     MailQueue::setInstance(&mail);
     RegisterDeviceManagementPages();
+    RegisterProjectsCommand();
 
     Halvex window;
     // A database that cannot be opened was already reported to the user; say so to the caller too.

@@ -134,6 +134,14 @@ bool Collection::CloseCSV()
 
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
 {
+    const QString refused = RefusedChoice(channels);
+    if (!refused.isEmpty())
+        setFailure(FailureKind::NotSent);
+    return refused;
+}
+
+QString Collection::RefusedChoice(const QList<Struct_Channel> &channels)
+{
     for (const Struct_Channel &channel : channels) {
         const QString number = QString::number(channel.Number);
         if (!GetTypeList(int(channel.Number)).contains(channel.Type))

@@ -70,6 +70,7 @@ protected:
     // Empty when every record's type, function, wiring and unit are among the choices the driver
     // offers for its channel and type, else "<n>:Type Error！" (Range, Wire, Unit) for the first
     // record that is not.
+    // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
 
     // A logger that stores record files gives their form once, at construction.
@@ -81,6 +82,7 @@ protected:
 
 private:
     const ModelDescription &model() const;
+    QString RefusedChoice(const QList<Struct_Channel> &channels);
 
     const ModelDescription *Description = nullptr;
     bool ReadsRecordFiles = false;

@@ -6,14 +6,13 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+Q_LOGGING_CATEGORY(linkLog, "tovrel.link")
+
 namespace {
 constexpr int LinkPolls = 40;
 constexpr int LinkPollMs = 100;
 static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
               "the transport must answer an open before the instrument stops waiting for it");
-// The quiet time that ends the wait for a stray answer is never shorter than this: a slow serial
-// link leaves gaps of several milliseconds inside one answer.
-constexpr int MinQuietMs = 10;
 constexpr int ExcerptBytes = 64;
 } // namespace
 
@@ -79,8 +78,6 @@ void Device::ReadData_slots(QByteArray bytes)
     bool dropped = false;
     {
         QMutexLocker lock(&DataMutex);
-        ++Arrivals;
-        LastArrivalMs = Clock.elapsed();
         const int room = ReceiveCap - ReceiveData.size();
         if (bytes.size() > room) {
             ReceiveData.append(bytes.constData(), room);
@@ -89,10 +86,11 @@ void Device::ReadData_slots(QByteArray bytes)
         } else {
             ReceiveData.append(bytes);
         }
+        BytesReceived();
         DataChanged.wakeAll();
     }
     if (dropped)
-        qWarning() << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
+        qCWarning(Category) << "receive buffer full at" << ReceiveCap << "bytes: further bytes are dropped";
 }
 
 QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
@@ -104,27 +102,13 @@ QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
     return text;
 }
 
-void Device::ExpectStray(int limitMs, int quietMs)
-{
-    QMutexLocker lock(&DataMutex);
-    MarkStray(limitMs, quietMs);
-}
-
-void Device::MarkStray(int limitMs, int quietMs)
-{
-    Stray = true;
-    StrayLimitMs = limitMs;
-    StrayQuietMs = qMax(quietMs, MinQuietMs);
-}
-
 bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
-    if (LinkState && Stray)
-        SettleLink();
+    if (!ReceiveData.isEmpty())
+        qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
     EmptyBuffer();
-    RequestArrivals = Arrivals;
     if (!LinkState)
         setFailure(FailureKind::LinkDown);
     return LinkState;
@@ -136,68 +120,153 @@ DeviceFailure Device::lastFailure() const
     return Failure;
 }
 
+QString failureKindName(FailureKind kind)
+{
+    switch (kind) {
+    case FailureKind::None:
+        return QStringLiteral("none");
+    case FailureKind::NoReply:
+        return QStringLiteral("no reply");
+    case FailureKind::Refused:
+        return QStringLiteral("refused");
+    case FailureKind::BadFrame:
+        return QStringLiteral("bad frame");
+    case FailureKind::LinkDown:
+        return QStringLiteral("link down");
+    case FailureKind::NotSent:
+        return QStringLiteral("not sent");
+    }
+    return QString();
+}
+
+QString Device::busAddress() const
+{
+    return QString();
+}
+
+QString Device::identity() const
+{
+    QString text = QStringLiteral("model %1, link %2")
+                       .arg(QString::fromLatin1(metaObject()->className()),
+                            LinkName.isEmpty() ? QStringLiteral("(none)") : LinkName);
+    const QString address = busAddress();
+    if (!address.isEmpty())
+        text += QStringLiteral(", address ") + address;
+    if (!Serial.isEmpty())
+        text += QStringLiteral(", serial ") + Serial;
+    return text;
+}
+
 void Device::setFailure(FailureKind kind, const QByteArray &received)
 {
-    QMutexLocker lock(&FailureMutex);
-    Failure.kind = kind;
-    Failure.excerpt = received.isEmpty() ? QString() : LogExcerpt(received);
-}
-
-void Device::SettleLink()
-{
-    // Whatever arrived since the last request began is the late answer. Once it has begun to come,
-    // the link is quiet again when nothing has followed for the quiet time; until then the wait
-    // lasts up to the limit.
-    QElapsedTimer waited;
-    waited.start();
-    for (;;) {
-        const qint64 left = StrayLimitMs - waited.elapsed();
-        if (left <= 0)
-            break;
-        qint64 wait = left;
-        if (Arrivals != RequestArrivals) {
-            const qint64 quietFor = Clock.elapsed() - LastArrivalMs;
-            if (quietFor >= StrayQuietMs)
-                break;
-            wait = qMin(left, StrayQuietMs - quietFor);
-        }
-        DataChanged.wait(&DataMutex, static_cast<unsigned long>(wait));
+    DeviceFailure failure{kind, received.isEmpty() ? QString() : LogExcerpt(received)};
+    {
+        QMutexLocker lock(&FailureMutex);
+        Failure = failure;
     }
-    if (!ReceiveData.isEmpty())
-        qDebug().noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
-    Stray = false;
+    if (kind == FailureKind::None)
+        return;
+    QString line = QStringLiteral("request failed, %1: %2").arg(failureKindName(kind), identity());
+    if (!failure.excerpt.isEmpty())
+        line += QStringLiteral("; received: ") + failure.excerpt;
+    qCWarning(Category).noquote() << line;
 }
 
-Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply)
+void Device::DropUnfit(QByteArray &buffer, int bytes)
+{
+    qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(bytes));
+    buffer.remove(0, bytes);
+    DroppedUnfit = true;
+}
+
+bool Device::DropIfLate(QByteArray &buffer, int bytes)
+{
+    if (WaitForm.isEmpty() || WaitForm != LateForm || Clock.elapsed() > LateUntilMs)
+        return false;
+    qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
+                                << LogExcerpt(buffer.left(bytes));
+    buffer.remove(0, bytes);
+    LateForm.clear();
+    DroppedLate = true;
+    return true;
+}
+
+void Device::ForgetLate()
+{
+    QMutexLocker lock(&DataMutex);
+    LateForm.clear();
+}
+
+Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
+                                const QString &form)
 {
     const qint64 limit = qint64(polls) * intervalMs;
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
+    WaitForm = form;
+    DroppedUnfit = false;
+    DroppedLate = false;
     for (;;) {
+        const int before = ReceiveData.size();
         Reply state = check(ReceiveData);
+        if (state == Reply::Incomplete && ReceiveData.size() < before && !ReceiveData.isEmpty())
+            continue; // what is left after a drop is judged on its own
         if (state == Reply::Incomplete && ReceiveFull) {
-            qDebug() << "reply longer than" << ReceiveCap << "bytes";
+            qCDebug(Category) << "reply longer than" << ReceiveCap << "bytes";
             state = Reply::Invalid;
         }
         if (state != Reply::Incomplete) {
-            if (state == Reply::Invalid) {
-                MarkStray(int(limit), intervalMs);
-                setFailure(FailureKind::BadFrame, ReceiveData);
-            }
+            if (state != Reply::Complete)
+                setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
+                           ReceiveData);
             reply = ReceiveData;
             return state;
+        }
+        // A link that went down carries no reply any more.
+        if (!LinkState) {
+            setFailure(FailureKind::LinkDown, ReceiveData);
+            EmptyBuffer();
+            return Reply::Incomplete;
         }
         const qint64 left = limit - timer.elapsed();
         if (left <= 0)
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
-    qDebug().noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
-    setFailure(FailureKind::NoReply, ReceiveData);
+    qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
+    setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     EmptyBuffer();
-    MarkStray(int(limit), intervalMs);
+    // The answer may still come; the next wait of its form takes its first answer for it. A wait
+    // that already let a late answer pass, or dropped a damaged one, owes none.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit) {
+        LateForm = form;
+        LateUntilMs = Clock.elapsed() + limit;
+    }
     return Reply::Incomplete;
+}
+
+bool Device::ReadLine(int polls, int intervalMs, QString &reply)
+{
+    const auto lineEnded = [](const QByteArray &data) {
+        return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
+    };
+    QByteArray bytes;
+    if (WaitReply(lineEnded, polls, intervalMs, bytes) != Reply::Complete) {
+        qDebug() << "读取失败："; // the wait has logged what arrived
+        return false;
+    }
+    QString text = QString::fromUtf8(bytes);
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    if (text.isEmpty()) {
+        ClearData();
+        // What may follow the bare line end is dropped when the next request begins.
+        setFailure(FailureKind::BadFrame, bytes);
+        return false;
+    }
+    reply = text;
+    return true;
 }
 
 bool Device::WaitLink(bool up, int polls, int intervalMs)
@@ -232,6 +301,7 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     // Reports of earlier requests (a write on a dead link says "down") must not be taken for the
     // answer to this open.
     SyncTransport();
+    LinkName = signalMode == ToolComm::networkKind() ? signal1 + QLatin1Char(':') + signal2 : signal1;
     quint64 seen;
     {
         QMutexLocker lock(&DataMutex);

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -37,6 +38,12 @@ struct DeviceFailure
     QString excerpt; // the first bytes received, as a log shows them
 };
 
+// The words a log line gives a failure kind ("no reply", "refused" ...).
+QString failureKindName(FailureKind kind);
+
+// The link layer's log: link changes, requests dropped and the failures it judges itself.
+Q_DECLARE_LOGGING_CATEGORY(linkLog)
+
 class Device : public QObject
 {
     Q_OBJECT
@@ -55,6 +62,9 @@ public:
 
     // The failure of the last request, read from any thread.
     DeviceFailure lastFailure() const;
+    // Which instrument this is, for a log line: the model, the link (port, or address and port),
+    // the bus address where the protocol has one and the serial once it is known.
+    QString identity() const;
 
     // The receive buffer keeps at most this many bytes; the longest reply of any instrument is a
     // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
@@ -71,26 +81,41 @@ public slots:
     void ReadData_slots(QByteArray bytes);
 
 protected:
-    // What a protocol makes of the bytes received so far.
-    enum class Reply { Incomplete, Complete, Invalid };
-    using ReplyCheck = std::function<Reply(const QByteArray &)>;
+    // What a protocol makes of the bytes received so far. Invalid: no answer to the request can be
+    // made of it (BadFrame); Refused: the instrument answered with an exception or an error reply.
+    // A check may drop from the front of the buffer what is no answer to the request under way
+    // (DropUnfit, DropIfLate); the wait then goes on.
+    enum class Reply { Incomplete, Complete, Invalid, Refused };
+    using ReplyCheck = std::function<Reply(QByteArray &)>;
 
-    // Waits until `check` calls the buffer complete or invalid, for at most polls × intervalMs
-    // (the drivers' poll budgets). A reply is handed out as soon as it is whole; a buffer that
-    // reached ReceiveCap without being whole is Invalid. On time-out the buffer is logged and
-    // cleared and Incomplete is returned. After a time-out or an invalid reply the next request
-    // first lets the link fall quiet (ExpectStray).
-    Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply);
+    // Waits until `check` calls the buffer complete, invalid or refused, for at most polls ×
+    // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole; a
+    // buffer that reached ReceiveCap without being whole is Invalid. On time-out the buffer is
+    // logged and cleared and Incomplete is returned, as when the link goes down meanwhile. Each
+    // ending but a whole reply records its failure kind: a time-out after a dropped frame is a bad
+    // frame, else no reply. `form` names what the awaited answer looks like; when a request of a
+    // form times out, its answer may still come late, and a later wait of the same form takes the
+    // first whole answer for it (DropIfLate). An empty form owes nothing.
+    Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
+                    const QString &form = QString());
+    // From a check: the first `bytes` of the buffer are no answer to the request under way
+    // (another address, function or length, a bad CRC). They are dropped and logged.
+    void DropUnfit(QByteArray &buffer, int bytes);
+    // From a check, for the first `bytes` of the buffer that answer the request under way: true,
+    // and dropped, when an earlier request of the same form went unanswered within the last reply
+    // limit, so that they may be its late answer. Only one late answer is ever owed.
+    bool DropIfLate(QByteArray &buffer, int bytes);
+    // The last request may go unanswered without its answer coming late (a broadcast that the
+    // instrument need not answer): nothing is owed.
+    void ForgetLate();
+    // One reply line of a text protocol, without its CR and LF, within polls × intervalMs. A bare
+    // line end is no reply: it fails as a bad reply, the buffer emptied, and what may follow it is
+    // dropped before the next request.
+    bool ReadLine(int polls, int intervalMs, QString &reply);
 
-    // The start of every request: false, with the buffer emptied, while the link is down. When the
-    // link may still carry the answer to an earlier exchange (ExpectStray), first waits until that
-    // answer has come and nothing more has arrived for the quiet time, or at most the limit, and
-    // drops what came; then empties the buffer. An exchange that went well costs nothing here.
+    // The start of every request: false, with the buffer emptied, while the link is down. What
+    // arrived before it is dropped: it cannot be the answer to this request. Nothing is waited for.
     bool BeginRequest();
-    // The link may still carry an answer nobody will read: a reply that failed or timed out, or
-    // a request whose answer is not awaited. `limitMs` and `quietMs` are the reader's reply limit
-    // and poll interval.
-    void ExpectStray(int limitMs, int quietMs);
     // The first bytes of `bytes` for a log line, with the total length when there are more.
     static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
     // Waits at most polls × intervalMs for the link flag to reach `up`; returns whether it did.
@@ -98,8 +123,23 @@ protected:
     // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
     bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
 
-    // Records why the request under way failed; BeginRequest clears it for the next one.
+    // Called under DataMutex each time bytes have been appended to ReceiveData, in the transport's
+    // thread: an instrument that streams frames unasked decodes them here.
+    virtual void BytesReceived() {}
+
+    // Records why the request under way failed and logs it as a warning naming the instrument
+    // (identity()); BeginRequest clears it for the next one.
     void setFailure(FailureKind kind, const QByteArray &received = {});
+
+    // The log category of the protocol layer that drives this instrument (the link's until a
+    // layer says otherwise); traffic goes there at debug, failures as warnings.
+    using LogCategory = const QLoggingCategory &(*)();
+    LogCategory logCategory() const { return Category; }
+    void logUnder(LogCategory category) { Category = category; }
+    // The instrument's address on its bus, for the log; empty where the protocol has none.
+    virtual QString busAddress() const;
+    // The serial (or identity text) the instrument gave at opening, for the log.
+    void setSerial(const QString &serial) { Serial = serial; }
 
     // Returns once the transport has handled every request sent before this call.
     void SyncTransport();
@@ -121,17 +161,19 @@ protected:
     QThread *CommThread = nullptr;
 
 private:
-    void EmptyBuffer();                       // under DataMutex
-    void MarkStray(int limitMs, int quietMs); // under DataMutex
-    void SettleLink();                        // under DataMutex
+    void EmptyBuffer(); // under DataMutex
 
+    LogCategory Category = linkLog;
+    QString LinkName; // the port, or address:port, of the last opening
+    QString Serial;
     mutable QMutex FailureMutex;
     DeviceFailure Failure;       // under FailureMutex
     QElapsedTimer Clock;         // started at construction
-    quint64 Arrivals = 0;        // chunks received so far, under DataMutex
-    quint64 RequestArrivals = 0; // Arrivals when the last request began, under DataMutex
-    qint64 LastArrivalMs = 0;    // Clock time of the last chunk, under DataMutex
-    bool Stray = false;          // the link may carry an unread answer, under DataMutex
-    int StrayLimitMs = 0;
-    int StrayQuietMs = 0;
+    // Under DataMutex: the form of the answer owed by a request that timed out, and until when it
+    // may still come; the form the wait under way awaits and what it dropped.
+    QString LateForm;
+    qint64 LateUntilMs = 0;
+    QString WaitForm;
+    bool DroppedUnfit = false;
+    bool DroppedLate = false;
 };

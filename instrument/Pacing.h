@@ -25,6 +25,11 @@ struct Pacing
     int boardWritePauseMs = 300;    // VQ40_L: after a board's function or wiring write
     int coefficientPauseMs = 200;   // VQ40_L: after a coefficient write
 
+    // Temperature fields and the reference thermometer
+    int fieldStartPauseMs = 500;  // furnace: before its output is switched on
+    int fieldSetPauseMs = 500;    // furnace: between a set-point and its read-back
+    int thermometerPauseMs = 200; // thermometer: before its start frame and after its stop frame
+
     // Main window
     int splashMs = 2000; // the splash screen at start, blocking
 

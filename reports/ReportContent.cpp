@@ -97,7 +97,7 @@ QList<ReportDevice> ReportContent::devices() const
         ReportDevice device;
         device.Model = m_project.Model.at(d);
         device.Serial = m_project.Serial.value(d);
-        device.Kind = m_project.SignalMode.value(d);
+        device.Kind = Tool::KeyToText(m_project.SignalMode.value(d));
         const QString prefix = QString::number(d + 1) + QLatin1Char('-');
         for (const QString &label : m_project.Channel) {
             if (label.startsWith(prefix))
@@ -215,9 +215,9 @@ QStringList ReportContent::numbers(const QList<double> &values) const
 
 QStringList ReportContent::overview(const ReportTexts &texts) const
 {
-    const QString names[TableCount] = {texts.DataTable, m_quantity[0] + texts.HorizontalName,
-                                       m_quantity[0] + texts.VerticalName, m_quantity[1] + texts.HorizontalName,
-                                       m_quantity[1] + texts.VerticalName};
+    const QString names[TableCount] = {texts.DataTable, aboutGroup(texts.HorizontalName, 0),
+                                       aboutGroup(texts.VerticalName, 0), aboutGroup(texts.HorizontalName, 1),
+                                       aboutGroup(texts.VerticalName, 1)};
     QStringList list;
     for (int t = 0; t < TableCount; ++t) {
         if (tableChosen(t))
@@ -228,25 +228,39 @@ QStringList ReportContent::overview(const ReportTexts &texts) const
 
 QStringList ReportContent::summaryLabels(int group, const ReportTexts &texts) const
 {
-    const QString &q = m_quantity[group];
-    return {texts.LowestMean + q + texts.AndChannel, texts.HighestMean + q + texts.AndChannel, texts.HighestMax,
-            texts.LowestMin, texts.OverallMean, texts.MaxLessMean, texts.HighMeanLessMean, texts.MeanLessMin,
-            texts.MeanLessLowMean, QString()};
+    return {aboutGroup(texts.LowestMean, group),
+            aboutGroup(texts.HighestMean, group),
+            texts.HighestMax,
+            texts.LowestMin,
+            texts.OverallMean,
+            texts.MaxLessMean,
+            texts.HighMeanLessMean,
+            texts.MeanLessMin,
+            texts.MeanLessLowMean,
+            QString()};
 }
 
 QStringList ReportContent::verticalHeads(int group, const ReportTexts &texts) const
 {
-    const QString &q = m_quantity[group];
-    return {texts.Channel, texts.Max + q, texts.Min + q, texts.Mean + q,
-            texts.MaxMinusMean, texts.MeanMinusMin, texts.MaxMinusMin, texts.Deviation};
+    return QStringList{texts.Channel, aboutGroup(texts.Max, group), aboutGroup(texts.Min, group),
+                       aboutGroup(texts.Mean, group)}
+        + spreadHeads(texts);
 }
 
 QStringList ReportContent::horizontalHeads(int group, const ReportTexts &texts) const
 {
-    const QString &q = m_quantity[group];
-    return {texts.Time, texts.Max + q, texts.Max + q + texts.Channel, texts.Min + q,
-            texts.Min + q + texts.Channel, texts.Mean + q, texts.MaxMinusMean, texts.MeanMinusMin,
-            texts.MaxMinusMin, texts.Deviation};
+    return QStringList{texts.Time,
+                       aboutGroup(texts.Max, group),
+                       aboutGroup(texts.MaxChannel, group),
+                       aboutGroup(texts.Min, group),
+                       aboutGroup(texts.MinChannel, group),
+                       aboutGroup(texts.Mean, group)}
+        + spreadHeads(texts);
+}
+
+QStringList ReportContent::spreadHeads(const ReportTexts &texts)
+{
+    return {texts.MaxMinusMean, texts.MeanMinusMin, texts.MaxMinusMin, texts.Deviation};
 }
 
 QString ReportContent::openingText(int segment, const ReportTexts &texts) const

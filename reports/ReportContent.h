@@ -39,7 +39,7 @@ struct ReportDevice
 {
     QString Model;
     QString Serial;
-    QString Kind; // "串口", "网络" or "蓝牙"
+    QString Kind; // the display text of the stored "串口", "网络" or "蓝牙"
     int Channels = 0;
 };
 
@@ -51,18 +51,22 @@ struct ReportVertical
     QStringList Summary; // ten texts; all empty for a group without channels or rows
 };
 
-// The translated fixed words of a report.
+// The translated fixed words of a report. Texts about a unit group are whole phrases with "%1"
+// where the quantity name goes, so each language places it where its grammar wants it.
 struct ReportTexts
 {
     QString Title, PrintTime, FrontSheet, ProjectName, ProjectTime, DeviceHeading;
     QStringList DeviceColumns; // five
     QString OverviewHeading, ChartHeading;
-    QString DataTable, HorizontalName, VerticalName;
-    QString WorkDataTitle, VerticalTitle, HorizontalTitle;
+    QString DataTable, HorizontalName, VerticalName; // the last two with "%1"
+    QString WorkDataTitle, WorkDataSheet;            // the sheet's with "%1" for the segment's number
+    QString VerticalTitle, HorizontalTitle;          // with "%1"
     QString Opening, Closing, StartLabel, EndLabel;
-    QString LowestMean, HighestMean, AndChannel, HighestMax, LowestMin, OverallMean;
+    QString LowestMean, HighestMean; // with "%1"
+    QString HighestMax, LowestMin, OverallMean;
     QString MaxLessMean, HighMeanLessMean, MeanLessMin, MeanLessLowMean;
-    QString Channel, Max, Min, Mean, MaxMinusMean, MeanMinusMin, MaxMinusMin, Deviation, Time;
+    QString Channel, Max, MaxChannel, Min, MinChannel, Mean; // all but the first with "%1"
+    QString MaxMinusMean, MeanMinusMin, MaxMinusMin, Deviation, Time;
     QString PagePrefix, PageMiddle, PageSuffix;
 };
 
@@ -106,6 +110,8 @@ public:
     QString number(double value) const;
     QStringList numbers(const QList<double> &values) const;
 
+    // A phrase of the texts with the group's quantity name in place of "%1".
+    QString aboutGroup(const QString &phrase, int group) const { return phrase.arg(m_quantity[group]); }
     QStringList overview(const ReportTexts &texts) const;
     QStringList summaryLabels(int group, const ReportTexts &texts) const; // ten
     QStringList verticalHeads(int group, const ReportTexts &texts) const; // eight
@@ -114,6 +120,8 @@ public:
     QString closingText(int segment, const ReportTexts &texts) const;
 
 private:
+    // The heads of the spreads and the deviation, which both analyses show after the mean.
+    static QStringList spreadHeads(const ReportTexts &texts);
     void buildGroups();
     void findSegmentRows(const QList<QDateTime> &starts, const QList<QDateTime> &ends);
 

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QObject>
 #include <QPair>
+#include <QVector>
 
 class VerificationReportExcel : public QObject
 {
@@ -41,6 +42,19 @@ private:
     bool header();
     bool deviceList();
     bool writeMerged(const QString &text, XlsxBook::Format format, int row, int column, int extra);
+    // A text in a cell spanning columns column to column + extra.
+    struct Placed
+    {
+        QString text;
+        int column;
+        int extra;
+    };
+    // Sets the columns' width and keeps it for fitRow.
+    bool setColumns(int first, int last, double width);
+    int cellPixels(int column, int extra) const;
+    // Gives the row the height of its tallest cell's wrapped text when one needs more than a line,
+    // else the given height (none for 0).
+    bool fitRow(int row, double points, double fontPoints, const QList<Placed> &cells);
     bool writeHeading(const QString &text);
     bool writeTitle(const QString &text, int columns);
     // A new sheet with its title row; the cursor on the row below.
@@ -59,6 +73,7 @@ private:
     XlsxBook m_book;
     ReportContent m_content;
     int m_row = 1;
+    QVector<double> m_widths; // of the current sheet's columns from 1; 0 or missing: the default
     bool m_showLogo = true;
     bool m_showPrintTime = true;
     QImage m_logo;

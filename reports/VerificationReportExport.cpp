@@ -10,6 +10,10 @@ namespace {
 
 constexpr int RowCount = 6;
 const QString Pdf = QStringLiteral("PDF");
+// The Excel report is an xlsx workbook: the file dialog proposes ".xlsx", and ".xls", under which
+// earlier reports were written, is still accepted.
+const QString XlsxEnding = QStringLiteral(".xlsx");
+const QString XlsEnding = QStringLiteral(".xls");
 
 } // namespace
 
@@ -153,8 +157,9 @@ void VerificationReportExport::dateTimeChanged6_clicked(const QDateTime &)
 
 void VerificationReportExport::Route_clicked()
 {
-    const QString filter = ui->comboBox_Format->currentText() == Pdf ? QStringLiteral("Image Files (*.pdf)")
-                                                                      : QStringLiteral("Image Files (*.xls)");
+    const bool pdf = ui->comboBox_Format->currentText() == Pdf;
+    const QString filter =
+        pdf ? QStringLiteral("Image Files (*.pdf)") : QStringLiteral("Image Files (*.xlsx *.xls)");
     const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), filter);
     if (!path.isEmpty())
         ui->lineEdit_Route->setText(path);
@@ -163,8 +168,10 @@ void VerificationReportExport::Route_clicked()
 QString VerificationReportExport::check() const
 {
     const QString path = ui->lineEdit_Route->text();
-    const QString ending = ui->comboBox_Format->currentText() == Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xls");
-    if (!path.endsWith(ending, Qt::CaseSensitive))
+    const bool named = ui->comboBox_Format->currentText() == Pdf
+                           ? path.endsWith(QStringLiteral(".pdf"))
+                           : path.endsWith(XlsxEnding) || path.endsWith(XlsEnding);
+    if (!named)
         return tr("路径设置错误!");
     const int count = ui->comboBox_Segment->currentIndex() + 1;
     QList<QDateTime> times;

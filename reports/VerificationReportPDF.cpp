@@ -1,8 +1,8 @@
 #include "VerificationReportPDF.h"
 
 #include "CjkFont.h"
+#include "Clock.h"
 
-#include <QDateTime>
 #include <QDebug>
 #include <QPageLayout>
 #include <QPageSize>
@@ -16,6 +16,12 @@ const QColor RuleColour(144, 166, 188);
 constexpr int Slots = 25;
 constexpr int LineHeight = 70;
 constexpr double MarginPoints = 20;
+// Room kept free on both sides of a cell's text, so that neighbouring texts never touch.
+constexpr int CellPadding = 15;
+// Texts wider than their place are drawn smaller, but never below this size.
+constexpr double SmallestPoints = 5;
+// The characters numbers and times are written with.
+const QString NumberCharacters = QStringLiteral("0123456789.-: ");
 
 QPen pen(const QColor &colour, int width)
 {
@@ -39,7 +45,7 @@ VerificationReportPDF::VerificationReportPDF(const QString &path, QObject *paren
         qDebug() << "PDF report: cannot write" << path << m_file.errorString();
         return;
     }
-    m_printTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    m_printTime = Clock::instance().now().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     m_logo = QImage(QStringLiteral(":/Halvex/Image/Logo.png"))
                  .scaled(250, 90, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     m_writer = std::make_unique<QPdfWriter>(&m_file);
@@ -80,18 +86,17 @@ ReportTexts VerificationReportPDF::texts()
     t.DeviceColumns = QStringList{tr("序号"), tr("设备型号"), tr("设备序列号"), tr("采集方式"), tr("通道个数")};
     t.OverviewHeading = tr("报告概述:");
     t.DataTable = tr("数据表");
-    t.HorizontalName = tr("横向表");
-    t.VerticalName = tr("竖向表");
+    t.HorizontalName = tr("%1横向表");
+    t.VerticalName = tr("%1竖向表");
     t.WorkDataTitle = tr("工作数据表");
-    t.VerticalTitle = tr("竖向分析表");
-    t.HorizontalTitle = tr("横向分析表");
+    t.VerticalTitle = tr("%1竖向分析表");
+    t.HorizontalTitle = tr("%1横向分析表");
     t.Opening = tr("    开始");
     t.Closing = tr("    结束");
     t.StartLabel = tr("开始时间：");
     t.EndLabel = tr("结束时间：");
-    t.LowestMean = tr("最小平均");
-    t.HighestMean = tr("最大平均");
-    t.AndChannel = tr("及通道");
+    t.LowestMean = tr("最小平均%1及通道");
+    t.HighestMean = tr("最大平均%1及通道");
     t.HighestMax = tr("最大的最大值及通道");
     t.LowestMin = tr("最小的最小值及通道");
     t.OverallMean = tr("全均值");
@@ -100,9 +105,11 @@ ReportTexts VerificationReportPDF::texts()
     t.MeanLessMin = tr("全均值与最小的最小值之差");
     t.MeanLessLowMean = tr("全均值与最小平均值之差");
     t.Channel = tr("通道");
-    t.Max = tr("最大");
-    t.Min = tr("最小");
-    t.Mean = tr("平均");
+    t.Max = tr("最大%1");
+    t.MaxChannel = tr("最大%1通道");
+    t.Min = tr("最小%1");
+    t.MinChannel = tr("最小%1通道");
+    t.Mean = tr("平均%1");
     t.MaxMinusMean = tr("最大-平均");
     t.MeanMinusMin = tr("平均-最小");
     t.MaxMinusMin = tr("最大-最小");
@@ -222,9 +229,10 @@ bool VerificationReportPDF::frontPage()
     p.setFont(CjkFont::font(12));
     const QStringList overview = m_content.overview(m_texts);
     for (int k = 1; k <= overview.size() && k <= 10; ++k) {
-        const QRect box = k <= 5 ? QRect(60 + 700 * (k - 1), bottom + 155, m_bodyWidth / 2, 90)
-                                 : QRect(60 + 700 * (k - 6), bottom + 255, m_bodyWidth / 2, 90);
-        p.drawText(box, Qt::AlignLeft | Qt::AlignTop, overview.at(k - 1));
+        // Each entry keeps to its own 700 pixels, the last one to the body.
+        const int x = 60 + 700 * ((k - 1) % 5);
+        const QRect box(x, bottom + (k <= 5 ? 155 : 255), qMin(700, m_bodyWidth - x) - CellPadding, 90);
+        drawFitted(box, Qt::AlignLeft | Qt::AlignTop, overview.at(k - 1));
     }
     return step(true);
 }
@@ -246,7 +254,8 @@ int VerificationReportPDF::deviceList()
     p.setFont(CjkFont::font(12));
     const auto line = [&](int y, const QStringList &cells) {
         for (int k = 0; k < 5; ++k)
-            p.drawText(QRect(xs[k], y, xs[k + 1] - xs[k], 110), Qt::AlignCenter, cells.at(k));
+            drawFitted(QRect(xs[k], y, xs[k + 1] - xs[k], 110).adjusted(CellPadding, 0, -CellPadding, 0),
+                       Qt::AlignCenter, cells.at(k));
     };
     line(500, m_texts.DeviceColumns);
     for (int i = 0; i < n; ++i) {
@@ -261,8 +270,15 @@ bool VerificationReportPDF::trendPicture(const QImage &picture)
 {
     if (!m_opened || !newPage())
         return step(false);
-    const QRect box(30, m_bodyTop + 30, m_bodyWidth - 60, m_bodyHeight - 60);
-    m_painter->drawImage(box, picture.scaled(box.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // The chart keeps its proportions, centred in the body less 30 pixels on each side; the
+    // document holds all its pixels and the reader scales them.
+    const QRect body(30, m_bodyTop + 30, m_bodyWidth - 60, m_bodyHeight - 60);
+    if (!picture.isNull()) {
+        QRect box(QPoint(), picture.size().scaled(body.size(), Qt::KeepAspectRatio));
+        box.moveCenter(body.center());
+        m_painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        m_painter->drawImage(box, picture);
+    }
     return step(true);
 }
 
@@ -313,7 +329,7 @@ bool VerificationReportPDF::tablePage(const QString &title, int segment)
     p.setBrush(Qt::NoBrush);
     p.setFont(CjkFont::font(14));
     p.setPen(pen(Qt::black, 3));
-    p.drawText(QRect(0, m_bodyTop, m_bodyWidth, 90), Qt::AlignCenter, title);
+    drawFitted(QRect(0, m_bodyTop, m_bodyWidth, 90), Qt::AlignCenter, title);
     if (segment >= m_content.segments().size())
         return false;
     const ReportSegment &s = m_content.segments().at(segment);
@@ -372,8 +388,45 @@ void VerificationReportPDF::drawCells(int y, const QStringList &cells, int first
     for (int k = 0; k < cells.size(); ++k) {
         const QRect box = k == 0 ? QRect(0, y, firstWidth, LineHeight)
                                  : QRect(firstWidth + (k - 1) * width, y, width, LineHeight);
-        m_painter->drawText(box, Qt::AlignLeft | Qt::AlignVCenter, cells.at(k));
+        drawFitted(box.adjusted(CellPadding, 0, -CellPadding, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   cells.at(k));
     }
+}
+
+// The text on one line in the box, in the current font or, where it is wider than the box, in a
+// font as much smaller as it needs.
+void VerificationReportPDF::drawFitted(const QRect &box, int flags, const QString &text)
+{
+    QPainter &p = *m_painter;
+    // Tables draw millions of cells in a few fonts: the metrics are taken again only for another.
+    if (!m_metrics || !(m_metricsFont == p.font())) {
+        m_metricsFont = p.font();
+        m_metrics.emplace(p.fontMetrics());
+        m_numberAdvances.clear();
+        for (QChar c : NumberCharacters)
+            m_numberAdvances.append(m_metrics->horizontalAdvance(c));
+    }
+    // Most cells hold a number or a time, whose characters fonts set side by side unkerned: their
+    // widths add up without shaping the text.
+    qreal width = 0;
+    for (QChar c : text) {
+        const int at = NumberCharacters.indexOf(c);
+        if (at < 0) {
+            width = m_metrics->horizontalAdvance(text);
+            break;
+        }
+        width += m_numberAdvances.at(at);
+    }
+    if (width <= box.width()) {
+        p.drawText(box, flags, text);
+        return;
+    }
+    const QFont font = p.font();
+    QFont smaller = font;
+    smaller.setPointSizeF(qMax(SmallestPoints, font.pointSizeF() * box.width() / width));
+    p.setFont(smaller);
+    p.drawText(box, flags, text);
+    p.setFont(font);
 }
 
 bool VerificationReportPDF::workDataTable()
@@ -408,7 +461,7 @@ bool VerificationReportPDF::workDataTable()
 
 bool VerificationReportPDF::horizontalTable(int group)
 {
-    const QString title = m_content.quantityName(group) + m_texts.HorizontalTitle;
+    const QString title = m_content.aboutGroup(m_texts.HorizontalTitle, group);
     const int width = (m_bodyWidth - m_timeWidth) / 9;
     const QStringList headTexts = m_content.horizontalHeads(group, m_texts);
     for (int s = 0; s < m_content.segments().size(); ++s) {
@@ -432,7 +485,7 @@ bool VerificationReportPDF::horizontalTable(int group)
 
 bool VerificationReportPDF::verticalTable(int group)
 {
-    const QString title = m_content.quantityName(group) + m_texts.VerticalTitle;
+    const QString title = m_content.aboutGroup(m_texts.VerticalTitle, group);
     const int width = m_bodyWidth / 10;
     for (int s = 0; s < m_content.segments().size(); ++s) {
         const ReportVertical analysis = m_content.vertical(group, s);
@@ -465,10 +518,14 @@ bool VerificationReportPDF::verticalSummary(int group, const QStringList &summar
     const QStringList labels = m_content.summaryLabels(group, m_texts);
     for (int i = 0; i < 5; ++i) {
         const int y = y0 + 83 * i;
-        p.drawText(QRect(m, y, 3 * m, 83), Qt::AlignCenter, labels.at(i));
-        p.drawText(QRect(4 * m, y, 2 * m, 83), Qt::AlignCenter, summary.value(i));
-        p.drawText(QRect(6 * m, y, 3 * m, 83), Qt::AlignCenter, labels.at(i + 5));
-        p.drawText(QRect(9 * m, y, 2 * m, 83), Qt::AlignCenter, summary.value(i + 5));
+        const auto cell = [&](int x, int units, const QString &text) {
+            drawFitted(QRect(x, y, units * m, 83).adjusted(CellPadding, 0, -CellPadding, 0), Qt::AlignCenter,
+                       text);
+        };
+        cell(m, 3, labels.at(i));
+        cell(4 * m, 2, summary.value(i));
+        cell(6 * m, 3, labels.at(i + 5));
+        cell(9 * m, 2, summary.value(i + 5));
     }
     return true;
 }

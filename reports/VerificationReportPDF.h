@@ -12,12 +12,15 @@
 
 #include "ReportContent.h"
 
+#include <QFontMetricsF>
+#include <QVector>
 #include <QImage>
 #include <QObject>
 #include <QSaveFile>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QPainter;
 class QPdfWriter;
@@ -59,6 +62,7 @@ private:
     void stripe(int slot);
     void segmentLine(int slot, const QString &text);
     void drawCells(int y, const QStringList &cells, int firstWidth, int width);
+    void drawFitted(const QRect &box, int flags, const QString &text);
     bool workDataTable();
     bool verticalTable(int group);
     bool horizontalTable(int group);
@@ -82,6 +86,9 @@ private:
     bool m_showPrintTime = true;
     QImage m_logo;
     QString m_printTime;
+    QFont m_metricsFont;
+    std::optional<QFontMetricsF> m_metrics; // of m_metricsFont on the PDF device
+    QVector<qreal> m_numberAdvances; // in m_metricsFont, of each character a number is written with
     int m_pageCount = 0;
     int m_pageNumber = 0;
     ReportContent m_content;

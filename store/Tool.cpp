@@ -4,6 +4,8 @@
 #include "ToolSql.h"
 
 #include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVector>
 
 using ToolSql::Row;
@@ -304,11 +306,11 @@ bool Tool::modifySystemSet(const QString &name, const QString &data)
     // A setting never read before has no row yet: the write creates it, so that a write reported
     // as done is always there to be read back.
     int changed = 0;
-    if (!ToolSql::exec(db(), QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?"), {text(data), text(name)},
-                       changed))
+    if (!ToolSql::exec(db(), QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?"),
+                       {text(data), text(name)}, changed))
         return false;
-    return changed > 0
-           || ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")), {text(name), text(data)});
+    return changed > 0 || ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")),
+                                        {text(name), text(data)});
 }
 
 bool Tool::modifySystemSetBool(const QString &name, bool value)
@@ -415,6 +417,51 @@ bool Tool::deleteParametersData(const QString &name)
 {
     return change(QStringLiteral("delete from ParametersData where Name = ?"), {text(name)}, "删除验证数据：",
                   QStringLiteral("ParametersData"));
+}
+
+Tool::SampleWriter::SampleWriter(const QString &connection)
+    : m_connection(connection)
+    , m_insert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
+{
+    using Data = Codec<Struct_ParametersData>;
+    m_ready = m_insert->prepare(ToolSql::insertStatement(QLatin1String(Data::table)));
+    if (!m_ready)
+        m_lastError = m_insert->lastError().text();
+}
+
+Tool::SampleWriter::~SampleWriter() = default;
+
+bool Tool::SampleWriter::isReady() const
+{
+    return m_ready;
+}
+
+QString Tool::SampleWriter::lastError() const
+{
+    return m_lastError;
+}
+
+bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &rows)
+{
+    if (!m_ready)
+        return false;
+    QSqlDatabase db = ToolSql::connection(m_connection);
+    const bool stored = ToolSql::transaction(db, [&] {
+        for (const Struct_ParametersData &row : rows) {
+            const QVariantList values = Codec<Struct_ParametersData>::encode(row);
+            for (int i = 0; i < values.size(); ++i)
+                m_insert->bindValue(i, values.at(i));
+            if (!m_insert->exec())
+                return false;
+        }
+        return true;
+    });
+    if (!stored) {
+        const QString error = m_insert->lastError().text();
+        m_lastError = error.trimmed().isEmpty() ? db.lastError().text() : error;
+    }
+    m_insert->finish();
+    return stored;
 }
 
 bool Tool::addParametersWithData(const Struct_Parameters &parameters,

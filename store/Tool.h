@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
+
+class QSqlQuery;
 
 class Tool
 {
@@ -160,6 +163,32 @@ public:
     static bool getParametersData(QList<Struct_ParametersData> &list, const QString &name);
     static bool modifytParametersData(const QString &oldName, const QString &newName);
     static bool deleteParametersData(const QString &name);
+
+    // The store of an on-line run's samples on the calling thread's connection: the insert is
+    // prepared once, and every sample's rows (one per project, as addParametersData writes them)
+    // go in one transaction, so a sample is stored for all its projects or for none. Used on the
+    // thread that made it; destroy it before the connection is removed.
+    class SampleWriter
+    {
+    public:
+        explicit SampleWriter(const QString &connection);
+        ~SampleWriter();
+        SampleWriter(const SampleWriter &) = delete;
+        SampleWriter &operator=(const SampleWriter &) = delete;
+
+        // False when the statement could not be prepared (no table, closed connection).
+        bool isReady() const;
+        // All rows or none; a failure is rolled back and leaves the writer usable.
+        bool write(const QList<Struct_ParametersData> &rows);
+        // The database's text of the last failure, for the log.
+        QString lastError() const;
+
+    private:
+        QString m_connection;
+        std::unique_ptr<QSqlQuery> m_insert;
+        bool m_ready = false;
+        QString m_lastError;
+    };
 
     // A project together with its samples, all or nothing (the CSV import).
     static bool addParametersWithData(const Struct_Parameters &parameters,

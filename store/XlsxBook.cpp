@@ -124,6 +124,8 @@ XlsxBook::Format XlsxBook::addFormat(const XlsxStyle &style)
     format_set_align(format, style.centred ? LXW_ALIGN_CENTER : LXW_ALIGN_LEFT);
     if (style.verticallyCentred)
         format_set_align(format, LXW_ALIGN_VERTICAL_CENTER);
+    if (style.wrap)
+        format_set_text_wrap(format);
     if (style.border)
         format_set_border(format, LXW_BORDER_THIN);
     if (style.fill.isValid()) {
@@ -183,7 +185,7 @@ bool XlsxBook::writeMerged(int row, int first, int last, const QString &text, Fo
                  "merged cells");
 }
 
-bool XlsxBook::insertImage(int row, int column, const QImage &image)
+bool XlsxBook::insertImage(int row, int column, const QImage &image, const QSize &shown)
 {
     if (!m_sheet)
         return fail(QStringLiteral("no sheet"));
@@ -191,9 +193,12 @@ bool XlsxBook::insertImage(int row, int column, const QImage &image)
         return fail(QStringLiteral("empty picture"));
     m_images.append(pngWithoutResolution(image));
     const QByteArray &png = m_images.last();
-    return check(worksheet_insert_image_buffer(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
-                                               reinterpret_cast<const unsigned char *>(png.constData()),
-                                               size_t(png.size())),
+    lxw_image_options options = {};
+    options.x_scale = shown.isValid() ? double(shown.width()) / image.width() : 1.0;
+    options.y_scale = shown.isValid() ? double(shown.height()) / image.height() : 1.0;
+    return check(worksheet_insert_image_buffer_opt(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
+                                                   reinterpret_cast<const unsigned char *>(png.constData()),
+                                                   size_t(png.size()), &options),
                  "picture");
 }
 

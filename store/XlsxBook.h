@@ -27,6 +27,7 @@ struct XlsxStyle
     bool border = false; // thin on all four sides
     bool centred = false; // horizontally; otherwise left
     bool verticallyCentred = true;
+    bool wrap = false; // a text wider than its cell continues on further lines
     QColor fill; // solid; invalid for none
 };
 
@@ -42,6 +43,11 @@ public:
 
     // The last row a sheet can hold.
     static constexpr int MaxRow = 1048576;
+    // The pixel height of a row of the default height. In constant-memory mode the library anchors
+    // a picture as if every row had it, while readers draw it over the rows' real heights: a
+    // picture keeps its size only over rows of this height, or within its first row when it is
+    // less high than this.
+    static constexpr int DefaultRowPixels = 20;
 
     // Starts a workbook for path: reserves a temporary file in the same folder.
     bool create(const QString &path);
@@ -55,8 +61,9 @@ public:
     // Merges columns first to last of the row and writes the text into the range; a single
     // column is a plain cell (the library refuses a merge of one cell).
     bool writeMerged(int row, int first, int last, const QString &text, Format format);
-    // The image's top left corner at the top left corner of the cell; its pixel size is kept.
-    bool insertImage(int row, int column, const QImage &image);
+    // The image's top left corner at the top left corner of the cell; its pixel size is kept, or
+    // it is shown at the given size in pixels with all its pixels stored.
+    bool insertImage(int row, int column, const QImage &image, const QSize &shown = QSize());
     // Opens the file on the first sheet, writes it and puts it in place of the target.
     bool save();
 

@@ -1086,6 +1086,164 @@
     </message>
 </context>
 <context>
+    <name>OnlineRun</name>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>Acquisition stopped manually!</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>Devices set up successfully!</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>Setting up the acquisition devices...</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>The channel parameters do not match the device!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>The acquisition interval is set wrongly!</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Device connection failed, please exit and try again!</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>The serial number does not match; please check that the connected device has the registered serial number!</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>Reading the channel information failed, please exit and try again!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>Setting up the channels failed, please exit and try again!</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>Waiting for the start...</translation>
+    </message>
+    <message>
+        <source>打开数据库失败！</source>
+        <translation>Opening the database failed!</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> acquiring...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>Acquisition finished.</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersChannel</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>下限全选</source>
+        <translation>Select all low</translation>
+    </message>
+    <message>
+        <source>上限全选</source>
+        <translation>Select all high</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>Channel configuration</translation>
+    </message>
+    <message>
+        <source>设备序号</source>
+        <translation>Device No.</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>Device type</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>Channel No.</translation>
+    </message>
+    <message>
+        <source>通道单位</source>
+        <translation>Channel unit</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Project</translation>
+    </message>
+    <message>
+        <source>显示单位</source>
+        <translation>Display unit</translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>Low notice</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>Low limit</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>High notice</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>High limit</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Clear all</translation>
+    </message>
+    <message>
+        <source>单位不能为空！</source>
+        <translation>The unit cannot be empty!</translation>
+    </message>
+    <message>
+        <source>输入的显示单位异常！</source>
+        <translation>The display unit entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的M参数异常！</source>
+        <translation>The M entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的B参数异常！</source>
+        <translation>The B entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的下限温度异常！</source>
+        <translation>The low limit entered is invalid!</translation>
+    </message>
+    <message>
+        <source>输入的上限温度异常！</source>
+        <translation>The high limit entered is invalid!</translation>
+    </message>
+    <message>
+        <source>:未选择通道！</source>
+        <translation>: no channel chosen!</translation>
+    </message>
+    <message>
+        <source>:通道单位最多为两类！</source>
+        <translation>: at most two kinds of channel unit!</translation>
+    </message>
+</context>
+<context>
     <name>ParametersChart</name>
     <message>
         <source>实时数据</source>
@@ -1118,6 +1276,160 @@
     <message>
         <source>停止刷新</source>
         <translation>Refresh stopped</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersMode</name>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>Online</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>采集参数</source>
+        <translation>Acquisition parameters</translation>
+    </message>
+    <message>
+        <source>采集方式：</source>
+        <translation>Acquisition mode:</translation>
+    </message>
+    <message>
+        <source>项目个数：</source>
+        <translation>Projects:</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>Project name:</translation>
+    </message>
+    <message>
+        <source>采集器个数：</source>
+        <translation>Loggers:</translation>
+    </message>
+    <message>
+        <source>采集器：</source>
+        <translation>Logger:</translation>
+    </message>
+    <message>
+        <source>采集开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>采集结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>数据保存</source>
+        <translation>Save data</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>采集设备不能相同！</source>
+        <translation>The acquisition devices cannot be the same!</translation>
+    </message>
+    <message>
+        <source>未选择采集设备！</source>
+        <translation>No acquisition device chosen!</translation>
+    </message>
+    <message>
+        <source>项目信息未设置！</source>
+        <translation>The project information is not set!</translation>
+    </message>
+    <message>
+        <source>项目名称相同！</source>
+        <translation>The project names are the same!</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>Database connection failed!</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>The project name already exists!</translation>
+    </message>
+    <message>
+        <source>采集设备参数将以第一台设备为准！</source>
+        <translation>The acquisition settings follow the first device!</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersOnLine</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>数据采集</source>
+        <translation>Data acquisition</translation>
+    </message>
+    <message>
+        <source>消息：</source>
+        <translation>Message:</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>Setting parameters, please wait...</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Project </translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation> results</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation> statistics</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>Continue</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>是否终止项目？</source>
+        <translation>End the project?</translation>
+    </message>
+    <message>
+        <source>终止</source>
+        <translation>End</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>是否停止数据采集？</source>
+        <translation>Stop the data acquisition?</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>提前终止采集。</source>
+        <translation>Acquisition ended early.</translation>
+    </message>
+    <message>
+        <source>正在采集中，请先结束！</source>
+        <translation>Acquiring; please finish first!</translation>
     </message>
 </context>
 <context>
@@ -1780,11 +2092,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>项目名称:</source>
-        <translation>Project name:</translation>
+        <translation>Project name: </translation>
     </message>
     <message>
         <source>项目时间:</source>
-        <translation>Project time:</translation>
+        <translation>Project time: </translation>
     </message>
     <message>
         <source>设备列表:</source>
@@ -1823,24 +2135,8 @@ This function is not available in this version yet.</translation>
         <translation>Data table</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation> horizontal table</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation> vertical table</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>Work Data</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation> Vertical Table</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation> Horizontal Table</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -1857,18 +2153,6 @@ This function is not available in this version yet.</translation>
     <message>
         <source>结束时间：</source>
         <translation>End time: </translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>Lowest mean </translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>Highest mean </translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation> and channel</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -1903,18 +2187,6 @@ This function is not available in this version yet.</translation>
         <translation>Channel</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>Max </translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>Min </translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>Mean </translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>Max-Mean</translation>
     </message>
@@ -1933,6 +2205,54 @@ This function is not available in this version yet.</translation>
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 horizontal table</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 vertical table</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>Work Data %1</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Vertical Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Horizontal Table</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max %1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max %1 channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min %1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min %1 channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean %1</translation>
     </message>
 </context>
 <context>
@@ -2046,11 +2366,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>项目名称:</source>
-        <translation>Project name:</translation>
+        <translation>Project name: </translation>
     </message>
     <message>
         <source>项目时间:</source>
-        <translation>Project time:</translation>
+        <translation>Project time: </translation>
     </message>
     <message>
         <source>设备列表:</source>
@@ -2085,24 +2405,8 @@ This function is not available in this version yet.</translation>
         <translation>Data table</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation> horizontal table</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation> vertical table</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>Work Data</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation> Vertical Table</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation> Horizontal Table</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2119,18 +2423,6 @@ This function is not available in this version yet.</translation>
     <message>
         <source>结束时间：</source>
         <translation>End time: </translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>Lowest mean </translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>Highest mean </translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation> and channel</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2165,18 +2457,6 @@ This function is not available in this version yet.</translation>
         <translation>Channel</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>Max </translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>Min </translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>Mean </translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>Max-Mean</translation>
     </message>
@@ -2207,6 +2487,50 @@ This function is not available in this version yet.</translation>
     <message>
         <source>页</source>
         <translation> </translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1 horizontal table</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1 vertical table</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1 Vertical Table</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1 Horizontal Table</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>Lowest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>Highest mean %1 and channel</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>Max %1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>Max %1 channel</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>Min %1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>Min %1 channel</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>Mean %1</translation>
     </message>
 </context>
 <context>

@@ -1086,6 +1086,164 @@
     </message>
 </context>
 <context>
+    <name>OnlineRun</name>
+    <message>
+        <source>手动停止采集！</source>
+        <translation>手动停止采集！</translation>
+    </message>
+    <message>
+        <source>设备设置成功！</source>
+        <translation>设备设置成功！</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>采集设备信息设置中...</translation>
+    </message>
+    <message>
+        <source>通道参数与设备不匹配!</source>
+        <translation>通道参数与设备不匹配!</translation>
+    </message>
+    <message>
+        <source>采集间隔设置错误!</source>
+        <translation>采集间隔设置错误!</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>设备连接失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</source>
+        <translation>序列号不匹配，请检查连接的设备是否为对应序列号的设备！</translation>
+    </message>
+    <message>
+        <source>获取通道信息失败,请退出重试!</source>
+        <translation>获取通道信息失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>通道设置失败,请退出重试!</source>
+        <translation>通道设置失败,请退出重试!</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>开始等待中...</translation>
+    </message>
+    <message>
+        <source>打开数据库失败！</source>
+        <translation>打开数据库失败！</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> 采集中...</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>采集结束。</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersChannel</name>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>下限全选</source>
+        <translation>下限全选</translation>
+    </message>
+    <message>
+        <source>上限全选</source>
+        <translation>上限全选</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>通道配置</source>
+        <translation>通道配置</translation>
+    </message>
+    <message>
+        <source>设备序号</source>
+        <translation>设备序号</translation>
+    </message>
+    <message>
+        <source>设备类型</source>
+        <translation>设备类型</translation>
+    </message>
+    <message>
+        <source>通道序号</source>
+        <translation>通道序号</translation>
+    </message>
+    <message>
+        <source>通道单位</source>
+        <translation>通道单位</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>项目</translation>
+    </message>
+    <message>
+        <source>显示单位</source>
+        <translation>显示单位</translation>
+    </message>
+    <message>
+        <source>下限通知</source>
+        <translation>下限通知</translation>
+    </message>
+    <message>
+        <source>下限</source>
+        <translation>下限</translation>
+    </message>
+    <message>
+        <source>上限通知</source>
+        <translation>上限通知</translation>
+    </message>
+    <message>
+        <source>上限</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>取消全选</translation>
+    </message>
+    <message>
+        <source>单位不能为空！</source>
+        <translation>单位不能为空！</translation>
+    </message>
+    <message>
+        <source>输入的显示单位异常！</source>
+        <translation>输入的显示单位异常！</translation>
+    </message>
+    <message>
+        <source>输入的M参数异常！</source>
+        <translation>输入的M参数异常！</translation>
+    </message>
+    <message>
+        <source>输入的B参数异常！</source>
+        <translation>输入的B参数异常！</translation>
+    </message>
+    <message>
+        <source>输入的下限温度异常！</source>
+        <translation>输入的下限温度异常！</translation>
+    </message>
+    <message>
+        <source>输入的上限温度异常！</source>
+        <translation>输入的上限温度异常！</translation>
+    </message>
+    <message>
+        <source>:未选择通道！</source>
+        <translation>:未选择通道！</translation>
+    </message>
+    <message>
+        <source>:通道单位最多为两类！</source>
+        <translation>:通道单位最多为两类！</translation>
+    </message>
+</context>
+<context>
     <name>ParametersChart</name>
     <message>
         <source>实时数据</source>
@@ -1118,6 +1276,160 @@
     <message>
         <source>停止刷新</source>
         <translation>停止刷新</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersMode</name>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>在线</source>
+        <translation>在线</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>导入</translation>
+    </message>
+    <message>
+        <source>采集参数</source>
+        <translation>采集参数</translation>
+    </message>
+    <message>
+        <source>采集方式：</source>
+        <translation>采集方式：</translation>
+    </message>
+    <message>
+        <source>项目个数：</source>
+        <translation>项目个数：</translation>
+    </message>
+    <message>
+        <source>项目名称：</source>
+        <translation>项目名称：</translation>
+    </message>
+    <message>
+        <source>采集器个数：</source>
+        <translation>采集器个数：</translation>
+    </message>
+    <message>
+        <source>采集器：</source>
+        <translation>采集器：</translation>
+    </message>
+    <message>
+        <source>采集开始时间：</source>
+        <translation>采集开始时间：</translation>
+    </message>
+    <message>
+        <source>采集结束时间：</source>
+        <translation>采集结束时间：</translation>
+    </message>
+    <message>
+        <source>数据保存</source>
+        <translation>数据保存</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>下一步</translation>
+    </message>
+    <message>
+        <source>采集设备不能相同！</source>
+        <translation>采集设备不能相同！</translation>
+    </message>
+    <message>
+        <source>未选择采集设备！</source>
+        <translation>未选择采集设备！</translation>
+    </message>
+    <message>
+        <source>项目信息未设置！</source>
+        <translation>项目信息未设置！</translation>
+    </message>
+    <message>
+        <source>项目名称相同！</source>
+        <translation>项目名称相同！</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>数据库连接失败！</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>项目名称已存在！</translation>
+    </message>
+    <message>
+        <source>采集设备参数将以第一台设备为准！</source>
+        <translation>采集设备参数将以第一台设备为准！</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersOnLine</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>数据采集</source>
+        <translation>数据采集</translation>
+    </message>
+    <message>
+        <source>消息：</source>
+        <translation>消息：</translation>
+    </message>
+    <message>
+        <source>参数设置中，请稍等...</source>
+        <translation>参数设置中，请稍等...</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>项目</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>结果</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>统计</translation>
+    </message>
+    <message>
+        <source>继续</source>
+        <translation>继续</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>结束</translation>
+    </message>
+    <message>
+        <source>是否终止项目？</source>
+        <translation>是否终止项目？</translation>
+    </message>
+    <message>
+        <source>终止</source>
+        <translation>终止</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>是否停止数据采集？</source>
+        <translation>是否停止数据采集？</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>提前终止采集。</source>
+        <translation>提前终止采集。</translation>
+    </message>
+    <message>
+        <source>正在采集中，请先结束！</source>
+        <translation>正在采集中，请先结束！</translation>
     </message>
 </context>
 <context>
@@ -1823,24 +2135,8 @@
         <translation>数据表</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation>横向表</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation>竖向表</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>工作数据表</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation>竖向分析表</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation>横向分析表</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -1857,18 +2153,6 @@
     <message>
         <source>结束时间：</source>
         <translation>结束时间：</translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>最小平均</translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>最大平均</translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation>及通道</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -1903,18 +2187,6 @@
         <translation>通道</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>最大</translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>最小</translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>平均</translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>最大-平均</translation>
     </message>
@@ -1933,6 +2205,54 @@
     <message>
         <source>时间</source>
         <translation>时间</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1横向表</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1竖向表</translation>
+    </message>
+    <message>
+        <source>工作数据表%1</source>
+        <translation>工作数据表%1</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1竖向分析表</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1横向分析表</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>最小平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>最大平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>最大%1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>最大%1通道</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>最小%1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>最小%1通道</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>平均%1</translation>
     </message>
 </context>
 <context>
@@ -2085,24 +2405,8 @@
         <translation>数据表</translation>
     </message>
     <message>
-        <source>横向表</source>
-        <translation>横向表</translation>
-    </message>
-    <message>
-        <source>竖向表</source>
-        <translation>竖向表</translation>
-    </message>
-    <message>
         <source>工作数据表</source>
         <translation>工作数据表</translation>
-    </message>
-    <message>
-        <source>竖向分析表</source>
-        <translation>竖向分析表</translation>
-    </message>
-    <message>
-        <source>横向分析表</source>
-        <translation>横向分析表</translation>
     </message>
     <message>
         <source>    开始</source>
@@ -2119,18 +2423,6 @@
     <message>
         <source>结束时间：</source>
         <translation>结束时间：</translation>
-    </message>
-    <message>
-        <source>最小平均</source>
-        <translation>最小平均</translation>
-    </message>
-    <message>
-        <source>最大平均</source>
-        <translation>最大平均</translation>
-    </message>
-    <message>
-        <source>及通道</source>
-        <translation>及通道</translation>
     </message>
     <message>
         <source>最大的最大值及通道</source>
@@ -2165,18 +2457,6 @@
         <translation>通道</translation>
     </message>
     <message>
-        <source>最大</source>
-        <translation>最大</translation>
-    </message>
-    <message>
-        <source>最小</source>
-        <translation>最小</translation>
-    </message>
-    <message>
-        <source>平均</source>
-        <translation>平均</translation>
-    </message>
-    <message>
         <source>最大-平均</source>
         <translation>最大-平均</translation>
     </message>
@@ -2207,6 +2487,50 @@
     <message>
         <source>页</source>
         <translation>页</translation>
+    </message>
+    <message>
+        <source>%1横向表</source>
+        <translation>%1横向表</translation>
+    </message>
+    <message>
+        <source>%1竖向表</source>
+        <translation>%1竖向表</translation>
+    </message>
+    <message>
+        <source>%1竖向分析表</source>
+        <translation>%1竖向分析表</translation>
+    </message>
+    <message>
+        <source>%1横向分析表</source>
+        <translation>%1横向分析表</translation>
+    </message>
+    <message>
+        <source>最小平均%1及通道</source>
+        <translation>最小平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大平均%1及通道</source>
+        <translation>最大平均%1及通道</translation>
+    </message>
+    <message>
+        <source>最大%1</source>
+        <translation>最大%1</translation>
+    </message>
+    <message>
+        <source>最大%1通道</source>
+        <translation>最大%1通道</translation>
+    </message>
+    <message>
+        <source>最小%1</source>
+        <translation>最小%1</translation>
+    </message>
+    <message>
+        <source>最小%1通道</source>
+        <translation>最小%1通道</translation>
+    </message>
+    <message>
+        <source>平均%1</source>
+        <translation>平均%1</translation>
     </message>
 </context>
 <context>

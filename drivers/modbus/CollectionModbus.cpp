@@ -9,6 +9,8 @@
 
 using ModbusFrame::Verdict;
 
+Q_LOGGING_CATEGORY(modbusLog, "tovrel.modbus")
+
 namespace {
 
 bool isHex(const QString &text)
@@ -27,6 +29,18 @@ CollectionModbus::CollectionModbus(RequestForm form, const ModbusFrame::ReaderRu
     , Rules(rules)
     , Settings(settings)
 {
+    logUnder(modbusLog);
+}
+
+QString CollectionModbus::busAddress() const
+{
+    return Address;
+}
+
+bool CollectionModbus::notSent()
+{
+    setFailure(FailureKind::NotSent);
+    return false;
 }
 
 bool CollectionModbus::Close()
@@ -38,6 +52,8 @@ bool CollectionModbus::WriteData(QString frame)
 {
     if (!BeginRequest())
         return false;
+    // The function code follows the address; an exception reply to it is a refusal.
+    SentFunction = frame.mid(2, 2).toUInt(nullptr, 16);
     const bool tcp = Form == RequestForm::ByFraming && !RtuFraming;
     const QString text = Form == RequestForm::AsGiven ? frame
                          : tcp                        ? ModbusFrame::tcp(TcpPrefix, frame)
@@ -53,12 +69,7 @@ bool CollectionModbus::ReadData(QString &reply)
 
 bool CollectionModbus::readReply(QString &reply, int expectedDigits)
 {
-    const bool read = readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
-    // A whole reply of another length may be the late answer to an earlier request, with the
-    // answer to this one still on its way.
-    if (read && expectedDigits > 0 && !fits(reply, expectedDigits))
-        ExpectStray(Rules.polls * Rules.intervalMs, Rules.intervalMs);
-    return read;
+    return readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
 }
 
 bool CollectionModbus::sendRequest(const QString &frame)
@@ -71,39 +82,64 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     ModbusFrame::ReaderRules rules = Rules;
     if (choice == TcpReader)
         rules.kind = ModbusFrame::Reader::Tcp;
-    if (rules.keepCrc && rules.kind != ModbusFrame::Reader::Tcp && expectedDigits > 0)
+    const bool tcp = rules.kind == ModbusFrame::Reader::Tcp;
+    const int wanted = expectedDigits; // CRC not counted
+    if (rules.keepCrc && !tcp && expectedDigits > 0)
         expectedDigits += 4;
 
     Verdict verdict = Verdict::Incomplete;
     QString text;
     QByteArray seen;
-    const auto check = [&](const QByteArray &buffer) {
+    const auto check = [&](QByteArray &buffer) {
         seen = buffer;
+        if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
+            return Reply::Refused;
         verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, text);
-        return verdict == Verdict::Incomplete ? Reply::Incomplete
-               : verdict == Verdict::Accepted ? Reply::Complete
-                                              : Reply::Invalid;
+        if (verdict == Verdict::RefusedQuietly)
+            return Reply::Refused;
+        if (verdict == Verdict::Incomplete)
+            return Reply::Incomplete;
+        // A frame that does not answer this request (another address or function, a bad CRC,
+        // another length) may be a late answer to an earlier one: it is dropped and the wait goes
+        // on for the answer, which may be behind it.
+        const int frame =
+            verdict == Verdict::Accepted && !tcp ? buffer.size() : ModbusFrame::frameBytes(rules, buffer);
+        if (verdict == Verdict::Accepted && answers(text, StrictLength ? wanted : 0)) {
+            if (!DropIfLate(buffer, frame))
+                return Reply::Complete;
+        } else if (frame > 0) {
+            if (verdict == Verdict::CrcMismatch)
+                qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + text;
+            else if (verdict == Verdict::Accepted && LogOtherLength && answers(text, 0))
+                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + text;
+            DropUnfit(buffer, frame);
+        }
+        return Reply::Incomplete;
     };
+    // What a late answer to this request would look like: its framing, function and length.
+    const QString form = wanted > 0 && StrictLength
+                             ? QStringLiteral("%1 %2 %3")
+                                   .arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu"))
+                                   .arg(SentFunction)
+                                   .arg(wanted)
+                             : QString();
     QByteArray bytes;
-    WaitReply(check, rules.polls, rules.intervalMs, bytes);
-    switch (verdict) {
-    case Verdict::Accepted:
+    const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
+    if (state == Reply::Complete) {
         ClearData();
         reply = text;
         return true;
-    case Verdict::RefusedQuietly:
-        return false;
-    case Verdict::CrcMismatch:
-        ClearData();
-        qDebug().noquote() << QStringLiteral("Crc失败：") + text;
-        return false;
-    case Verdict::Incomplete:
-    case Verdict::Refused:
-        break;
     }
-    qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
+    if (state == Reply::Refused && verdict == Verdict::RefusedQuietly)
+        return false;
+    qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen, !rules.logRaw);
     ClearData();
     return false;
+}
+
+bool CollectionModbus::answers(const QString &reply, int digits) const
+{
+    return reply.mid(2, 2).toUInt(nullptr, 16) == SentFunction && (digits == 0 || fits(reply, digits));
 }
 
 int CollectionModbus::payloadDigits(const QString &reply) const
@@ -138,6 +174,7 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
     // the probe takes a reply from any address, and the known one stays when none comes.
     const QString known = Address;
     Address.clear();
+    StrictLength = true;
     // The broadcast address first, then the instruments' factory address.
     for (const QString &address : {QStringLiteral("00"), QStringLiteral("01")}) {
         if (!sendRequest(address + request.pdu))
@@ -147,38 +184,49 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
             if (!fits(reply, request.replyDigits))
                 break;
             Address = reply.mid(Settings.byteSettingsInLowByte ? 8 : 6, 2);
+            StrictLength = false;
             return true;
         }
+        // An instrument need not answer the broadcast: its silence there owes no late answer.
+        if (address == QLatin1String("00"))
+            ForgetLate();
         if (!thenAddress01)
             break;
     }
     Address = known;
+    StrictLength = false;
     return false;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
-    return exchange(request, reply, tries,
-                    [this, &request](const QString &r) { return fits(r, request.replyDigits); });
+    // Only a reply of the request's length is taken: the reader drops any other while it waits.
+    StrictLength = true;
+    const bool done = exchange(request, reply, tries,
+                               [this, &request](const QString &r) { return fits(r, request.replyDigits); });
+    StrictLength = false;
+    return done;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                                 const std::function<bool(const QString &)> &accept)
 {
     if (Address.isEmpty())
-        return false;
+        return notSent();
+    LogOtherLength = tries.logOtherLength;
     for (int attempt = 0; attempt < tries.count; ++attempt) {
         reply.clear();
         if (!sendRequest(Address + request.pdu)) {
             if (!tries.refusedSendLog.isEmpty())
-                qDebug().noquote() << tries.refusedSendLog;
+                qCDebug(modbusLog).noquote() << tries.refusedSendLog;
             if (!tries.retryRefusedSend)
                 return false;
         } else if (readReply(reply, tries.awaitLength ? request.replyDigits : 0)) {
             if (accept(reply))
                 return true;
+            setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
             if (tries.logOtherLength)
-                qDebug().noquote() << QStringLiteral("长度匹配失败：") + reply;
+                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + reply;
         }
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
             QThread::msleep(ulong(tries.pauseMs));
@@ -237,7 +285,7 @@ bool CollectionModbus::setIndexed(uint reg, bool lowByte, const QStringList &lis
 {
     const int index = list.indexOf(entry);
     if (index < 0)
-        return false;
+        return notSent();
     return writeSetting(settingWrite(reg, lowByte ? uint(index) : uint(index) << 8));
 }
 
@@ -280,7 +328,7 @@ bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
     QList<quint32> numbers;
     for (const Struct_Channel &channel : channels) {
         if (Settings.listedChannelsOnly && !GetChannelNumbers().contains(QString::number(channel.Number)))
-            return false;
+            return notSent();
         numbers << channel.Number;
     }
     return writeSetting(settingsWrite(Settings.channelMap,
@@ -300,7 +348,9 @@ bool CollectionModbus::getDotted(uint reg, QString &dotted)
 bool CollectionModbus::setDotted(uint reg, const QString &dotted)
 {
     QString data;
-    return ModbusFrame::dottedToHex(dotted, data) && writeSetting(settingsWrite(reg, data));
+    if (!ModbusFrame::dottedToHex(dotted, data))
+        return notSent();
+    return writeSetting(settingsWrite(reg, data));
 }
 
 bool CollectionModbus::getNetIP(QString &ip)
@@ -337,7 +387,7 @@ bool CollectionModbus::setNetPort(QString port)
 {
     uint value = 0;
     if (!ModbusFrame::portNumber(port, value))
-        return false;
+        return notSent();
     if (!Settings.portHighByteFirst)
         value = ((value & 0xff) << 8) | (value >> 8);
     return writeSetting(settingWrite(Settings.netPort, value));
@@ -346,7 +396,7 @@ bool CollectionModbus::setNetPort(QString port)
 bool CollectionModbus::setAddress(QString newAddress)
 {
     if (newAddress.size() != 2 || !isHex(newAddress))
-        return false;
+        return notSent();
     const uint value = newAddress.toUInt(nullptr, 16);
     return writeSetting(settingWrite(Settings.address, Settings.byteSettingsInLowByte ? value : value << 8));
 }
@@ -374,7 +424,8 @@ bool CollectionModbus::getIdentifiedVersion(QString &version)
                   anyLength))
         return false;
     if (reply.size() != Settings.identityDigits) {
-        qDebug().noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
+        qCDebug(modbusLog).noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
+        setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
         return false;
     }
     // The objects follow the 8-byte header in order, each an id byte, a length byte and its text.
@@ -386,12 +437,12 @@ bool CollectionModbus::getIdentifiedVersion(QString &version)
     const int revisionAt = productAt + 2 * int(Settings.identityProduct.size()) + 4;
     const QString vendor = text(vendorAt, int(Settings.identityVendor.size()));
     if (vendor != Settings.identityVendor) {
-        qDebug().noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
         return false;
     }
     const QString product = text(productAt, int(Settings.identityProduct.size()));
     if (product != Settings.identityProduct) {
-        qDebug().noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
         return false;
     }
     version = text(revisionAt, (reply.size() - revisionAt) / 2);
@@ -423,7 +474,13 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
     if (Settings.version == 0)
         version = QStringLiteral("1");
     const QList<std::pair<bool, std::function<bool()>>> steps{
-        {true, [&] { return identify(serial) && !Address.isEmpty(); }},
+        {true,
+         [&] {
+             if (!identify(serial) || Address.isEmpty())
+                 return false;
+             setSerial(serial);
+             return true;
+         }},
         {Settings.version != 0, [&] { return getVersion(version); }},
         {marked.value(1), [&] { return getBaud(baudRate); }},
         {marked.value(2), [&] { return getNetIP(ip); }},
@@ -451,7 +508,7 @@ bool CollectionModbus::SetSystemInfo(QString address, QString baudRate, QString 
     // found after the address write would leave the instrument half set.
     if (!settingsValid(marked, address, baudRate, ip, mask, port, filtering)) {
         message = settingsMessage(false);
-        return false;
+        return notSent();
     }
     const QList<std::function<bool()>> all{
         [&] { return setAddress(address); }, [&] { return setBaud(baudRate); },
@@ -513,19 +570,20 @@ bool CollectionModbus::checkChannels(const QList<Struct_Channel> &channels, QStr
 {
     if (channels.isEmpty()) {
         error = QStringLiteral("No Channel！");
-        return false;
+        return notSent();
     }
     for (const Struct_Channel &channel : channels) {
         const QString refused = refuse ? refuse(channel) : QString();
         if (!refused.isEmpty()) {
             error = refused;
-            return false;
+            return notSent();
         }
     }
     const QString refused = CheckChoices(channels);
-    if (!refused.isEmpty())
-        error = refused;
-    return refused.isEmpty();
+    if (refused.isEmpty())
+        return true;
+    error = refused;
+    return notSent();
 }
 
 bool CollectionModbus::runSteps(const QList<Struct_Channel> &channels, QString &error,

@@ -14,6 +14,9 @@
 
 #include <functional>
 
+// The Modbus layer's log: requests, replies judged and failures of the Modbus instruments.
+Q_DECLARE_LOGGING_CATEGORY(modbusLog)
+
 // The common settings block of registers 0x0001 to 0x0016.
 namespace CommonRegister {
 enum : uint {
@@ -148,6 +151,7 @@ public:
 
     // The device address text as learned by the probe (empty before).
     QString deviceAddress() const { return Address; }
+    QString busAddress() const override;
     bool rtuFraming() const { return RtuFraming; }
 
     // What the record files of these loggers share: the time first, to the second, under a column
@@ -226,6 +230,9 @@ protected:
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
+    // Ends a request refused before anything was sent (an argument the instrument cannot take, no
+    // address yet): records the failure and returns false.
+    bool notSent();
 
     QString Address;
     bool RtuFraming = true;
@@ -234,10 +241,12 @@ protected:
 private:
     enum ReaderChoice { RtuReader, TcpReader };
     bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
-    // One reply by the framing flag, waiting while it is shorter than `expectedDigits` (CRC not
-    // counted) where the reader kind allows; a whole reply of another length leaves the link to
-    // fall quiet before the next request.
+    // One reply by the framing flag that answers the request sent: its function and, where
+    // `expectedDigits` (CRC not counted) is known, that length. Frames that do not answer it are
+    // dropped while the wait goes on.
     bool readReply(QString &reply, int expectedDigits);
+    // A reply of the function sent and, unless `digits` is 0, of that length (CRC not counted).
+    bool answers(const QString &reply, int digits) const;
     bool sendRequest(const QString &frame);
     // A one-register setting as the family writes it.
     ModbusFrame::Request settingWrite(uint reg, uint value) const;
@@ -250,6 +259,9 @@ private:
     bool setDotted(uint reg, const QString &dotted);
     bool getIdentifiedVersion(QString &version);
 
+    uint SentFunction = 0;       // function code of the last request sent
+    bool StrictLength = false;   // the exchange under way takes only a reply of the request's length
+    bool LogOtherLength = false; // a reply of another length is logged "长度匹配失败："
     const RequestForm Form;
     const ModbusFrame::ReaderRules Rules;
     const SettingsRegisters Settings;

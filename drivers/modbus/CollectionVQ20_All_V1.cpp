@@ -11,7 +11,7 @@ namespace {
 const QString Celsius = Vocabulary::Celsius;
 const QString TwoWire = Vocabulary::TwoWire;
 const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
-const QStringList ThermistorFunctions{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"),
+const QStringList ThermistorFunctions{Vocabulary::ThermistorRt, QStringLiteral("2.252kΩ"),
                                       QStringLiteral("5kΩ"), QStringLiteral("10kΩ")};
 const QStringList ThermocoupleFunctions{"A", "B", "C", "D", "E", "G", "J",  "K",  "L",     "M",
                                         "N", "P", "R", "S", "T", "U", "BP", "XK", "Au_Pt", "Pt_Pd"};
@@ -62,21 +62,21 @@ const QStringList ThermistorUnits{Celsius, Vocabulary::Ohm};
 const QList<Field> RtFields{A, B, C, D};
 
 const Vq20V1Model NtcV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire},
-                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                                  {Vocabulary::ThermistorRt}, {{{Vocabulary::ThermistorRt}, RtFields}}, {}),
                         true, true, Vq20V1Model::NoCharacteristic, false};
 
 const Vq20V1Model NtcV1_1{
     v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire, Vocabulary::FourWire}, ThermistorFunctions,
-              {{{QStringLiteral("R(T)")}, RtFields}, {ThermistorFunctions.mid(1), {A}}}, {}),
+              {{{Vocabulary::ThermistorRt}, RtFields}, {ThermistorFunctions.mid(1), {A}}}, {}),
     true, true, Vq20V1Model::Thermistor, false};
 
 const Vq20V1Model PcrV1{v1Choices(ThermistorUnits, {Vocabulary::Thermistor}, {TwoWire},
-                                  {QStringLiteral("R(T)")}, {{{QStringLiteral("R(T)")}, RtFields}}, {}),
+                                  {Vocabulary::ThermistorRt}, {{{Vocabulary::ThermistorRt}, RtFields}}, {}),
                         false, false, Vq20V1Model::NoCharacteristic, false};
 
 const Vq20V1Model RtdV1{
-    v1Choices(ThermistorUnits, {Vocabulary::Platinum}, Wirings, {QStringLiteral("ITS90")},
-              {{{QStringLiteral("PT385")}, {R0}}, {{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}}, {}),
+    v1Choices(ThermistorUnits, {Vocabulary::Platinum}, Wirings, {Vocabulary::PlatinumIts90},
+              {{{QStringLiteral("PT385")}, {R0}}, {{Vocabulary::PlatinumIts90}, {A, B, C, R0, A4, B4}}}, {}),
     true, true, Vq20V1Model::NoCharacteristic, false};
 
 const Vq20V1Model TcV1{v1Choices({Celsius, QStringLiteral("mV")}, {Vocabulary::Thermocouple}, {TwoWire},
@@ -90,7 +90,7 @@ const CollectionPlainModbus::Block *blockOf(const QString &function)
         return &CollectionPlainModbus::ThermistorBlock;
     if (function == QLatin1String("PT385"))
         return &CollectionPlainModbus::PlatinumBlock;
-    if (function == QLatin1String("ITS90"))
+    if (function == QLatin1String(Vocabulary::PlatinumIts90))
         return &CollectionPlainModbus::Its90Block;
     return nullptr;
 }

@@ -15,8 +15,8 @@ const QStringList Wirings{TwoWire, Vocabulary::ThreeWire, FourWire};
 const QString Internal = QStringLiteral("内部补偿");
 const QString FixedJunction = QStringLiteral("固定冷端");
 const QString Current24V = QStringLiteral("100mA-24V");
-const QString Its90 = QStringLiteral("ITS90");
-const QString RT = QStringLiteral("R(T)");
+const QString Its90 = Vocabulary::PlatinumIts90;
+const QString RT = Vocabulary::ThermistorRt;
 const QStringList ThermistorKinds{"2.252kΩ", "5kΩ", "10kΩ", RT};
 const QStringList ThermocoupleTypes{"A", "B", "C", "D", "E", "G", "J",     "K",
                                     "M", "N", "P", "R", "S", "T", "Au-Pt", "Pt-Pd"};

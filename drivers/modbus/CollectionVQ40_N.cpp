@@ -29,14 +29,16 @@ const QList<CardKind> &cardKinds()
          QStringLiteral("NTC"),
          Vocabulary::Thermistor,
          {Celsius, Vocabulary::Ohm},
-         {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("Other")},
-         {QStringLiteral("Other"), QStringLiteral("T(R)"), QStringLiteral("R(T)"), QStringLiteral("R(T)")}},
+         {Vocabulary::ThermistorRt, Vocabulary::ThermistorTr, Vocabulary::LinearOther},
+         {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt,
+          Vocabulary::ThermistorRt}},
         {2,
          QStringLiteral("RTD"),
          Vocabulary::Platinum,
          {Celsius, Vocabulary::Ohm},
-         {QStringLiteral("ITS90"), QStringLiteral("PT"), QStringLiteral("CVD")},
-         {QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"), QStringLiteral("ITS90")}},
+         {Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd},
+         {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90,
+          Vocabulary::PlatinumIts90}},
         {3,
          QStringLiteral("TC"),
          Vocabulary::Thermocouple,
@@ -82,10 +84,10 @@ struct CoefficientLayout
 const CoefficientLayout &layoutOf(const QString &function)
 {
     static const QList<CoefficientLayout> layouts{
-        {{QStringLiteral("ITS90")}, 28, {R0, A, B, C, A4, B4}},
-        {{QStringLiteral("PT"), QStringLiteral("CVD")}, 20, {R0, A, B, C}},
-        {{QStringLiteral("R(T)"), QStringLiteral("T(R)")}, 20, {A, B, C, D}},
-        {{QStringLiteral("Other")}, 12, {A, B}},
+        {{Vocabulary::PlatinumIts90}, 28, {R0, A, B, C, A4, B4}},
+        {{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd}, 20, {R0, A, B, C}},
+        {{Vocabulary::ThermistorRt, Vocabulary::ThermistorTr}, 20, {A, B, C, D}},
+        {{Vocabulary::LinearOther}, 12, {A, B}},
         {{}, 12, {OffsetM, OffsetB}},
     };
     for (const CoefficientLayout &layout : layouts) {
@@ -323,8 +325,8 @@ bool CollectionVQ40_N::getFunctionCodes(int card, QList<int> &codes)
 
 const QStringList &CollectionVQ40_N::codeNames(int card) const
 {
-    static const QStringList unknownKind{QStringLiteral("R(T)"), QStringLiteral("R(T)"),
-                                         QStringLiteral("R(T)"), QStringLiteral("R(T)")};
+    static const QStringList unknownKind{Vocabulary::ThermistorRt, Vocabulary::ThermistorRt,
+                                         Vocabulary::ThermistorRt, Vocabulary::ThermistorRt};
     const QString name = CardTypes.at(card);
     const CardKind *kind = kindWhere([&](const CardKind &k) { return k.name == name; });
     return kind ? kind->codeNames : unknownKind;

@@ -64,10 +64,10 @@ const QList<RecordKind> &recordKinds()
 {
     static const QList<RecordKind> table = [] {
         QList<RecordKind> kinds{
-            {1, 1, Platinum, QStringLiteral("ITS90"), {R0, A, B, C, A4, B4}, {D}, true},
+            {1, 1, Platinum, Vocabulary::PlatinumIts90, {R0, A, B, C, A4, B4}, {D}, true},
             {1, 2, Platinum, QStringLiteral("PT100"), {R0}, {A, B, C, D, A4, B4}, true},
-            {1, 3, Platinum, QStringLiteral("CVD"), {R0, A, B, C}, {D, A4, B4}, true},
-            {2, 1, Thermistor, QStringLiteral("R(T)"), {A, B, C, D}, {R0, A4, B4}, true},
+            {1, 3, Platinum, Vocabulary::PlatinumCvd, {R0, A, B, C}, {D, A4, B4}, true},
+            {2, 1, Thermistor, Vocabulary::ThermistorRt, {A, B, C, D}, {R0, A4, B4}, true},
             {2, 2, Thermistor, Automatic, {}, {}, false},
         };
         for (int i = 0; i < ThermocoupleNames.size(); ++i) {
@@ -136,9 +136,9 @@ ModelDescription vq60Choices()
     d.wires = QStringList{Automatic};
     // The position of a thermocouple in its list + 1 is the thermocouple's code.
     d.functionsByType.insert(Thermocouple, ThermocoupleNames);
-    d.functionsByType.insert(Thermistor, QStringList{QStringLiteral("R(T)")});
+    d.functionsByType.insert(Thermistor, QStringList{Vocabulary::ThermistorRt});
     d.functionsByType.insert(
-        Platinum, QStringList{QStringLiteral("ITS90"), QStringLiteral("PT100"), QStringLiteral("CVD")});
+        Platinum, QStringList{Vocabulary::PlatinumIts90, QStringLiteral("PT100"), Vocabulary::PlatinumCvd});
     d.functions = QStringList{Automatic};
     for (const RecordKind &k : recordKinds()) {
         if (k.writable)
@@ -206,7 +206,7 @@ bool CollectionVQ60::ReadOther(QString &reply)
     };
     QByteArray bytes;
     if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
-        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+        qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
         return false;
     }
     ClearData();
@@ -291,8 +291,10 @@ bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAns
                        answer.mid(2, 2) == ModbusFrame::hex(RecordRead, 2).toUpper() &&
                        answer.mid(4, 2) == ModbusFrame::hex(number, 2) &&
                        xorOf(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
-    if (!whole)
-        qDebug().noquote() << QStringLiteral("记录应答无效：") + answer;
+    if (!whole) {
+        qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + answer;
+        setFailure(FailureKind::BadFrame, bytes);
+    }
     return whole;
 }
 
@@ -356,22 +358,22 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Thermistor, QStringLiteral("R(T)"))->data, channel);
+    return parseFields(data, kindByText(Thermistor, Vocabulary::ThermistorRt)->data, channel);
 }
 
 bool CollectionVQ60::parseITS90(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Platinum, QStringLiteral("ITS90"))->data, channel);
+    return parseFields(data, kindByText(Platinum, Vocabulary::PlatinumIts90)->data, channel);
 }
 
 bool CollectionVQ60::parseCVD(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Platinum, QStringLiteral("CVD"))->data, channel);
+    return parseFields(data, kindByText(Platinum, Vocabulary::PlatinumCvd)->data, channel);
 }
 
 void CollectionVQ60::encodeITS90(const Struct_Channel &channel, QString &data)
 {
-    data = encodeFields(channel, kindByText(Platinum, QStringLiteral("ITS90"))->data);
+    data = encodeFields(channel, kindByText(Platinum, Vocabulary::PlatinumIts90)->data);
 }
 
 bool CollectionVQ60::GetChannel(QList<Struct_Channel> &channels)

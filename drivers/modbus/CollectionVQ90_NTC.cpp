@@ -28,8 +28,8 @@ struct Vq90Model
 namespace {
 const QString Thermistor = Vocabulary::Thermistor;
 const QString Platinum = Vocabulary::Platinum;
-const QString Its90 = QStringLiteral("ITS90");
-const QStringList CodeNames{QStringLiteral("PT"), QStringLiteral("CVD"), Its90, Its90};
+const QString Its90 = Vocabulary::PlatinumIts90;
+const QStringList CodeNames{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Its90, Its90};
 
 // The choices both variants share: channel 001 is the platinum reference, channels 101 to 120
 // measure `measuringType`; functions by type, editable coefficients by function.
@@ -61,10 +61,10 @@ ModelDescription vq90Choices(const QString &measuringType, const QStringList &th
 }
 
 const Vq90Model NtcModel{
-    vq90Choices(Thermistor, {QStringLiteral("R(T)")}, {Its90},
-                {{{QStringLiteral("R(T)")}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
+    vq90Choices(Thermistor, {Vocabulary::ThermistorRt}, {Its90},
+                {{{Vocabulary::ThermistorRt}, {A, B, C, D}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
     Its90,
-    QStringLiteral("R(T)"),
+    Vocabulary::ThermistorRt,
     {R0, A, B, C, A4, B4},
     {A, B, C, D},
     16,
@@ -73,10 +73,10 @@ const Vq90Model NtcModel{
 };
 
 const Vq90Model RtdModel{
-    vq90Choices(
-        Platinum, {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-        {Its90, QStringLiteral("PT"), QStringLiteral("CVD")},
-        {{{QStringLiteral("PT"), QStringLiteral("CVD")}, {A, B, C, R0}}, {{Its90}, {A, B, C, R0, A4, B4}}}),
+    vq90Choices(Platinum, {Its90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd},
+                {Its90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd},
+                {{{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd}, {A, B, C, R0}},
+                 {{Its90}, {A, B, C, R0, A4, B4}}}),
     QString(),
     QString(),
     {C, R0, A, B, A4, B4},
@@ -237,7 +237,9 @@ bool CollectionVQ90_NTC::setFunctions(QList<Struct_Channel> channels)
         const int k = indexOf(channel.Number);
         if (k < 0)
             return false;
-        codes[k] = channel.Range == QStringLiteral("PT") ? 0 : channel.Range == QStringLiteral("CVD") ? 1 : 2;
+        codes[k] = channel.Range == Vocabulary::PlatinumPt    ? 0
+                   : channel.Range == Vocabulary::PlatinumCvd ? 1
+                                                              : 2;
     }
     QString reply;
     return exchange(

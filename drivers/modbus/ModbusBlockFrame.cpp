@@ -34,6 +34,10 @@ Verdict judgeBlockRtu(const QByteArray &buffer, const QString &address, int expe
         return Verdict::Incomplete;
     if (!startsRight(buffer, address))
         return Verdict::Refused;
+    // Below 256 bytes the count is whole, and a reply announcing another length is no answer.
+    const int count = expectedLength - HeaderBytes - CrcBytes;
+    if (count >= 0 && count <= 0xff && quint8(buffer.at(2)) != count)
+        return Verdict::Refused;
     const int whole = qMax(expectedLength, HeaderBytes + CrcBytes);
     if (buffer.size() < whole)
         return Verdict::Incomplete;

@@ -15,7 +15,8 @@ QByteArray calcCrc(const QByteArray &bytes);
 
 // A block reply must begin with the device address (two hex digits; a logger at 05 answers 05)
 // and the function 03, else it is refused at once.
-// RTU: complete at `expectedLength` bytes, the whole reply with its CRC (8·n + 5 for n doubles);
+// RTU: a byte count below 256 must be the one asked for, else the reply is refused at once;
+// complete at `expectedLength` bytes, the whole reply with its CRC (8·n + 5 for n doubles);
 // `frame` = those bytes without the CRC. Bytes beyond the length are not part of the reply.
 Verdict judgeBlockRtu(const QByteArray &buffer, const QString &address, int expectedLength,
                       QByteArray &frame);

@@ -79,17 +79,6 @@ QString hex(uint value, int width)
     return QStringLiteral("%1").arg(value, width, 16, QLatin1Char('0'));
 }
 
-// The function codes the drivers send, and the fields of a Read Device Identification request.
-enum : uint {
-    ReadHoldingRegisters = 0x03,
-    WriteSingleRegister = 0x06,
-    WriteMultipleRegisters = 0x10,
-    EncapsulatedInterface = 0x2b,
-    DeviceIdentification = 0x0e, // MEI type
-    BasicObjects = 0x01,         // read code
-    FirstObject = 0x00
-};
-
 Request readRegisters(uint reg, uint count)
 {
     return {hex(ReadHoldingRegisters, 2) + hex(reg, 4) + hex(count, 4), 6 + 4 * int(count)};
@@ -264,6 +253,43 @@ Verdict judgeTcp(const QString &text, const QString &address, const QString &tcp
 }
 
 } // namespace
+
+int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
+{
+    const int size = buffer.size();
+    int bytes = size;
+    if (rules.kind == Reader::Tcp && size >= 6) {
+        const int length = (quint8(buffer.at(4)) << 8) | quint8(buffer.at(5));
+        if (length >= 2 && length <= LongestFrameBytes)
+            bytes = 6 + length;
+    } else if (rules.kind == Reader::Checking && size >= 3) {
+        const uint function = quint8(buffer.at(1));
+        if (function == ReadHoldingRegisters || function == WriteMultipleRegisters)
+            bytes = quint8(buffer.at(2)) + 5;
+        else if (function == WriteSingleRegister)
+            bytes = 8;
+        else if (function & 0x80)
+            bytes = 5;
+        else if (function == EncapsulatedInterface && rules.identityDigits > 0)
+            bytes = rules.identityDigits / 2 + 2;
+    }
+    return bytes > size ? 0 : bytes;
+}
+
+bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)
+{
+    const QByteArray frame = tcp ? buffer.mid(6) : buffer;
+    if (frame.size() < (tcp ? 3 : 5) || quint8(frame.at(1)) != quint8(function | 0x80))
+        return false;
+    bool ok = false;
+    const uint from = address.toUInt(&ok, 16);
+    if (!address.isEmpty() && (!ok || quint8(frame.at(0)) != from))
+        return false;
+    if (tcp)
+        return buffer.startsWith(QByteArray(4, '\0'));
+    const QString body = QString::fromLatin1(frame.left(3).toHex());
+    return getCRC(body, order) == QString::fromLatin1(frame.mid(3, 2).toHex()).toUpper();
+}
 
 Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
               const QString &tcpPrefix, int expectedDigits, QString &reply)

@@ -30,6 +30,17 @@ bool portNumber(const QString &text, uint &port);
 // The four bytes at digit `at` of a reply as "a.b.c.d".
 QString dottedFromHex(const QString &reply, int at);
 
+// The function codes the drivers send, and the fields of a Read Device Identification request.
+enum : uint {
+    ReadHoldingRegisters = 0x03,
+    WriteSingleRegister = 0x06,
+    WriteMultipleRegisters = 0x10,
+    EncapsulatedInterface = 0x2b,
+    DeviceIdentification = 0x0e, // MEI type
+    BasicObjects = 0x01,         // read code
+    FirstObject = 0x00
+};
+
 // A request without the device address in front: the function code with its fields, and the
 // length in digits of a good reply (address to the last data digit, CRC not counted).
 struct Request
@@ -111,6 +122,16 @@ enum class Verdict {
     RefusedQuietly, // fail now without logging and without clearing the buffer
     CrcMismatch     // a whole reply whose CRC is wrong; `reply` holds its text
 };
+
+// True when `buffer` begins with an exception reply to `function`: from `address` (any while it is
+// empty), the function code with 0x80 added, one code byte, then in RTU the CRC; in Modbus TCP
+// (`tcp`) after the six-byte header, without CRC.
+bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order);
+
+// How many bytes of `buffer` its first frame takes, told by its function code (the checking
+// reader), by its header (Modbus TCP) or, for the plain reader, the whole buffer; 0 while that
+// frame has not all arrived. A frame whose length nothing tells takes the whole buffer.
+int frameBytes(const ReaderRules &rules, const QByteArray &buffer);
 
 // Judges the bytes received so far. `address` is the device address text (empty before the
 // probe); `tcpPrefix` begins every Modbus TCP reply; `expectedDigits` (0 when unknown) is the

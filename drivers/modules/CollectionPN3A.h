@@ -13,7 +13,4 @@ public:
 
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
-
-    // The module's profile, which the loggers that share its conversion and coefficients start from.
-    static MultiChannelProfile profile(int channels);
 };

@@ -10,7 +10,4 @@ class CollectionPN5A : public CollectionMultiChannel
 {
 public:
     CollectionPN5A();
-
-    // The PN5 module dialect with the thermistor channels, which the PN5B and PN5C modules start from.
-    static MultiChannelProfile profile();
 };

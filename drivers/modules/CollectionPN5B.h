@@ -8,7 +8,4 @@ class CollectionPN5B : public CollectionMultiChannel
 {
 public:
     CollectionPN5B();
-
-    // The PN5 module dialect with the platinum channels, which the PN5C module takes its first from.
-    static MultiChannelProfile profile();
 };

@@ -12,14 +12,12 @@ class CollectionPN8C : public CollectionMultiChannel
 public:
     CollectionPN8C();
 
-    // Keeps the scan, then writes the acquisition rate.
+    // Keeps the channel list, then writes the acquisition rate; the units are taken only once the
+    // rate is.
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
 
     // The rate number (decimal text, 0 when it is none) into the high byte of register 0x0009.
     bool setRate(QString rate);
-
-    // The family's profile for a module of `channels` channels.
-    static MultiChannelProfile profile(int channels);
 
 protected:
     explicit CollectionPN8C(const MultiChannelProfile &profile);

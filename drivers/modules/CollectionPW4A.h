@@ -11,9 +11,6 @@ class CollectionPW4A : public CollectionMultiChannel
 public:
     CollectionPW4A();
 
-    // The transmitters' profile with `channels` channels, which the RTD transmitters start from.
-    static MultiChannelProfile profile(int channels);
-
 protected:
     explicit CollectionPW4A(const MultiChannelProfile &profile);
 };

@@ -1,13 +1,9 @@
 #include "CollectionKV40_NTC_16CH.h"
 
-#include "CollectionPN3A.h"
-
-namespace {
-const MultiChannelProfile KvNtc16Profile = CollectionPN3A::profile(16);
-} // namespace
+#include "KvRows.h"
 
 CollectionKV40_NTC_16CH::CollectionKV40_NTC_16CH()
-    : CollectionMultiChannel(KvNtc16Profile)
+    : CollectionMultiChannel(KvRows::kv40Ntc16())
 {
 }
 

@@ -10,8 +10,4 @@ class CollectionKV40_RTD_16CH : public CollectionMultiChannel
     Q_OBJECT
 public:
     CollectionKV40_RTD_16CH();
-
-    // The profile of the platinum loggers of this kind with `channels` channels, which the KV50
-    // 32-channel logger starts from.
-    static MultiChannelProfile profile(int channels);
 };

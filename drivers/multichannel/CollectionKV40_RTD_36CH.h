@@ -10,8 +10,4 @@ class CollectionKV40_RTD_36CH : public CollectionMultiChannel
     Q_OBJECT
 public:
     CollectionKV40_RTD_36CH();
-
-    // The logger's profile, which its thermistor sister starts from: rates, bulk blocks, wiring
-    // block, 64-channel bitmap and baud list.
-    static MultiChannelProfile profile();
 };

@@ -10,7 +10,4 @@ class CollectionKV50_RTD_32CH : public CollectionMultiChannel
     Q_OBJECT
 public:
     CollectionKV50_RTD_32CH();
-
-    // The logger's profile, which its thermistor sister starts from.
-    static MultiChannelProfile profile();
 };

@@ -10,35 +10,42 @@
 
 using ModbusFrame::Request;
 
+Q_LOGGING_CATEGORY(multiChannelLog, "tovrel.multichannel")
+
 namespace {
 // The block getCalibration and setCalibration reach, whatever the model's own layouts.
 const CoefficientLayout FourDoubles{{}, {Coefficients::A, Coefficients::B, Coefficients::C, Coefficients::D}};
 
-ModbusFrame::ReaderRules linkReader(const MultiChannelProfile &profile)
-{
-    ModbusFrame::ReaderRules rules;
-    rules.kind = ModbusFrame::Reader::Checking;
-    rules.logRaw = profile.logRaw;
-    rules.upperCase = !profile.link.lowerCase;
-    rules.keepCrc = profile.link.keepCrc;
-    rules.atLeast = profile.link.atLeast;
-    rules.polls = profile.link.replyPolls;
-    rules.intervalMs = profile.link.replyPollMs;
-    rules.identityDigits = profile.settings.identityDigits;
-    return rules;
-}
 } // namespace
 
+ModbusFrame::ReaderRules MultiChannelProfile::readerRules() const
+{
+    using Dialect = MultiChannelDialect;
+    ModbusFrame::ReaderRules rules;
+    rules.kind = ModbusFrame::Reader::Checking;
+    rules.logRaw = logRaw;
+    rules.identityDigits = settings.identityDigits;
+    rules.upperCase = dialect != Dialect::RtuWithCrc && dialect != Dialect::RtuAtLeast;
+    rules.keepCrc = dialect == Dialect::RtuWithCrc;
+    rules.atLeast = dialect == Dialect::RtuAtLeast;
+    if (dialect == Dialect::RtuQuick) {
+        rules.polls = 500;
+        rules.intervalMs = 2;
+    }
+    return rules;
+}
+
 CollectionMultiChannel::CollectionMultiChannel(const MultiChannelProfile &profile)
-    : CollectionModbus(profile.link.rtuOnly ? RequestForm::Rtu : RequestForm::ByFraming, linkReader(profile),
+    : CollectionModbus(profile.rtuOnly() ? RequestForm::Rtu : RequestForm::ByFraming, profile.readerRules(),
                        profile.settings)
     , Profile(profile)
 {
     describeModel(profile.choices);
+    logUnder(multiChannelLog);
 }
 
-ModelDescription CollectionMultiChannel::familyChoices(int channels, const QString &type,
-                                                       const QStringList &linkKinds)
+ModelDescription MultiChannelProfile::familyChoices(int channels, const QString &type,
+                                                    const QStringList &linkKinds)
 {
     ModelDescription d;
     d.rates = QStringList{Vocabulary::Standard};
@@ -62,7 +69,7 @@ ModelDescription CollectionMultiChannel::familyChoices(int channels, const QStri
 void MultiChannelProfile::chooseFixedModule(const QString &type, const QString &function,
                                             const QList<Coefficients::Field> &fields)
 {
-    choices = CollectionMultiChannel::familyChoices(4, type, {Vocabulary::Serial});
+    choices = familyChoices(4, type, {Vocabulary::Serial});
     choices.functions = QStringList{function};
     choices.alwaysEditable = fields;
     choices.settingMask = serialSettingMask();
@@ -79,7 +86,7 @@ bool CollectionMultiChannel::Open(QString signalMode, QString signal1, QString s
     // The instrument's answer decides the framing, whatever the link: RTU first, then Modbus TCP.
     RtuFraming = true;
     if (!probe()) {
-        if (Profile.link.rtuOnly)
+        if (Profile.rtuOnly())
             return failOpen(result, QStringLiteral("Address Error"));
         RtuFraming = false;
         if (!probe())
@@ -100,7 +107,8 @@ bool CollectionMultiChannel::probe()
 {
     const Request request = ModbusFrame::readRegisters(Profile.settings.address, 1);
     // The address is the first byte of the value: a reply of one data byte holds it.
-    return probeAddress(Profile.link.atLeast ? request.answeredIn(8) : request, true);
+    return probeAddress(Profile.dialect == MultiChannelDialect::RtuAtLeast ? request.answeredIn(8) : request,
+                        true);
 }
 
 bool CollectionMultiChannel::checkModel(QString &model)
@@ -110,20 +118,36 @@ bool CollectionMultiChannel::checkModel(QString &model)
 
 bool CollectionMultiChannel::SetScanInfo(QString rate, double, QList<Struct_Channel> channels)
 {
+    if (!keepScanChannels(channels))
+        return false;
+    if (Profile.speedTwice) {
+        WantTemp = false;
+        WantResistance = false;
+        if (!setSpeed(rate))
+            return false;
+    }
+    keepScanUnits(channels);
+    // The scan members stay set when the speed write fails.
+    return Profile.speedRegister == 0 || setSpeed(rate);
+}
+
+bool CollectionMultiChannel::keepScanChannels(const QList<Struct_Channel> &channels)
+{
     if (channels.isEmpty() || !hasChannels(channels))
         return false;
     ScanChannels = channels;
     FirstChannel = 0;
     ChannelSpan = int(channels.last().Number);
+    return true;
+}
+
+void CollectionMultiChannel::keepScanUnits(const QList<Struct_Channel> &channels)
+{
     WantTemp = false;
     WantResistance = false;
-    if (Profile.speedTwice && !setSpeed(rate))
-        return false;
     // Any other unit, an empty one included, reads resistance, as the value pick does.
     for (const Struct_Channel &channel : channels)
         (Profile.temperatureUnits.contains(channel.Unit) ? WantTemp : WantResistance) = true;
-    // The scan members stay set when the speed write fails.
-    return Profile.speedRegister == 0 || setSpeed(rate);
 }
 
 bool CollectionMultiChannel::readScan(QList<double> &values)
@@ -279,12 +303,16 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     const int tries = Profile.values.blockTries;
     for (int attempt = 0; attempt < tries; ++attempt) {
         // A dropped link ends the read: no request could reach the logger.
-        if (!LinkState)
+        if (!LinkState) {
+            setFailure(FailureKind::LinkDown);
             return false;
+        }
         QByteArray frame;
-        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame) &&
-            ModbusFrame::blockValues(frame, count, values, record))
-            return true;
+        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame)) {
+            if (ModbusFrame::blockValues(frame, count, values, record))
+                return true;
+            setFailure(FailureKind::BadFrame, frame);
+        }
         if (attempt + 1 < tries)
             QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
     }
@@ -300,25 +328,42 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     ModbusFrame::Verdict verdict = ModbusFrame::Verdict::Incomplete;
     QByteArray seen;
     QByteArray taken;
-    const auto check = [&](const QByteArray &buffer) {
+    ModbusFrame::ReaderRules framing;
+    framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
+    const auto check = [&](QByteArray &buffer) {
         seen = buffer;
+        if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
+                                 ModbusFrame::CrcOrder::LowFirst))
+            return Reply::Refused;
         verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
-        return verdict == ModbusFrame::Verdict::Incomplete ? Reply::Incomplete
-               : verdict == ModbusFrame::Verdict::Accepted ? Reply::Complete
-                                                           : Reply::Invalid;
+        if (verdict == ModbusFrame::Verdict::Incomplete)
+            return Reply::Incomplete;
+        // A block that is not this one's (another address, length or a bad CRC) is dropped while
+        // the wait goes on; so is one that may be an earlier request's late block.
+        const int whole = rtu && verdict != ModbusFrame::Verdict::Refused
+                              ? expectedLength
+                              : ModbusFrame::frameBytes(framing, buffer);
+        if (verdict == ModbusFrame::Verdict::Accepted) {
+            if (!DropIfLate(buffer, whole))
+                return Reply::Complete;
+        } else if (whole > 0) {
+            if (verdict == ModbusFrame::Verdict::CrcMismatch)
+                qCDebug(multiChannelLog).noquote()
+                    << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
+            DropUnfit(buffer, whole);
+        }
+        return Reply::Incomplete;
     };
     QByteArray bytes;
-    WaitReply(check, waitMs, 1, bytes);
+    const Reply state = WaitReply(check, waitMs, 1, bytes,
+                                  QStringLiteral("block %1 %2").arg(rtu ? "rtu" : "tcp").arg(expectedLength));
     ClearData();
-    if (verdict == ModbusFrame::Verdict::Accepted) {
+    if (state == Reply::Complete) {
         frame = taken;
         return true;
     }
-    if (verdict == ModbusFrame::Verdict::CrcMismatch)
-        qDebug().noquote() << QStringLiteral("Crc失败：") + LogExcerpt(seen);
-    else
-        qDebug().noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
+    qCDebug(multiChannelLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
     return false;
 }
 
@@ -383,7 +428,9 @@ bool CollectionMultiChannel::getConversionMethod(QString &method)
     if (!exchange(ModbusFrame::readRegisters(MultiChannelRegister::Conversion, 1), reply, Tries::times(3)))
         return false;
     const uint code = reply.mid(6, 2).toUInt(nullptr, 16);
-    method = code == 1 ? Vocabulary::LinearOther : code == 2 ? Vocabulary::ThermistorTr : Vocabulary::ThermistorRt;
+    method = code == 1   ? Vocabulary::LinearOther
+             : code == 2 ? Vocabulary::ThermistorTr
+                         : Vocabulary::ThermistorRt;
     return true;
 }
 
@@ -391,8 +438,9 @@ bool CollectionMultiChannel::setConversion(QString method)
 {
     const uint code = method == Vocabulary::LinearOther ? 1 : method == Vocabulary::ThermistorTr ? 2 : 3;
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)),
-                    reply, Tries::times(3));
+    return exchange(
+        ModbusFrame::writeRegisters(MultiChannelRegister::Conversion, ModbusFrame::hex(code << 8, 4)), reply,
+        Tries::times(3));
 }
 
 bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)

@@ -10,6 +10,9 @@
 
 #include "MultiChannelProfile.h"
 
+// The multi-channel loggers' log: their bulk reads and the failures of the family's own requests.
+Q_DECLARE_LOGGING_CATEGORY(multiChannelLog)
+
 class CollectionMultiChannel : public CollectionModbus
 {
     Q_OBJECT
@@ -67,18 +70,13 @@ public:
     // (all, in "℃", when none is) with the first channel's type, that type's first function and
     // first wiring, and the caller's unit; nothing is read.
     // SetChannel checks the records against the choices, then writes the function block ("Set
-    // Range Error！"), the wiring block ("Set Wire Error！") and the bitmap ("Set State Error！"),
-    // each where the model has it: nothing is sent for a fixed set-up. Models set up otherwise
-    // override both.
+    // Range Error！") and the wiring block ("Set Wire Error！") in the profile's order, then the
+    // bitmap ("Set State Error！"), each where the model has it: nothing is sent for a fixed
+    // set-up. Models set up otherwise override both.
     bool GetChannel(QList<Struct_Channel> &channels) override;
     bool SetChannel(QList<Struct_Channel> channels, QString &error) override;
     // The measuring speed at the profile's speed register (see MultiChannelProfile::speedRegister).
     bool setSpeed(QString rate);
-
-    // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
-    // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
-    // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
-    static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
 
     // The bulk read: the values of channels 1 to `count` from the block at `start` in one request,
     // each from its record as the profile describes it; up to the profile's tries (three by
@@ -96,11 +94,15 @@ public:
     }
 
 protected:
-    // `profile` outlives the driver (each class keeps its own as a constant).
+    // `profile` outlives the driver (a row of KvRows or ModuleRows).
     explicit CollectionMultiChannel(const MultiChannelProfile &profile);
 
     bool identify(QString &model) override { return checkModel(model); }
 
+    // SetScanInfo's two halves: the channel list and span kept (false, nothing kept, for an empty
+    // list or a channel the model does not have), and the units' blocks chosen.
+    bool keepScanChannels(const QList<Struct_Channel> &channels);
+    void keepScanUnits(const QList<Struct_Channel> &channels);
     // The address probe of the family: the address register (0x0001) at address 00, then 01.
     bool probe();
     // A channel number the model has (in GetChannelNumbers).

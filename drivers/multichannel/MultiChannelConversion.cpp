@@ -66,8 +66,13 @@ bool CollectionMultiChannel::SetChannel(QList<Struct_Channel> channels, QString 
     QList<SetupStep> steps;
     if (Profile.functionBlock.registers > 0)
         steps << rangeStep([this](const QList<Struct_Channel> &c) { return setConversion(c); });
-    if (Profile.wireBlock.registers > 0)
-        steps << wireStep([this](const QList<Struct_Channel> &c) { return setWireBlock(c); });
+    if (Profile.wireBlock.registers > 0) {
+        const SetupStep wiring = wireStep([this](const QList<Struct_Channel> &c) { return setWireBlock(c); });
+        if (Profile.setupOrder == MultiChannelProfile::SetupOrder::WiringFirst)
+            steps.prepend(wiring);
+        else
+            steps << wiring;
+    }
     if (Profile.switchedChannels)
         steps << stateStep();
     return setUpChannels(channels, error, steps);

@@ -1,9 +1,10 @@
 #pragma once
 // What one model of the KV, PN and PW family is, as data: the choices the pages offer, where the
 // settings, values and coefficients sit, how a scan reads its values and which model text the
-// opening accepts. Each driver class of the family holds one constant profile and hands it to
-// CollectionMultiChannel, which implements the operations from it; a class overrides an operation
-// only where its instrument truly works otherwise.
+// opening accepts, and the named parts the rows of KvRows.cpp and ModuleRows.cpp compose a model
+// from. Each driver class of the family hands its row to CollectionMultiChannel, which implements
+// the operations from it; a class overrides an operation only where its instrument truly works
+// otherwise.
 
 #include "Coefficients.h"
 #include "CollectionModbus.h"
@@ -126,12 +127,14 @@ struct CodeBlock
     // 0 "PT", 1 "CVD", 2 "ITS90".
     static CodeBlock platinum(uint reg, uint registers)
     {
-        return named(reg, registers, {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
+        return named(reg, registers,
+                     {Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90});
     }
     // 0 "Other", 1 "T(R)", 2 "R(T)".
     static CodeBlock thermistor(uint reg, uint registers)
     {
-        return named(reg, registers, {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
+        return named(reg, registers,
+                     {Vocabulary::LinearOther, Vocabulary::ThermistorTr, Vocabulary::ThermistorRt});
     }
     // 0 "二线制", 1 "三线制", 2 "四线制".
     static CodeBlock wiring(uint reg, uint registers)
@@ -140,24 +143,25 @@ struct CodeBlock
     }
 };
 
-// How a model's link works where it differs from the family's.
-struct MultiChannelLink
-{
-    bool rtuOnly = false;   // RTU framing on every link: no Modbus TCP probe or request form
-    bool lowerCase = false; // replies handed back as lower-case hex
-    bool keepCrc = false;   // ... with their CRC kept
-    bool atLeast = false;   // a reply taken when at least as long as asked for (the probe's from one value byte)
-    int replyPolls = 300;   // a reply is looked for this many times, this many ms apart
-    int replyPollMs = 10;
+// How a model of the family speaks Modbus: the request form and the reader's rules, each dialect
+// mapped to them in one place (MultiChannelProfile::readerRules). Every row names its dialect.
+enum class MultiChannelDialect {
+    None,       // no dialect named: a row that forgets its dialect is refused by the row checks
+    Framed,     // RTU or Modbus TCP as the instrument answers the probe; checked replies in upper case
+    Rtu,        // RTU framing on every link: no Modbus TCP probe or request form
+    RtuQuick,   // RTU on every link, the reply polled every 2 ms for up to a second
+    RtuWithCrc, // RTU on every link, replies handed back in lower case with their CRC kept
+    RtuAtLeast, // RTU on every link, lower case, a reply taken when at least as long as asked for
+                // (the probe's from one value byte)
 };
 
 struct MultiChannelProfile
 {
     ModelDescription choices;
-    MultiChannelLink link;
+    MultiChannelDialect dialect = MultiChannelDialect::None;
     ModbusSettingsRegisters settings = settings32();
-    bool logRaw = true;                                      // a failed read logs raw bytes, else hex digits
-    QStringList temperatureUnits{Vocabulary::Celsius};       // units read from the temperature block
+    bool logRaw = true;                                // a failed read logs raw bytes, else hex digits
+    QStringList temperatureUnits{Vocabulary::Celsius}; // units read from the temperature block
     MultiChannelRegisters values;
     QList<CoefficientLayout> coefficients; // the first layout naming the channel's function wins
 
@@ -174,6 +178,10 @@ struct MultiChannelProfile
     CodeBlock wireBlock;
     CodeBlock functionBlock;
     bool switchedChannels = false;
+    // Which block SetChannel writes first where a model has both: the 36-channel loggers take the
+    // wiring before the functions, so that a refused wiring leaves the functions as they were.
+    enum class SetupOrder { FunctionsFirst, WiringFirst };
+    SetupOrder setupOrder = SetupOrder::FunctionsFirst;
     // Texts GetCoefficient reports in Parameter1 and Parameter2 by the channel's wiring code, each
     // read from the wiring block; empty: "NULL".
     QStringList wireParameter1;
@@ -184,6 +192,10 @@ struct MultiChannelProfile
     QString modelPrefix = QStringLiteral("DAQ");
     int markIndex = -1;
     QString mark;
+
+    // The dialect's request form and reader rules.
+    bool rtuOnly() const { return dialect != MultiChannelDialect::Framed; }
+    ModbusFrame::ReaderRules readerRules() const;
 
     bool acceptsModel(const QString &model) const
     {
@@ -202,6 +214,11 @@ struct MultiChannelProfile
         }
         return other;
     }
+
+    // The choices most models of the family share: the standard rate at 0.1 s, the eight baud
+    // rates from 1200 (9600 by default), filters 0 to 15, channels 1 to `channels` taking
+    // `type`, units ℃ and Ω, wiring "Auto", every setting marked.
+    static ModelDescription familyChoices(int channels, const QString &type, const QStringList &linkKinds);
 
     // The settings of a model without a network: address, baud rate and filter.
     static QList<bool> serialSettingMask() { return {true, true, false, false, false, true}; }
@@ -242,19 +259,6 @@ struct MultiChannelProfile
             QStringList{Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd};
         choices.editable = platinumEditable();
         coefficients = {CoefficientLayout::sixDoubles(coefficientBase, platinumFields())};
-    }
-
-    // A thermistor model's platinum twin: every channel platinum, offering `functions`, coded 0
-    // "PT", 1 "CVD", 2 "ITS90" in the function block, R0, A, B, C, A4 and B4 filling the first
-    // coefficient layout's block.
-    void turnPlatinum(const QStringList &functions)
-    {
-        choices.typesByChannel = {{1, int(choices.channelNumbers.size()), {Vocabulary::Platinum}}};
-        choices.functions = functions;
-        choices.editable = platinumEditable();
-        functionBlock.names = CodeBlock::platinum(0, 0).names;
-        coefficients.first().fields = platinumFields();
-        coefficients.first().zerosLast = 0;
     }
 
     // Thermistor channels: the `polynomial` functions with four doubles A, B, C, D, and "Other"

@@ -37,8 +37,9 @@ const Vq20Model ThermistorModel{Kind::Thermistor,
                                 {Vocabulary::Thermistor},
                                 ResistanceUnits,
                                 TwoOrFourWires,
-                                {QStringLiteral("R(T)"), QStringLiteral("T(R)"), QStringLiteral("2.252kΩ"),
-                                 QStringLiteral("5kΩ"), QStringLiteral("10kΩ"), QStringLiteral("Other")}};
+                                {Vocabulary::ThermistorRt, Vocabulary::ThermistorTr,
+                                 QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"), QStringLiteral("10kΩ"),
+                                 Vocabulary::LinearOther}};
 const Vq20Model PlatinumModel{Kind::Platinum,
                               QStringLiteral("RT"),
                               8,
@@ -48,8 +49,8 @@ const Vq20Model PlatinumModel{Kind::Platinum,
                               {Vocabulary::Platinum},
                               ResistanceUnits,
                               TwoOrFourWires,
-                              {QStringLiteral("ITS90"), QStringLiteral("CVD"), QStringLiteral("PT392"),
-                               QStringLiteral("PT385"), QStringLiteral("PT")}};
+                              {Vocabulary::PlatinumIts90, Vocabulary::PlatinumCvd, QStringLiteral("PT392"),
+                               QStringLiteral("PT385"), Vocabulary::PlatinumPt}};
 const QStringList ThermocoupleTypes{QStringLiteral("B"), QStringLiteral("E"), QStringLiteral("J"),
                                     QStringLiteral("K"), QStringLiteral("N"), QStringLiteral("R"),
                                     QStringLiteral("S"), QStringLiteral("T")};
@@ -93,13 +94,13 @@ ModelDescription v2Choices(const Vq20Model &model)
         d.units = QStringList{Vocabulary::Celsius};
         break;
     case Kind::Thermistor:
-        d.editable = {{{QStringLiteral("R(T)"), QStringLiteral("T(R)")}, {A, B, C, D}},
+        d.editable = {{{Vocabulary::ThermistorRt, Vocabulary::ThermistorTr}, {A, B, C, D}},
                       {{QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"), QStringLiteral("10kΩ")}, {B}}};
         d.otherEditable = {A, B};
         d.alwaysEditable = {OffsetM, OffsetB};
         break;
     case Kind::Platinum:
-        d.editable = {{{QStringLiteral("ITS90")}, {A, B, C, R0, A4, B4}}};
+        d.editable = {{{Vocabulary::PlatinumIts90}, {A, B, C, R0, A4, B4}}};
         d.otherEditable = {A, B, C, R0};
         d.alwaysEditable = {OffsetM, OffsetB};
         break;

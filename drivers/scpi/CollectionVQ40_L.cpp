@@ -27,8 +27,10 @@ const QString DefaultKind = QStringLiteral("NTC");
 // Conversion codes of each board kind; a code or name outside the table is taken as the last.
 const QStringList &rangeCodes(const QString &kind)
 {
-    static const QStringList platinum{"PT", "CVD", "ITS90"};
-    static const QStringList thermistor{"Other", "T(R)", "R(T)"};
+    static const QStringList platinum{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd,
+                                      Vocabulary::PlatinumIts90};
+    static const QStringList thermistor{Vocabulary::LinearOther, Vocabulary::ThermistorTr,
+                                        Vocabulary::ThermistorRt};
     static const QStringList thermocouple{"K", "R", "S", "T"};
     if (kind == QLatin1String("RTD"))
         return platinum;
@@ -45,10 +47,12 @@ constexpr int FirstWireCode = 2;
 using Field = QString Struct_Channel::*;
 QList<Field> readFields(const QString &range)
 {
-    if (range == QLatin1String("ITS90") || range == QLatin1String("PT") || range == QLatin1String("CVD"))
+    if (range == QLatin1String(Vocabulary::PlatinumIts90) || range == QLatin1String(Vocabulary::PlatinumPt) ||
+        range == QLatin1String(Vocabulary::PlatinumCvd))
         return {&Struct_Channel::R0, &Struct_Channel::A,  &Struct_Channel::B,
                 &Struct_Channel::C,  &Struct_Channel::A4, &Struct_Channel::B4};
-    if (range == QLatin1String("R(T)") || range == QLatin1String("T(R)") || range == QLatin1String("Other"))
+    if (range == QLatin1String(Vocabulary::ThermistorRt) ||
+        range == QLatin1String(Vocabulary::ThermistorTr) || range == QLatin1String(Vocabulary::LinearOther))
         return {&Struct_Channel::A, &Struct_Channel::B,  &Struct_Channel::C,
                 &Struct_Channel::D, &Struct_Channel::A4, &Struct_Channel::B4};
     return {};
@@ -57,12 +61,12 @@ QList<Field> readFields(const QString &range)
 // What a write sends; the places left out carry 0.
 QList<Field> writeFields(const QString &range)
 {
-    if (range == QLatin1String("ITS90"))
+    if (range == QLatin1String(Vocabulary::PlatinumIts90))
         return readFields(range);
-    if (range == QLatin1String("PT") || range == QLatin1String("CVD") || range == QLatin1String("R(T)") ||
-        range == QLatin1String("T(R)"))
+    if (range == QLatin1String(Vocabulary::PlatinumPt) || range == QLatin1String(Vocabulary::PlatinumCvd) ||
+        range == QLatin1String(Vocabulary::ThermistorRt) || range == QLatin1String(Vocabulary::ThermistorTr))
         return readFields(range).mid(0, 4);
-    if (range == QLatin1String("Other"))
+    if (range == QLatin1String(Vocabulary::LinearOther))
         return readFields(range).mid(0, 2);
     return {};
 }
@@ -115,14 +119,16 @@ ModelDescription vq40lChoices()
     d.unitsByType.insert(Thermocouple, {Vocabulary::Celsius, QStringLiteral("V")});
     d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm};
     d.wires = WireNames;
-    d.functionsByType.insert(Thermistor, {"R(T)", "T(R)", "Other"});
-    d.functionsByType.insert(Platinum, {"ITS90", "PT", "CVD"});
+    d.functionsByType.insert(Thermistor,
+                             {Vocabulary::ThermistorRt, Vocabulary::ThermistorTr, Vocabulary::LinearOther});
+    d.functionsByType.insert(Platinum,
+                             {Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd});
     d.functionsByType.insert(Thermocouple, rangeCodes(QStringLiteral("TC")));
     d.functions = QStringList{Auto};
-    d.editable = {{{"ITS90"}, {A, B, C, R0, A4, B4}},
-                  {{"PT", "CVD"}, {A, B, C, R0}},
-                  {{"R(T)", "T(R)"}, {A, B, C, D}},
-                  {{"Other"}, {A, B}}};
+    d.editable = {{{Vocabulary::PlatinumIts90}, {A, B, C, R0, A4, B4}},
+                  {{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd}, {A, B, C, R0}},
+                  {{Vocabulary::ThermistorRt, Vocabulary::ThermistorTr}, {A, B, C, D}},
+                  {{Vocabulary::LinearOther}, {A, B}}};
     d.alwaysEditable = {OffsetM, OffsetB};
     return d;
 }

@@ -17,8 +17,9 @@ const QString Thermocouple = Vocabulary::Thermocouple;
 
 // Code tables: the position is the logger's code.
 const QStringList TypeCodes{Platinum, Thermistor, Thermocouple};
-const QStringList PlatinumCodes{"PT", "CVD", "ITS90"};
-const QStringList ThermistorCodes{"Other", "T(R)", "R(T)"};
+const QStringList PlatinumCodes{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90};
+const QStringList ThermistorCodes{Vocabulary::LinearOther, Vocabulary::ThermistorTr,
+                                  Vocabulary::ThermistorRt};
 const QStringList ThermocoupleCodes{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"};
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("10KΩ")};
 const QString External = QStringLiteral("外部补偿");
@@ -55,13 +56,15 @@ ModelDescription vq70Choices()
     d.units = QStringList{Vocabulary::Celsius, Vocabulary::Ohm, QStringLiteral("mV")};
     d.wires = QStringList{Vocabulary::TwoWire, Vocabulary::ThreeWire, Vocabulary::FourWire};
     d.functionsByType.insert(Thermocouple, ThermocoupleCodes);
-    d.functionsByType.insert(Thermistor, {"R(T)", "T(R)", "Other"});
-    d.functionsByType.insert(Platinum, {"ITS90", "PT", "CVD"});
+    d.functionsByType.insert(Thermistor,
+                             {Vocabulary::ThermistorRt, Vocabulary::ThermistorTr, Vocabulary::LinearOther});
+    d.functionsByType.insert(Platinum,
+                             {Vocabulary::PlatinumIts90, Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd});
     d.functions = QStringList{QStringLiteral("Auto")};
-    d.editable = {{{"ITS90"}, {A, B, C, R0, A4, B4}},
-                  {{"PT", "CVD"}, {A, B, C, R0}},
-                  {{"R(T)", "T(R)"}, {A, B, C, D}},
-                  {{"Other"}, {A}}};
+    d.editable = {{{Vocabulary::PlatinumIts90}, {A, B, C, R0, A4, B4}},
+                  {{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd}, {A, B, C, R0}},
+                  {{Vocabulary::ThermistorRt, Vocabulary::ThermistorTr}, {A, B, C, D}},
+                  {{Vocabulary::LinearOther}, {A}}};
     d.alwaysEditable = {OffsetM, OffsetB, Parameter1, Parameter2};
     using Parameter = ModelDescription::Parameter;
     d.parameter1 = Parameter::choice({ResistorCodes.last()});

@@ -19,8 +19,17 @@ constexpr int ReplyPollCount = 400;
 constexpr int LinePolls = 100;
 constexpr int PollMs = 10;
 
-const QStringList FunctionCodes{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
-                                "R(T)", "NI618", "NI672", "CU427", "CU428"};
+const QStringList FunctionCodes{Vocabulary::PlatinumPt,
+                                Vocabulary::PlatinumCvd,
+                                Vocabulary::PlatinumIts90,
+                                "3916",
+                                "NTC",
+                                Vocabulary::ThermistorTr,
+                                Vocabulary::ThermistorRt,
+                                "NI618",
+                                "NI672",
+                                "CU427",
+                                "CU428"};
 const QStringList ResistorCodes{QStringLiteral("25Ω"), QStringLiteral("100Ω"), QStringLiteral("1KΩ"),
                                 QStringLiteral("10KΩ")};
 // Rate names: the position plus one is the "RATE" argument and the seconds per channel.
@@ -30,17 +39,18 @@ const QStringList RateNames{Vocabulary::Fast, Vocabulary::Medium, Vocabulary::Sl
 QList<Coefficients::Field> coefficientFields(const QString &function)
 {
     using namespace Coefficients;
-    if (function == QLatin1String("PT") || function == QLatin1String("CVD") ||
-        function == QLatin1String("CU428"))
+    if (function == QLatin1String(Vocabulary::PlatinumPt) ||
+        function == QLatin1String(Vocabulary::PlatinumCvd) || function == QLatin1String("CU428"))
         return {R0, A, B, C};
-    if (function == QLatin1String("ITS90"))
+    if (function == QLatin1String(Vocabulary::PlatinumIts90))
         return {R0, A, B, C, A4, B4};
     if (function == QLatin1String("3916") || function == QLatin1String("NI672") ||
         function == QLatin1String("CU427"))
         return {R0};
     if (function == QLatin1String("NTC"))
         return {A, B};
-    if (function == QLatin1String("R(T)") || function == QLatin1String("T(R)"))
+    if (function == QLatin1String(Vocabulary::ThermistorRt) ||
+        function == QLatin1String(Vocabulary::ThermistorTr))
         return {A, B, C, D};
     if (function == QLatin1String("NI618"))
         return {R0, A, B, C, D};
@@ -138,11 +148,14 @@ bool CollectionVQ80::ReadData(QString &reply)
 {
     const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
-        qDebug().noquote() << "读取失败：" << LogExcerpt(GetData(), false);
+        qCDebug(scpiLog).noquote() << "读取失败：" << LogExcerpt(GetData(), false);
+        setFailure(IsOpen() ? FailureKind::NoReply : FailureKind::LinkDown, GetData());
         ClearData();
+    } else if (taken == Line::Empty) {
+        setFailure(FailureKind::BadFrame);
+    } else if (reply.startsWith(QLatin1String("ERROR"))) {
+        setFailure(FailureKind::Refused, reply.toUtf8());
     }
-    if (taken != Line::Taken)
-        ExpectStray(ReplyPollCount * PollMs, PollMs);
     return taken == Line::Taken;
 }
 
@@ -187,7 +200,6 @@ bool CollectionVQ80::WaitScanLine(QString &line)
         if (ReadLine(line))
             return true;
     }
-    ExpectStray(LinePolls * PollMs, PollMs);
     return false;
 }
 
@@ -198,7 +210,7 @@ bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
     if (!ScanFields(line, fields))
         return false;
     if (fields.size() != 2 * ScanChannels.size()) {
-        qDebug().noquote() << "Data.size!  " + line;
+        qCDebug(scpiLog).noquote() << "Data.size!  " + line;
         return false;
     }
     QStringList readings;
@@ -218,19 +230,19 @@ bool CollectionVQ80::getOneData(QList<double> &values)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (!WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd)) {
-            qDebug() << "!WriteData(SCAN:ONE)";
+            qCDebug(scpiLog) << "!WriteData(SCAN:ONE)";
             return false;
         }
         QString reply;
         if (!ReadData(reply)) {
-            qDebug() << "!ReadData(data1)";
+            qCDebug(scpiLog) << "!ReadData(data1)";
             continue;
         }
         QString line;
         if (reply == SetOk && WaitScanLine(line))
             return ParseScanLine(line, values);
     }
-    qDebug() << "!End";
+    qCDebug(scpiLog) << "!End";
     return false;
 }
 

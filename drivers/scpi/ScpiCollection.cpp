@@ -13,6 +13,8 @@
 
 using namespace scpitables;
 
+Q_LOGGING_CATEGORY(scpiLog, "tovrel.scpi")
+
 namespace {
 constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
@@ -41,6 +43,7 @@ ScpiCollection::ScpiCollection(int replyPolls, const RecordFileForm &recordForm)
     readRecordFiles(recordForm);
     static const ModelDescription common = commonChoices();
     describeModel(common);
+    logUnder(scpiLog);
 }
 
 ModelDescription ScpiCollection::commonChoices()
@@ -82,28 +85,40 @@ bool ScpiCollection::WriteData(QString command)
 {
     if (!BeginRequest())
         return false;
+    // A query is answered by a value, never by the acknowledgement of a setting.
+    Querying = command.contains(QLatin1Char('?'));
     emit Write_signals(command.toLatin1());
     return true;
 }
 
 bool ScpiCollection::ReadData(QString &reply)
 {
-    const auto lineEnded = [](const QByteArray &data) {
+    const auto lineEnded = [this](QByteArray &data) {
+        // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
+        while (Querying) {
+            const int end = data.indexOf('\n');
+            if (end < 0 || data.left(end + 1).trimmed() != SetOk.toLatin1())
+                break;
+            DropUnfit(data, end + 1);
+        }
         return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
     };
     QByteArray bytes;
     if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes) != Reply::Complete) {
-        qDebug() << "读取失败："; // the wait has logged what arrived
+        qCDebug(scpiLog) << "读取失败："; // the wait has logged what arrived
         return false;
     }
     QString text = QString::fromUtf8(bytes);
     text.remove(QLatin1Char('\r'));
     text.remove(QLatin1Char('\n'));
     if (text.isEmpty()) {
+        setFailure(FailureKind::BadFrame, bytes);
         ClearData();
-        ExpectStray(ReplyPolls * PollMs, PollMs);
         return false;
     }
+    // The logger answers what it cannot do with an error line; the callers refuse it by content.
+    if (text.startsWith(QLatin1String("ERROR")))
+        setFailure(FailureKind::Refused, bytes);
     reply = text;
     return true;
 }
@@ -119,8 +134,10 @@ bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1,
         CloseLink();
         return false;
     }
-    if (getIDN(result) && result.startsWith(code))
+    if (getIDN(result) && result.startsWith(code)) {
+        setSerial(result);
         return true;
+    }
     result = QStringLiteral("ID Error");
     CloseLink();
     return false;
@@ -145,16 +162,19 @@ bool ScpiCollection::Query(const QString &command, QString &reply)
 bool ScpiCollection::Setting(const QString &command)
 {
     QString reply;
-    return Query(command, reply) && reply == SetOk;
+    if (!Query(command, reply))
+        return false;
+    if (reply == SetOk)
+        return true;
+    if (lastFailure().kind == FailureKind::None)
+        setFailure(FailureKind::Refused, reply.toUtf8());
+    return false;
 }
 
 bool ScpiCollection::Unread(const QString &command)
 {
-    if (!WriteData(command + LineEnd))
-        return false;
-    // The logger may still acknowledge it; that "SET OK" must not become the next reply.
-    ExpectStray(ReplyPolls * PollMs, PollMs);
-    return true;
+    // The logger may still acknowledge it; queries pass that "SET OK" by.
+    return WriteData(command + LineEnd);
 }
 
 bool ScpiCollection::QueryNumber(const QString &command, double &value)
@@ -164,7 +184,8 @@ bool ScpiCollection::QueryNumber(const QString &command, double &value)
         return false;
     if (isNumber(reply, value))
         return true;
-    qDebug() << command << "answered with no number:" << reply;
+    qCDebug(scpiLog) << command << "answered with no number:" << reply;
+    badReply(reply);
     return false;
 }
 
@@ -175,9 +196,17 @@ bool ScpiCollection::QueryFields(const QString &command, int count, QStringList 
         return false;
     const QStringList split = reply.split(separator);
     if (split.size() != count)
-        return false;
+        return badReply(reply);
     fields = split;
     return true;
+}
+
+bool ScpiCollection::badReply(const QString &reply)
+{
+    // A refusal keeps its kind; anything else that is no answer to the query is a bad reply.
+    if (lastFailure().kind == FailureKind::None)
+        setFailure(FailureKind::BadFrame, reply.toUtf8());
+    return false;
 }
 
 QString ScpiCollection::AllChannels()
@@ -192,8 +221,10 @@ QString ScpiCollection::CheckNumbers(const QList<Struct_Channel> &channels)
 {
     const QStringList known = GetChannelNumbers();
     for (const Struct_Channel &channel : channels) {
-        if (!known.contains(QString::number(channel.Number)))
+        if (!known.contains(QString::number(channel.Number))) {
+            setFailure(FailureKind::NotSent);
             return QString::number(channel.Number) + QStringLiteral(":Channel Error！");
+        }
     }
     return QString();
 }
@@ -235,7 +266,7 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
     values.clear();
     QStringList fields;
     if (!ScanFields(reply, fields) || fields.size() != ScanChannels.size())
-        return false;
+        return badReply(reply);
     values = ScanValues(fields);
     return true;
 }
@@ -243,7 +274,7 @@ bool ScpiCollection::ParseScan(const QString &reply, QList<double> &values)
 bool ScpiCollection::ScanFields(const QString &reply, QStringList &fields)
 {
     if (reply.startsWith(QLatin1String("ERROR"))) {
-        qDebug() << "scan refused:" << reply;
+        qCDebug(scpiLog) << "scan refused:" << reply;
         return false;
     }
     fields = reply.split(QLatin1Char(','));
@@ -264,7 +295,7 @@ QList<double> ScpiCollection::ScanValues(const QStringList &fields)
         values << value;
     }
     if (!garbled.isEmpty())
-        qDebug() << "scan fields that are no number, given as" << placeholder << ":" << garbled;
+        qCDebug(scpiLog) << "scan fields that are no number, given as" << placeholder << ":" << garbled;
     return values;
 }
 
@@ -412,7 +443,7 @@ bool ScpiCollection::getUnits(const QString &head, QList<bool> &converted, bool 
         return true;
     });
     if (ok && log)
-        qDebug() << head << seen;
+        qCDebug(scpiLog) << head << seen;
     return ok;
 }
 
@@ -524,7 +555,7 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         QString reply;
         if (ReadData(reply) && reply == SetOk)
             return true;
-        qDebug().noquote() << logTag + QLatin1Char(':') + reply;
+        qCDebug(scpiLog).noquote() << logTag + QLatin1Char(':') + reply;
     }
     return false;
 }
@@ -596,8 +627,10 @@ bool ScpiCollection::SettingPerChannel(const QString &head, const QList<Struct_C
 
 QString ScpiCollection::CheckSetup(const QList<Struct_Channel> &channels)
 {
-    if (channels.isEmpty())
+    if (channels.isEmpty()) {
+        setFailure(FailureKind::NotSent);
         return QStringLiteral("No Channel！");
+    }
     const QString unknown = CheckNumbers(channels);
     return unknown.isEmpty() ? CheckChoices(channels) : unknown;
 }

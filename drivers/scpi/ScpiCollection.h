@@ -10,6 +10,9 @@
 
 #include <functional>
 
+// The SCPI layer's log: the text loggers' requests, replies and failures.
+Q_DECLARE_LOGGING_CATEGORY(scpiLog)
+
 class ScpiCollection : public Collection
 {
     Q_OBJECT
@@ -88,6 +91,9 @@ protected:
     bool QueryNumber(const QString &command, double &value);
     // A query answered with `count` fields separated by `separator`.
     bool QueryFields(const QString &command, int count, QStringList &fields, QChar separator = ',');
+    // Ends a query whose reply is no answer to it: records a bad reply unless the logger refused
+    // it; false.
+    bool badReply(const QString &reply);
 
     // Writes the link settings, the one that cuts the link in use last; stops at the first failure.
     bool setLinkSettings(const QString &baud, const QString &ip, const QString &mask, const QString &port);
@@ -151,5 +157,6 @@ protected:
 
 private:
     int ReplyPolls;
+    bool Querying = false; // the request under way is a query
     QString LinkKindName; // connection kind of the last Open
 };

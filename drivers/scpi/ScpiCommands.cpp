@@ -19,15 +19,16 @@ QString wireCode(const Struct_Channel &channel)
 // Code tables of the channel settings: the position in the list is the instrument's code.
 const QStringList &thermistorCodes()
 {
-    static const QStringList codes{QStringLiteral("R(T)"), QStringLiteral("2.252kΩ"), QStringLiteral("5kΩ"),
-                                   QStringLiteral("10kΩ"), QStringLiteral("Other"),   QStringLiteral("T(R)")};
+    static const QStringList codes{Vocabulary::ThermistorRt, QStringLiteral("2.252kΩ"),
+                                   QStringLiteral("5kΩ"),    QStringLiteral("10kΩ"),
+                                   Vocabulary::LinearOther,  Vocabulary::ThermistorTr};
     return codes;
 }
 constexpr int ThermistorFallback = 4;
 
 const QStringList &platinumCodes()
 {
-    static const QStringList codes{QStringLiteral("PT"), QStringLiteral("CVD"), QStringLiteral("ITS90"),
+    static const QStringList codes{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90,
                                    QStringLiteral("PT385"), QStringLiteral("PT392")};
     return codes;
 }

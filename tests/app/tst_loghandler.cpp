@@ -1,5 +1,6 @@
 // The log file: one whole line per message in the day's file, in the fixed layout, from any
 // thread; old day files removed at start-up.
+#include "LineDriver.h"
 #include "LogHandler.h"
 #include "ManualClock.h"
 #include "TestMain.h"
@@ -57,6 +58,25 @@ private slots:
         QTest::newRow("critical") << int(QtCriticalMsg) << QByteArray("x.cpp") << 1 << "Critical:" << "x.cpp";
         QTest::newRow("info has no level") << int(QtInfoMsg) << QByteArray("y.cpp") << 5 << "" << "y.cpp";
         QTest::newRow("no location") << int(QtWarningMsg) << QByteArray() << 0 << "Warning:" << "";
+    }
+
+    // An instrument's failure line, logged under its layer's category, reaches the day's file as
+    // a warning that names the instrument.
+    void instrumentFailure()
+    {
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        {
+            LineDriver driver;
+            QVERIFY(!driver.WriteData(QStringLiteral("*IDN?\n")));
+        }
+        qInstallMessageHandler(previous);
+        const QStringList lines = todaysLines();
+        QCOMPARE(lines.size(), 1);
+        const QRegularExpressionMatch match = LinePattern.match(lines.first());
+        QVERIFY2(match.hasMatch(), qPrintable(lines.first()));
+        QCOMPARE(match.captured(1), QStringLiteral("Warning:"));
+        QCOMPARE(match.captured(4),
+                 QStringLiteral("request failed, link down: model LineDriver, link (none)"));
     }
 
     void lineLayout()

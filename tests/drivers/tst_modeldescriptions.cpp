@@ -32,6 +32,8 @@
 #include "CollectionVQ70.h"
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
+#include "KvRows.h"
+#include "ModuleRows.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
@@ -41,6 +43,8 @@
 
 using Factory = std::function<std::unique_ptr<Collection>()>;
 Q_DECLARE_METATYPE(Factory)
+using RowFactory = std::function<MultiChannelProfile()>;
+Q_DECLARE_METATYPE(RowFactory)
 
 namespace {
 template<class Driver> Factory make()
@@ -60,10 +64,27 @@ template<class Driver> Factory registered(const char *model)
 
 // One question a page asks a driver about its model, and the answer expected.
 enum class Ask {
-    Rates, Links, Filters, Bauds, DefaultBaud, MinInterval, Count, Numbers, Types, Units, Wires, Functions,
-    Editable, Mask, Parameter1, Parameter2, CheckParameter2,
+    Rates,
+    Links,
+    Filters,
+    Bauds,
+    DefaultBaud,
+    MinInterval,
+    Count,
+    Numbers,
+    Types,
+    Units,
+    Wires,
+    Functions,
+    Editable,
+    Mask,
+    Parameter1,
+    Parameter2,
+    CheckParameter2,
     // Without a link: the time set, the scan started, a record file opened.
-    SetTime, StartScan, OpenRecordFile
+    SetTime,
+    StartScan,
+    OpenRecordFile
 };
 // Which part of a list answer is compared; Ok: only whether a parameter list is offered.
 enum class Part { Whole, Size, First, Last, Ok };
@@ -142,20 +163,44 @@ QVariant answer(Collection &driver, const Probe &probe)
     QStringList list;
     QString defaultBaud;
     switch (probe.ask) {
-    case Ask::Rates: list = driver.GetRateList(); break;
-    case Ask::Links: list = driver.GetCommunicationList(); break;
-    case Ask::Filters: list = driver.GetFilteringList(); break;
-    case Ask::Bauds: list = driver.GetBaudRateList(defaultBaud); break;
-    case Ask::DefaultBaud: driver.GetBaudRateList(defaultBaud); return defaultBaud;
-    case Ask::MinInterval: return driver.GetMinInterval(probe.text, probe.number);
-    case Ask::Count: return driver.GetChannelCount();
-    case Ask::Numbers: list = driver.GetChannelNumbers(); break;
-    case Ask::Types: list = driver.GetTypeList(probe.number); break;
-    case Ask::Units: list = driver.GetUnitList(probe.text); break;
-    case Ask::Wires: list = driver.GetWireList(probe.text); break;
-    case Ask::Functions: list = driver.GetFunctionList(probe.text); break;
-    case Ask::Editable: return bits(driver.GetEditableColumns(probe.text));
-    case Ask::Mask: return bits(driver.GetSettingMask());
+    case Ask::Rates:
+        list = driver.GetRateList();
+        break;
+    case Ask::Links:
+        list = driver.GetCommunicationList();
+        break;
+    case Ask::Filters:
+        list = driver.GetFilteringList();
+        break;
+    case Ask::Bauds:
+        list = driver.GetBaudRateList(defaultBaud);
+        break;
+    case Ask::DefaultBaud:
+        driver.GetBaudRateList(defaultBaud);
+        return defaultBaud;
+    case Ask::MinInterval:
+        return driver.GetMinInterval(probe.text, probe.number);
+    case Ask::Count:
+        return driver.GetChannelCount();
+    case Ask::Numbers:
+        list = driver.GetChannelNumbers();
+        break;
+    case Ask::Types:
+        list = driver.GetTypeList(probe.number);
+        break;
+    case Ask::Units:
+        list = driver.GetUnitList(probe.text);
+        break;
+    case Ask::Wires:
+        list = driver.GetWireList(probe.text);
+        break;
+    case Ask::Functions:
+        list = driver.GetFunctionList(probe.text);
+        break;
+    case Ask::Editable:
+        return bits(driver.GetEditableColumns(probe.text));
+    case Ask::Mask:
+        return bits(driver.GetSettingMask());
     case Ask::Parameter1:
     case Ask::Parameter2: {
         QStringList items = probe.start;
@@ -169,19 +214,25 @@ QVariant answer(Collection &driver, const Probe &probe)
         QString message;
         return driver.CheckParameter2(probe.channels, message);
     }
-    case Ask::SetTime: return driver.SetTime(QDateTime::currentDateTime());
-    case Ask::StartScan: return driver.StartScan();
+    case Ask::SetTime:
+        return driver.SetTime(QDateTime::currentDateTime());
+    case Ask::StartScan:
+        return driver.StartScan();
     case Ask::OpenRecordFile: {
         QList<Struct_Channel> channels;
         return driver.OpenCSV(probe.text, channels);
     }
     }
     switch (probe.part) {
-    case Part::Size: return list.size();
-    case Part::First: return list.value(0);
-    case Part::Last: return list.value(list.size() - 1);
+    case Part::Size:
+        return list.size();
+    case Part::First:
+        return list.value(0);
+    case Part::Last:
+        return list.value(list.size() - 1);
     case Part::Whole:
-    case Part::Ok: break;
+    case Part::Ok:
+        break;
     }
     return list;
 }
@@ -486,6 +537,96 @@ void addModuleRows()
     QTest::newRow("PW4B") << make<CollectionPW4B>() << pw(4, Platinum, pwPlatinum) + pwPlatinumEditable;
     QTest::newRow("PW1B") << make<CollectionPW1B>() << pw(1, Platinum, pwPlatinum) + pwPlatinumEditable;
 }
+// A register range of a row and what it holds.
+struct Span
+{
+    QString what;
+    uint from = 0;
+    uint to = 0; // one past the last register
+
+    bool overlaps(const Span &other) const { return from < other.to && other.from < to; }
+};
+
+// What is wrong with a KV, PN or PW row: no dialect, a code block too short for the channels, register blocks
+// running into each other, a function no coefficient layout serves, a channel's coefficients
+// running into the next channel's.
+QStringList rowFaults(const MultiChannelProfile &row)
+{
+    QStringList faults;
+    const ModelDescription &d = row.choices;
+    const int channels = int(d.channelNumbers.size());
+    if (channels == 0)
+        return {QStringLiteral("no channels")};
+    if (row.dialect == MultiChannelDialect::None)
+        faults << QStringLiteral("no dialect");
+    QList<Span> spans{{QStringLiteral("model text"), row.settings.modelText, row.settings.modelText + 5}};
+    if (row.switchedChannels)
+        spans << Span{QStringLiteral("bitmap"), row.settings.channelMap,
+                      row.settings.channelMap + uint(row.settings.channelMapBits) / 16};
+    const auto codes = [&](const QString &what, const CodeBlock &block) {
+        if (block.registers == 0)
+            return;
+        const int held = int(block.registers) * 2 * (block.byteCodes ? 1 : 4);
+        if (held < channels || block.names.isEmpty())
+            faults << what + QStringLiteral(" holds %1 of %2 channels").arg(held).arg(channels);
+        spans << Span{what, block.reg, block.reg + block.registers};
+    };
+    codes(QStringLiteral("functions"), row.functionBlock);
+    codes(QStringLiteral("wiring"), row.wireBlock);
+    const MultiChannelRegisters &v = row.values;
+    const uint record = uint(v.record.size) / 2;
+    const uint temperatures = v.bulk ? record : v.registersPerValue();
+    const uint resistances = v.bulk && v.resistancesInBulk ? record : v.registersPerValue();
+    spans << Span{QStringLiteral("temperatures"), v.temperatures,
+                  v.temperatures + temperatures * uint(channels)}
+          << Span{QStringLiteral("resistances"), v.resistances, v.resistances + resistances * uint(channels)};
+    for (const CoefficientLayout &layout : row.coefficients) {
+        if (layout.fields.isEmpty())
+            continue;
+        if (channels > 1 && layout.registers() > layout.stride)
+            faults << QStringLiteral("coefficients at %1 longer than their stride").arg(layout.base, 0, 16);
+        const uint first = uint(qMax(layout.firstChannel, 1)) - 1;
+        const uint last = uint(qMin(layout.lastChannel, channels));
+        spans << Span{QStringLiteral("coefficients"), layout.base + layout.stride * first,
+                      layout.base + layout.stride * (last - 1) + layout.registers()};
+    }
+    for (int i = 0; i < spans.size(); ++i) {
+        for (int j = i + 1; j < spans.size(); ++j) {
+            // Layouts of different functions may share a channel's block.
+            const bool coefficients =
+                spans.at(i).what == spans.at(j).what && spans.at(i).what == QLatin1String("coefficients");
+            if (!coefficients && spans.at(i).overlaps(spans.at(j)))
+                faults << spans.at(i).what + QStringLiteral(" overlap ") + spans.at(j).what;
+        }
+    }
+    for (const QString &number : d.channelNumbers) {
+        for (const QString &type : d.typesOf(number.toInt())) {
+            for (const QString &function : d.functionsByType.value(type, d.functions)) {
+                if (!row.layoutOf(function, number.toUInt()))
+                    faults << QStringLiteral("no coefficients for %1 on %2").arg(function, number);
+            }
+        }
+    }
+    return faults;
+}
+
+void addRows(const QList<std::pair<QString, const MultiChannelProfile *>> &rows)
+{
+    for (const auto &row : rows) {
+        const MultiChannelProfile *profile = row.second;
+        QTest::newRow(qPrintable(row.first)) << RowFactory([profile] { return *profile; }) << false;
+    }
+}
+// A row changed by `change`, which must break it.
+void addBroken(const char *tag, const MultiChannelProfile &row,
+               const std::function<void(MultiChannelProfile &)> &change)
+{
+    QTest::newRow(tag) << RowFactory([&row, change] {
+        MultiChannelProfile broken = row;
+        change(broken);
+        return broken;
+    }) << true;
+}
 } // namespace
 
 class ModelDescriptionsTest : public QObject
@@ -505,36 +646,44 @@ private slots:
 
         // The second-generation VQ20 models share the link settings.
         const auto vq20v2 = [&](const QList<Probe> &own) {
-            return own
-                   + QList<Probe>{interval(Standard, 8, 1.0), ask(Ask::Links, scpiLinks),
-                                  ask(Ask::Filters, 16, Part::Size), ask(Ask::Filters, "15", Part::Last),
-                                  ask(Ask::Bauds, 8, Part::Size), ask(Ask::DefaultBaud, "19200"),
-                                  noParameters(Ask::Parameter1, Thermocouple)};
+            return own + QList<Probe>{interval(Standard, 8, 1.0),
+                                      ask(Ask::Links, scpiLinks),
+                                      ask(Ask::Filters, 16, Part::Size),
+                                      ask(Ask::Filters, "15", Part::Last),
+                                      ask(Ask::Bauds, 8, Part::Size),
+                                      ask(Ask::DefaultBaud, "19200"),
+                                      noParameters(Ask::Parameter1, Thermocouple)};
         };
         QTest::newRow("VQ20_HT_8CH_V2")
             << make<CollectionVQ20_HT_8CH_V2>()
-            << vq20v2({ask(Ask::Count, 16), ask(Ask::Numbers, numbered(16)), ask(Ask::Rates, QStringList{"默认"}),
-                       ask(Ask::Types, 7, QStringList{"温度"}), ask(Ask::Types, 8, QStringList{Humidity}),
-                       ask(Ask::Units, "温度", QStringList{Celsius}), ask(Ask::Units, Humidity, QStringList{"%RH"}),
+            << vq20v2({ask(Ask::Count, 16), ask(Ask::Numbers, numbered(16)),
+                       ask(Ask::Rates, QStringList{"默认"}), ask(Ask::Types, 7, QStringList{"温度"}),
+                       ask(Ask::Types, 8, QStringList{Humidity}),
+                       ask(Ask::Units, "温度", QStringList{Celsius}),
+                       ask(Ask::Units, Humidity, QStringList{"%RH"}),
                        ask(Ask::Units, "x", QStringList{"%RH"}), ask(Ask::Wires, "x", QStringList{"Auto"}),
                        ask(Ask::Functions, "温度", QStringList{"Auto"}), interval(Fast, 8, 0.35),
                        interval(Medium, 8, 0.5), ask(Ask::Mask, "011110"), none});
         QTest::newRow("VQ20_HT_V2")
             << make<CollectionVQ20_HT_V2>()
-            << vq20v2({ask(Ask::Count, 19), ask(Ask::Numbers, numbered(19)), ask(Ask::Rates, QStringList{"默认"}),
-                       ask(Ask::Types, 15, QStringList{Platinum}), ask(Ask::Types, 16, QStringList{Humidity}),
-                       ask(Ask::Types, 19, QStringList{Humidity}), ask(Ask::Units, Humidity, QStringList{"%RH"}),
-                       ask(Ask::Units, Platinum, QStringList{Celsius}), ask(Ask::Units, "x", QStringList{Celsius}),
+            << vq20v2({ask(Ask::Count, 19), ask(Ask::Numbers, numbered(19)),
+                       ask(Ask::Rates, QStringList{"默认"}), ask(Ask::Types, 15, QStringList{Platinum}),
+                       ask(Ask::Types, 16, QStringList{Humidity}), ask(Ask::Types, 19, QStringList{Humidity}),
+                       ask(Ask::Units, Humidity, QStringList{"%RH"}),
+                       ask(Ask::Units, Platinum, QStringList{Celsius}),
+                       ask(Ask::Units, "x", QStringList{Celsius}),
                        ask(Ask::Wires, "x", QStringList{FourWire}),
                        ask(Ask::Functions, Platinum, QStringList{"Auto"}), interval(Fast, 8, 0.35),
                        interval(Medium, 8, 0.5), ask(Ask::Mask, "011110"), editable("ITS90", "00000000000")});
         QTest::newRow("VQ20_NTC_V2")
             << make<CollectionVQ20_NTC_V2>()
             << vq20v2({ask(Ask::Count, 8), ask(Ask::Numbers, numbered(8)), ask(Ask::Rates, speeds),
-                       ask(Ask::Types, 1, QStringList{Thermistor}), ask(Ask::Types, 8, QStringList{Thermistor}),
+                       ask(Ask::Types, 1, QStringList{Thermistor}),
+                       ask(Ask::Types, 8, QStringList{Thermistor}),
                        ask(Ask::Units, Thermistor, QStringList{Celsius, Ohm}),
                        ask(Ask::Wires, "x", QStringList{TwoWire, FourWire}),
-                       ask(Ask::Functions, Thermistor, QStringList{"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}),
+                       ask(Ask::Functions, Thermistor,
+                           QStringList{"R(T)", "T(R)", "2.252kΩ", "5kΩ", "10kΩ", "Other"}),
                        interval(Fast, 8, 0.35), interval(Medium, 8, 0.5), ask(Ask::Mask, "011111"),
                        editable("R(T)", "11110001100"), editable("T(R)", "11110001100"),
                        editable("5kΩ", "01000001100"), editable("Other", "11000001100")});
@@ -550,25 +699,32 @@ private slots:
         const QList<Probe> thermocouple = vq20v2(
             {ask(Ask::Count, 69), ask(Ask::Numbers, numbered(69)), ask(Ask::Rates, QStringList{"默认"}),
              ask(Ask::Types, 1, QStringList{Thermocouple}), ask(Ask::Types, 68, QStringList{Thermocouple}),
-             ask(Ask::Types, 69, QStringList{Pressure}), ask(Ask::Units, Thermocouple, QStringList{Celsius, "mV"}),
-             ask(Ask::Units, Pressure, QStringList{"KPa", "V"}), ask(Ask::Units, "x", QStringList{Celsius, "mV"}),
-             ask(Ask::Wires, "x", QStringList{TwoWire}),
+             ask(Ask::Types, 69, QStringList{Pressure}),
+             ask(Ask::Units, Thermocouple, QStringList{Celsius, "mV"}),
+             ask(Ask::Units, Pressure, QStringList{"KPa", "V"}),
+             ask(Ask::Units, "x", QStringList{Celsius, "mV"}), ask(Ask::Wires, "x", QStringList{TwoWire}),
              ask(Ask::Functions, Thermocouple, QStringList{"B", "E", "J", "K", "N", "R", "S", "T"}),
-             ask(Ask::Functions, Pressure, QStringList{"Auto"}), interval(Fast, 8, 0.35), interval(Medium, 8, 0.5),
-             ask(Ask::Mask, "011111"), editable("K", "00000001100")});
+             ask(Ask::Functions, Pressure, QStringList{"Auto"}), interval(Fast, 8, 0.35),
+             interval(Medium, 8, 0.5), ask(Ask::Mask, "011111"), editable("K", "00000001100")});
         QTest::newRow("VQ20_VS_V2") << make<CollectionVQ20_VS_V2>() << thermocouple;
         QTest::newRow("VQ20_TC_V2") << make<CollectionVQ20_TC_V2>() << thermocouple;
 
         QTest::newRow("VQ40_L")
             << make<CollectionVQ40_L>()
-            << QList<Probe>{ask(Ask::Rates, QStringList{Standard}), ask(Ask::Links, scpiLinks),
+            << QList<Probe>{ask(Ask::Rates, QStringList{Standard}),
+                            ask(Ask::Links, scpiLinks),
                             ask(Ask::Filters, QStringList{"0"}),
-                            ask(Ask::Bauds, QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
-                                                        "115200", "230400"}),
-                            ask(Ask::DefaultBaud, "9600"), interval(Standard, 96, 0.1), interval("x", 1, 0.1),
-                            ask(Ask::Mask, "011111"), ask(Ask::Numbers, 96, Part::Size),
-                            ask(Ask::Numbers, "101", Part::First), ask(Ask::Numbers, "1208", Part::Last),
-                            ask(Ask::Types, 1301, QStringList{Thermistor}), ask(Ask::Types, 5, QStringList{Thermistor}),
+                            ask(Ask::Bauds, QStringList{"1200", "2400", "4800", "9600", "19200", "38400",
+                                                        "57600", "115200", "230400"}),
+                            ask(Ask::DefaultBaud, "9600"),
+                            interval(Standard, 96, 0.1),
+                            interval("x", 1, 0.1),
+                            ask(Ask::Mask, "011111"),
+                            ask(Ask::Numbers, 96, Part::Size),
+                            ask(Ask::Numbers, "101", Part::First),
+                            ask(Ask::Numbers, "1208", Part::Last),
+                            ask(Ask::Types, 1301, QStringList{Thermistor}),
+                            ask(Ask::Types, 5, QStringList{Thermistor}),
                             ask(Ask::Units, Thermocouple, QStringList{Celsius, "V"}),
                             ask(Ask::Units, Platinum, QStringList{Celsius, Ohm}),
                             ask(Ask::Units, "x", QStringList{Celsius, Ohm}),
@@ -577,113 +733,142 @@ private slots:
                             ask(Ask::Functions, Platinum, QStringList{"ITS90", "PT", "CVD"}),
                             ask(Ask::Functions, Thermocouple, QStringList{"K", "R", "S", "T"}),
                             ask(Ask::Functions, Humidity, QStringList{"Auto"}),
-                            noParameters(Ask::Parameter1, Thermistor), noParameters(Ask::Parameter2, Thermistor),
-                            editable("ITS90", "11101111100"), editable("CVD", "11101001100"),
-                            editable("T(R)", "11110001100"), editable("Other", "11000001100"),
+                            noParameters(Ask::Parameter1, Thermistor),
+                            noParameters(Ask::Parameter2, Thermistor),
+                            editable("ITS90", "11101111100"),
+                            editable("CVD", "11101001100"),
+                            editable("T(R)", "11110001100"),
+                            editable("Other", "11000001100"),
                             editable("K", "00000001100")};
 
         const QStringList vq70Types{Platinum, Thermistor, Thermocouple};
         QTest::newRow("VQ70")
             << make<CollectionVQ70>()
-            << QList<Probe>{ask(Ask::Count, 4), ask(Ask::Numbers, numbered(4)), ask(Ask::Types, 1, vq70Types),
-                            ask(Ask::Types, 2, vq70Types), ask(Ask::Types, 3, vq70Types),
-                            ask(Ask::Types, 4, vq70Types), ask(Ask::Rates, speeds), ask(Ask::Links, scpiLinks),
-                            ask(Ask::Filters, 16, Part::Size),
-                            ask(Ask::Bauds, QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600",
-                                                        "115200"}),
-                            ask(Ask::DefaultBaud, "9600"), ask(Ask::Units, Thermocouple, QStringList{Celsius, "mV"}),
-                            ask(Ask::Units, Thermistor, QStringList{Celsius, Ohm}),
-                            ask(Ask::Units, Platinum, QStringList{Celsius, Ohm}),
-                            ask(Ask::Units, "All", QStringList{Celsius, Ohm, "mV"}),
-                            ask(Ask::Units, "", QStringList{Celsius, Ohm, "mV"}),
-                            ask(Ask::Wires, Thermocouple, QStringList{TwoWire, ThreeWire, FourWire}),
-                            ask(Ask::Functions, Thermocouple,
-                                QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}),
-                            ask(Ask::Functions, Thermistor, QStringList{"R(T)", "T(R)", "Other"}),
-                            ask(Ask::Functions, Platinum, QStringList{"ITS90", "PT", "CVD"}),
-                            ask(Ask::Functions, Humidity, QStringList{"Auto"}), interval(Fast, 4, 0.35),
-                            interval(Medium, 4, 0.5), interval(Standard, 4, 1.0), ask(Ask::Mask, "011111"),
-                            parameters(Ask::Parameter1, Thermocouple, {"外部补偿", "固定冷端"}),
-                            parameters(Ask::Parameter1, Platinum, {"25Ω", "100Ω", "10KΩ"}),
-                            parameters(Ask::Parameter1, Humidity, {"10KΩ"}),
-                            // The cold-junction temperature of a thermocouple is typed in; the other
-                            // types have none.
-                            parameters(Ask::Parameter2, Thermocouple, {}, {}),
-                            noParameters(Ask::Parameter2, Platinum), ask(Ask::CheckParameter2, true),
-                            editable("ITS90", "11101111111"), editable("PT", "11101001111"),
-                            editable("CVD", "11101001111"), editable("R(T)", "11110001111"),
-                            editable("T(R)", "11110001111"), editable("Other", "10000001111"),
-                            editable("K", "00000001111")};
+            << QList<Probe>{
+                   ask(Ask::Count, 4), ask(Ask::Numbers, numbered(4)), ask(Ask::Types, 1, vq70Types),
+                   ask(Ask::Types, 2, vq70Types), ask(Ask::Types, 3, vq70Types),
+                   ask(Ask::Types, 4, vq70Types), ask(Ask::Rates, speeds), ask(Ask::Links, scpiLinks),
+                   ask(Ask::Filters, 16, Part::Size),
+                   ask(Ask::Bauds,
+                       QStringList{"1200", "2400", "4800", "9600", "19200", "38400", "57600", "115200"}),
+                   ask(Ask::DefaultBaud, "9600"), ask(Ask::Units, Thermocouple, QStringList{Celsius, "mV"}),
+                   ask(Ask::Units, Thermistor, QStringList{Celsius, Ohm}),
+                   ask(Ask::Units, Platinum, QStringList{Celsius, Ohm}),
+                   ask(Ask::Units, "All", QStringList{Celsius, Ohm, "mV"}),
+                   ask(Ask::Units, "", QStringList{Celsius, Ohm, "mV"}),
+                   ask(Ask::Wires, Thermocouple, QStringList{TwoWire, ThreeWire, FourWire}),
+                   ask(Ask::Functions, Thermocouple,
+                       QStringList{"B", "E", "J", "K", "N", "R", "S", "T", "Au-Pt"}),
+                   ask(Ask::Functions, Thermistor, QStringList{"R(T)", "T(R)", "Other"}),
+                   ask(Ask::Functions, Platinum, QStringList{"ITS90", "PT", "CVD"}),
+                   ask(Ask::Functions, Humidity, QStringList{"Auto"}), interval(Fast, 4, 0.35),
+                   interval(Medium, 4, 0.5), interval(Standard, 4, 1.0), ask(Ask::Mask, "011111"),
+                   parameters(Ask::Parameter1, Thermocouple, {"外部补偿", "固定冷端"}),
+                   parameters(Ask::Parameter1, Platinum, {"25Ω", "100Ω", "10KΩ"}),
+                   parameters(Ask::Parameter1, Humidity, {"10KΩ"}),
+                   // The cold-junction temperature of a thermocouple is typed in; the other
+                   // types have none.
+                   parameters(Ask::Parameter2, Thermocouple, {}, {}), noParameters(Ask::Parameter2, Platinum),
+                   ask(Ask::CheckParameter2, true), editable("ITS90", "11101111111"),
+                   editable("PT", "11101001111"), editable("CVD", "11101001111"),
+                   editable("R(T)", "11110001111"), editable("T(R)", "11110001111"),
+                   editable("Other", "10000001111"), editable("K", "00000001111")};
 
         const QStringList vq80Functions{"PT",   "CVD",   "ITS90", "3916",  "NTC",  "T(R)",
                                         "R(T)", "NI618", "NI672", "CU427", "CU428"};
         QTest::newRow("VQ80")
             << make<CollectionVQ80>()
-            << QList<Probe>{ask(Ask::Count, 21), ask(Ask::Numbers, numbered(21)),
+            << QList<Probe>{ask(Ask::Count, 21),
+                            ask(Ask::Numbers, numbered(21)),
                             ask(Ask::Types, 7, QStringList{ResistanceSensor}),
                             ask(Ask::Units, "anything", QStringList{Celsius, Ohm}),
                             ask(Ask::Wires, ResistanceSensor, QStringList{TwoWire, ThreeWire, FourWire}),
                             ask(Ask::Functions, ResistanceSensor, vq80Functions),
                             ask(Ask::Functions, "x", vq80Functions),
-                            ask(Ask::Rates, QStringList{Fast, Medium, Slow, Standard}), ask(Ask::Links, scpiLinks),
-                            ask(Ask::Filters, QStringList{"0"}), ask(Ask::Bauds, 8, Part::Size),
-                            ask(Ask::DefaultBaud, "9600"), ask(Ask::Mask, "011110"),
+                            ask(Ask::Rates, QStringList{Fast, Medium, Slow, Standard}),
+                            ask(Ask::Links, scpiLinks),
+                            ask(Ask::Filters, QStringList{"0"}),
+                            ask(Ask::Bauds, 8, Part::Size),
+                            ask(Ask::DefaultBaud, "9600"),
+                            ask(Ask::Mask, "011110"),
                             parameters(Ask::Parameter1, ResistanceSensor, {"25Ω", "100Ω", "1KΩ", "10KΩ"}),
                             parameters(Ask::Parameter2, ResistanceSensor, {"kept"}, {"kept"}),
-                            interval(Fast, 4, 4.0), interval(Medium, 10, 20.0), interval(Slow, 2, 6.0),
-                            interval(Standard, 21, 84.0), interval("默认", 3, 3.0),
-                            editable("PT", "11101001111"), editable("CU428", "11101001111"),
-                            editable("ITS90", "11101111111"), editable("3916", "00001001111"),
-                            editable("NTC", "11000001111"), editable("R(T)", "11110001111"),
-                            editable("NI618", "11111001111"), editable("K", "00000001111")};
+                            interval(Fast, 4, 4.0),
+                            interval(Medium, 10, 20.0),
+                            interval(Slow, 2, 6.0),
+                            interval(Standard, 21, 84.0),
+                            interval("默认", 3, 3.0),
+                            editable("PT", "11101001111"),
+                            editable("CU428", "11101001111"),
+                            editable("ITS90", "11101111111"),
+                            editable("3916", "00001001111"),
+                            editable("NTC", "11000001111"),
+                            editable("R(T)", "11110001111"),
+                            editable("NI618", "11111001111"),
+                            editable("K", "00000001111")};
 
         // The first-generation VQ20 models: the per-type lists do not look at the type asked for.
         const auto vq20v1 = [&](const QStringList &types, const QStringList &units, int wires, int functions,
                                 const QList<Probe> &own) {
-            return own
-                   + QList<Probe>{ask(Ask::Types, 7, types), ask(Ask::Units, "x", units),
-                                  ask(Ask::Wires, Thermistor, wires, Part::Size),
-                                  ask(Ask::Functions, "", functions, Part::Size), ask(Ask::Count, 16),
-                                  ask(Ask::Numbers, "16", Part::Last), ask(Ask::Links, scpiLinks),
-                                  interval("", 16, 2.4)};
+            return own + QList<Probe>{ask(Ask::Types, 7, types),
+                                      ask(Ask::Units, "x", units),
+                                      ask(Ask::Wires, Thermistor, wires, Part::Size),
+                                      ask(Ask::Functions, "", functions, Part::Size),
+                                      ask(Ask::Count, 16),
+                                      ask(Ask::Numbers, "16", Part::Last),
+                                      ask(Ask::Links, scpiLinks),
+                                      interval("", 16, 2.4)};
         };
         const QStringList ntcUnits{Celsius, Ohm};
         QTest::newRow("VQ20_NTC_V1") << make<CollectionVQ20_NTC_V1>()
-                                     << vq20v1({Thermistor}, ntcUnits, 2, 1, {editable("10kΩ", "00000000000")});
-        QTest::newRow("VQ20_NTC_V1_1") << make<CollectionVQ20_NTC_V1_1>()
-                                       << vq20v1({Thermistor}, ntcUnits, 2, 4, {editable("10kΩ", "10000000000")});
-        QTest::newRow("VQ20_PCR_V1") << make<CollectionVQ20_PCR_V1>() << vq20v1({Thermistor}, ntcUnits, 1, 1, {});
+                                     << vq20v1({Thermistor}, ntcUnits, 2, 1,
+                                               {editable("10kΩ", "00000000000")});
+        QTest::newRow("VQ20_NTC_V1_1")
+            << make<CollectionVQ20_NTC_V1_1>()
+            << vq20v1({Thermistor}, ntcUnits, 2, 4, {editable("10kΩ", "10000000000")});
+        QTest::newRow("VQ20_PCR_V1") << make<CollectionVQ20_PCR_V1>()
+                                     << vq20v1({Thermistor}, ntcUnits, 1, 1, {});
         QTest::newRow("VQ20_RTD_V1") << make<CollectionVQ20_RTD_V1>()
-                                     << vq20v1({Platinum}, ntcUnits, 3, 1, {editable("PT385", "00001000000")});
+                                     << vq20v1({Platinum}, ntcUnits, 3, 1,
+                                               {editable("PT385", "00001000000")});
         QTest::newRow("VQ20_TC_V1") << make<CollectionVQ20_TC_V1>()
-                                    << vq20v1({Thermocouple}, {Celsius, "mV"}, 1, 20, {editable("", "00000001100")});
+                                    << vq20v1({Thermocouple}, {Celsius, "mV"}, 1, 20,
+                                              {editable("", "00000001100")});
 
-        QTest::newRow("VQ30")
-            << make<CollectionVQ30>()
-            << QList<Probe>{ask(Ask::Numbers, 26, Part::Size), ask(Ask::Types, 25, QStringList{DcCurrent}),
-                            ask(Ask::Units, Frequency, QStringList{"Auto"}),
-                            ask(Ask::Wires, Thermistor, QStringList{TwoWire, FourWire}), interval(Slow, 26, 26.0),
-                            interval(Standard, 26, 0.26), editable("PT100-385", "00001001111"),
-                            editable("R(T)", "11110001111"),
-                            parameters(Ask::Parameter1, Thermocouple, {"内部补偿", "固定冷端"})};
+        QTest::newRow("VQ30") << make<CollectionVQ30>()
+                              << QList<Probe>{
+                                     ask(Ask::Numbers, 26, Part::Size),
+                                     ask(Ask::Types, 25, QStringList{DcCurrent}),
+                                     ask(Ask::Units, Frequency, QStringList{"Auto"}),
+                                     ask(Ask::Wires, Thermistor, QStringList{TwoWire, FourWire}),
+                                     interval(Slow, 26, 26.0),
+                                     interval(Standard, 26, 0.26),
+                                     editable("PT100-385", "00001001111"),
+                                     editable("R(T)", "11110001111"),
+                                     parameters(Ask::Parameter1, Thermocouple, {"内部补偿", "固定冷端"})};
         // Before it is opened: twelve thermistor cards.
         QTest::newRow("VQ40_N") << make<CollectionVQ40_N>()
-                                << QList<Probe>{ask(Ask::Count, 96),
-                                                ask(Ask::Functions, Thermistor, QStringList{"R(T)", "T(R)", "Other"}),
-                                                ask(Ask::Functions, Humidity, QStringList{"Auto"}),
-                                                ask(Ask::Units, Thermocouple, QStringList{Celsius, "V"}),
-                                                editable("Other", "11000000000"), editable("K", "00000001100"),
-                                                ask(Ask::Mask, "111110")};
+                                << QList<Probe>{
+                                       ask(Ask::Count, 96),
+                                       ask(Ask::Functions, Thermistor, QStringList{"R(T)", "T(R)", "Other"}),
+                                       ask(Ask::Functions, Humidity, QStringList{"Auto"}),
+                                       ask(Ask::Units, Thermocouple, QStringList{Celsius, "V"}),
+                                       editable("Other", "11000000000"),
+                                       editable("K", "00000001100"),
+                                       ask(Ask::Mask, "111110")};
         QTest::newRow("VQ90_NTC") << make<CollectionVQ90_NTC>()
-                                  << QList<Probe>{ask(Ask::Count, 21), ask(Ask::Numbers, 21, Part::Size),
+                                  << QList<Probe>{ask(Ask::Count, 21),
+                                                  ask(Ask::Numbers, 21, Part::Size),
                                                   ask(Ask::Numbers, "001", Part::First),
                                                   ask(Ask::Numbers, "120", Part::Last),
                                                   ask(Ask::Types, 101, QStringList{Thermistor}),
-                                                  editable("R(T)", "11110000000"), ask(Ask::Filters, 16, Part::Size)};
+                                                  editable("R(T)", "11110000000"),
+                                                  ask(Ask::Filters, 16, Part::Size)};
         QTest::newRow("VQ90_RTD") << make<CollectionVQ90_RTD>()
-                                  << QList<Probe>{ask(Ask::Types, 101, QStringList{Platinum}),
-                                                  ask(Ask::Functions, Thermistor, QStringList{"ITS90", "PT", "CVD"}),
-                                                  editable("CVD", "11101000000")};
+                                  << QList<Probe>{
+                                         ask(Ask::Types, 101, QStringList{Platinum}),
+                                         ask(Ask::Functions, Thermistor, QStringList{"ITS90", "PT", "CVD"}),
+                                         editable("CVD", "11101000000")};
         addKvRows();
         addModuleRows();
     }
@@ -695,13 +880,46 @@ private slots:
         QVERIFY2(driver, "the model string builds another class");
         for (const Probe &probe : probes) {
             const QVariant actual = answer(*driver, probe);
-            QVERIFY2(actual == probe.expected,
-                     qPrintable(QStringLiteral("ask %1 (%2, %3): %4, expected %5")
-                                    .arg(int(probe.ask))
-                                    .arg(probe.text)
-                                    .arg(probe.number)
-                                    .arg(shown(actual), shown(probe.expected))));
+            QVERIFY2(actual == probe.expected, qPrintable(QStringLiteral("ask %1 (%2, %3): %4, expected %5")
+                                                              .arg(int(probe.ask))
+                                                              .arg(probe.text)
+                                                              .arg(probe.number)
+                                                              .arg(shown(actual), shown(probe.expected))));
         }
+    }
+
+    // The rows of the KV loggers, PN modules and PW transmitters hold together; rows broken on
+    // purpose (a wrong register base, a block too short, a missing dialect, a function without
+    // coefficients) do not.
+    void rows_data()
+    {
+        QTest::addColumn<RowFactory>("row");
+        QTest::addColumn<bool>("broken");
+        addRows(KvRows::all());
+        addRows(ModuleRows::all());
+        addBroken("KV40_RTD_36CH functions in 4 registers", KvRows::kv40Rtd36(),
+                  [](MultiChannelProfile &p) { p.functionBlock.registers = 4; });
+        addBroken("KV50_RTD_32CH resistances at the temperatures' end", KvRows::kv50Rtd32(),
+                  [](MultiChannelProfile &p) { p.values.resistances = 0x0089; });
+        addBroken("PN5C coefficients from 0x0061", ModuleRows::pn5c(),
+                  [](MultiChannelProfile &p) { p.coefficients.last().base = 0x0061; });
+        addBroken("PW4B wiring over the bitmap", ModuleRows::pw4b(),
+                  [](MultiChannelProfile &p) { p.wireBlock.reg = 0x000F; });
+        addBroken("PN7A without its dialect", ModuleRows::pn7a(),
+                  [](MultiChannelProfile &p) { p.dialect = MultiChannelDialect::None; });
+        addBroken("PN8C no coefficients for Other", ModuleRows::pn8c(), [](MultiChannelProfile &p) {
+            p.coefficients.first().functions = QStringList{Vocabulary::ThermistorRt};
+        });
+    }
+    void rows()
+    {
+        QFETCH(RowFactory, row);
+        QFETCH(bool, broken);
+        const QStringList faults = rowFaults(row());
+        if (broken)
+            QVERIFY(!faults.isEmpty());
+        else
+            QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
     }
 
     void invariants_data()

@@ -51,8 +51,9 @@ private slots:
         SpoiledRig<CollectionVQ90_RTD> rig(ModbusSim::vq90(true), link);
         const Struct_Channel sample =
             channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
-        // Three tries of a reply read: at most three reader time-outs and the pauses between.
-        runSpoiled(rig, sample, 3 * 3300);
+        // Three tries of a reply read: damaged replies are dropped while each try waits its reader
+        // time-out, so at most three time-outs and the retry pause after each, with some slack.
+        runSpoiled(rig, sample, 3 * 3000 + 3 * 300 + 1000);
     }
 
     void vq40n_data()

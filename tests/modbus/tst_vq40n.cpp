@@ -92,16 +92,20 @@ private slots:
         QVERIFY(rig.close());
     }
 
-    // Replies that come 1.2 s after their probe, past the reader's 1 s: each is let pass before
-    // the next probe goes out, never taken as that probe's reply.
+    // Replies that come 1.2 s after their request, past the reader's 1 s. The late answer to the
+    // broadcast probe cannot be told from the answer to the probe at 01 (which an instrument that
+    // ignores the broadcast gives at once) and holds the instrument's true address: it is taken.
+    // The late answer to the probe at 01 is no answer to the model read and is dropped; the model
+    // read fails without taking anything, and the next opening works.
     void lateProbeReplies()
     {
         Vq40Rig rig(ModbusSim::vq40n());
         rig.endpoint()->setReplyDelay(1200);
         QString text;
         QVERIFY(!rig.open(text));
-        QCOMPARE(text, QStringLiteral("Address Error"));
-        QCOMPARE(rig.requests().size(), 4);
+        QCOMPARE(text, QStringLiteral("ID Error"));
+        QCOMPARE(rig.driver->deviceAddress(), QStringLiteral("01"));
+        QCOMPARE(rig.requests().size(), 3);
         QTRY_VERIFY(!rig.driver->IsOpen());
         rig.endpoint()->setReplyDelay(0);
         QVERIFY(rig.open(text));
@@ -174,8 +178,8 @@ private slots:
         QVERIFY(rig.close());
     }
 
-    // A value block that comes past the reader's limit is let pass, never read as the block of the
-    // card asked next: both have the same length.
+    // A value block that comes past the reader's limit is never read as the block of the card
+    // asked next, though both have the same length.
     void lateValueBlockIsNotTheNextCards()
     {
         Vq40Rig rig(ModbusSim::vq40n());
@@ -186,11 +190,14 @@ private slots:
                                   channel(201, Platinum, "PT", FourWire, Celsius)});
         }));
         rig.endpoint()->setReplyDelay(1200);
+        const QList<double> truth{ModbusSim::vq40Value(0, 0), ModbusSim::vq40Value(1, 0)};
         QList<double> values;
-        QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));
+        // Each try's block comes during a later try: the scan may succeed, but only with true values.
+        if (rig.run([&](auto &d) { return d.ReadOneScan(values); }))
+            QCOMPARE(values, truth);
         rig.endpoint()->setReplyDelay(0);
         QVERIFY(rig.run([&](auto &d) { return d.ReadOneScan(values); }));
-        QCOMPARE(values, (QList<double>{ModbusSim::vq40Value(0, 0), ModbusSim::vq40Value(1, 0)}));
+        QCOMPARE(values, truth);
         QVERIFY(rig.close());
     }
 

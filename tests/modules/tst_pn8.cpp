@@ -126,9 +126,9 @@ private slots:
         QTest::newRow("mbap only") << int(ModbusSimFraming::Tcp) << true << false
                                    << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001"),
                                                   tcpRequest("000300010001")};
-        QTest::newRow("answers at 01 alone") << int(ModbusSimFraming::Auto) << false << true
-                                             << QStringList{rtuRequest("000300010001"),
-                                                            rtuRequest("010300010001")};
+        QTest::newRow("answers at 01 alone")
+            << int(ModbusSimFraming::Auto) << false << true
+            << QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")};
     }
     void framingAndAddress()
     {
@@ -167,8 +167,9 @@ private slots:
         QTest::newRow("24 00, all on")
             << 8 << QByteArray::fromHex("2400000000000000") << QByteArray::fromHex("ff000000")
             << QList<Struct_Channel>{}
-            << QStringList{"1" + w.arg(Other, Celsius), "2" + w.arg(Tr, Celsius), "3" + w.arg(Rt, Celsius),
-                           "4" + w.arg(Other, Celsius), "5" + w.arg(Other, Celsius), "6" + w.arg(Other, Celsius),
+            << QStringList{"1" + w.arg(Other, Celsius), "2" + w.arg(Tr, Celsius),
+                           "3" + w.arg(Rt, Celsius),    "4" + w.arg(Other, Celsius),
+                           "5" + w.arg(Other, Celsius), "6" + w.arg(Other, Celsius),
                            "7" + w.arg(Other, Celsius), "8" + w.arg(Other, Celsius)}
             << QByteArray::fromHex("ff000000");
         QTest::newRow("bitmap 05") << 8 << QByteArray::fromHex("aa00000000000000")
@@ -178,7 +179,8 @@ private slots:
         QTest::newRow("channel 3 in ohms")
             << 8 << QByteArray::fromHex("2400000000000000") << QByteArray::fromHex("05000000")
             << QList<Struct_Channel>{ntc(3, Rt, Ohm), ntc(2, Rt, Ohm)}
-            << QStringList{"1" + w.arg(Other, Celsius), "3" + w.arg(Rt, Ohm)} << QByteArray::fromHex("05000000");
+            << QStringList{"1" + w.arg(Other, Celsius), "3" + w.arg(Rt, Ohm)}
+            << QByteArray::fromHex("05000000");
         QTest::newRow("PN8A lists two at most")
             << 2 << QByteArray::fromHex("6600000000000000") << QByteArray::fromHex("ff000000")
             << QList<Struct_Channel>{} << QStringList{"1" + w.arg(Rt, Celsius), "2" + w.arg(Tr, Celsius)}
@@ -226,7 +228,8 @@ private slots:
         QCOMPARE(error, QStringLiteral("kept"));
         QCOMPARE(o.peer.requests(),
                  (QStringList{rtuRequest("0103000b0004"), rtuRequest("0110000b000408F6FFFFFFFFFFFFFF"),
-                              rtuRequest("01100003000204" "03000000")}));
+                              rtuRequest("01100003000204"
+                                         "03000000")}));
         QList<Struct_Channel> back;
         QVERIFY(o.run([&](auto &d) { return d.GetChannel(back); }));
         QCOMPARE(described(back), (QStringList{"1 热敏电阻 R(T) 四线制 ℃", "2 热敏电阻 T(R) 四线制 ℃"}));
@@ -246,7 +249,8 @@ private slots:
         QString error;
         const QList<Struct_Channel> set{ntc(1, Tr), ntc(3, Other)};
         QVERIFY2(o.run([&](auto &d) { return d.SetChannel(set, error); }), qPrintable(error));
-        QCOMPARE(o.peer.requests().at(3), rtuRequest("0110000b000408" "0500000000000000"));
+        QCOMPARE(o.peer.requests().at(3), rtuRequest("0110000b000408"
+                                                     "0500000000000000"));
         QCOMPARE(o.peer.sim->bytes(0x000f, 1), QByteArray::fromHex("abcd"));
     }
 
@@ -257,13 +261,15 @@ private slots:
         QTest::addColumn<QList<Struct_Channel>>("asked");
         QTest::addColumn<QString>("error");
         QTest::newRow("none") << 8 << QList<Struct_Channel>{} << "No Channel！";
-        QTest::newRow("wiring Auto") << 8 << QList<Struct_Channel>{channel(2, Thermistor, Rt, "Auto", Celsius)}
+        QTest::newRow("wiring Auto") << 8
+                                     << QList<Struct_Channel>{channel(2, Thermistor, Rt, "Auto", Celsius)}
                                      << "2:Wire Error！";
         QTest::newRow("platinum") << 8 << QList<Struct_Channel>{channel(1, "铂电阻", Rt, FourWire, Celsius)}
                                   << "1:Type Error！";
         QTest::newRow("method") << 8 << QList<Struct_Channel>{ntc(1, "CVD")} << "1:Range Error！";
         QTest::newRow("unit") << 8 << QList<Struct_Channel>{ntc(1, Rt, "V")} << "1:Unit Error！";
-        QTest::newRow("PN8C channel 9") << 8 << QList<Struct_Channel>{ntc(1, Rt), ntc(9, Rt)} << "9:Type Error！";
+        QTest::newRow("PN8C channel 9")
+            << 8 << QList<Struct_Channel>{ntc(1, Rt), ntc(9, Rt)} << "9:Type Error！";
         QTest::newRow("PN8A channel 3") << 2 << QList<Struct_Channel>{ntc(3, Rt)} << "3:Type Error！";
     }
     void setupRefused()
@@ -327,9 +333,12 @@ private slots:
     {
         QTest::addColumn<QString>("rate");
         QTest::addColumn<QString>("data");
-        QTest::newRow("5") << "5" << "0500";
-        QTest::newRow("10") << "10" << "0A00";
-        QTest::newRow("标准") << "标准" << "0000";
+        QTest::newRow("5") << "5"
+                           << "0500";
+        QTest::newRow("10") << "10"
+                            << "0A00";
+        QTest::newRow("标准") << "标准"
+                              << "0000";
     }
     void rateWritten()
     {
@@ -338,7 +347,9 @@ private slots:
         OpenedPn8 o(8, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QVERIFY(o.run([&](auto &d) { return d.SetScanInfo(rate, 1.0, {ntc(1, Rt), ntc(3, Rt, Ohm)}); }));
-        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0110000900010" "2" + data)});
+        QCOMPARE(o.peer.requests(), QStringList{rtuRequest("0110000900010"
+                                                           "2" +
+                                                           data)});
         QCOMPARE(o.peer.sim->bytes(AcquisitionRate, 1).toHex().toUpper(), data.toLatin1());
         o.peer.endpoint->clearLog();
         QList<double> values;
@@ -347,13 +358,32 @@ private slots:
         QCOMPARE(o.peer.requests(), (QStringList{rtuRequest("01030019000c"), rtuRequest("01030059000c")}));
     }
 
+    // A refused rate fails the set-up after three tries and leaves the units a scan reads as they
+    // were: on a fresh module nothing is read, after a set-up in Ω only the resistance block.
+    void rateNotTaken_data()
+    {
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QStringList>("scanRequests");
+        QTest::newRow("fresh") << QString() << QStringList{};
+        QTest::newRow("after Ω") << Ohm << QStringList{rtuRequest("010300590004")};
+    }
     void rateNotTaken()
     {
-        OpenedPn8 o;
+        QFETCH(QString, before);
+        QFETCH(QStringList, scanRequests);
+        OpenedPn8 o(8, SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
+        if (!before.isEmpty())
+            QVERIFY(o.run(
+                [&](auto &d) { return d.SetScanInfo(QStringLiteral("2"), 1.0, {ntc(1, Rt, before)}); }));
         o.peer.sim->setException(AcquisitionRate, 2);
+        o.peer.endpoint->clearLog();
         QVERIFY(!o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("5"), 1.0, {ntc(1, Rt)}); }));
         QCOMPARE(o.peer.requests().size(), 3);
+        o.peer.endpoint->clearLog();
+        QList<double> values;
+        o.run([&](auto &d) { return d.ReadOneScan(values); });
+        QCOMPARE(o.peer.requests(), scanRequests);
     }
 
     void coefficients_data() { addLinkRows(); }

@@ -5,6 +5,7 @@
 #include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_NTC_36CH.h"
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
 #include "ModbusSimModels.h"
@@ -273,6 +274,36 @@ private slots:
         QCOMPARE(ranges(read), (QStringList{"1 R(T) 四线制", "2 Other 四线制"}));
     }
 
+    // The 36-channel loggers write the wiring, then the functions, then the bitmap: a refused
+    // wiring fails as such and leaves the functions untouched.
+    void kv40Channels36SetupOrder_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Struct_Channel>("set");
+        QTest::newRow("KV40-RTD-36CH") << QStringLiteral("KV40-RTD-36CH") << pt(2, Cvd, TwoWire);
+        QTest::newRow("KV40-NTC-36CH") << QStringLiteral("KV40-NTC-36CH") << ntc(2, Other, Celsius, TwoWire);
+    }
+    void kv40Channels36SetupOrder()
+    {
+        QFETCH(QString, model);
+        QFETCH(Struct_Channel, set);
+        Opened<Collection> o(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Pty, driverFor(model));
+        QVERIFY(o.opened);
+        QString error;
+        QVERIFY2(o.run([&](auto &d) { return d.SetChannel({set}, error); }), qPrintable(error));
+        QCOMPARE(writtenRegisters(o), (QList<quint16>{WireBlock, TypeBlock, ChannelState64}));
+
+        Opened<Collection> refusing(ModbusSim::createMultiChannel(model), SimEndpoint::Link::Pty,
+                                    driverFor(model));
+        QVERIFY(refusing.opened);
+        const QByteArray functions = refusing.peer.sim->bytes(TypeBlock, 8);
+        refusing.peer.sim->setException(WireBlock, 0x04);
+        QVERIFY(!refusing.run([&](auto &d) { return d.SetChannel({set}, error); }));
+        QCOMPARE(error, QStringLiteral("Set Wire Error！"));
+        QCOMPARE(writtenRegisters(refusing), QList<quint16>{});
+        QCOMPARE(refusing.peer.sim->bytes(TypeBlock, 8), functions);
+    }
+
     // The settings are checked before the first write: a baud rate not in the list sends nothing.
     void settingsCheckedFirst_data()
     {
@@ -428,6 +459,8 @@ private:
             return std::make_unique<CollectionKV40_NTC_36CH>();
         if (model == QLatin1String("KV40-RTD"))
             return std::make_unique<CollectionKV40_RTD_16CH>();
+        if (model == QLatin1String("KV40-RTD-36CH"))
+            return std::make_unique<CollectionKV40_RTD_36CH>();
         if (model == QLatin1String("KV50-RTD-32CH"))
             return std::make_unique<CollectionKV50_RTD_32CH>();
         return std::make_unique<CollectionKV50_NTC_32CH>();

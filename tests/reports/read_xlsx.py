@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Reads an xlsx workbook with openpyxl (and its pictures with zipfile) and prints what the
 report tests check as JSON: sheet names, the active sheet, and per sheet its cells (value,
-font, fill), merged ranges, column widths, row heights, last row and pictures."""
+font, fill, border, wrapping), merged ranges, column widths, row heights, last row and pictures."""
 import json
 import posixpath
 import sys
@@ -29,12 +29,18 @@ def pictures(archive, index):
         root = ET.fromstring(archive.read(drawing))
         for anchor in root:
             start = anchor.find("xdr:from", NS)
+            end = anchor.find("xdr:to", NS)
             ext = anchor.find(".//a:xfrm/a:ext", NS)
             found.append({
                 "row": int(start.findtext("xdr:row", namespaces=NS)) + 1,
                 "column": int(start.findtext("xdr:col", namespaces=NS)) + 1,
                 "width": round(int(ext.get("cx")) / 9525),
                 "height": round(int(ext.get("cy")) / 9525),
+                # Where readers draw its bottom right corner: a cell and pixels into it.
+                "toRow": int(end.findtext("xdr:row", namespaces=NS)) + 1,
+                "toRowPixels": round(int(end.findtext("xdr:rowOff", namespaces=NS)) / 9525),
+                "toColumn": int(end.findtext("xdr:col", namespaces=NS)) + 1,
+                "toColumnPixels": round(int(end.findtext("xdr:colOff", namespaces=NS)) / 9525),
             })
     return found
 
@@ -70,6 +76,7 @@ def main():
                     "size": cell.font.sz,
                     "fill": cell.fill.fgColor.rgb if filled else "",
                     "border": cell.border.left.style or "",
+                    "wrap": bool(cell.alignment.wrap_text),
                 }
         out["data"][sheet.title] = {
             "cells": cells,

@@ -1,5 +1,6 @@
 // VerificationReportExcel: the workbook's sheets, cells, merges, sizes, stripes and pictures as
 // openpyxl reads them; the row limit; and failures that leave no file behind.
+#include "ManualClock.h"
 #include "ReportFixture.h"
 #include "ScratchDatabase.h"
 #include "VerificationReportExcel.h"
@@ -147,6 +148,7 @@ void TestReportExcel::initTestCase()
 void TestReportExcel::frontSheet()
 {
     const QString path = m_dir.filePath(QStringLiteral("front.xls"));
+    const ManualClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     Export e;
     e.devices = 3;
     e.flags = {true, false, true, false, false};
@@ -183,7 +185,7 @@ void TestReportExcel::frontSheet()
     QCOMPARE(heldTexts(front, frontCells), expectedTexts(frontCells));
     QCOMPARE(cellFormat(front, "A1").value("size").toDouble(), 16.0);
     QCOMPARE(cellFormat(front, "A1").value("border").toString(), QString());
-    QVERIFY(QDateTime::fromString(cell(front, "I2"), QStringLiteral("yyyy-MM-dd hh:mm:ss")).isValid());
+    QCOMPARE(cell(front, "I2"), QStringLiteral("2026-03-04 05:06:07"));
     QVERIFY(cell(front, "B4").startsWith(QLatin1Char('X')));
     QCOMPARE(cellFormat(front, "A7").value("size").toDouble(), 14.0);
     QCOMPARE(front.value("heights").toObject().value("1").toDouble(), 28.0);
@@ -195,13 +197,16 @@ void TestReportExcel::frontSheet()
     const QJsonObject logo = pictures.at(0).toObject();
     QCOMPARE(logo.value("row").toInt(), 1);
     QCOMPARE(logo.value("column").toInt(), 1);
-    QCOMPARE(logo.value("width").toInt(), 450);
-    QCOMPARE(logo.value("height").toInt(), 171);
+    // The logo ends in the title row, in its own proportions (500 × 180).
+    QCOMPARE(logo.value("height").toInt(), 19);
+    QCOMPARE(logo.value("width").toInt(), 53);
+    QCOMPARE(logo.value("toRow").toInt(), 1);
+    // The 800 × 400 chart as wide as the ten columns of 12 characters (89 pixels each).
     const QJsonObject picture = pictures.at(1).toObject();
     QCOMPARE(picture.value("row").toInt(), 18);
     QCOMPARE(picture.value("column").toInt(), 1);
-    QCOMPARE(picture.value("width").toInt(), 2500);
-    QCOMPARE(picture.value("height").toInt(), 900);
+    QCOMPARE(picture.value("width").toInt(), 890);
+    QCOMPARE(picture.value("height").toInt(), 445);
     QCOMPARE(cellFormat(front, "A4").value("font").toString(), QStringLiteral("宋体"));
 }
 

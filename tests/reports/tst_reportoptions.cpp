@@ -52,6 +52,8 @@ private slots:
     void endMovesTheNextStart();
     void storesTheChoices();
     void storedSegmentsComeBack();
+    void fileDialogProposesXlsx_data();
+    void fileDialogProposesXlsx();
     void tablesOffered_data();
     void tablesOffered();
 };
@@ -68,7 +70,10 @@ void TestReportOptions::checks_data()
 
     const QList<int> whole{0, 100000};
     QTest::newRow("PDF with capitals") << "PDF" << "/r/a.PDF" << whole << "x" << "1" << "1" << "路径设置错误!";
-    QTest::newRow("Excel with xlsx") << "Excel" << "/r/a.xlsx" << whole << "x" << "1" << "1" << "路径设置错误!";
+    QTest::newRow("Excel with xlsx") << "Excel" << "/r/a.xlsx" << whole << "x" << "1" << "1" << "";
+    QTest::newRow("Excel with capitals") << "Excel" << "/r/a.XLSX" << whole << "x" << "1" << "1" << "路径设置错误!";
+    QTest::newRow("Excel with pdf") << "Excel" << "/r/a.pdf" << whole << "x" << "1" << "1" << "路径设置错误!";
+    QTest::newRow("PDF with xlsx") << "PDF" << "/r/a.xlsx" << whole << "x" << "1" << "1" << "路径设置错误!";
     QTest::newRow("empty path") << "PDF" << "" << whole << "x" << "1" << "1" << "路径设置错误!";
     QTest::newRow("Excel with xls") << "Excel" << "/r/a.xls" << whole << "x" << "1" << "1" << "";
     QTest::newRow("empty remark") << "PDF" << "/r/a.pdf" << whole << "" << "1" << "1" << "备注信息不能为空!";
@@ -188,6 +193,36 @@ void TestReportOptions::storesTheChoices()
     QCOMPARE(options.SegmentEnds, QList<QDateTime>{reportBase().addSecs(100)});
     QCOMPARE(options.PrintInterval, QStringLiteral("1"));
     QCOMPARE(prompt.shown.first().title, QStringLiteral("打开文件"));
+}
+
+void TestReportOptions::fileDialogProposesXlsx_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("xlsx") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xlsx";
+    QTest::newRow("typed xls") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xls";
+    QTest::newRow("pdf") << "PDF" << "Image Files (*.pdf)" << "/r/a.pdf";
+}
+
+// The file dialog offers ".xlsx" first for the Excel report, and a chosen name is stored as chosen.
+void TestReportOptions::fileDialogProposesXlsx()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, filter);
+    QFETCH(QString, path);
+    ScriptedPrompt prompt;
+    Struct_ReportOptions options = viewed();
+    VerificationReportExport dialog;
+    dialog.SetData(&options);
+    child<QComboBox>(dialog, "comboBox_Format")->setCurrentText(format);
+    prompt.paths.enqueue(path);
+    dialog.Route_clicked();
+    QCOMPARE(prompt.shown.first().text, filter);
+    child<QLineEdit>(dialog, "lineEdit_TimeRemarks1")->setText(QStringLiteral("全程"));
+    dialog.OK_clicked();
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(options.Path, path);
 }
 
 void TestReportOptions::storedSegmentsComeBack()

@@ -1,6 +1,7 @@
 // VerificationReportPDF: page counts (pdfinfo), footers and table texts (pdftotext), the embedded
 // CJK font (pdffonts), the time column's width on the PDF device, and failures that leave no file.
 #include "CjkFont.h"
+#include "ManualClock.h"
 #include "ReportFixture.h"
 #include "ScratchDatabase.h"
 #include "VerificationReportPDF.h"
@@ -118,6 +119,7 @@ void TestReportPdf::pageCounts()
     QFETCH(int, pages);
     const Inputs in = stored(channels, rows);
     const QString path = m_dir.filePath(QStringLiteral("count.pdf"));
+    const ManualClock clock(QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7)));
     VerificationReportPDF writer(path);
     writer.SetData(2, flags, in.project, in.samples, {reportBase()}, {reportBase().addSecs(rows - 1)},
                    {QStringLiteral("全程")}, QStringLiteral("V2.0.13"));
@@ -131,6 +133,7 @@ void TestReportPdf::pageCounts()
         QVERIFY2(texts.at(k - 1).contains(footer), qPrintable(footer));
         QVERIFY(texts.at(k - 1).contains(QStringLiteral("采集报告")));
         QVERIFY(texts.at(k - 1).contains(QStringLiteral("Tovrel V2.0.13")));
+        QVERIFY(texts.at(k - 1).contains(QStringLiteral("打印时间：2026-03-04 05:06:07")));
     }
 }
 

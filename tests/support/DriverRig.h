@@ -51,7 +51,7 @@ template<class Sim> struct Served
     }
 
     // Opens `driver` on the endpoint: the TCP port, or the pty at `serialBaud`.
-    bool open(Collection &driver, QString &result, const QString &serialBaud = QStringLiteral("9600")) const
+    bool open(Device &driver, QString &result, const QString &serialBaud = QStringLiteral("9600")) const
     {
         if (endpoint->port() != 0)
             return driver.Open(ToolComm::networkKind(), endpoint->address(),

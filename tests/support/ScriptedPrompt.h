@@ -80,19 +80,20 @@ public:
     {
         return nextPath(caption);
     }
-    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    QString openFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override
     {
-        return nextPath(caption);
+        return nextPath(caption, filter);
     }
-    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &) override
+    QString saveFileName(QWidget *, const QString &caption, const QString &, const QString &filter) override
     {
-        return nextPath(caption);
+        return nextPath(caption, filter);
     }
 
 private:
-    QString nextPath(const QString &caption)
+    // A file dialog is recorded by its caption and, as its text, its filter.
+    QString nextPath(const QString &caption, const QString &filter = QString())
     {
-        shown.append({QStringLiteral("file"), caption, QString()});
+        shown.append({QStringLiteral("file"), caption, filter});
         return paths.isEmpty() ? QString() : paths.dequeue();
     }
 };

@@ -102,3 +102,8 @@ int SimEndpoint::connectionCount() const
 {
     return m_settings.connections;
 }
+
+int SimEndpoint::openConnectionCount() const
+{
+    return m_settings.openConnections;
+}

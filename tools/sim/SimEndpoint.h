@@ -51,6 +51,8 @@ public:
     QList<SimLogEntry> log() const;
     void clearLog();
     int connectionCount() const;
+    // TCP: the connections the peer has not closed yet.
+    int openConnectionCount() const;
 
 private:
     friend class SimServer;
@@ -63,6 +65,7 @@ private:
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<bool> paced{false};
         std::atomic<int> connections{0};
+        std::atomic<int> openConnections{0};
         std::atomic<Stream> stream{Stream::Off};
         mutable QMutex mutex; // guards garbage and log
         QByteArray garbage;

@@ -1,5 +1,6 @@
 #include "SimRegistry.h"
 
+#include "FieldSim.h"
 #include "ModbusSimModels.h"
 #include "ScpiSim.h"
 
@@ -18,6 +19,8 @@ const QList<Family> &families()
          [](const QString &) -> std::unique_ptr<SimProtocol> { return std::make_unique<LineEchoProtocol>(); }},
         {ScpiSim::names, [](const QString &name) -> std::unique_ptr<SimProtocol> { return ScpiSim::create(name); }},
         {ModbusSim::names, ModbusSim::create},
+        {FieldSim::names,
+         [](const QString &name) -> std::unique_ptr<SimProtocol> { return FieldSim::create(name); }},
     };
     return table;
 }

@@ -45,8 +45,10 @@ void SimServer::acceptTcp()
 {
     while (QTcpSocket *socket = m_tcp->nextPendingConnection()) {
         ++m_settings.connections;
+        ++m_settings.openConnections;
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { received(socket, socket->readAll()); });
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            --m_settings.openConnections;
             m_input.remove(socket);
             socket->deleteLater();
         });

@@ -1,0 +1,147 @@
+// How long an operation takes to fail against an instrument that never answers, beside what its
+// tries and reply limits allow (each try waits one reply limit, plus the pauses between tries),
+// and how a peer whose every reply comes 1.2 s late is handled. One row a family and operation:
+// the peer is a simulator on loopback TCP, silent from the start for an opening, silent after a
+// good opening for a read. Each row prints the measured time, the allowance and their ratio.
+#include "CollectionKV40_RTD_16CH.h"
+#include "CollectionPN5A.h"
+#include "CollectionVQ20_All_V2.h"
+#include "CollectionVQ40_N.h"
+#include "CollectionVQ90_NTC.h"
+#include "ModbusSimModels.h"
+#include "MultiChannelSim.h"
+#include "ScpiSim.h"
+#include "SimEndpoint.h"
+#include "ToolComm.h"
+#include "Vocabulary.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+enum class Peer { SilentFromStart, SilentAfterOpening, LateBy1200ms };
+
+struct Row
+{
+    const char *title;
+    std::function<std::unique_ptr<SimProtocol>()> sim;
+    std::function<std::unique_ptr<Collection>()> driver;
+    Peer peer;
+    std::function<bool(Collection &)> setUp;     // after the opening, while the peer still answers
+    std::function<bool(Collection &)> operation; // null: the opening is measured
+    qint64 allowedMs;                            // tries × reply limits plus the pauses between tries
+};
+
+Struct_Channel channel(quint32 number, const QString &type, const QString &function, const QString &wire)
+{
+    Struct_Channel c;
+    c.Number = number;
+    c.Type = type;
+    c.Range = function;
+    c.Wire = wire;
+    c.Unit = Vocabulary::Celsius;
+    return c;
+}
+
+bool readValues(Collection &d)
+{
+    QList<double> values;
+    return d.ReadValues(values);
+}
+
+bool open(Collection &driver, const SimEndpoint &sim, QString &result)
+{
+    return driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QList<Row> rows{
+        {"VQ20-NTC-V2 open (lock setting, 1 x 3 s)",
+         [] { return ScpiSim::create(QStringLiteral("VQ20-NTC-V2")); },
+         [] { return std::make_unique<CollectionVQ20_NTC_V2>(); }, Peer::SilentFromStart, nullptr, nullptr,
+         3000},
+        {"VQ20-NTC-V2 value read (1 x 3 s)", [] { return ScpiSim::create(QStringLiteral("VQ20-NTC-V2")); },
+         [] { return std::make_unique<CollectionVQ20_NTC_V2>(); }, Peer::SilentAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(Vocabulary::Medium, 1,
+                                  {channel(1, Vocabulary::Thermistor, "R(T)", Vocabulary::TwoWire)});
+         },
+         readValues, 3000},
+        {"VQ90-RTD open (probe at 00, 1 x 3 s)", [] { return ModbusSim::vq90(true); },
+         [] { return std::make_unique<CollectionVQ90_RTD>(); }, Peer::SilentFromStart, nullptr, nullptr,
+         3000},
+        {"VQ90-RTD value read (3 x 3 s + 3 x 0.3 s)", [] { return ModbusSim::vq90(true); },
+         [] { return std::make_unique<CollectionVQ90_RTD>(); }, Peer::SilentAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1,
+                                  {channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
+         },
+         readValues, 9900},
+        {"VQ40_N open (RTU and TCP probes at 00 and 01, 4 x 1 s)", [] { return ModbusSim::vq40n(); },
+         [] { return std::make_unique<CollectionVQ40_N>(); }, Peer::SilentFromStart, nullptr, nullptr, 4000},
+        {"VQ40_N open, replies 1.2 s late", [] { return ModbusSim::vq40n(); },
+         [] { return std::make_unique<CollectionVQ40_N>(); }, Peer::LateBy1200ms, nullptr, nullptr, 4000},
+        {"KV40-RTD-16CH open (4 probes x 3 s)", [] { return ModbusSim::kv40Rtd16(); },
+         [] { return std::make_unique<CollectionKV40_RTD_16CH>(); }, Peer::SilentFromStart, nullptr, nullptr,
+         12000},
+        {"KV40-RTD-16CH bulk read (3 x 1 s + 2 x 0.1 s)", [] { return ModbusSim::kv40Rtd16(); },
+         [] { return std::make_unique<CollectionKV40_RTD_16CH>(); }, Peer::SilentAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::Auto)});
+         },
+         readValues, 3200},
+        {"PN5A open (RTU only: probes at 00 and 01, 2 x 3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::SilentFromStart, nullptr, nullptr, 6000},
+        {"PN5A value read (3 x 3 s + 3 x 0.3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::SilentAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1,
+                                  {channel(1, Vocabulary::Thermistor, "R(T)", Vocabulary::Auto)});
+         },
+         readValues, 9900},
+    };
+    std::printf("%-58s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
+    for (const Row &row : rows) {
+        SimEndpoint sim(row.sim(), SimEndpoint::Link::Tcp);
+        std::unique_ptr<Collection> driver = row.driver();
+        QString result;
+        if (row.peer == Peer::SilentFromStart)
+            sim.setSilent(true);
+        if (row.peer == Peer::LateBy1200ms)
+            sim.setReplyDelay(1200);
+        QElapsedTimer timer;
+        timer.start();
+        bool ok = false;
+        if (row.operation) {
+            if (!open(*driver, sim, result) || (row.setUp && !row.setUp(*driver))) {
+                std::printf("%-58s could not be set up: %s\n", row.title, qPrintable(result));
+                continue;
+            }
+            sim.setSilent(true);
+            timer.restart();
+            ok = row.operation(*driver);
+        } else {
+            ok = open(*driver, sim, result);
+        }
+        const qint64 took = timer.elapsed();
+        std::printf(
+            "%-58s %8lld ms %7lld ms %7.3f %s %s\n", row.title, took, row.allowedMs,
+            double(took) / double(row.allowedMs), ok ? "succeeded" : "failed",
+            qPrintable(failureKindName(driver->lastFailure().kind) +
+                       (result.isEmpty() || row.operation ? QString() : QStringLiteral(", ") + result)));
+        sim.setSilent(false);
+        sim.setReplyDelay(0);
+        if (driver->IsOpen())
+            driver->Close();
+    }
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "CriteriaVQ50.h"
+
+#include "Pacing.h"
+#include "ToolComm.h"
+
+#include <QDebug>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+
+namespace {
+const QString StartFrame = QStringLiteral("04050200");
+const QString StopFrame = QStringLiteral("04050101");
+constexpr char MeasurementHead[] = "\x17\x05";
+constexpr int ValueAt = 18;
+constexpr qint64 ReadingLimitMs = 1000 * 10;
+
+void thermometerPause()
+{
+    QThread::msleep(ulong(Pacing::instance().thermometerPauseMs));
+}
+} // namespace
+
+CriteriaVQ50::CriteriaVQ50() = default;
+
+CriteriaVQ50::~CriteriaVQ50()
+{
+    // Frames still arriving must not reach the readings while they are destroyed: cut the
+    // delivery, then wait for one under way to finish.
+    disconnect(Comm, nullptr, this, nullptr);
+    QMutexLocker lock(&DataMutex);
+}
+
+QString CriteriaVQ50::withCheck(const QString &text)
+{
+    const QByteArray bytes = QByteArray::fromHex(text.left(16).toLatin1());
+    quint8 check = 0;
+    for (const char byte : bytes)
+        check ^= quint8(byte);
+    return text + QStringLiteral("%1").arg(check, 2, 16, QLatin1Char('0'));
+}
+
+bool CriteriaVQ50::Open(QString signalMode, QString signal1, QString signal2, QString &result)
+{
+    if (IsOpen())
+        return false;
+    if (!OpenLink(signalMode, signal1, signal2, result))
+        return false;
+    result = signal1;
+    return true;
+}
+
+bool CriteriaVQ50::Close()
+{
+    if (!WriteData(withCheck(StopFrame)))
+        qDebug() << "写入数据失败";
+    thermometerPause();
+    return CloseLink();
+}
+
+bool CriteriaVQ50::ReadData(QString &)
+{
+    return false;
+}
+
+bool CriteriaVQ50::WriteData(QString command)
+{
+    if (!BeginRequest())
+        return false;
+    emit Write_signals(QByteArray::fromHex(command.toLatin1()));
+    return true;
+}
+
+bool CriteriaVQ50::GetID(QString &id)
+{
+    // The thermometer does not say who it is.
+    id.clear();
+    return true;
+}
+
+bool CriteriaVQ50::StartMeasure()
+{
+    thermometerPause();
+    return WriteData(withCheck(StartFrame));
+}
+
+void CriteriaVQ50::BytesReceived()
+{
+    if (ReceiveData.size() < FrameBytes)
+        return;
+    if (ReceiveData.startsWith(MeasurementHead)) {
+        const quint32 bits = qFromBigEndian<quint32>(ReceiveData.constData() + ValueAt);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value)) {
+            qDebug().noquote() << "thermometer frame without a temperature:" << LogExcerpt(ReceiveData);
+        } else {
+            Readings.append(double(value));
+            if (Readings.size() > KeptReadings)
+                Readings.clear();
+        }
+    }
+    // A frame is taken whole and what follows it in the same delivery is dropped: frames are not
+    // realigned, so a buffer that does not begin with a frame is dropped too.
+    ReceiveData.clear();
+    ReceiveFull = false;
+}
+
+bool CriteriaVQ50::ReadTemp(double &t)
+{
+    const bool taken = WaitUntil(
+        [&] {
+            if (Readings.isEmpty())
+                return false;
+            t = Readings.last();
+            Readings.clear();
+            return true;
+        },
+        ReadingLimitMs);
+    if (!taken) {
+        qDebug() << "no thermometer reading within" << ReadingLimitMs << "ms";
+        setFailure(FailureKind::NoReply);
+    }
+    return taken;
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The temperature-field controllers: dry-block furnaces and liquid baths, driven over a line
+// protocol (every request and every reply one line ending in CR LF). One body does the talking;
+// each kind of field is a row of a protocol table (commands, reply prefixes, tries, how a reply
+// is read), and each field class only picks its row.
+
+#include "Device.h"
+#include "Pacing.h"
+
+#include <QStringList>
+#include <functional>
+
+// One query of a field and the answer it expects.
+struct FieldQuery
+{
+    QString command; // sent with CR LF after it
+    QString prefix;  // an answer that does not begin with it is no answer; the value follows it
+    int tries;       // exchanges until an answer is taken; a request that cannot be sent ends them
+};
+
+struct FieldModel
+{
+    // What the identification answer is: the whole line less its last two characters, or what
+    // follows the prefix.
+    enum class Identity { WholeLessTwo, AfterPrefix };
+    // When the stability answer means stable: anything but "0" once blanks are removed, or exactly
+    // "1" after the prefix.
+    enum class Stability { NotZero, ExactlyOne };
+
+    QStringList links;
+    QStringList models;
+    int replyPolls; // 10 ms each
+    bool opensOnce; // a second Open while the link is up is refused
+    FieldQuery identify;
+    Identity identity;
+    int Pacing::*startPause;   // before the start-up commands; null: none
+    QStringList startCommands; // sent in order, none of them answered
+    FieldQuery temperature;
+    FieldQuery stability;
+    Stability stable;
+    QString setCommand;    // followed by the set-point with two decimals
+    int Pacing::*setPause; // between a set-point and its read-back; null: none
+    FieldQuery readBack;   // its tries are the read-backs of one set-point
+    double tolerance;      // how far a read-back may lie from the set-point
+    int setAttempts;
+    QString strip; // characters removed from a number's answer
+};
+
+class Field : public Device
+{
+    Q_OBJECT
+public:
+    ~Field() override;
+
+    bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
+    bool Close() override;
+    bool ReadData(QString &reply) override;
+    bool WriteData(QString command) override;
+
+    virtual QStringList GetModelList();
+    virtual QStringList GetCommunicationList();
+    virtual bool GetID(QString &id);
+    virtual bool StartOutput();
+    // False when the answer is no finite number: a field that cannot say its temperature must never
+    // be taken to be at 0 °C.
+    virtual bool ReadTemp(double &t);
+    virtual bool SetTemp(double setpoint);
+    virtual bool GetStable(bool &stable);
+
+protected:
+    explicit Field(const FieldModel &model);
+
+private:
+    using Accept = std::function<bool(const QString &reply)>;
+    // Exchanges of `query` until an answer begins with its prefix and `accept` takes it.
+    bool Ask(const FieldQuery &query, const Accept &accept);
+    // The number an answer carries: the line without the row's strip characters, after the prefix.
+    bool Number(const FieldQuery &query, const QString &reply, double &value) const;
+    bool ConfirmSetpoint(double target);
+    static void Pause(int Pacing::*pause);
+
+    const FieldModel &Model;
+};

@@ -1,0 +1,3 @@
+#include "ModulesLog.h"
+
+Q_LOGGING_CATEGORY(modulesLog, "tovrel.modules")

@@ -1,0 +1,113 @@
+#pragma once
+// OnlineRun: one on-line acquisition run without its window. It is made in the GUI thread from a
+// plan copied once and does all instrument and sample work on one thread of its own, where it
+// holds a device session (the driver and its link) for every logger: the set-up (open, identify,
+// check and configure every logger, then wait for the start time), and after startSampling() the
+// paced scans of every logger, each sample corrected by Mx+B, stored for all projects in one
+// transaction and queued for the pages. The sessions end, closing their links, before the thread
+// does. It reports through signals that carry values and never touches a widget. stop() ends any
+// wait at once; the destructor stops and joins the thread.
+
+#include "RunPlan.h"
+#include "Struct_OnLineSample.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class DeviceSession;
+class QThread;
+
+class OnlineRun : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State {
+        SettingUp,       // opening, identifying and configuring the loggers
+        WaitingForStart, // set up; waiting for the start time
+        Running,         // sampling
+        Reconnecting,    // a scan failed; reading again
+        WaitingForUser,  // a reconnection waits for the user to continue
+        Stopping,        // stop was asked; the sample in hand is dropped
+        Finished,        // sampling ended, the loggers are closed
+        Failed           // the set-up or the database failed; nothing is sampled
+    };
+    Q_ENUM(State)
+
+    // What one sample cost: each logger's scan (trigger and read) and the store, in microseconds.
+    struct SampleTiming
+    {
+        QList<qint64> scanUs;
+        qint64 storeUs = 0;
+        bool stored = false;
+    };
+
+    // The samples the queue keeps when nobody takes them; the oldest go first.
+    static constexpr int QueueLimit = 100000;
+
+    explicit OnlineRun(const RunPlan &plan, QObject *parent = nullptr);
+    ~OnlineRun() override;
+
+    const RunPlan &plan() const { return Plan; }
+    State state() const;
+
+    // Starts the set-up on the run's thread; called once.
+    void start();
+    // Lets a set-up that succeeded go on to sampling.
+    void startSampling();
+    // Ends the run: waits end at once, the sample in hand is dropped. Any thread.
+    void stop();
+    bool isStopped() const { return Stopped; }
+
+    // Takes the samples queued since the last take, oldest first.
+    QList<Struct_OnLineSample> takeSamples();
+
+signals:
+    void stateChanged(OnlineRun::State state);
+    // The set-up's end: its result, the text for the user and, on success, the channel table with
+    // each channel's type, conversion and wiring as the loggers reported them.
+    void setupFinished(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
+    // A new text for the message line.
+    void information(const QString &text);
+    // A sample was queued; count is the queue's length now.
+    void samplesQueued(int count);
+    // A sample was taken and handed to the store, with what it cost.
+    void sampleTimed(const OnlineRun::SampleTiming &timing);
+
+private:
+    void run();
+    bool setUp(QString &failure);
+    void endSessions();
+    bool setUpLogger(int logger, QString &failure);
+    bool waitForStart();
+    bool waitForSampling();
+    // False when the database could not be opened.
+    bool sample();
+    bool readAll(QList<double> &values, SampleTiming &timing);
+    bool readLoggers(QList<double> &raw, SampleTiming &timing);
+    void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
+                     SampleTiming &timing);
+    void logFailure(int logger, const char *what) const;
+    void setState(State state);
+    // Waits until the monotonic deadline or stop; false when stopped.
+    bool waitUntil(qint64 deadlineMs);
+
+    const RunPlan Plan;
+    RunPlan Work; // the run thread's copy; the set-up fills in what the loggers report
+    std::vector<std::unique_ptr<DeviceSession>> Sessions; // one per logger, run thread only
+    std::unique_ptr<QThread> Thread;
+
+    mutable QMutex Mutex; // guards everything below and the waits
+    QWaitCondition Wake;
+    State StateValue = State::SettingUp;
+    bool SamplingAllowed = false;
+    QList<Struct_OnLineSample> Queue;
+    std::atomic<bool> Stopped{false};
+    bool StoreFailing = false; // run thread: the last sample could not be stored
+};
+
+Q_DECLARE_METATYPE(OnlineRun::SampleTiming)

@@ -1,0 +1,66 @@
+#pragma once
+// ParametersChannel: the channel table between the project wizard and the on-line run. One row
+// per registered channel of every chosen logger, where the user gives each channel its project,
+// display unit, Mx+B correction and (with the notification feature) its limits. "下一步" checks
+// the table and writes it into the settings record's ProjectChannels; any other way out leaves
+// the record as it was.
+
+#include <QDialog>
+#include <QStringList>
+
+class QPushButton;
+class QTableWidgetL;
+struct Struct_System;
+
+class ParametersChannel : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ParametersChannel(QWidget *parent = nullptr);
+
+    // Fills the table from the record's ProjectDevices (the record is not owned).
+    void SetData(Struct_System *system);
+
+    enum Column {
+        DeviceColumn,
+        ModelColumn,
+        ChannelColumn,
+        UnitColumn,
+        ProjectColumn,
+        DisplayUnitColumn,
+        MColumn,
+        BColumn,
+        LowNotifyColumn,
+        LowColumn,
+        HighNotifyColumn,
+        HighColumn
+    };
+
+public slots:
+    void OK_clicked();
+    void Low_clicked();
+    void Hight_clicked();
+    void tw_cellClicked(int row, int column);
+
+private:
+    void InitTable();
+    void FinishEdit();
+    void ReadRow(int row);
+    // The message of the first row or project that fails the checks; empty when all pass.
+    QString CheckRows() const;
+    QString CheckProjects() const;
+    QString cellText(int row, int column) const;
+    bool isChecked(int row, int column) const;
+    void setAllChecked(QPushButton *button, const QString &selectText, int column);
+
+    Struct_System *System = nullptr;
+    bool LimitColumns = false;
+    QStringList ProjectNames;
+    int EditRow = -1;
+    int EditColumn = -1;
+    const QString MessageTitle;
+    QTableWidgetL *Table;
+    QPushButton *pushButton_Low;
+    QPushButton *pushButton_Hight;
+    QPushButton *pushButton_OK;
+};

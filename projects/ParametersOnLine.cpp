@@ -1,0 +1,179 @@
+#include "ParametersOnLine.h"
+
+#include "Prompt.h"
+#include "QWaiting.h"
+#include "Struct_System.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int DisplayTickMs = 1000;
+}
+
+ParametersOnLine::ParametersOnLine(QWidget *parent)
+    : QDialog(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
+    , MessageTitle(tr("提示"))
+    , tabWidget(new QTabWidget(this))
+    , lineEdit_Information(new QLineEdit(this))
+    , pushButton_OK(new QPushButton(tr("停止"), this))
+    , DisplayTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("ParametersOnLine"));
+    setWindowTitle(tr("数据采集"));
+    setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/Parameters.png")));
+    setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
+    resize(1235, 891);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    lineEdit_Information->setObjectName(QStringLiteral("lineEdit_Information"));
+    lineEdit_Information->setReadOnly(true);
+    pushButton_OK->setObjectName(QStringLiteral("pushButton_OK"));
+    auto *label = new QLabel(tr("消息："), this);
+    label->setObjectName(QStringLiteral("label_Information"));
+    auto *row = new QHBoxLayout;
+    row->setSpacing(6);
+    row->addWidget(label);
+    row->addWidget(lineEdit_Information);
+    row->addStretch();
+    row->addWidget(pushButton_OK);
+    auto *layout = new QVBoxLayout(this);
+    layout->setSpacing(5);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(tabWidget);
+    layout->addLayout(row);
+    connect(pushButton_OK, &QPushButton::clicked, this, &ParametersOnLine::OK_clicked);
+    DisplayTimer->setInterval(DisplayTickMs);
+    connect(DisplayTimer, &QTimer::timeout, this, &ParametersOnLine::Display_slots);
+}
+
+// The run stops and joins its thread, then closes any logger still open.
+ParametersOnLine::~ParametersOnLine() = default;
+
+void ParametersOnLine::SetData(Struct_System *system)
+{
+    Waiting = new QWaiting(this);
+    Waiting->SetText(tr("参数设置中，请稍等..."));
+    Waiting->show();
+    System = system;
+    Run = std::make_unique<OnlineRun>(RunPlan::fromSettings(*system));
+    connect(Run.get(), &OnlineRun::information, this, &ParametersOnLine::Information_slots);
+    connect(Run.get(), &OnlineRun::stateChanged, this, &ParametersOnLine::State_slots);
+    connect(Run.get(), &OnlineRun::setupFinished, this, &ParametersOnLine::SetDialog_slots);
+    for (int i = 0; i < Run->plan().projectNames.size(); ++i)
+        addProjectPages(i);
+    therad_SetDevice();
+    DisplayTimer->start();
+}
+
+// Stand-ins until the chart and statistics pages take their place: the project's channels.
+void ParametersOnLine::addProjectPages(int project)
+{
+    const QString number = QString::number(project + 1);
+    const QString channels = Run->plan().projectLabels(project).join(QStringLiteral(", "));
+    tabWidget->insertTab(2 * project, new QLabel(channels, tabWidget), tr("项目") + number + tr("结果"));
+    tabWidget->insertTab(2 * project + 1, new QLabel(channels, tabWidget), tr("项目") + number + tr("统计"));
+}
+
+void ParametersOnLine::therad_SetDevice()
+{
+    Run->start();
+}
+
+void ParametersOnLine::therad_Acquisition()
+{
+    Run->startSampling();
+}
+
+void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
+{
+    delete Waiting;
+    Waiting = nullptr;
+    if (ok) {
+        therad_Acquisition();
+        return;
+    }
+    Prompt::instance().information(this, MessageTitle, text);
+}
+
+void ParametersOnLine::Information_slots(const QString &text)
+{
+    lineEdit_Information->setText(text);
+}
+
+QString ParametersOnLine::caption(OnlineRun::State state)
+{
+    switch (state) {
+    case OnlineRun::State::WaitingForUser:
+        return tr("继续");
+    case OnlineRun::State::Finished:
+    case OnlineRun::State::Failed:
+        return tr("结束");
+    default:
+        return tr("停止");
+    }
+}
+
+void ParametersOnLine::State_slots(OnlineRun::State state)
+{
+    Shown = state;
+    pushButton_OK->setText(caption(state));
+    // Once the start wait begins the user may stop the run.
+    if (state != OnlineRun::State::SettingUp) {
+        delete Waiting;
+        Waiting = nullptr;
+    }
+}
+
+bool ParametersOnLine::isOver() const
+{
+    return Shown == OnlineRun::State::Finished || Shown == OnlineRun::State::Failed;
+}
+
+void ParametersOnLine::OK_clicked()
+{
+    if (isOver()) {
+        accept();
+        return;
+    }
+    const bool waitingForUser = Shown == OnlineRun::State::WaitingForUser;
+    const bool stop = waitingForUser
+                          ? Prompt::instance().warningChoice(this, MessageTitle, tr("是否终止项目？"),
+                                                             tr("终止"), tr("取消"))
+                          : Prompt::instance().warningChoice(this, MessageTitle, tr("是否停止数据采集？"),
+                                                             tr("确定"), tr("取消"));
+    if (!stop)
+        return;
+    Run->stop();
+    lineEdit_Information->setText(tr("提前终止采集。"));
+}
+
+// The chart and statistics pages will take the samples from here; until they come, they are only
+// taken, so the queue stays short.
+void ParametersOnLine::Display_slots()
+{
+    Run->takeSamples();
+}
+
+void ParametersOnLine::closeEvent(QCloseEvent *event)
+{
+    if (isOver()) {
+        event->accept();
+        return;
+    }
+    Prompt::instance().information(this, MessageTitle, tr("正在采集中，请先结束！"));
+    event->ignore();
+}
+
+void ParametersOnLine::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(event);
+}

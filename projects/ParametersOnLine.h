@@ -1,0 +1,59 @@
+#pragma once
+// ParametersOnLine: the window of an on-line acquisition run. It makes the run from the settings
+// record in SetData and starts it, shows the run's state in its button and message line, takes
+// the run's queued samples on its 1000 ms tick for the project pages, and closes only once the
+// run is over. All instrument and database work is the run's (OnlineRun, on its own thread); the
+// window only listens to its signals.
+
+#include "OnlineRun.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTimer;
+class QWaiting;
+struct Struct_System;
+
+class ParametersOnLine : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ParametersOnLine(QWidget *parent = nullptr);
+    ~ParametersOnLine() override;
+
+    // Takes the run's set-up from the record (not owned) and starts the run.
+    void SetData(Struct_System *system);
+
+    // The button's caption in each state of the run: "停止", "继续" or "结束".
+    static QString caption(OnlineRun::State state);
+
+public slots:
+    void OK_clicked();
+    void Display_slots();
+    void SetDialog_slots(bool ok, const QString &text);
+    void Information_slots(const QString &text);
+    void State_slots(OnlineRun::State state);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void therad_SetDevice();
+    void therad_Acquisition();
+    void addProjectPages(int project);
+    bool isOver() const;
+
+    Struct_System *System = nullptr;
+    std::unique_ptr<OnlineRun> Run;
+    OnlineRun::State Shown = OnlineRun::State::SettingUp;
+    const QString MessageTitle;
+    QTabWidget *tabWidget;
+    QLineEdit *lineEdit_Information;
+    QPushButton *pushButton_OK;
+    QWaiting *Waiting = nullptr;
+    QTimer *DisplayTimer;
+};

@@ -1,0 +1,136 @@
+#include "RunPlan.h"
+
+#include "Struct_System.h"
+
+#include <cmath>
+
+bool SampleLimits::allows(qint64 index, qint64 elapsedMs) const
+{
+    return index < count && (!lastBeginMs || elapsedMs <= *lastBeginMs);
+}
+
+qint64 SampleLimits::sampleCount(qint64 spanMs, qint64 intervalMs)
+{
+    if (spanMs <= 0 || intervalMs <= 0)
+        return Unlimited;
+    const qint64 count = spanMs / intervalMs + 1 + (spanMs % intervalMs > 0 ? 1 : 0);
+    return qMin(count, Unlimited);
+}
+
+SampleLimits SampleLimits::of(const QDateTime &start, const QDateTime &end, qint64 intervalMs,
+                              const QDateTime &samplingStart)
+{
+    SampleLimits limits;
+    const qint64 span = start.msecsTo(end);
+    limits.count = sampleCount(span, intervalMs);
+    if (span > 0 && intervalMs > 0)
+        limits.lastBeginMs = samplingStart.msecsTo(end) + intervalMs - 1;
+    return limits;
+}
+
+RunPlan RunPlan::fromSettings(const Struct_System &settings)
+{
+    RunPlan plan;
+    plan.loggers = settings.ProjectDevices;
+    plan.projectNames = settings.ProjectNames;
+    plan.channels = settings.ProjectChannels;
+    plan.start = QDateTime::fromString(settings.StartTime, QLatin1String(TimeFormat));
+    plan.end = QDateTime::fromString(settings.EndTime, QLatin1String(TimeFormat));
+    plan.saveData = settings.SaveData;
+    plan.dataAccuracy = settings.DataAccuracy;
+    return plan;
+}
+
+qint64 RunPlan::intervalMs(double seconds)
+{
+    if (!std::isfinite(seconds) || seconds <= 0 || seconds > 1e9)
+        return 0;
+    return std::llround(seconds * 1e6) / 1000;
+}
+
+qint64 RunPlan::intervalMs() const
+{
+    return loggers.isEmpty() ? 0 : intervalMs(loggers.first().Interval);
+}
+
+PlanFault RunPlan::check() const
+{
+    // The readings pair with the entries by position, so the entries go logger by logger.
+    quint32 previous = 0;
+    for (const Struct_ParametersChannel &entry : channels) {
+        if (entry.Project < 0 || entry.Project >= projectNames.size() ||
+            int(entry.Device) >= loggers.size() || entry.Device < previous)
+            return PlanFault::EntryOutsideRun;
+        previous = entry.Device;
+    }
+    return intervalMs() < 1 ? PlanFault::IntervalTooShort : PlanFault::None;
+}
+
+QString RunPlan::label(const Struct_ParametersChannel &entry)
+{
+    return QString::number(entry.Device + 1) + QLatin1Char('-') + entry.Channel;
+}
+
+QList<Struct_ParametersChannel> RunPlan::projectChannels(int project) const
+{
+    QList<Struct_ParametersChannel> list;
+    for (const Struct_ParametersChannel &entry : channels) {
+        if (entry.Project == project)
+            list << entry;
+    }
+    return list;
+}
+
+QStringList RunPlan::projectLabels(int project) const
+{
+    QStringList labels;
+    for (const Struct_ParametersChannel &entry : projectChannels(project))
+        labels << label(entry);
+    return labels;
+}
+
+QStringList RunPlan::projectUnits(int project) const
+{
+    QStringList units;
+    for (const Struct_ParametersChannel &entry : projectChannels(project))
+        units << entry.DisplayUnit;
+    return units;
+}
+
+QList<QList<double>> RunPlan::splitByProject(const QList<double> &values) const
+{
+    QList<QList<double>> split;
+    for (int i = 0; i < projectNames.size(); ++i)
+        split << QList<double>();
+    for (int k = 0; k < values.size() && k < channels.size(); ++k) {
+        const int project = channels.at(k).Project;
+        if (project >= 0 && project < split.size())
+            split[project] << values.at(k);
+    }
+    return split;
+}
+
+QList<Struct_Channel> RunPlan::loggerChannels(int logger) const
+{
+    QList<Struct_Channel> list;
+    for (const Struct_ParametersChannel &entry : channels) {
+        if (int(entry.Device) != logger)
+            continue;
+        Struct_Channel channel;
+        channel.Number = entry.Channel.toUInt();
+        channel.Type = entry.Type;
+        channel.Range = entry.Range;
+        channel.Wire = entry.Wire;
+        channel.Unit = entry.Unit;
+        list << channel;
+    }
+    return list;
+}
+
+int RunPlan::loggerChannelCount(int logger) const
+{
+    int count = 0;
+    for (const Struct_ParametersChannel &entry : channels)
+        count += int(entry.Device) == logger ? 1 : 0;
+    return count;
+}

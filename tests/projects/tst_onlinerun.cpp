@@ -1,0 +1,442 @@
+// The on-line run without its window, against simulated loggers over TCP 127.0.0.1 and a pty:
+// a whole run, the set-up failures, the start wait, stop, the end time, the store's failures and
+// loggers that give the wrong number of values.
+#include "ManualClock.h"
+#include "RunRig.h"
+#include "TestMain.h"
+#include "ToolSql.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <algorithm>
+
+using namespace tovrel::test;
+using State = OnlineRun::State;
+
+Q_DECLARE_METATYPE(std::function<void(RunRig &)>)
+
+namespace {
+
+constexpr int LongWaitMs = 30000;
+
+// The value text an SCPI logger's reply carries back, as the driver reads it.
+double scpiRaw(int channel, int scan)
+{
+    return QString::number(ScanValues::value(channel, scan), 'g', 12).toDouble();
+}
+
+QString stored(double m, double raw, double b)
+{
+    return QString::number(m * raw + b, 'f', 10);
+}
+
+// A TCP port on 127.0.0.1 where nobody listens.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+
+QList<State> states(const RunRig &rig)
+{
+    QList<State> list;
+    for (const QList<QVariant> &arguments : *rig.stateSpy)
+        list << arguments.first().value<State>();
+    return list;
+}
+
+} // namespace
+
+class OnlineRunTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Two loggers of two families, two projects, 0.5 s for 4500 ms: ten samples per project.
+    void endToEnd()
+    {
+        RunRig rig;
+        RigLogger &scpi = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        RigLogger &kv = rig.add(kvLogger(SimEndpoint::Link::Pty, 5.0));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0, 2.0, 0.5, 0, 4);
+        rig.assign(0, 1, 1.0, 0.0, 4, 4);
+        rig.assign(1, 1, 0.5, -1.0, 0, 8);
+        rig.assign(1, 0, 1.5, 0.25, 8, 8);
+        rig.setTimes(4500);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.run->state(), State::Finished);
+
+        const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
+        const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
+        QCOMPARE(p1.size(), 10);
+        QCOMPARE(p2.size(), 10);
+        QList<qint64> deviations;
+        for (int k = 0; k < 10; ++k) {
+            QStringList expected1;
+            QStringList expected2;
+            for (int ch = 1; ch <= 4; ++ch)
+                expected1 << stored(2.0, scpiRaw(ch, k), 0.5);
+            for (int ch = 9; ch <= 16; ++ch)
+                expected1 << stored(1.5, ScanValues::value(ch, k), 0.25);
+            for (int ch = 5; ch <= 8; ++ch)
+                expected2 << stored(1.0, scpiRaw(ch, k), 0.0);
+            for (int ch = 1; ch <= 8; ++ch)
+                expected2 << stored(0.5, ScanValues::value(ch, k), -1.0);
+            QCOMPARE(p1.at(k).Data, expected1);
+            QCOMPARE(p2.at(k).Data, expected2);
+            QCOMPARE(p2.at(k).Time, p1.at(k).Time);
+            if (k > 0)
+                deviations << qAbs(p1.at(k - 1).Time.msecsTo(p1.at(k).Time) - 500);
+        }
+        std::sort(deviations.begin(), deviations.end());
+        QVERIFY2(deviations.last() < 50, qPrintable(QString::number(deviations.last())));
+        QCOMPARE(scpi.scans(), 10);
+        QCOMPARE(kv.scans(), 10);
+
+        const QStringList info = rig.information();
+        QCOMPARE(info.size(), 4);
+        QCOMPARE(info.at(0), QString("采集设备信息设置中..."));
+        QCOMPARE(info.at(1), QString("开始等待中..."));
+        QVERIFY(info.at(2).endsWith(" 采集中..."));
+        QCOMPARE(info.at(3), QString("采集结束。"));
+        QCOMPARE(states(rig), (QList<State>{State::WaitingForStart, State::Running, State::Finished}));
+        QCOMPARE(rig.setupSpy->first().at(1).toString(), QString("设备设置成功！"));
+        // The channel table came back with the loggers' own settings.
+        const auto table = rig.setupSpy->first().at(2).value<QList<Struct_ParametersChannel>>();
+        QCOMPARE(table.size(), 24);
+        QVERIFY(table.first().Type != "Auto" && table.last().Range != "Auto");
+        // Every link closed: the SCPI logger was unlocked and its connection ended.
+        QCOMPARE(scpi.endpoint->openConnectionCount(), 0);
+        QVERIFY(!scpi.scpi->locked);
+        // All samples were queued for the pages.
+        QCOMPARE(rig.run->takeSamples().size(), 10);
+    }
+
+    // Each set-up failure: its message, nothing stored, no later logger touched, the opened ones
+    // closed, and the run gone at once.
+    void setupFailures_data()
+    {
+        QTest::addColumn<std::function<void(RunRig &)>>("spoil");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("firstOpened");
+        QTest::newRow("wrong serial")
+            << std::function<void(RunRig &)>([](RunRig &rig) { rig.plan.loggers[1].Serial = "NT0000000000"; })
+            << "序列号不匹配，请检查连接的设备是否为对应序列号的设备！" << true;
+        QTest::newRow("16 of 32 channels") << std::function<void(RunRig &)>([](RunRig &rig) {
+            for (int n = 9; n <= 32; ++n)
+                rig.plan.loggers[1].CHSerial << QString::number(n);
+            for (int n = 9; n <= 32; ++n) {
+                Struct_ParametersChannel entry = rig.plan.channels.at(8);
+                entry.Channel = QString::number(n);
+                rig.plan.channels.insert(8 + n - 1, entry);
+            }
+            rig.loggers[1]->scpi->channels.resize(32);
+            for (int i = 8; i < 16; ++i)
+                rig.loggers[1]->scpi->channels[i].open = true;
+        }) << "通道参数与设备不匹配!" << true;
+        QTest::newRow("other numbers") << std::function<void(RunRig &)>([](RunRig &rig) {
+            // Registered 1, 2, 3, 4; the logger has 1, 2, 5, 6 on.
+            auto &channels = rig.loggers[1]->scpi->channels;
+            for (int i = 0; i < channels.size(); ++i)
+                channels[i].open = i == 0 || i == 1 || i == 4 || i == 5;
+            rig.plan.loggers[1].CHSerial = QStringList{"1", "2", "3", "4"};
+            for (int i = 0; i < 4; ++i)
+                rig.plan.channels.removeAt(12);
+        }) << "通道参数与设备不匹配!" << true;
+        QTest::newRow("unknown model")
+            << std::function<void(RunRig &)>([](RunRig &rig) { rig.plan.loggers[1].Model = "VQ99-NONE"; })
+            << "设备连接失败,请退出重试！" << false;
+        QTest::newRow("refused connection") << std::function<void(RunRig &)>([](RunRig &rig) {
+            rig.plan.loggers[1].Signal2 = QString::number(closedPort());
+        }) << "设备连接失败,请退出重试！" << true;
+        QTest::newRow("interval 0.0004 s")
+            << std::function<void(RunRig &)>([](RunRig &rig) { rig.plan.loggers[0].Interval = 0.0004; })
+            << "采集间隔设置错误!" << false;
+        QTest::newRow("project -1") << std::function<void(RunRig &)>(
+                                           [](RunRig &rig) { rig.plan.channels[3].Project = -1; })
+                                    << "通道参数与设备不匹配!" << false;
+    }
+    void setupFailures()
+    {
+        QFETCH(std::function<void(RunRig &)>, spoil);
+        QFETCH(QString, message);
+        QFETCH(bool, firstOpened);
+        RunRig rig;
+        for (int i = 0; i < 3; ++i) {
+            rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+            rig.assign(i, i == 2 ? 1 : 0);
+        }
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.setTimes(0);
+        spoil(rig);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.run->state(), State::Failed);
+        QCOMPARE(rig.setupSpy->size(), 1);
+        QCOMPARE(rig.setupSpy->first().at(0).toBool(), false);
+        QCOMPARE(rig.setupSpy->first().at(1).toString(), message);
+        QVERIFY(!rig.information().contains("开始等待中..."));
+        QVERIFY(rig.rows(QString()).isEmpty());
+        QCOMPARE(rig.loggers[0]->endpoint->connectionCount(), firstOpened ? 1 : 0);
+        QCOMPARE(rig.loggers[2]->endpoint->connectionCount(), 0);
+        QTRY_COMPARE(rig.loggers[0]->endpoint->openConnectionCount(), 0);
+        QTRY_COMPARE(rig.loggers[1]->endpoint->openConnectionCount(), 0);
+        QElapsedTimer closing;
+        closing.start();
+        rig.run.reset();
+        QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
+    }
+
+    // The run's own connection cannot be opened: said on the message line, nothing sampled, the
+    // loggers closed.
+    void databaseCannotOpen()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        QVERIFY(QDir().rename("DAQ.db3", "moved.db3"));
+        QVERIFY(QDir().mkdir("DAQ.db3"));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.run->state(), State::Failed);
+        QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
+        QCOMPARE(rig.information().last(), QString("打开数据库失败！"));
+        QCOMPARE(logger.scans(), 0);
+        QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
+        QVERIFY(QDir().rmdir("DAQ.db3"));
+        QVERIFY(QDir().rename("moved.db3", "DAQ.db3"));
+    }
+
+    // The start wait runs on the clock: a test crosses it in milliseconds, and stop ends it.
+    void startWait_data()
+    {
+        QTest::addColumn<bool>("reachStart");
+        QTest::newRow("stopped while waiting") << false;
+        QTest::newRow("start reached") << true;
+    }
+    void startWait()
+    {
+        QFETCH(bool, reachStart);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(23, 59, 58)));
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500, 3000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(states(rig).contains(State::WaitingForStart), LongWaitMs);
+        QCOMPARE(rig.information().last(), QString("开始等待中..."));
+        clock.advanceMs(2999);
+        QTest::qWait(50);
+        QCOMPARE(rig.run->state(), State::WaitingForStart);
+        if (!reachStart) {
+            rig.run->stop();
+            QTRY_VERIFY(rig.isOver());
+            QCOMPARE(rig.run->state(), State::Failed);
+            QCOMPARE(rig.setupSpy->first().at(1).toString(), QString("手动停止采集！"));
+            QVERIFY(rig.rows(QString()).isEmpty());
+            return;
+        }
+        clock.advanceMs(2);
+        // Past midnight, each sample on the clock's deadline.
+        for (int k = 0; k < 4; ++k) {
+            QTRY_COMPARE(rig.rows("P1").size(), k + 1);
+            clock.advanceMs(500);
+        }
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QCOMPARE(rows.first().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 1, 1)));
+        QCOMPARE(rows.last().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 2, 501)));
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+    }
+
+    // A failing set-up says so at once, however far away the start is.
+    void failureBeforeDistantStart()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.loggers[0].Serial = "NT0000000000";
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500, 3600 * 1000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), 5000);
+        QCOMPARE(rig.setupSpy->first().at(1).toString(),
+                 QString("序列号不匹配，请检查连接的设备是否为对应序列号的设备！"));
+    }
+
+    // Stop drops the sample in hand and ends the loop within one interval.
+    void stopMidRun()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 3, LongWaitMs);
+        QElapsedTimer stopping;
+        stopping.start();
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QVERIFY2(stopping.elapsed() < 500, qPrintable(QString::number(stopping.elapsed())));
+        const int stored = rig.rows("P1").size();
+        QVERIFY(stored <= rig.loggers[0]->scans());
+        QTest::qWait(600);
+        QCOMPARE(rig.rows("P1").size(), stored);
+        QCOMPARE(rig.run->state(), State::Finished);
+        QVERIFY(states(rig).contains(State::Stopping));
+        QVERIFY(!rig.information().contains("采集结束。"));
+    }
+
+    // Scans taking 1.5 intervals: the run ends at its end time, not after its count of samples.
+    void slowScansEndAtEndTime()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4500);
+        OnlineRun &run = rig.start();
+        QObject::connect(&run, &OnlineRun::stateChanged, [&logger](State state) {
+            if (state == State::Running)
+                logger.endpoint->setReplyDelay(750);
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QVERIFY2(rows.size() >= 6 && rows.size() <= 8, qPrintable(QString::number(rows.size())));
+        QVERIFY(rows.last().Time <= rig.plan.end.addMSecs(499));
+        QVERIFY(rig.information().contains("采集结束。"));
+    }
+
+    // A sample is stored for every project or for none; it still reaches the queue, one notice a
+    // streak of failures, and rows follow again once the store works.
+    void storeFailure()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0, 1.0, 0.0, 0, 4);
+        rig.assign(0, 1, 1.0, 0.0, 4, 4);
+        rig.setTimes(0);
+        QSqlDatabase db = QSqlDatabase::database();
+        QVERIFY(ToolSql::exec(db, "create table Refuse (Active int)"));
+        QVERIFY(ToolSql::exec(db, "insert into Refuse values (0)"));
+        QVERIFY(ToolSql::exec(
+            db, "create trigger refuse before insert on ParametersData when new.Name = 'P2' "
+                "and (select Active from Refuse) = 1 begin select raise(abort, 'refused'); end"));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        for (int streak = 0; streak < 2; ++streak) {
+            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 1"));
+            QTest::qWait(800);
+            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 0"));
+            const int before = rig.rows("P1").size();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
+        }
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
+        const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
+        QCOMPARE(p1.size(), p2.size());
+        for (int i = 0; i < p1.size(); ++i)
+            QCOMPARE(p1.at(i).Time, p2.at(i).Time);
+        const int queued = rig.run->takeSamples().size();
+        QVERIFY2(queued >= p1.size() + 4, qPrintable(QString("%1 %2").arg(queued).arg(p1.size())));
+        QCOMPARE(rig.information().count("数据保存失败！"), 2);
+    }
+
+    // Another program holding the database for 6 s: one notice, and the run stores afterwards.
+    void databaseHeldElsewhere()
+    {
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+            other.setDatabaseName("DAQ.db3");
+            QVERIFY(other.open());
+            QVERIFY(ToolSql::exec(other, "begin exclusive"));
+            QTest::qWait(6000);
+            QVERIFY(ToolSql::exec(other, "commit"));
+            other.close();
+        }
+        QSqlDatabase::removeDatabase("other");
+        const int before = rig.rows("P1").size();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+        QVERIFY(!states(rig).contains(State::Reconnecting));
+    }
+
+    // One logger giving a value too many, the other one too few: failed reads, and no stored row
+    // ever holds a value of another channel.
+    void wrongValueCounts()
+    {
+        RunRig rig;
+        RigLogger &first = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        RigLogger &second = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0);
+        rig.assign(1, 1);
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        const QList<std::pair<RigLogger *, QString>> faults{{&first, "1,2,3,4,5,6,7,8,9"},
+                                                            {&second, "1,2,3,4,5,6,7"}};
+        for (const auto &fault : faults) {
+            {
+                QMutexLocker locker(&fault.first->scpi->mutex);
+                fault.first->scpi->fixedReplies.insert("DATA:OFFS?", fault.second);
+            }
+            QTest::qWait(750);
+            {
+                QMutexLocker locker(&fault.first->scpi->mutex);
+                fault.first->scpi->fixedReplies.clear();
+            }
+            const int before = rig.rows("P1").size();
+            QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
+        }
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        QVERIFY(states(rig).contains(State::Reconnecting));
+        const QList<Tool::Struct_ParametersData> all = rig.rows(QString());
+        QVERIFY(all.size() / 2 < first.scans() - 4);
+        for (const Tool::Struct_ParametersData &row : all) {
+            const QList<double> values = Tool::StringToDouble(row.Data);
+            QCOMPARE(values.size(), 8);
+            for (int j = 0; j < 8; ++j)
+                QVERIFY(qAbs(values.at(j) - values.at(0) - j) < 1e-6);
+        }
+    }
+
+    // The GUI thread blocked for 2 s during a 250 ms run: no scan fails, every sample is stored.
+    void guiStall()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1"};
+        rig.assign(0, 0);
+        rig.setTimes(4000);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 1, LongWaitMs);
+        QThread::msleep(2000);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.rows("P1").size(), 17);
+        QCOMPARE(logger.scans(), 17);
+        QVERIFY(!states(rig).contains(State::Reconnecting));
+    }
+};
+
+TOVREL_TEST_MAIN(OnlineRunTest)
+#include "tst_onlinerun.moc"

@@ -1,0 +1,221 @@
+// The run window over a run against simulated loggers: its captions and message line from the
+// run's states, the busy dialog, stop, the close rules, and the project command's whole chain.
+#include "ManualClock.h"
+#include "PageFactory.h"
+#include "ParametersChannel.h"
+#include "ParametersMode.h"
+#include "ParametersOnLine.h"
+#include "ProjectsCommand.h"
+#include "QWaiting.h"
+#include "RunRig.h"
+#include "ScriptedPrompt.h"
+#include "Struct_System.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace tovrel::test;
+using State = OnlineRun::State;
+
+namespace {
+
+constexpr int LongWaitMs = 30000;
+
+// The settings record of the rig's plan, as the wizard and the channel table leave it.
+Struct_System settings(const RunRig &rig, qint64 startInMs, qint64 spanMs)
+{
+    Struct_System system;
+    system.ProjectDevices = rig.plan.loggers;
+    system.ProjectNames = rig.plan.projectNames;
+    system.ProjectChannels = rig.plan.channels;
+    const QDateTime start = Clock::instance().now().addMSecs(startInMs);
+    system.StartTime = start.toString("yyyy-MM-dd hh:mm:ss");
+    system.EndTime = start.addMSecs(spanMs).toString("yyyy-MM-dd hh:mm:ss");
+    return system;
+}
+
+struct Window
+{
+    QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
+    QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
+    bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
+    ParametersOnLine dialog;
+};
+
+void addLogger(RunRig &rig, const QStringList &projects)
+{
+    rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+    rig.plan.projectNames = projects;
+    rig.assign(0, 0, 1.0, 0.0, 0, 4);
+    rig.assign(0, projects.size() - 1, 1.0, 0.0, 4, 4);
+}
+
+} // namespace
+
+class ParametersOnLineTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wholeRun()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1", "P2"});
+        Struct_System system = settings(rig, 0, 2000);
+        Window window;
+        window.dialog.SetData(&system);
+        QVERIFY(window.busy());
+        QCOMPARE(window.button()->text(), QString("停止"));
+        auto *tabs = window.dialog.findChild<QTabWidget *>("tabWidget");
+        QCOMPARE(tabs->count(), 4);
+        QCOMPARE(tabs->tabText(0), QString("项目1结果"));
+        QCOMPARE(tabs->tabText(3), QString("项目2统计"));
+        QTRY_VERIFY_WITH_TIMEOUT(window.line().endsWith(" 采集中..."), LongWaitMs);
+        QVERIFY(!window.busy());
+        QCOMPARE(window.button()->text(), QString("停止"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(window.line(), QString("采集结束。"));
+        QVERIFY(!rig.rows("P2").isEmpty());
+        QVERIFY(prompt.shown.isEmpty());
+        window.button()->click();
+        QCOMPARE(window.dialog.result(), int(QDialog::Accepted));
+    }
+
+    void setupFailure()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        rig.plan.loggers[0].Serial = "NT0000000000";
+        Struct_System system = settings(rig, 0, 2000);
+        auto window = std::make_unique<Window>();
+        window->dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window->button()->text(), QString("结束"), LongWaitMs);
+        QVERIFY(!window->busy());
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown.first().title, QString("提示"));
+        QCOMPARE(prompt.lastText(), QString("序列号不匹配，请检查连接的设备是否为对应序列号的设备！"));
+        QVERIFY(window->dialog.close());
+        QElapsedTimer closing;
+        closing.start();
+        window.reset();
+        QVERIFY(closing.elapsed() < 1000);
+        QVERIFY(rig.rows(QString()).isEmpty());
+    }
+
+    // The busy dialog goes when the start wait begins, so that "停止" can end the wait.
+    void stopDuringStartWait()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = settings(rig, 3000, 2000);
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        QTRY_VERIFY(!window.busy());
+        window.button()->click();
+        QCOMPARE(prompt.shown.first().text, QString("是否停止数据采集？"));
+        QCOMPARE(window.line(), QString("提前终止采集。"));
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(prompt.lastText(), QString("手动停止采集！"));
+        QVERIFY(rig.rows(QString()).isEmpty());
+    }
+
+    void stopMidRun()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers << false << true;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = settings(rig, 0, 0);
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        window.button()->click(); // "取消": the run goes on
+        QCOMPARE(window.button()->text(), QString("停止"));
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(window.line(), QString("提前终止采集。"));
+    }
+
+    // Close and Escape are refused while the button reads "停止" or "继续".
+    void closeRefused_data()
+    {
+        QTest::addColumn<bool>("waitingForUser");
+        QTest::newRow("停止") << false;
+        QTest::newRow("继续") << true;
+    }
+    void closeRefused()
+    {
+        QFETCH(bool, waitingForUser);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = settings(rig, 3600 * 1000, 2000);
+        Window window;
+        window.dialog.SetData(&system);
+        window.dialog.show();
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        if (waitingForUser)
+            window.dialog.State_slots(State::WaitingForUser);
+        QCOMPARE(window.button()->text(), waitingForUser ? QString("继续") : QString("停止"));
+        QVERIFY(!window.dialog.close());
+        QCOMPARE(prompt.lastText(), QString("正在采集中，请先结束！"));
+        QTest::keyClick(&window.dialog, Qt::Key_Escape);
+        QVERIFY(window.dialog.isVisible());
+        QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
+    }
+
+    // The main window's project command: wizard, channel table, then the run to its end.
+    void projectCommand()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system;
+        system.Collections = rig.plan.loggers;
+        RegisterProjectsCommand();
+        prompt.dialogs << [](QDialog *dialog) {
+            dialog->findChild<QLineEdit *>("lineEdit_Name1")->setText("Tank 'A'");
+            dialog->findChild<QPushButton *>("pushButton_OK")->click();
+            return dialog->result();
+        };
+        prompt.dialogs << [](QDialog *dialog) {
+            dialog->findChild<QPushButton *>("pushButton_OK")->click();
+            return dialog->result();
+        };
+        // The wizard's start and end are both now: the run goes on until it is stopped.
+        bool finished = false;
+        prompt.dialogs << [&](QDialog *dialog) {
+            auto *button = dialog->findChild<QPushButton *>("pushButton_OK");
+            if (QTest::qWaitFor([&] { return !rig.rows("Tank 'A'").isEmpty(); }, LongWaitMs)) {
+                prompt.answers << true;
+                button->click();
+            }
+            finished = QTest::qWaitFor([button] { return button->text() == QString("结束"); }, LongWaitMs);
+            button->click();
+            return dialog->result();
+        };
+        PageFactory::runCommand(PageFactory::Command::Parameters, &system, nullptr);
+        QStringList dialogs;
+        for (const ScriptedPrompt::Shown &shown : prompt.shown) {
+            if (shown.kind == "dialog")
+                dialogs << shown.text;
+        }
+        QCOMPARE(dialogs, (QStringList{"ParametersMode", "ParametersChannel", "ParametersOnLine"}));
+        QVERIFY(finished);
+        QCOMPARE(system.ProjectNames, QStringList{"Tank 'A'"});
+        QCOMPARE(system.ProjectChannels.size(), 8);
+        QVERIFY(!rig.rows("Tank 'A'").isEmpty());
+    }
+};
+
+TOVREL_TEST_MAIN(ParametersOnLineTest)
+#include "tst_parametersonline.moc"
