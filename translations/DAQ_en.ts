@@ -2078,6 +2078,60 @@ This function is not available in this version yet.</translation>
     </message>
 </context>
 <context>
+    <name>VerificationMerge</name>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>项目名称</source>
+        <translation>Project name</translation>
+    </message>
+    <message>
+        <source>没有匹配的项目可以合并!</source>
+        <translation>No matching project can be merged!</translation>
+    </message>
+    <message>
+        <source>项目信息未设置！</source>
+        <translation>The project information is not set!</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>Database connection failed!</translation>
+    </message>
+    <message>
+        <source>请先选择需要合并的项目！</source>
+        <translation>Please select the projects to merge first!</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>The project name already exists!</translation>
+    </message>
+    <message>
+        <source>项目合并失败！</source>
+        <translation>Merging the projects failed!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Note</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMergeClass</name>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge projects</translation>
+    </message>
+    <message>
+        <source>合并后名称：</source>
+        <translation>Merged name:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>VerificationReportExcel</name>
     <message>
         <source>采集报告</source>

@@ -2078,6 +2078,60 @@
     </message>
 </context>
 <context>
+    <name>VerificationMerge</name>
+    <message>
+        <source>选择</source>
+        <translation>选择</translation>
+    </message>
+    <message>
+        <source>项目名称</source>
+        <translation>项目名称</translation>
+    </message>
+    <message>
+        <source>没有匹配的项目可以合并!</source>
+        <translation>没有匹配的项目可以合并!</translation>
+    </message>
+    <message>
+        <source>项目信息未设置！</source>
+        <translation>项目信息未设置！</translation>
+    </message>
+    <message>
+        <source>数据库连接失败！</source>
+        <translation>数据库连接失败！</translation>
+    </message>
+    <message>
+        <source>请先选择需要合并的项目！</source>
+        <translation>请先选择需要合并的项目！</translation>
+    </message>
+    <message>
+        <source>项目名称已存在！</source>
+        <translation>项目名称已存在！</translation>
+    </message>
+    <message>
+        <source>项目合并失败！</source>
+        <translation>项目合并失败！</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+</context>
+<context>
+    <name>VerificationMergeClass</name>
+    <message>
+        <source>项目合并</source>
+        <translation>项目合并</translation>
+    </message>
+    <message>
+        <source>合并后名称：</source>
+        <translation>合并后名称：</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>确定</translation>
+    </message>
+</context>
+<context>
     <name>VerificationReportExcel</name>
     <message>
         <source>采集报告</source>
