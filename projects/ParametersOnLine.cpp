@@ -1,7 +1,10 @@
 #include "ParametersOnLine.h"
 
+#include "ParametersChart.h"
+#include "ParametersStatistics.h"
 #include "Prompt.h"
 #include "QWaiting.h"
+#include "RunDisplay.h"
 #include "Struct_System.h"
 
 #include <QCloseEvent>
@@ -66,19 +69,24 @@ void ParametersOnLine::SetData(Struct_System *system)
     connect(Run.get(), &OnlineRun::information, this, &ParametersOnLine::Information_slots);
     connect(Run.get(), &OnlineRun::stateChanged, this, &ParametersOnLine::State_slots);
     connect(Run.get(), &OnlineRun::setupFinished, this, &ParametersOnLine::SetDialog_slots);
-    for (int i = 0; i < Run->plan().projectNames.size(); ++i)
-        addProjectPages(i);
+    addProjectPages();
     therad_SetDevice();
     DisplayTimer->start();
 }
 
-// Stand-ins until the chart and statistics pages take their place: the project's channels.
-void ParametersOnLine::addProjectPages(int project)
+// Each project's chart page and statistics page, in project order.
+void ParametersOnLine::addProjectPages()
 {
-    const QString number = QString::number(project + 1);
-    const QString channels = Run->plan().projectLabels(project).join(QStringLiteral(", "));
-    tabWidget->insertTab(2 * project, new QLabel(channels, tabWidget), tr("项目") + number + tr("结果"));
-    tabWidget->insertTab(2 * project + 1, new QLabel(channels, tabWidget), tr("项目") + number + tr("统计"));
+    QList<QList<Struct_ParametersChannel>> projects;
+    for (int i = 0; i < Run->plan().projectNames.size(); ++i)
+        projects.append(Run->plan().projectChannels(i));
+    Display = std::make_unique<RunDisplay>(System, projects, tabWidget);
+    for (int project = 0; project < Display->projectCount(); ++project) {
+        const QString number = QString::number(project + 1);
+        tabWidget->insertTab(2 * project, Display->chartPage(project), tr("项目") + number + tr("结果"));
+        tabWidget->insertTab(2 * project + 1, Display->statisticsPage(project),
+                             tr("项目") + number + tr("统计"));
+    }
 }
 
 void ParametersOnLine::therad_SetDevice()
@@ -154,11 +162,11 @@ void ParametersOnLine::OK_clicked()
     lineEdit_Information->setText(tr("提前终止采集。"));
 }
 
-// The chart and statistics pages will take the samples from here; until they come, they are only
-// taken, so the queue stays short.
+// The tick: what the run queued since the last one goes to the limit check, the newest sample to
+// the pages.
 void ParametersOnLine::Display_slots()
 {
-    Run->takeSamples();
+    Display->Display(Run->takeSamples());
 }
 
 void ParametersOnLine::closeEvent(QCloseEvent *event)

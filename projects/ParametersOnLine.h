@@ -1,7 +1,8 @@
 #pragma once
 // ParametersOnLine: the window of an on-line acquisition run. It makes the run from the settings
 // record in SetData and starts it, shows the run's state in its button and message line, takes
-// the run's queued samples on its 1000 ms tick for the project pages, and closes only once the
+// the run's queued samples on its 1000 ms tick for the project pages (RunDisplay: chart and
+// statistics pages, limit notices and alarm mail), and closes only once the
 // run is over. All instrument and database work is the run's (OnlineRun, on its own thread); the
 // window only listens to its signals.
 
@@ -11,6 +12,7 @@
 #include <memory>
 
 class QLineEdit;
+class RunDisplay;
 class QPushButton;
 class QTabWidget;
 class QTimer;
@@ -44,11 +46,12 @@ protected:
 private:
     void therad_SetDevice();
     void therad_Acquisition();
-    void addProjectPages(int project);
+    void addProjectPages();
     bool isOver() const;
 
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;
+    std::unique_ptr<RunDisplay> Display;
     OnlineRun::State Shown = OnlineRun::State::SettingUp;
     const QString MessageTitle;
     QTabWidget *tabWidget;

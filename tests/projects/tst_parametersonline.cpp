@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 using namespace tovrel::test;
 using State = OnlineRun::State;
@@ -78,6 +79,12 @@ private slots:
         QCOMPARE(window.button()->text(), QString("停止"));
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         QCOMPARE(window.line(), QString("采集结束。"));
+        // The display tick fed the project's pages with the run's samples.
+        for (const char *table : {"tableWidget_Data", "tableWidget_Statistics"}) {
+            auto *view = tabs->findChild<QTableView *>(table);
+            QVERIFY(view);
+            QTRY_VERIFY_WITH_TIMEOUT(view->model()->rowCount() > 0, LongWaitMs);
+        }
         QVERIFY(!rig.rows("P2").isEmpty());
         QVERIFY(prompt.shown.isEmpty());
         window.button()->click();
