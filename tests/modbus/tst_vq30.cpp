@@ -392,6 +392,9 @@ private slots:
         // Replies with a valid CRC but nothing a scan or a block read could use.
         const QByteArray junk = withCrc(QByteArray::fromHex("01ff"));
         QList<double> values;
+        // A reply that does not fit the request is dropped and the wait goes on, as in silence:
+        // one reply time instead of the scan's full budget of them.
+        const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
         rig.endpoint()->injectGarbage(junk);
         QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
         QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));
