@@ -2390,11 +2390,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>开始时间小于开始采集时间!</source>
-        <translation>The start lies before the acquisition's start!</translation>
+        <translation>The start lies before the acquisition&apos;s start!</translation>
     </message>
     <message>
         <source>结束时间大于结束采集时间!</source>
-        <translation>The end lies after the acquisition's end!</translation>
+        <translation>The end lies after the acquisition&apos;s end!</translation>
     </message>
     <message>
         <source>分段时间错误!</source>
