@@ -1,5 +1,7 @@
 #include "QCustomPlotL.h"
 
+#include "Clock.h"
+
 #include <QApplication>
 #include <QRubberBand>
 #include <QToolTip>
@@ -57,7 +59,7 @@ QCustomPlotL::QCustomPlotL()
     xAxis->setTicker(ticker);
     xAxis->setLabel(QStringLiteral("Time"));
     xAxis->setTickLabelFont(QFont(QApplication::font().family(), 8));
-    const double now = keyOf(QDateTime::currentDateTime());
+    const double now = keyOf(Clock::instance().now());
     xAxis->setRange(now, now + 3600);
     xAxis->setSubTicks(false);
     xAxis->setTickLabelPadding(8);
