@@ -10,8 +10,24 @@
 #include <cstring>
 
 namespace {
-const QString StartFrame = QStringLiteral("04050200");
-const QString StopFrame = QStringLiteral("04050101");
+// A command frame: the head, the measuring command and two argument bytes that say start or stop;
+// the check byte is added when it is sent.
+constexpr quint8 FrameHead = 0x04;
+constexpr quint8 MeasureCommand = 0x05;
+struct Measuring
+{
+    quint8 action;
+    quint8 argument;
+};
+constexpr Measuring StartMeasuring{0x02, 0x00};
+constexpr Measuring StopMeasuring{0x01, 0x01};
+
+QString commandFrame(Measuring measuring)
+{
+    const char bytes[] = {char(FrameHead), char(MeasureCommand), char(measuring.action),
+                          char(measuring.argument)};
+    return QString::fromLatin1(QByteArray(bytes, sizeof bytes).toHex());
+}
 constexpr char MeasurementHead[] = "\x17\x05";
 constexpr int ValueAt = 18;
 constexpr qint64 ReadingLimitMs = 1000 * 10;
@@ -53,7 +69,7 @@ bool CriteriaVQ50::Open(QString signalMode, QString signal1, QString signal2, QS
 
 bool CriteriaVQ50::Close()
 {
-    if (!WriteData(withCheck(StopFrame)))
+    if (!WriteData(withCheck(commandFrame(StopMeasuring))))
         qDebug() << "写入数据失败";
     thermometerPause();
     return CloseLink();
@@ -82,7 +98,7 @@ bool CriteriaVQ50::GetID(QString &id)
 bool CriteriaVQ50::StartMeasure()
 {
     thermometerPause();
-    return WriteData(withCheck(StartFrame));
+    return WriteData(withCheck(commandFrame(StartMeasuring)));
 }
 
 void CriteriaVQ50::BytesReceived()
