@@ -152,9 +152,11 @@ bool ParametersChannel::isChecked(int row, int column) const
     return box && box->isChecked();
 }
 
-void ParametersChannel::setAllChecked(QPushButton *button, const QString &selectText, int column)
+void ParametersChannel::setAllChecked(QPushButton *button, bool &allChecked, const QString &selectText,
+                                      int column)
 {
-    const bool select = button->text() == selectText;
+    allChecked = !allChecked;
+    const bool select = allChecked;
     button->setText(select ? tr("取消全选") : selectText);
     for (int row = 0; row < Table->rowCount(); ++row) {
         QWidget *cell = Table->cellWidget(row, column);
@@ -165,12 +167,12 @@ void ParametersChannel::setAllChecked(QPushButton *button, const QString &select
 
 void ParametersChannel::Low_clicked()
 {
-    setAllChecked(pushButton_Low, tr("下限全选"), LowNotifyColumn);
+    setAllChecked(pushButton_Low, LowAllChecked, tr("下限全选"), LowNotifyColumn);
 }
 
 void ParametersChannel::Hight_clicked()
 {
-    setAllChecked(pushButton_Hight, tr("上限全选"), HighNotifyColumn);
+    setAllChecked(pushButton_Hight, HighAllChecked, tr("上限全选"), HighNotifyColumn);
 }
 
 QString ParametersChannel::CheckRows() const

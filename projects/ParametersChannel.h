@@ -51,10 +51,13 @@ private:
     QString CheckProjects() const;
     QString cellText(int row, int column) const;
     bool isChecked(int row, int column) const;
-    void setAllChecked(QPushButton *button, const QString &selectText, int column);
+    // Ticks or clears a whole limit column, turn about, and names the button's next action.
+    void setAllChecked(QPushButton *button, bool &allChecked, const QString &selectText, int column);
 
     Struct_System *System = nullptr;
     bool LimitColumns = false;
+    bool LowAllChecked = false;  // the last click of "下限全选" ticked the column
+    bool HighAllChecked = false; // the same for "上限全选"
     QStringList ProjectNames;
     int EditRow = -1;
     int EditColumn = -1;
