@@ -330,16 +330,8 @@ ChannelSetResult ChannelConfigAdd::therad_Set(Collection *driver, const Tool::St
 {
     ChannelSetResult result;
     DeviceSession session(driver, device);
-    if (!session.open()) {
-        result.message = session.failureText();
+    if (!session.openAndSetChannels(channels, result.message))
         return result;
-    }
-    // The driver's reason counts only when it refused: some drivers clear the text on success.
-    QString refusal;
-    if (!driver->SetChannel(channels, refusal)) {
-        result.message = refusal;
-        return result;
-    }
     result.ok = true;
     result.message = tr("参数设置成功！");
     result.payload = channels;

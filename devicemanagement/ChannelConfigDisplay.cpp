@@ -270,15 +270,8 @@ SetWriteResult ChannelConfigDisplay::therad_Set(Collection *driver, const Tool::
 {
     SetWriteResult result;
     DeviceSession session(driver, device);
-    if (!session.open()) {
-        result.message = session.failureText();
+    if (!session.openAndSetChannels(channels, result.message))
         return result;
-    }
-    // The driver's reason counts only when it refused: some drivers clear the text on success.
-    if (QString refusal; !driver->SetChannel(channels, refusal)) {
-        result.message = refusal;
-        return result;
-    }
     // The logger holds this set-up now, also when a coefficient is refused.
     result.payload = channels;
     for (const Struct_Channel &channel : channels) {

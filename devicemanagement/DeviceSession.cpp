@@ -36,6 +36,21 @@ DeviceSession::~DeviceSession()
     close();
 }
 
+bool DeviceSession::openAndSetChannels(const QList<Struct_Channel> &channels, QString &message)
+{
+    if (!open()) {
+        message = failureText();
+        return false;
+    }
+    // The driver's reason counts only when it refused: some drivers clear the text on success.
+    QString refusal;
+    if (!Driver->SetChannel(channels, refusal)) {
+        message = refusal;
+        return false;
+    }
+    return true;
+}
+
 bool DeviceSession::open()
 {
     Identity.clear();

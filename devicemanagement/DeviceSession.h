@@ -13,6 +13,7 @@
 // choice lists). Either way the destructor closes a link the session opened.
 
 #include "Device.h"
+#include "Struct_Channel.h"
 #include "Tool.h"
 
 #include <QCoreApplication>
@@ -39,6 +40,9 @@ public:
     // answered. False: the link is closed again, message() holds the driver's text ("Open Error",
     // "ID Error", ...) and lastFailure() why; without a driver both stay empty.
     bool open();
+    // Opens as open() does and sends the channel set-up. False with `message` saying why: the
+    // failed open's text for the user, or the driver's own reason when it refused the set-up.
+    bool openAndSetChannels(const QList<Struct_Channel> &channels, QString &message);
     // Closes what open() opened (a failed open() has closed already); the destructor does the same.
     // True when the link is down afterwards, or there was nothing to close.
     bool close();
