@@ -792,11 +792,11 @@
     </message>
     <message>
         <source>不是本设备型号的数据</source>
-        <translation>not a set of this device's model</translation>
+        <translation>not a set of this device&apos;s model</translation>
     </message>
     <message>
         <source>应为“%1”</source>
-        <translation>should read "%1"</translation>
+        <translation>should read &quot;%1&quot;</translation>
     </message>
     <message>
         <source>通道号应为递增的正整数</source>
@@ -840,17 +840,6 @@
     <message>
         <source>项目名称中不能有换行符!</source>
         <translation>The name must not contain a line break!</translation>
-    </message>
-</context>
-<context>
-    <name>Collection</name>
-    <message>
-        <source>设置成功，重启后生效。</source>
-        <translation>Settings saved; they take effect after the instrument restarts.</translation>
-    </message>
-    <message>
-        <source>设置失败，请检查设备连接。</source>
-        <translation>Setting failed. Please check the device connection.</translation>
     </message>
 </context>
 <context>

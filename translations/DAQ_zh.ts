@@ -843,17 +843,6 @@
     </message>
 </context>
 <context>
-    <name>Collection</name>
-    <message>
-        <source>设置成功，重启后生效。</source>
-        <translation>设置成功，重启后生效。</translation>
-    </message>
-    <message>
-        <source>设置失败，请检查设备连接。</source>
-        <translation>设置失败，请检查设备连接。</translation>
-    </message>
-</context>
-<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>

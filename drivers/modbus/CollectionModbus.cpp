@@ -2,7 +2,6 @@
 
 #include "Pacing.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 #include <cctype>
@@ -559,9 +558,6 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
 
 QString CollectionModbus::settingsMessage(bool done) const
 {
-    if (Settings.messagesOfCollection)
-        return done ? QCoreApplication::translate("Collection", "设置成功，重启后生效。")
-                    : QCoreApplication::translate("Collection", "设置失败，请检查设备连接。");
     return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 

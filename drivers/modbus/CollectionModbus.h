@@ -68,7 +68,6 @@ struct ModbusSettingsRegisters
     bool modelTextUtf8 = true;              // else one Latin-1 character a byte
     bool byteSettingsInLowByte = false;     // address, baud and filter index sit in the low byte, not the high
     bool portHighByteFirst = false;         // the port register holds its high byte first
-    bool messagesOfCollection = false;      // the result texts are translated as Collection's
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
     bool writesEchoed = false;              // writes are answered by their echo, not in the read form
     int channelMapBits = 32;
