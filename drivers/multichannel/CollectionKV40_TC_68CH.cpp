@@ -33,13 +33,12 @@ CollectionKV40_TC_68CH::CollectionKV40_TC_68CH()
 
 bool CollectionKV40_TC_68CH::getTcType(QString &type)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(KvTc68Register::TcType, 1), reply, Tries::times(TypeTries)))
         return false;
-    bool ok = false;
-    const uint code = reply.mid(6, 4).toUInt(&ok, 16);
+    const uint code = reply.u16(0);
     const QStringList types = typeCodes();
-    if (ok && (code & 0xff) == 0 && int(code >> 8) < types.size())
+    if ((code & 0xff) == 0 && int(code >> 8) < types.size())
         type = types.at(int(code >> 8));
     return true;
 }
