@@ -1,5 +1,6 @@
 #include "CollectionModbus.h"
 
+#include "ModbusPacing.h"
 #include "Pacing.h"
 
 #include <QDebug>
@@ -535,7 +536,7 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
             return false;
         // Some loggers need the time between requests.
         if (Settings.pauseBetweenReads)
-            QThread::msleep(ulong(Pacing::instance().settingsReadPauseMs));
+            QThread::msleep(ulong(ModbusPacing::instance().settingsReadPauseMs));
     }
     return true;
 }

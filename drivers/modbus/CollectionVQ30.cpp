@@ -1,6 +1,6 @@
 #include "CollectionVQ30.h"
 
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QCoreApplication>
@@ -321,7 +321,7 @@ bool CollectionVQ30::StartScan()
 bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
 {
     otherLength = false;
-    for (int call = 0; call < Pacing::instance().scanReplies; ++call) {
+    for (int call = 0; call < ModbusPacing::instance().scanReplies; ++call) {
         QString reply;
         if (!ReadData(reply))
             continue;

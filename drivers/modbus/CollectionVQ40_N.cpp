@@ -1,7 +1,7 @@
 #include "CollectionVQ40_N.h"
 
 #include "Coefficients.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QThread>
@@ -104,7 +104,7 @@ CollectionModbus::Tries codeWriteTries()
 {
     CollectionModbus::Tries tries;
     tries.count = 3;
-    tries.pauseMs = Pacing::instance().codeWritePauseMs;
+    tries.pauseMs = ModbusPacing::instance().codeWritePauseMs;
     return tries;
 }
 
@@ -241,7 +241,7 @@ bool CollectionVQ40_N::getCardValues(int card, QList<double> &values)
 {
     values.clear();
     Tries tries = retried();
-    tries.pauseMs = Pacing::instance().cardRetryPauseMs;
+    tries.pauseMs = ModbusPacing::instance().cardRetryPauseMs;
     RegisterReply reply;
     // Only a whole block counts: missing bytes must never turn into readings of 0.
     if (!exchange(ModbusFrame::readRegisters(Values + ValueStride * uint(card), 64), reply, tries))
@@ -510,6 +510,6 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     QString reply;
     const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
                                   reply, codeWriteTries());
-    QThread::msleep(ulong(Pacing::instance().codeWritePauseMs));
+    QThread::msleep(ulong(ModbusPacing::instance().codeWritePauseMs));
     return written;
 }

@@ -3,7 +3,7 @@
 #include "Coefficients.h"
 #include "Vocabulary.h"
 
-#include "Pacing.h"
+#include "ModbusPacing.h"
 
 #include <QDebug>
 #include <QThread>
@@ -193,7 +193,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
     if (ReadTemperatures) {
         if (!getTemp(FirstIndex, IndexCount, temperatures))
             return false;
-        QThread::msleep(ulong(Pacing::instance().scanGapMs));
+        QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
     }
     if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
         return false;

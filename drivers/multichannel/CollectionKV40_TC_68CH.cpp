@@ -1,7 +1,7 @@
 #include "CollectionKV40_TC_68CH.h"
 
 #include "KvRows.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QThread>
@@ -61,7 +61,7 @@ bool CollectionKV40_TC_68CH::SetChannel(QList<Struct_Channel> channels, QString 
                           stateStep([this](const QList<Struct_Channel> &c) {
                               if (!setChannelState(c))
                                   return false;
-                              QThread::msleep(ulong(Pacing::instance().thermocoupleSetupPauseMs));
+                              QThread::msleep(ulong(ModbusPacing::instance().thermocoupleSetupPauseMs));
                               return true;
                           })});
 }

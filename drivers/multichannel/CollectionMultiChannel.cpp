@@ -1,7 +1,7 @@
 #include "CollectionMultiChannel.h"
 
 #include "ModbusBlockFrame.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
 
@@ -165,7 +165,7 @@ bool CollectionMultiChannel::readScan(QList<double> &values)
             return false;
         // Only a bulk read of the resistances may follow at once.
         if (WantResistance && !bulkResistances && blocks.scanGap)
-            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+            QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
     }
     if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
                                             : getResistance(FirstChannel, ChannelSpan, resistances)))
@@ -298,7 +298,7 @@ bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &valu
     const int expectedLength = record.size * count + 5; // address, 03, byte count, the records, CRC
     // A refused send ends the read: the link is down and no request could reach the logger.
     Tries tries = Tries::times(Profile.values.blockTries);
-    tries.pauseMs = Pacing::instance().blockRetryPauseMs;
+    tries.pauseMs = ModbusPacing::instance().blockRetryPauseMs;
     return exchange(
         ModbusFrame::readRegisters(start, uint(record.size / 2 * count)), tries,
         [&](QByteArray &frame) { return readChannel(RtuFraming, expectedLength, frame); },
