@@ -2,6 +2,7 @@
 // files the SCPI simulator writes as its loggers store them, the selection and alignment, the
 // time alignment, and the save into a scratch database, all or nothing.
 #include "CollectionRegistry.h"
+#include "LanguageScope.h"
 #include "PageFactory.h"
 #include "ParametersImport.h"
 #include "ParametersMode.h"
@@ -483,6 +484,25 @@ private slots:
         window.button("Save")->click();
         QCOMPARE(prompt.lastText(), QString("数据保存失败！"));
         QCOMPARE(count("ParametersData"), QString("0"));
+    }
+
+    // In English the dialog speaks English, and the project is still marked by the stored key.
+    void english()
+    {
+        LanguageScope language(QStringLiteral(TOVREL_QM_DIR), QStringLiteral("DAQ_en"));
+        QVERIFY(language.isReady());
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        QCOMPARE(window.dialog.windowTitle(), QString("Data import"));
+        window.open(ntcFile({0, 1000}));
+        QCOMPARE(prompt.shown.first().title, QString("Choose file"));
+        QCOMPARE(prompt.lastText(), QString("Data read."));
+        QCOMPARE(window.headers(), (QStringList{"No.", "Time", "CH1", "CH2"}));
+        window.button("Save")->click();
+        QCOMPARE(prompt.lastText(), QString("Data saved."));
+        QCOMPARE(prompt.shown.last().title, QString("Notice"));
+        QCOMPARE(storedProject(window.project()).SignalMode, QStringList{"导入"});
     }
 
     // The project command in import mode: the wizard, then the import, and the file's rows stored.
