@@ -46,6 +46,7 @@ protected:
 private:
     void therad_SetDevice();
     void therad_Acquisition();
+    bool SaveProject();
     void addProjectPages();
     bool isOver() const;
 
