@@ -1490,6 +1490,14 @@
         <source>项目保存失败！</source>
         <translation>项目保存失败！</translation>
     </message>
+    <message>
+        <source>CSV文件无法写入：</source>
+        <translation>CSV文件无法写入：</translation>
+    </message>
+    <message>
+        <source>文件异常</source>
+        <translation>文件异常</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
