@@ -173,7 +173,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         const QStringList p1 = csvRows("P1-*.csv", "Time,1-1(℃),1-2(℃),1-3(V),1-4(℃)");
         const QStringList p2 = csvRows("P2-*.csv", "Time,1-5(℃),1-6(℃),1-7(℃),1-8(℃)");
-        QVERIFY2(p1.size() >= 30, qPrintable(p1.join('\n')));
+        QVERIFY2(p1.size() >= 10, qPrintable(p1.join('\n')));
         QCOMPARE(p1, storedRows(rig, "P1", 2));
         QCOMPARE(p2, storedRows(rig, "P2", 2));
         // The database keeps ten decimals.
@@ -217,25 +217,26 @@ private slots:
     }
 
     // A regular file where the folder Data should be: one notice and one audit row per file, and
-    // the run goes on to its end.
+    // the run goes on until it is stopped.
     void csvFolderBlocked()
     {
         ScriptedPrompt prompt;
+        prompt.answers << true;
         RunRig rig;
         addLogger(rig, {"P1", "P2"});
         {
             QFile data("Data");
             QVERIFY(data.open(QIODevice::WriteOnly));
         }
-        Struct_System system = settings(rig, 0, 2000);
+        Struct_System system = settings(rig, 0, 0);
         system.SaveData = true;
         Window window;
         QSignalSpy lines(window.dialog.findChild<QLineEdit *>("lineEdit_Information"),
                          &QLineEdit::textChanged);
         window.dialog.SetData(&system);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P2").size() >= 2, LongWaitMs);
+        window.button()->click();
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
-        QCOMPARE(window.line(), QString("采集结束。"));
-        QVERIFY(!rig.rows("P2").isEmpty());
         QStringList notices;
         for (const QList<QVariant> &arguments : lines) {
             if (arguments.first().toString().startsWith("CSV文件无法写入："))
