@@ -63,7 +63,8 @@ private slots:
         rig.assign(0, 1, 1.0, 0.0, 4, 4);
         rig.assign(1, 1, 0.5, -1.0, 0, 8);
         rig.assign(1, 0, 1.5, 0.25, 8, 8);
-        rig.setTimes(4500);
+        // The start lies ahead, so that a slow set-up on a loaded machine cannot eat samples.
+        rig.setTimes(4500, 1500);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Finished);
