@@ -1573,6 +1573,18 @@
         <source>正在采集中，请先结束！</source>
         <translation>Acquiring; please finish first!</translation>
     </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>Failed to save the project!</translation>
+    </message>
+    <message>
+        <source>CSV文件无法写入：</source>
+        <translation>Cannot write the CSV file: </translation>
+    </message>
+    <message>
+        <source>文件异常</source>
+        <translation>File error</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>

@@ -1573,6 +1573,18 @@
         <source>正在采集中，请先结束！</source>
         <translation>正在采集中，请先结束！</translation>
     </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>项目保存失败！</translation>
+    </message>
+    <message>
+        <source>CSV文件无法写入：</source>
+        <translation>CSV文件无法写入：</translation>
+    </message>
+    <message>
+        <source>文件异常</source>
+        <translation>文件异常</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
