@@ -11,6 +11,7 @@
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -190,19 +191,25 @@ private slots:
     {
         QFETCH(Injection, inject);
         QFETCH(QString, message);
-        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
         RunWatch watch(rig.plan());
+        std::atomic<int> openDuring{0};
         QObject::connect(
             watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
-            [&rig, inject](int index) {
-                if (index == 0)
-                    inject(rig);
+            [&rig, inject, &openDuring](int index) {
+                if (index != 0)
+                    return;
+                openDuring =
+                    rig.loggerEndpoint->openConnectionCount() + rig.fieldEndpoint->openConnectionCount();
+                inject(rig);
             },
             Qt::DirectConnection);
         watch.run->start();
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
         QCOMPARE(watch.failureTexts(), QStringList{message});
+        QCOMPARE(openDuring.load(), 2);
+        QTRY_VERIFY(rig.linksClosed());
         QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
@@ -282,6 +289,7 @@ private slots:
         const QByteArrayList written = rig.thermometer->written();
         QVERIFY(written.contains(ThermometerFrames::start()));
         QCOMPARE(written.last(), ThermometerFrames::stop());
+        QTRY_VERIFY(rig.linksClosed());
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
     }
 

@@ -143,6 +143,12 @@ struct CalibrationRig
         }
         return lines;
     }
+    // Neither the logger's nor the field's link (TCP) is held open any more.
+    bool linksClosed() const
+    {
+        return loggerEndpoint->openConnectionCount() == 0 &&
+               (!fieldEndpoint || fieldEndpoint->port() == 0 || fieldEndpoint->openConnectionCount() == 0);
+    }
     // The channel's coefficients in the simulated logger: R0, A, B, C, A4, B4.
     QVector<double> loggerCoefficients(int channel) const
     {
