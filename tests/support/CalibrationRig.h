@@ -26,6 +26,10 @@
 
 namespace tovrel::test {
 
+// How long a test waits at most for a run to reach a step or its end: an upper bound for a loaded
+// machine (a whole run takes about a second), not a time the run must keep.
+constexpr int RunStepMs = 90000;
+
 // One calibrated channel: its sensor's truth and the conversion method it is fitted by.
 struct RigChannel
 {
