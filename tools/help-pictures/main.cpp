@@ -1,0 +1,276 @@
+// tovrel-help-pictures: grabs the program's real pages and dialogs, offscreen, into the PNG files
+// that the user manual shows. It runs in a working folder prepared like the program's own (database,
+// translations; see make-pictures.sh, which also serves the simulated logger) and writes one
+// picture per line of the table below into the folder given. A new page is one more line.
+#include "AboutUs.h"
+#include "AcquisitionSet.h"
+#include "DeviceManagementPages.h"
+#include "Halvex.h"
+#include "Message.h"
+#include "Pacing.h"
+#include "ParametersChannel.h"
+#include "ParametersMode.h"
+#include "ProjectsCommand.h"
+#include "Prompt.h"
+#include "QWaiting.h"
+#include "SystemSetFunction.h"
+#include "ToolComm.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+// The dialogs a page opens on its own, grabbed as they come up, then left by the button that
+// goes on (none: the dialog is rejected). A new dialog is one more line.
+struct DialogPicture
+{
+    const char *dialog;
+    const char *file;
+    const char *onward;
+};
+
+const DialogPicture DialogPictures[] = {
+    {"ChannelConfigAdd", "channel-config-add", "pushButton_Next"},
+    {"AcquisitionTemp", "acquisition-temp", "pushButton_OK"},
+};
+
+// Lets a page's busy dialog come and go: the grab waits for the worker's answer, up to 10 s.
+void waitForWorker(QWidget *page)
+{
+    QCoreApplication::processEvents();
+    auto *busy = page->findChild<QWaiting *>();
+    if (!busy)
+        return;
+    QEventLoop loop;
+    QObject::connect(busy, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10000, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool save(QWidget *widget, const QDir &folder, const char *name)
+{
+    const QString file = folder.filePath(QString::fromLatin1(name) + QStringLiteral(".png"));
+    if (widget->grab().save(file))
+        return true;
+    qCritical("cannot write %s", qPrintable(file));
+    return false;
+}
+
+// Nobody is there to answer: the pages' messages go to the log, a question is answered No, and a
+// dialog of the list above is grabbed and left by its onward button.
+class UnattendedPrompt : public Prompt
+{
+public:
+    explicit UnattendedPrompt(const QDir &folder)
+        : m_folder(folder)
+    {
+    }
+
+    int failures = 0;
+
+    void information(QWidget *, const QString &title, const QString &text) override { log(title, text); }
+    void warning(QWidget *, const QString &title, const QString &text) override { log(title, text); }
+    bool question(QWidget *, const QString &title, const QString &text) override
+    {
+        log(title, text);
+        return false;
+    }
+    int runDialog(QDialog *dialog) override
+    {
+        dialog->show();
+        waitForWorker(dialog);
+        for (const DialogPicture &picture : DialogPictures) {
+            if (qstrcmp(dialog->metaObject()->className(), picture.dialog) != 0)
+                continue;
+            failures += save(dialog, m_folder, picture.file) ? 0 : 1;
+            if (auto *onward = dialog->findChild<QPushButton *>(QString::fromLatin1(picture.onward)))
+                onward->click();
+            waitForWorker(dialog);
+        }
+        if (dialog->isVisible())
+            dialog->reject();
+        return dialog->result();
+    }
+
+private:
+    static void log(const QString &title, const QString &text)
+    {
+        qInfo("%s: %s", qPrintable(title), qPrintable(text));
+    }
+
+    QDir m_folder;
+};
+
+// Makes what one picture shows and leaves it on the screen; returns the widget to grab. A page is
+// grabbed in the main window, a dialog on its own (it is deleted after the grab).
+using Shot = std::function<QWidget *(Halvex &window)>;
+
+struct Picture
+{
+    const char *file;
+    Shot shot;
+    bool ownsWidget;
+};
+
+// A page as the user opens it: its tab chosen, then its tool button pressed.
+void pressToolButton(Halvex &window, const char *button)
+{
+    auto *tool = window.findChild<QToolButton *>(QString::fromLatin1(button));
+    auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+    for (int tab = 0; tab < tabs->count(); ++tab) {
+        if (tabs->widget(tab)->isAncestorOf(tool))
+            tabs->setCurrentIndex(tab);
+    }
+    tool->click();
+}
+
+Shot page(const char *button)
+{
+    return [button](Halvex &window) -> QWidget * {
+        pressToolButton(window, button);
+        return &window;
+    };
+}
+
+// Whether a dialog takes the settings record, as the project dialogs do.
+template<typename Dialog, typename = void> struct TakesSettings : std::false_type
+{
+};
+template<typename Dialog>
+struct TakesSettings<Dialog,
+                     std::void_t<decltype(std::declval<Dialog &>().SetData(std::declval<Struct_System *>()))>>
+    : std::true_type
+{
+};
+
+template<typename Dialog> Shot dialog()
+{
+    return [](Halvex &window) -> QWidget * {
+        auto *shown = new Dialog;
+        if constexpr (TakesSettings<Dialog>::value)
+            shown->SetData(window.system());
+        shown->show();
+        return shown;
+    };
+}
+
+// The logger settings page connected over TCP to the simulated logger that the script serves.
+QWidget *loggerSettings(Halvex &window)
+{
+    pressToolButton(window, "toolButton_DeviceSet");
+    auto *settings = qobject_cast<AcquisitionSet *>(window.currentPageWidget());
+    const QString model = qEnvironmentVariable("TOVREL_PICTURES_MODEL");
+    const QString port = qEnvironmentVariable("TOVREL_PICTURES_PORT");
+    if (settings && !model.isEmpty() && !port.isEmpty()) {
+        // The page is left connected only for its picture: the next page switch closes the link.
+        settings->findChild<QComboBox *>(QStringLiteral("comboBox_Mode"))->setCurrentText(model);
+        settings->findChild<QLineEdit *>(QStringLiteral("lineEdit_IP"))->setText(QStringLiteral("127.0.0.1"));
+        settings->findChild<QLineEdit *>(QStringLiteral("lineEdit_Port"))->setText(port);
+        settings->findChild<QPushButton *>(QStringLiteral("pushButton_TCP"))->click();
+        waitForWorker(settings);
+    }
+    return &window;
+}
+
+// The device list page registering the simulated logger through its test: the channel set-up
+// and the confirmation are grabbed on the way (see DialogPictures), the stored device is listed.
+QWidget *registeredLogger(Halvex &window)
+{
+    pressToolButton(window, "toolButton_DeviceManage");
+    QWidget *page = window.currentPageWidget();
+    const QString model = qEnvironmentVariable("TOVREL_PICTURES_MODEL");
+    const QString port = qEnvironmentVariable("TOVREL_PICTURES_PORT");
+    if (model.isEmpty() || port.isEmpty())
+        return &window;
+    page->findChild<QComboBox *>(QStringLiteral("comboBox_Mode"))->setCurrentText(model);
+    auto *connection = page->findChild<QComboBox *>(QStringLiteral("comboBox_Communication"));
+    connection->setCurrentIndex(connection->findData(ToolComm::networkKind()));
+    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_Com"))->setText(QStringLiteral("127.0.0.1"));
+    page->findChild<QLineEdit *>(QStringLiteral("lineEdit_BaudRate"))->setText(port);
+    // The chain ends with the device list filled again from the database.
+    auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QEventLoop loop;
+    QObject::connect(table->model(), &QAbstractItemModel::rowsInserted, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    page->findChild<QPushButton *>(QStringLiteral("pushButton_Test"))->click();
+    loop.exec();
+    return &window;
+}
+
+// The wizard filled in for the registered logger and accepted, so that the channel table lists
+// that logger's channels as it would after "下一步".
+QWidget *projectChannels(Halvex &window)
+{
+    ParametersMode wizard;
+    wizard.SetData(window.system());
+    wizard.findChild<QLineEdit *>(QStringLiteral("lineEdit_Name1"))->setText(QStringLiteral("Project-1"));
+    wizard.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+    auto *channels = new ParametersChannel;
+    channels->SetData(window.system());
+    channels->show();
+    return channels;
+}
+
+const Picture Pictures[] = {
+    {"main-window", page("toolButton_DeviceManage"), false},
+    {"system-set", page("toolButton_SystemSet"), false},
+    {"system-set-function", dialog<SystemSetFunction>(), true},
+    {"device-support", page("toolButton_DeviceSupport"), false},
+    {"device-manage", registeredLogger, false},
+    {"device-set", loggerSettings, false},
+    {"view-log", page("toolButton_ViewLog"), false},
+    {"parameters-mode", dialog<ParametersMode>(), true},
+    {"parameters-channel", projectChannels, true},
+    {"message", dialog<Message>(), true},
+    {"about-us", dialog<AboutUs>(), true},
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        qCritical("usage: tovrel-help-pictures <folder for the PNG files>");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+
+    UnattendedPrompt prompt(folder);
+    Prompt::setInstance(&prompt);
+    Pacing pacing = Pacing::instance();
+    pacing.splashMs = 0;
+    Pacing::setInstance(pacing);
+    RegisterDeviceManagementPages();
+    RegisterProjectsCommand();
+
+    Halvex window;
+    if (!window.isStarted())
+        return 1;
+    window.resize(1170, 777);
+    window.show();
+    window.TimeUpdate_slots(); // the clock in the status bar, without waiting for its first tick
+    int failures = 0;
+    for (const Picture &picture : Pictures) {
+        QWidget *shown = picture.shot(window);
+        QCoreApplication::processEvents();
+        failures += save(shown, folder, picture.file) ? 0 : 1;
+        if (picture.ownsWidget)
+            delete shown;
+    }
+    failures += prompt.failures;
+    return failures == 0 ? 0 : 1;
+}
