@@ -10,6 +10,7 @@
 #include "Pacing.h"
 #include "ParametersChannel.h"
 #include "ParametersMode.h"
+#include "ParametersOnLine.h"
 #include "ProjectsCommand.h"
 #include "Prompt.h"
 #include "QWaiting.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QEventLoop>
 #include <QLineEdit>
@@ -32,18 +34,24 @@
 
 namespace {
 
-// The dialogs a page opens on its own, grabbed as they come up, then left by the button that
-// goes on (none: the dialog is rejected). A new dialog is one more line.
+// The dialogs a page opens on its own, grabbed as they come up; then the buttons are pressed in
+// order (the dialogs they open are grabbed too, when listed) and a dialog still shown after them
+// is rejected. A new dialog is one more line.
 struct DialogPicture
 {
     const char *dialog;
     const char *file;
-    const char *onward;
+    QStringList presses;
 };
 
 const DialogPicture DialogPictures[] = {
-    {"ChannelConfigAdd", "channel-config-add", "pushButton_Next"},
-    {"AcquisitionTemp", "acquisition-temp", "pushButton_OK"},
+    {"ChannelConfigAdd",
+     "channel-config-add",
+     {"pushButton_Set", "pushButton_Data", "pushButton_All", "pushButton_Batch", "pushButton_Next"}},
+    {"ChannelConfigSet", "channel-config-set", {"pushButton_Save"}},
+    {"ChannelConfigDisplay", "channel-config-display", {}},
+    {"ChannelConfigBatch", "channel-config-batch", {}},
+    {"AcquisitionTemp", "acquisition-temp", {"pushButton_OK"}},
 };
 
 // Lets a page's busy dialog come and go: the grab waits for the worker's answer, up to 10 s.
@@ -68,8 +76,8 @@ bool save(QWidget *widget, const QDir &folder, const char *name)
     return false;
 }
 
-// Nobody is there to answer: the pages' messages go to the log, a question is answered No, and a
-// dialog of the list above is grabbed and left by its onward button.
+// Nobody is there to answer: the pages' messages go to the log, a question is answered No, a
+// name takes its preset, and a dialog of the list above is grabbed and worked through.
 class UnattendedPrompt : public Prompt
 {
 public:
@@ -87,6 +95,12 @@ public:
         log(title, text);
         return false;
     }
+    // A name asked for (a stored parameter set) is the preset one.
+    QString textInput(QWidget *, const QString &, const QString &, const QString &text, bool &ok) override
+    {
+        ok = true;
+        return text;
+    }
     int runDialog(QDialog *dialog) override
     {
         dialog->show();
@@ -95,9 +109,11 @@ public:
             if (qstrcmp(dialog->metaObject()->className(), picture.dialog) != 0)
                 continue;
             failures += save(dialog, m_folder, picture.file) ? 0 : 1;
-            if (auto *onward = dialog->findChild<QPushButton *>(QString::fromLatin1(picture.onward)))
-                onward->click();
-            waitForWorker(dialog);
+            for (const QString &press : picture.presses) {
+                if (auto *button = dialog->findChild<QPushButton *>(press))
+                    button->click();
+                waitForWorker(dialog);
+            }
         }
         if (dialog->isVisible())
             dialog->reject();
@@ -209,18 +225,54 @@ QWidget *registeredLogger(Halvex &window)
     return &window;
 }
 
-// The wizard filled in for the registered logger and accepted, so that the channel table lists
-// that logger's channels as it would after "下一步".
-QWidget *projectChannels(Halvex &window)
+// The wizard filled in for the registered logger, ten minutes from now, and accepted.
+void fillWizard(Halvex &window)
 {
     ParametersMode wizard;
     wizard.SetData(window.system());
     wizard.findChild<QLineEdit *>(QStringLiteral("lineEdit_Name1"))->setText(QStringLiteral("Project-1"));
+    auto *end = wizard.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_End"));
+    end->setDateTime(QDateTime::currentDateTime().addSecs(600));
     wizard.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+}
+
+// The channel table as it comes after the wizard: the registered logger's channels.
+QWidget *projectChannels(Halvex &window)
+{
+    fillWizard(window);
     auto *channels = new ParametersChannel;
     channels->SetData(window.system());
     channels->show();
     return channels;
+}
+
+// The run window of that project, kept for the pictures of its pages until the grabber ends.
+std::unique_ptr<ParametersOnLine> Run;
+
+// Starts the run (wizard and channel table accepted as they come) and lets it sample for a while.
+QWidget *runningProject(Halvex &window)
+{
+    fillWizard(window);
+    ParametersChannel channels;
+    channels.SetData(window.system());
+    channels.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+    Run = std::make_unique<ParametersOnLine>();
+    Run->resize(1100, 700);
+    Run->SetData(window.system());
+    Run->show();
+    QEventLoop loop;
+    QTimer::singleShot(8000, &loop, &QEventLoop::quit);
+    loop.exec();
+    return Run.get();
+}
+
+// Another page of the running project's window: 0 results, 1 statistics.
+Shot runPage(int index)
+{
+    return [index](Halvex &) -> QWidget * {
+        Run->findChild<QTabWidget *>()->setCurrentIndex(index);
+        return Run.get();
+    };
 }
 
 const Picture Pictures[] = {
@@ -233,6 +285,8 @@ const Picture Pictures[] = {
     {"view-log", page("toolButton_ViewLog"), false},
     {"parameters-mode", dialog<ParametersMode>(), true},
     {"parameters-channel", projectChannels, true},
+    {"parameters-online", runningProject, false},
+    {"parameters-statistics", runPage(1), false},
     {"message", dialog<Message>(), true},
     {"about-us", dialog<AboutUs>(), true},
 };
@@ -272,5 +326,6 @@ int main(int argc, char *argv[])
             delete shown;
     }
     failures += prompt.failures;
+    Run.reset(); // stops and joins the run before the main window goes
     return failures == 0 ? 0 : 1;
 }

@@ -30,6 +30,7 @@ for language in zh en; do
   [ "$language" = zh ] && shown=中文 || shown=English
   # Every feature on, so that the pictures show every button the manual describes.
   sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('SystemLanguage', '$shown');"
+  sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('DataAccuracy', '2');"
   for switch in ChannelTypeSet ChannelParameterSet ChannelConfig ChannelCalibration Notification \
                 ExportADvanced DeviceSupport DeviceSet; do
     sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('Switch_$switch', 'true');"
