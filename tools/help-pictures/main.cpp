@@ -1,7 +1,8 @@
 // tovrel-help-pictures: grabs the program's real pages and dialogs, offscreen, into the PNG files
 // that the user manual shows. It runs in a working folder prepared like the program's own (database,
-// translations; see make-pictures.sh, which also serves the simulated logger) and writes one
-// picture per line of the table below into the folder given. A new page is one more line.
+// translations; see make-pictures.sh, which also serves the simulated logger), stores the settings
+// the pictures need and writes one picture per line of the table below into the folder given, in
+// the language given. A new page is one more line.
 #include "AboutUs.h"
 #include "AcquisitionSet.h"
 #include "DeviceManagementPages.h"
@@ -14,7 +15,9 @@
 #include "ProjectsCommand.h"
 #include "Prompt.h"
 #include "QWaiting.h"
+#include "Struct_System.h"
 #include "SystemSetFunction.h"
+#include "Tool.h"
 #include "ToolComm.h"
 
 #include <QApplication>
@@ -24,6 +27,7 @@
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -293,15 +297,39 @@ const Picture Pictures[] = {
 
 } // namespace
 
+// The settings the pictures are taken with, stored before the main window reads them: the
+// language, two decimals and every feature on, so that every button the manual names shows.
+bool storeSettings(const QString &language)
+{
+    bool stored = false;
+    {
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        database.setDatabaseName(QStringLiteral("DAQ.db3"));
+        stored = database.open() && Tool::modifySystemSet(QStringLiteral("SystemLanguage"), language) &&
+                 Tool::modifySystemSet(QStringLiteral("DataAccuracy"), QStringLiteral("2"));
+        for (const Struct_System::Switch &feature : Struct_System::Switches)
+            stored = stored && Tool::modifySystemSetBool(QString::fromLatin1(feature.name), true);
+        database.close();
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    return stored;
+}
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        qCritical("usage: tovrel-help-pictures <folder for the PNG files>");
+    const QString language = argc == 3 ? QString::fromLocal8Bit(argv[2]) : QString();
+    if (language != QStringLiteral("zh") && language != QStringLiteral("en")) {
+        qCritical("usage: tovrel-help-pictures <folder for the PNG files> zh|en");
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     QDir().mkpath(folder.path());
+    if (!storeSettings(language == QStringLiteral("zh") ? QStringLiteral("中文")
+                                                        : QStringLiteral("English"))) {
+        qCritical("cannot store the settings in DAQ.db3 of the working folder");
+        return 1;
+    }
 
     UnattendedPrompt prompt(folder);
     Prompt::setInstance(&prompt);

@@ -27,15 +27,8 @@ for language in zh en; do
   cp "$build"/app/*.qm "$run/"
   cp "$build/store/DAQ.db3" "$run/"
   chmod u+w "$run/DAQ.db3"
-  [ "$language" = zh ] && shown=中文 || shown=English
-  # Every feature on, so that the pictures show every button the manual describes.
-  sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('SystemLanguage', '$shown');"
-  sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('DataAccuracy', '2');"
-  for switch in ChannelTypeSet ChannelParameterSet ChannelConfig ChannelCalibration Notification \
-                ExportADvanced DeviceSupport DeviceSet; do
-    sqlite3 "$run/DAQ.db3" "INSERT INTO SystemSet VALUES('Switch_$switch', 'true');"
-  done
+  # A sanitizer build reports the offscreen platform's own allocations at exit: not ours to mend.
   (cd "$run" && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 TOVREL_PICTURES_MODEL=$model TOVREL_PICTURES_PORT=$port \
-    "$build/tools/help-pictures/tovrel-help-pictures" "$root/resources/help/$language/images")
+    "$build/tools/help-pictures/tovrel-help-pictures" "$root/resources/help/$language/images" "$language")
 done
 echo "pictures written to $root/resources/help/{zh,en}/images"
