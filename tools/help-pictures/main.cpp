@@ -229,6 +229,15 @@ QWidget *registeredLogger(Halvex &window)
     return &window;
 }
 
+// The feature switches as the settings page shows them: checked as the record holds them.
+QWidget *featureSwitches(Halvex &window)
+{
+    auto *switches = new SystemSetFunction;
+    switches->setSwitches(window.system());
+    switches->show();
+    return switches;
+}
+
 // The wizard filled in for the registered logger, ten minutes from now, and accepted.
 void fillWizard(Halvex &window)
 {
@@ -282,7 +291,7 @@ Shot runPage(int index)
 const Picture Pictures[] = {
     {"main-window", page("toolButton_DeviceManage"), false},
     {"system-set", page("toolButton_SystemSet"), false},
-    {"system-set-function", dialog<SystemSetFunction>(), true},
+    {"system-set-function", featureSwitches, true},
     {"device-support", page("toolButton_DeviceSupport"), false},
     {"device-manage", registeredLogger, false},
     {"device-set", loggerSettings, false},
