@@ -10,6 +10,7 @@
 #include "Message.h"
 #include "Pacing.h"
 #include "ParametersChannel.h"
+#include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ParametersOnLine.h"
 #include "ProjectsCommand.h"
@@ -279,6 +280,20 @@ QWidget *runningProject(Halvex &window)
     return Run.get();
 }
 
+// The import dialog as it comes after the wizard in import mode, before a file is opened.
+QWidget *importDialog(Halvex &window)
+{
+    ParametersMode wizard;
+    wizard.SetData(window.system());
+    wizard.findChild<QComboBox *>(QStringLiteral("comboBox_Mode"))->setCurrentIndex(1);
+    wizard.findChild<QLineEdit *>(QStringLiteral("lineEdit_Name1"))->setText(QStringLiteral("Import-1"));
+    wizard.findChild<QPushButton *>(QStringLiteral("pushButton_OK"))->click();
+    auto *import = new ParametersImport;
+    import->SetData(window.system());
+    import->show();
+    return import;
+}
+
 // Another page of the running project's window: 0 results, 1 statistics.
 Shot runPage(int index)
 {
@@ -300,6 +315,7 @@ const Picture Pictures[] = {
     {"parameters-channel", projectChannels, true},
     {"parameters-online", runningProject, false},
     {"parameters-statistics", runPage(1), false},
+    {"parameters-import", importDialog, true},
     {"message", dialog<Message>(), true},
     {"about-us", dialog<AboutUs>(), true},
 };
