@@ -3,6 +3,7 @@
 #include "CjkFont.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
+#include "Launcher.h"
 #include "LogHandler.h"
 #include "MailPassword.h"
 #include "Pacing.h"
@@ -16,22 +17,22 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLibraryInfo>
-#include <QProcess>
 #include <QSplashScreen>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 const QString HelpFile = QStringLiteral("./help.chm");
+// The user manual in each language, delivered beside the program like the translations.
+const QString ChineseManual = QStringLiteral("./help/zh/index.html");
+const QString EnglishManual = QStringLiteral("./help/en/index.html");
 const QString Chinese = QStringLiteral("中文");
 const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 constexpr int ClockIntervalMs = 1000;
@@ -336,14 +337,21 @@ void Halvex::DeleteLog_clicked()
 
 void Halvex::Help_clicked()
 {
-#ifdef Q_OS_WIN
-    auto *viewer = new QProcess(this);
-    viewer->start(QStringLiteral("hh.exe"), {HelpFile});
-#else
-    const QFileInfo help(HelpFile);
-    if (!help.exists() || !QDesktopServices::openUrl(QUrl::fromLocalFile(help.absoluteFilePath())))
+    const QFileInfo document(helpDocument());
+    if (!document.exists() || !Launcher::instance().openDocument(document.absoluteFilePath()))
         Prompt::instance().information(this, TipTitle, tr("帮助文档 help.chm 不存在或无法打开。"));
+}
+
+QString Halvex::helpDocument() const
+{
+#ifdef Q_OS_WIN
+    // A compiled help file put beside the program still takes precedence where its viewer exists.
+    if (QFileInfo::exists(HelpFile))
+        return HelpFile;
 #endif
+    // The manual in the language the window shows: English only when its translation is loaded.
+    const bool english = System->SystemLanguage != Chinese && !Translator.isEmpty();
+    return english ? EnglishManual : ChineseManual;
 }
 
 // ---- status bar, backup, database, language ---------------------------------------------------

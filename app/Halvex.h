@@ -79,6 +79,8 @@ private:
     void applySwitches();
     void switchPage(int page);
     void showPageTitle();
+    // The help document to open: the user manual in the shown language.
+    QString helpDocument() const;
     // The audit-log page's own commands: run on the shown page 6, else switch to it first.
     void logPageCommand(const char *method, const QString &warning);
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QProcess>
 #include <QUrl>
 
@@ -39,6 +40,15 @@ bool Launcher::startInstaller(const QString &program, const QStringList &argumen
 bool Launcher::showFolder(const QString &folder)
 {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+}
+
+bool Launcher::openDocument(const QString &file)
+{
+#ifdef Q_OS_WIN
+    if (QFileInfo(file).suffix().compare(QLatin1String("chm"), Qt::CaseInsensitive) == 0)
+        return QProcess::startDetached(QStringLiteral("hh.exe"), {file});
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 
 void Launcher::quitApplication()

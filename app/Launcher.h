@@ -1,6 +1,7 @@
 #pragma once
 // Launcher: the one door through which the program hands over to an external program (a
-// downloaded installer) or to the desktop (showing a folder), and ends itself for an installer.
+// downloaded installer, the help viewer) or to the desktop (showing a folder or a document), and
+// ends itself for an installer.
 // Tests put a recording instance in its place, so nothing is ever executed or opened by a test.
 
 #include <QString>
@@ -23,6 +24,9 @@ public:
     virtual bool startInstaller(const QString &program, const QStringList &arguments);
     // Opens the folder in the desktop's file manager; true when that was possible.
     virtual bool showFolder(const QString &folder);
+    // Shows the document: a compiled help file in the Windows help viewer, anything else in the
+    // desktop's program for it (a browser for the HTML manual); true when that was possible.
+    virtual bool openDocument(const QString &file);
     // Ends the program, so the installer can replace its files.
     virtual void quitApplication();
 };

@@ -21,6 +21,42 @@ const char *const PageTitles[PageFactory::PageCount] = {
     QT_TRANSLATE_NOOP("Halvex", "通知管理"),
 };
 
+// The user manual's sections for what the main window opens: its pages in page order with the
+// dialogs each opens, then the acquisition project's dialogs and the help tab's. Each name is the
+// anchor of a section in the manual of every language; a page or dialog that comes into the table
+// gets its line here.
+const char *const HelpSections[] = {
+    // pages 0 to 6 and the dialogs they open
+    "SystemSet",
+    "SystemSetFunction",
+    "SystemSetDevice",
+    "AcquisitionDevice",
+    "AcquisitionTemp",
+    "ChannelConfigAdd",
+    "ChannelConfigBatch",
+    "ChannelConfigDisplay",
+    "ChannelConfigSet",
+    "AcquisitionSet",
+    "Calibration",
+    "CalibrationScan",
+    "CalibrationChannel",
+    "CalibrationWork",
+    "VerificationReport",
+    "VerificationMerge",
+    "VerificationReportExport",
+    "ViewLog",
+    // the acquisition project
+    "ParametersMode",
+    "ParametersChannel",
+    "ParametersOnLine",
+    "ParametersChart",
+    "ParametersStatistics",
+    "ParametersImport",
+    // the help tab
+    "Message",
+    "AboutUs",
+};
+
 QWidget *placeholderPage(int page)
 {
     return new PlaceholderPage(page);
@@ -101,6 +137,14 @@ QWidget *PageFactory::createPage(int page, Struct_System *system, Halvex *window
 void PageFactory::runCommand(Command command, Struct_System *system, QWidget *parent)
 {
     commands()[static_cast<int>(command)](system, parent);
+}
+
+QStringList PageFactory::helpSections()
+{
+    QStringList sections;
+    for (const char *section : HelpSections)
+        sections << QString::fromLatin1(section);
+    return sections;
 }
 
 QString PageFactory::pageTitle(int page)

@@ -9,6 +9,7 @@
 // it needs of the main window; the main window owns the page until the next page switch.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class Halvex;
@@ -35,4 +36,8 @@ public:
 
     // The translated title of a page ("系统设置", "设备支持", ...); empty for other numbers.
     static QString pageTitle(int page);
+
+    // The anchors of the user manual's sections on the pages and dialogs the main window opens;
+    // every language's manual holds each of them.
+    static QStringList helpSections();
 };

@@ -5,6 +5,7 @@
 #include "LogHandler.h"
 #include "ManualClock.h"
 #include "PlaceholderPage.h"
+#include "RecordingLauncher.h"
 #include "ScopedPacing.h"
 #include "ScratchScene.h"
 #include "Struct_System.h"
@@ -63,6 +64,18 @@ void copyTranslations()
 {
     for (const char *file : {"DAQ_zh.qm", "DAQ_en.qm"})
         QVERIFY(QFile::copy(QStringLiteral(TOVREL_QM_DIR "/") + file, QString::fromLatin1(file)));
+}
+
+// The delivered user manual's documents in the working directory, where the help button looks.
+void deliverManual()
+{
+    for (const char *language : {"zh", "en"}) {
+        const QString folder = QStringLiteral("help/") + QLatin1String(language);
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::copy(QStringLiteral(TOVREL_HELP_DIR "/") + QLatin1String(language) +
+                                QStringLiteral("/index.html"),
+                            folder + QStringLiteral("/index.html")));
+    }
 }
 
 QString storedSetting(const QString &name)
@@ -438,6 +451,62 @@ private slots:
         QCOMPARE(m_scene->prompt.shown.size(), 1);
         QCOMPARE(m_scene->prompt.shown.first().kind, QStringLiteral("information"));
         QVERIFY(m_scene->prompt.shown.first().text.contains(QStringLiteral("help.chm")));
+    }
+
+    // The manual opens through the launcher in the language the window shows: English only while
+    // its translation is loaded.
+    void helpOpensShownLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("translations");
+        QTest::addColumn<QString>("document");
+        QTest::newRow("Chinese") << QStringLiteral("中文") << true << QStringLiteral("help/zh/index.html");
+        QTest::newRow("English") << QStringLiteral("English") << true << QStringLiteral("help/en/index.html");
+        QTest::newRow("English without its translation")
+            << QStringLiteral("English") << false << QStringLiteral("help/zh/index.html");
+    }
+
+    void helpOpensShownLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, translations);
+        QFETCH(QString, document);
+        deliverDatabase({{QStringLiteral("SystemLanguage"), language}});
+        if (translations)
+            copyTranslations();
+        deliverManual();
+        tovrel::test::RecordingLauncher launcher;
+
+        Halvex window;
+        button(window, "toolButton_Help")->click();
+        QCOMPARE(launcher.calls,
+                 QStringList{QStringLiteral("open ") + QDir::current().absoluteFilePath(document)});
+        QVERIFY(m_scene->prompt.shown.isEmpty());
+    }
+
+    // A manual that is missing or that the desktop cannot show gets the message, nothing else.
+    void helpNotShown_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("missing") << false;
+        QTest::newRow("cannot be opened") << true;
+    }
+
+    void helpNotShown()
+    {
+        QFETCH(bool, delivered);
+        if (delivered)
+            deliverManual();
+        tovrel::test::RecordingLauncher launcher;
+        launcher.openResult = false;
+
+        Halvex window;
+        button(window, "toolButton_Help")->click();
+        QCOMPARE(launcher.calls.size(), delivered ? 1 : 0);
+        QVERIFY(launcher.calls.isEmpty() ||
+                launcher.calls.first().endsWith(QStringLiteral("/help/zh/index.html")));
+        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("information"),
+                                         QStringLiteral("帮助文档 help.chm 不存在或无法打开。")));
     }
 
     void quitQuestion_data()

@@ -1,9 +1,9 @@
 // The update check and the installer download against a local HTTPS server: the server's three
 // answers, failures and the time limit, the identifier, an untrusted certificate, and downloads
 // that must or must not end as an installer under its real name and be handed to the launcher.
-#include "Launcher.h"
-#include "ScriptedPrompt.h"
+#include "RecordingLauncher.h"
 #include "ScratchDatabase.h"
+#include "ScriptedPrompt.h"
 #include "TestMain.h"
 #include "TlsTestServer.h"
 #include "Tool.h"
@@ -16,6 +16,7 @@
 #include <memory>
 
 using tovrel::test::HttpsTestServer;
+using tovrel::test::RecordingLauncher;
 using tovrel::test::ScriptedPrompt;
 using tovrel::test::TlsTestServer;
 
@@ -25,31 +26,6 @@ const QString UpdatePath = QStringLiteral("/loske/index.php/Home/Update/");
 const QString Product = QStringLiteral("Tovrel_Temp");
 const QString Query = QStringLiteral("version=2.0.13");
 const QString Tag = QSysInfo::WordSize == 64 ? QStringLiteral("_64") : QStringLiteral("_32");
-
-// Records what would be started or shown; nothing is executed.
-class RecordingLauncher : public Launcher
-{
-public:
-    RecordingLauncher() { Launcher::setInstance(this); }
-    ~RecordingLauncher() override { Launcher::setInstance(nullptr); }
-
-    bool installs = false;
-    bool startResult = true;
-    QStringList calls;
-
-    bool canStartInstaller() const override { return installs; }
-    bool startInstaller(const QString &program, const QStringList &arguments) override
-    {
-        calls << QStringLiteral("start ") + program + QLatin1Char(' ') + arguments.join(QLatin1Char(' '));
-        return startResult;
-    }
-    bool showFolder(const QString &folder) override
-    {
-        calls << QStringLiteral("show ") + folder;
-        return true;
-    }
-    void quitApplication() override { calls << QStringLiteral("quit"); }
-};
 
 HttpsTestServer::Response json(const QByteArray &body, int status = 200)
 {
