@@ -8,19 +8,16 @@
 
 namespace {
 
-// The first SegmentCount entries of each segment list.
-struct Segments
+// Hands a writer what it reports on: the first SegmentCount entries of each segment list.
+template<class Writer>
+void setUp(Writer &writer, const ReportJob &job, const Tool::Struct_Parameters &project,
+           const QList<Tool::Struct_ParametersData> &samples, const ReportProgress &progress)
 {
-    QList<QDateTime> starts;
-    QList<QDateTime> ends;
-    QStringList remarks;
-};
-
-Segments segmentsOf(const Struct_ReportOptions &options)
-{
+    const Struct_ReportOptions &options = job.Options;
     const int count = options.SegmentCount.toInt();
-    return {options.SegmentStarts.mid(0, count), options.SegmentEnds.mid(0, count),
-            options.SegmentRemarks.mid(0, count)};
+    writer.setProgress(progress);
+    writer.SetData(job.Decimals, options.tableFlags(), project, samples, options.SegmentStarts.mid(0, count),
+                   options.SegmentEnds.mid(0, count), options.SegmentRemarks.mid(0, count), job.Version);
 }
 
 template<class List> List checkedOnly(const List &list, const QList<bool> &flags)
@@ -146,11 +143,8 @@ bool ReportExportRun::writeExcel(const Tool::Struct_Parameters &project,
                                  const QList<Tool::Struct_ParametersData> &samples,
                                  const ReportProgress &progress)
 {
-    const Segments segments = segmentsOf(Job.Options);
     VerificationReportExcel writer(Job.Options.Path);
-    writer.setProgress(progress);
-    writer.SetData(Job.Decimals, Job.Options.tableFlags(), project, samples, segments.starts, segments.ends,
-                   segments.remarks, Job.Version);
+    setUp(writer, Job, project, samples, progress);
     return writer.frontPage() && writer.trendPicture(Job.Chart) && writer.writeTables() && writer.save();
 }
 
@@ -158,11 +152,8 @@ bool ReportExportRun::writePdf(const Tool::Struct_Parameters &project,
                                const QList<Tool::Struct_ParametersData> &samples,
                                const ReportProgress &progress)
 {
-    const Segments segments = segmentsOf(Job.Options);
     VerificationReportPDF writer(Job.Options.Path);
-    writer.setProgress(progress);
-    writer.SetData(Job.Decimals, Job.Options.tableFlags(), project, samples, segments.starts, segments.ends,
-                   segments.remarks, Job.Version);
+    setUp(writer, Job, project, samples, progress);
     const bool steps = writer.frontPage() && writer.writeTables() && writer.trendPicture(Job.Chart);
     return writer.finish() && steps;
 }
