@@ -1,6 +1,6 @@
 #include "CjkFont.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace CjkFont {
 
@@ -31,9 +31,9 @@ void installApplicationFallbacks()
     const QStringList families = fallbacks();
     QFont::insertSubstitutions(SongTi, families);
     QFont::insertSubstitutions(SimSun, families.mid(1));
-    QFont applicationFont = QApplication::font();
+    QFont applicationFont = QGuiApplication::font();
     applicationFont.setFamilies(families);
-    QApplication::setFont(applicationFont);
+    QGuiApplication::setFont(applicationFont);
 }
 
 } // namespace CjkFont

@@ -8,6 +8,7 @@
 #include "LogHandler.h"
 #include "MailQueue.h"
 #include "ProjectsCommand.h"
+#include "ReportsPages.h"
 
 #include <QApplication>
 
@@ -21,6 +22,7 @@ int main(int argc, char *argv[])
     MailQueue::setInstance(&mail);
     RegisterDeviceManagementPages();
     RegisterProjectsCommand();
+    RegisterReportsPages();
 
     Halvex window;
     // A database that cannot be opened was already reported to the user; say so to the caller too.

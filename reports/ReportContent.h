@@ -15,6 +15,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+// How far a writer has come: the units it has written and the units of the whole report (rows of
+// the xlsx writer, pages of the PDF writer). False stops the export: the writer's step fails and
+// no file is left behind.
+using ReportProgress = std::function<bool(qint64 done, qint64 total)>;
+
 // One sample row of a report: its time text, its values in channel order and the same values
 // split by unit group.
 struct ReportRow

@@ -300,6 +300,9 @@ bool VerificationReportExcel::trendPicture(const QImage &picture)
 
 bool VerificationReportExcel::writeTables()
 {
+    m_rowsTotal = 0;
+    for (const QPair<QString, int> &sheet : sheetRows())
+        m_rowsTotal += sheet.second;
     bool any = false;
     for (int table = 0; table < ReportContent::TableCount; ++table) {
         if (!m_content.tableChosen(table))
@@ -403,7 +406,7 @@ bool VerificationReportExcel::writeCells(int row, const QStringList &cells)
         if (!m_book.writeText(row, c + 1, cells.at(c), format))
             return false;
     }
-    return true;
+    return !m_progress || m_progress(++m_rowsDone, m_rowsTotal);
 }
 
 bool VerificationReportExcel::writeValueRow(const QString &first, const QStringList &numbers)

@@ -30,6 +30,8 @@ public:
     bool trendPicture(const QImage &picture);
     bool writeTables();
     bool save();
+    // Told after every table row; a refusal fails the step that wrote the row.
+    void setProgress(const ReportProgress &progress) { m_progress = progress; }
 
     // Every table sheet the chosen tables fill, in writing order, with the last row it will use;
     // frontPage refuses a report whose sheet would pass the last row a sheet can hold.
@@ -73,6 +75,9 @@ private:
     XlsxBook m_book;
     ReportContent m_content;
     int m_row = 1;
+    ReportProgress m_progress;
+    qint64 m_rowsDone = 0;
+    qint64 m_rowsTotal = 0; // of every table sheet, counted when the tables start
     QVector<double> m_widths; // of the current sheet's columns from 1; 0 or missing: the default
     bool m_showLogo = true;
     bool m_showPrintTime = true;

@@ -160,6 +160,8 @@ bool VerificationReportPDF::newPage()
 {
     if (!m_opened)
         return false;
+    if (m_progress && !m_progress(m_pageNumber, m_pageCount))
+        return step(false);
     if (m_pageNumber == 0) {
         m_bodyWidth = m_viewWidth;
         m_bodyTop = 200;

@@ -40,6 +40,8 @@ public:
     bool trendPicture(const QImage &picture);
     // Completes the document; true when the file is in place at the path.
     bool finish();
+    // Told before every page; a refusal fails the step that wanted the page.
+    void setProgress(const ReportProgress &progress) { m_progress = progress; }
 
     int pageCount() const { return m_pageCount; }
     const ReportContent &content() const { return m_content; }
@@ -89,6 +91,7 @@ private:
     QFont m_metricsFont;
     std::optional<QFontMetricsF> m_metrics; // of m_metricsFont on the PDF device
     QVector<qreal> m_numberAdvances; // in m_metricsFont, of each character a number is written with
+    ReportProgress m_progress;
     int m_pageCount = 0;
     int m_pageNumber = 0;
     ReportContent m_content;

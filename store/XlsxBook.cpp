@@ -128,6 +128,8 @@ XlsxBook::Format XlsxBook::addFormat(const XlsxStyle &style)
         format_set_text_wrap(format);
     if (style.border)
         format_set_border(format, LXW_BORDER_THIN);
+    if (!style.numberFormat.isEmpty())
+        format_set_num_format(format, style.numberFormat.toUtf8().constData());
     if (style.fill.isValid()) {
         format_set_pattern(format, LXW_PATTERN_SOLID);
         format_set_bg_color(format, style.fill.rgb() & 0xFFFFFF);
@@ -171,6 +173,14 @@ bool XlsxBook::writeText(int row, int column, const QString &text, Format format
         return fail(QStringLiteral("no sheet"));
     return check(worksheet_write_string(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1),
                                         text.toUtf8().constData(), format),
+                 "cell");
+}
+
+bool XlsxBook::writeNumber(int row, int column, double value, Format format)
+{
+    if (!m_sheet)
+        return fail(QStringLiteral("no sheet"));
+    return check(worksheet_write_number(m_sheet, lxw_row_t(row - 1), lxw_col_t(column - 1), value, format),
                  "cell");
 }
 

@@ -29,6 +29,7 @@ struct XlsxStyle
     bool verticallyCentred = true;
     bool wrap = false; // a text wider than its cell continues on further lines
     QColor fill; // solid; invalid for none
+    QString numberFormat; // how a number in the cell is shown ("0.00"); empty for the general form
 };
 
 class XlsxBook
@@ -58,6 +59,7 @@ public:
     bool setColumns(int first, int last, double width, Format format = nullptr);
     bool setRowHeight(int row, double points);
     bool writeText(int row, int column, const QString &text, Format format);
+    bool writeNumber(int row, int column, double value, Format format);
     // Merges columns first to last of the row and writes the text into the range; a single
     // column is a plain cell (the library refuses a merge of one cell).
     bool writeMerged(int row, int first, int last, const QString &text, Format format);

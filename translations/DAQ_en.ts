@@ -2436,6 +2436,157 @@ This function is not available in this version yet.</translation>
     </message>
 </context>
 <context>
+    <name>VerificationReport</name>
+    <message>
+        <source>查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>时间设置：</source>
+        <translation>Time range:</translation>
+    </message>
+    <message>
+        <source>设定</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>报表生成</source>
+        <translation>Sample table</translation>
+    </message>
+    <message>
+        <source>分段导出</source>
+        <translation>Segmented export</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View project</translation>
+    </message>
+    <message>
+        <source>项目合并</source>
+        <translation>Merge projects</translation>
+    </message>
+    <message>
+        <source>简单导出</source>
+        <translation>Simple export</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete project</translation>
+    </message>
+    <message>
+        <source>打开文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>当前项目没有采集的数据!</source>
+        <translation>The project has no recorded data!</translation>
+    </message>
+    <message>
+        <source>项目名称:</source>
+        <translation>Project name: </translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation>Created: </translation>
+    </message>
+    <message>
+        <source>使用的采集设备</source>
+        <translation>Loggers used</translation>
+    </message>
+    <message>
+        <source>型号：</source>
+        <translation>Model: </translation>
+    </message>
+    <message>
+        <source>序列号：</source>
+        <translation>Serial number: </translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Connection: </translation>
+    </message>
+    <message>
+        <source>IP/COM：</source>
+        <translation>IP/COM: </translation>
+    </message>
+    <message>
+        <source>Port/BaudRate：</source>
+        <translation>Port/baud rate: </translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval: </translation>
+    </message>
+    <message>
+        <source>扫描速率：</source>
+        <translation>Scan rate: </translation>
+    </message>
+    <message>
+        <source>通道数量：</source>
+        <translation>Channels: </translation>
+    </message>
+    <message>
+        <source>相关参数</source>
+        <translation>Parameters</translation>
+    </message>
+    <message>
+        <source>数据采集开始时间：</source>
+        <translation>Recording started: </translation>
+    </message>
+    <message>
+        <source>通道编号：</source>
+        <translation>Channel numbers: </translation>
+    </message>
+    <message>
+        <source>通道单位：</source>
+        <translation>Channel units: </translation>
+    </message>
+    <message>
+        <source>数据异常，生成报表失败!</source>
+        <translation>Data error: the report could not be written!</translation>
+    </message>
+    <message>
+        <source>设备型号：</source>
+        <translation>Model: </translation>
+    </message>
+    <message>
+        <source>设备序列号：</source>
+        <translation>Serial number: </translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>报表生成成功!</source>
+        <translation>Report written!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please tick the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Could not delete the data!</translation>
+    </message>
+    <message>
+        <source>数据导出中，请稍等...</source>
+        <translation>Exporting data, please wait...</translation>
+    </message>
+</context>
+<context>
     <name>VerificationReportExcel</name>
     <message>
         <source>采集报告</source>

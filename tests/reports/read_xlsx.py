@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Reads an xlsx workbook with openpyxl (and its pictures with zipfile) and prints what the
 report tests check as JSON: sheet names, the active sheet, and per sheet its cells (value,
-font, fill, border, wrapping), merged ranges, column widths, row heights, last row and pictures."""
+font, fill, border, wrapping, number format), merged ranges, column widths, row heights, last row
+and pictures."""
 import json
 import posixpath
 import sys
@@ -77,6 +78,7 @@ def main():
                     "fill": cell.fill.fgColor.rgb if filled else "",
                     "border": cell.border.left.style or "",
                     "wrap": bool(cell.alignment.wrap_text),
+                    "numberFormat": cell.number_format,
                 }
         out["data"][sheet.title] = {
             "cells": cells,

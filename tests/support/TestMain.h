@@ -1,11 +1,15 @@
 #pragma once
-// Entry point of every Qt Test executable: a QApplication (offscreen in CTest), or a
-// QCoreApplication for a test that links no widgets, and a scratch working directory that the test
-// may fill with DAQ.db3, ini and log files as the program does.
+// Entry point of every Qt Test executable: a QApplication (offscreen in CTest), a QGuiApplication
+// for a test that draws without widgets, or a QCoreApplication for one that links neither; and a
+// scratch working directory that the test may fill with DAQ.db3, ini and log files as the program
+// does.
 
 #ifdef QT_WIDGETS_LIB
 #include <QApplication>
 using TestApplication = QApplication;
+#elif defined(QT_GUI_LIB)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;

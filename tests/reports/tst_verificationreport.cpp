@@ -1,0 +1,393 @@
+// The report page on projects stored through Tool: the literal search and the tree, the check
+// logic, the view (summary, chart, display range), the simple sample tables read back with
+// openpyxl, delete, merge, and the report export through the options dialog and the export run.
+#include "QCustomPlotL.h"
+#include "QWaiting.h"
+#include "ReportPageRig.h"
+#include "TestMain.h"
+#include "VerificationMerge.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPlainTextEdit>
+#include <QTableWidget>
+#include <QToolButton>
+
+using namespace tovrel::test;
+
+namespace {
+
+QString projectName(const QTreeWidgetItem *item)
+{
+    return item->text(0).section(QStringLiteral("  "), 1);
+}
+
+QStringList listedNames(const VerificationReport &page)
+{
+    QStringList names;
+    for (int p = 0; p < projectTree(page)->topLevelItemCount(); ++p)
+        names.append(projectName(projectTree(page)->topLevelItem(p)));
+    return names;
+}
+
+// The check states of the first two projects and their channels: "project:channels", with
+// 0 unchecked, 1 partly, 2 checked.
+QString states(const VerificationReport &page)
+{
+    QStringList parts;
+    for (int p = 0; p < 2; ++p) {
+        const QTreeWidgetItem *project = projectTree(page)->topLevelItem(p);
+        QString part = QString::number(project->checkState(0)) + QLatin1Char(':');
+        for (int c = 0; c < project->childCount(); ++c)
+            part += QString::number(project->child(c)->checkState(0));
+        parts.append(part);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
+QJsonObject sheetOf(const QString &path)
+{
+    const QJsonObject book = readXlsx(path);
+    return book.value("data").toObject().value(book.value("active").toString()).toObject();
+}
+
+QJsonObject cellOf(const QJsonObject &sheet, const QString &at)
+{
+    return sheet.value("cells").toObject().value(at).toObject();
+}
+
+QString valueOf(const QJsonObject &sheet, const QString &at)
+{
+    return cellOf(sheet, at).value("value").toString();
+}
+
+QString text(int r, int c)
+{
+    return QString::number(r + c / 10.0, 'f', 3);
+}
+
+} // namespace
+
+class VerificationReportTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { m_rig = std::make_unique<ReportPageRig>(); }
+    void cleanup() { m_rig.reset(); }
+
+    // The search text is matched literally; the tree lists the newest project first.
+    void searchIsLiteral_data()
+    {
+        QTest::addColumn<QString>("search");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("everything, last stored first")
+            << QString() << QStringList{"plain", "x_y", "xzy", "50%", "a'b"};
+        QTest::newRow("quote") << "'" << QStringList{"a'b"};
+        QTest::newRow("percent") << "%" << QStringList{"50%"};
+        QTest::newRow("underscore") << "_" << QStringList{"x_y"};
+        QTest::newRow("nothing matches") << "q" << QStringList();
+    }
+    void searchIsLiteral()
+    {
+        QFETCH(QString, search);
+        QFETCH(QStringList, names);
+        for (const char *name : {"a'b", "50%", "xzy", "x_y", "plain"})
+            m_rig->store(reportProject(QString::fromUtf8(name), {"℃"}), {});
+        VerificationReport &page = m_rig->build();
+        page.findChild<QLineEdit *>(QStringLiteral("lineEdit_Query"))->setText(search);
+        page.Query_clicked();
+        QCOMPARE(listedNames(page), names);
+        if (!names.isEmpty())
+            QCOMPARE(projectTree(page)->topLevelItem(0)->text(0),
+                     QStringLiteral("2026-01-02 03:04:00  ") + names.first());
+    }
+
+    // Clicks, each on project p's box (c = -1) or channel c's box, with the state it leaves.
+    void checkLogic_data()
+    {
+        QTest::addColumn<QList<int>>("clicks"); // p, c, state (0 or 2), ...
+        QTest::addColumn<QString>("states");
+        QTest::newRow("project ticks its channels") << QList<int>{0, -1, 2} << "2:222 0:000";
+        QTest::newRow("another project unticks the first") << QList<int>{0, -1, 2, 1, -1, 2} << "0:000 2:222";
+        QTest::newRow("a channel of another project unticks the first")
+            << QList<int>{0, -1, 2, 1, 0, 2} << "0:000 1:200";
+        QTest::newRow("some channels: partly") << QList<int>{0, -1, 2, 0, 1, 0} << "1:202 0:000";
+        QTest::newRow("no channel: unticked") << QList<int>{0, 0, 2, 0, 0, 0} << "0:000 0:000";
+        QTest::newRow("every channel: ticked") << QList<int>{0, 0, 2, 0, 1, 2, 0, 2, 2} << "2:222 0:000";
+        QTest::newRow("project off: channels off") << QList<int>{0, 1, 2, 0, -1, 0} << "0:000 0:000";
+    }
+    void checkLogic()
+    {
+        QFETCH(QList<int>, clicks);
+        m_rig->store(reportProject(QStringLiteral("A"), {"℃", "℃", "℃"}), {});
+        m_rig->store(reportProject(QStringLiteral("B"), {"℃", "℃", "℃"}), {});
+        VerificationReport &page = m_rig->build();
+        for (int k = 0; k + 2 < clicks.size(); k += 3) {
+            QTreeWidgetItem *project = projectTree(page)->topLevelItem(clicks.at(k));
+            QTreeWidgetItem *item = clicks.at(k + 1) < 0 ? project : project->child(clicks.at(k + 1));
+            click(page, item, Qt::CheckState(clicks.at(k + 2)));
+        }
+        QTEST(states(page), "states");
+    }
+
+    // The summary's lines; the chart with the unchecked channel hidden, the mismatching sample left
+    // out and the temperature on the left axis although "%RH" comes first; the display range.
+    void viewShowsProject()
+    {
+        Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"%RH", "℃", "℃"}, 2);
+        project.SignalMode = QStringList{"串口", "网络"};
+        QList<Tool::Struct_ParametersData> samples = reportSamples(project, 5, text);
+        samples[2].Data.removeLast();
+        m_rig->store(project, samples);
+        VerificationReport &page = m_rig->build();
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_TimeOut"))->isEnabled());
+        m_rig->view(0, {1});
+        QCOMPARE(m_rig->prompt.shown.size(), 0);
+
+        const QStringList lines =
+            page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"))->toPlainText().split('\n');
+        const QStringList expected{"项目名称:P",
+                                   "创建时间:2026-01-02 03:00:00",
+                                   "",
+                                   "使用的采集设备",
+                                   "型号：VQ20-NTC-V2,VQ20-NTC-V2",
+                                   "序列号：SN1001;SN1002",
+                                   "通讯方式：串口,网络",
+                                   "IP/COM：COM1,COM2",
+                                   "Port/BaudRate：115200,115200",
+                                   "扫描间隔：1s",
+                                   "扫描速率：标准,标准",
+                                   "通道数量：3",
+                                   "",
+                                   "相关参数",
+                                   "数据采集开始时间：2026-01-02 03:04:00",
+                                   "通道编号：1-1,2-1,1-2",
+                                   "通道单位：%RH,℃,℃"};
+        QCOMPARE(lines, expected);
+
+        auto *chart = page.findChild<QCustomPlotL *>();
+        QCOMPARE(chart->graphCount(), 3);
+        QCOMPARE(chart->yAxis->label(), QStringLiteral("℃"));
+        QCOMPARE(chart->graph(0)->valueAxis(), chart->yAxis2);
+        QCOMPARE(chart->graph(1)->valueAxis(), chart->yAxis);
+        QCOMPARE(chart->graph(0)->data()->size(), 4);
+        QVERIFY(chart->graph(0)->visible());
+        QVERIFY(!chart->graph(1)->visible());
+        QVERIFY(chart->graph(2)->visible());
+        QCOMPARE(page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_DisplayRange1"))->dateTime(),
+                 reportBase());
+        QCOMPARE(page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_DisplayRange2"))->dateTime(),
+                 reportBase().addSecs(4));
+        QVERIFY(page.findChild<QToolButton *>(QStringLiteral("toolButton_TimeOut"))->isEnabled());
+
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_DisplayRange1"))
+            ->setDateTime(reportBase().addSecs(1));
+        page.DisplayRange_clicked();
+        const QCPRange range = chart->xAxis->range();
+        QCOMPARE(range.lower, QCPAxisTickerDateTime::dateTimeToKey(reportBase().addSecs(1)));
+        QCOMPARE(range.upper, QCPAxisTickerDateTime::dateTimeToKey(reportBase().addSecs(4)));
+    }
+
+    void viewEdgeCases()
+    {
+        m_rig->store(reportProject(QStringLiteral("three units"), {"℃", "%RH", "V"}),
+                     reportSamples(reportProject(QStringLiteral("three units"), {"℃", "%RH", "V"}), 3, text));
+        m_rig->store(reportProject(QStringLiteral("empty"), {"℃"}), {});
+        VerificationReport &page = m_rig->build();
+        // Double-clicking with nothing ticked views nothing.
+        page.treeDoubleChanged(projectTree(page)->topLevelItem(1), 0);
+        QCOMPARE(m_rig->prompt.shown.size(), 0);
+        m_rig->view(1);
+        QCOMPARE(page.findChild<QCustomPlotL *>()->graphCount(), 0); // two value axes only
+        m_rig->view(0);
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("当前项目没有采集的数据!"));
+        // The export stays enabled from the earlier view but refuses a project without samples,
+        // before its options dialog.
+        page.TimeOut_clicked();
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("当前项目没有采集的数据!"));
+        QVERIFY(
+            !m_rig->prompt.wasShown(QStringLiteral("dialog"), QStringLiteral("VerificationReportExport")));
+    }
+
+    void switchHidesSegmentedExport_data()
+    {
+        QTest::addColumn<bool>("on");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void switchHidesSegmentedExport()
+    {
+        QFETCH(bool, on);
+        m_rig->system.Switch_ExportADvanced = on;
+        VerificationReport &page = m_rig->build();
+        QCOMPARE(page.findChild<QToolButton *>(QStringLiteral("toolButton_TimeOut"))->isHidden(), !on);
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_CalibrationReport"))->isHidden());
+    }
+
+    // The simple table: head rows with B:D merged, the flagged channels' heads and values as
+    // numbers in the program's decimals, every sample in time order.
+    void simpleExport_data()
+    {
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("two decimals") << 2 << "0.00";
+        QTest::newRow("no decimals") << 0 << "0.";
+    }
+    void simpleExport()
+    {
+        QFETCH(int, decimals);
+        m_rig->system.DataAccuracy = decimals;
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃", "%RH", "℃"});
+        QList<Tool::Struct_ParametersData> samples = reportSamples(project, 4, text);
+        samples[3].Data.append(QStringLiteral("7")); // left out with a log line
+        m_rig->store(project, samples);
+        VerificationReport &page = m_rig->build();
+        m_rig->tick(0, {1});
+        const QString path = QDir::current().filePath(QStringLiteral("simple.xls"));
+        m_rig->prompt.paths.enqueue(path);
+        page.onGrpMenuTriggered(menuAction(page, QStringLiteral("简单导出")));
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+        QCOMPARE(m_rig->prompt.shown.first().title, QStringLiteral("打开文件"));
+        QCOMPARE(m_rig->prompt.shown.first().text, QStringLiteral("Image Files (*.xls)"));
+
+        const QJsonObject sheet = sheetOf(path);
+        QStringList merged;
+        for (int r = 1; r <= 7; ++r)
+            merged.append(QStringLiteral("B%1:D%1").arg(r));
+        QCOMPARE(sheet.value("merged").toVariant().toStringList(), merged);
+        QCOMPARE(valueOf(sheet, "A1"), QStringLiteral("项目名称:"));
+        QCOMPARE(valueOf(sheet, "B1"), QStringLiteral("P"));
+        QCOMPARE(valueOf(sheet, "B4"), QStringLiteral("串口"));
+        QCOMPARE(valueOf(sheet, "A7"), QStringLiteral("扫描间隔："));
+        QCOMPARE(valueOf(sheet, "B7"), QStringLiteral("1s"));
+        QCOMPARE(valueOf(sheet, "A9"), QStringLiteral("时间"));
+        QCOMPARE(valueOf(sheet, "B9"), QStringLiteral("1-1(℃)"));
+        QCOMPARE(valueOf(sheet, "C9"), QStringLiteral("1-3(℃)"));
+        QCOMPARE(valueOf(sheet, "D9"), QString());
+        QCOMPARE(valueOf(sheet, "A10"), QStringLiteral("2026-01-02 03:04:00.000"));
+        QCOMPARE(cellOf(sheet, "B11").value("type").toString(), QStringLiteral("n"));
+        QCOMPARE(valueOf(sheet, "B11").toDouble(), 1.0);
+        QCOMPARE(valueOf(sheet, "C11").toDouble(), 1.2);
+        QFETCH(QString, format);
+        QCOMPARE(cellOf(sheet, "C11").value("numberFormat").toString(), format);
+        QCOMPARE(sheet.value("maxRow").toInt(), 12);
+    }
+
+    // After a merge the joined samples stand out of time order in the table; the range export
+    // still gives every sample of the range, ascending.
+    void rangeExportAfterMerge()
+    {
+        const Tool::Struct_Parameters a = reportProject(QStringLiteral("A"), {"℃"});
+        Tool::Struct_Parameters b = reportProject(QStringLiteral("B"), {"℃"});
+        QList<Tool::Struct_ParametersData> early = reportSamples(b, 6, text);
+        QList<Tool::Struct_ParametersData> late = reportSamples(a, 12, text).mid(6);
+        m_rig->store(a, late);
+        m_rig->store(b, early);
+        VerificationReport &page = m_rig->build();
+        m_rig->tick(0); // B, stored last
+        m_rig->prompt.dialogs.enqueue([](QDialog *dialog) {
+            auto *merge = qobject_cast<VerificationMerge *>(dialog);
+            merge->findChild<QTableWidget *>()->cellWidget(0, 0)->findChild<QCheckBox *>()->setChecked(true);
+            merge->findChild<QLineEdit *>(QStringLiteral("lineEdit_Name"))->setText(QStringLiteral("AB"));
+            merge->Set_clicked();
+            return merge->result();
+        });
+        page.onGrpMenuTriggered(menuAction(page, QStringLiteral("项目合并")));
+        QCOMPARE(listedNames(page), QStringList{"AB"});
+        m_rig->view(0);
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_DisplayRange1"))
+            ->setDateTime(reportBase().addSecs(2));
+        page.findChild<QDateTimeEdit *>(QStringLiteral("dateTimeEdit_DisplayRange2"))
+            ->setDateTime(reportBase().addSecs(9));
+        const QString path = QDir::current().filePath(QStringLiteral("range.xls"));
+        m_rig->prompt.paths.enqueue(path);
+        page.CalibrationReport_clicked();
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+        const QJsonObject sheet = sheetOf(path);
+        QCOMPARE(sheet.value("maxRow").toInt(), 17);
+        for (int s = 2; s <= 9; ++s)
+            QCOMPARE(valueOf(sheet, QStringLiteral("A%1").arg(8 + s)),
+                     reportBase().addSecs(s).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
+    }
+
+    // Delete removes the project and its samples at once, without a question.
+    void deleteProject()
+    {
+        m_rig->store(reportProject(QStringLiteral("A"), {"℃"}),
+                     reportSamples(reportProject("A", {"℃"}), 3, text));
+        m_rig->store(reportProject(QStringLiteral("B"), {"℃"}),
+                     reportSamples(reportProject("B", {"℃"}), 3, text));
+        VerificationReport &page = m_rig->build();
+        QAction *remove = menuAction(page, QStringLiteral("删除项目"));
+        page.onGrpMenuTriggered(remove);
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("请先选择需要删除的项目!"));
+        m_rig->tick(1);
+        page.onGrpMenuTriggered(remove);
+        QCOMPARE(m_rig->prompt.shown.size(), 1);
+        QCOMPARE(listedNames(page), QStringList{"B"});
+        QList<Tool::Struct_ParametersData> left;
+        QVERIFY(Tool::getParametersData(left, QString()));
+        QCOMPARE(left.size(), 3);
+        QCOMPARE(left.first().Name, QStringLiteral("B"));
+    }
+
+    // The segmented export: the options dialog, the busy window with how far the export has come,
+    // then the result; the file read back holds the checked channels.
+    void reportExport_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("xlsx") << "Excel"
+                              << "r.xls"
+                              << "报表生成成功!";
+        QTest::newRow("pdf") << "PDF"
+                             << "r.pdf"
+                             << "报表生成成功!";
+        QTest::newRow("unwritable") << "PDF"
+                                    << "missing/r.pdf"
+                                    << "数据异常，生成报表失败!";
+    }
+    void reportExport()
+    {
+        QFETCH(QString, format);
+        QFETCH(QString, file);
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃", "℃", "℃"});
+        m_rig->store(project, reportSamples(project, 30, text));
+        VerificationReport &page = m_rig->build();
+        m_rig->view(0, {1});
+        const QString path = QDir::current().filePath(file);
+        m_rig->prompt.dialogs.enqueue(acceptExport(m_rig->prompt, format, path, QStringLiteral("2")));
+        page.TimeOut_clicked();
+        QVERIFY(page.exportRun());
+        auto *busy = page.findChild<QWaiting *>();
+        QVERIFY(busy && busy->isVisible());
+        QVERIFY(busy->text().startsWith(QStringLiteral("数据导出中，请稍等...")));
+        QVERIFY(busy->text().endsWith(QLatin1Char('%')));
+        QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<QWaiting *>(), 60000);
+        QTEST(m_rig->prompt.lastText(), "message");
+        if (page.exportRun()->state() != ReportExportRun::State::Finished) {
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        const QString content = format == "PDF" ? pdfPages(path).join('\n') : QString();
+        if (format == "PDF") {
+            QVERIFY(content.contains(QStringLiteral("1-3(℃)")));
+            QVERIFY(!content.contains(QStringLiteral("1-2(℃)")));
+            return;
+        }
+        const QJsonObject work = readXlsx(path).value("data").toObject().value("工作数据表1").toObject();
+        QCOMPARE(valueOf(work, "C2"), QStringLiteral("1-3(℃)"));
+        QCOMPARE(valueOf(work, "A5"), reportBase().addSecs(2).toString(QStringLiteral("MM-dd hh:mm:ss.zzz")));
+        QCOMPARE(work.value("maxRow").toInt(), 4 + 15);
+    }
+
+private:
+    std::unique_ptr<ReportPageRig> m_rig;
+};
+
+TOVREL_TEST_MAIN(VerificationReportTest)
+#include "tst_verificationreport.moc"
