@@ -193,6 +193,19 @@ private slots:
         QVERIFY(rig.table()->rowCount() > 0);
     }
 
+    // Closed while the reader still talks to the logger: the reader is joined before the driver goes.
+    void destroyedWhileReading()
+    {
+        ChannelRig rig;
+        Served<ScpiSimProtocol> logger(ScpiSim::create(Logger), SimEndpoint::Link::Tcp);
+        logger.endpoint->setReplyDelay(200);
+        rig.pointAt(logger.endpoint.get());
+        rig.open();
+        QTRY_VERIFY(logger.endpoint->log().size() > 0);
+        rig.dialog.reset();
+        QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
+    }
+
     // Stored results: no logger, no busy dialog, every row chosen and fixed.
     void storedProjectListsStoredRows()
     {
@@ -248,6 +261,8 @@ private slots:
             rig.pointAt(nullptr);
             rig.storeProject({storedChannel("2", "CVD")}, {"2"});
             rig.open();
+            QCOMPARE(rig.widget<QLineEdit>("lineEdit_Temp9")->isEnabled(),
+                     fieldModel != QLatin1String("Other"));
             rig.widget<QLineEdit>("lineEdit_Delay")->setText(delay);
             rig.setTemperatures(temperatures);
             rig.next();
