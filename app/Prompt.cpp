@@ -36,8 +36,8 @@ bool Prompt::question(QWidget *parent, const QString &title, const QString &text
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
-bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
-                           const QString &rejectText)
+bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString &text,
+                           const QString &acceptText, const QString &rejectText)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     QAbstractButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
@@ -46,9 +46,16 @@ bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString 
     return box.clickedButton() == accept;
 }
 
-QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text, bool &ok)
+QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text,
+                          bool &ok)
 {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
+}
+
+double Prompt::numberInput(QWidget *parent, const QString &title, const QString &label, double value,
+                           double minimum, double maximum, int decimals, bool &ok)
+{
+    return QInputDialog::getDouble(parent, title, label, value, minimum, maximum, decimals, &ok);
 }
 
 int Prompt::runDialog(QDialog *dialog)
@@ -61,12 +68,14 @@ QString Prompt::existingDirectory(QWidget *parent, const QString &caption, const
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
 
-QString Prompt::openFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString Prompt::openFileName(QWidget *parent, const QString &caption, const QString &dir,
+                             const QString &filter)
 {
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
-QString Prompt::saveFileName(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)
+QString Prompt::saveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                             const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Prompt: every modal message box, question, text input, file dialog and child dialog of the
-// program goes through the one process-wide instance, so that a test can put an answering instance in its place and no modal
-// window ever waits for a user who is not there.
+// program goes through the one process-wide instance, so that a test can put an answering instance in its
+// place and no modal window ever waits for a user who is not there.
 
 #include <QString>
 
@@ -26,8 +26,12 @@ public:
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
                                const QString &acceptText, const QString &rejectText);
     // A line of text, preset with text; ok is false when the user cancelled.
-    virtual QString textInput(QWidget *parent, const QString &title, const QString &label, const QString &text,
-                              bool &ok);
+    virtual QString textInput(QWidget *parent, const QString &title, const QString &label,
+                              const QString &text, bool &ok);
+    // A number, preset with value, within [minimum, maximum] with `decimals` places; ok is false
+    // when the user cancelled.
+    virtual double numberInput(QWidget *parent, const QString &title, const QString &label, double value,
+                               double minimum, double maximum, int decimals, bool &ok);
     // Runs a dialog the caller has built modally to its end and gives its result code.
     virtual int runDialog(QDialog *dialog);
     // The chosen path, empty when the user cancelled.

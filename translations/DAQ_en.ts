@@ -679,6 +679,93 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRun</name>
+    <message>
+        <source>设备连接中...</source>
+        <translation>Connecting devices...</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>Device connection failed, please exit and try again!</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>Setting the scan failed!</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>Temperature field connection failed!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>Temperature field setup failed!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>Standard connection failed!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>Standard setup failed!</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>Devices connected!</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>Calibration ended!</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>Devices opened!</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>Device disconnected!</translation>
+    </message>
+    <message>
+        <source>开始采集温度点 %1</source>
+        <translation>Collecting temperature point %1</translation>
+    </message>
+    <message>
+        <source>设置温场温度失败！</source>
+        <translation>Setting the field temperature failed!</translation>
+    </message>
+    <message>
+        <source>温场温度设置成功：</source>
+        <translation>Field temperature set: </translation>
+    </message>
+    <message>
+        <source>温场稳定等待中...</source>
+        <translation>Waiting for the field to stabilise...</translation>
+    </message>
+    <message>
+        <source>温场稳定延迟等待中 %1分钟</source>
+        <translation>Stable delay: waiting %1 min</translation>
+    </message>
+    <message>
+        <source>温场已稳定</source>
+        <translation>Field stable</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>Reading the field&apos;s stability failed!</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>Reading the standard&apos;s temperature failed!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>Reading the logger failed!</translation>
+    </message>
+    <message>
+        <source>数据采集成功！</source>
+        <translation>Point collected!</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationScan</name>
     <message>
         <source>通信设置</source>
@@ -739,6 +826,124 @@
     <message>
         <source>设备连接失败！</source>
         <translation>Connecting to the device failed!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWork</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>重采</source>
+        <translation>Again</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>More points are collected than set, please exit and set the points again!</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>Data error!</translation>
+    </message>
+    <message>
+        <source>当前为自动模式，此按钮不可用!</source>
+        <translation>This button is not available in automatic mode!</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>请输入标准温度：</source>
+        <translation>Enter the standard temperature:</translation>
+    </message>
+    <message>
+        <source>温度点%1</source>
+        <translation>Point %1</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Saving to the database failed!</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>: calibration data saved!</translation>
+    </message>
+    <message>
+        <source>正在校准中，不能退出!</source>
+        <translation>Calibration in progress, cannot exit!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWorkClass</name>
+    <message>
+        <source>校准</source>
+        <translation>Calibration</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>Live data</translation>
+    </message>
+    <message>
+        <source>校准温度点</source>
+        <translation>Calibration points</translation>
+    </message>
+    <message>
+        <source>温度点</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>操作台</source>
+        <translation>Controls</translation>
+    </message>
+    <message>
+        <source>温度点1</source>
+        <translation>Point 1</translation>
+    </message>
+    <message>
+        <source>温度点2</source>
+        <translation>Point 2</translation>
+    </message>
+    <message>
+        <source>温度点3</source>
+        <translation>Point 3</translation>
+    </message>
+    <message>
+        <source>温度点4</source>
+        <translation>Point 4</translation>
+    </message>
+    <message>
+        <source>温度点5</source>
+        <translation>Point 5</translation>
+    </message>
+    <message>
+        <source>温度点6</source>
+        <translation>Point 6</translation>
+    </message>
+    <message>
+        <source>温度点7</source>
+        <translation>Point 7</translation>
+    </message>
+    <message>
+        <source>温度点8</source>
+        <translation>Point 8</translation>
+    </message>
+    <message>
+        <source>温度点9</source>
+        <translation>Point 9</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>Finish</translation>
     </message>
 </context>
 <context>

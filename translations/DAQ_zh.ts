@@ -679,6 +679,93 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRun</name>
+    <message>
+        <source>设备连接中...</source>
+        <translation>设备连接中...</translation>
+    </message>
+    <message>
+        <source>设备连接失败,请退出重试！</source>
+        <translation>设备连接失败,请退出重试！</translation>
+    </message>
+    <message>
+        <source>设置扫描信息失败！</source>
+        <translation>设置扫描信息失败！</translation>
+    </message>
+    <message>
+        <source>温场设备连接失败!</source>
+        <translation>温场设备连接失败!</translation>
+    </message>
+    <message>
+        <source>温场设备设置失败!</source>
+        <translation>温场设备设置失败!</translation>
+    </message>
+    <message>
+        <source>标准设备连接失败!</source>
+        <translation>标准设备连接失败!</translation>
+    </message>
+    <message>
+        <source>标准设备设置失败!</source>
+        <translation>标准设备设置失败!</translation>
+    </message>
+    <message>
+        <source>设备连接成功！</source>
+        <translation>设备连接成功！</translation>
+    </message>
+    <message>
+        <source>校准结束退出!</source>
+        <translation>校准结束退出!</translation>
+    </message>
+    <message>
+        <source>设备打开成功！</source>
+        <translation>设备打开成功！</translation>
+    </message>
+    <message>
+        <source>设备断开成功！</source>
+        <translation>设备断开成功！</translation>
+    </message>
+    <message>
+        <source>开始采集温度点 %1</source>
+        <translation>开始采集温度点 %1</translation>
+    </message>
+    <message>
+        <source>设置温场温度失败！</source>
+        <translation>设置温场温度失败！</translation>
+    </message>
+    <message>
+        <source>温场温度设置成功：</source>
+        <translation>温场温度设置成功：</translation>
+    </message>
+    <message>
+        <source>温场稳定等待中...</source>
+        <translation>温场稳定等待中...</translation>
+    </message>
+    <message>
+        <source>温场稳定延迟等待中 %1分钟</source>
+        <translation>温场稳定延迟等待中 %1分钟</translation>
+    </message>
+    <message>
+        <source>温场已稳定</source>
+        <translation>温场已稳定</translation>
+    </message>
+    <message>
+        <source>获取温场稳定失败！</source>
+        <translation>获取温场稳定失败！</translation>
+    </message>
+    <message>
+        <source>标准获取温度失败!</source>
+        <translation>标准获取温度失败!</translation>
+    </message>
+    <message>
+        <source>采集器数据获取失败!</source>
+        <translation>采集器数据获取失败!</translation>
+    </message>
+    <message>
+        <source>数据采集成功！</source>
+        <translation>数据采集成功！</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationScan</name>
     <message>
         <source>通信设置</source>
@@ -739,6 +826,124 @@
     <message>
         <source>设备连接失败！</source>
         <translation>设备连接失败！</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWork</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>重采</source>
+        <translation>重采</translation>
+    </message>
+    <message>
+        <source>校准温度点数大于设置温度点数，请退出重新设置!</source>
+        <translation>校准温度点数大于设置温度点数，请退出重新设置!</translation>
+    </message>
+    <message>
+        <source>采集时间</source>
+        <translation>采集时间</translation>
+    </message>
+    <message>
+        <source>标准器</source>
+        <translation>标准器</translation>
+    </message>
+    <message>
+        <source>数据异常!</source>
+        <translation>数据异常!</translation>
+    </message>
+    <message>
+        <source>当前为自动模式，此按钮不可用!</source>
+        <translation>当前为自动模式，此按钮不可用!</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>标准</translation>
+    </message>
+    <message>
+        <source>请输入标准温度：</source>
+        <translation>请输入标准温度：</translation>
+    </message>
+    <message>
+        <source>温度点%1</source>
+        <translation>温度点%1</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>数据库保存数据失败！</translation>
+    </message>
+    <message>
+        <source>： 校准数据保存成功！</source>
+        <translation>： 校准数据保存成功！</translation>
+    </message>
+    <message>
+        <source>正在校准中，不能退出!</source>
+        <translation>正在校准中，不能退出!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationWorkClass</name>
+    <message>
+        <source>校准</source>
+        <translation>校准</translation>
+    </message>
+    <message>
+        <source>实时数据</source>
+        <translation>实时数据</translation>
+    </message>
+    <message>
+        <source>校准温度点</source>
+        <translation>校准温度点</translation>
+    </message>
+    <message>
+        <source>温度点</source>
+        <translation>温度点</translation>
+    </message>
+    <message>
+        <source>操作台</source>
+        <translation>操作台</translation>
+    </message>
+    <message>
+        <source>温度点1</source>
+        <translation>温度点1</translation>
+    </message>
+    <message>
+        <source>温度点2</source>
+        <translation>温度点2</translation>
+    </message>
+    <message>
+        <source>温度点3</source>
+        <translation>温度点3</translation>
+    </message>
+    <message>
+        <source>温度点4</source>
+        <translation>温度点4</translation>
+    </message>
+    <message>
+        <source>温度点5</source>
+        <translation>温度点5</translation>
+    </message>
+    <message>
+        <source>温度点6</source>
+        <translation>温度点6</translation>
+    </message>
+    <message>
+        <source>温度点7</source>
+        <translation>温度点7</translation>
+    </message>
+    <message>
+        <source>温度点8</source>
+        <translation>温度点8</translation>
+    </message>
+    <message>
+        <source>温度点9</source>
+        <translation>温度点9</translation>
+    </message>
+    <message>
+        <source>结束</source>
+        <translation>结束</translation>
     </message>
 </context>
 <context>

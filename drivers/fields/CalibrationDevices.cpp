@@ -10,6 +10,11 @@ const QString CalibrationDevices::Dry = QStringLiteral("Brasel");
 const QString CalibrationDevices::DryR = QStringLiteral("Brasel-R");
 const QString CalibrationDevices::Thermometer = QStringLiteral("LK VQ50");
 
+bool CalibrationDevices::namesField(const QString &type)
+{
+    return type == Tank || type == TankR || type == Dry || type == DryR;
+}
+
 std::unique_ptr<Field> CalibrationDevices::createField(const QString &type)
 {
     if (type == Tank)
@@ -23,6 +28,12 @@ std::unique_ptr<Field> CalibrationDevices::createField(const QString &type)
     return nullptr;
 }
 
+bool CalibrationDevices::drivesStandard(const QString &criteriaModel, const QString &fieldType)
+{
+    const bool referenceField = fieldType == TankR || fieldType == DryR;
+    return criteriaModel == Thermometer || (referenceField && criteriaModel == fieldType);
+}
+
 std::unique_ptr<Criteria> CalibrationDevices::createStandard(const QString &criteriaModel,
                                                              const QString &fieldType, Field *field)
 {
@@ -30,8 +41,7 @@ std::unique_ptr<Criteria> CalibrationDevices::createStandard(const QString &crit
     // means it.
     if (criteriaModel == Thermometer)
         return std::make_unique<CriteriaVQ50>();
-    const bool referenceField = fieldType == TankR || fieldType == DryR;
-    if (referenceField && criteriaModel == fieldType && field)
+    if (drivesStandard(criteriaModel, fieldType) && field)
         return std::make_unique<Criteria>(field);
     return nullptr;
 }

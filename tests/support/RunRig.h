@@ -6,6 +6,7 @@
 // tovrel_sim_scpi and tovrel_sim_modbus.
 
 #include "Clock.h"
+#include "LoggerRecord.h"
 #include "MultiChannelSim.h"
 #include "OnlineRun.h"
 #include "ScpiSim.h"
@@ -70,25 +71,6 @@ struct RigLogger
 
     int scans() const { return sim->scans(); }
 };
-
-inline Tool::Struct_Collection loggerRecord(const QString &model, const QString &serial,
-                                            const SimEndpoint &endpoint, int channels, double interval)
-{
-    Tool::Struct_Collection record;
-    record.Model = model;
-    record.Serial = serial;
-    const bool tcp = endpoint.port() != 0;
-    record.SignalMode = tcp ? ToolComm::networkKind() : ToolComm::serialKind();
-    record.Signal1 = endpoint.address();
-    record.Signal2 = tcp ? QString::number(endpoint.port()) : QStringLiteral("9600");
-    record.Rate = Vocabulary::Fast;
-    record.Interval = interval;
-    for (int n = 1; n <= channels; ++n) {
-        record.CHSerial << QString::number(n);
-        record.CHUnit << Vocabulary::Celsius;
-    }
-    return record;
-}
 
 // An SCPI logger of the second-generation family, its first `channels` channels on.
 inline std::unique_ptr<RigLogger> scpiLogger(SimEndpoint::Link link, double interval, int channels = 8,

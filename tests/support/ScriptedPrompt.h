@@ -19,7 +19,7 @@ class ScriptedPrompt : public Prompt
 public:
     struct Shown
     {
-        QString kind; // "information", "warning", "question", "choice", "input", "file", "dialog"
+        QString kind; // "information", "warning", "question", "choice", "input", "number", "file", "dialog"
         QString title;
         QString text;
     };
@@ -32,6 +32,15 @@ public:
     QQueue<QString> paths;
     QQueue<QString> texts;
     QQueue<std::function<int(QDialog *)>> dialogs;
+    QQueue<double> numbers;
+
+    // How a number was asked for: its preset, range and decimals.
+    struct NumberAsked
+    {
+        double value, minimum, maximum;
+        int decimals;
+    };
+    QList<NumberAsked> numbersAsked;
 
     bool wasShown(const QString &kind, const QString &text) const
     {
@@ -63,11 +72,21 @@ public:
         shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
     }
-    QString textInput(QWidget *, const QString &title, const QString &label, const QString &, bool &ok) override
+    QString textInput(QWidget *, const QString &title, const QString &label, const QString &,
+                      bool &ok) override
     {
         shown.append({QStringLiteral("input"), title, label});
         ok = !texts.isEmpty();
         return ok ? texts.dequeue() : QString();
+    }
+    // Recorded by its title and label; answered from `numbers`, cancelled when it is empty.
+    double numberInput(QWidget *, const QString &title, const QString &label, double value, double minimum,
+                       double maximum, int decimals, bool &ok) override
+    {
+        shown.append({QStringLiteral("number"), title, label});
+        numbersAsked.append({value, minimum, maximum, decimals});
+        ok = !numbers.isEmpty();
+        return ok ? numbers.dequeue() : 0.0;
     }
     // The dialog is recorded by its window title and class name.
     int runDialog(QDialog *dialog) override

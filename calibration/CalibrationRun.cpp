@@ -1,0 +1,345 @@
+#include "CalibrationRun.h"
+
+#include "CalibrationDevices.h"
+#include "CalibrationMath.h"
+#include "Clock.h"
+#include "Collection.h"
+#include "Criteria.h"
+#include "DeviceSession.h"
+#include "Field.h"
+
+#include <QDebug>
+#include <QThread>
+
+namespace {
+constexpr int ReferenceDecimals = 6;
+constexpr int ReadingDecimals = 8;
+} // namespace
+
+CalibrationRun::CalibrationRun(const CalibrationPlan &plan, QObject *parent)
+    : QObject(parent)
+    , Plan(plan)
+    , Records(plan.records)
+    , Channels(plan.channels())
+{
+    qRegisterMetaType<CalibrationRun::State>();
+    qRegisterMetaType<Tool::Struct_Calibration>();
+    qRegisterMetaType<QList<Tool::Struct_CalibrationData>>();
+}
+
+// The devices end on the run's thread, so nothing of them is left once it is joined.
+CalibrationRun::~CalibrationRun()
+{
+    {
+        QMutexLocker locker(&Mutex);
+        Aborted = true;
+        Ended = true;
+        Wake.wakeAll();
+    }
+    if (Thread)
+        Thread->wait();
+}
+
+CalibrationRun::State CalibrationRun::state() const
+{
+    QMutexLocker locker(&Mutex);
+    return StateValue;
+}
+
+bool CalibrationRun::isActive() const
+{
+    const State now = state();
+    return now != State::Finished && now != State::Failed;
+}
+
+void CalibrationRun::start()
+{
+    Thread.reset(QThread::create([this] { run(); }));
+    Thread->setObjectName(QStringLiteral("CalibrationRun"));
+    Thread->start();
+}
+
+void CalibrationRun::collect(int index, double typedReference)
+{
+    QMutexLocker locker(&Mutex);
+    Requests.enqueue({false, index, typedReference});
+    Wake.wakeAll();
+}
+
+void CalibrationRun::finish()
+{
+    QMutexLocker locker(&Mutex);
+    if (Plan.automatic())
+        Ended = true;
+    else
+        Requests.enqueue({true, 0, 0.0});
+    Wake.wakeAll();
+}
+
+void CalibrationRun::setState(State state)
+{
+    {
+        QMutexLocker locker(&Mutex);
+        StateValue = state;
+    }
+    emit stateChanged(state);
+}
+
+void CalibrationRun::log(const QString &text)
+{
+    emit logLine(Clock::instance().now().toString(QStringLiteral("hh:mm:ss")) + QStringLiteral("： ") + text);
+}
+
+bool CalibrationRun::waitUntil(qint64 deadlineMs)
+{
+    Clock &clock = Clock::instance();
+    QMutexLocker locker(&Mutex);
+    while (!Ended && clock.monotonicMs() < deadlineMs)
+        clock.waitUntil(Wake, Mutex, deadlineMs);
+    return !Ended;
+}
+
+bool CalibrationRun::nextRequest(Request &request)
+{
+    QMutexLocker locker(&Mutex);
+    while (Requests.isEmpty() && !Aborted)
+        Wake.wait(&Mutex);
+    if (Aborted)
+        return false;
+    request = Requests.dequeue();
+    return true;
+}
+
+void CalibrationRun::run()
+{
+    if (Plan.automatic())
+        log(tr("设备连接中..."));
+    QString message;
+    if (!openDevices(message)) {
+        closeDevices();
+        emit failure(message);
+        setState(State::Failed);
+        return;
+    }
+    if (Plan.automatic())
+        runAutomatic();
+    else
+        runManual();
+}
+
+bool CalibrationRun::openDevices(QString &message)
+{
+    Logger = std::make_unique<DeviceSession>(Plan.logger);
+    if (!Logger->driver()) {
+        message = tr("设备连接失败,请退出重试！");
+        return false;
+    }
+    if (!Logger->openAndSetChannels(Channels, message))
+        return false;
+    if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, Channels)) {
+        message = tr("设置扫描信息失败！");
+        return false;
+    }
+    FieldDevice = CalibrationDevices::createField(Plan.fieldModel);
+    // The standard follows its model, beside a field or without one: the thermometer is opened and
+    // started after the field, an R-type field's own reference once the field is open.
+    Standard = CalibrationDevices::createStandard(Plan.criteriaModel, Plan.fieldModel, FieldDevice.get());
+    QString result;
+    if (FieldDevice) {
+        if (!FieldDevice->Open(Plan.fieldSignalMode, Plan.fieldSignal1, Plan.fieldSignal2, result)) {
+            message = tr("温场设备连接失败!");
+            return false;
+        }
+        if (!FieldDevice->StartOutput()) {
+            message = tr("温场设备设置失败!");
+            return false;
+        }
+    }
+    if (Standard) {
+        if (!Standard->Open(Plan.criteriaSignalMode, Plan.criteriaSignal1, Plan.criteriaSignal2, result)) {
+            message = tr("标准设备连接失败!");
+            return false;
+        }
+        if (!Standard->StartMeasure()) {
+            message = tr("标准设备设置失败!");
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every device is closed and deleted by this thread, the one that used it.
+void CalibrationRun::closeDevices()
+{
+    if (Standard)
+        Standard->Close();
+    if (Logger)
+        Logger->close();
+    if (FieldDevice)
+        FieldDevice->Close();
+    Standard.reset();
+    Logger.reset();
+    FieldDevice.reset();
+}
+
+void CalibrationRun::runAutomatic()
+{
+    log(tr("设备连接成功！"));
+    setState(State::Running);
+    QString message = tr("校准结束退出!");
+    bool ok = true;
+    for (int d = Plan.collected(); ok && d < Plan.setpoints.size(); ++d) {
+        if (!setFieldTemp(d, message)) {
+            qDebug() << "温场设置异常！";
+            ok = false;
+        } else if (Ended) {
+            break;
+        } else if (collectPoint(d, 0.0, message)) {
+            save();
+        } else {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        // Nothing reaches the logger from a run that failed; the points so far are saved.
+        closeDevices();
+        emit failure(message);
+        setState(State::Failed);
+        return;
+    }
+    setState(State::Closing);
+    fitAndWriteBack();
+    closeDevices();
+    save();
+    setState(State::Finished);
+}
+
+void CalibrationRun::runManual()
+{
+    log(tr("设备打开成功！"));
+    setState(State::Ready);
+    emit opened(Plan.collected());
+    Request request;
+    while (nextRequest(request)) {
+        if (request.close) {
+            setState(State::Closing);
+            fitAndWriteBack();
+            save();
+            closeDevices();
+            emit logLine(tr("设备断开成功！"));
+            setState(State::Finished);
+            return;
+        }
+        setState(State::Collecting);
+        log(tr("开始采集温度点 %1").arg(request.index + 1));
+        QString message;
+        const bool collected = collectPoint(request.index, request.typedReference, message);
+        if (collected)
+            save();
+        else
+            emit failure(message);
+        emit collectionEnded(request.index, collected);
+        setState(State::Ready);
+    }
+    // Destroyed without an end: nothing is written back.
+    closeDevices();
+    setState(State::Failed);
+}
+
+bool CalibrationRun::setFieldTemp(int index, QString &message)
+{
+    if (Ended) {
+        qDebug() << "SetFieldTemp = !m_State";
+        return true;
+    }
+    const double setpoint = Plan.setpoints.at(index);
+    if (!FieldDevice->SetTemp(setpoint)) {
+        message = tr("设置温场温度失败！");
+        return false;
+    }
+    emit pointState(index, false);
+    log(tr("温场温度设置成功：") + QString::number(setpoint, 'g', 6) + QStringLiteral("℃"));
+    log(tr("温场稳定等待中..."));
+    if (!waitStable(message))
+        return false;
+    if (Ended)
+        return true;
+    log(tr("温场稳定延迟等待中 %1分钟").arg(Plan.stableDelayMinutes));
+    const qint64 delayMs = qint64(Plan.stableDelayMinutes) * CalibrationPacing::instance().minuteMs;
+    if (!waitUntil(Clock::instance().monotonicMs() + delayMs))
+        return true;
+    emit pointState(index, true);
+    log(tr("温场已稳定"));
+    return true;
+}
+
+// Asks the field after every stability period until it says stable; true also when the user
+// ended the run meanwhile.
+bool CalibrationRun::waitStable(QString &message)
+{
+    for (;;) {
+        const qint64 period = CalibrationPacing::instance().stabilityPeriodMs;
+        if (!waitUntil(Clock::instance().monotonicMs() + period))
+            return true;
+        bool stable = false;
+        if (!FieldDevice->GetStable(stable)) {
+            message = tr("获取温场稳定失败！");
+            return false;
+        }
+        if (stable || Ended)
+            return true;
+    }
+}
+
+bool CalibrationRun::collectPoint(int index, double typedReference, QString &message)
+{
+    double reference = typedReference;
+    if (Standard && !Standard->ReadTemp(reference)) {
+        message = tr("标准获取温度失败!");
+        qDebug() << "标准获取温度失败！";
+        return false;
+    }
+    QList<double> values;
+    // A reply with fewer readings than channels is no reading of them.
+    if (!Logger->driver()->ReadValues(values) || values.size() < Records.size()) {
+        message = tr("采集器数据获取失败!");
+        qDebug() << "采集器数据获取失败！";
+        return false;
+    }
+    const QString referenceText = QString::number(reference, 'f', ReferenceDecimals);
+    const QStringList readings = Tool::DoubleToString(ReadingDecimals, values);
+    for (int i = 0; i < Records.size(); ++i) {
+        Tool::Struct_CalibrationData &record = Records[i];
+        if (index < record.CList.size()) {
+            record.CList[index] = referenceText;
+            record.DList[index] = readings.at(i);
+        } else {
+            record.CList << referenceText;
+            record.DList << readings.at(i);
+        }
+        qDebug() << "通道" << i << ":" << referenceText << ";" << readings.at(i);
+    }
+    log(tr("数据采集成功！"));
+    emit pointCollected(index, QStringList{referenceText} + readings);
+    return true;
+}
+
+// The fitted set-up goes back to the logger; a channel whose points do not meet its method's rule
+// keeps the coefficients it had.
+void CalibrationRun::fitAndWriteBack()
+{
+    for (int i = 0; i < Records.size(); ++i) {
+        CalibrationMath::CoefficientTexts texts;
+        if (!CalibrationMath::FitChannel(Records.at(i), texts))
+            continue;
+        CalibrationMath::ApplyCoefficients(texts, Records[i]);
+        CalibrationMath::ApplyCoefficients(texts, Channels[i]);
+    }
+    for (const Struct_Channel &channel : std::as_const(Channels))
+        Logger->driver()->SetCoefficient(channel);
+}
+
+void CalibrationRun::save()
+{
+    emit saveRequested(Plan.project, Records);
+}

@@ -1,0 +1,120 @@
+#pragma once
+// CalibrationRun: one calibration of logger channels without its window. It is made in the GUI
+// thread from a plan copied once and does all instrument work on one thread of its own, where it
+// makes, opens, uses and closes the logger, the field and the standard. An automatic run sets
+// every point in the field, waits for stability and the stable delay, and reads the standard and
+// the logger; a manual run waits for collection requests and takes them one at a time, in the
+// order they came, so two collections never change the records together. Either run ends by
+// fitting the points and writing the fitted set-up back to the logger. It reports through signals
+// that carry values (the records travel as copies) and never touches a widget. finish() is the
+// user's "结束"; the destructor stops any wait and joins the thread.
+
+#include "CalibrationPlan.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QQueue>
+#include <QStringList>
+#include <QWaitCondition>
+#include <atomic>
+#include <memory>
+
+class Criteria;
+class DeviceSession;
+class Field;
+class QThread;
+
+class CalibrationRun : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State {
+        Opening,    // making and opening the devices
+        Running,    // automatic: setting points and collecting
+        Ready,      // manual: waiting for the user's next point
+        Collecting, // manual: collecting a point
+        Closing,    // fitting, writing back, closing the devices
+        Finished,   // ended normally; the devices are closed
+        Failed      // ended on a failure; nothing was written back
+    };
+    Q_ENUM(State)
+
+    explicit CalibrationRun(const CalibrationPlan &plan, QObject *parent = nullptr);
+    ~CalibrationRun() override;
+
+    const CalibrationPlan &plan() const { return Plan; }
+    State state() const;
+    // Neither finished nor failed.
+    bool isActive() const;
+
+    // Starts the run's thread; called once.
+    void start();
+    // Manual run: collect point `index` (from 0). `typedReference` is the user's value, used when
+    // there is no standard to read.
+    void collect(int index, double typedReference);
+    // The user's "结束": an automatic run leaves any wait at once and takes its normal end; a
+    // manual run fits, writes back and closes after the collection in hand.
+    void finish();
+
+signals:
+    void stateChanged(CalibrationRun::State state);
+    // One line for the run log, its time in front.
+    void logLine(const QString &line);
+    // Automatic run: a point was set in the field (false) or the field is stable there (true).
+    void pointState(int index, bool stable);
+    // A point was collected: the reference first, then one reading per channel.
+    void pointCollected(int index, const QStringList &values);
+    // Manual run: a collection request ended, with or without its point.
+    void collectionEnded(int index, bool collected);
+    // Manual run: the devices are open; `collected` points are stored already.
+    void opened(int collected);
+    // The records to store, as they are now.
+    void saveRequested(const Tool::Struct_Calibration &project,
+                       const QList<Tool::Struct_CalibrationData> &records);
+    // A failure for the user: the run ended on it, or (a manual point) that point was not
+    // collected and the run goes on; the state tells which.
+    void failure(const QString &message);
+
+private:
+    struct Request
+    {
+        bool close = false;
+        int index = 0;
+        double typedReference = 0.0;
+    };
+
+    void run();
+    bool openDevices(QString &message);
+    void closeDevices();
+    void runAutomatic();
+    void runManual();
+    bool setFieldTemp(int index, QString &message);
+    bool waitStable(QString &message);
+    // Reads the standard (or takes the typed value) and the logger, and files the point at index.
+    bool collectPoint(int index, double typedReference, QString &message);
+    void fitAndWriteBack();
+    void save();
+    void log(const QString &text);
+    void setState(State state);
+    // Waits until the monotonic deadline or the user's end; false when ended.
+    bool waitUntil(qint64 deadlineMs);
+    bool nextRequest(Request &request);
+
+    const CalibrationPlan Plan;
+    // The run thread's own: the records grow and take the fitted coefficients, the channels take
+    // them for the write-back.
+    QList<Tool::Struct_CalibrationData> Records;
+    QList<Struct_Channel> Channels;
+    std::unique_ptr<DeviceSession> Logger;
+    std::unique_ptr<Field> FieldDevice;
+    std::unique_ptr<Criteria> Standard;
+    std::unique_ptr<QThread> Thread;
+
+    mutable QMutex Mutex; // guards everything below and the waits
+    QWaitCondition Wake;
+    State StateValue = State::Opening;
+    QQueue<Request> Requests;
+    std::atomic<bool> Ended{false};   // the user's "结束" (automatic) or the destructor
+    std::atomic<bool> Aborted{false}; // the destructor: no write-back
+};

@@ -1,0 +1,353 @@
+// The calibration run without its window, against simulated instruments: a temperature field on a
+// pty or TCP 127.0.0.1 coupled to a simulated platinum logger whose channels follow known sensor
+// truth, and the reference thermometer on the fake Bluetooth stack. An automatic run fits and
+// writes the fitted set-up back; failures end without a write-back; "结束" ends any wait at once;
+// a project with stored points goes on where it stopped; a manual run takes its points one at a
+// time; the store writes a calibration all or nothing.
+#include "CalibrationMath.h"
+#include "CalibrationRig.h"
+#include "CalibrationStore.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <cmath>
+#include <functional>
+
+using namespace tovrel::test;
+using Link = SimEndpoint::Link;
+using Injection = std::function<void(CalibrationRig &)>;
+Q_DECLARE_METATYPE(Injection)
+Q_DECLARE_METATYPE(SimEndpoint::Link)
+
+namespace {
+const QList<double> Points{0.0, 100.0, 200.0};
+
+// A CVD channel, an ITS-90 channel and a second CVD channel, each sensor off the field by its own
+// offset.
+QList<RigChannel> platinumChannels()
+{
+    return {{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+            {SensorTruth::platinum(100.0, -0.12), Vocabulary::PlatinumIts90},
+            {SensorTruth::platinum(1000.0, 0.0), Vocabulary::PlatinumCvd}};
+}
+
+// The channel whose request names it: "TEMP:RTD:COEF ...,(@3)" gives 3.
+int requestChannel(const QString &line)
+{
+    const int at = line.lastIndexOf(QLatin1String("(@"));
+    return line.mid(at + 2).chopped(1).toInt();
+}
+
+// How far, in kelvin, the CVD curve of the logger's coefficients lies from the sensor at t.
+double cvdErrorK(const QVector<double> &c, const SensorTruth &truth, double t)
+{
+    const double r = c.at(0) * (1.0 + c.at(1) * t + c.at(2) * t * t);
+    return (r - truth.resistance(t)) / (c.at(0) * c.at(1));
+}
+
+// How far, in kelvin, the ITS-90 deviation of the logger's coefficients (above 0 °C) lies from the
+// sensor at t: the deviation function's W against the sensor's, over dW/dt. The point near 0 °C
+// is the fit's reference (W = 1), so this is asked at the points above it.
+double its90ErrorK(const QVector<double> &c, const SensorTruth &truth, double t)
+{
+    const double r0 = c.at(0), a = c.at(1), b = c.at(2);
+    const double w = truth.resistance(t) / r0;
+    const double deviation = w - CalibrationMath::ReferenceAbove(t);
+    const double predicted = a * (w - 1.0) + b * (w - 1.0) * (w - 1.0);
+    const double slope =
+        (CalibrationMath::ReferenceAbove(t + 0.01) - CalibrationMath::ReferenceAbove(t)) / 0.01;
+    return (deviation - predicted) / slope;
+}
+
+bool runsTo(RunWatch &watch, int timeoutMs = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (watch.run->isActive() && timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    // What the run handed over before it ended (its last save) is taken.
+    QCoreApplication::processEvents();
+    return !watch.run->isActive();
+}
+} // namespace
+
+class CalibrationRunTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { shortCalibrationPauses(); }
+
+    void automaticRunFitsAndWritesBack_data()
+    {
+        QTest::addColumn<Link>("link");
+        QTest::newRow("furnace on a pty") << Link::Pty;
+        QTest::newRow("furnace on TCP") << Link::Tcp;
+    }
+    void automaticRunFitsAndWritesBack()
+    {
+        QFETCH(Link, link);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), link, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY2(watch.failures.isEmpty(), qPrintable(watch.failureTexts().join('\n')));
+
+        // The channels are set to resistance and the scan set up before the first reading.
+        const QList<SimLogEntry> log = rig.loggerEndpoint->log();
+        int firstScan = -1, lastSetup = -1;
+        for (int i = 0; i < log.size(); ++i) {
+            const QByteArray line = log.at(i).request;
+            if (line.startsWith("DATA") && firstScan < 0)
+                firstScan = i;
+            if (line.startsWith("TEMP:RTD:RES") || line.startsWith("RATE") || line.startsWith("INTERVAL"))
+                lastSetup = i;
+        }
+        QVERIFY(firstScan > 0);
+        QVERIFY(lastSetup >= 0 && lastSetup < firstScan);
+
+        // Saved after every point, and once more with the fit.
+        QCOMPARE(watch.saves.size(), Points.size() + 1);
+        for (int i = 0; i < rig.channels.size(); ++i) {
+            const Tool::Struct_CalibrationData row = rig.stored(i);
+            QCOMPARE(row.CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
+            QCOMPARE(row.DList.size(), Points.size());
+            for (int p = 0; p < Points.size(); ++p) {
+                QVERIFY(
+                    QRegularExpression(QStringLiteral("^\\d+\\.\\d{8}$")).match(row.DList.at(p)).hasMatch());
+                QVERIFY(std::abs(row.DList.at(p).toDouble() -
+                                 rig.channels.at(i).sensor.resistance(Points.at(p))) < 1e-8);
+            }
+            QVERIFY(row.R0 != previousCoefficients().at(4));
+        }
+
+        // The fitted set-up reached the logger, channel by channel in order.
+        const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
+        QCOMPARE(writes.size(), rig.channels.size());
+        for (int i = 0; i < writes.size(); ++i)
+            QCOMPARE(requestChannel(writes.at(i)), i + 1);
+        for (int i = 0; i < rig.channels.size(); ++i) {
+            const QVector<double> c = rig.loggerCoefficients(i);
+            const SensorTruth &truth = rig.channels.at(i).sensor;
+            QCOMPARE(c.at(0), rig.stored(i).R0.toDouble());
+            const bool its90 = rig.channels.at(i).range == QLatin1String(Vocabulary::PlatinumIts90);
+            const QList<double> probes =
+                its90 ? QList<double>{100.0, 200.0} : QList<double>{0.0, 50.0, 100.0, 150.0, 200.0};
+            if (its90) // the reference resistance, in kelvin at about 0.39 %/K
+                QVERIFY(std::abs(c.at(0) - truth.resistance(0.0)) / (c.at(0) * 3.9e-3) < 1e-4);
+            for (double t : probes) {
+                const double error = its90 ? its90ErrorK(c, truth, t) : cvdErrorK(c, truth, t);
+                QVERIFY2(
+                    std::abs(error) < 1e-4,
+                    qPrintable(QStringLiteral("channel %1 at %2 °C: %3 K").arg(i + 1).arg(t).arg(error)));
+            }
+        }
+    }
+
+    // A channel whose points do not meet its rule goes back with the coefficients it had: the
+    // ITS-90 channel needs a point near 0 °C, which these points lack.
+    void unmetRuleWritesPreviousCoefficients()
+    {
+        QList<RigChannel> channels = platinumChannels();
+        std::swap(channels[0], channels[1]);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, {5.0, 100.0, 200.0});
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(rig.stored(0).R0, previousCoefficients().at(4));
+        QCOMPARE(rig.loggerCoefficients(0).at(0), 100.0);
+        QCOMPARE(rig.loggerCoefficients(0).at(1), previousCoefficients().at(0).toDouble());
+        QVERIFY(rig.loggerCoefficients(1).at(0) != 100.0); // the CVD channel was fitted
+    }
+
+    void failureEndsWithoutWriteBack_data()
+    {
+        QTest::addColumn<Injection>("inject");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("set-point refused") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->readBackError = 1.0;
+        }) << "设置温场温度失败！";
+        QTest::newRow("stability unreadable") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->faults.insert(QStringLiteral("SOUR1:STAB:TEST?"),
+                                          FieldSimState::Fault::LineEndOnly);
+        }) << "获取温场稳定失败！";
+        QTest::newRow("reference not a number") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->fixedReplies.insert(QStringLiteral("READ?"), QStringLiteral("nan"));
+        }) << "标准获取温度失败!";
+        QTest::newRow("logger read fails") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
+            rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
+        }) << "采集器数据获取失败!";
+    }
+    // Each failure comes after the first point: that point stays saved, nothing is written back.
+    void failureEndsWithoutWriteBack()
+    {
+        QFETCH(Injection, inject);
+        QFETCH(QString, message);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
+            [&rig, inject](int index) {
+                if (index == 0)
+                    inject(rig);
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        QCOMPARE(watch.failureTexts(), QStringList{message});
+        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
+        QCOMPARE(watch.saves.size(), 1);
+        QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
+    }
+
+    // "结束" during the stable delay: the run takes its normal end at once, with no message.
+    void endDuringStableDelay()
+    {
+        CalibrationPacing pacing = CalibrationPacing::instance();
+        const CalibrationPacing shortened = pacing;
+        pacing.minuteMs = 60000;
+        CalibrationPacing::setInstance(pacing);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.logged(QStringLiteral("温场稳定延迟等待中 1分钟")), 10000);
+        QElapsedTimer timer;
+        timer.start();
+        watch.run->finish();
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.run->isActive(), 300);
+        CalibrationPacing::setInstance(shortened);
+        QVERIFY(timer.elapsed() <= 300);
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY(watch.failures.isEmpty());
+        QVERIFY(watch.collected.isEmpty());
+        // Nothing was collected: every channel goes back as it was.
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerCoefficients(0).at(0), 100.0);
+    }
+
+    // A project that holds a point already goes on at the next set-point.
+    void continuesAfterStoredPoints()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        rig.storePoints(1);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(watch.collected.size(), 2);
+        QCOMPARE(watch.collected.first().first().toInt(), 1);
+        QCOMPARE(watch.states.first().first().toInt(), 1);
+        QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
+    }
+
+    // The thermometer as the standard, beside a plain furnace and with no field at all: opened,
+    // started, read, stopped and closed by the run.
+    void thermometerStandard_data()
+    {
+        QTest::addColumn<QString>("fieldType");
+        QTest::newRow("beside a furnace") << "Brasel";
+        QTest::newRow("without a field") << "";
+    }
+    void thermometerStandard()
+    {
+        QFETCH(QString, fieldType);
+        CalibrationRig rig(fieldType, Link::Tcp, platinumChannels(), Points);
+        rig.useThermometer();
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        if (fieldType.isEmpty()) {
+            QTRY_COMPARE(watch.run->state(), CalibrationRun::State::Ready);
+            for (int p = 0; p < Points.size(); ++p) {
+                rig.standAt(Points.at(p));
+                // Past readings of the former temperature are dropped by the time the next comes.
+                QTest::qWait(50);
+                watch.run->collect(p, 0.0);
+                QTRY_COMPARE(watch.collected.size(), p + 1);
+            }
+            watch.run->finish();
+        }
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY2(watch.failures.isEmpty(), qPrintable(watch.failureTexts().join('\n')));
+        for (int p = 0; p < Points.size(); ++p)
+            QCOMPARE(watch.collected.at(p).at(1).toStringList().first().toDouble(), Points.at(p));
+        const QByteArrayList written = rig.thermometer->written();
+        QVERIFY(written.contains(ThermometerFrames::start()));
+        QCOMPARE(written.last(), ThermometerFrames::stop());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+    }
+
+    // A manual point collected again replaces that point; the run writes back after its fit and
+    // closes.
+    void manualPointCollectedAgainReplaces()
+    {
+        CalibrationRig rig(QString(), Link::Tcp, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        QSignalSpy opened(watch.run.get(), &CalibrationRun::opened);
+        watch.run->start();
+        QTRY_COMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().first().toInt(), 0);
+        rig.standAt(50.0);
+        watch.run->collect(0, 50.0);
+        rig.standAt(0.0);
+        watch.run->collect(0, 0.0);
+        for (int p = 1; p < Points.size(); ++p) {
+            QTRY_COMPARE(watch.collected.size(), p + 1);
+            rig.standAt(Points.at(p));
+            watch.run->collect(p, Points.at(p));
+        }
+        watch.run->finish();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
+        QVERIFY(std::abs(rig.stored(0).DList.first().toDouble() - rig.channels.at(0).sensor.resistance(0.0)) <
+                1e-8);
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
+        QVERIFY(watch.logged(QStringLiteral("设备断开成功！")));
+    }
+
+    // A failed insert leaves the stored project and channel rows as they were.
+    void storeIsAllOrNothing_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::newRow("project row") << "CREATE TRIGGER refuse BEFORE INSERT ON Calibration "
+                                        "BEGIN SELECT RAISE(ABORT, 'no'); END";
+        QTest::newRow("third channel row") << "CREATE TRIGGER refuse BEFORE INSERT ON CalibrationData "
+                                              "WHEN new.Number = '3' BEGIN SELECT RAISE(ABORT, 'no'); END";
+        QTest::newRow("second channel's delete")
+            << "CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
+               "WHEN old.Number = '2' BEGIN SELECT RAISE(ABORT, 'no'); END";
+    }
+    void storeIsAllOrNothing()
+    {
+        QFETCH(QString, trigger);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const CalibrationPlan before = rig.plan();
+        QVERIFY(CalibrationStore::save(before.project, before.records));
+        QList<Tool::Struct_CalibrationData> changed = before.records;
+        for (Tool::Struct_CalibrationData &record : changed)
+            record.CList << QStringLiteral("1.000000");
+        Tool::Struct_Calibration project = before.project;
+        project.Model = QStringLiteral("changed");
+        QVERIFY(QSqlQuery().exec(trigger));
+        QVERIFY(!CalibrationStore::save(project, changed));
+        QList<Tool::Struct_Calibration> projects;
+        QVERIFY(Tool::getCalibration(projects, before.project.TimeName));
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(projects.first().Model, before.project.Model);
+        for (int i = 0; i < rig.channels.size(); ++i)
+            QVERIFY(rig.stored(i).CList.isEmpty());
+    }
+};
+
+TOVREL_TEST_MAIN(CalibrationRunTest)
+#include "tst_calibrationrun.moc"

@@ -1,0 +1,176 @@
+// The calibration dialog over a run against simulated instruments: a manual run with the reference
+// typed through the prompt seam, buttons locked while a point is collected, no closing while the
+// run is active; a project holding stored points goes on where it stopped; a save that fails says
+// so and leaves the stored rows as they were.
+#include "CalibrationRig.h"
+#include "CalibrationWork.h"
+#include "ScriptedPrompt.h"
+#include "TestMain.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTableWidget>
+
+using namespace tovrel::test;
+using Link = SimEndpoint::Link;
+
+namespace {
+const QList<double> Points{0.0, 100.0, 200.0};
+
+QList<RigChannel> platinumChannels()
+{
+    return {{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+            {SensorTruth::platinum(1000.0, -0.1), Vocabulary::PlatinumCvd}};
+}
+
+QPushButton *pointButton(CalibrationWork &dialog, int number)
+{
+    return dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Temp%1").arg(number));
+}
+QPushButton *closeButton(CalibrationWork &dialog)
+{
+    return dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Close"));
+}
+// The point buttons a user can press, by number.
+QList<int> usable(CalibrationWork &dialog)
+{
+    QList<int> numbers;
+    for (int n = 1; n <= 9; ++n) {
+        if (pointButton(dialog, n)->isEnabled())
+            numbers << n;
+    }
+    return numbers;
+}
+QString log(CalibrationWork &dialog)
+{
+    return dialog.findChild<QPlainTextEdit *>()->toPlainText();
+}
+} // namespace
+
+class CalibrationWorkTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { shortCalibrationPauses(); }
+
+    void manualRunWithTypedReference()
+    {
+        ScriptedPrompt prompt;
+        CalibrationRig rig(QString(), Link::Tcp, platinumChannels(), Points);
+        CalibrationWork dialog;
+        dialog.SetCalibration(&rig.settings);
+        dialog.show();
+        QTRY_COMPARE(usable(dialog), QList<int>{1});
+
+        // Cancelled: nothing is collected.
+        pointButton(dialog, 1)->click();
+        QCOMPARE(prompt.shown.last().kind, QStringLiteral("number"));
+        QCOMPARE(prompt.shown.last().text, QStringLiteral("请输入标准温度："));
+        QCOMPARE(prompt.numbersAsked.last().value, 0.1);
+        QCOMPARE(prompt.numbersAsked.last().minimum, -120.0);
+        QCOMPARE(prompt.numbersAsked.last().maximum, 3000.0);
+        QCOMPARE(prompt.numbersAsked.last().decimals, 4);
+        QCOMPARE(dialog.run()->state(), CalibrationRun::State::Ready);
+        QCOMPARE(usable(dialog), QList<int>{1});
+
+        for (int p = 0; p < Points.size(); ++p) {
+            rig.standAt(Points.at(p));
+            prompt.numbers.enqueue(Points.at(p));
+            pointButton(dialog, p + 1)->click();
+            // Locked until the collection has ended.
+            QVERIFY(usable(dialog).isEmpty());
+            QVERIFY(!closeButton(dialog)->isEnabled());
+            QTRY_COMPARE(pointButton(dialog, p + 1)->text(), QStringLiteral("重采"));
+            QTRY_VERIFY(usable(dialog).contains(p + 2));
+            QVERIFY(closeButton(dialog)->isEnabled());
+            QCOMPARE(rig.stored(0).CList.size(), p + 1);
+        }
+        // Collected again: the point is replaced.
+        rig.standAt(0.0);
+        prompt.numbers.enqueue(0.0);
+        pointButton(dialog, 1)->click();
+        QTRY_COMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_Data"))->rowCount(), 4);
+        QTRY_VERIFY(closeButton(dialog)->isEnabled());
+        QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
+
+        // Not while the run is active.
+        QVERIFY(!dialog.close());
+        QCOMPARE(prompt.lastText(), QStringLiteral("正在校准中，不能退出!"));
+        QVERIFY(dialog.isVisible());
+
+        closeButton(dialog)->click();
+        QTRY_VERIFY(!dialog.run()->isActive());
+        QTRY_VERIFY(log(dialog).contains(QStringLiteral("设备断开成功！")));
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
+        QCOMPARE(pointButton(dialog, 1)->text(), QStringLiteral("温度点1"));
+        QVERIFY(usable(dialog).isEmpty());
+        QVERIFY(dialog.close());
+    }
+
+    void continuesWithStoredPoints_data()
+    {
+        QTest::addColumn<QString>("fieldType");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QList<int>>("usable");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("manual, two points") << "" << 2 << QList<int>{1, 2, 3} << "";
+        QTest::newRow("automatic, every point")
+            << "Brasel-R" << 3 << QList<int>{} << "校准温度点数大于设置温度点数，请退出重新设置!";
+    }
+    void continuesWithStoredPoints()
+    {
+        QFETCH(QString, fieldType);
+        QFETCH(int, stored);
+        QFETCH(QList<int>, usable);
+        QFETCH(QString, message);
+        ScriptedPrompt prompt;
+        CalibrationRig rig(fieldType, Link::Tcp, platinumChannels(), Points);
+        rig.storePoints(stored);
+        CalibrationWork dialog;
+        dialog.SetCalibration(&rig.settings);
+        dialog.show();
+        if (message.isEmpty()) {
+            QTRY_COMPARE(::usable(dialog), usable);
+            for (int n = 1; n <= stored; ++n)
+                QCOMPARE(pointButton(dialog, n)->text(), QStringLiteral("重采"));
+            QCOMPARE(pointButton(dialog, stored + 1)->text(), QStringLiteral("温度点%1").arg(stored + 1));
+            closeButton(dialog)->click();
+            QTRY_VERIFY(!dialog.run()->isActive());
+        } else {
+            QCOMPARE(prompt.lastText(), message);
+            QVERIFY(!dialog.run());
+            QVERIFY(!closeButton(dialog)->isEnabled());
+            QVERIFY(rig.loggerEndpoint->log().isEmpty());
+        }
+        QVERIFY(dialog.close());
+    }
+
+    // The store refuses the channel rows: the user is told, and the rows stay as they were.
+    void saveFailureShowsAndRollsBack()
+    {
+        ScriptedPrompt prompt;
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        QVERIFY(
+            QSqlQuery().exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON CalibrationData "
+                                            "WHEN new.Number = '2' BEGIN SELECT RAISE(ABORT, 'no'); END")));
+        CalibrationWork dialog;
+        dialog.SetCalibration(&rig.settings);
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), 20000);
+        QTRY_VERIFY(prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据库保存数据失败！")));
+        QList<Tool::Struct_Calibration> projects;
+        QVERIFY(Tool::getCalibration(projects, rig.settings.CurrentCalibration.TimeName));
+        QVERIFY(projects.isEmpty());
+        QCOMPARE(rig.stored(0).Name, QString());
+        QVERIFY(!log(dialog).contains(QStringLiteral("校准数据保存成功！")));
+        // The run itself ended well: every point was set and turned green.
+        auto *points = dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_Dot"));
+        for (int row = 0; row < Points.size(); ++row)
+            QCOMPARE(points->item(row, 0)->foreground().color(), QColor(0, 255, 0));
+        QVERIFY(dialog.close());
+    }
+};
+
+TOVREL_TEST_MAIN(CalibrationWorkTest)
+#include "tst_calibrationwork.moc"

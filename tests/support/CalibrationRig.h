@@ -1,0 +1,260 @@
+#pragma once
+// The calibration rig: what a test of a calibration run starts from. A scratch database, a
+// simulated temperature field of a calibration type served on a pty or TCP 127.0.0.1 (or none, for
+// a manual run), a simulated platinum logger on TCP whose channels follow the field's temperature
+// through the coupled fixture, and the settings record the calibration page would hand over.
+// Link tovrel_calibration_core, tovrel_sim_fields, tovrel_sim_scpi and tovrel_testdrivers (the
+// thermometer's fake Bluetooth stack).
+
+#include "CalibrationPlan.h"
+#include "CalibrationRun.h"
+#include "CalibrationStore.h"
+#include "CoupledField.h"
+#include "FieldSim.h"
+#include "LoggerRecord.h"
+#include "ScopedPacing.h"
+#include "ScpiSim.h"
+#include "ScratchDatabase.h"
+#include "SimEndpoint.h"
+#include "Struct_System.h"
+#include "ThermometerPeer.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+#include <optional>
+
+namespace tovrel::test {
+
+// One calibrated channel: its sensor's truth and the conversion method it is fitted by.
+struct RigChannel
+{
+    SensorTruth sensor;
+    QString range;
+};
+
+// The coefficients every rig channel has before a run: what a channel whose rule is not met keeps.
+inline QStringList previousCoefficients()
+{
+    // A, B, C, D, R0, A4, B4
+    return {QStringLiteral("3.9083000000E-03"), QStringLiteral("-5.7750000000E-07"),
+            QStringLiteral("0.0000000000E+00"), QStringLiteral("0.0000000000E+00"),
+            QStringLiteral("1.0000000000E+02"), QStringLiteral("0.0000000000E+00"),
+            QStringLiteral("0.0000000000E+00")};
+}
+
+// The run's own pauses short for the rest of the test program: a stability period of 30 ms, a
+// stable-delay minute of 20 ms; and the pauses of the furnace, the thermometer and the logger's
+// settings writes at 0.
+inline void shortCalibrationPauses()
+{
+    CalibrationPacing pacing;
+    pacing.stabilityPeriodMs = 30;
+    pacing.minuteMs = 20;
+    CalibrationPacing::setInstance(pacing);
+    changePacing([](Pacing &p) {
+        p.fieldStartPauseMs = 0;
+        p.fieldSetPauseMs = 0;
+        p.thermometerPauseMs = 0;
+        p.channelStatePauseMs = 0;
+        p.gainPauseMs = 0;
+        p.scpiRetryPauseMs = 0;
+    });
+}
+
+struct CalibrationRig
+{
+    static constexpr const char *LoggerModel = "VQ20-RTD-V2";
+    static constexpr const char *TimeName = "2026-12-13 08:00:00";
+
+    // `fieldType` empty: no field (a manual run). The field stands at 20 °C, moves fast and
+    // settles in 20 ms.
+    CalibrationRig(const QString &fieldType, SimEndpoint::Link link, const QList<RigChannel> &channels,
+                   const QList<double> &points)
+        : fieldState(FieldSim::newState(fieldType.isEmpty() ? QStringLiteral("Brasel") : fieldType))
+        , loggerState(ScpiSim::newState(QString::fromLatin1(LoggerModel)))
+        , channels(channels)
+    {
+        // The calibration tables are made at the program's start, not delivered.
+        const QSqlDatabase db = QSqlDatabase::database();
+        if (!database.isReady() || !ToolSchema::createTable(db, QStringLiteral("Calibration")) ||
+            !ToolSchema::createTable(db, QStringLiteral("CalibrationData")))
+            qFatal("scratch database not ready");
+        {
+            QMutexLocker lock(&fieldState->mutex);
+            fieldState->setTemperature(20.0);
+            fieldState->ratePerSecond = 4000.0;
+            fieldState->settleMs = 20;
+        }
+        QList<SensorTruth> sensors;
+        for (int i = 0; i < channels.size(); ++i) {
+            loggerState->channels[i].open = true;
+            sensors << channels.at(i).sensor;
+        }
+        coupled = std::make_unique<CoupledField>(fieldState, loggerState, sensors);
+        auto logger = ScpiSim::create(QString::fromLatin1(LoggerModel), loggerState);
+        loggerSim = logger.get();
+        loggerEndpoint = std::make_unique<SimEndpoint>(std::move(logger), SimEndpoint::Link::Tcp);
+        if (!fieldType.isEmpty())
+            fieldEndpoint = std::make_unique<SimEndpoint>(FieldSim::create(fieldType, fieldState), link);
+        fillSettings(fieldType, points);
+    }
+
+    // The thermometer as the standard, streaming the field's true temperature.
+    void useThermometer()
+    {
+        thermometer.emplace();
+        thermometer->stream([this] { return coupled->temperature(); }, 10);
+        settings.CriteriaModel = QStringLiteral("LK VQ50");
+        settings.CriteriaSignalMode = Vocabulary::Bluetooth;
+        settings.CriteriaSignal1 = thermometer->name();
+        settings.CriteriaSignal2.clear();
+    }
+    // The points a project holds already: the true readings at the first `count` points.
+    void storePoints(int count)
+    {
+        for (int i = 0; i < settings.CalibrationResults.size(); ++i) {
+            Tool::Struct_CalibrationData &record = settings.CalibrationResults[i];
+            for (int p = 0; p < count; ++p) {
+                const double t = Tool::StringToDouble(settings.CalibrationPoints).at(p);
+                record.CList << QString::number(t, 'f', 6);
+                record.DList << QString::number(channels.at(i).sensor.resistance(t), 'f', 8);
+            }
+        }
+    }
+    // Manual runs: the field (not driven) stands at `celsius`, and so do the sensors.
+    void standAt(double celsius)
+    {
+        QMutexLocker lock(&fieldState->mutex);
+        fieldState->setTemperature(celsius);
+        fieldState->temperature();
+    }
+
+    CalibrationPlan plan() const { return CalibrationPlan::fromSettings(settings); }
+
+    // The logger's requests of one head ("TEMP:RTD:COEF" ...), as they came.
+    QStringList loggerRequests(const QString &head) const
+    {
+        QStringList lines;
+        for (const SimLogEntry &entry : loggerEndpoint->log()) {
+            const QString line = QString::fromLatin1(entry.request).trimmed();
+            if (line.startsWith(head))
+                lines << line;
+        }
+        return lines;
+    }
+    // The channel's coefficients in the simulated logger: R0, A, B, C, A4, B4.
+    QVector<double> loggerCoefficients(int channel) const
+    {
+        QMutexLocker lock(&loggerState->mutex);
+        return loggerState->channels.at(channel).rtdCoefficients;
+    }
+    // The stored record of channel `index`.
+    Tool::Struct_CalibrationData stored(int index) const
+    {
+        Tool::Struct_CalibrationData record;
+        Tool::getCalibrationData(record, QString::fromLatin1(TimeName), QString::number(index + 1));
+        return record;
+    }
+
+    ScratchDatabase database;
+    std::shared_ptr<FieldSimState> fieldState;
+    std::shared_ptr<ScpiSimState> loggerState;
+    QList<RigChannel> channels;
+    std::unique_ptr<CoupledField> coupled;
+    ScpiSimProtocol *loggerSim = nullptr; // owned by its endpoint
+    std::unique_ptr<SimEndpoint> loggerEndpoint;
+    std::unique_ptr<SimEndpoint> fieldEndpoint;
+    std::optional<ThermometerPeer> thermometer;
+    Struct_System settings;
+
+private:
+    void fillSettings(const QString &fieldType, const QList<double> &points)
+    {
+        const bool referenceField = fieldType.endsWith(QLatin1String("-R"));
+        settings.FieldModel = fieldType.isEmpty() ? QStringLiteral("Other") : fieldType;
+        if (fieldEndpoint) {
+            const bool tcp = fieldEndpoint->port() != 0;
+            settings.FieldSignalMode = tcp ? Vocabulary::Network : Vocabulary::Serial;
+            settings.FieldSignal1 = fieldEndpoint->address();
+            settings.FieldSignal2 = tcp ? QString::number(fieldEndpoint->port()) : QStringLiteral("9600");
+        }
+        settings.CriteriaModel = referenceField ? fieldType : QStringLiteral("Other");
+        settings.StableDelay = 1;
+        for (double point : points)
+            settings.CalibrationPoints << QString::number(point, 'g', 6);
+        settings.CalibrationDevice = loggerRecord(QString::fromLatin1(LoggerModel), loggerState->identity,
+                                                  *loggerEndpoint, int(channels.size()), 1.0);
+        settings.CurrentCalibration.TimeName = QString::fromLatin1(TimeName);
+        settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
+        settings.CurrentCalibration.Serial = settings.CalibrationDevice.Serial;
+        settings.CurrentCalibration.CHNumber = settings.CalibrationDevice.CHSerial;
+        const QStringList previous = previousCoefficients();
+        for (int i = 0; i < channels.size(); ++i) {
+            Tool::Struct_CalibrationData record;
+            record.Name = settings.CurrentCalibration.TimeName;
+            record.Number = QString::number(i + 1);
+            record.Type = Vocabulary::Platinum;
+            record.Range = channels.at(i).range;
+            record.Wire = Vocabulary::FourWire;
+            record.A = previous.at(0);
+            record.B = previous.at(1);
+            record.C = previous.at(2);
+            record.D = previous.at(3);
+            record.R0 = previous.at(4);
+            record.A4 = previous.at(5);
+            record.B4 = previous.at(6);
+            record.Offset_M = QStringLiteral("1");
+            record.Offset_B = QStringLiteral("0");
+            record.Parameter1 = record.Parameter2 = QStringLiteral("NULL");
+            settings.CalibrationResults << record;
+        }
+    }
+};
+
+// A run of the rig's plan with spies on what it reports; what it hands over to save is stored in
+// the test's thread, as the dialog stores it.
+struct RunWatch
+{
+    explicit RunWatch(const CalibrationPlan &plan)
+        : run(std::make_unique<CalibrationRun>(plan))
+        , saves(run.get(), &CalibrationRun::saveRequested)
+        , failures(run.get(), &CalibrationRun::failure)
+        , collected(run.get(), &CalibrationRun::pointCollected)
+        , states(run.get(), &CalibrationRun::pointState)
+        , lines(run.get(), &CalibrationRun::logLine)
+    {
+        QObject::connect(run.get(), &CalibrationRun::saveRequested, run.get(), &CalibrationStore::save);
+    }
+    bool over() const { return !run->isActive(); }
+    QStringList failureTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &arguments : failures)
+            texts << arguments.first().toString();
+        return texts;
+    }
+    bool logged(const QString &text) const
+    {
+        for (const QList<QVariant> &arguments : lines) {
+            if (arguments.first().toString().contains(text))
+                return true;
+        }
+        return false;
+    }
+    // The records the last save handed over.
+    QList<Tool::Struct_CalibrationData> lastSaved() const
+    {
+        return saves.isEmpty() ? QList<Tool::Struct_CalibrationData>()
+                               : saves.last().at(1).value<QList<Tool::Struct_CalibrationData>>();
+    }
+
+    std::unique_ptr<CalibrationRun> run;
+    QSignalSpy saves;
+    QSignalSpy failures;
+    QSignalSpy collected;
+    QSignalSpy states;
+    QSignalSpy lines;
+};
+
+} // namespace tovrel::test
