@@ -5,6 +5,7 @@
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
 #include "CalibrationScan.h"
+#include "CalibrationWork.h"
 #include "Clock.h"
 #include "CoefficientIni.h"
 #include "FormWidgets.h"
@@ -260,6 +261,9 @@ void Calibration::StartCalibration(const Tool::Struct_Calibration &project)
     channels.SetData(System);
     if (Prompt::instance().runDialog(&channels) != QDialog::Accepted)
         return;
+    CalibrationWork work;
+    work.SetCalibration(System);
+    Prompt::instance().runDialog(&work);
     LoadProjects();
 }
 
