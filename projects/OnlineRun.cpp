@@ -4,6 +4,7 @@
 #include "Collection.h"
 #include "DeviceSession.h"
 #include "Tool.h"
+#include "ToolSql.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -79,6 +80,32 @@ void OnlineRun::start()
     Thread->start();
 }
 
+bool OnlineRun::saveProjects()
+{
+    QList<Tool::Struct_Parameters> records;
+    {
+        // The run's thread waits for sampling and leaves its set-up alone meanwhile.
+        QMutexLocker locker(&Mutex);
+        const QDateTime now = Clock::instance().now();
+        for (int project = 0; project < Work.projectNames.size(); ++project)
+            records << Work.projectRecord(project, now);
+    }
+    const bool stored = ToolSql::transaction(ToolSql::connection(), [&records] {
+        for (const Tool::Struct_Parameters &record : std::as_const(records)) {
+            if (!Tool::addParameters(record))
+                return false;
+        }
+        return true;
+    });
+    if (!stored) {
+        qCWarning(lcRun) << "项目保存失败！" << records.size() << "project records";
+        QMutexLocker locker(&Mutex);
+        SamplingRefused = true;
+        Wake.wakeAll();
+    }
+    return stored;
+}
+
 void OnlineRun::startSampling()
 {
     QMutexLocker locker(&Mutex);
@@ -138,7 +165,9 @@ void OnlineRun::run()
         return;
     }
     emit setupFinished(true, tr("设备设置成功！"), Work.channels);
-    const bool sampled = !waitForSampling() || sample();
+    // A stop before sampling ends the run as finished; records that could not be stored fail it.
+    bool refused = false;
+    const bool sampled = waitForSampling(refused) ? sample() : !refused;
     endSessions();
     setState(sampled ? State::Finished : State::Failed);
 }
@@ -234,12 +263,13 @@ bool OnlineRun::waitForStart()
     return waitUntil(clock.monotonicMs() + qMax<qint64>(0, toStart + 1));
 }
 
-bool OnlineRun::waitForSampling()
+bool OnlineRun::waitForSampling(bool &refused)
 {
     QMutexLocker locker(&Mutex);
-    while (!Stopped && !SamplingAllowed)
+    while (!Stopped && !SamplingAllowed && !SamplingRefused)
         Wake.wait(&Mutex);
-    return !Stopped;
+    refused = SamplingRefused;
+    return !Stopped && !SamplingRefused;
 }
 
 bool OnlineRun::sample()

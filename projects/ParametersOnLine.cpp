@@ -1,13 +1,16 @@
 #include "ParametersOnLine.h"
 
+#include "CsvWriter.h"
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
 #include "Prompt.h"
 #include "QWaiting.h"
 #include "RunDisplay.h"
 #include "Struct_System.h"
+#include "Tool.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -103,11 +106,40 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 {
     delete Waiting;
     Waiting = nullptr;
-    if (ok) {
-        therad_Acquisition();
+    if (!ok) {
+        Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    Prompt::instance().information(this, MessageTitle, text);
+    if (!SaveProject()) {
+        Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
+        return;
+    }
+    CreateCsv();
+    therad_Acquisition();
+}
+
+// A run whose records could not be stored ends here, its loggers closed, nothing sampled.
+bool ParametersOnLine::SaveProject()
+{
+    return Run->saveProjects();
+}
+
+// The day files go to the folder Data of the working directory, beside the database.
+void ParametersOnLine::CreateCsv()
+{
+    if (!Run->plan().saveData)
+        return;
+    Csv = std::make_unique<CsvWriter>(QDir::current().absoluteFilePath(QStringLiteral("Data")), Run->plan());
+    connect(Csv.get(), &CsvWriter::fileFailed, this, &ParametersOnLine::CsvFailed_slots);
+    Csv->start();
+}
+
+// The run goes on; the user and the audit log learn which file misses its rows.
+void ParametersOnLine::CsvFailed_slots(const QString &path)
+{
+    const QString text = tr("CSV文件无法写入：") + QDir::toNativeSeparators(path);
+    lineEdit_Information->setText(text);
+    Tool::saveAuditLog(tr("文件异常"), text);
 }
 
 void ParametersOnLine::Information_slots(const QString &text)
@@ -130,6 +162,13 @@ QString ParametersOnLine::caption(OnlineRun::State state)
 
 void ParametersOnLine::State_slots(OnlineRun::State state)
 {
+    // Before "结束" lets the window close, what the run queued last reaches the pages and every
+    // pending sample its day file.
+    if (state == OnlineRun::State::Finished || state == OnlineRun::State::Failed) {
+        Display_slots();
+        if (Csv)
+            Csv->finish();
+    }
     Shown = state;
     pushButton_OK->setText(caption(state));
     // Once the start wait begins the user may stop the run.
@@ -162,11 +201,14 @@ void ParametersOnLine::OK_clicked()
     lineEdit_Information->setText(tr("提前终止采集。"));
 }
 
-// The tick: what the run queued since the last one goes to the limit check, the newest sample to
-// the pages.
+// The tick: what the run queued since the last one goes to the limit check and the day files, the
+// newest sample to the pages.
 void ParametersOnLine::Display_slots()
 {
-    Display->Display(Run->takeSamples());
+    const QList<Struct_OnLineSample> taken = Run->takeSamples();
+    Display->Display(taken);
+    if (Csv && !taken.isEmpty())
+        Csv->append(taken);
 }
 
 void ParametersOnLine::closeEvent(QCloseEvent *event)

@@ -2,15 +2,16 @@
 // ParametersOnLine: the window of an on-line acquisition run. It makes the run from the settings
 // record in SetData and starts it, shows the run's state in its button and message line, takes
 // the run's queued samples on its 1000 ms tick for the project pages (RunDisplay: chart and
-// statistics pages, limit notices and alarm mail), and closes only once the
-// run is over. All instrument and database work is the run's (OnlineRun, on its own thread); the
-// window only listens to its signals.
+// statistics pages, limit notices and alarm mail) and the CSV day files (CsvWriter), and closes
+// only once the run is over and every sample is in its file. All instrument work and the samples'
+// store are the run's (OnlineRun, on its own thread); the window only listens to its signals.
 
 #include "OnlineRun.h"
 
 #include <QDialog>
 #include <memory>
 
+class CsvWriter;
 class QLineEdit;
 class RunDisplay;
 class QPushButton;
@@ -38,6 +39,7 @@ public slots:
     void SetDialog_slots(bool ok, const QString &text);
     void Information_slots(const QString &text);
     void State_slots(OnlineRun::State state);
+    void CsvFailed_slots(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -46,12 +48,15 @@ protected:
 private:
     void therad_SetDevice();
     void therad_Acquisition();
+    bool SaveProject();
+    void CreateCsv();
     void addProjectPages();
     bool isOver() const;
 
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;
     std::unique_ptr<RunDisplay> Display;
+    std::unique_ptr<CsvWriter> Csv; // while the run saves data
     OnlineRun::State Shown = OnlineRun::State::SettingUp;
     const QString MessageTitle;
     QTabWidget *tabWidget;

@@ -1393,17 +1393,6 @@
     </message>
 </context>
 <context>
-    <name>Collection</name>
-    <message>
-        <source>设置成功，重启后生效。</source>
-        <translation>Settings saved; they take effect after the instrument restarts.</translation>
-    </message>
-    <message>
-        <source>设置失败，请检查设备连接。</source>
-        <translation>Setting failed. Please check the device connection.</translation>
-    </message>
-</context>
-<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>
@@ -2133,6 +2122,18 @@
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>Acquiring; please finish first!</translation>
+    </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>Failed to save the project!</translation>
+    </message>
+    <message>
+        <source>CSV文件无法写入：</source>
+        <translation>Cannot write the CSV file: </translation>
+    </message>
+    <message>
+        <source>文件异常</source>
+        <translation>File error</translation>
     </message>
 </context>
 <context>

@@ -1393,17 +1393,6 @@
     </message>
 </context>
 <context>
-    <name>Collection</name>
-    <message>
-        <source>设置成功，重启后生效。</source>
-        <translation>设置成功，重启后生效。</translation>
-    </message>
-    <message>
-        <source>设置失败，请检查设备连接。</source>
-        <translation>设置失败，请检查设备连接。</translation>
-    </message>
-</context>
-<context>
     <name>CollectionModbus</name>
     <message>
         <source>设置成功，重启后生效。</source>
@@ -2133,6 +2122,18 @@
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>正在采集中，请先结束！</translation>
+    </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>项目保存失败！</translation>
+    </message>
+    <message>
+        <source>CSV文件无法写入：</source>
+        <translation>CSV文件无法写入：</translation>
+    </message>
+    <message>
+        <source>文件异常</source>
+        <translation>文件异常</translation>
     </message>
 </context>
 <context>

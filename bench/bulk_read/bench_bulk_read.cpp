@@ -10,6 +10,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "Kv40TcNtcSim.h"
+#include "ModbusPacing.h"
 #include "MultiChannelSim.h"
 #include "Pacing.h"
 #include "SimEndpoint.h"
@@ -112,7 +113,7 @@ int main(int argc, char *argv[])
          [] { return std::make_unique<CollectionKV40_NTC_32CH>(); },
          channels(32, [&](int n) { return n % 2 ? celsius : QString(Vocabulary::Ohm); }),
          {12 * 32 + 5, 4 * 32 + 5},
-         Pacing::instance().scanGapMs / 1000.0},
+         ModbusPacing::instance().scanGapMs / 1000.0},
     };
     for (const Case &c : cases) {
         const Figure tcp = scan(c, SimEndpoint::Link::Tcp);

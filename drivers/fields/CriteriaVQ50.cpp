@@ -1,6 +1,6 @@
 #include "CriteriaVQ50.h"
 
-#include "Pacing.h"
+#include "FieldPacing.h"
 #include "ToolComm.h"
 
 #include <QDebug>
@@ -34,7 +34,7 @@ constexpr qint64 ReadingLimitMs = 1000 * 10;
 
 void thermometerPause()
 {
-    QThread::msleep(ulong(Pacing::instance().thermometerPauseMs));
+    QThread::msleep(ulong(FieldPacing::instance().thermometerPauseMs));
 }
 } // namespace
 

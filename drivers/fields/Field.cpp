@@ -100,10 +100,10 @@ bool Field::GetID(QString &id)
     });
 }
 
-void Field::Pause(int Pacing::*pause)
+void Field::Pause(int FieldPacing::*pause)
 {
     if (pause)
-        QThread::msleep(ulong(Pacing::instance().*pause));
+        QThread::msleep(ulong(FieldPacing::instance().*pause));
 }
 
 bool Field::StartOutput()

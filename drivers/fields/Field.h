@@ -5,7 +5,7 @@
 // is read), and each field class only picks its row.
 
 #include "Device.h"
-#include "Pacing.h"
+#include "FieldPacing.h"
 
 #include <QStringList>
 #include <functional>
@@ -33,15 +33,15 @@ struct FieldModel
     bool opensOnce; // a second Open while the link is up is refused
     FieldQuery identify;
     Identity identity;
-    int Pacing::*startPause;   // before the start-up commands; null: none
-    QStringList startCommands; // sent in order, none of them answered
+    int FieldPacing::*startPause; // before the start-up commands; null: none
+    QStringList startCommands;    // sent in order, none of them answered
     FieldQuery temperature;
     FieldQuery stability;
     Stability stable;
-    QString setCommand;    // followed by the set-point with two decimals
-    int Pacing::*setPause; // between a set-point and its read-back; null: none
-    FieldQuery readBack;   // its tries are the read-backs of one set-point
-    double tolerance;      // how far a read-back may lie from the set-point
+    QString setCommand;         // followed by the set-point with two decimals
+    int FieldPacing::*setPause; // between a set-point and its read-back; null: none
+    FieldQuery readBack;        // its tries are the read-backs of one set-point
+    double tolerance;           // how far a read-back may lie from the set-point
     int setAttempts;
     QString strip; // characters removed from a number's answer
 };
@@ -77,7 +77,7 @@ private:
     // The number an answer carries: the line without the row's strip characters, after the prefix.
     bool Number(const FieldQuery &query, const QString &reply, double &value) const;
     bool ConfirmSetpoint(double target);
-    static void Pause(int Pacing::*pause);
+    static void Pause(int FieldPacing::*pause);
 
     const FieldModel &Model;
 };

@@ -1,8 +1,8 @@
 #include "CollectionModbus.h"
 
+#include "ModbusPacing.h"
 #include "Pacing.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QThread>
 #include <cctype>
@@ -148,6 +148,11 @@ int CollectionModbus::payloadDigits(const QString &reply) const
     return reply.size() - (withCrc ? 4 : 0);
 }
 
+RegisterReply CollectionModbus::replyData(const QString &reply) const
+{
+    return RegisterReply::ofFrame(ModbusFrame::toBytes(reply.left(payloadDigits(reply))));
+}
+
 bool CollectionModbus::fits(const QString &reply, int digits) const
 {
     return Rules.atLeast ? payloadDigits(reply) >= digits : payloadDigits(reply) == digits;
@@ -211,22 +216,57 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                                 const std::function<bool(const QString &)> &accept)
 {
+    return runTries(request, tries, [&] {
+        reply.clear();
+        if (!readReply(reply, tries.awaitLength ? request.replyDigits : 0))
+            return false;
+        if (accept(reply))
+            return true;
+        setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
+        if (tries.logOtherLength)
+            qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + reply;
+        return false;
+    });
+}
+
+bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries)
+{
+    QString text;
+    if (!exchange(request, text, tries))
+        return false;
+    reply = replyData(text);
+    return true;
+}
+
+bool CollectionModbus::exchange(const ModbusFrame::Request &request, const Tries &tries,
+                                const std::function<bool(QByteArray &)> &read,
+                                const std::function<bool(const QByteArray &)> &accept)
+{
+    return runTries(request, tries, [&] {
+        QByteArray reply;
+        if (!read(reply))
+            return false;
+        if (accept(reply))
+            return true;
+        setFailure(FailureKind::BadFrame, reply);
+        return false;
+    });
+}
+
+bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries &tries,
+                                const std::function<bool()> &readTry)
+{
     if (Address.isEmpty())
         return notSent();
     LogOtherLength = tries.logOtherLength;
     for (int attempt = 0; attempt < tries.count; ++attempt) {
-        reply.clear();
         if (!sendRequest(Address + request.pdu)) {
             if (!tries.refusedSendLog.isEmpty())
                 qCDebug(modbusLog).noquote() << tries.refusedSendLog;
             if (!tries.retryRefusedSend)
                 return false;
-        } else if (readReply(reply, tries.awaitLength ? request.replyDigits : 0)) {
-            if (accept(reply))
-                return true;
-            setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
-            if (tries.logOtherLength)
-                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + reply;
+        } else if (readTry()) {
+            return true;
         }
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
             QThread::msleep(ulong(tries.pauseMs));
@@ -263,19 +303,18 @@ bool CollectionModbus::writeSetting(const ModbusFrame::Request &request)
     return exchange(request, reply, Settings.writes);
 }
 
-bool CollectionModbus::readSetting(uint reg, uint count, QString &reply)
+bool CollectionModbus::readSetting(uint reg, uint count, RegisterReply &reply)
 {
     return exchange(ModbusFrame::readRegisters(reg, count), reply, Settings.reads);
 }
 
 bool CollectionModbus::getIndexed(uint reg, bool lowByte, const QStringList &list, QString &entry)
 {
-    QString reply;
+    RegisterReply reply;
     if (!readSetting(reg, 1, reply))
         return false;
-    bool ok = false;
-    const int index = reply.mid(lowByte ? 8 : 6, 2).toInt(&ok, 16);
-    if (!ok || index >= list.size())
+    const int index = reply.byte(lowByte ? 1 : 0);
+    if (index >= list.size())
         return false;
     entry = list.at(index);
     return true;
@@ -313,12 +352,12 @@ bool CollectionModbus::setFiltering(QString filtering)
 
 bool CollectionModbus::getChannelState(QList<bool> &states)
 {
-    QString reply;
+    RegisterReply reply;
     const int bits = Settings.channelMapBits;
     if (!exchange(ModbusFrame::readRegisters(Settings.channelMap, Settings.channelMapReadRegisters).answeredIn(6 + bits / 4), reply,
                   Settings.writes))
         return false;
-    states = ModbusFrame::bitmapFlags(reply.mid(6, bits / 4), qMax(GetChannelCount(), bits == 64 ? 64 : 0),
+    states = ModbusFrame::bitmapFlags(reply.bytes(0, bits / 8), qMax(GetChannelCount(), bits == 64 ? 64 : 0),
                                       Settings.channelMapOrder);
     return true;
 }
@@ -338,10 +377,10 @@ bool CollectionModbus::setChannelState(QList<Struct_Channel> channels)
 
 bool CollectionModbus::getDotted(uint reg, QString &dotted)
 {
-    QString reply;
+    RegisterReply reply;
     if (!readSetting(reg, 2, reply))
         return false;
-    dotted = ModbusFrame::dottedFromHex(reply, 6);
+    dotted = ModbusFrame::dotted(reply.bytes(0, 4));
     return true;
 }
 
@@ -375,11 +414,11 @@ bool CollectionModbus::setNetMask(QString mask)
 
 bool CollectionModbus::getNetPort(QString &port)
 {
-    QString reply;
+    RegisterReply reply;
     if (!readSetting(Settings.netPort, 1, reply))
         return false;
-    const QString digits = Settings.portHighByteFirst ? reply.mid(6, 4) : reply.mid(8, 2) + reply.mid(6, 2);
-    port = QString::number(digits.toUInt(nullptr, 16));
+    const uint value = Settings.portHighByteFirst ? reply.u16(0) : uint(reply.byte(1)) << 8 | reply.byte(0);
+    port = QString::number(value);
     return true;
 }
 
@@ -409,10 +448,12 @@ bool CollectionModbus::getVersion(QString &version)
         version = QStringLiteral("1");
         return true;
     }
-    QString reply;
+    RegisterReply reply;
     if (!readSetting(Settings.version, 1, reply))
         return false;
-    version = reply.mid(6, 4);
+    // Four hex digits in the letter case the reader hands replies back in.
+    const QString digits = ModbusFrame::hex(reply.u16(0), 4);
+    version = Rules.upperCase ? digits.toUpper() : digits;
     return true;
 }
 
@@ -451,10 +492,10 @@ bool CollectionModbus::getIdentifiedVersion(QString &version)
 
 bool CollectionModbus::getModelText(QString &model)
 {
-    QString reply;
+    RegisterReply reply;
     if (!readSetting(Settings.modelText, 5, reply))
         return false;
-    const QByteArray bytes = ModbusFrame::toBytes(reply.mid(6, 20));
+    const QByteArray bytes = reply.bytes(0, 10);
     model = Settings.modelTextUtf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
     return true;
 }
@@ -495,7 +536,7 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
             return false;
         // Some loggers need the time between requests.
         if (Settings.pauseBetweenReads)
-            QThread::msleep(ulong(Pacing::instance().settingsReadPauseMs));
+            QThread::msleep(ulong(ModbusPacing::instance().settingsReadPauseMs));
     }
     return true;
 }
@@ -559,9 +600,6 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
 
 QString CollectionModbus::settingsMessage(bool done) const
 {
-    if (Settings.messagesOfCollection)
-        return done ? QCoreApplication::translate("Collection", "设置成功，重启后生效。")
-                    : QCoreApplication::translate("Collection", "设置失败，请检查设备连接。");
     return done ? tr("设置成功，重启后生效。") : tr("设置失败，请检查设备连接。");
 }
 

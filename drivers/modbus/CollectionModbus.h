@@ -1,7 +1,9 @@
 #pragma once
-// Base of the drivers that speak Modbus as hex text: the device address learned by the probe, the
-// request forms (RTU with CRC, or Modbus TCP by the framing flag), the reply readers, the one
-// send-and-check loop every request goes through, and the operations on the settings block
+// Base of the drivers that speak Modbus: requests and replies cross WriteData and ReadData as hex
+// text; above them the device address learned by the probe, the request forms (RTU with CRC, or
+// Modbus TCP by the framing flag), the reply readers, the one send-and-check loop every request
+// goes through (a register read's reply handed up as its data bytes, RegisterReply.h; the
+// multi-channel loggers' bulk reads with a reader of their own), and the operations on the settings block
 // (address, baud rate, channel bitmap, network settings, filter, model text, version) with the
 // standard GetSystemInfo and SetSystemInfo composed from them.
 //
@@ -11,6 +13,7 @@
 
 #include "Collection.h"
 #include "ModbusFrame.h"
+#include "RegisterReply.h"
 
 #include <functional>
 
@@ -68,7 +71,6 @@ struct ModbusSettingsRegisters
     bool modelTextUtf8 = true;              // else one Latin-1 character a byte
     bool byteSettingsInLowByte = false;     // address, baud and filter index sit in the low byte, not the high
     bool portHighByteFirst = false;         // the port register holds its high byte first
-    bool messagesOfCollection = false;      // the result texts are translated as Collection's
     bool oneRegisterByFunction06 = false;   // a one-register setting goes out as function 06
     bool writesEchoed = false;              // writes are answered by their echo, not in the read form
     int channelMapBits = 32;
@@ -181,11 +183,20 @@ protected:
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries = Tries());
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                   const std::function<bool(const QString &)> &accept);
+    // The same for a register read, its reply read once into its data bytes.
+    bool exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries = Tries());
+    // The same loop with a reader of the caller's: after each send `read` waits for one reply as
+    // bytes; a reply `accept` refuses is a bad frame and the next try follows.
+    bool exchange(const ModbusFrame::Request &request, const Tries &tries,
+                  const std::function<bool(QByteArray &)> &read,
+                  const std::function<bool(const QByteArray &)> &accept);
     // Three tries, the retry pause after each failed one, a refused send counting as a failed try:
     // the requests of values and codes an instrument may be too busy to answer at once.
     static Tries retried();
     // Digits of a reply without its CRC, whatever the reader hands back.
     int payloadDigits(const QString &reply) const;
+    // The data bytes of a register read's reply text as the reader hands it back.
+    RegisterReply replyData(const QString &reply) const;
     // A reply of `digits` digits (CRC not counted) is what was asked for: exactly that many, or at
     // least that many where the reader rules say so.
     bool fits(const QString &reply, int digits) const;
@@ -240,6 +251,8 @@ protected:
 
 private:
     enum ReaderChoice { RtuReader, TcpReader };
+    // The loop itself: `readTry` reads and judges one reply after each send, true when it took it.
+    bool runTries(const ModbusFrame::Request &request, const Tries &tries, const std::function<bool()> &readTry);
     bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
     // One reply by the framing flag that answers the request sent: its function and, where
     // `expectedDigits` (CRC not counted) is known, that length. Frames that do not answer it are
@@ -252,7 +265,7 @@ private:
     ModbusFrame::Request settingWrite(uint reg, uint value) const;
     ModbusFrame::Request settingsWrite(uint reg, const QString &data) const;
     bool writeSetting(const ModbusFrame::Request &request);
-    bool readSetting(uint reg, uint count, QString &reply);
+    bool readSetting(uint reg, uint count, RegisterReply &reply);
     bool getIndexed(uint reg, bool lowByte, const QStringList &list, QString &entry);
     bool setIndexed(uint reg, bool lowByte, const QStringList &list, const QString &entry);
     bool getDotted(uint reg, QString &dotted);

@@ -102,14 +102,14 @@ bool CollectionPlainModbus::setClock(const QDateTime &time)
 
 bool CollectionPlainModbus::readBlock(quint32 number, const Block &block, Struct_Channel &channel)
 {
-    QString reply;
+    RegisterReply reply;
     if (number < 1 ||
         !exchange(ModbusFrame::readRegisters(PlainRegister::CoefficientBlocks + 2 * (number - 1),
                                              uint(block.registers)),
                   reply, plainTries(1)))
         return false;
     for (int k = 0; k < block.fields.size(); ++k)
-        set(channel, block.fields.at(k), double(HexToFloat(reply.mid(6 + 8 * k, 8))));
+        set(channel, block.fields.at(k), double(reply.f32(k)));
     return true;
 }
 

@@ -166,12 +166,11 @@ bool CollectionVQ20_All_V1::getID(QString &text)
 
 bool CollectionVQ20_All_V1::readCode(uint reg, int &code)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(reg, 1), reply, plainTries(4)))
         return false;
-    bool ok = false;
-    code = reply.mid(6, 4).toInt(&ok, 16);
-    return ok;
+    code = reply.u16(0);
+    return true;
 }
 
 bool CollectionVQ20_All_V1::writeCode(uint reg, int code)
@@ -297,12 +296,12 @@ bool CollectionVQ20_All_V1::getBlockValues(uint start, QList<double> &values)
     values.clear();
     if (ScanChannelCount == 0) // no scan set up: nothing to ask for
         return false;
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(start, uint(2 * ScanChannelCount)), reply, plainTries(4)))
         return false;
     for (int position = 0; position < ScanChannelCount; ++position) {
         if (OpenFlags.at(position))
-            values << double(HexToFloat(reply.mid(6 + 8 * position, 8)));
+            values << double(reply.f32(position));
     }
     return true;
 }

@@ -1,6 +1,6 @@
 #include "CollectionVQ30.h"
 
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QCoreApplication>
@@ -321,7 +321,7 @@ bool CollectionVQ30::StartScan()
 bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
 {
     otherLength = false;
-    for (int call = 0; call < Pacing::instance().scanReplies; ++call) {
+    for (int call = 0; call < ModbusPacing::instance().scanReplies; ++call) {
         QString reply;
         if (!ReadData(reply))
             continue;
@@ -329,8 +329,9 @@ bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
             otherLength = true;
             return false;
         }
+        const RegisterReply data = replyData(reply);
         for (int k = 0; k < ScanCount; ++k)
-            values << double(HexToFloat(reply.mid(6 + 8 * k, 8)));
+            values << double(data.f32(k));
         return true;
     }
     return false;
@@ -362,14 +363,14 @@ bool CollectionVQ30::readScan(QList<double> &values)
 
 bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(Vq30Register::ChannelWords + uint(index), 1), reply,
                   plainTries(3)))
         return false;
     Struct_Channel read = channel;
     read.Number = quint32(index + 1);
     read.Parameter1 = Internal;
-    if (!decodeWord(reply.mid(6, 4).toUInt(nullptr, 16), read))
+    if (!decodeWord(reply.u16(0), read))
         return false;
     if (read.Type == Vocabulary::Thermocouple) {
         float junction = 0.0f;
@@ -394,11 +395,11 @@ bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
 
 bool CollectionVQ30::getColdJunction(float &temperature)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(Vq30Register::ColdJunction, 1).answeredIn(14), reply,
                   plainTries(1)))
         return false;
-    temperature = HexToFloat(reply.mid(6, 8));
+    temperature = reply.f32(0);
     return true;
 }
 

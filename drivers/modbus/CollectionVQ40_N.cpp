@@ -1,7 +1,7 @@
 #include "CollectionVQ40_N.h"
 
 #include "Coefficients.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QThread>
@@ -104,7 +104,7 @@ CollectionModbus::Tries codeWriteTries()
 {
     CollectionModbus::Tries tries;
     tries.count = 3;
-    tries.pauseMs = Pacing::instance().codeWritePauseMs;
+    tries.pauseMs = ModbusPacing::instance().codeWritePauseMs;
     return tries;
 }
 
@@ -165,10 +165,10 @@ bool CollectionVQ40_N::Open(QString signalMode, QString signal1, QString signal2
     QString model;
     if (!checkModel(model))
         return failOpen(result, QStringLiteral("ID Error"));
-    QString presence;
+    RegisterReply presence;
     if (!exchange(ModbusFrame::readRegisters(CardState, 2), presence, retried()))
         return failOpen(result, QStringLiteral("Card State Error"));
-    CardPresent = ModbusFrame::bitmapFlags(presence.mid(6, 8), CardCount, ModbusFrame::ByteOrder::LowFirst);
+    CardPresent = ModbusFrame::bitmapFlags(presence.bytes(0, 4), CardCount, ModbusFrame::ByteOrder::LowFirst);
     if (!getCardTypes())
         return failOpen(result, QStringLiteral("Card State Error"));
     result = model;
@@ -180,10 +180,10 @@ bool CollectionVQ40_N::getCardTypes()
     for (int i = 0; i < CardCount; ++i) {
         if (!CardPresent.at(i))
             continue;
-        QString reply;
+        RegisterReply reply;
         if (!exchange(ModbusFrame::readRegisters(Kind + CardStride * uint(i), 1), reply))
             return false;
-        const int code = reply.mid(8, 2).toInt(nullptr, 16);
+        const int code = reply.byte(1);
         const CardKind *kind = kindWhere([code](const CardKind &k) { return k.code == code; });
         if (!kind)
             return false;
@@ -241,13 +241,13 @@ bool CollectionVQ40_N::getCardValues(int card, QList<double> &values)
 {
     values.clear();
     Tries tries = retried();
-    tries.pauseMs = Pacing::instance().cardRetryPauseMs;
-    QString reply;
-    // Only a whole block counts: missing digits must never turn into readings of 0.
+    tries.pauseMs = ModbusPacing::instance().cardRetryPauseMs;
+    RegisterReply reply;
+    // Only a whole block counts: missing bytes must never turn into readings of 0.
     if (!exchange(ModbusFrame::readRegisters(Values + ValueStride * uint(card), 64), reply, tries))
         return false;
     for (int j = 0; j < 16; ++j)
-        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+        values << reply.f64(j);
     return true;
 }
 
@@ -301,10 +301,10 @@ QStringList CollectionVQ40_N::GetFunctionList(QString type)
 
 bool CollectionVQ40_N::getCodes(uint reg, QList<int> &codes)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(reg, 2), reply, retried()))
         return false;
-    codes = ModbusFrame::unpackCodes(ModbusFrame::toBytes(reply.mid(6, 8)), 16);
+    codes = ModbusFrame::unpackCodes(reply.bytes(0, 4), 16);
     return true;
 }
 
@@ -482,7 +482,7 @@ bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
     if (presentCard(channel.Number) < 0 || position < 0 || position > 7)
         return false;
     const CoefficientLayout &layout = layoutOf(channel.Range);
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(coefficientRegister(channel.Number), uint(layout.registers)),
                   reply))
         return false;
@@ -491,7 +491,7 @@ bool CollectionVQ40_N::GetCoefficient(Struct_Channel &channel)
     for (Field field : {A, B, C, D, R0, A4, B4})
         set(channel, field, 0.0);
     for (int j = 0; j < layout.doubles.size(); ++j)
-        set(channel, layout.doubles.at(j), HexToDouble(reply.mid(6 + 16 * j, 16)));
+        set(channel, layout.doubles.at(j), reply.f64(j));
     channel.Parameter1 = QStringLiteral("NULL");
     channel.Parameter2 = QStringLiteral("NULL");
     return true;
@@ -510,6 +510,6 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     QString reply;
     const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
                                   reply, codeWriteTries());
-    QThread::msleep(ulong(Pacing::instance().codeWritePauseMs));
+    QThread::msleep(ulong(ModbusPacing::instance().codeWritePauseMs));
     return written;
 }

@@ -249,11 +249,12 @@ bool CollectionVQ60::SetScanInfo(QString, double, QList<Struct_Channel> channels
 
 bool CollectionVQ60::getValues(double &channel1, double &channel2)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(Vq60Register::Values, 12), reply, valueTries()))
         return false;
-    channel1 = double(HexToFloat(reply.mid(6, 8)));
-    channel2 = double(HexToFloat(reply.mid(46, 8)));
+    // The second channel's float follows the first's after 16 bytes of its own.
+    channel1 = double(reply.f32(0));
+    channel2 = double(reply.f32(5));
     return true;
 }
 

@@ -3,7 +3,7 @@
 #include "Coefficients.h"
 #include "Vocabulary.h"
 
-#include "Pacing.h"
+#include "ModbusPacing.h"
 
 #include <QDebug>
 #include <QThread>
@@ -163,11 +163,11 @@ bool CollectionVQ90_NTC::getDoubles(uint start, int count, const QString &sendFa
     Tries tries = retried();
     tries.refusedSendLog = sendFailure;
     tries.logOtherLength = true;
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(start, uint(4 * count)), reply, tries))
         return false;
     for (int j = 0; j < count; ++j)
-        values << HexToDouble(reply.mid(6 + 16 * j, 16));
+        values << reply.f64(j);
     return true;
 }
 
@@ -193,7 +193,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
     if (ReadTemperatures) {
         if (!getTemp(FirstIndex, IndexCount, temperatures))
             return false;
-        QThread::msleep(ulong(Pacing::instance().scanGapMs));
+        QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
     }
     if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
         return false;
@@ -209,10 +209,10 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
 
 bool CollectionVQ90_NTC::getFunctionBlock(QByteArray &block)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(Vq90Register::Functions, 4), reply, retried()))
         return false;
-    block = ModbusFrame::toBytes(reply.mid(6, 16));
+    block = reply.bytes(0, 8);
     return true;
 }
 
@@ -326,11 +326,11 @@ bool functionWithoutBlock(const Vq90Model &model, const Struct_Channel &channel)
 
 bool CollectionVQ90_NTC::readBlock(uint start, int doubles, QList<double> &values)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(start, uint(4 * doubles)), reply))
         return false;
     for (int j = 0; j < doubles; ++j)
-        values << double(float(HexToDouble(reply.mid(6 + 16 * j, 16))));
+        values << double(float(reply.f64(j)));
     return true;
 }
 

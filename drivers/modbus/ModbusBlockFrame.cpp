@@ -1,11 +1,11 @@
 #include "ModbusBlockFrame.h"
 
-#include "Collection.h"
+#include "RegisterReply.h"
 
 namespace ModbusFrame {
 
 namespace {
-constexpr int HeaderBytes = 3; // address, function, byte count
+constexpr int HeaderBytes = RegisterReply::HeaderBytes;
 constexpr int CrcBytes = 2;
 constexpr int TcpHeaderBytes = 6;
 constexpr quint8 ReadFunction = 0x03;
@@ -68,11 +68,11 @@ bool blockValues(const QByteArray &frame, int count, QList<double> &values, cons
 {
     if (count < 0 || frame.size() < HeaderBytes + record.size * (count - 1) + record.at + record.valueBytes())
         return false;
+    const RegisterReply data = RegisterReply::ofFrame(frame);
     QList<double> read;
     for (int j = 0; j < count; ++j) {
-        const QString digits = QString::fromLatin1(
-            frame.mid(HeaderBytes + record.size * j + record.at, record.valueBytes()).toHex());
-        read << (record.single ? double(Collection::HexToFloat(digits)) : Collection::HexToDouble(digits));
+        const int at = record.size * j + record.at;
+        read << (record.single ? double(data.f32At(at)) : data.f64At(at));
     }
     values = read;
     return true;

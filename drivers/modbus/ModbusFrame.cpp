@@ -42,11 +42,11 @@ bool portNumber(const QString &text, uint &port)
     return true;
 }
 
-QString dottedFromHex(const QString &reply, int at)
+QString dotted(const QByteArray &bytes)
 {
     QStringList parts;
     for (int i = 0; i < 4; ++i)
-        parts << QString::number(reply.mid(at + 2 * i, 2).toUInt(nullptr, 16));
+        parts << QString::number(i < bytes.size() ? quint8(bytes.at(i)) : 0);
     return parts.join(QLatin1Char('.'));
 }
 
@@ -140,9 +140,8 @@ QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bi
     return digits;
 }
 
-QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order)
+QList<bool> bitmapFlags(QByteArray bytes, int count, ByteOrder order)
 {
-    QByteArray bytes = toBytes(digits);
     if (order == ByteOrder::HighFirst)
         std::reverse(bytes.begin(), bytes.end());
     QList<bool> flags;

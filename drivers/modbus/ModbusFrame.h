@@ -27,8 +27,8 @@ QString hex(uint value, int width);
 // as 0 and make it unreachable after its restart.
 bool dottedToHex(const QString &dotted, QString &hexDigits);
 bool portNumber(const QString &text, uint &port);
-// The four bytes at digit `at` of a reply as "a.b.c.d".
-QString dottedFromHex(const QString &reply, int at);
+// Four bytes as "a.b.c.d".
+QString dotted(const QByteArray &bytes);
 
 // The function codes the drivers send, and the fields of a Read Device Identification request.
 enum : uint {
@@ -78,8 +78,8 @@ enum class Numbering { Vq90, FromOne };
 // Which byte of the bitmap comes first in the register digits.
 enum class ByteOrder { LowFirst, HighFirst };
 QString channelBitmap(const QList<quint32> &numbers, Numbering numbering, int bits, ByteOrder order);
-// The flags of the first `count` bits of a bitmap held in `digits`.
-QList<bool> bitmapFlags(const QString &digits, int count, ByteOrder order);
+// The flags of the first `count` bits of a bitmap held in `bytes` (as they stand in the registers).
+QList<bool> bitmapFlags(QByteArray bytes, int count, ByteOrder order);
 
 // The first `count` of the baud rates the instruments offer, from 1200 up.
 QStringList baudRates(int count);

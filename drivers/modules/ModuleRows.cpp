@@ -73,7 +73,6 @@ MultiChannelProfile pn5(const QList<ModelDescription::ChannelTypes> &types, cons
     d.otherInterval = {1.0, false};
     d.baudRates = ModbusFrame::baudRates(9);
     d.settingMask = MultiChannelProfile::serialSettingMask();
-    p.settings.messagesOfCollection = true;
     p.logRaw = false;
     p.dialect = MultiChannelDialect::RtuAtLeast;
     p.values.temperatures = Pn5Register::Temperatures;

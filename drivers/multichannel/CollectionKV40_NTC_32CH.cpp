@@ -22,11 +22,11 @@ CollectionKV40_NTC_32CH::CollectionKV40_NTC_32CH()
 
 bool CollectionKV40_NTC_32CH::getWireMask(QStringList &wires)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(KvNtc32Register::WireMask, WireBits / 16), reply))
         return false;
     const QList<bool> fourWire =
-        ModbusFrame::bitmapFlags(reply.mid(6, WireBits / 4), Channels, ModbusFrame::ByteOrder::LowFirst);
+        ModbusFrame::bitmapFlags(reply.bytes(0, WireBits / 8), Channels, ModbusFrame::ByteOrder::LowFirst);
     wires.clear();
     for (bool four : fourWire)
         wires << QString(four ? Vocabulary::FourWire : Vocabulary::TwoWire);

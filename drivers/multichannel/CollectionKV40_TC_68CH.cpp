@@ -1,7 +1,7 @@
 #include "CollectionKV40_TC_68CH.h"
 
 #include "KvRows.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "Vocabulary.h"
 
 #include <QThread>
@@ -33,13 +33,12 @@ CollectionKV40_TC_68CH::CollectionKV40_TC_68CH()
 
 bool CollectionKV40_TC_68CH::getTcType(QString &type)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(KvTc68Register::TcType, 1), reply, Tries::times(TypeTries)))
         return false;
-    bool ok = false;
-    const uint code = reply.mid(6, 4).toUInt(&ok, 16);
+    const uint code = reply.u16(0);
     const QStringList types = typeCodes();
-    if (ok && (code & 0xff) == 0 && int(code >> 8) < types.size())
+    if ((code & 0xff) == 0 && int(code >> 8) < types.size())
         type = types.at(int(code >> 8));
     return true;
 }
@@ -62,7 +61,7 @@ bool CollectionKV40_TC_68CH::SetChannel(QList<Struct_Channel> channels, QString 
                           stateStep([this](const QList<Struct_Channel> &c) {
                               if (!setChannelState(c))
                                   return false;
-                              QThread::msleep(ulong(Pacing::instance().thermocoupleSetupPauseMs));
+                              QThread::msleep(ulong(ModbusPacing::instance().thermocoupleSetupPauseMs));
                               return true;
                           })});
 }

@@ -1,7 +1,7 @@
 #include "CollectionMultiChannel.h"
 
 #include "ModbusBlockFrame.h"
-#include "Pacing.h"
+#include "ModbusPacing.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
 
@@ -165,7 +165,7 @@ bool CollectionMultiChannel::readScan(QList<double> &values)
             return false;
         // Only a bulk read of the resistances may follow at once.
         if (WantResistance && !bulkResistances && blocks.scanGap)
-            QThread::msleep(ulong(Pacing::instance().scanGapMs));
+            QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
     }
     if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
                                             : getResistance(FirstChannel, ChannelSpan, resistances)))
@@ -235,17 +235,14 @@ bool CollectionMultiChannel::readCoefficientBlock(const CoefficientLayout &layou
         values.clear();
         return true;
     }
-    QString reply;
+    RegisterReply reply;
     if (index < 0 ||
         !exchange(ModbusFrame::readRegisters(layout.base + layout.stride * uint(index), layout.registers()),
                   reply))
         return false;
-    const int digits = 4 * int(layout.registersPerValue());
     values.clear();
-    for (int k = layout.zerosFirst; k < layout.zerosFirst + layout.fields.size(); ++k) {
-        const QString text = reply.mid(6 + digits * k, digits);
-        values << (layout.floats ? double(HexToFloat(text)) : HexToDouble(text));
-    }
+    for (int k = layout.zerosFirst; k < layout.zerosFirst + layout.fields.size(); ++k)
+        values << (layout.floats ? double(reply.f32(k)) : reply.f64(k));
     return true;
 }
 
@@ -294,29 +291,18 @@ QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_
 
 bool CollectionMultiChannel::getBlock(uint start, int count, QList<double> &values)
 {
-    if (Address.isEmpty() || count < 1)
+    if (count < 1)
         return false;
     values.clear();
     const ModbusFrame::BlockRecord &record = Profile.values.record;
     const int expectedLength = record.size * count + 5; // address, 03, byte count, the records, CRC
-    const QString request = Address + ModbusFrame::readRegisters(start, uint(record.size / 2 * count)).pdu;
-    const int tries = Profile.values.blockTries;
-    for (int attempt = 0; attempt < tries; ++attempt) {
-        // A dropped link ends the read: no request could reach the logger.
-        if (!LinkState) {
-            setFailure(FailureKind::LinkDown);
-            return false;
-        }
-        QByteArray frame;
-        if (WriteData(request) && readChannel(RtuFraming, expectedLength, frame)) {
-            if (ModbusFrame::blockValues(frame, count, values, record))
-                return true;
-            setFailure(FailureKind::BadFrame, frame);
-        }
-        if (attempt + 1 < tries)
-            QThread::msleep(ulong(Pacing::instance().blockRetryPauseMs));
-    }
-    return false;
+    // A refused send ends the read: the link is down and no request could reach the logger.
+    Tries tries = Tries::times(Profile.values.blockTries);
+    tries.pauseMs = ModbusPacing::instance().blockRetryPauseMs;
+    return exchange(
+        ModbusFrame::readRegisters(start, uint(record.size / 2 * count)), tries,
+        [&](QByteArray &frame) { return readChannel(RtuFraming, expectedLength, frame); },
+        [&](const QByteArray &frame) { return ModbusFrame::blockValues(frame, count, values, record); });
 }
 
 bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArray &frame)
@@ -377,15 +363,12 @@ bool CollectionMultiChannel::readDoubles(uint start, int count, const QString &s
     tries.refusedSendLog = sendFailure;
     tries.logOtherLength = true;
     const bool floats = Profile.values.floats;
-    const int digits = 4 * int(Profile.values.registersPerValue());
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(start, Profile.values.registersPerValue() * uint(count)), reply,
                   tries))
         return false;
-    for (int j = 0; j < count; ++j) {
-        const QString value = reply.mid(6 + digits * j, digits);
-        values << (floats ? double(HexToFloat(value)) : HexToDouble(value));
-    }
+    for (int j = 0; j < count; ++j)
+        values << (floats ? double(reply.f32(j)) : reply.f64(j));
     return true;
 }
 
@@ -424,10 +407,10 @@ bool CollectionMultiChannel::setCalibration(int index, double c1, double c2, dou
 
 bool CollectionMultiChannel::getConversionMethod(QString &method)
 {
-    QString reply;
+    RegisterReply reply;
     if (!exchange(ModbusFrame::readRegisters(MultiChannelRegister::Conversion, 1), reply, Tries::times(3)))
         return false;
-    const uint code = reply.mid(6, 2).toUInt(nullptr, 16);
+    const uint code = reply.byte(0);
     method = code == 1   ? Vocabulary::LinearOther
              : code == 2 ? Vocabulary::ThermistorTr
                          : Vocabulary::ThermistorRt;

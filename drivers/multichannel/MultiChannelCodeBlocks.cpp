@@ -21,7 +21,7 @@ bool CollectionMultiChannel::readCodes(const CodeBlock &block, QByteArray &bytes
         }))
         return false;
     // Of a longer reply only the block's own bytes: a write-back never reaches beyond it.
-    bytes = ModbusFrame::toBytes(reply.mid(6, 4 * int(block.registers)));
+    bytes = replyData(reply).bytes(0, 2 * int(block.registers));
     return true;
 }
 

@@ -2,8 +2,8 @@
 #include "ScpiHeads.h"
 
 #include "Coefficients.h"
-#include "Pacing.h"
 #include "ScpiLoggerTables.h"
+#include "ScpiPacing.h"
 #include "Vocabulary.h"
 
 #include <QThread>
@@ -480,7 +480,7 @@ bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
             continue;
         if (!(this->*set)(board, wanted))
             return false;
-        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
+        QThread::msleep(ulong(ScpiPacing::instance().boardWritePauseMs));
     }
     return true;
 }
@@ -511,7 +511,7 @@ bool CollectionVQ40_L::SetChannel(QList<Struct_Channel> channels, QString &error
                                            &CollectionVQ40_L::setBoardWires, true))
         failure = QStringLiteral("Set Wire Error！");
     if (failure.isEmpty()) {
-        QThread::msleep(ulong(Pacing::instance().boardWritePauseMs));
+        QThread::msleep(ulong(ScpiPacing::instance().boardWritePauseMs));
         if (!updateBoards(channels, &CollectionVQ40_L::getBoardRange, &Struct_Channel::Range,
                           &CollectionVQ40_L::setBoardRanges, false))
             failure = QStringLiteral("Set Range Error！");
@@ -559,7 +559,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
     if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
         return false;
     const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
-    QThread::msleep(ulong(Pacing::instance().coefficientPauseMs));
+    QThread::msleep(ulong(ScpiPacing::instance().coefficientPauseMs));
     return ok;
 }
 

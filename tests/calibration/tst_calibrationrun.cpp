@@ -10,7 +10,9 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSqlQuery>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -60,7 +62,7 @@ double its90ErrorK(const QVector<double> &c, const SensorTruth &truth, double t)
     return (deviation - predicted) / slope;
 }
 
-bool runsTo(RunWatch &watch, int timeoutMs = 20000)
+bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
 {
     QElapsedTimer timer;
     timer.start();
@@ -190,41 +192,56 @@ private slots:
     {
         QFETCH(Injection, inject);
         QFETCH(QString, message);
-        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
         RunWatch watch(rig.plan());
+        std::atomic<int> openDuring{0};
         QObject::connect(
             watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
-            [&rig, inject](int index) {
-                if (index == 0)
-                    inject(rig);
+            [&rig, inject, &openDuring](int index) {
+                if (index != 0)
+                    return;
+                openDuring =
+                    rig.loggerEndpoint->openConnectionCount() + rig.fieldEndpoint->openConnectionCount();
+                inject(rig);
             },
             Qt::DirectConnection);
         watch.run->start();
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
         QCOMPARE(watch.failureTexts(), QStringList{message});
+        QCOMPARE(openDuring.load(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
         QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
     }
 
-    // "结束" during the stable delay: the run takes its normal end at once, with no message.
+    // "结束" during the stable delay: the wait ends at once and the run takes its normal end, with
+    // no message. The delay is a real minute here, so only the end can have cut it short.
     void endDuringStableDelay()
     {
-        CalibrationPacing pacing = CalibrationPacing::instance();
-        const CalibrationPacing shortened = pacing;
-        pacing.minuteMs = 60000;
-        CalibrationPacing::setInstance(pacing);
+        const CalibrationPacing shortened = CalibrationPacing::instance();
+        CalibrationPacing minute = shortened;
+        minute.minuteMs = 60000;
+        CalibrationPacing::setInstance(minute);
+        const auto restore = qScopeGuard([shortened] { CalibrationPacing::setInstance(shortened); });
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
         RunWatch watch(rig.plan());
+        QElapsedTimer sinceEnd;
+        std::atomic<qint64> waitLeftMs{-1};
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+            [&](CalibrationRun::State state) {
+                if (state == CalibrationRun::State::Closing)
+                    waitLeftMs = sinceEnd.elapsed();
+            },
+            Qt::DirectConnection);
         watch.run->start();
-        QTRY_VERIFY_WITH_TIMEOUT(watch.logged(QStringLiteral("温场稳定延迟等待中 1分钟")), 10000);
-        QElapsedTimer timer;
-        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.logged(QStringLiteral("温场稳定延迟等待中 1分钟")), RunStepMs);
+        sinceEnd.start();
         watch.run->finish();
-        QTRY_VERIFY_WITH_TIMEOUT(!watch.run->isActive(), 300);
-        CalibrationPacing::setInstance(shortened);
-        QVERIFY(timer.elapsed() <= 300);
+        QVERIFY(runsTo(watch));
+        QVERIFY2(waitLeftMs >= 0 && waitLeftMs <= 300, qPrintable(QString::number(waitLeftMs)));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
         QVERIFY(watch.collected.isEmpty());
@@ -264,13 +281,13 @@ private slots:
         RunWatch watch(rig.plan());
         watch.run->start();
         if (fieldType.isEmpty()) {
-            QTRY_COMPARE(watch.run->state(), CalibrationRun::State::Ready);
+            QTRY_COMPARE_WITH_TIMEOUT(watch.run->state(), CalibrationRun::State::Ready, RunStepMs);
             for (int p = 0; p < Points.size(); ++p) {
                 rig.standAt(Points.at(p));
                 // Past readings of the former temperature are dropped by the time the next comes.
                 QTest::qWait(50);
                 watch.run->collect(p, 0.0);
-                QTRY_COMPARE(watch.collected.size(), p + 1);
+                QTRY_COMPARE_WITH_TIMEOUT(watch.collected.size(), p + 1, RunStepMs);
             }
             watch.run->finish();
         }
@@ -282,6 +299,7 @@ private slots:
         const QByteArrayList written = rig.thermometer->written();
         QVERIFY(written.contains(ThermometerFrames::start()));
         QCOMPARE(written.last(), ThermometerFrames::stop());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
     }
 
@@ -293,14 +311,14 @@ private slots:
         RunWatch watch(rig.plan());
         QSignalSpy opened(watch.run.get(), &CalibrationRun::opened);
         watch.run->start();
-        QTRY_COMPARE(opened.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, RunStepMs);
         QCOMPARE(opened.first().first().toInt(), 0);
         rig.standAt(50.0);
         watch.run->collect(0, 50.0);
         rig.standAt(0.0);
         watch.run->collect(0, 0.0);
         for (int p = 1; p < Points.size(); ++p) {
-            QTRY_COMPARE(watch.collected.size(), p + 1);
+            QTRY_COMPARE_WITH_TIMEOUT(watch.collected.size(), p + 1, RunStepMs);
             rig.standAt(Points.at(p));
             watch.run->collect(p, Points.at(p));
         }

@@ -61,7 +61,7 @@ private slots:
         CalibrationWork dialog;
         dialog.SetCalibration(&rig.settings);
         dialog.show();
-        QTRY_COMPARE(usable(dialog), QList<int>{1});
+        QTRY_COMPARE_WITH_TIMEOUT(usable(dialog), QList<int>{1}, RunStepMs);
 
         // Cancelled: nothing is collected.
         pointButton(dialog, 1)->click();
@@ -81,8 +81,8 @@ private slots:
             // Locked until the collection has ended.
             QVERIFY(usable(dialog).isEmpty());
             QVERIFY(!closeButton(dialog)->isEnabled());
-            QTRY_COMPARE(pointButton(dialog, p + 1)->text(), QStringLiteral("重采"));
-            QTRY_VERIFY(usable(dialog).contains(p + 2));
+            QTRY_COMPARE_WITH_TIMEOUT(pointButton(dialog, p + 1)->text(), QStringLiteral("重采"), RunStepMs);
+            QTRY_VERIFY_WITH_TIMEOUT(usable(dialog).contains(p + 2), RunStepMs);
             QVERIFY(closeButton(dialog)->isEnabled());
             QCOMPARE(rig.stored(0).CList.size(), p + 1);
         }
@@ -90,8 +90,9 @@ private slots:
         rig.standAt(0.0);
         prompt.numbers.enqueue(0.0);
         pointButton(dialog, 1)->click();
-        QTRY_COMPARE(dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_Data"))->rowCount(), 4);
-        QTRY_VERIFY(closeButton(dialog)->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_Data"))->rowCount(), 4, RunStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(closeButton(dialog)->isEnabled(), RunStepMs);
         QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
 
         // Not while the run is active.
@@ -100,8 +101,8 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         closeButton(dialog)->click();
-        QTRY_VERIFY(!dialog.run()->isActive());
-        QTRY_VERIFY(log(dialog).contains(QStringLiteral("设备断开成功！")));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("设备断开成功！")), RunStepMs);
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
         QCOMPARE(pointButton(dialog, 1)->text(), QStringLiteral("温度点1"));
@@ -132,12 +133,12 @@ private slots:
         dialog.SetCalibration(&rig.settings);
         dialog.show();
         if (message.isEmpty()) {
-            QTRY_COMPARE(::usable(dialog), usable);
+            QTRY_COMPARE_WITH_TIMEOUT(::usable(dialog), usable, RunStepMs);
             for (int n = 1; n <= stored; ++n)
                 QCOMPARE(pointButton(dialog, n)->text(), QStringLiteral("重采"));
             QCOMPARE(pointButton(dialog, stored + 1)->text(), QStringLiteral("温度点%1").arg(stored + 1));
             closeButton(dialog)->click();
-            QTRY_VERIFY(!dialog.run()->isActive());
+            QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
         } else {
             QCOMPARE(prompt.lastText(), message);
             QVERIFY(!dialog.run());
@@ -157,8 +158,10 @@ private slots:
                                             "WHEN new.Number = '2' BEGIN SELECT RAISE(ABORT, 'no'); END")));
         CalibrationWork dialog;
         dialog.SetCalibration(&rig.settings);
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), 20000);
-        QTRY_VERIFY(prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据库保存数据失败！")));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            prompt.wasShown(QStringLiteral("information"), QStringLiteral("数据库保存数据失败！")),
+            RunStepMs);
         QList<Tool::Struct_Calibration> projects;
         QVERIFY(Tool::getCalibration(projects, rig.settings.CurrentCalibration.TimeName));
         QVERIFY(projects.isEmpty());

@@ -208,7 +208,7 @@ private slots:
             list << n.toUInt();
         QCOMPARE(channelBitmap(list, numbering, bits, order), digits);
         // Read back, the flags stand at the bits the numbers map to.
-        const QList<bool> flags = bitmapFlags(digits, bits, order);
+        const QList<bool> flags = bitmapFlags(toBytes(digits), bits, order);
         QCOMPARE(flags.size(), bits);
         QSet<int> set;
         for (quint32 number : list) {

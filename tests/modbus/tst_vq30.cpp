@@ -1,6 +1,7 @@
 // The VQ30 driver against the simulated VQ30 over a pty and over TCP: opening and identification,
 // function words, the channel mask, coefficient blocks and cold junction, scans, clock, the
 // communication settings and the logger's record files.
+#include "ModbusPacing.h"
 #include "CollectionVQ30.h"
 #include "ModbusRig.h"
 #include "ModbusSimModels.h"
@@ -293,7 +294,7 @@ private slots:
         QVERIFY(!rig.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(rig.sim()->scanTriggers(), 2);
 
-        const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
+        const ScopedPacing oneReply([](ModbusPacing &pacing) { pacing.scanReplies = 1; });
         rig.endpoint()->setSilent(true);
         QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
         QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));
@@ -394,7 +395,7 @@ private slots:
         QList<double> values;
         // A reply that does not fit the request is dropped and the wait goes on, as in silence:
         // one reply time instead of the scan's full budget of them.
-        const ScopedPacing oneReply([](Pacing &pacing) { pacing.scanReplies = 1; });
+        const ScopedPacing oneReply([](ModbusPacing &pacing) { pacing.scanReplies = 1; });
         rig.endpoint()->injectGarbage(junk);
         QVERIFY(rig.run([](auto &d) { return d.StartScan(); }));
         QVERIFY(!rig.run([&](auto &d) { return d.ReadOneScan(values); }));

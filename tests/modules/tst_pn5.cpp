@@ -541,7 +541,7 @@ private slots:
                  QStringList({ModbusFrame::hex(newAddress, 2), baud, filtering}));
     }
 
-    // The result texts are the Collection's: they follow the language the program runs in.
+    // The result texts follow the language the program runs in.
     void settingsMessageTranslated()
     {
         const LanguageScope english(QStringLiteral(TOVREL_QM_DIR), QStringLiteral("DAQ_en"));
@@ -549,7 +549,7 @@ private slots:
         CollectionPN5B driver;
         QString message;
         QVERIFY(!onWorker([&] { return driver.SetSystemInfo("5", "9600", "", "", "", "0", message); }));
-        QCOMPARE(message, QCoreApplication::translate("Collection", "设置失败，请检查设备连接。"));
+        QCOMPARE(message, QCoreApplication::translate("CollectionModbus", "设置失败，请检查设备连接。"));
         QVERIFY(message != QStringLiteral("设置失败，请检查设备连接。"));
     }
 

@@ -6,6 +6,7 @@
 
 #include "ChannelRecord.h"
 #include "ModbusFrame.h"
+#include "ModbusPacing.h"
 #include "ModbusRig.h"
 #include "ModbusSimProtocol.h"
 #include "ScopedPacing.h"
@@ -56,7 +57,7 @@ inline void noLoggerPauses()
 inline void noModulePauses()
 {
     noLoggerPauses();
-    changePacing([](Pacing &pacing) { pacing.scanGapMs = 0; });
+    changePacing([](ModbusPacing &pacing) { pacing.scanGapMs = 0; });
 }
 
 // Settings for SetSystemInfo of an instrument on a serial line alone: address, baud rate, the

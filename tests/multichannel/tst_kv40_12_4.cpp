@@ -5,6 +5,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionVQ90_NTC.h"
 #include "ModbusBlockFrame.h"
+#include "ModbusPacing.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelScenarios.h"
 #include "ScopedPacing.h"
@@ -487,7 +488,7 @@ private slots:
         QFETCH(QList<Struct_Channel>, scanned);
         QFETCH(QStringList, requests);
         QFETCH(QList<double>, values);
-        ScopedPacing gap([](Pacing &p) { p.scanGapMs = 30; });
+        ScopedPacing gap([](ModbusPacing &p) { p.scanGapMs = 30; });
         OpenedKv o(kvSim(), SimEndpoint::Link::Pty);
         QVERIFY(o.opened);
         QList<double> read;

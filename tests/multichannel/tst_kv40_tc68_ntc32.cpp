@@ -5,6 +5,7 @@
 #include "CollectionKV40_NTC_32CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "Kv40TcNtcSim.h"
+#include "ModbusPacing.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelScenarios.h"
 #include "ScopedPacing.h"
@@ -254,7 +255,7 @@ private slots:
     // The logger takes its set-up in the pause after the bitmap write; a failed write has none.
     void tcPauseAfterSetChannel()
     {
-        const ScopedPacing pause([](Pacing &p) { p.thermocoupleSetupPauseMs = 400; });
+        const ScopedPacing pause([](ModbusPacing &p) { p.thermocoupleSetupPauseMs = 400; });
         OpenedTc o(tcSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QString error;
@@ -431,7 +432,7 @@ private slots:
     // The temperatures first, then the gap, then the resistances.
     void ntcScanGap()
     {
-        const ScopedPacing gap([](Pacing &p) { p.scanGapMs = 300; });
+        const ScopedPacing gap([](ModbusPacing &p) { p.scanGapMs = 300; });
         OpenedNtc o(ntcSim(), SimEndpoint::Link::Tcp);
         QVERIFY(o.opened);
         QVERIFY(o.run([&](auto &d) {

@@ -8,6 +8,7 @@
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionKV50_NTC_32CH.h"
 #include "CollectionKV50_RTD_32CH.h"
+#include "ModbusPacing.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelScenarios.h"
 #include "TestMain.h"
@@ -145,7 +146,7 @@ private slots:
         QCOMPARE(log.size(), 2);
         QCOMPARE(QString::fromLatin1(log.at(0).request.toHex()).toUpper(), rtuRequest("010300190014"));
         QCOMPARE(QString::fromLatin1(log.at(1).request.toHex()).toUpper(), rtuRequest("010300590014"));
-        QVERIFY(log.at(1).atMs - log.at(0).atMs >= Pacing::instance().scanGapMs);
+        QVERIFY(log.at(1).atMs - log.at(0).atMs >= ModbusPacing::instance().scanGapMs);
     }
 
     void kv40Ntc16Method_data()

@@ -5,6 +5,7 @@
 // scenarioRows(), and its choice lists a row to tests/drivers/tst_modeldescriptions.cpp.
 #include "CollectionRegistry.h"
 #include "Kv40TcNtcSim.h"
+#include "ModbusPacing.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelScenarios.h"
 #include "TestMain.h"
@@ -198,9 +199,7 @@ private slots:
     {
         noLoggerPauses();
         // The thermocouple logger's pause after its set-up is its own test's matter.
-        Pacing pacing = Pacing::instance();
-        pacing.thermocoupleSetupPauseMs = 0;
-        Pacing::setInstance(pacing);
+        changePacing([](ModbusPacing &pacing) { pacing.thermocoupleSetupPauseMs = 0; });
     }
 
     void scenario_data()

@@ -11,10 +11,13 @@
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 #include "TestMain.h"
+#include "ToolSql.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -54,6 +57,40 @@ void addLogger(RunRig &rig, const QStringList &projects)
     rig.assign(0, projects.size() - 1, 1.0, 0.0, 4, 4);
 }
 
+// The rows of the day files in the folder Data that match pattern, day by day. Every file must
+// begin with the header and hold it once; files names the files read.
+QStringList csvRows(const QString &pattern, const QString &header, QStringList *files = nullptr)
+{
+    QStringList rows;
+    const QDir data(QStringLiteral("Data"));
+    const QStringList names = data.entryList({pattern}, QDir::Files, QDir::Name);
+    for (const QString &name : names) {
+        QFile file(data.filePath(name));
+        if (!file.open(QIODevice::ReadOnly))
+            return {"unreadable " + name};
+        QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+        if (lines.takeLast() != QString() || lines.value(0) != header || lines.count(header) != 1)
+            return {"bad header " + name};
+        rows += lines.mid(1);
+    }
+    if (files)
+        *files = names;
+    return rows;
+}
+
+// A project's stored samples as its day files should hold them, with the given decimals.
+QStringList storedRows(const RunRig &rig, const QString &project, int decimals)
+{
+    QStringList rows;
+    for (const Tool::Struct_ParametersData &sample : rig.rows(project)) {
+        QString row = sample.Time.toString("yyyy-MM-dd hh:mm:ss.zzz");
+        for (const double value : Tool::StringToDouble(sample.Data))
+            row += "," + QString::number(value, 'f', decimals);
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace
 
 class ParametersOnLineTest : public QObject
@@ -87,6 +124,9 @@ private slots:
         }
         QVERIFY(!rig.rows("P2").isEmpty());
         QVERIFY(prompt.shown.isEmpty());
+        // The run saves no data: the records are stored all the same, no folder is made.
+        QCOMPARE(rig.records().size(), 2);
+        QVERIFY(!QFileInfo::exists("Data"));
         window.button()->click();
         QCOMPARE(window.dialog.result(), int(QDialog::Accepted));
     }
@@ -110,6 +150,127 @@ private slots:
         closing.start();
         window.reset();
         QVERIFY(closing.elapsed() < 1000);
+        QVERIFY(rig.rows(QString()).isEmpty());
+    }
+
+    // A 10 s run stopped by "停止": each project's day file holds exactly its stored samples, with
+    // only its channels, the settings' decimals and the display units in UTF-8.
+    void csvEndToEnd()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        RunRig rig;
+        addLogger(rig, {"P1", "P2"});
+        rig.plan.channels[2].DisplayUnit = "V";
+        Struct_System system = settings(rig, 0, 0);
+        system.SaveData = true;
+        system.DataAccuracy = 2;
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_VERIFY_WITH_TIMEOUT(window.line().endsWith(" 采集中..."), LongWaitMs);
+        QTest::qWait(10000);
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QStringList p1 = csvRows("P1-*.csv", "Time,1-1(℃),1-2(℃),1-3(V),1-4(℃)");
+        const QStringList p2 = csvRows("P2-*.csv", "Time,1-5(℃),1-6(℃),1-7(℃),1-8(℃)");
+        QVERIFY2(p1.size() >= 10, qPrintable(p1.join('\n')));
+        QCOMPARE(p1, storedRows(rig, "P1", 2));
+        QCOMPARE(p2, storedRows(rig, "P2", 2));
+        // The database keeps ten decimals.
+        QCOMPARE(rig.rows("P1").first().Data.first().section('.', 1).size(), 10);
+        QCOMPARE(p1.first().section(',', 1, 1).section('.', 1).size(), 2);
+        QStringList files;
+        csvRows("P1-*.csv", "Time,1-1(℃),1-2(℃),1-3(V),1-4(℃)", &files);
+        QFile file("Data/" + files.first());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readLine().startsWith(QByteArray("Time,1-1(\xe2\x84\x83),")));
+        QVERIFY(prompt.shown.size() == 1);
+    }
+
+    // A run across midnight on the test clock: both day files, each with its header, midnight's
+    // samples where their time puts them.
+    void csvAcrossMidnight()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(23, 59, 58)));
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = settings(rig, 1000, 3000);
+        system.SaveData = true;
+        system.DataAccuracy = 3;
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        clock.advanceMs(1001);
+        for (int k = 0; k < 13; ++k) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), k + 1, LongWaitMs);
+            clock.advanceMs(250);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QString header = "Time,1-1(℃),1-2(℃),1-3(℃),1-4(℃),1-5(℃),1-6(℃),1-7(℃),1-8(℃)";
+        QStringList files;
+        const QStringList rows = csvRows("P1-*.csv", header, &files);
+        QCOMPARE(files, (QStringList{"P1-2026-05-04.csv", "P1-2026-05-05.csv"}));
+        QCOMPARE(rows, storedRows(rig, "P1", 3));
+        QCOMPARE(csvRows("P1-2026-05-04.csv", header).size(), 4);
+        QCOMPARE(csvRows("P1-2026-05-05.csv", header).first().left(23), QString("2026-05-05 00:00:00.001"));
+    }
+
+    // A regular file where the folder Data should be: one notice and one audit row per file, and
+    // the run goes on until it is stopped.
+    void csvFolderBlocked()
+    {
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        RunRig rig;
+        addLogger(rig, {"P1", "P2"});
+        {
+            QFile data("Data");
+            QVERIFY(data.open(QIODevice::WriteOnly));
+        }
+        Struct_System system = settings(rig, 0, 0);
+        system.SaveData = true;
+        Window window;
+        QSignalSpy lines(window.dialog.findChild<QLineEdit *>("lineEdit_Information"),
+                         &QLineEdit::textChanged);
+        window.dialog.SetData(&system);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P2").size() >= 2, LongWaitMs);
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QStringList notices;
+        for (const QList<QVariant> &arguments : lines) {
+            if (arguments.first().toString().startsWith("CSV文件无法写入："))
+                notices << arguments.first().toString();
+        }
+        QCOMPARE(notices.size(), 2);
+        QList<Tool::Struct_AuditLog> audit;
+        QVERIFY(Tool::getAuditLog(audit, QString(), QString(), QString()));
+        QCOMPARE(audit.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(audit.at(i).Type, QString("文件异常"));
+            QCOMPARE(audit.at(i).Content, notices.at(i));
+        }
+        QVERIFY(notices.at(0).contains("P1-") && notices.at(1).contains("P2-"));
+        QVERIFY(QFileInfo("Data").isFile());
+    }
+
+    // Project records that cannot be stored end the set-up: the box says so, nothing is sampled.
+    void projectRecordsRefused()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        QVERIFY(ToolSql::exec(QSqlDatabase::database(), "create trigger refuse before insert on Parameters "
+                                                        "begin select raise(abort, 'refused'); end"));
+        Struct_System system = settings(rig, 0, 2000);
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.lastText(), QString("项目保存失败！"));
+        QVERIFY(!window.line().endsWith(" 采集中..."));
+        QTRY_COMPARE(rig.loggers[0]->endpoint->openConnectionCount(), 0);
+        QCOMPARE(rig.loggers[0]->scans(), 0);
         QVERIFY(rig.rows(QString()).isEmpty());
     }
 

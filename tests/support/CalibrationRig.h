@@ -26,6 +26,10 @@
 
 namespace tovrel::test {
 
+// How long a test waits at most for a run to reach a step or its end: an upper bound for a loaded
+// machine (a whole run takes about a second), not a time the run must keep.
+constexpr int RunStepMs = 90000;
+
 // One calibrated channel: its sensor's truth and the conversion method it is fitted by.
 struct RigChannel
 {
@@ -142,6 +146,12 @@ struct CalibrationRig
                 lines << line;
         }
         return lines;
+    }
+    // Neither the logger's nor the field's link (TCP) is held open any more.
+    bool linksClosed() const
+    {
+        return loggerEndpoint->openConnectionCount() == 0 &&
+               (!fieldEndpoint || fieldEndpoint->port() == 0 || fieldEndpoint->openConnectionCount() == 0);
     }
     // The channel's coefficients in the simulated logger: R0, A, B, C, A4, B4.
     QVector<double> loggerCoefficients(int channel) const

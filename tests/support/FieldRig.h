@@ -5,6 +5,7 @@
 #include "CalibrationDevices.h"
 #include "DriverRig.h"
 #include "Field.h"
+#include "FieldPacing.h"
 #include "FieldSim.h"
 #include "ScopedPacing.h"
 
@@ -31,7 +32,7 @@ struct FieldRig : DriverRig<Field, FieldSimProtocol>
 // thermometer's pauses around its start and stop frames, at 0 for the rest of the test program.
 inline void noFieldPauses()
 {
-    changePacing([](Pacing &pacing) {
+    changePacing([](FieldPacing &pacing) {
         pacing.fieldStartPauseMs = 0;
         pacing.fieldSetPauseMs = 0;
         pacing.thermometerPauseMs = 0;

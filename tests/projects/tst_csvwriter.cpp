@@ -1,0 +1,319 @@
+// The CSV day files without a run: file names, header and row lines, the day of a sample, and the
+// writer fed as the run window's tick feeds it, under a test clock: samples across midnight and
+// several days, a clock set back, existing files, batches, and files that cannot be written.
+#include "CsvDayFile.h"
+#include "CsvWriter.h"
+#include "ManualClock.h"
+#include "TestMain.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace tovrel::test;
+
+namespace {
+
+const QDate Day1(2026, 5, 4);
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+
+using Files = QMap<QString, QStringList>; // file name: its rows' times
+
+// One project per name, each with two channels of its own logger, in ℃.
+RunPlan plan(const QStringList &names, int decimals = 3)
+{
+    RunPlan plan;
+    plan.projectNames = names;
+    plan.dataAccuracy = decimals;
+    for (int project = 0; project < names.size(); ++project) {
+        for (int channel = 1; channel <= 2; ++channel) {
+            Struct_ParametersChannel entry;
+            entry.Device = quint32(project);
+            entry.Project = project;
+            entry.Channel = QString::number(channel);
+            entry.DisplayUnit = QStringLiteral("℃");
+            plan.channels << entry;
+        }
+    }
+    return plan;
+}
+
+// A sample for every project of the plan: project p's values p + 1 and p + 1.5.
+Struct_OnLineSample sample(const QDateTime &time, int projects)
+{
+    Struct_OnLineSample s{time, {}};
+    for (int p = 0; p < projects; ++p)
+        s.Values << QList<double>{p + 1.0, p + 1.5};
+    return s;
+}
+
+QDateTime at(int day, const QString &time)
+{
+    return QDateTime(Day1.addDays(day - 1), QTime::fromString(time, "hh:mm:ss.zzz"));
+}
+
+QStringList fileLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList all = QString::fromUtf8(file.readAll()).split('\n');
+    if (!all.isEmpty() && all.last().isEmpty())
+        all.removeLast();
+    return all;
+}
+
+// Each file's rows' times; false when a file lacks its header in the first line or holds it twice.
+bool readFiles(const QString &folder, const QString &header, Files &files)
+{
+    for (const QString &name : QDir(folder).entryList(QDir::Files)) {
+        QStringList rows = fileLines(QDir(folder).filePath(name));
+        if (rows.value(0) != header || rows.count(header) != 1)
+            return false;
+        rows.removeFirst();
+        for (QString &row : rows)
+            row = row.section(',', 0, 0);
+        files.insert(name, rows);
+    }
+    return true;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Files)
+
+class CsvWriterTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void fileName_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("plain") << "A"
+                               << "A-2026-05-04.csv";
+        QTest::newRow("slash") << "a/b"
+                               << "a_b-2026-05-04.csv";
+        QTest::newRow("dots") << ".."
+                              << "..-2026-05-04.csv";
+        QTest::newRow("every forbidden") << "x\\:*?\"<>|/y"
+                                         << "x_________y-2026-05-04.csv";
+        QTest::newRow("line end") << "a\nb"
+                                  << "a_b-2026-05-04.csv";
+        QTest::newRow("Chinese, blank, quote") << "温度 'A'"
+                                               << "温度 'A'-2026-05-04.csv";
+    }
+    void fileName()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, file);
+        QCOMPARE(CsvDayFile::fileName(project, Day1), file);
+    }
+
+    void lines_data()
+    {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("2 decimals") << QList<double>{1.23456, -0.5} << 2
+                                    << "2026-05-04 08:00:00.250,1.23,-0.50";
+        QTest::newRow("0 decimals") << QList<double>{12.25, 3} << 0 << "2026-05-04 08:00:00.250,12,3";
+        QTest::newRow("6 decimals") << QList<double>{0.1234567} << 6 << "2026-05-04 08:00:00.250,0.123457";
+        QTest::newRow("no channel") << QList<double>{} << 2 << "2026-05-04 08:00:00.250";
+    }
+    void lines()
+    {
+        QFETCH(QList<double>, values);
+        QFETCH(int, decimals);
+        QFETCH(QString, row);
+        QCOMPARE(CsvDayFile::row(at(1, "08:00:00.250"), values, decimals), row);
+        QCOMPARE(CsvDayFile::header({"1-3", "2-1"}, {"V", "℃"}), QString("Time,1-3(V),2-1(℃)"));
+    }
+
+    void dayOf_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("last millisecond") << at(1, "23:59:59.999") << Day1;
+        QTest::newRow("midnight closes the day before") << at(2, "00:00:00.000") << Day1;
+        QTest::newRow("first millisecond") << at(2, "00:00:00.001") << Day1.addDays(1);
+    }
+    void dayOf()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QDate, day);
+        QCOMPARE(CsvDayFile::dayOf(time), day);
+    }
+
+    // One batch, written at the run's end: every sample in the file of its own day, each file
+    // with exactly one header, nothing twice.
+    void days_data()
+    {
+        QTest::addColumn<QList<QDateTime>>("times");
+        QTest::addColumn<bool>("day2Exists");
+        QTest::addColumn<Files>("files");
+        const QString f1 = "P-2026-05-04.csv";
+        const QString f2 = "P-2026-05-05.csv";
+        const QString f3 = "P-2026-05-06.csv";
+        QTest::newRow("midnight") << QList<QDateTime>{at(1, "23:59:59.000"), at(2, "00:00:00.000"),
+                                                      at(2, "00:00:01.000")}
+                                  << false
+                                  << Files{{f1, {"2026-05-04 23:59:59.000", "2026-05-05 00:00:00.000"}},
+                                           {f2, {"2026-05-05 00:00:01.000"}}};
+        QTest::newRow("three days") << QList<QDateTime>{at(1, "23:00:00.000"), at(2, "12:00:00.000"),
+                                                        at(3, "01:00:00.000")}
+                                    << false
+                                    << Files{{f1, {"2026-05-04 23:00:00.000"}},
+                                             {f2, {"2026-05-05 12:00:00.000"}},
+                                             {f3, {"2026-05-06 01:00:00.000"}}};
+        QTest::newRow("clock set back 1 h")
+            << QList<QDateTime>{at(2, "00:30:00.000"), at(2, "00:31:00.000"), at(1, "23:31:00.000"),
+                                at(1, "23:32:00.000")}
+            << false
+            << Files{{f1, {"2026-05-04 23:31:00.000", "2026-05-04 23:32:00.000"}},
+                     {f2, {"2026-05-05 00:30:00.000", "2026-05-05 00:31:00.000"}}};
+        QTest::newRow("day 2 exists")
+            << QList<QDateTime>{at(1, "23:59:59.500"), at(2, "00:00:01.000")} << true
+            << Files{{f1, {"2026-05-04 23:59:59.500"}},
+                     {f2, {"2026-05-05 00:00:00.500", "2026-05-05 00:00:01.000"}}};
+    }
+    void days()
+    {
+        QFETCH(QList<QDateTime>, times);
+        QFETCH(bool, day2Exists);
+        QFETCH(Files, files);
+        ManualClock clock(at(1, "12:00:00.000"));
+        QTemporaryDir folder;
+        const QString header = "Time,1-1(℃),1-2(℃)";
+        if (day2Exists) {
+            QFile file(folder.filePath("P-2026-05-05.csv"));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write((header + "\n2026-05-05 00:00:00.500,1.000,1.500\n").toUtf8());
+        }
+        CsvWriter writer(folder.path(), plan({"P"}));
+        writer.start();
+        QList<Struct_OnLineSample> batch;
+        for (const QDateTime &time : times)
+            batch << sample(time, 1);
+        writer.append(batch);
+        writer.finish();
+        Files read;
+        QVERIFY(readFiles(folder.path(), header, read));
+        QCOMPARE(read, files);
+    }
+
+    // Samples wait for the write time; a due tick writes all that waited; the run's end writes the
+    // rest at once.
+    void batches()
+    {
+        const QDateTime start = at(1, "08:00:00.000");
+        ManualClock clock(start);
+        QTemporaryDir folder;
+        CsvWriter writer(folder.path(), plan({"P", "Q"}, 2));
+        writer.start();
+        const QString file = writer.path(1, Day1);
+        QCOMPARE(fileLines(file), QStringList{"Time,2-1(℃),2-2(℃)"});
+        clock.advance(10);
+        writer.append({sample(clock.now(), 2)});
+        clock.advance(CsvWriter::BatchSeconds - 11);
+        writer.append({sample(clock.now(), 2)});
+        QTest::qWait(100);
+        QCOMPARE(fileLines(file).size(), 1);
+        clock.advance(1);
+        writer.append({sample(clock.now(), 2)});
+        QTRY_COMPARE(fileLines(file).size(), 4);
+        QCOMPARE(fileLines(file).last(), QString("2026-05-04 08:20:00.000,2.00,2.50"));
+        clock.advance(1);
+        writer.append({sample(clock.now(), 2)});
+        QTest::qWait(100);
+        QCOMPARE(fileLines(file).size(), 4);
+        writer.finish();
+        QCOMPARE(fileLines(file).size(), 5);
+        QCOMPARE(fileLines(writer.path(0, Day1)).size(), 5);
+        QCOMPARE(fileLines(writer.path(0, Day1)).last(), QString("2026-05-04 08:20:01.000,1.00,1.50"));
+    }
+
+    // A write time an hour behind and ticks coming faster than the writes: one write at a time,
+    // each sample exactly once and in order.
+    void lateWriteTime()
+    {
+        const QDateTime start = at(1, "08:00:00.000");
+        ManualClock clock(start);
+        QTemporaryDir folder;
+        CsvWriter writer(folder.path(), plan({"P", "Q", "R"}));
+        writer.start();
+        clock.set(start.addSecs(CsvWriter::BatchSeconds + 3600));
+        QStringList expected;
+        for (int k = 0; k < 3000; ++k) {
+            const QDateTime time = clock.now().addMSecs(k * 10);
+            expected << time.toString(TimeFormat);
+            writer.append({sample(time, 3)});
+        }
+        QTRY_VERIFY(fileLines(writer.path(2, Day1)).size() > 1);
+        writer.finish();
+        for (int project = 0; project < 3; ++project) {
+            QStringList rows = fileLines(writer.path(project, Day1));
+            QCOMPARE(rows.count(rows.first()), 1);
+            rows.removeFirst();
+            for (QString &row : rows)
+                row = row.section(',', 0, 0);
+            QCOMPARE(rows, expected);
+        }
+    }
+
+    // A folder that cannot be made, or a file that cannot be opened: one report per file however
+    // many batches miss it; the other files get their rows.
+    void unwritable()
+    {
+        ManualClock clock(at(1, "23:00:00.000"));
+        QTemporaryDir scratch;
+        {
+            QFile data(scratch.filePath("Data"));
+            QVERIFY(data.open(QIODevice::WriteOnly));
+        }
+        CsvWriter blocked(scratch.filePath("Data"), plan({"P", "Q"}));
+        QSignalSpy blockedSpy(&blocked, &CsvWriter::fileFailed);
+        QVERIFY(QDir(scratch.path()).mkpath("Other/Q-2026-05-04.csv"));
+        CsvWriter partly(scratch.filePath("Other"), plan({"P", "Q"}));
+        QSignalSpy partlySpy(&partly, &CsvWriter::fileFailed);
+        // Batches at 23:20, 23:40, 00:00 (still the first day's) and 00:20.
+        for (CsvWriter *writer : {&blocked, &partly}) {
+            clock.set(at(1, "23:00:00.000"));
+            writer->start();
+            for (int k = 0; k < 4; ++k) {
+                clock.advance(CsvWriter::BatchSeconds);
+                writer->append({sample(clock.now(), 2)});
+                writer->finish();
+            }
+        }
+        QStringList reported;
+        for (const QList<QVariant> &arguments : blockedSpy)
+            reported << QFileInfo(arguments.first().toString()).fileName();
+        reported.sort();
+        QCOMPARE(reported, (QStringList{"P-2026-05-04.csv", "P-2026-05-05.csv", "Q-2026-05-04.csv",
+                                        "Q-2026-05-05.csv"}));
+        QCOMPARE(partlySpy.size(), 1);
+        QCOMPARE(partlySpy.first().first().toString(), partly.path(1, Day1));
+        QCOMPARE(fileLines(partly.path(0, Day1)).size(), 4);
+        QCOMPARE(fileLines(partly.path(0, Day1.addDays(1))).size(), 2);
+        QCOMPARE(fileLines(partly.path(1, Day1.addDays(1))).size(), 2);
+    }
+
+    // Project names that look like paths stay inside the folder.
+    void namesStayInside()
+    {
+        ManualClock clock(at(1, "08:00:00.000"));
+        QTemporaryDir scratch;
+        const QString data = scratch.filePath("Data");
+        CsvWriter writer(data, plan({"a/b", ".."}));
+        writer.start();
+        writer.finish();
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"..-2026-05-04.csv", "a_b-2026-05-04.csv"}));
+        QCOMPARE(QDir(data).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        QCOMPARE(QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{"Data"});
+    }
+};
+
+TOVREL_TEST_MAIN(CsvWriterTest)
+#include "tst_csvwriter.moc"
