@@ -2,6 +2,7 @@
 // awake for the whole run; the alarm mail queue, which outlives any run window and is shut down
 // before the application object goes; the other subsystems' pages put into the page table; then the main
 // window, whose constructor performs the start-up.
+#include "CalibrationPages.h"
 #include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "KeepAwake.h"
@@ -22,6 +23,7 @@ int main(int argc, char *argv[])
     MailQueue::setInstance(&mail);
     RegisterDeviceManagementPages();
     RegisterProjectsCommand();
+    RegisterCalibrationPages();
     RegisterReportsPages();
 
     Halvex window;

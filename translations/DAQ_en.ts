@@ -397,6 +397,288 @@
     </message>
 </context>
 <context>
+    <name>Calibration</name>
+    <message>
+        <source>通道序号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>校准标准</source>
+        <translation>Reference values</translation>
+    </message>
+    <message>
+        <source>校准数据</source>
+        <translation>Logger readings</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>查看项目</source>
+        <translation>View project</translation>
+    </message>
+    <message>
+        <source>重新计算</source>
+        <translation>Recalculate</translation>
+    </message>
+    <message>
+        <source>删除项目</source>
+        <translation>Delete project</translation>
+    </message>
+    <message>
+        <source>继续校准</source>
+        <translation>Continue calibration</translation>
+    </message>
+    <message>
+        <source>Ini导出</source>
+        <translation>Export INI</translation>
+    </message>
+    <message>
+        <source>校准设置</source>
+        <translation>Calibration settings</translation>
+    </message>
+    <message>
+        <source>通信设置</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>校准</source>
+        <translation>Calibrate</translation>
+    </message>
+    <message>
+        <source>采集设备：</source>
+        <translation>Logger:</translation>
+    </message>
+    <message>
+        <source>温场：</source>
+        <translation>Field:</translation>
+    </message>
+    <message>
+        <source>标准：</source>
+        <translation>Standard:</translation>
+    </message>
+    <message>
+        <source>校准记录</source>
+        <translation>Calibration records</translation>
+    </message>
+    <message>
+        <source>当前标准无需设置通信信息!</source>
+        <translation>This standard needs no connection settings!</translation>
+    </message>
+    <message>
+        <source>温场未连接!</source>
+        <translation>The temperature field is not connected!</translation>
+    </message>
+    <message>
+        <source>标准未连接!</source>
+        <translation>The standard is not connected!</translation>
+    </message>
+    <message>
+        <source>当前温场不支持标准手动采集!</source>
+        <translation>This temperature field cannot be used with manually entered reference values!</translation>
+    </message>
+    <message>
+        <source>未选择采集器!</source>
+        <translation>No logger selected!</translation>
+    </message>
+    <message>
+        <source>项目信息异常!</source>
+        <translation>The project information is invalid!</translation>
+    </message>
+    <message>
+        <source>选择的采集器未连接!</source>
+        <translation>The project&apos;s logger is not connected!</translation>
+    </message>
+    <message>
+        <source>项目列表</source>
+        <translation>Projects</translation>
+    </message>
+    <message>
+        <source>数据库保存数据失败！</source>
+        <translation>Saving to the database failed!</translation>
+    </message>
+    <message>
+        <source>请先选择需要删除的项目!</source>
+        <translation>Please select the project to delete first!</translation>
+    </message>
+    <message>
+        <source>删除数据失败!</source>
+        <translation>Deleting the data failed!</translation>
+    </message>
+    <message>
+        <source>请先选择需要导出的通道!</source>
+        <translation>Please select the channels to export first!</translation>
+    </message>
+    <message>
+        <source>保存文件</source>
+        <translation>Save file</translation>
+    </message>
+    <message>
+        <source>数据导出成功！</source>
+        <translation>Data exported successfully!</translation>
+    </message>
+    <message>
+        <source>数据导出失败！</source>
+        <translation>Exporting the data failed!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationChannel</name>
+    <message>
+        <source>状态</source>
+        <translation>State</translation>
+    </message>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>通道编号</source>
+        <translation>Channel</translation>
+    </message>
+    <message>
+        <source>通道类型</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>通道功能</source>
+        <translation>Function</translation>
+    </message>
+    <message>
+        <source>接线线制</source>
+        <translation>Wiring</translation>
+    </message>
+    <message>
+        <source>通道校准</source>
+        <translation>Channel calibration</translation>
+    </message>
+    <message>
+        <source>通道信息</source>
+        <translation>Channels</translation>
+    </message>
+    <message>
+        <source>校准参数</source>
+        <translation>Calibration parameters</translation>
+    </message>
+    <message>
+        <source>温度点：</source>
+        <translation>Temperature points:</translation>
+    </message>
+    <message>
+        <source>稳定延迟：</source>
+        <translation>Stable delay:</translation>
+    </message>
+    <message>
+        <source>校准信息</source>
+        <translation>Calibration information</translation>
+    </message>
+    <message>
+        <source>全选</source>
+        <translation>Select all</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>采集器</source>
+        <translation>Logger</translation>
+    </message>
+    <message>
+        <source>型号:</source>
+        <translation>Model:</translation>
+    </message>
+    <message>
+        <source>序列号:</source>
+        <translation>Serial:</translation>
+    </message>
+    <message>
+        <source>采集速率:</source>
+        <translation>Rate:</translation>
+    </message>
+    <message>
+        <source>通信方式:</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>温场</source>
+        <translation>Temperature field</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>校准需求</source>
+        <translation>Calibration requirements</translation>
+    </message>
+    <message>
+        <source>只支持热敏电阻 R(T)/T(R)、铂电阻 CVD/ITS90 校准</source>
+        <translation>Only thermistor R(T)/T(R) and platinum CVD/ITS90 channels can be calibrated</translation>
+    </message>
+    <message>
+        <source>R(T)/T(R)校准不能少于4个温度点</source>
+        <translation>R(T)/T(R) calibration needs at least 4 temperature points</translation>
+    </message>
+    <message>
+        <source>CVD校准不能少于3个温度点</source>
+        <translation>CVD calibration needs at least 3 temperature points</translation>
+    </message>
+    <message>
+        <source>ITS90校准必须为3个或5个温度点，3个温度点为1个0℃、2个正温/2个负温，</source>
+        <translation>ITS90 calibration needs 3 or 5 temperature points: 3 points are one at 0 ℃ and two above or two below it, </translation>
+    </message>
+    <message>
+        <source>5个温度点为1个0℃、2个正温、2个负温</source>
+        <translation>5 points are one at 0 ℃, two above and two below it</translation>
+    </message>
+    <message>
+        <source>参数获取成功！</source>
+        <translation>Parameters read successfully!</translation>
+    </message>
+    <message>
+        <source>参数获取失败！</source>
+        <translation>Reading the parameters failed!</translation>
+    </message>
+    <message>
+        <source>参数获取中，请稍等...</source>
+        <translation>Reading the parameters, please wait...</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>取消全选</source>
+        <translation>Deselect all</translation>
+    </message>
+    <message>
+        <source>请先选择通道！</source>
+        <translation>Please select channels first!</translation>
+    </message>
+    <message>
+        <source>稳定延时未设置！</source>
+        <translation>The stable delay is not set!</translation>
+    </message>
+    <message>
+        <source>校准温度未设置！</source>
+        <translation>The calibration temperatures are not set!</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationRun</name>
     <message>
         <source>设备连接中...</source>
@@ -468,11 +750,11 @@
     </message>
     <message>
         <source>获取温场稳定失败！</source>
-        <translation>Reading the field's stability failed!</translation>
+        <translation>Reading the field&apos;s stability failed!</translation>
     </message>
     <message>
         <source>标准获取温度失败!</source>
-        <translation>Reading the standard's temperature failed!</translation>
+        <translation>Reading the standard&apos;s temperature failed!</translation>
     </message>
     <message>
         <source>采集器数据获取失败!</source>
@@ -481,6 +763,69 @@
     <message>
         <source>数据采集成功！</source>
         <translation>Point collected!</translation>
+    </message>
+</context>
+<context>
+    <name>CalibrationScan</name>
+    <message>
+        <source>通信设置</source>
+        <translation>Connection settings</translation>
+    </message>
+    <message>
+        <source>操作区</source>
+        <translation>Settings</translation>
+    </message>
+    <message>
+        <source>通讯方式：</source>
+        <translation>Connection:</translation>
+    </message>
+    <message>
+        <source>测试</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>IP地址：</source>
+        <translation>IP address:</translation>
+    </message>
+    <message>
+        <source>端口号：</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>设备名：</source>
+        <translation>Device name:</translation>
+    </message>
+    <message>
+        <source>空：</source>
+        <translation>Empty:</translation>
+    </message>
+    <message>
+        <source>串口号：</source>
+        <translation>Serial port:</translation>
+    </message>
+    <message>
+        <source>波特率：</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>当前模式无需测试！</source>
+        <translation>This mode needs no test!</translation>
+    </message>
+    <message>
+        <source>测试成功！</source>
+        <translation>Test succeeded!</translation>
+    </message>
+    <message>
+        <source>设备连接失败！</source>
+        <translation>Connecting to the device failed!</translation>
     </message>
 </context>
 <context>

@@ -39,6 +39,11 @@ std::shared_ptr<BleBackend> BleBackend::current()
     return backend;
 }
 
+bool BleBackend::available()
+{
+    return current()->reachesDevices();
+}
+
 void BleBackend::install(std::shared_ptr<BleBackend> replacement)
 {
     QMutexLocker lock(&installed);

@@ -52,7 +52,12 @@ public:
     virtual bool subscribe(const QUuid &service, const QUuid &characteristic, int waitMs) = 0;
     virtual bool write(const QUuid &service, const QUuid &characteristic, const QByteArray &bytes) = 0;
     virtual bool close() = 0;
+    // False only for the backend of a build without Bluetooth, which can never reach a device.
+    virtual bool reachesDevices() const { return true; }
 
+    // Whether the backend in use can reach Bluetooth LE devices at all, so that the pages offer
+    // Bluetooth instruments only where they could ever be opened.
+    static bool available();
     // The backend in use; the one this build carries unless another was installed.
     static std::shared_ptr<BleBackend> current();
     // Replaces the backend in use; null returns to the build's own.

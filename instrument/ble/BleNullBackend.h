@@ -15,4 +15,5 @@ public:
     bool subscribe(const QUuid &, const QUuid &, int) override { return false; }
     bool write(const QUuid &, const QUuid &, const QByteArray &) override { return false; }
     bool close() override { return true; }
+    bool reachesDevices() const override { return false; }
 };

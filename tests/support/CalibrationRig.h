@@ -10,6 +10,7 @@
 #include "CalibrationRun.h"
 #include "CalibrationStore.h"
 #include "CoupledField.h"
+#include "FieldPacing.h"
 #include "FieldSim.h"
 #include "LoggerRecord.h"
 #include "ScopedPacing.h"
@@ -56,10 +57,12 @@ inline void shortCalibrationPauses()
     pacing.stabilityPeriodMs = 30;
     pacing.minuteMs = 20;
     CalibrationPacing::setInstance(pacing);
-    changePacing([](Pacing &p) {
+    changePacing([](FieldPacing &p) {
         p.fieldStartPauseMs = 0;
         p.fieldSetPauseMs = 0;
         p.thermometerPauseMs = 0;
+    });
+    changePacing([](Pacing &p) {
         p.channelStatePauseMs = 0;
         p.gainPauseMs = 0;
         p.scpiRetryPauseMs = 0;

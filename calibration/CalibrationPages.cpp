@@ -1,0 +1,13 @@
+#include "CalibrationPages.h"
+
+#include "Calibration.h"
+#include "PageFactory.h"
+
+void RegisterCalibrationPages()
+{
+    PageFactory::setPage(4, [](Struct_System *system, Halvex *) -> QWidget * {
+        auto *page = new Calibration;
+        page->SetData(system);
+        return page;
+    });
+}

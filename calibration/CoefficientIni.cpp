@@ -1,0 +1,47 @@
+#include "CoefficientIni.h"
+
+#include <QSettings>
+#include <QTextCodec>
+
+namespace CoefficientIni {
+
+namespace {
+using Record = Tool::Struct_CalibrationData;
+
+struct Key
+{
+    const char *name;
+    QString (*entry)(const Record &record);
+};
+
+// In the order the keys are set. The offset pair is always the identity: the fit folds any offset
+// into the coefficients.
+const Key Keys[] = {
+    {"Standardizer/A_C0", [](const Record &r) { return r.A; }},
+    {"Standardizer/B_C1", [](const Record &r) { return r.B; }},
+    {"Standardizer/C_C2", [](const Record &r) { return r.C; }},
+    {"Standardizer/D_C3", [](const Record &r) { return r.D; }},
+    {"Standardizer/R0_C4", [](const Record &r) { return r.R0; }},
+    {"Standardizer/A4_C5", [](const Record &r) { return r.A4; }},
+    {"Standardizer/B4_C6", [](const Record &r) { return r.B4; }},
+    {"Standardizer/Mx_B_M", [](const Record &) { return QStringLiteral("1"); }},
+    {"Standardizer/Mx_B_B", [](const Record &) { return QStringLiteral("0"); }},
+    {"Standardizer/Name", [](const Record &r) { return r.Name; }},
+};
+} // namespace
+
+bool Write(const QString &path, const QList<Record> &records)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    for (const Key &key : Keys) {
+        QStringList entries;
+        for (const Record &record : records)
+            entries << key.entry(record);
+        ini.setValue(QLatin1String(key.name), entries);
+    }
+    ini.sync();
+    return ini.status() == QSettings::NoError;
+}
+
+} // namespace CoefficientIni
