@@ -19,7 +19,7 @@ class ScriptedPrompt : public Prompt
 public:
     struct Shown
     {
-        QString kind; // "information", "warning", "question", "choice", "input", "file", "dialog"
+        QString kind; // "information", "warning", "question", "choice", "choices", "input", "file", "dialog"
         QString title;
         QString text;
     };
@@ -29,6 +29,8 @@ public:
 
     QList<Shown> shown;
     QQueue<bool> answers;
+    QQueue<int> choices;       // warningChoices: the index of the button to click
+    QStringList choiceButtons; // the buttons the last warningChoices offered
     QQueue<QString> paths;
     QQueue<QString> texts;
     QQueue<std::function<int(QDialog *)>> dialogs;
@@ -62,6 +64,14 @@ public:
     {
         shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
+    }
+    // An empty queue answers as a box closed without a button.
+    int warningChoices(QWidget *, const QString &title, const QString &text,
+                       const QStringList &buttons) override
+    {
+        choiceButtons = buttons;
+        shown.append({QStringLiteral("choices"), title, text});
+        return choices.isEmpty() ? -1 : choices.dequeue();
     }
     QString textInput(QWidget *, const QString &title, const QString &label, const QString &, bool &ok) override
     {
