@@ -198,6 +198,14 @@ struct RunRig
     {
         return run->state() == OnlineRun::State::Finished || run->state() == OnlineRun::State::Failed;
     }
+    // The states the run went through, in order.
+    QList<OnlineRun::State> states() const
+    {
+        QList<OnlineRun::State> list;
+        for (const QList<QVariant> &arguments : *stateSpy)
+            list << arguments.first().value<OnlineRun::State>();
+        return list;
+    }
     QStringList information() const
     {
         QStringList texts;
