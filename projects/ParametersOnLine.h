@@ -37,6 +37,7 @@ public slots:
     void Display_slots();
     void SetDialog_slots(bool ok, const QString &text);
     void Information_slots(const QString &text);
+    void MessageBox_slots(const QString &title, const QString &text);
     void State_slots(OnlineRun::State state);
 
 protected:
@@ -48,6 +49,9 @@ private:
     void therad_Acquisition();
     void addProjectPages();
     bool isOver() const;
+    void askToStop();
+    void askWhileWaiting();
+    void stopRun();
 
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;

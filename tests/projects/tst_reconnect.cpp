@@ -44,17 +44,9 @@ void switchOff(RigLogger &logger)
         logger.endpoint->dropConnection();
 }
 
-// The rows of type "通讯异常", oldest first.
 QStringList auditRows()
 {
-    QList<Tool::Struct_AuditLog> list;
-    Tool::getAuditLog(list, QString(), QString(), QString());
-    QStringList rows;
-    for (const Tool::Struct_AuditLog &row : list) {
-        if (row.Type == QString("通讯异常"))
-            rows << row.Content;
-    }
-    return rows;
+    return RunRig::auditRows("通讯异常");
 }
 
 // Each row's own text, without the detail after it.

@@ -213,6 +213,18 @@ struct RunRig
             texts << arguments.first().toString();
         return texts;
     }
+    // The contents of the audit log's rows of one type, oldest first.
+    static QStringList auditRows(const QString &type)
+    {
+        QList<Tool::Struct_AuditLog> list;
+        Tool::getAuditLog(list, QString(), QString(), QString());
+        QStringList contents;
+        for (const Tool::Struct_AuditLog &row : list) {
+            if (row.Type == type)
+                contents << row.Content;
+        }
+        return contents;
+    }
     QList<Tool::Struct_ParametersData> rows(const QString &project) const
     {
         QList<Tool::Struct_ParametersData> list;
