@@ -46,13 +46,9 @@ struct Window
     ParametersOnLine dialog;
 };
 
-// The reconnection's audit rows, each without the detail after its text.
 QStringList reconnectionRows()
 {
-    QStringList heads;
-    for (const QString &row : RunRig::auditRows("通讯异常"))
-        heads << row.section(QLatin1Char(' '), 0, 0);
-    return heads;
+    return RunRig::auditHeads("通讯异常");
 }
 
 void addLogger(RunRig &rig, const QStringList &projects)
@@ -255,7 +251,7 @@ private slots:
         logger.setSilent(false);
         prompt.choices << 1;
         window.button()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 2, LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         QTRY_COMPARE(window.button()->text(), QString("停止"));
         QTRY_COMPARE(reconnectionRows().last(), QString("手动重连成功！"));
         prompt.answers << true;

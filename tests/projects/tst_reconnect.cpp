@@ -49,13 +49,9 @@ QStringList auditRows()
     return RunRig::auditRows("通讯异常");
 }
 
-// Each row's own text, without the detail after it.
 QStringList auditHeads()
 {
-    QStringList heads;
-    for (const QString &row : auditRows())
-        heads << row.section(QLatin1Char(' '), 0, 0);
-    return heads;
+    return RunRig::auditHeads("通讯异常");
 }
 
 bool waitForHead(const QString &head, int count = 1)

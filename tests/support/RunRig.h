@@ -225,6 +225,14 @@ struct RunRig
         }
         return contents;
     }
+    // The same rows' texts, each without the detail after its first blank.
+    static QStringList auditHeads(const QString &type)
+    {
+        QStringList heads;
+        for (const QString &row : auditRows(type))
+            heads << row.section(QLatin1Char(' '), 0, 0);
+        return heads;
+    }
     QList<Tool::Struct_ParametersData> rows(const QString &project) const
     {
         QList<Tool::Struct_ParametersData> list;
