@@ -4,6 +4,7 @@
 #include "Collection.h"
 #include "DeviceSession.h"
 #include "Tool.h"
+#include "ToolSql.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -58,6 +59,32 @@ void OnlineRun::start()
     Thread.reset(QThread::create([this] { run(); }));
     Thread->setObjectName(QStringLiteral("OnlineRun"));
     Thread->start();
+}
+
+bool OnlineRun::saveProjects()
+{
+    QList<Tool::Struct_Parameters> records;
+    {
+        // The run's thread waits for sampling and leaves its set-up alone meanwhile.
+        QMutexLocker locker(&Mutex);
+        const QDateTime now = Clock::instance().now();
+        for (int project = 0; project < Work.projectNames.size(); ++project)
+            records << Work.projectRecord(project, now);
+    }
+    const bool stored = ToolSql::transaction(ToolSql::connection(), [&records] {
+        for (const Tool::Struct_Parameters &record : std::as_const(records)) {
+            if (!Tool::addParameters(record))
+                return false;
+        }
+        return true;
+    });
+    if (!stored) {
+        qCWarning(lcRun) << "项目保存失败！" << records.size() << "project records";
+        QMutexLocker locker(&Mutex);
+        SamplingRefused = true;
+        Wake.wakeAll();
+    }
+    return stored;
 }
 
 void OnlineRun::startSampling()
@@ -134,7 +161,9 @@ void OnlineRun::run()
         return;
     }
     emit setupFinished(true, tr("设备设置成功！"), Work.channels);
-    const bool sampled = !waitFor(SamplingAllowed) || sample();
+    // A stop before sampling ends the run as finished; records that could not be stored fail it.
+    bool refused = false;
+    const bool sampled = waitForSampling(refused) ? sample() : !refused;
     endSessions();
     setState(sampled ? State::Finished : State::Failed);
 }
@@ -245,6 +274,15 @@ bool OnlineRun::waitForStart()
     // Sampling begins once the start time has passed.
     const qint64 toStart = clock.now().msecsTo(Work.start);
     return waitUntil(clock.monotonicMs() + qMax<qint64>(0, toStart + 1));
+}
+
+bool OnlineRun::waitForSampling(bool &refused)
+{
+    QMutexLocker locker(&Mutex);
+    while (!Stopped && !SamplingAllowed && !SamplingRefused)
+        Wake.wait(&Mutex);
+    refused = SamplingRefused;
+    return !Stopped && !SamplingRefused;
 }
 
 bool OnlineRun::sample()

@@ -63,6 +63,11 @@ public:
 
     // Starts the set-up on the run's thread; called once.
     void start();
+    // After a set-up that succeeded, in the thread of the default database connection: stores
+    // every project's record, with the loggers' own channel settings, in one transaction. When
+    // that fails the run ends as a failed set-up (loggers closed, nothing sampled): samples without
+    // their project row would be invisible to the reports. False then.
+    bool saveProjects();
     // Lets a set-up that succeeded go on to sampling.
     void startSampling();
     // Ends the run: waits end at once, the sample in hand is dropped. Any thread.
@@ -99,6 +104,8 @@ private:
     // Sends a logger the run's scan set-up.
     bool setScan(int logger, QString &failure);
     bool waitForStart();
+    // False when stopped or refused; refused tells which.
+    bool waitForSampling(bool &refused);
     // False when the database could not be opened.
     bool sample();
     // One scan of every logger, corrected; time: when the scan of the reading began.
@@ -136,6 +143,7 @@ private:
     State StateValue = State::SettingUp;
     bool SamplingAllowed = false;
     bool ContinueAsked = false; // the user asked a waiting reconnection to try again
+    bool SamplingRefused = false; // the project records could not be stored
     QList<Struct_OnLineSample> Queue;
     std::atomic<bool> Stopped{false};
     bool StoreFailing = false; // run thread: the last sample could not be stored

@@ -104,11 +104,21 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 {
     delete Waiting;
     Waiting = nullptr;
-    if (ok) {
-        therad_Acquisition();
+    if (!ok) {
+        Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    Prompt::instance().information(this, MessageTitle, text);
+    if (!SaveProject()) {
+        Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
+        return;
+    }
+    therad_Acquisition();
+}
+
+// A run whose records could not be stored ends here, its loggers closed, nothing sampled.
+bool ParametersOnLine::SaveProject()
+{
+    return Run->saveProjects();
 }
 
 void ParametersOnLine::Information_slots(const QString &text)

@@ -47,6 +47,7 @@ protected:
 private:
     void therad_SetDevice();
     void therad_Acquisition();
+    bool SaveProject();
     void addProjectPages();
     bool isOver() const;
     void askToStop();

@@ -110,6 +110,35 @@ QList<QList<double>> RunPlan::splitByProject(const QList<double> &values) const
     return split;
 }
 
+Tool::Struct_Parameters RunPlan::projectRecord(int project, const QDateTime &saveTime) const
+{
+    constexpr int OffsetDecimals = 5;
+    Tool::Struct_Parameters record;
+    record.Name = projectNames.value(project);
+    record.SaveTime = saveTime.toString(QLatin1String(TimeFormat));
+    record.StartTime = start.toString(QLatin1String(TimeFormat));
+    for (const Tool::Struct_Collection &logger : loggers) {
+        record.Model << logger.Model;
+        record.Serial << logger.Serial;
+        record.SignalMode << logger.SignalMode;
+        record.Signal1 << logger.Signal1;
+        record.Signal2 << logger.Signal2;
+        record.Rate << logger.Rate;
+    }
+    record.Interval = loggers.isEmpty() ? QString() : QString::number(loggers.first().Interval, 'g', 6);
+    for (const Struct_ParametersChannel &entry : projectChannels(project)) {
+        record.Channel << label(entry);
+        record.Setting1 << entry.Type;
+        record.Setting2 << entry.Range;
+        record.Setting3 << entry.Wire;
+        record.Unit << entry.Unit;
+        record.Offset_M << QString::number(entry.Offset_M, 'f', OffsetDecimals);
+        record.Offset_B << QString::number(entry.Offset_B, 'f', OffsetDecimals);
+        record.DisplayUnit << entry.DisplayUnit;
+    }
+    return record;
+}
+
 QList<Struct_Channel> RunPlan::loggerChannels(int logger) const
 {
     QList<Struct_Channel> list;

@@ -82,6 +82,10 @@ struct RunPlan
     QStringList projectUnits(int project) const;
     // One corrected value per table entry, split into one list per project in table order.
     QList<QList<double>> splitByProject(const QList<double> &values) const;
+    // A project's record as the reports list it: every logger of the run, the planned start, the
+    // project's channels with the settings the table holds (the loggers' own once set up), saved
+    // at saveTime.
+    Tool::Struct_Parameters projectRecord(int project, const QDateTime &saveTime) const;
 
     // The table's entries of one logger as the channel records its driver is given.
     QList<Struct_Channel> loggerChannels(int logger) const;

@@ -792,11 +792,11 @@
     </message>
     <message>
         <source>不是本设备型号的数据</source>
-        <translation>not a set of this device's model</translation>
+        <translation>not a set of this device&apos;s model</translation>
     </message>
     <message>
         <source>应为“%1”</source>
-        <translation>should read "%1"</translation>
+        <translation>should read &quot;%1&quot;</translation>
     </message>
     <message>
         <source>通道号应为递增的正整数</source>
@@ -1529,6 +1529,10 @@
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>Acquiring; please finish first!</translation>
+    </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>Failed to save the project!</translation>
     </message>
 </context>
 <context>

@@ -1530,6 +1530,10 @@
         <source>正在采集中，请先结束！</source>
         <translation>正在采集中，请先结束！</translation>
     </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>项目保存失败！</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>

@@ -106,6 +106,107 @@ private slots:
         QCOMPARE(rig.run->takeSamples().size(), 10);
     }
 
+    // The project records: every logger in every project, the planned start, the first logger's
+    // interval, and per channel of the project its label, the loggers' own settings, unit,
+    // correction and display unit.
+    void projectRecords_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("0.5 s") << 0.5 << "0.5";
+        QTest::newRow("1 s") << 1.0 << "1";
+    }
+    void projectRecords()
+    {
+        QFETCH(double, interval);
+        QFETCH(QString, stored);
+        RunRig rig;
+        rig.add(scpiLogger(SimEndpoint::Link::Tcp, interval));
+        rig.add(kvLogger(SimEndpoint::Link::Tcp, 5.0));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0, 2.0, 0.5, 0, 4);
+        rig.assign(0, 1, 1.0, 0.0, 4, 4);
+        rig.assign(1, 1, 0.123456, -1.0, 0, 2);
+        rig.assign(1, 0, 1.0, 0.0, 2, 14);
+        rig.plan.channels[9].DisplayUnit = "V";
+        rig.setTimes(0, -5000);
+        const QString planned = rig.plan.start.toString("yyyy-MM-dd hh:mm:ss");
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.rows("P2").isEmpty(), LongWaitMs);
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+        const auto table = rig.setupSpy->first().at(2).value<QList<Struct_ParametersChannel>>();
+        const QList<Tool::Struct_Parameters> records = rig.records();
+        QCOMPARE(records.size(), 2);
+        for (int project = 0; project < 2; ++project) {
+            const Tool::Struct_Parameters &record = records.at(project);
+            QCOMPARE(record.Name, rig.plan.projectNames.at(project));
+            QCOMPARE(record.StartTime, planned);
+            QVERIFY(QDateTime::fromString(record.SaveTime, "yyyy-MM-dd hh:mm:ss").isValid());
+            QCOMPARE(record.Model, (QStringList{"VQ20-NTC-V2", "KV40"}));
+            QCOMPARE(record.Serial, (QStringList{rig.plan.loggers[0].Serial, rig.plan.loggers[1].Serial}));
+            QCOMPARE(record.SignalMode,
+                     (QStringList{rig.plan.loggers[0].SignalMode, rig.plan.loggers[1].SignalMode}));
+            QCOMPARE(record.Signal1, (QStringList{"127.0.0.1", "127.0.0.1"}));
+            QCOMPARE(record.Signal2, (QStringList{rig.plan.loggers[0].Signal2, rig.plan.loggers[1].Signal2}));
+            QCOMPARE(record.Rate, (QStringList{rig.plan.loggers[0].Rate, rig.plan.loggers[1].Rate}));
+            QCOMPARE(record.Interval, stored);
+            QStringList channels, types, ranges, wires, units, displayUnits;
+            for (const Struct_ParametersChannel &entry : table) {
+                if (entry.Project != project)
+                    continue;
+                channels << QString("%1-%2").arg(entry.Device + 1).arg(entry.Channel);
+                types << entry.Type;
+                ranges << entry.Range;
+                wires << entry.Wire;
+                units << entry.Unit;
+                displayUnits << entry.DisplayUnit;
+            }
+            QCOMPARE(record.Channel, channels);
+            QCOMPARE(record.Setting1, types);
+            QCOMPARE(record.Setting2, ranges);
+            QCOMPARE(record.Setting3, wires);
+            QCOMPARE(record.Unit, units);
+            QCOMPARE(record.DisplayUnit, displayUnits);
+            // The loggers' own settings, not the table's placeholders.
+            QVERIFY(!types.contains("Auto") && !ranges.contains("Auto"));
+        }
+        QCOMPARE(records.at(0).Channel.mid(0, 5), (QStringList{"1-1", "1-2", "1-3", "1-4", "2-3"}));
+        QCOMPARE(records.at(0).Channel.size(), 18);
+        QCOMPARE(records.at(1).Channel, (QStringList{"1-5", "1-6", "1-7", "1-8", "2-1", "2-2"}));
+        QCOMPARE(records.at(0).Offset_M.mid(3, 2), (QStringList{"2.00000", "1.00000"}));
+        QCOMPARE(records.at(0).Offset_B.mid(3, 2), (QStringList{"0.50000", "0.00000"}));
+        QCOMPARE(records.at(1).Offset_M.mid(4), (QStringList{"0.12346", "0.12346"}));
+        QCOMPARE(records.at(1).Offset_B.mid(4), (QStringList{"-1.00000", "-1.00000"}));
+        QCOMPARE(records.at(1).DisplayUnit.last(), QString("V"));
+    }
+
+    // Records that cannot all be stored: none is, the run fails as a set-up does, the loggers are
+    // closed and nothing is sampled.
+    void projectRecordsRefused()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.plan.projectNames = QStringList{"P1", "P2"};
+        rig.assign(0, 0, 1.0, 0.0, 0, 4);
+        rig.assign(0, 1, 1.0, 0.0, 4, 4);
+        rig.setTimes(0);
+        QVERIFY(ToolSql::exec(QSqlDatabase::database(),
+                              "create trigger refuse before insert on Parameters when new.Name = 'P2' "
+                              "begin select raise(abort, 'refused'); end"));
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.run->state(), State::Failed);
+        QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
+        QVERIFY(!states(rig).contains(State::Running));
+        QVERIFY(rig.records().isEmpty());
+        QTest::qWait(600);
+        QVERIFY(rig.rows(QString()).isEmpty());
+        QCOMPARE(logger.scans(), 0);
+        QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
+        QVERIFY(!logger.scpi->locked);
+    }
+
     // Each set-up failure: its message, nothing stored, no later logger touched, the opened ones
     // closed, and the run gone at once.
     void setupFailures_data()
@@ -190,17 +291,27 @@ private slots:
         rig.plan.projectNames = QStringList{"P1"};
         rig.assign(0, 0);
         rig.setTimes(0);
+        // The GUI's connection, which stores the project records, follows the file to its new
+        // name; the run's own, made anew, finds a folder in its place.
+        QSqlDatabase db = QSqlDatabase::database();
+        db.close();
         QVERIFY(QDir().rename("DAQ.db3", "moved.db3"));
         QVERIFY(QDir().mkdir("DAQ.db3"));
+        db.setDatabaseName("moved.db3");
+        QVERIFY(db.open());
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Failed);
         QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
+        QCOMPARE(rig.records().size(), 1);
         QCOMPARE(rig.information().last(), QString("打开数据库失败！"));
         QCOMPARE(logger.scans(), 0);
         QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
+        db.close();
         QVERIFY(QDir().rmdir("DAQ.db3"));
         QVERIFY(QDir().rename("moved.db3", "DAQ.db3"));
+        db.setDatabaseName("DAQ.db3");
+        QVERIFY(db.open());
     }
 
     // The start wait runs on the clock: a test crosses it in milliseconds, and stop ends it.

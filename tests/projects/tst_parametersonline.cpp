@@ -11,10 +11,13 @@
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 #include "TestMain.h"
+#include "ToolSql.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -92,6 +95,7 @@ private slots:
         }
         QVERIFY(!rig.rows("P2").isEmpty());
         QVERIFY(prompt.shown.isEmpty());
+        QCOMPARE(rig.records().size(), 2);
         window.button()->click();
         QCOMPARE(window.dialog.result(), int(QDialog::Accepted));
     }
@@ -115,6 +119,26 @@ private slots:
         closing.start();
         window.reset();
         QVERIFY(closing.elapsed() < 1000);
+        QVERIFY(rig.rows(QString()).isEmpty());
+    }
+
+    // Project records that cannot be stored end the set-up: the box says so, nothing is sampled.
+    void projectRecordsRefused()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        QVERIFY(ToolSql::exec(QSqlDatabase::database(), "create trigger refuse before insert on Parameters "
+                                                        "begin select raise(abort, 'refused'); end"));
+        Struct_System system = settings(rig, 0, 2000);
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.lastText(), QString("项目保存失败！"));
+        QVERIFY(!window.line().endsWith(" 采集中..."));
+        QTRY_COMPARE(rig.loggers[0]->endpoint->openConnectionCount(), 0);
+        QCOMPARE(rig.loggers[0]->scans(), 0);
         QVERIFY(rig.rows(QString()).isEmpty());
     }
 

@@ -180,7 +180,8 @@ struct RunRig
         plan.end = plan.start.addMSecs(spanMs);
     }
 
-    // Makes and starts the run as the window does: sampling follows a set-up that succeeded.
+    // Makes and starts the run as the window does: a set-up that succeeded stores the project
+    // records, and sampling follows when they were stored.
     OnlineRun &start()
     {
         run = std::make_unique<OnlineRun>(plan);
@@ -188,7 +189,7 @@ struct RunRig
         infoSpy = std::make_unique<QSignalSpy>(run.get(), &OnlineRun::information);
         stateSpy = std::make_unique<QSignalSpy>(run.get(), &OnlineRun::stateChanged);
         QObject::connect(run.get(), &OnlineRun::setupFinished, run.get(), [this](bool ok) {
-            if (ok)
+            if (ok && run->saveProjects())
                 run->startSampling();
         });
         run->start();
@@ -237,6 +238,13 @@ struct RunRig
     {
         QList<Tool::Struct_ParametersData> list;
         Tool::getParametersData(list, project);
+        return list;
+    }
+    // The stored project records, every one for an empty search.
+    QList<Tool::Struct_Parameters> records(const QString &search = QString()) const
+    {
+        QList<Tool::Struct_Parameters> list;
+        Tool::queryParameters(list, search);
         return list;
     }
 
