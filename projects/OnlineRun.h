@@ -142,7 +142,7 @@ private:
     QWaitCondition Wake;
     State StateValue = State::SettingUp;
     bool SamplingAllowed = false;
-    bool ContinueAsked = false; // the user asked a waiting reconnection to try again
+    bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
     bool SamplingRefused = false; // the project records could not be stored
     QList<Struct_OnLineSample> Queue;
     std::atomic<bool> Stopped{false};

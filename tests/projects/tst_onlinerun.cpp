@@ -198,7 +198,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Failed);
         QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
-        QVERIFY(!states(rig).contains(State::Running));
+        QVERIFY(!rig.states().contains(State::Running));
         QVERIFY(rig.records().isEmpty());
         QTest::qWait(600);
         QVERIFY(rig.rows(QString()).isEmpty());
