@@ -2,6 +2,7 @@
 
 #include "PageFactory.h"
 #include "ParametersChannel.h"
+#include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ParametersOnLine.h"
 #include "Prompt.h"
@@ -17,9 +18,12 @@ void runProject(Struct_System *system, QWidget *)
     mode.SetData(system);
     if (Prompt::instance().runDialog(&mode) != QDialog::Accepted)
         return;
-    // Import comes with the record-file import dialog.
-    if (system->Mode == ParametersMode::tr("导入"))
+    if (system->Mode == ParametersMode::tr("导入")) {
+        ParametersImport import;
+        import.SetData(system);
+        Prompt::instance().runDialog(&import);
         return;
+    }
     ParametersChannel channels;
     channels.SetData(system);
     if (Prompt::instance().runDialog(&channels) != QDialog::Accepted)

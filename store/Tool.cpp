@@ -263,6 +263,24 @@ bool change(const QString &sql, const QVariantList &values, const char *logPrefi
     return true;
 }
 
+QString sampleInsert()
+{
+    return ToolSql::insertStatement(QLatin1String(Codec<Tool::Struct_ParametersData>::table));
+}
+
+// Runs the prepared sample insert once per row, in order; false at the first row refused.
+bool insertSamples(QSqlQuery &insert, const QList<Tool::Struct_ParametersData> &rows)
+{
+    for (const Tool::Struct_ParametersData &row : rows) {
+        const QVariantList values = Codec<Tool::Struct_ParametersData>::encode(row);
+        for (int i = 0; i < values.size(); ++i)
+            insert.bindValue(i, values.at(i));
+        if (!insert.exec())
+            return false;
+    }
+    return true;
+}
+
 bool readSetting(const QString &name, const QString &firstValue, QString &data)
 {
     QList<Row> rows;
@@ -423,8 +441,7 @@ Tool::SampleWriter::SampleWriter(const QString &connection)
     : m_connection(connection)
     , m_insert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
 {
-    using Data = Codec<Struct_ParametersData>;
-    m_ready = m_insert->prepare(ToolSql::insertStatement(QLatin1String(Data::table)));
+    m_ready = m_insert->prepare(sampleInsert());
     if (!m_ready)
         m_lastError = m_insert->lastError().text();
 }
@@ -446,16 +463,7 @@ bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &rows)
     if (!m_ready)
         return false;
     QSqlDatabase db = ToolSql::connection(m_connection);
-    const bool stored = ToolSql::transaction(db, [&] {
-        for (const Struct_ParametersData &row : rows) {
-            const QVariantList values = Codec<Struct_ParametersData>::encode(row);
-            for (int i = 0; i < values.size(); ++i)
-                m_insert->bindValue(i, values.at(i));
-            if (!m_insert->exec())
-                return false;
-        }
-        return true;
-    });
+    const bool stored = ToolSql::transaction(db, [&] { return insertSamples(*m_insert, rows); });
     if (!stored) {
         const QString error = m_insert->lastError().text();
         m_lastError = error.trimmed().isEmpty() ? db.lastError().text() : error;
@@ -467,15 +475,14 @@ bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &rows)
 bool Tool::addParametersWithData(const Struct_Parameters &parameters,
                                  const QList<Struct_ParametersData> &samples)
 {
-    return ToolSql::transaction(db(), [&] {
-        if (!addParameters(parameters))
-            return false;
-        for (const Struct_ParametersData &sample : samples) {
-            if (!addParametersData(sample, QString()))
-                return false;
-        }
-        return true;
-    });
+    // Prepared once for all the samples: a record file may hold hundreds of thousands of rows.
+    QSqlQuery insert(db());
+    if (!insert.prepare(sampleInsert()))
+        return false;
+    const bool stored = ToolSql::transaction(
+        db(), [&] { return addParameters(parameters) && insertSamples(insert, samples); });
+    insert.finish();
+    return stored;
 }
 
 bool Tool::deleteParametersWithData(const QString &name)

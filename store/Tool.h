@@ -190,7 +190,8 @@ public:
         QString m_lastError;
     };
 
-    // A project together with its samples, all or nothing (the CSV import).
+    // A project together with its samples, all or nothing (the record-file import), through one
+    // transaction and one sample insert prepared once.
     static bool addParametersWithData(const Struct_Parameters &parameters,
                                       const QList<Struct_ParametersData> &samples);
     // A project and all its samples, all or nothing.

@@ -1114,6 +1114,17 @@
     </message>
 </context>
 <context>
+    <name>ImportRowModel</name>
+    <message>
+        <source>序号</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>联系我们</source>
@@ -1375,6 +1386,93 @@
     <message>
         <source>停止刷新</source>
         <translation>Refresh stopped</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>Data import</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>Start time:</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>End time:</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>Scan interval:</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>s</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>Align times</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>Set</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>Warning</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>Choose file</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>No channels found!</translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>The records do not match; reading failed!</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>Data read.</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>The start time cannot be later than the end time!</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>No records in the time range!</translation>
+    </message>
+    <message>
+        <source>扫描间隔异常！</source>
+        <translation>Invalid scan interval!</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>: time interval error, please check!</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>Saving the data failed!</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>Data saved.</translation>
     </message>
 </context>
 <context>

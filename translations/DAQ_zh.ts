@@ -1114,6 +1114,17 @@
     </message>
 </context>
 <context>
+    <name>ImportRowModel</name>
+    <message>
+        <source>序号</source>
+        <translation>序号</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>时间</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>联系我们</source>
@@ -1375,6 +1386,93 @@
     <message>
         <source>停止刷新</source>
         <translation>停止刷新</translation>
+    </message>
+</context>
+<context>
+    <name>ParametersImport</name>
+    <message>
+        <source>数据导入</source>
+        <translation>数据导入</translation>
+    </message>
+    <message>
+        <source>开始时间：</source>
+        <translation>开始时间：</translation>
+    </message>
+    <message>
+        <source>结束时间：</source>
+        <translation>结束时间：</translation>
+    </message>
+    <message>
+        <source>扫描间隔：</source>
+        <translation>扫描间隔：</translation>
+    </message>
+    <message>
+        <source>秒</source>
+        <translation>秒</translation>
+    </message>
+    <message>
+        <source>时间对齐</source>
+        <translation>时间对齐</translation>
+    </message>
+    <message>
+        <source>设置</source>
+        <translation>设置</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>警告</source>
+        <translation>警告</translation>
+    </message>
+    <message>
+        <source>选择文件</source>
+        <translation>选择文件</translation>
+    </message>
+    <message>
+        <source>未检测到通道！</source>
+        <translation>未检测到通道！</translation>
+    </message>
+    <message>
+        <source>采集数据不匹配，读取失败！</source>
+        <translation>采集数据不匹配，读取失败！</translation>
+    </message>
+    <message>
+        <source>数据读取成功！</source>
+        <translation>数据读取成功！</translation>
+    </message>
+    <message>
+        <source>开始时间不能大于结束时间！</source>
+        <translation>开始时间不能大于结束时间！</translation>
+    </message>
+    <message>
+        <source>时间范围异常！</source>
+        <translation>时间范围异常！</translation>
+    </message>
+    <message>
+        <source>扫描间隔异常！</source>
+        <translation>扫描间隔异常！</translation>
+    </message>
+    <message>
+        <source>:时间间隔异常，请检查！</source>
+        <translation>:时间间隔异常，请检查！</translation>
+    </message>
+    <message>
+        <source>数据保存失败！</source>
+        <translation>数据保存失败！</translation>
+    </message>
+    <message>
+        <source>数据保存成功！</source>
+        <translation>数据保存成功！</translation>
     </message>
 </context>
 <context>

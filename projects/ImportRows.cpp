@@ -1,0 +1,169 @@
+#include "ImportRows.h"
+
+#include "Collection.h"
+#include "RecordFile.h"
+
+#include <cmath>
+
+namespace ImportRows {
+
+namespace {
+
+const QString Imported = QStringLiteral("导入");
+const QString Auto = QStringLiteral("Auto");
+const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+QStringList repeated(const QString &text, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << text;
+    return list;
+}
+
+// The row that grid time `target` takes among rows[from...]: the first row at most ReachMs after
+// it unless a row before it lies nearer, else the last row at most ReachMs before it; -1 for none.
+int nearestRow(const QList<Struct_ImportRow> &rows, int from, const QDateTime &target)
+{
+    int candidate = -1;
+    qint64 candidateDistance = 0;
+    for (int i = from; i < rows.size(); ++i) {
+        const qint64 before = rows.at(i).Time.msecsTo(target); // > 0: the row lies before the target
+        if (before > ReachMs)
+            continue;
+        if (before > 0) {
+            candidate = i;
+            candidateDistance = before;
+            continue;
+        }
+        if (before < -ReachMs)
+            break;
+        return (candidate < 0 || -before < candidateDistance) ? i : candidate;
+    }
+    return candidate;
+}
+
+} // namespace
+
+bool read(Collection &driver, QList<Struct_ImportRow> &rows)
+{
+    for (;;) {
+        Struct_ImportRow row;
+        if (!driver.GetCSVData(row.Time, row.Values))
+            return false;
+        if (row.Values.isEmpty())
+            return true;
+        rows << row;
+    }
+}
+
+bool intervalMs(const QString &seconds, double &ms)
+{
+    bool number = false;
+    const double value = seconds.toDouble(&number);
+    if (!number || !(value > 0) || !std::isfinite(value))
+        return false;
+    ms = double(std::llround(value * 1e6)) / 1000.0;
+    return ms > 0;
+}
+
+bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms)
+{
+    if (rows.size() < 2)
+        return false;
+    ms = double(rows.at(0).Time.msecsTo(rows.at(1).Time));
+    return true;
+}
+
+bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end)
+{
+    if (rows.isEmpty())
+        return false;
+    start = end = rows.first().Time;
+    for (const Struct_ImportRow &row : rows) {
+        start = qMin(start, row.Time);
+        end = qMax(end, row.Time);
+    }
+    return true;
+}
+
+QList<Struct_ImportRow> inRange(const QList<Struct_ImportRow> &rows, const QDateTime &start,
+                                const QDateTime &end)
+{
+    QList<Struct_ImportRow> selected;
+    for (const Struct_ImportRow &row : rows) {
+        if (start <= row.Time && row.Time <= end)
+            selected << row;
+    }
+    return selected;
+}
+
+ImportAlignment align(const QList<Struct_ImportRow> &rows, const QDateTime &start, double intervalMs)
+{
+    ImportAlignment result;
+    const qint64 step = qint64(intervalMs);
+    QDateTime target = start;
+    int position = 0;
+    while (position < rows.size()) {
+        const int taken = nearestRow(rows, position, target);
+        if (taken < 0) {
+            result.FailedAt = position;
+            result.Rows.clear();
+            return result;
+        }
+        result.Rows << rows.at(taken);
+        target = target.addMSecs(step);
+        position = taken + 1;
+    }
+    result.Aligned = true;
+    return result;
+}
+
+QList<Struct_ImportRow> gridTimes(QList<Struct_ImportRow> rows, const QDateTime &start, double intervalMs)
+{
+    for (int i = 0; i < rows.size(); ++i)
+        rows[i].Time = start.addMSecs(qint64(i * intervalMs));
+    return rows;
+}
+
+QString intervalText(double ms)
+{
+    return QString::number(ms / 1000, 'g', 6);
+}
+
+Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &start, double intervalMs,
+                                const QDateTime &saveTime)
+{
+    const int channels = source.Labels.size();
+    Tool::Struct_Parameters p;
+    p.Name = source.Name;
+    p.SaveTime = saveTime.toString(TimeFormat);
+    p.StartTime = start.toString(TimeFormat);
+    p.Model = QStringList{source.Logger.Model};
+    p.Serial = QStringList{source.Logger.Serial};
+    p.SignalMode = QStringList{Imported};
+    p.Signal1 = p.Signal2 = p.Rate = QStringList{Auto};
+    p.Interval = intervalText(intervalMs);
+    p.Channel = source.Labels;
+    p.Setting1 = p.Setting2 = p.Setting3 = repeated(Auto, channels);
+    p.Unit = p.DisplayUnit = source.Units;
+    p.Offset_M = repeated(QStringLiteral("1"), channels);
+    p.Offset_B = repeated(QStringLiteral("0"), channels);
+    return p;
+}
+
+QList<Tool::Struct_ParametersData> samples(const QString &name, const QList<Struct_ImportRow> &rows,
+                                           int channels)
+{
+    QList<Tool::Struct_ParametersData> list;
+    list.reserve(rows.size());
+    for (const Struct_ImportRow &row : rows) {
+        QStringList values = row.Values;
+        while (values.size() < channels)
+            values << RecordFile::placeholder();
+        list << Tool::Struct_ParametersData{name, row.Time, values};
+    }
+    return list;
+}
+
+} // namespace ImportRows

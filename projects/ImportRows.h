@@ -1,0 +1,80 @@
+#pragma once
+// What the import of a logger's record file decides, apart from its window: the interval field's
+// value, the time range of the rows read, the cut to a range, the alignment to a time grid, the
+// grid times and the records the import stores. Pure functions over values, so every rule is
+// tested without a dialog or a database.
+
+#include "Tool.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+class Collection;
+
+// One record of the file: its time as the driver parsed it and its value texts as the driver
+// returned them, one per channel in channel order.
+struct Struct_ImportRow
+{
+    QDateTime Time;
+    QStringList Values;
+};
+
+// What an import stores besides its rows: the project, the logger the file came from and the
+// file's channels.
+struct ImportSource
+{
+    QString Name;
+    Tool::Struct_Collection Logger;
+    QStringList Labels; // channel numbers as decimal texts
+    QStringList Units;  // parallel to Labels
+};
+
+// The outcome of an alignment: the aligned rows, or the position (within the rows given) of the
+// first row not yet used when a grid time found none.
+struct ImportAlignment
+{
+    bool Aligned = false;
+    int FailedAt = 0;
+    QList<Struct_ImportRow> Rows;
+};
+
+namespace ImportRows {
+
+// Reads the records of the file the driver has opened, in file order, appending them to rows;
+// false at a record the driver cannot read (the rows before it stay).
+bool read(Collection &driver, QList<Struct_ImportRow> &rows);
+
+// A grid time takes a row at most this far before or after it.
+constexpr qint64 ReachMs = 2000;
+// The interval before any read or selection measured one.
+constexpr double UnknownInterval = -1;
+
+// The interval field's seconds as milliseconds, kept to the microsecond so that a decimal text
+// such as "1.005" means 1005 ms; false for a text that reads as no number above zero ("0", ".",
+// "1.2.3"), which would put every grid time at the range start.
+bool intervalMs(const QString &seconds, double &ms);
+// Milliseconds from the first row to the second, in file order; false for fewer than two rows.
+bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms);
+// The earliest and the latest time among the rows; false for no rows.
+bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end);
+// The rows with start <= time <= end, in file order.
+QList<Struct_ImportRow> inRange(const QList<Struct_ImportRow> &rows, const QDateTime &start,
+                                const QDateTime &end);
+// Each grid time from start on, a whole number of milliseconds of the interval apart, takes the
+// nearest row within ReachMs on either side (an equal distance takes the earlier row); the rows
+// keep their own times. Every grid time must find a row until the rows are used up.
+ImportAlignment align(const QList<Struct_ImportRow> &rows, const QDateTime &start, double intervalMs);
+// The rows with row i's time set to start + i × interval, the fraction of a millisecond cut off.
+QList<Struct_ImportRow> gridTimes(QList<Struct_ImportRow> rows, const QDateTime &start, double intervalMs);
+// Seconds as the project stores them: 'g' with six significant digits.
+QString intervalText(double ms);
+// The project record of an import; its link kind "导入" is what marks it as imported.
+Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &start, double intervalMs,
+                                const QDateTime &saveTime);
+// One sample per row with the value texts as read; a value missing from a short record is stored
+// as the placeholder the record-file readers give for a value they cannot read.
+QList<Tool::Struct_ParametersData> samples(const QString &name, const QList<Struct_ImportRow> &rows,
+                                           int channels);
+
+} // namespace ImportRows

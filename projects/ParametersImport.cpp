@@ -1,0 +1,179 @@
+#include "ParametersImport.h"
+
+#include "Clock.h"
+#include "Collection.h"
+#include "CollectionRegistry.h"
+#include "ImportRowModel.h"
+#include "Prompt.h"
+#include "RunTable.h"
+#include "Struct_System.h"
+#include "ui_ParametersImport.h"
+
+#include <QRegularExpressionValidator>
+
+ParametersImport::ParametersImport(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::ParametersImport)
+    , Table(new ImportRowModel(this))
+    , InformTitle(tr("提示"))
+    , WarnTitle(tr("警告"))
+{
+    ui->setupUi(this);
+    ui->lineEdit_Interval->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.]+$")), this));
+    RunTable::setUp(ui->tableWidget, Table);
+    ui->tableWidget->setSelectionMode(QAbstractItemView::SingleSelection);
+    connect(ui->pushButton_Open, &QPushButton::clicked, this, &ParametersImport::Open_clicked);
+    connect(ui->pushButton_Set, &QPushButton::clicked, this, &ParametersImport::Set_clicked);
+    connect(ui->pushButton_Time, &QPushButton::clicked, this, &ParametersImport::Time_clicked);
+    connect(ui->pushButton_Save, &QPushButton::clicked, this, &ParametersImport::Save_clicked);
+}
+
+ParametersImport::~ParametersImport()
+{
+    delete ui;
+}
+
+void ParametersImport::SetData(Struct_System *system)
+{
+    Source.Name = system->ProjectNames.value(0);
+    Source.Logger = system->ProjectDevices.value(0);
+    Driver.reset(CreateCollection(Source.Logger.Model));
+}
+
+void ParametersImport::Open_clicked()
+{
+    const QString path = Prompt::instance().openFileName(this, tr("选择文件"), QStringLiteral("./"),
+                                                         QStringLiteral("Text files (*.csv)"));
+    if (path.isEmpty())
+        return;
+    QList<Struct_Channel> channels;
+    if (!Driver || !Driver->OpenCSV(path, channels)) {
+        if (Driver)
+            Driver->CloseCSV();
+        warn(tr("未检测到通道！"));
+        return;
+    }
+    Source.Labels.clear();
+    Source.Units.clear();
+    for (const Struct_Channel &channel : std::as_const(channels)) {
+        Source.Labels << QString::number(channel.Number);
+        Source.Units << channel.Unit;
+    }
+    const bool read = ReadRecords();
+    Driver->CloseCSV();
+    InitTable();
+    ShowRows(Rows);
+    ShowRead();
+    if (!read) {
+        warn(tr("采集数据不匹配，读取失败！"));
+        return;
+    }
+    ui->pushButton_Set->setEnabled(true);
+    ui->pushButton_Save->setEnabled(true);
+    ui->pushButton_Time->setEnabled(false);
+    inform(tr("数据读取成功！"));
+}
+
+bool ParametersImport::ReadRecords()
+{
+    Rows.clear();
+    const bool read = ImportRows::read(*Driver, Rows);
+    if (!ImportRows::timeRange(Rows, RangeStart, RangeEnd)) {
+        // No record: a range that every time lies outside.
+        const QDateTime now = Clock::instance().now();
+        RangeStart = now.addYears(10);
+        RangeEnd = now.addYears(-10);
+    }
+    return read;
+}
+
+void ParametersImport::ShowRead()
+{
+    for (QDateTimeEdit *edit : {ui->dateTimeEdit_Start, ui->dateTimeEdit_End})
+        edit->setMinimumDateTime(RangeStart);
+    ui->dateTimeEdit_Start->setDateTime(RangeStart);
+    ui->dateTimeEdit_End->setDateTime(RangeEnd);
+    double measured = 0;
+    if (ImportRows::firstInterval(Rows, measured)) {
+        Interval = measured;
+        ui->lineEdit_Interval->setText(ImportRows::intervalText(measured));
+    }
+}
+
+void ParametersImport::InitTable()
+{
+    Table->setChannels(Source.Labels);
+}
+
+void ParametersImport::ShowRows(const QList<Struct_ImportRow> &rows)
+{
+    Table->setRows(rows);
+    ui->tableWidget->resizeColumnsToContents();
+}
+
+void ParametersImport::Set_clicked()
+{
+    const QDateTime start = ui->dateTimeEdit_Start->dateTime();
+    const QDateTime end = ui->dateTimeEdit_End->dateTime();
+    if (end < start) {
+        warn(tr("开始时间不能大于结束时间！"));
+        return;
+    }
+    const QList<Struct_ImportRow> selected = ImportRows::inRange(Rows, start, end);
+    if (selected.isEmpty()) {
+        warn(tr("时间范围异常！"));
+        return;
+    }
+    double interval = 0;
+    if (!ImportRows::intervalMs(ui->lineEdit_Interval->text(), interval)) {
+        warn(tr("扫描间隔异常！"));
+        return;
+    }
+    const ImportAlignment aligned = ImportRows::align(selected, start, interval);
+    if (!aligned.Aligned) {
+        warn(QString::number(aligned.FailedAt) + tr(":时间间隔异常，请检查！"));
+        return;
+    }
+    RangeStart = start;
+    RangeEnd = end;
+    Interval = interval;
+    ui->pushButton_Time->setEnabled(true);
+    ShowRows(aligned.Rows);
+}
+
+void ParametersImport::Time_clicked()
+{
+    if (Interval)
+        ShowRows(ImportRows::gridTimes(Table->rows(), RangeStart, *Interval));
+}
+
+void ParametersImport::Save_clicked()
+{
+    // Without a measured interval the project keeps the interval the user gave: the reports
+    // compute their print steps from it.
+    double interval = Interval.value_or(0);
+    if (!Interval && !ImportRows::intervalMs(ui->lineEdit_Interval->text(), interval)) {
+        warn(tr("扫描间隔异常！"));
+        return;
+    }
+    const Tool::Struct_Parameters project =
+        ImportRows::project(Source, RangeStart, interval, Clock::instance().now());
+    if (!Tool::addParametersWithData(project,
+                                     ImportRows::samples(Source.Name, Table->rows(), Source.Labels.size()))) {
+        warn(tr("数据保存失败！"));
+        return;
+    }
+    inform(tr("数据保存成功！"));
+    accept();
+}
+
+void ParametersImport::inform(const QString &text)
+{
+    Prompt::instance().information(this, InformTitle, text);
+}
+
+void ParametersImport::warn(const QString &text)
+{
+    Prompt::instance().information(this, WarnTitle, text);
+}

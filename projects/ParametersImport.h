@@ -1,0 +1,61 @@
+#pragma once
+// ParametersImport: the import path of an acquisition project. It opens a record file that a
+// logger wrote by itself, reads it through that logger's driver, shows the records, lets the user
+// cut out a time range and align the records to a regular time grid, can rewrite their times to
+// the grid times, and stores the result as one project with its samples, all or nothing. The
+// dialog is accepted only after a successful save. GUI thread.
+
+#include "ImportRows.h"
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+class Collection;
+class ImportRowModel;
+struct Struct_System;
+
+namespace Ui {
+class ParametersImport;
+}
+
+class ParametersImport : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ParametersImport(QWidget *parent = nullptr);
+    ~ParametersImport() override;
+
+    // Takes the first project name and the first logger of the record's project set-up and makes
+    // that logger's driver.
+    void SetData(Struct_System *system);
+
+public slots:
+    void Open_clicked();
+    void Set_clicked();
+    void Time_clicked();
+    void Save_clicked();
+
+private:
+    // Reads the opened file's records into Rows and sets the range; false at a record that cannot
+    // be read (the rows before it stay).
+    bool ReadRecords();
+    // The range read in the time fields, and the interval of the first two rows when there are.
+    void ShowRead();
+    void InitTable();
+    void ShowRows(const QList<Struct_ImportRow> &rows);
+    void inform(const QString &text);
+    void warn(const QString &text);
+
+    Ui::ParametersImport *ui;
+    ImportRowModel *Table;
+    std::unique_ptr<Collection> Driver;
+    ImportSource Source;
+    QList<Struct_ImportRow> Rows; // as read, in file order
+    QDateTime RangeStart;
+    QDateTime RangeEnd;
+    // Milliseconds; none until a read of two rows or a selection measured it.
+    std::optional<double> Interval;
+    const QString InformTitle;
+    const QString WarnTitle;
+};
