@@ -46,8 +46,21 @@ bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString 
     return box.clickedButton() == accept;
 }
 
-QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text,
-                          bool &ok)
+int Prompt::warningChoices(QWidget *parent, const QString &title, const QString &text,
+                           const QStringList &buttons)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    // One role for all keeps them in the caller's order on every platform.
+    QList<QAbstractButton *> added;
+    for (const QString &caption : buttons)
+        added << box.addButton(caption, QMessageBox::ActionRole);
+    if (!added.isEmpty())
+        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+    box.exec();
+    return added.indexOf(box.clickedButton());
+}
+
+QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text, bool &ok)
 {
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, &ok);
 }

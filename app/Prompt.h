@@ -4,6 +4,7 @@
 // place and no modal window ever waits for a user who is not there.
 
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -25,6 +26,10 @@ public:
     // A warning offering two buttons with the given texts; true for the accepting one.
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
                                const QString &acceptText, const QString &rejectText);
+    // A warning offering the given buttons in their order, the first the default; the index of the
+    // one clicked, -1 when the box was closed without one.
+    virtual int warningChoices(QWidget *parent, const QString &title, const QString &text,
+                               const QStringList &buttons);
     // A line of text, preset with text; ok is false when the user cancelled.
     virtual QString textInput(QWidget *parent, const QString &title, const QString &label,
                               const QString &text, bool &ok);

@@ -93,14 +93,9 @@ QString DeviceSession::busAddress() const
     return modbus ? modbus->deviceAddress() : QString();
 }
 
-QString DeviceSession::failureText() const
+QString DeviceSession::kindText(FailureKind kind)
 {
-    if (Message.isEmpty())
-        return QString();
-    // An identity that came whole but names another model is a wrong model, however the link went.
-    if (Message == QLatin1String("ID Error"))
-        return tr("设备型号不符！");
-    switch (lastFailure().kind) {
+    switch (kind) {
     case FailureKind::LinkDown:
         return tr("端口无法打开或连接已断开！");
     case FailureKind::NoReply:
@@ -114,6 +109,19 @@ QString DeviceSession::failureText() const
     case FailureKind::None:
         break;
     }
+    return QString();
+}
+
+QString DeviceSession::failureText() const
+{
+    if (Message.isEmpty())
+        return QString();
+    // An identity that came whole but names another model is a wrong model, however the link went.
+    if (Message == QLatin1String("ID Error"))
+        return tr("设备型号不符！");
+    const QString kind = kindText(lastFailure().kind);
+    if (!kind.isEmpty())
+        return kind;
     // The drivers' own texts, for failures no layer has given a kind.
     static const struct
     {

@@ -61,6 +61,9 @@ public:
     // went wrong on the link when the driver knows (port, no answer, refusal, garbled answer),
     // else the driver's text translated. Empty after a successful open().
     QString failureText() const;
+    // What went wrong on the link, in the program's language, for the user: port or link, no
+    // answer, refusal, garbled answer, not sent; empty for FailureKind::None.
+    static QString kindText(FailureKind kind);
     // Why the driver's last request failed (FailureKind::None without a driver).
     DeviceFailure lastFailure() const;
     // The bus address the driver learned when opening (two hex digits); empty for an instrument

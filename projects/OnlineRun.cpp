@@ -21,25 +21,6 @@ const QString Connection = QStringLiteral("DAQ");
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 constexpr int StoredDecimals = 10;
 
-const char *failureName(FailureKind kind)
-{
-    switch (kind) {
-    case FailureKind::None:
-        return "none";
-    case FailureKind::NoReply:
-        return "no reply";
-    case FailureKind::Refused:
-        return "refused";
-    case FailureKind::BadFrame:
-        return "bad frame";
-    case FailureKind::LinkDown:
-        return "link down";
-    case FailureKind::NotSent:
-        return "not sent";
-    }
-    return "unknown";
-}
-
 // The store waits this long for another connection to let go of the database: long enough for
 // the GUI's own short writes, short enough that the scans keep their pace.
 int busyTimeoutMs(qint64 intervalMs)
@@ -113,6 +94,13 @@ void OnlineRun::startSampling()
     Wake.wakeAll();
 }
 
+void OnlineRun::continueReconnect()
+{
+    QMutexLocker locker(&Mutex);
+    ContinueAsked = true;
+    Wake.wakeAll();
+}
+
 void OnlineRun::stop()
 {
     QMutexLocker locker(&Mutex);
@@ -153,6 +141,14 @@ bool OnlineRun::waitUntil(qint64 deadlineMs)
     return !Stopped;
 }
 
+bool OnlineRun::waitFor(const bool &flag)
+{
+    QMutexLocker locker(&Mutex);
+    while (!Stopped && !flag)
+        Wake.wait(&Mutex);
+    return !Stopped;
+}
+
 void OnlineRun::run()
 {
     QString failure;
@@ -188,6 +184,7 @@ bool OnlineRun::setUp(QString &failure)
     }
     for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers))
         Sessions.push_back(std::make_unique<DeviceSession>(logger));
+    ScanChannels.resize(Sessions.size());
     for (const auto &session : Sessions) {
         if (!session->driver()) {
             qCWarning(lcRun) << "no driver for the model" << session->device().Model;
@@ -205,24 +202,13 @@ bool OnlineRun::setUp(QString &failure)
 bool OnlineRun::setUpLogger(int logger, QString &failure)
 {
     const Tool::Struct_Collection &record = Work.loggers.at(logger);
-    DeviceSession &session = *Sessions.at(logger);
-    Collection *driver = session.driver();
-    if (!session.open()) {
-        logFailure(logger, "open");
-        failure = tr("设备连接失败,请退出重试！");
+    if (!openLogger(logger, failure))
         return false;
-    }
-    if (session.identity() != record.Serial) {
-        qCWarning(lcRun).noquote() << session.where() << "identity" << session.identity()
-                                   << "is not the registered serial" << record.Serial;
-        failure = tr("序列号不匹配，请检查连接的设备是否为对应序列号的设备！");
-        return false;
-    }
     const QList<Struct_Channel> planned = Work.loggerChannels(logger);
     QList<Struct_Channel> channels = planned;
-    if (!driver->GetChannel(channels)) {
-        logFailure(logger, "channel read");
+    if (!Sessions.at(logger)->driver()->GetChannel(channels)) {
         failure = tr("获取通道信息失败,请退出重试!");
+        logFailure(logger, "channel read", failure);
         return false;
     }
     // The readings pair with the table by position: the logger must report exactly the table's
@@ -245,12 +231,39 @@ bool OnlineRun::setUpLogger(int logger, QString &failure)
         entry.Wire = channels.at(k).Wire;
         ++k;
     }
-    if (!driver->SetScanInfo(record.Rate, Work.loggers.first().Interval, channels)) {
-        logFailure(logger, "scan set-up");
-        failure = tr("通道设置失败,请退出重试!");
+    ScanChannels[logger] = channels;
+    return setScan(logger, failure);
+}
+
+bool OnlineRun::openLogger(int logger, QString &failure)
+{
+    DeviceSession &session = *Sessions.at(logger);
+    if (!session.open()) {
+        failure = tr("设备连接失败,请退出重试！");
+        logFailure(logger, "open", session.failureText());
+        return false;
+    }
+    const QString &serial = Work.loggers.at(logger).Serial;
+    if (session.identity() != serial) {
+        qCWarning(lcRun).noquote() << session.where() << "identity" << session.identity()
+                                   << "is not the registered serial" << serial;
+        failure = tr("序列号不匹配，请检查连接的设备是否为对应序列号的设备！");
+        noteTrouble(logger, failure);
         return false;
     }
     return true;
+}
+
+// Every logger scans at its own rate but at the first logger's interval.
+bool OnlineRun::setScan(int logger, QString &failure)
+{
+    Collection *driver = Sessions.at(logger)->driver();
+    if (driver->SetScanInfo(Work.loggers.at(logger).Rate, Work.loggers.first().Interval,
+                            ScanChannels.at(logger)))
+        return true;
+    failure = tr("通道设置失败,请退出重试!");
+    logFailure(logger, "scan set-up", failure);
+    return false;
 }
 
 bool OnlineRun::waitForStart()
@@ -297,10 +310,10 @@ bool OnlineRun::sample()
         qint64 begin = startMs;
         for (qint64 index = 0; !Stopped && limits.allows(index, begin - startMs); ++index) {
             const qint64 due = begin + interval;
-            const QDateTime time = clock.now();
+            QDateTime time = clock.now();
             QList<double> values;
             SampleTiming timing;
-            if (readAll(values, timing))
+            if (readAll(values, time, timing))
                 storeSample(time, values, writer, timing);
             // A sample that took longer than the interval is not made up for: the next one begins
             // at once. Otherwise the next begins on schedule, however late the wait woke.
@@ -317,16 +330,10 @@ bool OnlineRun::sample()
     return opened;
 }
 
-bool OnlineRun::readAll(QList<double> &values, SampleTiming &timing)
+bool OnlineRun::readAll(QList<double> &values, QDateTime &time, SampleTiming &timing)
 {
     QList<double> raw;
-    bool read = readLoggers(raw, timing);
-    // Until the reconnection comes, a failed scan is read once more.
-    if (!read && !Stopped) {
-        setState(State::Reconnecting);
-        read = readLoggers(raw, timing);
-        setState(State::Running);
-    }
+    const bool read = readLoggers(raw, timing) || reconnect(raw, time, timing);
     if (!read || Stopped)
         return false;
     values.clear();
@@ -345,7 +352,7 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
         const bool started = Sessions.at(i)->driver()->StartScan();
         timing.scanUs << clock.nsecsElapsed() / 1000;
         if (!started) {
-            logFailure(i, "写通道数据失败!");
+            logFailure(i, "写通道数据失败!", tr("写通道数据失败!"));
             return false;
         }
         if (Stopped)
@@ -357,7 +364,7 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
         const bool read = Sessions.at(i)->driver()->ReadOneScan(values);
         timing.scanUs[i] += clock.nsecsElapsed() / 1000;
         if (!read) {
-            logFailure(i, "获取通道数据失败!");
+            logFailure(i, "获取通道数据失败!", tr("获取通道数据失败!"));
             return false;
         }
         // One value more or less would shift every later logger's channels.
@@ -365,6 +372,7 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
             qCWarning(lcRun).noquote()
                 << "获取通道数据失败!" << Sessions.at(i)->where() << "gave" << values.size() << "values for"
                 << Work.loggerChannelCount(i) << "channels";
+            noteTrouble(i, DeviceSession::kindText(FailureKind::BadFrame));
             return false;
         }
         raw << values;
@@ -372,6 +380,86 @@ bool OnlineRun::readLoggers(QList<double> &raw, SampleTiming &timing)
             return false;
     }
     return true;
+}
+
+// Read once more; then close every logger, pause, reopen and read; then, attempt after attempt,
+// close, wait for the user to switch the loggers off and on, reopen and read.
+bool OnlineRun::reconnect(QList<double> &raw, QDateTime &time, SampleTiming &timing)
+{
+    if (Stopped)
+        return false;
+    setState(State::Reconnecting);
+    audit(tr("数据获取失败。"), Trouble);
+    // A reading this soon after the failed one stands for it, under its time.
+    bool read = readLoggers(raw, timing);
+    if (!read && !Stopped) {
+        audit(tr("设备重新连接。"), Trouble);
+        closeLoggers();
+        if (waitUntil(Clock::instance().monotonicMs() + ReconnectPauseMs) && reopenLoggers()) {
+            audit(tr("设备连接成功。"));
+            read = readAnew(raw, time, timing);
+        }
+        while (!read && !Stopped)
+            read = manualAttempt(raw, time, timing);
+    }
+    if (read)
+        setState(State::Running);
+    return read && !Stopped;
+}
+
+bool OnlineRun::manualAttempt(QList<double> &raw, QDateTime &time, SampleTiming &timing)
+{
+    audit(tr("进入手动重连模式！"), Trouble);
+    closeLoggers();
+    {
+        QMutexLocker locker(&Mutex);
+        ContinueAsked = false;
+    }
+    setState(State::WaitingForUser);
+    emit messageBox(tr("提示"), tr("通讯异常，请设备关机重试！"));
+    // The state stays "waiting for the user" until every logger has opened again.
+    if (!waitFor(ContinueAsked) || !reopenLoggers())
+        return false;
+    setState(State::Reconnecting);
+    if (!readAnew(raw, time, timing))
+        return false;
+    audit(tr("手动重连成功！"));
+    return true;
+}
+
+// A reading made after a reopen is filed under the time its own scan began, however long the
+// failed one lies behind.
+bool OnlineRun::readAnew(QList<double> &raw, QDateTime &time, SampleTiming &timing)
+{
+    time = Clock::instance().now();
+    return readLoggers(raw, timing);
+}
+
+void OnlineRun::closeLoggers()
+{
+    for (const auto &session : Sessions)
+        session->close();
+}
+
+// A restarted logger may have forgotten its scan set-up, and another logger may now answer at
+// the address: each one is checked and set up again, and the first that fails ends the attempt.
+bool OnlineRun::reopenLoggers()
+{
+    for (int i = 0; i < int(Sessions.size()); ++i) {
+        QString failure;
+        if (Stopped || !openLogger(i, failure) || !setScan(i, failure))
+            return false;
+    }
+    return true;
+}
+
+// The audit log is written through the GUI thread's connection, which the run does not wait for.
+void OnlineRun::audit(const QString &text, const QString &detail)
+{
+    const QString content = detail.isEmpty() ? text : text + QLatin1Char(' ') + detail;
+    qCWarning(lcRun).noquote() << "reconnection:" << content;
+    QMetaObject::invokeMethod(
+        this, [content] { Tool::saveAuditLog(tr("通讯异常"), content); }, Qt::QueuedConnection);
 }
 
 void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
@@ -413,10 +501,17 @@ void OnlineRun::endSessions()
     Sessions.clear();
 }
 
-void OnlineRun::logFailure(int logger, const char *what) const
+void OnlineRun::logFailure(int logger, const char *what, const QString &otherwise)
 {
     const DeviceSession &session = *Sessions.at(logger);
     const DeviceFailure failure = session.lastFailure();
-    qCWarning(lcRun).noquote() << what << session.where() << failureName(failure.kind) << failure.excerpt
+    qCWarning(lcRun).noquote() << what << session.where() << failureKindName(failure.kind) << failure.excerpt
                                << session.message();
+    const QString kind = DeviceSession::kindText(failure.kind);
+    noteTrouble(logger, kind.isEmpty() ? otherwise : kind);
+}
+
+void OnlineRun::noteTrouble(int logger, const QString &reason)
+{
+    Trouble = tr("%1：%2").arg(Sessions.at(logger)->where(), reason);
 }

@@ -5,7 +5,10 @@
 // check and configure every logger, then wait for the start time), and after startSampling() the
 // paced scans of every logger, each sample corrected by Mx+B, stored for all projects in one
 // transaction and queued for the pages. The sessions end, closing their links, before the thread
-// does. It reports through signals that carry values and never touches a widget. stop() ends any
+// does. A scan that fails is read once more; when that fails too the loggers are closed, reopened
+// after a pause and read again, and after that the run asks the user to switch them off and on
+// until a reading succeeds or the run is stopped. Every step of that leaves a row in the audit
+// log. It reports through signals that carry values and never touches a widget. stop() ends any
 // wait at once; the destructor stops and joins the thread.
 
 #include "RunPlan.h"
@@ -48,6 +51,9 @@ public:
 
     // The samples the queue keeps when nobody takes them; the oldest go first.
     static constexpr int QueueLimit = 100000;
+    // After a second failed scan the loggers stay closed this long before they are reopened: time
+    // for a logger that restarts.
+    static constexpr qint64 ReconnectPauseMs = 25000;
 
     explicit OnlineRun(const RunPlan &plan, QObject *parent = nullptr);
     ~OnlineRun() override;
@@ -67,6 +73,9 @@ public:
     // Ends the run: waits end at once, the sample in hand is dropped. Any thread.
     void stop();
     bool isStopped() const { return Stopped; }
+    // Lets a reconnection that waits for the user try again: the user switched the loggers off
+    // and on. Any thread.
+    void continueReconnect();
 
     // Takes the samples queued since the last take, oldest first.
     QList<Struct_OnLineSample> takeSamples();
@@ -78,6 +87,8 @@ signals:
     void setupFinished(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
     // A new text for the message line.
     void information(const QString &text);
+    // A box to show the user; the run does not wait for it.
+    void messageBox(const QString &title, const QString &text);
     // A sample was queued; count is the queue's length now.
     void samplesQueued(int count);
     // A sample was taken and handed to the store, with what it cost.
@@ -88,29 +99,50 @@ private:
     bool setUp(QString &failure);
     void endSessions();
     bool setUpLogger(int logger, QString &failure);
+    // Opens a logger and checks it is the registered one; failure: the set-up's text for the user.
+    bool openLogger(int logger, QString &failure);
+    // Sends a logger the run's scan set-up.
+    bool setScan(int logger, QString &failure);
     bool waitForStart();
     // False when stopped or refused; refused tells which.
     bool waitForSampling(bool &refused);
     // False when the database could not be opened.
     bool sample();
-    bool readAll(QList<double> &values, SampleTiming &timing);
+    // One scan of every logger, corrected; time: when the scan of the reading began.
+    bool readAll(QList<double> &values, QDateTime &time, SampleTiming &timing);
     bool readLoggers(QList<double> &raw, SampleTiming &timing);
+    // After a failed scan: true with a good reading, false only when the run was stopped.
+    bool reconnect(QList<double> &raw, QDateTime &time, SampleTiming &timing);
+    bool manualAttempt(QList<double> &raw, QDateTime &time, SampleTiming &timing);
+    bool readAnew(QList<double> &raw, QDateTime &time, SampleTiming &timing);
+    void closeLoggers();
+    bool reopenLoggers();
+    // A row of type "通讯异常" in the audit log, followed by detail when there is one.
+    void audit(const QString &text, const QString &detail = QString());
     void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
                      SampleTiming &timing);
-    void logFailure(int logger, const char *what) const;
+    // Logs which logger failed at what and keeps it in words for the audit rows: the failure's
+    // kind, or `otherwise` when the driver gave none.
+    void logFailure(int logger, const char *what, const QString &otherwise);
+    void noteTrouble(int logger, const QString &reason);
     void setState(State state);
     // Waits until the monotonic deadline or stop; false when stopped.
     bool waitUntil(qint64 deadlineMs);
+    // Waits until `flag` (guarded by the mutex) is set or the run is stopped; false when stopped.
+    bool waitFor(const bool &flag);
 
     const RunPlan Plan;
     RunPlan Work; // the run thread's copy; the set-up fills in what the loggers report
     std::vector<std::unique_ptr<DeviceSession>> Sessions; // one per logger, run thread only
+    std::vector<QList<Struct_Channel>> ScanChannels;      // each logger's scan set-up, run thread only
+    QString Trouble; // run thread: the last failure, which logger and how, for the audit rows
     std::unique_ptr<QThread> Thread;
 
     mutable QMutex Mutex; // guards everything below and the waits
     QWaitCondition Wake;
     State StateValue = State::SettingUp;
     bool SamplingAllowed = false;
+    bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
     bool SamplingRefused = false; // the project records could not be stored
     QList<Struct_OnLineSample> Queue;
     std::atomic<bool> Stopped{false};

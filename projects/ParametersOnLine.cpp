@@ -70,6 +70,7 @@ void ParametersOnLine::SetData(Struct_System *system)
     System = system;
     Run = std::make_unique<OnlineRun>(RunPlan::fromSettings(*system));
     connect(Run.get(), &OnlineRun::information, this, &ParametersOnLine::Information_slots);
+    connect(Run.get(), &OnlineRun::messageBox, this, &ParametersOnLine::MessageBox_slots);
     connect(Run.get(), &OnlineRun::stateChanged, this, &ParametersOnLine::State_slots);
     connect(Run.get(), &OnlineRun::setupFinished, this, &ParametersOnLine::SetDialog_slots);
     addProjectPages();
@@ -147,6 +148,12 @@ void ParametersOnLine::Information_slots(const QString &text)
     lineEdit_Information->setText(text);
 }
 
+// The run goes on while the box is open.
+void ParametersOnLine::MessageBox_slots(const QString &title, const QString &text)
+{
+    Prompt::instance().information(this, title, text);
+}
+
 QString ParametersOnLine::caption(OnlineRun::State state)
 {
     switch (state) {
@@ -189,14 +196,39 @@ void ParametersOnLine::OK_clicked()
         accept();
         return;
     }
-    const bool waitingForUser = Shown == OnlineRun::State::WaitingForUser;
-    const bool stop = waitingForUser
-                          ? Prompt::instance().warningChoice(this, MessageTitle, tr("是否终止项目？"),
-                                                             tr("终止"), tr("取消"))
-                          : Prompt::instance().warningChoice(this, MessageTitle, tr("是否停止数据采集？"),
-                                                             tr("确定"), tr("取消"));
-    if (!stop)
-        return;
+    if (Shown == OnlineRun::State::WaitingForUser)
+        askWhileWaiting();
+    else
+        askToStop();
+}
+
+void ParametersOnLine::askToStop()
+{
+    if (Prompt::instance().warningChoice(this, MessageTitle, tr("是否停止数据采集？"), tr("确定"),
+                                         tr("取消")))
+        stopRun();
+}
+
+// The reconnection waits for the user to switch the loggers off and on: end the run, try again, or
+// neither.
+void ParametersOnLine::askWhileWaiting()
+{
+    enum Answer { End, TryAgain };
+    switch (Prompt::instance().warningChoices(this, MessageTitle, tr("是否终止项目？"),
+                                              {tr("终止"), tr("继续"), tr("取消")})) {
+    case End:
+        stopRun();
+        break;
+    case TryAgain:
+        Run->continueReconnect();
+        break;
+    default:
+        break;
+    }
+}
+
+void ParametersOnLine::stopRun()
+{
     Run->stop();
     lineEdit_Information->setText(tr("提前终止采集。"));
 }

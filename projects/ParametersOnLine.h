@@ -38,6 +38,7 @@ public slots:
     void Display_slots();
     void SetDialog_slots(bool ok, const QString &text);
     void Information_slots(const QString &text);
+    void MessageBox_slots(const QString &title, const QString &text);
     void State_slots(OnlineRun::State state);
     void CsvFailed_slots(const QString &path);
 
@@ -52,6 +53,9 @@ private:
     void CreateCsv();
     void addProjectPages();
     bool isOver() const;
+    void askToStop();
+    void askWhileWaiting();
+    void stopRun();
 
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;

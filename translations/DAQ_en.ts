@@ -1748,6 +1748,50 @@
         <source>数据保存失败！</source>
         <translation>Saving the data failed!</translation>
     </message>
+    <message>
+        <source>写通道数据失败!</source>
+        <translation>Failed to start the scan!</translation>
+    </message>
+    <message>
+        <source>获取通道数据失败!</source>
+        <translation>Failed to read the channel data!</translation>
+    </message>
+    <message>
+        <source>数据获取失败。</source>
+        <translation>Reading failed.</translation>
+    </message>
+    <message>
+        <source>设备重新连接。</source>
+        <translation>Reconnecting the devices.</translation>
+    </message>
+    <message>
+        <source>设备连接成功。</source>
+        <translation>Devices connected.</translation>
+    </message>
+    <message>
+        <source>进入手动重连模式！</source>
+        <translation>Manual reconnection!</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>Communication fault: switch the devices off and on, then retry!</translation>
+    </message>
+    <message>
+        <source>手动重连成功！</source>
+        <translation>Manual reconnection succeeded!</translation>
+    </message>
+    <message>
+        <source>通讯异常</source>
+        <translation>Communication fault</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChannel</name>

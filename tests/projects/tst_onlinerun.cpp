@@ -38,14 +38,6 @@ quint16 closedPort()
     return server.serverPort();
 }
 
-QList<State> states(const RunRig &rig)
-{
-    QList<State> list;
-    for (const QList<QVariant> &arguments : *rig.stateSpy)
-        list << arguments.first().value<State>();
-    return list;
-}
-
 } // namespace
 
 class OnlineRunTest : public QObject
@@ -102,7 +94,7 @@ private slots:
         QCOMPARE(info.at(1), QString("开始等待中..."));
         QVERIFY(info.at(2).endsWith(" 采集中..."));
         QCOMPARE(info.at(3), QString("采集结束。"));
-        QCOMPARE(states(rig), (QList<State>{State::WaitingForStart, State::Running, State::Finished}));
+        QCOMPARE(rig.states(), (QList<State>{State::WaitingForStart, State::Running, State::Finished}));
         QCOMPARE(rig.setupSpy->first().at(1).toString(), QString("设备设置成功！"));
         // The channel table came back with the loggers' own settings.
         const auto table = rig.setupSpy->first().at(2).value<QList<Struct_ParametersChannel>>();
@@ -207,7 +199,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Failed);
         QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
-        QVERIFY(!states(rig).contains(State::Running));
+        QVERIFY(!rig.states().contains(State::Running));
         QVERIFY(rig.records().isEmpty());
         QTest::qWait(600);
         QVERIFY(rig.rows(QString()).isEmpty());
@@ -340,7 +332,7 @@ private slots:
         rig.assign(0, 0);
         rig.setTimes(4500, 3000);
         rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(states(rig).contains(State::WaitingForStart), LongWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::WaitingForStart), LongWaitMs);
         QCOMPARE(rig.information().last(), QString("开始等待中..."));
         clock.advanceMs(2999);
         QTest::qWait(50);
@@ -361,7 +353,7 @@ private slots:
         }
         const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
         QCOMPARE(rows.first().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 1, 1)));
-        QCOMPARE(rows.last().Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 2, 501)));
+        QCOMPARE(rows.at(3).Time, QDateTime(QDate(2026, 5, 5), QTime(0, 0, 2, 501)));
         rig.run->stop();
         QTRY_VERIFY(rig.isOver());
     }
@@ -402,7 +394,7 @@ private slots:
         QTest::qWait(600);
         QCOMPARE(rig.rows("P1").size(), stored);
         QCOMPARE(rig.run->state(), State::Finished);
-        QVERIFY(states(rig).contains(State::Stopping));
+        QVERIFY(rig.states().contains(State::Stopping));
         QVERIFY(!rig.information().contains("采集结束。"));
     }
 
@@ -488,11 +480,11 @@ private slots:
         rig.run->stop();
         QTRY_VERIFY(rig.isOver());
         QCOMPARE(rig.information().count("数据保存失败！"), 1);
-        QVERIFY(!states(rig).contains(State::Reconnecting));
+        QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 
-    // One logger giving a value too many, the other one too few: failed reads, and no stored row
-    // ever holds a value of another channel.
+    // One logger giving a value too many for a scan, the other one too few: each failed read is
+    // made again at once, and no stored row ever holds a value of another channel.
     void wrongValueCounts()
     {
         RunRig rig;
@@ -504,26 +496,20 @@ private slots:
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
-        const QList<std::pair<RigLogger *, QString>> faults{{&first, "1,2,3,4,5,6,7,8,9"},
-                                                            {&second, "1,2,3,4,5,6,7"}};
+        const QList<std::pair<RigLogger *, QByteArray>> faults{{&first, "1,2,3,4,5,6,7,8,9\r\n"},
+                                                               {&second, "1,2,3,4,5,6,7\r\n"}};
         for (const auto &fault : faults) {
-            {
-                QMutexLocker locker(&fault.first->scpi->mutex);
-                fault.first->scpi->fixedReplies.insert("DATA:OFFS?", fault.second);
-            }
-            QTest::qWait(750);
-            {
-                QMutexLocker locker(&fault.first->scpi->mutex);
-                fault.first->scpi->fixedReplies.clear();
-            }
+            // One scan gets the wrong reply; the read right after it gets the right one.
+            fault.first->endpoint->injectGarbage(fault.second);
             const int before = rig.rows("P1").size();
             QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
         }
         rig.run->stop();
         QTRY_VERIFY(rig.isOver());
-        QVERIFY(states(rig).contains(State::Reconnecting));
+        QVERIFY(rig.states().contains(State::Reconnecting));
         const QList<Tool::Struct_ParametersData> all = rig.rows(QString());
-        QVERIFY(all.size() / 2 < first.scans() - 4);
+        // Each fault cost the first logger one scan, which was not stored.
+        QVERIFY(all.size() / 2 <= first.scans() - 2);
         for (const Tool::Struct_ParametersData &row : all) {
             const QList<double> values = Tool::StringToDouble(row.Data);
             QCOMPARE(values.size(), 8);
@@ -546,7 +532,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.rows("P1").size(), 17);
         QCOMPARE(logger.scans(), 17);
-        QVERIFY(!states(rig).contains(State::Reconnecting));
+        QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 };
 

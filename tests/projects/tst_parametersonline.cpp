@@ -49,6 +49,11 @@ struct Window
     ParametersOnLine dialog;
 };
 
+QStringList reconnectionRows()
+{
+    return RunRig::auditHeads("通讯异常");
+}
+
 void addLogger(RunRig &rig, const QStringList &projects)
 {
     rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
@@ -339,6 +344,81 @@ private slots:
         QTest::keyClick(&window.dialog, Qt::Key_Escape);
         QVERIFY(window.dialog.isVisible());
         QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
+    }
+
+    // A logger that stays off after the pause: the box asks the user to switch it off and on and
+    // the button reads "继续". "取消" leaves the run waiting, "继续" tries again, and once the logger
+    // answers the run goes on; or "终止" ends the run.
+    void manualReconnection_data()
+    {
+        QTest::addColumn<bool>("end");
+        QTest::newRow("继续 until it answers") << false;
+        QTest::newRow("终止") << true;
+    }
+    void manualReconnection()
+    {
+        QFETCH(bool, end);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        SimEndpoint &logger = *rig.loggers.front()->endpoint;
+        Struct_System system = settings(rig, 0, 0);
+        Window window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        clock.advanceMs(1);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() == 1, LongWaitMs);
+        logger.setSilent(true);
+        logger.dropConnection();
+        clock.advanceMs(250);
+        QTRY_VERIFY_WITH_TIMEOUT(reconnectionRows().contains("设备重新连接。"), LongWaitMs);
+        QCOMPARE(window.button()->text(), QString("停止"));
+        clock.advanceMs(OnlineRun::ReconnectPauseMs);
+        const auto boxes = [&prompt] {
+            int count = 0;
+            for (const ScriptedPrompt::Shown &shown : prompt.shown)
+                count += shown.kind == "information" && shown.title == "提示" &&
+                         shown.text == "通讯异常，请设备关机重试！";
+            return count;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), 1, LongWaitMs);
+        QTRY_COMPARE(window.button()->text(), QString("继续"));
+        QVERIFY(!window.dialog.close());
+
+        prompt.choices << (end ? 0 : 2);
+        window.button()->click();
+        QCOMPARE(prompt.shown.last().kind, QString("choices"));
+        QCOMPARE(prompt.shown.last().text, QString("是否终止项目？"));
+        QCOMPARE(prompt.choiceButtons, (QStringList{"终止", "继续", "取消"}));
+        if (end) {
+            QCOMPARE(window.line(), QString("提前终止采集。"));
+            QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+            QCOMPARE(reconnectionRows().last(), QString("进入手动重连模式！"));
+            QCOMPARE(rig.rows("P1").size(), 1);
+            return;
+        }
+        // "取消": nothing is tried.
+        const int connections = logger.connectionCount();
+        QTest::qWait(300);
+        QCOMPARE(logger.connectionCount(), connections);
+        QCOMPARE(window.button()->text(), QString("继续"));
+        // "继续" while the logger is still off: the next attempt asks again.
+        prompt.choices << 1;
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(boxes(), 2, LongWaitMs);
+        QCOMPARE(reconnectionRows().count("进入手动重连模式！"), 2);
+        QCOMPARE(window.button()->text(), QString("继续"));
+        logger.setSilent(false);
+        prompt.choices << 1;
+        window.button()->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        QTRY_COMPARE(window.button()->text(), QString("停止"));
+        QTRY_COMPARE(reconnectionRows().last(), QString("手动重连成功！"));
+        prompt.answers << true;
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QCOMPARE(boxes(), 2);
     }
 
     // The main window's project command: wizard, channel table, then the run to its end.

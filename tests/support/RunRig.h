@@ -181,12 +181,40 @@ struct RunRig
     {
         return run->state() == OnlineRun::State::Finished || run->state() == OnlineRun::State::Failed;
     }
+    // The states the run went through, in order.
+    QList<OnlineRun::State> states() const
+    {
+        QList<OnlineRun::State> list;
+        for (const QList<QVariant> &arguments : *stateSpy)
+            list << arguments.first().value<OnlineRun::State>();
+        return list;
+    }
     QStringList information() const
     {
         QStringList texts;
         for (const QList<QVariant> &arguments : *infoSpy)
             texts << arguments.first().toString();
         return texts;
+    }
+    // The contents of the audit log's rows of one type, oldest first.
+    static QStringList auditRows(const QString &type)
+    {
+        QList<Tool::Struct_AuditLog> list;
+        Tool::getAuditLog(list, QString(), QString(), QString());
+        QStringList contents;
+        for (const Tool::Struct_AuditLog &row : list) {
+            if (row.Type == type)
+                contents << row.Content;
+        }
+        return contents;
+    }
+    // The same rows' texts, each without the detail after its first blank.
+    static QStringList auditHeads(const QString &type)
+    {
+        QStringList heads;
+        for (const QString &row : auditRows(type))
+            heads << row.section(QLatin1Char(' '), 0, 0);
+        return heads;
     }
     QList<Tool::Struct_ParametersData> rows(const QString &project) const
     {

@@ -19,7 +19,8 @@ class ScriptedPrompt : public Prompt
 public:
     struct Shown
     {
-        QString kind; // "information", "warning", "question", "choice", "input", "number", "file", "dialog"
+        QString kind; // "information", "warning", "question", "choice", "choices", "input", "number", "file",
+                      // "dialog"
         QString title;
         QString text;
     };
@@ -29,6 +30,8 @@ public:
 
     QList<Shown> shown;
     QQueue<bool> answers;
+    QQueue<int> choices;       // warningChoices: the index of the button to click
+    QStringList choiceButtons; // the buttons the last warningChoices offered
     QQueue<QString> paths;
     QQueue<QString> texts;
     QQueue<std::function<int(QDialog *)>> dialogs;
@@ -72,8 +75,15 @@ public:
         shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
     }
-    QString textInput(QWidget *, const QString &title, const QString &label, const QString &,
-                      bool &ok) override
+    // An empty queue answers as a box closed without a button.
+    int warningChoices(QWidget *, const QString &title, const QString &text,
+                       const QStringList &buttons) override
+    {
+        choiceButtons = buttons;
+        shown.append({QStringLiteral("choices"), title, text});
+        return choices.isEmpty() ? -1 : choices.dequeue();
+    }
+    QString textInput(QWidget *, const QString &title, const QString &label, const QString &, bool &ok) override
     {
         shown.append({QStringLiteral("input"), title, label});
         ok = !texts.isEmpty();
