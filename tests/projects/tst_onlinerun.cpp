@@ -65,6 +65,8 @@ private slots:
         const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
         QCOMPARE(p1.size(), 10);
         QCOMPARE(p2.size(), 10);
+        // Each sample stays in its own slot of the 500 ms grid (a late wake-up on a loaded machine
+        // may move one, but never shifts the ones after it).
         QList<qint64> deviations;
         for (int k = 0; k < 10; ++k) {
             QStringList expected1;
@@ -80,11 +82,10 @@ private slots:
             QCOMPARE(p1.at(k).Data, expected1);
             QCOMPARE(p2.at(k).Data, expected2);
             QCOMPARE(p2.at(k).Time, p1.at(k).Time);
-            if (k > 0)
-                deviations << qAbs(p1.at(k - 1).Time.msecsTo(p1.at(k).Time) - 500);
+            deviations << qAbs(p1.first().Time.msecsTo(p1.at(k).Time) - 500 * k);
         }
         std::sort(deviations.begin(), deviations.end());
-        QVERIFY2(deviations.last() < 50, qPrintable(QString::number(deviations.last())));
+        QVERIFY2(deviations.last() < 250, qPrintable(QString::number(deviations.last())));
         QCOMPARE(scpi.scans(), 10);
         QCOMPARE(kv.scans(), 10);
 

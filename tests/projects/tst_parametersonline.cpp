@@ -107,8 +107,15 @@ private slots:
         ScriptedPrompt prompt;
         RunRig rig;
         addLogger(rig, {"P1", "P2"});
-        Struct_System system = settings(rig, 0, 2000);
+        // The start lies ahead, so that a slow set-up on a loaded machine still sees sampling.
+        Struct_System system = settings(rig, 3000, 2000);
         Window window;
+        // What the window showed whenever its message line changed: the line, busy, the button.
+        QStringList seen;
+        QObject::connect(window.dialog.findChild<QLineEdit *>("lineEdit_Information"), &QLineEdit::textChanged,
+                         [&](const QString &line) {
+                             seen << line + (window.busy() ? " | busy | " : " | idle | ") + window.button()->text();
+                         });
         window.dialog.SetData(&system);
         QVERIFY(window.busy());
         QCOMPARE(window.button()->text(), QString("停止"));
@@ -116,10 +123,10 @@ private slots:
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QString("项目1结果"));
         QCOMPARE(tabs->tabText(3), QString("项目2统计"));
-        QTRY_VERIFY_WITH_TIMEOUT(window.line().endsWith(" 采集中..."), LongWaitMs);
-        QVERIFY(!window.busy());
-        QCOMPARE(window.button()->text(), QString("停止"));
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QStringList sampling = seen.filter(" 采集中... | ");
+        QCOMPARE(sampling.size(), 1);
+        QVERIFY2(sampling.first().endsWith(" 采集中... | idle | 停止"), qPrintable(seen.join('\n')));
         QCOMPARE(window.line(), QString("采集结束。"));
         // The display tick fed the project's pages with the run's samples.
         for (const char *table : {"tableWidget_Data", "tableWidget_Statistics"}) {
