@@ -137,6 +137,7 @@ void CalibrationWork::stateChanged(CalibrationRun::State state)
 {
     if (state != CalibrationRun::State::Finished && state != CalibrationRun::State::Failed)
         return;
+    RunEnded = true;
     for (int i = 0; i < PointButtons.size(); ++i)
         PointButtons.at(i)->setText(tr("温度点%1").arg(i + 1));
     enableButtons(0);
@@ -187,7 +188,7 @@ void CalibrationWork::TableWidgetDisplay_slots(const QStringList &values)
 
 bool CalibrationWork::mayClose()
 {
-    if (!Run || !Run->isActive())
+    if (!Run || RunEnded)
         return true;
     MessageBox_slots(Title, tr("正在校准中，不能退出!"));
     return false;

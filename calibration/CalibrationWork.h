@@ -67,4 +67,7 @@ private:
     CalibrationPlan Plan;
     int Usable = 0; // manual run: the point buttons the user may press, from the first
     std::unique_ptr<CalibrationRun> Run;
+    // Set when the run's end reaches this dialog: the run's own state turns final before its last
+    // queued save has been delivered, so closing on that state could drop the fitted records.
+    bool RunEnded = false;
 };

@@ -7,10 +7,12 @@
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QThread>
 
 using namespace tovrel::test;
 using Link = SimEndpoint::Link;
@@ -101,7 +103,13 @@ private slots:
         QVERIFY(dialog.isVisible());
 
         closeButton(dialog)->click();
-        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
+        // The run's state turns final on its thread before its last save has reached the dialog:
+        // a close then must wait, or the page would destroy the dialog with the fitted rows unsaved.
+        QElapsedTimer ending;
+        ending.start();
+        while (dialog.run()->isActive() && ending.elapsed() < RunStepMs)
+            QThread::msleep(5);
+        QVERIFY(!dialog.close());
         QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("设备断开成功！")), RunStepMs);
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
