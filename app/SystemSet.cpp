@@ -233,7 +233,7 @@ void SystemSet::Function_clicked()
 {
     SystemSetFunction dialog;
     dialog.setSwitches(System);
-    dialog.exec();
+    Prompt::instance().runDialog(&dialog);
 }
 
 // ---- backup and restore -----------------------------------------------------------------------

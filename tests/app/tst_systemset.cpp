@@ -19,7 +19,6 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlQuery>
-#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -723,22 +722,20 @@ private slots:
     {
         system().Switch_ChannelConfig = true;
         showPage();
-        bool seen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto *dialog = qobject_cast<SystemSetFunction *>(QApplication::activeModalWidget());
-            if (!dialog) {
-                if (QWidget *other = QApplication::activeModalWidget())
-                    other->close();
-                return;
-            }
-            seen = true;
-            QVERIFY(dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_3"))->isChecked());
-            QVERIFY(!dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_4"))->isChecked());
-            dialog->findChild<QCheckBox *>(QStringLiteral("checkBox_4"))->setChecked(true);
+        // The dialog opens through the prompt seam like every other dialog of the program.
+        bool shownAsStored = false;
+        m_prompt->dialogs << [&](QDialog *dialog) {
+            const auto box = [dialog](const char *name) {
+                return dialog->findChild<QCheckBox *>(QLatin1String(name));
+            };
+            shownAsStored = box("checkBox_3")->isChecked() && !box("checkBox_4")->isChecked();
+            box("checkBox_4")->setChecked(true);
             dialog->findChild<QPushButton *>(QStringLiteral("pushButton"))->click();
-        });
+            return dialog->result();
+        };
         click("pushButton");
-        QVERIFY(seen);
+        QCOMPARE(m_prompt->shownTexts(QStringLiteral("dialog")), QStringList{"SystemSetFunction"});
+        QVERIFY(shownAsStored);
         QCOMPARE(m_prompt->shown.last().text, QStringLiteral("设置成功，重启软件后生效！"));
         QCOMPARE(storedSetting(QStringLiteral("Switch_ChannelCalibration")), QStringLiteral("true"));
         QVERIFY(!system().Switch_ChannelCalibration);
