@@ -529,12 +529,7 @@ private slots:
             return dialog->result();
         };
         PageFactory::runCommand(PageFactory::Command::Parameters, &system, nullptr);
-        QStringList dialogs;
-        for (const ScriptedPrompt::Shown &shown : prompt.shown) {
-            if (shown.kind == "dialog")
-                dialogs << shown.text;
-        }
-        QCOMPARE(dialogs, (QStringList{"ParametersMode", "ParametersImport"}));
+        QCOMPARE(prompt.shownTexts("dialog"), (QStringList{"ParametersMode", "ParametersImport"}));
         QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
         QCOMPARE(storedRows("From file").size(), 3);
         QCOMPARE(storedProject("From file").Serial, QStringList{"SN-9"});

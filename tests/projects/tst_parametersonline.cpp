@@ -459,12 +459,7 @@ private slots:
             return dialog->result();
         };
         PageFactory::runCommand(PageFactory::Command::Parameters, &system, nullptr);
-        QStringList dialogs;
-        for (const ScriptedPrompt::Shown &shown : prompt.shown) {
-            if (shown.kind == "dialog")
-                dialogs << shown.text;
-        }
-        QCOMPARE(dialogs, (QStringList{"ParametersMode", "ParametersChannel", "ParametersOnLine"}));
+        QCOMPARE(prompt.shownTexts("dialog"), (QStringList{"ParametersMode", "ParametersChannel", "ParametersOnLine"}));
         QVERIFY(finished);
         QCOMPARE(system.ProjectNames, QStringList{"Tank 'A'"});
         QCOMPARE(system.ProjectChannels.size(), 8);

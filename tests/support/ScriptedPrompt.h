@@ -53,6 +53,16 @@ public:
         }
         return false;
     }
+    // The texts shown of one kind, in order (for "dialog": the dialogs' class names).
+    QStringList shownTexts(const QString &kind) const
+    {
+        QStringList texts;
+        for (const Shown &entry : shown) {
+            if (entry.kind == kind)
+                texts << entry.text;
+        }
+        return texts;
+    }
     // The text of the last thing shown; empty when nothing was.
     QString lastText() const { return shown.isEmpty() ? QString() : shown.last().text; }
 
