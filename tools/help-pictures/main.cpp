@@ -5,6 +5,8 @@
 // the language given. A new page is one more line.
 #include "AboutUs.h"
 #include "AcquisitionSet.h"
+#include "Calibration.h"
+#include "CalibrationPages.h"
 #include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "Message.h"
@@ -16,11 +18,14 @@
 #include "ProjectsCommand.h"
 #include "Prompt.h"
 #include "QWaiting.h"
+#include "ReportsPages.h"
 #include "Struct_System.h"
 #include "SystemSetFunction.h"
 #include "Tool.h"
 #include "ToolComm.h"
+#include "VerificationReport.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -33,6 +38,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QtMath>
 #include <functional>
 #include <memory>
 #include <type_traits>
@@ -57,6 +64,9 @@ const DialogPicture DialogPictures[] = {
     {"ChannelConfigDisplay", "channel-config-display", {}},
     {"ChannelConfigBatch", "channel-config-batch", {}},
     {"AcquisitionTemp", "acquisition-temp", {"pushButton_OK"}},
+    {"CalibrationScan", "calibration-scan", {}},
+    {"VerificationMerge", "verification-merge", {}},
+    {"VerificationReportExport", "verification-report-export", {}},
 };
 
 // Lets a page's busy dialog come and go: the grab waits for the worker's answer, up to 10 s.
@@ -303,6 +313,48 @@ Shot runPage(int index)
     };
 }
 
+// The calibration page with the first field model chosen; its connection dialog is grabbed on
+// the way (see DialogPictures).
+QWidget *calibrationPage(Halvex &window)
+{
+    pressToolButton(window, "toolButton_Calibration");
+    if (auto *calibration = qobject_cast<Calibration *>(window.currentPageWidget()))
+        calibration->FieldScan_clicked();
+    return &window;
+}
+
+// The page's project-menu action with the given text, as the shown language spells it.
+QAction *reportAction(const VerificationReport &report, const char *text)
+{
+    const QString shown = QCoreApplication::translate("VerificationReport", text);
+    for (QAction *action : report.findChildren<QAction *>()) {
+        if (action->text() == shown)
+            return action;
+    }
+    return nullptr;
+}
+
+// The report page with the later of the stored projects ticked and viewed; the merge and the
+// export options dialogs are grabbed on the way (see DialogPictures) and left without acting.
+QWidget *reportPage(Halvex &window)
+{
+    pressToolButton(window, "toolButton_VerificationReport");
+    auto *report = qobject_cast<VerificationReport *>(window.currentPageWidget());
+    auto *tree = report ? report->findChild<QTreeWidget *>(QStringLiteral("treeWidget_Device")) : nullptr;
+    const QList<QTreeWidgetItem *> found =
+        tree ? tree->findItems(QStringLiteral("Oven-2"), Qt::MatchEndsWith) : QList<QTreeWidgetItem *>();
+    if (found.isEmpty())
+        return &window;
+    QTreeWidgetItem *project = found.first();
+    project->setCheckState(0, Qt::Checked);
+    report->treeItemChanged(project, 0);
+    project->setExpanded(true);
+    report->onGrpMenuTriggered(reportAction(*report, QT_TRANSLATE_NOOP("VerificationReport", "项目合并")));
+    report->onGrpMenuTriggered(reportAction(*report, QT_TRANSLATE_NOOP("VerificationReport", "查看项目")));
+    report->TimeOut_clicked();
+    return &window;
+}
+
 const Picture Pictures[] = {
     {"main-window", page("toolButton_DeviceManage"), false},
     {"system-set", page("toolButton_SystemSet"), false},
@@ -316,11 +368,55 @@ const Picture Pictures[] = {
     {"parameters-online", runningProject, false},
     {"parameters-statistics", runPage(1), false},
     {"parameters-import", importDialog, true},
+    {"calibration", calibrationPage, false},
+    {"verification-report", reportPage, false},
     {"message", dialog<Message>(), true},
     {"about-us", dialog<AboutUs>(), true},
 };
 
 } // namespace
+
+// Two finished projects of a logger's three channels, an hour of samples each, for the report
+// page to list, view and merge.
+bool storeReportProjects()
+{
+    for (int number = 1; number <= 2; ++number) {
+        Tool::Struct_Parameters project;
+        project.Name = QStringLiteral("Oven-%1").arg(number);
+        const QDateTime start(QDate(2026, 1, 2), QTime(8 + number, 0));
+        project.SaveTime = start.addSecs(-60).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        project.StartTime = start.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        project.Model << QStringLiteral("KV40-RTD-36CH");
+        project.Serial << QStringLiteral("SN1001");
+        project.SignalMode << ToolComm::networkKind();
+        project.Signal1 << QStringLiteral("127.0.0.1");
+        project.Signal2 << QStringLiteral("5725");
+        project.Rate << QString();
+        project.Interval = QStringLiteral("10");
+        for (int channel = 1; channel <= 3; ++channel) {
+            project.Channel << QStringLiteral("1-%1").arg(channel);
+            project.Unit << QStringLiteral("℃");
+            project.DisplayUnit << QStringLiteral("℃");
+            project.Setting1 << QString();
+            project.Setting2 << QString();
+            project.Setting3 << QString();
+            project.Offset_M << QStringLiteral("1");
+            project.Offset_B << QStringLiteral("0");
+        }
+        QList<Tool::Struct_ParametersData> samples;
+        for (int row = 0; row < 360; ++row) {
+            Tool::Struct_ParametersData sample;
+            sample.Name = project.Name;
+            sample.Time = start.addSecs(10 * row);
+            for (int channel = 0; channel < 3; ++channel)
+                sample.Data << QString::number(40 + channel * 0.4 + 0.3 * qSin(row / 30.0 + channel), 'f', 3);
+            samples << sample;
+        }
+        if (!Tool::addParametersWithData(project, samples))
+            return false;
+    }
+    return true;
+}
 
 // The settings the pictures are taken with, stored before the main window reads them: the
 // language, two decimals and every feature on, so that every button the manual names shows.
@@ -334,6 +430,7 @@ bool storeSettings(const QString &language)
                  Tool::modifySystemSet(QStringLiteral("DataAccuracy"), QStringLiteral("2"));
         for (const Struct_System::Switch &feature : Struct_System::Switches)
             stored = stored && Tool::modifySystemSetBool(QString::fromLatin1(feature.name), true);
+        stored = stored && storeReportProjects();
         database.close();
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
@@ -363,6 +460,8 @@ int main(int argc, char *argv[])
     Pacing::setInstance(pacing);
     RegisterDeviceManagementPages();
     RegisterProjectsCommand();
+    RegisterCalibrationPages();
+    RegisterReportsPages();
 
     Halvex window;
     if (!window.isStarted())
