@@ -268,12 +268,14 @@ bool OnlineRun::setScan(int logger, QString &failure)
 
 bool OnlineRun::waitForStart()
 {
+    // Sampling begins once the start time has passed. The deadline is fixed before the state is
+    // announced and is not moved forward when the start has already passed: an observer may move the
+    // clock as soon as it sees the state.
+    Clock &clock = Clock::instance();
+    const qint64 deadline = clock.monotonicMs() + clock.now().msecsTo(Work.start) + 1;
     emit information(tr("开始等待中..."));
     setState(State::WaitingForStart);
-    Clock &clock = Clock::instance();
-    // Sampling begins once the start time has passed.
-    const qint64 toStart = clock.now().msecsTo(Work.start);
-    return waitUntil(clock.monotonicMs() + qMax<qint64>(0, toStart + 1));
+    return waitUntil(deadline);
 }
 
 bool OnlineRun::waitForSampling(bool &refused)
