@@ -289,9 +289,7 @@ private slots:
     void databaseCannotOpen()
     {
         RunRig rig;
-        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(0);
         // The GUI's connection, which stores the project records, follows the file to its new
         // name; the run's own, made anew, finds a folder in its place.
@@ -328,9 +326,7 @@ private slots:
         QFETCH(bool, reachStart);
         ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(23, 59, 58)));
         RunRig rig;
-        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         rig.setTimes(4500, 3000);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::WaitingForStart), LongWaitMs);
@@ -364,10 +360,8 @@ private slots:
     {
         ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         RunRig rig;
-        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         rig.plan.loggers[0].Serial = "NT0000000000";
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
         rig.setTimes(4500, 3600 * 1000);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), 5000);
@@ -379,9 +373,7 @@ private slots:
     void stopMidRun()
     {
         RunRig rig;
-        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 3, LongWaitMs);
@@ -403,9 +395,7 @@ private slots:
     void slowScansEndAtEndTime()
     {
         RunRig rig;
-        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         rig.setTimes(4500);
         OnlineRun &run = rig.start();
         QObject::connect(&run, &OnlineRun::stateChanged, [&logger](State state) {
@@ -460,9 +450,7 @@ private slots:
     void databaseHeldElsewhere()
     {
         RunRig rig;
-        rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
@@ -523,9 +511,7 @@ private slots:
     void guiStall()
     {
         RunRig rig;
-        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(4000);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 1, LongWaitMs);

@@ -63,10 +63,8 @@ bool waitForHead(const QString &head, int count = 1)
 struct Fixture
 {
     explicit Fixture(std::unique_ptr<RigLogger> made)
-        : logger(rig.add(std::move(made)))
+        : logger(rig.addSole(std::move(made)))
     {
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
         rig.setTimes(0);
     }
 

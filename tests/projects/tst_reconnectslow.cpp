@@ -26,9 +26,7 @@ private slots:
     void downTenSeconds()
     {
         RunRig rig;
-        RigLogger &logger = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
-        rig.plan.projectNames = QStringList{"P1"};
-        rig.assign(0, 0);
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);

@@ -138,6 +138,14 @@ struct RunRig
         plan.loggers << loggers.back()->record;
         return *loggers.back();
     }
+    // The one logger of a run with every channel in the one project "P1".
+    RigLogger &addSole(std::unique_ptr<RigLogger> logger)
+    {
+        RigLogger &added = add(std::move(logger));
+        plan.projectNames = QStringList{QStringLiteral("P1")};
+        assign(0, 0);
+        return added;
+    }
     // Every registered channel of a logger into a project, with the same correction.
     void assign(int logger, int project, double m = 1.0, double b = 0.0, int first = 0, int count = -1)
     {
