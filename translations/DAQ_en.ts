@@ -677,6 +677,10 @@
         <source>校准温度未设置！</source>
         <translation>The calibration temperatures are not set!</translation>
     </message>
+    <message>
+        <source>温度点%1的“%2”不是数字！</source>
+        <translation>Temperature point %1: &quot;%2&quot; is not a number!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>

@@ -677,6 +677,10 @@
         <source>校准温度未设置！</source>
         <translation>校准温度未设置！</translation>
     </message>
+    <message>
+        <source>温度点%1的“%2”不是数字！</source>
+        <translation>温度点%1的“%2”不是数字！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>

@@ -244,6 +244,22 @@ private slots:
         QTest::newRow("manual with every field empty")
             << "Other"
             << "" << QStringList{} << "" << QStringList{} << 7 << "";
+        // Texts the field lets through that do not read as a number: refused, naming the point.
+        QTest::newRow("two points") << "Brasel"
+                                    << "5" << QStringList{"0", "1..5"} << "温度点2的“1..5”不是数字！"
+                                    << QStringList{} << 7 << "0,1..5";
+        QTest::newRow("a lone minus")
+            << "Brasel"
+            << "5" << QStringList{"-"} << "温度点1的“-”不是数字！" << QStringList{} << 7 << "-";
+        QTest::newRow("a lone point") << "Vornak"
+                                      << "5" << QStringList{"20", "30", "."} << "温度点3的“.”不是数字！"
+                                      << QStringList{} << 7 << "20,30,.";
+        QTest::newRow("minus twice") << "Brasel"
+                                     << "5" << QStringList{"-3-"} << "温度点1的“-3-”不是数字！"
+                                     << QStringList{} << 7 << "-3-";
+        QTest::newRow("numbers with a point") << "Brasel"
+                                              << "5" << QStringList{"-40.5", ".5", "1."} << ""
+                                              << QStringList{"-40.5", ".5", "1."} << 5 << "-40.5,.5,1.";
     }
     void nextChecksInput()
     {
@@ -265,6 +281,13 @@ private slots:
                      fieldModel != QLatin1String("Other"));
             rig.widget<QLineEdit>("lineEdit_Delay")->setText(delay);
             rig.setTemperatures(temperatures);
+            // What the test puts there, a user can type.
+            for (const QString &text : qAsConst(temperatures)) {
+                int at = 0;
+                QString typed = text;
+                QVERIFY(rig.widget<QLineEdit>("lineEdit_Temp1")->validator()->validate(typed, at) !=
+                        QValidator::Invalid);
+            }
             rig.next();
             QCOMPARE(rig.prompt.lastText(), message);
             QCOMPARE(rig.dialog->result(), int(message.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
