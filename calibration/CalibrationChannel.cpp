@@ -97,6 +97,7 @@ void CalibrationChannel::BuildForm()
 {
     setWindowTitle(tr("通道校准"));
     setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/Calibration.png")));
+    setStyleSheet(QStringLiteral("font: 14pt \"宋体\";"));
     resize(962, 583);
     auto *grid = named(new QGridLayout(this), "gridLayout_3");
     auto *channels = named(new QGroupBox(tr("通道信息"), this), "groupBox_CH");

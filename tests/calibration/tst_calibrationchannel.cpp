@@ -3,6 +3,7 @@
 // without the logger, the checks of "下一步" and what it hands on, and the settings rows.
 #include "CalibrationChannel.h"
 #include "CalibrationTables.h"
+#include "CjkFont.h"
 #include "DevicePageRig.h"
 #include "DriverRig.h"
 #include "QWaiting.h"
@@ -12,6 +13,7 @@
 #include "ToolComm.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -326,6 +328,22 @@ private slots:
         QCOMPARE(ChannelRig::setting(QStringLiteral("CalibrationDelay")), QStringLiteral("5"));
         QCOMPARE(ChannelRig::setting(QStringLiteral("CalibrationTemp")),
                  QStringLiteral("-40.5,2,3,4,5,6,7,8,9"));
+    }
+
+    // The dialog's texts in 14 pt "宋体", drawn in the CJK face the program has stand in for it.
+    void font()
+    {
+        CjkFont::installApplicationFallbacks();
+        ChannelRig rig;
+        rig.dialog = std::make_unique<CalibrationChannel>();
+        QCOMPARE(rig.dialog->styleSheet(), QStringLiteral("font: 14pt \"宋体\";"));
+        for (const char *name : {"pushButton_Next", "lineEdit_Temp1", "label_Delay", "tableWidget_Channel"}) {
+            auto *widget = rig.widget<QWidget>(name);
+            widget->ensurePolished();
+            QCOMPARE(widget->font().pointSize(), 14);
+            QVERIFY2(CjkFont::fallbacks().contains(QFontInfo(widget->font()).family()),
+                     qPrintable(QFontInfo(widget->font()).family()));
+        }
     }
 
     void informationText_data()
