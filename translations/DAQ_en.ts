@@ -534,6 +534,10 @@
         <source>数据导出失败！</source>
         <translation>Exporting the data failed!</translation>
     </message>
+    <message>
+        <source>删除项目“%1”？</source>
+        <translation>Delete project &quot;%1&quot;?</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>

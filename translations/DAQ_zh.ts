@@ -534,6 +534,10 @@
         <source>数据导出失败！</source>
         <translation>数据导出失败！</translation>
     </message>
+    <message>
+        <source>删除项目“%1”？</source>
+        <translation>删除项目“%1”？</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
