@@ -265,6 +265,21 @@ void Calibration::StartCalibration(const Tool::Struct_Calibration &project)
     work.SetCalibration(System);
     Prompt::instance().runDialog(&work);
     LoadProjects();
+    RereadResults(project.TimeName);
+}
+
+void Calibration::RereadResults(const QString &key)
+{
+    bool shown = false;
+    for (Tool::Struct_CalibrationData &record : Results) {
+        if (record.Name != key)
+            continue;
+        const QString number = record.Number;
+        LoadChannelResult(key, number, record);
+        shown = true;
+    }
+    if (shown)
+        ShowResults();
 }
 
 void Calibration::LoadProjects()

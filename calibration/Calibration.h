@@ -75,6 +75,8 @@ private:
     // The project of the tree row a menu request points at: the row under the mouse, else the
     // current row.
     Tool::Struct_Calibration ProjectAt(const QContextMenuEvent &event) const;
+    // After a run of project `key`: its channels in the result list as the run stored them.
+    void RereadResults(const QString &key);
     // Whether every channel row of the project can be read.
     static bool IsReadable(const Tool::Struct_Calibration &project);
     void Inform(const QString &text);
