@@ -265,6 +265,21 @@ void Calibration::StartCalibration(const Tool::Struct_Calibration &project)
     work.SetCalibration(System);
     Prompt::instance().runDialog(&work);
     LoadProjects();
+    RereadResults(project.TimeName);
+}
+
+void Calibration::RereadResults(const QString &key)
+{
+    bool shown = false;
+    for (Tool::Struct_CalibrationData &record : Results) {
+        if (record.Name != key)
+            continue;
+        const QString number = record.Number;
+        LoadChannelResult(key, number, record);
+        shown = true;
+    }
+    if (shown)
+        ShowResults();
 }
 
 void Calibration::LoadProjects()
@@ -407,12 +422,17 @@ void Calibration::Recalculate()
 
 void Calibration::DeleteProject()
 {
-    const int index = CheckedProject();
-    if (index < 0) {
+    // The project of the row the menu was opened on, not the checked one: the user points at what
+    // goes, and the question names it.
+    const Tool::Struct_Calibration project = MenuProject;
+    if (project.TimeName.isEmpty()) {
         Inform(tr("请先选择需要删除的项目!"));
         return;
     }
-    const Tool::Struct_Calibration project = Projects.at(index);
+    if (!Prompt::instance().question(
+            this, MessageTitle,
+            tr("删除项目“%1”？").arg(project.TimeName + QLatin1Char('-') + project.Serial)))
+        return;
     // The project and its channel rows go together or not at all.
     const bool removed = ToolSql::transaction(ToolSql::connection(), [&project] {
         if (!Tool::deleteCalibration(project.TimeName))
@@ -493,8 +513,21 @@ void Calibration::contextMenuEvent(QContextMenuEvent *event)
 {
     if (Tree->topLevelItemCount() == 0 || !Tree->underMouse() || !Tree->currentItem())
         return;
+    MenuProject = ProjectAt(*event);
     Menu->exec(QCursor::pos());
+    MenuProject = Tool::Struct_Calibration();
     event->accept();
+}
+
+Tool::Struct_Calibration Calibration::ProjectAt(const QContextMenuEvent &event) const
+{
+    QTreeWidgetItem *item = event.reason() == QContextMenuEvent::Mouse
+                                ? Tree->itemAt(Tree->viewport()->mapFromGlobal(event.globalPos()))
+                                : nullptr;
+    if (!item)
+        item = Tree->currentItem();
+    const int index = Tree->indexOfTopLevelItem(item->parent() ? item->parent() : item);
+    return index >= 0 && index < Projects.size() ? Projects.at(index) : Tool::Struct_Calibration();
 }
 
 void Calibration::onGrpMenuTriggered(QAction *action)

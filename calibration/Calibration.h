@@ -13,6 +13,7 @@
 
 class QAction;
 class QComboBox;
+class QContextMenuEvent;
 class QMenu;
 class QPushButton;
 class QTableWidget;
@@ -71,6 +72,11 @@ private:
     // The checked project's marked channels, in channel order, as stored; `unreadable` collects the
     // numbers of those whose row cannot be read. False when no project is checked.
     bool MarkedResults(QList<Tool::Struct_CalibrationData> &records, QStringList &unreadable);
+    // The project of the tree row a menu request points at: the row under the mouse, else the
+    // current row.
+    Tool::Struct_Calibration ProjectAt(const QContextMenuEvent &event) const;
+    // After a run of project `key`: its channels in the result list as the run stored them.
+    void RereadResults(const QString &key);
     // Whether every channel row of the project can be read.
     static bool IsReadable(const Tool::Struct_Calibration &project);
     void Inform(const QString &text);
@@ -98,4 +104,6 @@ private:
     QList<Tool::Struct_Calibration> Projects;
     Tool::Struct_Calibration Current;
     QList<Tool::Struct_CalibrationData> Results;
+    // The project of the row the context menu was opened on, while the menu is open.
+    Tool::Struct_Calibration MenuProject;
 };

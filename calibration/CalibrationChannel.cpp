@@ -41,6 +41,19 @@ bool isCalibratable(const QString &method)
            method == QLatin1String(Vocabulary::ThermistorTr);
 }
 
+// The field's validator lets through texts such as "1..5", "-" or "-3-", which would read as 0 and
+// drive the field to 0 °C; and the saved settings row is not validated at all.
+int firstNonNumber(const QStringList &temperatures)
+{
+    for (int k = 0; k < temperatures.size(); ++k) {
+        bool ok = false;
+        const double value = temperatures.at(k).toDouble(&ok);
+        if (!ok || !qIsFinite(value))
+            return k;
+    }
+    return -1;
+}
+
 Tool::Struct_CalibrationData recordOf(const QString &project, const Struct_Channel &channel)
 {
     Tool::Struct_CalibrationData record;
@@ -84,6 +97,7 @@ void CalibrationChannel::BuildForm()
 {
     setWindowTitle(tr("通道校准"));
     setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/Calibration.png")));
+    setStyleSheet(QStringLiteral("font: 14pt \"宋体\";"));
     resize(962, 583);
     auto *grid = named(new QGridLayout(this), "gridLayout_3");
     auto *channels = named(new QGroupBox(tr("通道信息"), this), "groupBox_CH");
@@ -310,6 +324,21 @@ void CalibrationChannel::All_clicked()
     }
 }
 
+QString CalibrationChannel::TakeAutomaticInput()
+{
+    if (Delay->text().isEmpty())
+        return tr("稳定延时未设置！");
+    const QStringList temperatures = EnteredTemperatures();
+    if (temperatures.isEmpty())
+        return tr("校准温度未设置！");
+    const int wrong = firstNonNumber(temperatures);
+    if (wrong >= 0)
+        return tr("温度点%1的“%2”不是数字！").arg(wrong + 1).arg(temperatures.at(wrong));
+    System->StableDelay = int(Delay->text().toDouble());
+    System->CalibrationPoints = temperatures;
+    return QString();
+}
+
 void CalibrationChannel::Next_clicked()
 {
     System->CalibrationPoints.clear();
@@ -319,23 +348,12 @@ void CalibrationChannel::Next_clicked()
         if (box && box->isChecked())
             chosen << Records.at(row);
     }
-    const QString title = tr("提示");
-    if (chosen.isEmpty()) {
-        Prompt::instance().information(this, title, tr("请先选择通道！"));
+    const QString refusal = chosen.isEmpty() ? tr("请先选择通道！")
+                            : IsAutomatic()  ? TakeAutomaticInput()
+                                             : QString();
+    if (!refusal.isEmpty()) {
+        Prompt::instance().information(this, tr("提示"), refusal);
         return;
-    }
-    if (IsAutomatic()) {
-        if (Delay->text().isEmpty()) {
-            Prompt::instance().information(this, title, tr("稳定延时未设置！"));
-            return;
-        }
-        const QStringList temperatures = EnteredTemperatures();
-        if (temperatures.isEmpty()) {
-            Prompt::instance().information(this, title, tr("校准温度未设置！"));
-            return;
-        }
-        System->StableDelay = int(Delay->text().toDouble());
-        System->CalibrationPoints = temperatures;
     }
     Project.CHNumber.clear();
     for (const Tool::Struct_CalibrationData &record : qAsConst(chosen))

@@ -53,6 +53,8 @@ private:
     // The temperature texts from the first field up to the first empty one.
     QStringList EnteredTemperatures() const;
     bool IsAutomatic() const;
+    // Writes the delay and the points into the settings record; the refusal's text, or empty.
+    QString TakeAutomaticInput();
 
     QTableWidgetL *Table;
     QList<QLineEdit *> TempFields;

@@ -534,6 +534,10 @@
         <source>数据导出失败！</source>
         <translation>Exporting the data failed!</translation>
     </message>
+    <message>
+        <source>删除项目“%1”？</source>
+        <translation>Delete project &quot;%1&quot;?</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -676,6 +680,10 @@
     <message>
         <source>校准温度未设置！</source>
         <translation>The calibration temperatures are not set!</translation>
+    </message>
+    <message>
+        <source>温度点%1的“%2”不是数字！</source>
+        <translation>Temperature point %1: &quot;%2&quot; is not a number!</translation>
     </message>
 </context>
 <context>

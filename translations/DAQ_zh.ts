@@ -534,6 +534,10 @@
         <source>数据导出失败！</source>
         <translation>数据导出失败！</translation>
     </message>
+    <message>
+        <source>删除项目“%1”？</source>
+        <translation>删除项目“%1”？</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -676,6 +680,10 @@
     <message>
         <source>校准温度未设置！</source>
         <translation>校准温度未设置！</translation>
+    </message>
+    <message>
+        <source>温度点%1的“%2”不是数字！</source>
+        <translation>温度点%1的“%2”不是数字！</translation>
     </message>
 </context>
 <context>

@@ -7,6 +7,7 @@
 #include "CalibrationTables.h"
 #include "DevicePageRig.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace tovrel::test {
@@ -85,6 +87,44 @@ struct CalibrationPageRig : DevicePageRig<Calibration>
             }
         }
         qFatal("no menu entry %s", qPrintable(text));
+    }
+    // Opens the context menu with a right click on the item's row, as a user does, and picks the
+    // entry `text` in it with the keyboard.
+    void rightClick(QTreeWidgetItem *item, const QString &text)
+    {
+        if (!page->isVisible()) {
+            page->resize(1200, 700);
+            page->show();
+            QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        }
+        tree()->scrollToItem(item);
+        QWidget *viewport = tree()->viewport();
+        const QPoint at = tree()->visualItemRect(item).center();
+        // From outside the page, so that the tree sees the mouse come in even where an earlier
+        // page stood.
+        QTest::mouseMove(page.get(), QPoint(-50, -50));
+        QTest::mouseMove(viewport, at);
+        QTRY_VERIFY(tree()->underMouse());
+        QTest::mousePress(viewport, Qt::RightButton, {}, at);
+        QTimer picker;
+        bool picked = false;
+        QObject::connect(&picker, &QTimer::timeout, [&picker, &picked, &text] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            picker.stop();
+            for (QAction *action : menu->actions()) {
+                if (action->text() == text)
+                    menu->setActiveAction(action);
+            }
+            picked = menu->activeAction() && menu->activeAction()->text() == text;
+            QTest::keyClick(menu, picked ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        picker.start(10);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, at);
+        QVERIFY2(picked, qPrintable(text));
     }
 };
 

@@ -3,6 +3,7 @@
 // without the logger, the checks of "下一步" and what it hands on, and the settings rows.
 #include "CalibrationChannel.h"
 #include "CalibrationTables.h"
+#include "CjkFont.h"
 #include "DevicePageRig.h"
 #include "DriverRig.h"
 #include "QWaiting.h"
@@ -12,6 +13,7 @@
 #include "ToolComm.h"
 
 #include <QCheckBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -244,6 +246,22 @@ private slots:
         QTest::newRow("manual with every field empty")
             << "Other"
             << "" << QStringList{} << "" << QStringList{} << 7 << "";
+        // Texts the field lets through that do not read as a number: refused, naming the point.
+        QTest::newRow("two points") << "Brasel"
+                                    << "5" << QStringList{"0", "1..5"} << "温度点2的“1..5”不是数字！"
+                                    << QStringList{} << 7 << "0,1..5";
+        QTest::newRow("a lone minus")
+            << "Brasel"
+            << "5" << QStringList{"-"} << "温度点1的“-”不是数字！" << QStringList{} << 7 << "-";
+        QTest::newRow("a lone point") << "Vornak"
+                                      << "5" << QStringList{"20", "30", "."} << "温度点3的“.”不是数字！"
+                                      << QStringList{} << 7 << "20,30,.";
+        QTest::newRow("minus twice") << "Brasel"
+                                     << "5" << QStringList{"-3-"} << "温度点1的“-3-”不是数字！"
+                                     << QStringList{} << 7 << "-3-";
+        QTest::newRow("numbers with a point") << "Brasel"
+                                              << "5" << QStringList{"-40.5", ".5", "1."} << ""
+                                              << QStringList{"-40.5", ".5", "1."} << 5 << "-40.5,.5,1.";
     }
     void nextChecksInput()
     {
@@ -265,6 +283,13 @@ private slots:
                      fieldModel != QLatin1String("Other"));
             rig.widget<QLineEdit>("lineEdit_Delay")->setText(delay);
             rig.setTemperatures(temperatures);
+            // What the test puts there, a user can type.
+            for (const QString &text : qAsConst(temperatures)) {
+                int at = 0;
+                QString typed = text;
+                QVERIFY(rig.widget<QLineEdit>("lineEdit_Temp1")->validator()->validate(typed, at) !=
+                        QValidator::Invalid);
+            }
             rig.next();
             QCOMPARE(rig.prompt.lastText(), message);
             QCOMPARE(rig.dialog->result(), int(message.isEmpty() ? QDialog::Accepted : QDialog::Rejected));
@@ -303,6 +328,22 @@ private slots:
         QCOMPARE(ChannelRig::setting(QStringLiteral("CalibrationDelay")), QStringLiteral("5"));
         QCOMPARE(ChannelRig::setting(QStringLiteral("CalibrationTemp")),
                  QStringLiteral("-40.5,2,3,4,5,6,7,8,9"));
+    }
+
+    // The dialog's texts in 14 pt "宋体", drawn in the CJK face the program has stand in for it.
+    void font()
+    {
+        CjkFont::installApplicationFallbacks();
+        ChannelRig rig;
+        rig.dialog = std::make_unique<CalibrationChannel>();
+        QCOMPARE(rig.dialog->styleSheet(), QStringLiteral("font: 14pt \"宋体\";"));
+        for (const char *name : {"pushButton_Next", "lineEdit_Temp1", "label_Delay", "tableWidget_Channel"}) {
+            auto *widget = rig.widget<QWidget>(name);
+            widget->ensurePolished();
+            QCOMPARE(widget->font().pointSize(), 14);
+            QVERIFY2(CjkFont::fallbacks().contains(QFontInfo(widget->font()).family()),
+                     qPrintable(QFontInfo(widget->font()).family()));
+        }
     }
 
     void informationText_data()

@@ -266,36 +266,55 @@ private slots:
         QCOMPARE(rig.resultColumn(0), (QStringList{"1", "2", ""}));
     }
 
+    // Project A ticked and viewed, the menu opened on a row of B: the question names B, and only B
+    // goes, on a yes; nothing goes on a no or when the database fails.
     void deleteProject_data()
     {
+        QTest::addColumn<bool>("channelRow");
+        QTest::addColumn<bool>("answer");
         QTest::addColumn<bool>("broken");
-        QTest::newRow("removed") << false;
-        QTest::newRow("failure removes nothing") << true;
+        QTest::newRow("yes") << false << true << false;
+        QTest::newRow("yes on a channel row") << true << true << false;
+        QTest::newRow("no") << false << false << false;
+        QTest::newRow("failure removes nothing") << false << true << true;
     }
     void deleteProject()
     {
+        QFETCH(bool, channelRow);
+        QFETCH(bool, answer);
         QFETCH(bool, broken);
         CalibrationPageRig rig;
         rig.storeProject(A, {"1", "2"}, {"CVD", "CVD"});
         rig.storeProject(B, {"1"}, {"CVD"});
         rig.build();
+        // Without a row the menu was opened on there is nothing to delete.
         rig.menu(QStringLiteral("删除项目"));
         QCOMPARE(rig.prompt.lastText(), QStringLiteral("请先选择需要删除的项目!"));
         rig.prompt.shown.clear();
         rig.click(rig.tree()->topLevelItem(1), Qt::Checked);
         rig.menu(QStringLiteral("查看项目"));
+        const QList<QStringList> before = CalibrationPageRig::storedRows();
         if (broken)
             QVERIFY(CalibrationPageRig::breakCalibrationData(QStringLiteral("delete")));
-        rig.menu(QStringLiteral("删除项目"));
+        rig.prompt.answers << answer;
+        rig.rightClick(channelRow ? rig.channel(0, 0) : rig.tree()->topLevelItem(0),
+                       QStringLiteral("删除项目"));
+        QCOMPARE(rig.prompt.shownTexts(QStringLiteral("question")),
+                 QStringList{QStringLiteral("删除项目“%1-SIM-1”？").arg(B)});
         QList<Tool::Struct_Calibration> projects;
         QVERIFY(Tool::getCalibration(projects, QString()));
-        QCOMPARE(projects.size(), broken ? 2 : 1);
-        QCOMPARE(CalibrationPageRig::storedRows().size(), broken ? 3 : 1);
-        if (broken) {
-            QCOMPARE(rig.prompt.lastText(), QStringLiteral("删除数据失败!"));
+        if (!answer || broken) {
+            QCOMPARE(projects.size(), 2);
+            QCOMPARE(CalibrationPageRig::storedRows(), before);
+            QCOMPARE(rig.prompt.lastText(),
+                     broken ? QStringLiteral("删除数据失败!") : rig.prompt.shown.first().text);
+            QCOMPARE(rig.results()->rowCount(), 2);
             return;
         }
-        QVERIFY(rig.prompt.shown.isEmpty());
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(projects.first().TimeName, A);
+        QCOMPARE(CalibrationPageRig::storedRows().size(), 2);
+        QCOMPARE(rig.prompt.shown.size(), 1);
         QCOMPARE(rig.tree()->topLevelItemCount(), 1);
         QCOMPARE(rig.results()->rowCount(), 0);
         rig.menu(QStringLiteral("Ini导出"));

@@ -9,9 +9,12 @@
 #include "QWaiting.h"
 #include "TestMain.h"
 
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTableWidget>
 
 using namespace tovrel::test;
 
@@ -43,6 +46,34 @@ int waitForTheRun(QDialog *dialog)
     }();
     return work->close() ? int(QDialog::Accepted) : int(QDialog::Rejected);
 }
+
+// The page on the rig's logger, with the rig's R furnace as the field, its connection tested.
+void connectField(Calibration &page, Struct_System &system, ScriptedPrompt &prompt, const CalibrationRig &rig)
+{
+    system.Collections = {rig.settings.CalibrationDevice};
+    page.SetData(&system);
+    auto *field = page.findChild<QComboBox *>(QStringLiteral("comboBox_Field"));
+    field->setCurrentText(QStringLiteral("Other"));
+    field->setCurrentText(QStringLiteral("Brasel-R"));
+    prompt.dialogs << testConnection(rig.fieldEndpoint->address(), rig.fieldEndpoint->port());
+    page.findChild<QPushButton *>(QStringLiteral("pushButton_Field"))->click();
+    QCOMPARE(prompt.lastText(), QStringLiteral("测试成功！"));
+}
+
+// The R furnace and a logger of two platinum channels set to CVD, run at 0, 100 and 200 °C.
+struct CvdRig : CalibrationRig
+{
+    CvdRig()
+        : CalibrationRig(QStringLiteral("Brasel-R"), SimEndpoint::Link::Tcp,
+                         {{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+                          {SensorTruth::platinum(1000.0, -0.1), Vocabulary::PlatinumCvd}},
+                         {0.0, 100.0, 200.0})
+    {
+        QMutexLocker lock(&loggerState->mutex);
+        for (int i = 0; i < channels.size(); ++i)
+            loggerState->channels[i].rtdType = 1; // CVD
+    }
+};
 } // namespace
 
 class CalibrationStartTest : public QObject
@@ -54,26 +85,11 @@ private slots:
     void startToFinish()
     {
         ScriptedPrompt prompt;
-        const QList<RigChannel> channels{{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
-                                         {SensorTruth::platinum(1000.0, -0.1), Vocabulary::PlatinumCvd}};
-        CalibrationRig rig(QStringLiteral("Brasel-R"), SimEndpoint::Link::Tcp, channels, {0.0, 100.0, 200.0});
-        {
-            QMutexLocker lock(&rig.loggerState->mutex);
-            for (int i = 0; i < channels.size(); ++i)
-                rig.loggerState->channels[i].rtdType = 1; // CVD
-        }
+        CvdRig rig;
         CalibrationPageRig::storeProject(QStringLiteral("2026-12-13 07:00:00"), {"1"}, {"CVD"});
         Struct_System system;
-        system.Collections = {rig.settings.CalibrationDevice};
         Calibration page;
-        page.SetData(&system);
-
-        auto *field = page.findChild<QComboBox *>(QStringLiteral("comboBox_Field"));
-        field->setCurrentText(QStringLiteral("Other"));
-        field->setCurrentText(QStringLiteral("Brasel-R"));
-        prompt.dialogs << testConnection(rig.fieldEndpoint->address(), rig.fieldEndpoint->port());
-        page.findChild<QPushButton *>(QStringLiteral("pushButton_Field"))->click();
-        QCOMPARE(prompt.lastText(), QStringLiteral("测试成功！"));
+        connectField(page, system, prompt, rig);
 
         prompt.dialogs << chooseEveryChannel << waitForTheRun;
         page.findChild<QPushButton *>(QStringLiteral("pushButton_Calibration"))->click();
@@ -95,6 +111,45 @@ private slots:
             QVERIFY(qAbs(record.A.toDouble() / 3.9083e-3 - 1.0) < 1e-3);
             QVERIFY(record.A != previousCoefficients().at(0));
         }
+    }
+
+    // "继续校准" on the project the page shows: afterwards the page shows, and exports, the
+    // coefficients the run stored, not those it showed before.
+    void continuedProjectShowsStored()
+    {
+        ScriptedPrompt prompt;
+        CvdRig rig;
+        QVERIFY(CalibrationStore::save(rig.settings.CurrentCalibration, rig.settings.CalibrationResults));
+        Struct_System system;
+        Calibration page;
+        connectField(page, system, prompt, rig);
+        auto *tree = page.findChild<QTreeWidget *>(QStringLiteral("treeWidget_Result"));
+        tree->topLevelItem(0)->setCheckState(0, Qt::Checked);
+        page.treeItemChanged(tree->topLevelItem(0), 0);
+        page.ViewProject();
+        QCOMPARE(page.results().size(), 2);
+        QCOMPARE(page.results().at(0).A, previousCoefficients().at(0));
+
+        prompt.dialogs << chooseEveryChannel << waitForTheRun;
+        page.ContinueProject();
+        QVERIFY(prompt.wasShown(QStringLiteral("dialog"), QStringLiteral("CalibrationWork")));
+        const auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget_Result"));
+        QStringList storedA;
+        for (int i = 0; i < 2; ++i) {
+            const Tool::Struct_CalibrationData stored = rig.stored(i);
+            QVERIFY(stored.A != previousCoefficients().at(0));
+            QCOMPARE(page.results().at(i).A, stored.A);
+            QCOMPARE(page.results().at(i).CList, stored.CList);
+            QCOMPARE(table->item(i, 4)->text(), stored.A);
+            storedA << stored.A;
+        }
+
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("continued.ini"));
+        prompt.paths << path;
+        page.ExportIni();
+        QCOMPARE(prompt.lastText(), QStringLiteral("数据导出成功！"));
+        QSettings ini(path, QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("Standardizer/A_C0")).toStringList(), storedA);
     }
 };
 
