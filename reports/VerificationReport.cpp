@@ -266,9 +266,9 @@ void VerificationReport::ShowChart()
             times.append(sample.Time);
             values.append(sample.Data.at(c).toDouble());
         }
+        // Hidden before its points come: the value axis fits the shown curves only.
+        Chart->SetVisible(c, ChannelFlags.value(c));
         Chart->AddGraphData(c, times, values);
-        if (!ChannelFlags.value(c))
-            Chart->SetVisible(c, false);
     }
 }
 

@@ -98,6 +98,13 @@ public:
         page->onGrpMenuTriggered(menuAction(*page, QStringLiteral("查看项目")));
     }
 
+    void show()
+    {
+        page->resize(1000, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
     ScratchDatabase database; // first: the working directory of everything else
     ScriptedPrompt prompt;
     Struct_System system;

@@ -334,6 +334,40 @@ private slots:
         QCOMPARE(left.first().Name, QStringLiteral("B"));
     }
 
+    // The chart's value axis fits the ticked channels with a margin; the unticked channel's values,
+    // far above the others, set nothing, wherever it stands among the channels.
+    void chartFitsShownChannels_data()
+    {
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("first") << 0;
+        QTest::newRow("last") << 2;
+    }
+    void chartFitsShownChannels()
+    {
+        QFETCH(int, hidden);
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃", "℃", "℃"});
+        const auto value = [hidden](int r, int c) {
+            return c == hidden ? QString::number(1000 + r) : text(r, c);
+        };
+        m_rig->store(project, reportSamples(project, 5, value));
+        VerificationReport &page = m_rig->build();
+        m_rig->show();
+        m_rig->view(0, {hidden});
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (int c = 0; c < 3; ++c) {
+            if (c == hidden)
+                continue;
+            lowest = qMin(lowest, value(0, c).toDouble());
+            highest = qMax(highest, value(4, c).toDouble());
+        }
+        const double margin = (highest - lowest) * QCustomPlotL::ValueMargin;
+        const QCPRange range = page.findChild<QCustomPlotL *>()->yAxis->range();
+        QVERIFY2(qAbs(range.lower - (lowest - margin)) < 1e-9 &&
+                     qAbs(range.upper - (highest + margin)) < 1e-9,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(range.lower).arg(range.upper)));
+    }
+
     // The segmented export: the options dialog, the busy window with how far the export has come,
     // then the result; the file read back holds the checked channels.
     void reportExport_data()
