@@ -1,5 +1,6 @@
 #include "VerificationReport.h"
 
+#include "ExcelFileName.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
@@ -14,8 +15,6 @@
 #include <QMenu>
 
 namespace {
-
-const QString TableFilter = QStringLiteral("Image Files (*.xls)");
 
 bool isTicked(const QTreeWidgetItem *item)
 {
@@ -90,7 +89,7 @@ void VerificationReport::DisplayRange_clicked()
 
 void VerificationReport::CalibrationReport_clicked()
 {
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), TableFilter);
+    const QString path = ExcelFileName::ask(this, tr("打开文件"));
     if (!path.isEmpty())
         DataExport(path, CurrentProject, ChannelFlags, true);
 }
@@ -302,7 +301,7 @@ void VerificationReport::SimpleExport()
     if (checked.index < 0)
         return;
     ShowSummary(checked.project, checked.flags.size());
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), TableFilter);
+    const QString path = ExcelFileName::ask(this, tr("打开文件"));
     if (!path.isEmpty())
         DataExport(path, checked.project, checked.flags, false);
 }

@@ -251,7 +251,7 @@ private slots:
         page.onGrpMenuTriggered(menuAction(page, QStringLiteral("简单导出")));
         QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
         QCOMPARE(m_rig->prompt.shown.first().title, QStringLiteral("打开文件"));
-        QCOMPARE(m_rig->prompt.shown.first().text, QStringLiteral("Image Files (*.xls)"));
+        QCOMPARE(m_rig->prompt.shown.first().text, QStringLiteral("Image Files (*.xlsx *.xls)"));
 
         const QJsonObject sheet = sheetOf(path);
         QStringList merged;
@@ -366,6 +366,35 @@ private slots:
         QVERIFY2(qAbs(range.lower - (lowest - margin)) < 1e-9 &&
                      qAbs(range.upper - (highest + margin)) < 1e-9,
                  qPrintable(QStringLiteral("%1 .. %2").arg(range.lower).arg(range.upper)));
+    }
+
+    // The view's table is offered as ".xlsx"; a name typed without an ending gets it, a typed
+    // ".xls" stays.
+    void tableFileName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no ending") << "table"
+                                   << "table.xlsx";
+        QTest::newRow("xlsx") << "table.xlsx"
+                              << "table.xlsx";
+        QTest::newRow("typed xls") << "table.xls"
+                                   << "table.xls";
+    }
+    void tableFileName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃"});
+        m_rig->store(project, reportSamples(project, 3, text));
+        VerificationReport &page = m_rig->build();
+        m_rig->view(0);
+        m_rig->prompt.paths.enqueue(QDir::current().filePath(typed));
+        page.CalibrationReport_clicked();
+        QCOMPARE(m_rig->prompt.shownTexts(QStringLiteral("file")), QStringList{"Image Files (*.xlsx *.xls)"});
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+        QCOMPARE(filesIn(QDir::currentPath()).filter(QStringLiteral("table")), QStringList{written});
+        QCOMPARE(sheetOf(QDir::current().filePath(written)).value("maxRow").toInt(), 12);
     }
 
     // The segmented export: the options dialog, the busy window with how far the export has come,
