@@ -397,6 +397,21 @@ private slots:
         QCOMPARE(sheetOf(QDir::current().filePath(written)).value("maxRow").toInt(), 12);
     }
 
+    // Both export buttons show the export icon, not the start-up picture.
+    void exportButtonsIcon()
+    {
+        VerificationReport &page = m_rig->build();
+        const QImage own = QIcon(QStringLiteral(":/Halvex/Image/Import.png")).pixmap(60).toImage();
+        const QImage splash = QIcon(QStringLiteral(":/Halvex/Image/Open.png")).pixmap(60).toImage();
+        QVERIFY(!own.isNull());
+        QVERIFY(own != splash);
+        for (const char *name : {"toolButton_CalibrationReport", "toolButton_TimeOut"}) {
+            auto *button = page.findChild<QToolButton *>(QLatin1String(name));
+            QCOMPARE(button->iconSize(), QSize(60, 60));
+            QCOMPARE(button->icon().pixmap(60).toImage(), own);
+        }
+    }
+
     // The segmented export: the options dialog, the busy window with how far the export has come,
     // then the result; the file read back holds the checked channels.
     void reportExport_data()
