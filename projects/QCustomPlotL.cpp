@@ -32,6 +32,30 @@ public:
     }
 };
 
+QCPRange withMargin(const QCPRange &span)
+{
+    const double margin =
+        span.size() > 0 ? span.size() * QCustomPlotL::ValueMargin : QCustomPlotL::FlatMargin;
+    return QCPRange(span.lower - margin, span.upper + margin);
+}
+
+// Fits a value axis to the shown graphs on it; with none that has a point the range stays.
+void fitValues(QCPAxis *axis)
+{
+    QCPRange span;
+    bool found = false;
+    for (const QCPAbstractPlottable *plottable : axis->plottables()) {
+        bool has = false;
+        const QCPRange values = plottable->visible() ? plottable->getValueRange(has) : QCPRange();
+        if (!has)
+            continue;
+        span = found ? span.expanded(values) : values;
+        found = true;
+    }
+    if (found)
+        axis->setRange(withMargin(span));
+}
+
 void configureLegend(QCPLegend *legend)
 {
     legend->setFillOrder(QCPLayoutGrid::foColumnsFirst);
@@ -195,7 +219,7 @@ bool QCustomPlotL::SetVisible(int index, bool visible)
 
 void QCustomPlotL::rescale(bool timeAxis, bool valueAxes)
 {
-    // Hidden graphs count: the scale does not jump when a curve is switched off.
+    // The curves share their sample times: hidden graphs count for the time axis.
     if (timeAxis) {
         xAxis->rescale(false);
         if (xAxis2->visible())
@@ -203,10 +227,10 @@ void QCustomPlotL::rescale(bool timeAxis, bool valueAxes)
     }
     if (valueAxes) {
         // The left axis first: its range signal hands the right axis the left range, which the
-        // right axis's own rescale then replaces.
-        yAxis->rescale(false);
+        // right axis's own fit then replaces.
+        fitValues(yAxis);
         if (yAxis2->visible())
-            yAxis2->rescale(false);
+            fitValues(yAxis2);
     }
 }
 

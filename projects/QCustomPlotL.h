@@ -7,8 +7,9 @@
 //
 // The axes are rescaled one by one (bottom, left, then right), never through rescaleAxes(): that
 // visits the axes in hash order, and the left axis's range signal would overwrite the right
-// axis's own range afterwards. A chart that is not visible (its tab hidden) neither rescales nor
-// replots; it does both once when it is shown again.
+// axis's own range afterwards. A value axis fits the curves shown on it, with a margin, so that
+// the lowest and highest curves stand clear of the axis lines. A chart that is not visible (its
+// tab hidden) neither rescales nor replots; it does both once when it is shown again.
 
 #include <qcustomplot.h>
 
@@ -26,6 +27,10 @@ class QCustomPlotL : public QCustomPlot
 public:
     // A live graph keeps at most this many points; the oldest goes first.
     static constexpr int MaxPoints = 10001;
+    // A fitted value axis reaches this part of the shown curves' span beyond them on either side;
+    // curves without a span (one flat value) get FlatMargin on either side.
+    static constexpr double ValueMargin = 0.05;
+    static constexpr double FlatMargin = 1.0;
 
     QCustomPlotL();
 

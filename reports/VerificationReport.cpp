@@ -1,5 +1,6 @@
 #include "VerificationReport.h"
 
+#include "ExcelFileName.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
@@ -14,8 +15,6 @@
 #include <QMenu>
 
 namespace {
-
-const QString TableFilter = QStringLiteral("Image Files (*.xls)");
 
 bool isTicked(const QTreeWidgetItem *item)
 {
@@ -90,9 +89,13 @@ void VerificationReport::DisplayRange_clicked()
 
 void VerificationReport::CalibrationReport_clicked()
 {
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), TableFilter);
-    if (!path.isEmpty())
-        DataExport(path, CurrentProject, ChannelFlags, true);
+    // The viewed project's table: a view that found no samples, or whose project was deleted, has
+    // none to give.
+    if (Samples.isEmpty()) {
+        inform(tr("当前项目没有采集的数据!"));
+        return;
+    }
+    DataExport(CurrentProject, ChannelFlags, true);
 }
 
 void VerificationReport::onGrpMenuTriggered(QAction *action)
@@ -144,7 +147,12 @@ void VerificationReport::contextMenuEvent(QContextMenuEvent *event)
         return;
     if (Menu->isEmpty())
         Menu->addActions({ViewAction, SimpleExportAction, DeleteAction, MergeAction});
+    QTreeWidgetItem *row = tree->itemAt(tree->viewport()->mapFrom(this, event->pos()));
+    if (!row)
+        row = tree->currentItem();
+    MenuProject = tree->indexOfTopLevelItem(row->parent() ? row->parent() : row);
     Menu->exec(event->globalPos());
+    MenuProject = -1;
     event->accept();
 }
 
@@ -266,9 +274,9 @@ void VerificationReport::ShowChart()
             times.append(sample.Time);
             values.append(sample.Data.at(c).toDouble());
         }
+        // Hidden before its points come: the value axis fits the shown curves only.
+        Chart->SetVisible(c, ChannelFlags.value(c));
         Chart->AddGraphData(c, times, values);
-        if (!ChannelFlags.value(c))
-            Chart->SetVisible(c, false);
     }
 }
 
@@ -302,13 +310,12 @@ void VerificationReport::SimpleExport()
     if (checked.index < 0)
         return;
     ShowSummary(checked.project, checked.flags.size());
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), TableFilter);
-    if (!path.isEmpty())
-        DataExport(path, checked.project, checked.flags, false);
+    DataExport(checked.project, checked.flags, false);
 }
 
-void VerificationReport::DataExport(const QString &path, const Tool::Struct_Parameters &project,
-                                    const QList<bool> &flags, bool inRange)
+// The samples are read before the file is asked for: a project without samples gets no file.
+void VerificationReport::DataExport(const Tool::Struct_Parameters &project, const QList<bool> &flags,
+                                    bool inRange)
 {
     QList<Tool::Struct_ParametersData> samples;
     if (!Tool::getParametersData(samples, project.Name)) {
@@ -316,6 +323,13 @@ void VerificationReport::DataExport(const QString &path, const Tool::Struct_Para
         qInfo() << "查询ParametersData失败！";
         return;
     }
+    if (samples.isEmpty()) {
+        inform(tr("当前项目没有采集的数据!"));
+        return;
+    }
+    const QString path = ExcelFileName::ask(this, tr("打开文件"));
+    if (path.isEmpty())
+        return;
     SampleTable table(project, flags, System ? System->DataAccuracy : 2);
     if (inRange)
         table.setRange(ui->dateTimeEdit_DisplayRange1->dateTime(),
@@ -327,17 +341,38 @@ void VerificationReport::DataExport(const QString &path, const Tool::Struct_Para
                                                           : tr("数据异常，生成报表失败!"));
 }
 
+// The project of the row the menu was opened on, whichever is ticked, and only after the user has
+// agreed to the question naming it: a slip in the menu would otherwise wipe a project.
 void VerificationReport::DeleteProject()
 {
-    const Checked checked = checkedProject();
-    if (checked.index < 0) {
+    if (MenuProject < 0 || MenuProject >= Projects.size()) {
         inform(tr("请先选择需要删除的项目!"));
         return;
     }
+    const QString name = Projects.at(MenuProject).Name;
+    if (!Prompt::instance().question(this, TipTitle, tr("是否删除项目“%1”及其全部采集数据?").arg(name)))
+        return;
     // The project and its samples go together or not at all: never samples without their project.
-    if (!Tool::deleteParametersWithData(checked.project.Name))
-        Prompt::instance().warning(this, WarningTitle, tr("删除数据失败!"));
+    if (!Tool::deleteParametersWithData(name))
+        Prompt::instance().information(this, WarningTitle, tr("删除数据失败!"));
+    else if (name == CurrentProject.Name)
+        clearView();
     LoadProjects(QString());
+}
+
+// Back to the page's state before the first view: nothing shown, nothing to export.
+void VerificationReport::clearView()
+{
+    CurrentProject = Tool::Struct_Parameters();
+    ChannelFlags.clear();
+    Samples.clear();
+    ui->plainTextEdit_Data->clear();
+    if (Chart) {
+        Chart->clearGraphs();
+        Chart->replot();
+    }
+    ui->toolButton_TimeOut->setEnabled(false);
+    ui->toolButton_CalibrationReport->setEnabled(false);
 }
 
 void VerificationReport::MergeProjects()

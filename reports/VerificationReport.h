@@ -2,8 +2,9 @@
 // VerificationReport: page 5 of the main window. It lists the stored acquisition projects as a tree
 // of projects and their channels, finds them by a part of their name, and for the one project
 // checked views it (summary, chart with the unchecked channels hidden, display range), exports its
-// samples as a simple xlsx table, deletes it with its samples, merges it with matching projects and
-// exports a segmented verification report through ReportExportRun behind a busy window.
+// samples as a simple xlsx table, merges it with matching projects and exports a segmented
+// verification report through ReportExportRun behind a busy window. The menu's delete removes the
+// project of the row it was opened on, with its samples, after a question naming it.
 //
 // Everything but the report export runs in the GUI thread. The export works on a copy taken when it
 // starts; a page destroyed while it runs cancels it and waits for its thread.
@@ -69,9 +70,9 @@ private:
     void ShowChart();
     void SetReportOptions();
     void SimpleExport();
-    void DataExport(const QString &path, const Tool::Struct_Parameters &project, const QList<bool> &flags,
-                    bool inRange);
+    void DataExport(const Tool::Struct_Parameters &project, const QList<bool> &flags, bool inRange);
     void DeleteProject();
+    void clearView();
     void MergeProjects();
     void ShowProgress(int percent);
     void inform(const QString &text);
@@ -92,6 +93,7 @@ private:
     QList<bool> ChannelFlags;
     QList<Tool::Struct_ParametersData> Samples;
     QList<Tool::Struct_Parameters> Projects; // entry i belongs to top-level item i
+    int MenuProject = -1; // the project of the row the open menu belongs to; -1 without a menu
     Struct_ReportOptions Options;
     QWaiting *BusyWindow = nullptr;
     std::unique_ptr<ReportExportRun> Export;

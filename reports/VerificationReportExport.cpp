@@ -1,5 +1,6 @@
 #include "VerificationReportExport.h"
 
+#include "ExcelFileName.h"
 #include "Prompt.h"
 #include "Tool.h"
 #include "ui_VerificationReportExport.h"
@@ -10,10 +11,6 @@ namespace {
 
 constexpr int RowCount = 6;
 const QString Pdf = QStringLiteral("PDF");
-// The Excel report is an xlsx workbook: the file dialog proposes ".xlsx", and ".xls", under which
-// earlier reports were written, is still accepted.
-const QString XlsxEnding = QStringLiteral(".xlsx");
-const QString XlsEnding = QStringLiteral(".xls");
 
 } // namespace
 
@@ -157,10 +154,10 @@ void VerificationReportExport::dateTimeChanged6_clicked(const QDateTime &)
 
 void VerificationReportExport::Route_clicked()
 {
-    const bool pdf = ui->comboBox_Format->currentText() == Pdf;
-    const QString filter =
-        pdf ? QStringLiteral("Image Files (*.pdf)") : QStringLiteral("Image Files (*.xlsx *.xls)");
-    const QString path = Prompt::instance().saveFileName(this, tr("打开文件"), QString(), filter);
+    const QString path = ui->comboBox_Format->currentText() == Pdf
+                             ? Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
+                                                               QStringLiteral("Image Files (*.pdf)"))
+                             : ExcelFileName::ask(this, tr("打开文件"));
     if (!path.isEmpty())
         ui->lineEdit_Route->setText(path);
 }
@@ -168,9 +165,8 @@ void VerificationReportExport::Route_clicked()
 QString VerificationReportExport::check() const
 {
     const QString path = ui->lineEdit_Route->text();
-    const bool named = ui->comboBox_Format->currentText() == Pdf
-                           ? path.endsWith(QStringLiteral(".pdf"))
-                           : path.endsWith(XlsxEnding) || path.endsWith(XlsEnding);
+    const bool named = ui->comboBox_Format->currentText() == Pdf ? path.endsWith(QStringLiteral(".pdf"))
+                                                                 : ExcelFileName::isNamed(path);
     if (!named)
         return tr("路径设置错误!");
     const int count = ui->comboBox_Segment->currentIndex() + 1;

@@ -294,6 +294,16 @@ def document(colour):
     return [(page, WHITE), (fold, colour + (150,)), (lines, colour + (255,))]
 
 
+def export_table(colour):
+    """A sheet of cells with an arrow leaving it: a table written out to a file."""
+    sheet = rrect(10, 12, 42, 52, 3)
+    cells = union(*[rrect(14 + 10 * c, 22 + 8 * r, 21 + 10 * c, 27 + 8 * r, 1) for c in range(3) for r in range(4)])
+    head = rrect(14, 15, 38, 19, 1)
+    arrow = union(seg(34, 40, 48, 40, 5), poly([(46, 31), (56, 40), (46, 49)]))
+    return [(sheet, WHITE), (head, colour + (255,)), (cells, colour + (110,)),
+            (union(seg(34, 40, 48, 40, 9), circle(50, 40, 9)), colour + (255,)), (arrow, WHITE)]
+
+
 def bell():
     dome = union(circle(32, 27, 13), rrect(19, 27, 45, 42, 1), seg(13, 43, 51, 43, 5))
     return union(dome, circle(32, 49, 4.5), seg(32, 9, 32, 15, 3.5))
@@ -395,7 +405,7 @@ def checkbox(checked):
     return render(32, 32, layers)
 
 
-LAYERED = (logger, sliders, calibration, document, trash, bubble)
+LAYERED = (logger, sliders, calibration, document, export_table, trash, bubble)
 
 ICONS = {
     "SystemSet.png": ("system", gear()),
@@ -405,6 +415,7 @@ ICONS = {
     "Calibration.png": ("device", calibration),
     "Parameters.png": ("data", chart()),
     "ValidationReport.png": ("report", document),
+    "Import.png": ("report", export_table),
     "AuditLog.png": ("notice", bell()),
     "DownloadLog.png": ("notice", download()),
     "LogDelete.png": ("notice", trash),

@@ -2982,6 +2982,10 @@ This function is not available in this version yet.</translation>
         <source>数据导出中，请稍等...</source>
         <translation>Exporting data, please wait...</translation>
     </message>
+    <message>
+        <source>是否删除项目“%1”及其全部采集数据?</source>
+        <translation>Delete project &quot;%1&quot; with all its acquired data?</translation>
+    </message>
 </context>
 <context>
     <name>VerificationReportExcel</name>

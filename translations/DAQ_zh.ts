@@ -2982,6 +2982,10 @@
         <source>数据导出中，请稍等...</source>
         <translation>数据导出中，请稍等...</translation>
     </message>
+    <message>
+        <source>是否删除项目“%1”及其全部采集数据?</source>
+        <translation>是否删除项目“%1”及其全部采集数据?</translation>
+    </message>
 </context>
 <context>
     <name>VerificationReportExcel</name>

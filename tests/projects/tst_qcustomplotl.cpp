@@ -1,6 +1,7 @@
 // The chart widget, one table of cases on a shown 1000 x 500 chart: refused input changes nothing,
 // the 10001-point window, graph set-up and legend, which axes rescale, the hover tooltip, the
-// rubber-band zoom, the double click, the right axis's own range and the hidden chart's replots.
+// rubber-band zoom, the double click, the value axes fitted to the shown curves with a margin, the
+// right axis's own range and the hidden chart's replots.
 // Mouse events go through QApplication::sendEvent with explicit buttons.
 #include "QCustomPlotL.h"
 #include "TestMain.h"
@@ -52,6 +53,14 @@ void twoGraphs(QCustomPlotL &chart)
 bool rangeHolds(const QCPRange &range, double lower, double upper)
 {
     return qAbs(range.lower - lower) < 1e-9 && qAbs(range.upper - upper) < 1e-9;
+}
+
+// A value axis fitted to curves from lowest to highest: the margin beyond them on either side.
+bool fittedTo(const QCPRange &range, double lowest, double highest)
+{
+    const double margin =
+        highest > lowest ? (highest - lowest) * QCustomPlotL::ValueMargin : QCustomPlotL::FlatMargin;
+    return rangeHolds(range, lowest - margin, highest + margin);
 }
 
 void wrongValueCount(QCustomPlotL &chart)
@@ -146,7 +155,7 @@ void timeAxisOnlyKeepsAZoomedValueRange(QCustomPlotL &chart)
     chart.xAxis->setRange(0, 1);
     QVERIFY(chart.AddData(Start.addSecs(101), {50.0, 70.0}));
     QVERIFY(rangeHolds(chart.xAxis->range(), 0, 1));
-    QVERIFY(rangeHolds(chart.yAxis->range(), 10, 70));
+    QVERIFY(fittedTo(chart.yAxis->range(), 10, 70));
 }
 
 void tooltipOnlyWithBothFlagsOff(QCustomPlotL &chart)
@@ -222,7 +231,8 @@ void rubberBand(QCustomPlotL &chart)
     QVERIFY(rangeHolds(chart.yAxis->range(), zoomedY.lower, zoomedY.upper));
 }
 
-void doubleClickShowsHiddenData(QCustomPlotL &chart)
+// The hidden graph (20 to 22) keeps its times on the time axis but sets no value range.
+void doubleClickFitsShownGraphs(QCustomPlotL &chart)
 {
     twoGraphs(chart);
     QVERIFY(chart.SetVisible(1, false));
@@ -232,7 +242,26 @@ void doubleClickShowsHiddenData(QCustomPlotL &chart)
     chart.yAxis->setRange(0, 1);
     mouse(chart, QEvent::MouseButtonDblClick, {400, 200}, Qt::LeftButton, Qt::LeftButton);
     QVERIFY(rangeHolds(chart.xAxis->range(), keyOf(Start), keyOf(Start) + 2));
-    QVERIFY(rangeHolds(chart.yAxis->range(), 10, 22));
+    QVERIFY(fittedTo(chart.yAxis->range(), 10, 12));
+}
+
+// Each new sample fits the value axis to the shown curves with a margin: a curve the user hid
+// sets nothing, a flat curve gets a band around it, and with every curve hidden the range stays.
+void valueAxisFitsShownCurves(QCustomPlotL &chart)
+{
+    QVERIFY(chart.SetGraph({"1-1", "1-2", "1-3"}, {"℃"}, {}, false));
+    QVERIFY(chart.SetVisible(2, false));
+    QVERIFY(chart.AddData(Start, {20.0, 25.0, -100.0}));
+    QVERIFY(chart.AddData(Start.addSecs(1), {21.0, 30.0, 500.0}));
+    QVERIFY(fittedTo(chart.yAxis->range(), 20, 30));
+    QVERIFY(chart.SetVisible(1, false));
+    QVERIFY(chart.AddData(Start.addSecs(2), {21.0, 30.0, 500.0}));
+    QVERIFY(fittedTo(chart.yAxis->range(), 20, 21));
+    QVERIFY(chart.AddGraphData(0, {Start, Start.addSecs(1)}, {5.0, 5.0}));
+    QVERIFY(fittedTo(chart.yAxis->range(), 5, 5));
+    QVERIFY(chart.SetVisible(0, false));
+    QVERIFY(chart.AddData(Start.addSecs(3), {21.0, 30.0, 500.0}));
+    QVERIFY(fittedTo(chart.yAxis->range(), 5, 5));
 }
 
 // Left graph around 20, right graph around 1000: each value axis ends on its own data.
@@ -241,17 +270,17 @@ void rightAxisKeepsItsOwnRange(QCustomPlotL &chart)
     QVERIFY(chart.SetGraph({"1-1", "1-2"}, {"℃", "%RH"}, {true, false}, false));
     QVERIFY(chart.AddData(Start, {20.0, 1000.0}));
     QVERIFY(chart.AddData(Start.addSecs(1), {25.0, 2000.0}));
-    QVERIFY(rangeHolds(chart.yAxis->range(), 20, 25));
-    QVERIFY(rangeHolds(chart.yAxis2->range(), 1000, 2000));
+    QVERIFY(fittedTo(chart.yAxis->range(), 20, 25));
+    QVERIFY(fittedTo(chart.yAxis2->range(), 1000, 2000));
     // A whole series and the double click rescale the same way.
     QVERIFY(chart.AddGraphData(1, {Start, Start.addSecs(1)}, {3000.0, 4000.0}));
-    QVERIFY(rangeHolds(chart.yAxis2->range(), 1000 + 2000, 4000));
-    QVERIFY(rangeHolds(chart.yAxis->range(), 20, 25));
+    QVERIFY(fittedTo(chart.yAxis2->range(), 1000 + 2000, 4000));
+    QVERIFY(fittedTo(chart.yAxis->range(), 20, 25));
     chart.yAxis->setRange(0, 1);
     QVERIFY(rangeHolds(chart.yAxis2->range(), 0, 1)); // panning the left axis moves the right one
     mouse(chart, QEvent::MouseButtonDblClick, {400, 200}, Qt::LeftButton, Qt::LeftButton);
-    QVERIFY(rangeHolds(chart.yAxis2->range(), 3000, 4000));
-    QVERIFY(rangeHolds(chart.yAxis->range(), 20, 25));
+    QVERIFY(fittedTo(chart.yAxis2->range(), 3000, 4000));
+    QVERIFY(fittedTo(chart.yAxis->range(), 20, 25));
 }
 
 void colourOutOfRange(QCustomPlotL &chart)
@@ -278,7 +307,7 @@ void hiddenChartReplotsWhenShown(QCustomPlotL &chart)
     QCOMPARE(chart.yAxis->range(), before);
     chart.show();
     QTRY_COMPARE(replots.count(), 1);
-    QVERIFY(rangeHolds(chart.yAxis->range(), 1, 104));
+    QVERIFY(fittedTo(chart.yAxis->range(), 1, 104));
     QVERIFY(chart.AddData(Start.addSecs(20), {1.0, 1.0}));
     QCOMPARE(replots.count(), 2);
 }
@@ -302,7 +331,8 @@ private slots:
         QTest::newRow("both flags off: tooltip on") << Scenario(tooltipOnlyWithBothFlagsOff);
         QTest::newRow("tooltip text") << Scenario(tooltipText);
         QTest::newRow("rubber band") << Scenario(rubberBand);
-        QTest::newRow("double click shows hidden graphs") << Scenario(doubleClickShowsHiddenData);
+        QTest::newRow("double click fits the shown graphs") << Scenario(doubleClickFitsShownGraphs);
+        QTest::newRow("value axis fits the shown curves") << Scenario(valueAxisFitsShownCurves);
         QTest::newRow("right axis keeps its own range") << Scenario(rightAxisKeepsItsOwnRange);
         QTest::newRow("colour of graph 5 of 5") << Scenario(colourOutOfRange);
         QTest::newRow("hidden chart replots when shown") << Scenario(hiddenChartReplotsWhenShown);

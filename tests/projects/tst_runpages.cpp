@@ -1,6 +1,6 @@
 // The chart and statistics pages of a run, fed samples directly as the display tick feeds them:
 // what each cell of a row shows (text, alignment, colour) on both pages in one table, the column
-// groups by unit, the 36000-row ring, and the chart page's legend and buttons.
+// groups by unit, the 36000-row ring, and the chart page's legend, value range and buttons.
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
 #include "QCustomPlotL.h"
@@ -266,6 +266,27 @@ private slots:
         click(1, 0);
         QVERIFY(chart->graph(1)->visible());
         QVERIFY(iconIs(legend->item(1, 0), true));
+    }
+
+    // The value axis fits the curves the legend shows, with a margin: the lowest curve stands clear
+    // of the axis line and the hidden curve's values set nothing.
+    void chartFitsShownCurves()
+    {
+        auto page = chartPage({"℃", "℃", "℃"}, 1);
+        page->resize(1000, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+        auto *legend = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_Chart"));
+        QCustomPlotL *chart = page->findChild<QCustomPlotL *>();
+        QTest::mouseClick(legend->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          legend->visualRect(legend->model()->index(2, 0)).center());
+        QVERIFY(!chart->graph(2)->visible());
+        page->AddData(Start, {20, 25, -100});
+        page->AddData(Start.addSecs(1), {21, 30, 500});
+        const QCPRange range = chart->yAxis->range();
+        QCOMPARE(range.lower, 20 - 10 * QCustomPlotL::ValueMargin);
+        QCOMPARE(range.upper, 30 + 10 * QCustomPlotL::ValueMargin);
+        QVERIFY(chart->yAxis->coordToPixel(range.lower) - chart->yAxis->coordToPixel(20) >= 5);
     }
 
     // "全选" at first: the first click changes the caption only; then all hide, then all show.

@@ -1,8 +1,8 @@
 #pragma once
 // ReportPageRig: the report page's surroundings without the main window (a scratch database, a
 // scripted prompt, a settings record), projects stored through Tool, and the user's steps on the
-// page: ticking tree items as a click does, viewing, and answering the report export's options
-// dialog.
+// page: ticking tree items as a click does, viewing, choosing from the project menu opened on a
+// row, and answering the report export's options dialog.
 
 #include "ReportFixture.h"
 #include "ScratchDatabase.h"
@@ -12,7 +12,10 @@
 #include "VerificationReportExport.h"
 
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <memory>
@@ -96,6 +99,32 @@ public:
     {
         tick(index, unchecked);
         page->onGrpMenuTriggered(menuAction(*page, QStringLiteral("查看项目")));
+    }
+
+    void show()
+    {
+        page->resize(1000, 700);
+        page->show();
+        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
+    }
+
+    // A right click on the row of the project at tree position index, then the action with the
+    // given text chosen in the menu that opens there.
+    void chooseFromMenu(int index, const QString &text)
+    {
+        show();
+        QTreeWidget *tree = projectTree(*page);
+        const QPoint inView = tree->visualItemRect(tree->topLevelItem(index)).center();
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier, inView);
+        auto *menu = page->findChild<QMenu *>();
+        // Runs inside the menu's own event loop, once it is open.
+        QTimer::singleShot(0, menu, [menu, action = menuAction(*page, text)] {
+            menu->setActiveAction(action);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        const QPoint at = tree->viewport()->mapTo(page.get(), inView);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, page->mapToGlobal(at));
+        QApplication::sendEvent(page.get(), &event);
     }
 
     ScratchDatabase database; // first: the working directory of everything else

@@ -200,12 +200,15 @@ void TestReportOptions::fileDialogProposesXlsx_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("path");
-    QTest::newRow("xlsx") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xlsx";
-    QTest::newRow("typed xls") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xls";
-    QTest::newRow("pdf") << "PDF" << "Image Files (*.pdf)" << "/r/a.pdf";
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("xlsx") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xlsx" << "/r/a.xlsx";
+    QTest::newRow("typed xls") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xls" << "/r/a.xls";
+    QTest::newRow("no ending") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r.d/a" << "/r.d/a.xlsx";
+    QTest::newRow("pdf") << "PDF" << "Image Files (*.pdf)" << "/r/a.pdf" << "/r/a.pdf";
 }
 
-// The file dialog offers ".xlsx" first for the Excel report, and a chosen name is stored as chosen.
+// The file dialog offers ".xlsx" first for the Excel report; a name chosen without an ending gets
+// ".xlsx", any other is stored as chosen.
 void TestReportOptions::fileDialogProposesXlsx()
 {
     QFETCH(QString, format);
@@ -222,7 +225,7 @@ void TestReportOptions::fileDialogProposesXlsx()
     child<QLineEdit>(dialog, "lineEdit_TimeRemarks1")->setText(QStringLiteral("全程"));
     dialog.OK_clicked();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QCOMPARE(options.Path, path);
+    QTEST(options.Path, "stored");
 }
 
 void TestReportOptions::storedSegmentsComeBack()

@@ -1,6 +1,7 @@
 // The report page on projects stored through Tool: the literal search and the tree, the check
 // logic, the view (summary, chart, display range), the simple sample tables read back with
-// openpyxl, delete, merge, and the report export through the options dialog and the export run.
+// openpyxl, delete from the project menu, exports of a project without samples, merge, and the
+// report export through the options dialog and the export run.
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
 #include "ReportPageRig.h"
@@ -12,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
 
@@ -66,6 +68,33 @@ QString valueOf(const QJsonObject &sheet, const QString &at)
 QString text(int r, int c)
 {
     return QString::number(r + c / 10.0, 'f', 3);
+}
+
+// The projects in the database, newest first as the tree lists them.
+QStringList storedProjects()
+{
+    QList<Tool::Struct_Parameters> projects;
+    if (!Tool::queryParameters(projects, QString()))
+        return {QStringLiteral("unreadable")};
+    QStringList names;
+    for (const Tool::Struct_Parameters &project : qAsConst(projects))
+        names.prepend(project.Name);
+    return names;
+}
+
+// How many samples the database holds of each project: "A:3 B:3".
+QString storedSamples()
+{
+    QList<Tool::Struct_ParametersData> samples;
+    if (!Tool::getParametersData(samples, QString()))
+        return QStringLiteral("unreadable");
+    QMap<QString, int> counts;
+    for (const Tool::Struct_ParametersData &sample : qAsConst(samples))
+        ++counts[sample.Name];
+    QStringList parts;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        parts.append(count.key() + QLatin1Char(':') + QString::number(count.value()));
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -251,7 +280,7 @@ private slots:
         page.onGrpMenuTriggered(menuAction(page, QStringLiteral("简单导出")));
         QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
         QCOMPARE(m_rig->prompt.shown.first().title, QStringLiteral("打开文件"));
-        QCOMPARE(m_rig->prompt.shown.first().text, QStringLiteral("Image Files (*.xls)"));
+        QCOMPARE(m_rig->prompt.shown.first().text, QStringLiteral("Image Files (*.xlsx *.xls)"));
 
         const QJsonObject sheet = sheetOf(path);
         QStringList merged;
@@ -313,25 +342,194 @@ private slots:
                      reportBase().addSecs(s).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")));
     }
 
-    // Delete removes the project and its samples at once, without a question.
-    void deleteProject()
+    // The menu's delete asks first, naming the project of the row the menu was opened on, and
+    // deletes that one only: the ticked project elsewhere stays, as does everything on No.
+    void deleteAsksFirst_data()
     {
-        m_rig->store(reportProject(QStringLiteral("A"), {"℃"}),
-                     reportSamples(reportProject("A", {"℃"}), 3, text));
-        m_rig->store(reportProject(QStringLiteral("B"), {"℃"}),
-                     reportSamples(reportProject("B", {"℃"}), 3, text));
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("left"); // projects in the database, newest first
+        QTest::addColumn<QString>("samples");
+        QTest::newRow("no") << false << QStringList{"B", "A"} << "A:3 B:3";
+        QTest::newRow("yes") << true << QStringList{"B"} << "B:3";
+    }
+    void deleteAsksFirst()
+    {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, left);
+        storeTwo();
         VerificationReport &page = m_rig->build();
-        QAction *remove = menuAction(page, QStringLiteral("删除项目"));
-        page.onGrpMenuTriggered(remove);
+        page.onGrpMenuTriggered(menuAction(page, QStringLiteral("删除项目")));
         QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("请先选择需要删除的项目!"));
-        m_rig->tick(1);
-        page.onGrpMenuTriggered(remove);
-        QCOMPARE(m_rig->prompt.shown.size(), 1);
-        QCOMPARE(listedNames(page), QStringList{"B"});
-        QList<Tool::Struct_ParametersData> left;
-        QVERIFY(Tool::getParametersData(left, QString()));
-        QCOMPARE(left.size(), 3);
-        QCOMPARE(left.first().Name, QStringLiteral("B"));
+        m_rig->tick(0); // B ticked, the menu opened on A
+        m_rig->prompt.answers.enqueue(yes);
+        m_rig->chooseFromMenu(1, QStringLiteral("删除项目"));
+        QCOMPARE(m_rig->prompt.shown.last().kind, QStringLiteral("question"));
+        QCOMPARE(m_rig->prompt.shown.last().title, QStringLiteral("提示"));
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("是否删除项目“A”及其全部采集数据?"));
+        QCOMPARE(m_rig->prompt.shown.size(), 2);
+        QCOMPARE(storedProjects(), left);
+        QCOMPARE(listedNames(page), left);
+        QTEST(storedSamples(), "samples");
+    }
+
+    // A refused delete is told in an information box titled "警告"; project and samples stay.
+    void deleteRefused()
+    {
+        storeTwo();
+        QSqlQuery keep;
+        QVERIFY(keep.exec(QStringLiteral("CREATE TRIGGER keep BEFORE DELETE ON ParametersData "
+                                         "BEGIN SELECT RAISE(ABORT, 'kept'); END")));
+        VerificationReport &page = m_rig->build();
+        m_rig->prompt.answers.enqueue(true);
+        m_rig->chooseFromMenu(0, QStringLiteral("删除项目"));
+        QCOMPARE(m_rig->prompt.shown.last().kind, QStringLiteral("information"));
+        QCOMPARE(m_rig->prompt.shown.last().title, QStringLiteral("警告"));
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("删除数据失败!"));
+        QCOMPARE(storedProjects(), QStringList({"B", "A"}));
+        QCOMPARE(storedSamples(), QStringLiteral("A:3 B:3"));
+        QCOMPARE(listedNames(page), QStringList({"B", "A"}));
+    }
+
+    // Deleting the viewed project clears the view: no summary, no curves, nothing to export, and
+    // each export says so without asking for a file, though other projects hold samples. Deleting
+    // another project keeps the view.
+    void deleteClearsTheView()
+    {
+        const Tool::Struct_Parameters other = reportProject(QStringLiteral("C"), {"℃"});
+        m_rig->store(other, reportSamples(other, 3, text));
+        storeTwo();
+        VerificationReport &page = m_rig->build();
+        m_rig->view(1);
+        auto *summary = page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"));
+        m_rig->prompt.answers.enqueue(true);
+        m_rig->chooseFromMenu(0, QStringLiteral("删除项目"));
+        QVERIFY(summary->toPlainText().startsWith(QStringLiteral("项目名称:A")));
+        QCOMPARE(page.findChild<QCustomPlotL *>()->graphCount(), 1);
+        m_rig->prompt.answers.enqueue(true);
+        m_rig->chooseFromMenu(0, QStringLiteral("删除项目"));
+        QCOMPARE(storedProjects(), QStringList{"C"});
+        QCOMPARE(summary->toPlainText(), QString());
+        QCOMPARE(page.findChild<QCustomPlotL *>()->graphCount(), 0);
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_CalibrationReport"))->isEnabled());
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_TimeOut"))->isEnabled());
+        const int shown = m_rig->prompt.shown.size();
+        page.CalibrationReport_clicked();
+        page.TimeOut_clicked();
+        QCOMPARE(m_rig->prompt.shown.size(), shown + 2);
+        QCOMPARE(m_rig->prompt.shownTexts(QStringLiteral("information")),
+                 QStringList({"当前项目没有采集的数据!", "当前项目没有采集的数据!"}));
+    }
+
+    // Every export of a project without samples says so and writes nothing: the view's table and
+    // the segmented report after viewing it (an earlier view left the buttons enabled), and the
+    // menu's table of the ticked project.
+    void exportWithoutSamples_data()
+    {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("报表生成") << "报表生成";
+        QTest::newRow("分段导出") << "分段导出";
+        QTest::newRow("简单导出") << "简单导出";
+    }
+    void exportWithoutSamples()
+    {
+        QFETCH(QString, which);
+        const Tool::Struct_Parameters full = reportProject(QStringLiteral("full"), {"℃"});
+        m_rig->store(full, reportSamples(full, 3, text));
+        m_rig->store(reportProject(QStringLiteral("empty"), {"℃"}), {});
+        VerificationReport &page = m_rig->build();
+        m_rig->view(1);
+        m_rig->view(0);
+        const int shown = m_rig->prompt.shown.size();
+        m_rig->prompt.paths.enqueue(QDir::current().filePath(QStringLiteral("table.xlsx")));
+        m_rig->prompt.dialogs.enqueue(acceptExport(m_rig->prompt, QStringLiteral("Excel"),
+                                                   QDir::current().filePath(QStringLiteral("report.xlsx"))));
+        if (which == QStringLiteral("报表生成"))
+            page.CalibrationReport_clicked();
+        else if (which == QStringLiteral("分段导出"))
+            page.TimeOut_clicked();
+        else
+            page.onGrpMenuTriggered(menuAction(page, which));
+        QCOMPARE(m_rig->prompt.shown.size(), shown + 1);
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("当前项目没有采集的数据!"));
+        QCOMPARE(filesIn(QDir::currentPath()).filter(QStringLiteral(".xls")), QStringList());
+    }
+
+    // The chart's value axis fits the ticked channels with a margin; the unticked channel's values,
+    // far above the others, set nothing, wherever it stands among the channels.
+    void chartFitsShownChannels_data()
+    {
+        QTest::addColumn<int>("hidden");
+        QTest::newRow("first") << 0;
+        QTest::newRow("last") << 2;
+    }
+    void chartFitsShownChannels()
+    {
+        QFETCH(int, hidden);
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃", "℃", "℃"});
+        const auto value = [hidden](int r, int c) {
+            return c == hidden ? QString::number(1000 + r) : text(r, c);
+        };
+        m_rig->store(project, reportSamples(project, 5, value));
+        VerificationReport &page = m_rig->build();
+        m_rig->show();
+        m_rig->view(0, {hidden});
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (int c = 0; c < 3; ++c) {
+            if (c == hidden)
+                continue;
+            lowest = qMin(lowest, value(0, c).toDouble());
+            highest = qMax(highest, value(4, c).toDouble());
+        }
+        const double margin = (highest - lowest) * QCustomPlotL::ValueMargin;
+        const QCPRange range = page.findChild<QCustomPlotL *>()->yAxis->range();
+        QVERIFY2(qAbs(range.lower - (lowest - margin)) < 1e-9 &&
+                     qAbs(range.upper - (highest + margin)) < 1e-9,
+                 qPrintable(QStringLiteral("%1 .. %2").arg(range.lower).arg(range.upper)));
+    }
+
+    // The view's table is offered as ".xlsx"; a name typed without an ending gets it, a typed
+    // ".xls" stays.
+    void tableFileName_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("no ending") << "table"
+                                   << "table.xlsx";
+        QTest::newRow("xlsx") << "table.xlsx"
+                              << "table.xlsx";
+        QTest::newRow("typed xls") << "table.xls"
+                                   << "table.xls";
+    }
+    void tableFileName()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃"});
+        m_rig->store(project, reportSamples(project, 3, text));
+        VerificationReport &page = m_rig->build();
+        m_rig->view(0);
+        m_rig->prompt.paths.enqueue(QDir::current().filePath(typed));
+        page.CalibrationReport_clicked();
+        QCOMPARE(m_rig->prompt.shownTexts(QStringLiteral("file")), QStringList{"Image Files (*.xlsx *.xls)"});
+        QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+        QCOMPARE(filesIn(QDir::currentPath()).filter(QStringLiteral("table")), QStringList{written});
+        QCOMPARE(sheetOf(QDir::current().filePath(written)).value("maxRow").toInt(), 12);
+    }
+
+    // Both export buttons show the export icon, not the start-up picture.
+    void exportButtonsIcon()
+    {
+        VerificationReport &page = m_rig->build();
+        const QImage own = QIcon(QStringLiteral(":/Halvex/Image/Import.png")).pixmap(60).toImage();
+        const QImage splash = QIcon(QStringLiteral(":/Halvex/Image/Open.png")).pixmap(60).toImage();
+        QVERIFY(!own.isNull());
+        QVERIFY(own != splash);
+        for (const char *name : {"toolButton_CalibrationReport", "toolButton_TimeOut"}) {
+            auto *button = page.findChild<QToolButton *>(QLatin1String(name));
+            QCOMPARE(button->iconSize(), QSize(60, 60));
+            QCOMPARE(button->icon().pixmap(60).toImage(), own);
+        }
     }
 
     // The segmented export: the options dialog, the busy window with how far the export has come,
@@ -386,6 +584,15 @@ private slots:
     }
 
 private:
+    // A and B, three samples each, B stored last and so listed first.
+    void storeTwo()
+    {
+        for (const char *name : {"A", "B"}) {
+            const Tool::Struct_Parameters project = reportProject(QLatin1String(name), {"℃"});
+            m_rig->store(project, reportSamples(project, 3, text));
+        }
+    }
+
     std::unique_ptr<ReportPageRig> m_rig;
 };
 
