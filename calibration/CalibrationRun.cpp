@@ -116,6 +116,7 @@ void CalibrationRun::run()
         log(tr("设备连接中..."));
     QString message;
     if (!openDevices(message)) {
+        giveBackSetup(message);
         closeDevices();
         emit failure(message);
         setState(State::Failed);
@@ -143,6 +144,7 @@ bool CalibrationRun::openDevices(QString &message)
         return false;
     }
     QString refusal;
+    SetupChanged = true;
     if (!Logger->driver()->SetChannel(Channels, refusal)) {
         message = refusal;
         return false;
@@ -212,7 +214,8 @@ void CalibrationRun::runAutomatic()
         }
     }
     if (!ok) {
-        // Nothing reaches the logger from a run that failed; the points so far are saved.
+        // No coefficient reaches the logger from a run that failed; the points so far are saved.
+        giveBackSetup(message);
         closeDevices();
         emit failure(message);
         setState(State::Failed);
@@ -383,7 +386,7 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
     for (Struct_Channel &channel : setup) {
         for (int i = 0; i < Channels.size(); ++i) {
             const Struct_Channel &calibrated = Channels.at(i);
-            if (!written.at(i) || calibrated.Number != channel.Number)
+            if (!written.value(i) || calibrated.Number != channel.Number)
                 continue;
             channel.A = calibrated.A;
             channel.B = calibrated.B;
@@ -411,6 +414,12 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written)
         return false;
     }
     return Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
+}
+
+void CalibrationRun::giveBackSetup(QString &message)
+{
+    if (SetupChanged && !restoreSetup({}))
+        message += QLatin1Char('\n') + tr("采集器的通道设置未能恢复为校准前的设置！");
 }
 
 void CalibrationRun::reportProblems(const QStringList &problems)

@@ -104,9 +104,13 @@ private:
     QList<bool> fitChannels(QStringList &unfitted);
     // Fits, gives the set-up back and writes the coefficients; the problems for the user.
     QStringList fitAndWriteBack();
-    // The logger's own set-up with the coefficients of the channels written back.
+    // The logger's own set-up with the coefficients of the channels written back (`written` per
+    // calibrated channel; one not in it is not written).
     QList<Struct_Channel> setupToRestore(const QList<bool> &written) const;
     bool restoreSetup(const QList<bool> &written);
+    // A run that failed after changing the logger's set-up gives it back; `message` says when
+    // that failed too.
+    void giveBackSetup(QString &message);
     void reportProblems(const QStringList &problems);
     void save();
     void log(const QString &text);
@@ -122,6 +126,7 @@ private:
     QList<Struct_Channel> Channels;
     // The logger's channel set-up as the run found it (its on-line runs expect it back).
     QList<Struct_Channel> LoggerSetup;
+    bool SetupChanged = false; // the calibration's set-up has been sent
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;
     std::unique_ptr<Criteria> Standard;

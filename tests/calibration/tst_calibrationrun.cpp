@@ -356,12 +356,14 @@ private slots:
             rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
         }) << "采集器数据获取失败!";
     }
-    // Each failure comes after the first point: that point stays saved, nothing is written back.
+    // Each failure comes after the first point: that point stays saved, no coefficient is written
+    // back, and the logger gets its own set-up back.
     void failureEndsWithoutWriteBack()
     {
         QFETCH(Injection, inject);
         QFETCH(QString, message);
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const QList<Struct_Channel> before = loggerSetup(rig);
         RunWatch watch(rig.plan());
         std::atomic<int> openDuring{0};
         QObject::connect(
@@ -383,6 +385,26 @@ private slots:
         QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+    }
+
+    // The field cannot be opened, after the logger took the calibration's set-up: it gets its
+    // own back.
+    void openingFailureGivesSetupBack()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->identity = QStringLiteral("ACME,OVEN");
+        }
+        const QList<Struct_Channel> before = loggerSetup(rig);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        QCOMPARE(watch.failureTexts(), QStringList{"温场设备连接失败!"});
+        QVERIFY(!rig.loggerRequests(QStringLiteral("TEMP:RTD:RES ")).isEmpty());
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
     }
 
     // "结束" during the stable delay: the wait ends at once and the run takes its normal end, with
