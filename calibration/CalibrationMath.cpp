@@ -128,6 +128,21 @@ void sortByTemperature(QList<double> &t, QList<double> &r)
     r = sortedR;
 }
 
+// Whether the readings change strictly one way as the temperature rises (only upwards when
+// `rising`), with no two points at one temperature.
+bool changesOneWay(QList<double> t, QList<double> r, bool rising)
+{
+    sortByTemperature(t, r);
+    int direction = rising ? 1 : 0;
+    for (int k = 1; k < t.size(); ++k) {
+        const int step = r[k] > r[k - 1] ? 1 : (r[k] < r[k - 1] ? -1 : 0);
+        if (!(t[k] > t[k - 1]) || step == 0 || (direction != 0 && step != direction))
+            return false;
+        direction = step;
+    }
+    return true;
+}
+
 QList<double> pick(const QList<double> &values, std::initializer_list<int> indices)
 {
     QList<double> picked;
@@ -288,13 +303,19 @@ QList<double> FitITS90(const QList<double> &t, const QList<double> &r)
     return {};
 }
 
+bool HasFit(const QString &range)
+{
+    return range == Vocabulary::ThermistorRt || range == Vocabulary::ThermistorTr ||
+           range == Vocabulary::PlatinumIts90 || range == Vocabulary::PlatinumCvd;
+}
+
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
 {
     const QString &method = record.Range;
     const bool thermistor = method == Vocabulary::ThermistorRt || method == Vocabulary::ThermistorTr;
     const bool its90 = method == Vocabulary::PlatinumIts90;
     const bool cvd = method == Vocabulary::PlatinumCvd;
-    if (!thermistor && !its90 && !cvd)
+    if (!HasFit(method))
         return false;
 
     const int count = record.CList.size();
@@ -315,6 +336,14 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     const auto belowAbsoluteZero = [](double value) { return value <= -KelvinOffset; };
     if (std::any_of(r.begin(), r.end(), noResistance) || std::any_of(t.begin(), t.end(), belowAbsoluteZero)) {
         qDebug().noquote() << "通道" << record.Number << "校准点电阻不大于0或温度不高于-273.15℃，系数未写入";
+        return false;
+    }
+
+    // A stuck or open sensor reads the same at every point, and the arithmetic still gives
+    // coefficients from it. A platinum resistance rises with temperature; a thermistor's changes
+    // one way, whichever.
+    if (!changesOneWay(t, r, !thermistor)) {
+        qDebug().noquote() << "通道" << record.Number << "校准点读数未随温度单调变化，系数未写入";
         return false;
     }
 

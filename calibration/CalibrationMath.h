@@ -42,9 +42,13 @@ struct CoefficientTexts
 // Fits the record's points (CList, DList) by its conversion method: "R(T)" and "T(R)" (cubics in
 // 1/T and ln R, at least 4 points), "CVD" (quadratic in t, at least 3 points) or "ITS90" (3 or 5
 // points). False with texts untouched for any other method, a point rule not met, a text that is
-// no number, a resistance of 0 Ω or less, a temperature at or below −273.15 °C, or a fit without
-// finite coefficients; the last four leave a debug line naming the channel.
+// no number, a resistance of 0 Ω or less, a temperature at or below −273.15 °C, readings that do not
+// change strictly one way with the temperature (for "CVD" and "ITS90": that do not rise with it),
+// or a fit without finite coefficients; the last five leave a debug line naming the channel.
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts);
+
+// Whether the record's Range names a method FitChannel fits by.
+bool HasFit(const QString &range);
 
 // Writes the produced texts into a record with the coefficient field names (the stored channel
 // record, or the channel set-up sent back to the logger); the fields left null keep their text.

@@ -116,6 +116,7 @@ void CalibrationRun::run()
         log(tr("设备连接中..."));
     QString message;
     if (!openDevices(message)) {
+        giveBackSetup(message);
         closeDevices();
         emit failure(message);
         setState(State::Failed);
@@ -134,8 +135,20 @@ bool CalibrationRun::openDevices(QString &message)
         message = tr("设备连接失败,请退出重试！");
         return false;
     }
-    if (!Logger->openAndSetChannels(Channels, message))
+    if (!Logger->open()) {
+        message = Logger->failureText();
         return false;
+    }
+    if (!Logger->driver()->GetChannel(LoggerSetup)) {
+        message = tr("读取采集器通道设置失败！");
+        return false;
+    }
+    QString refusal;
+    SetupChanged = true;
+    if (!Logger->driver()->SetChannel(Channels, refusal)) {
+        message = refusal;
+        return false;
+    }
     if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, Channels)) {
         message = tr("设置扫描信息失败！");
         return false;
@@ -201,16 +214,18 @@ void CalibrationRun::runAutomatic()
         }
     }
     if (!ok) {
-        // Nothing reaches the logger from a run that failed; the points so far are saved.
+        // No coefficient reaches the logger from a run that failed; the points so far are saved.
+        giveBackSetup(message);
         closeDevices();
         emit failure(message);
         setState(State::Failed);
         return;
     }
     setState(State::Closing);
-    fitAndWriteBack();
+    const QStringList problems = fitAndWriteBack();
     closeDevices();
     save();
+    reportProblems(problems);
     setState(State::Finished);
 }
 
@@ -223,10 +238,11 @@ void CalibrationRun::runManual()
     while (nextRequest(request)) {
         if (request.close) {
             setState(State::Closing);
-            fitAndWriteBack();
+            const QStringList problems = fitAndWriteBack();
             save();
             closeDevices();
             emit logLine(tr("设备断开成功！"));
+            reportProblems(problems);
             setState(State::Finished);
             return;
         }
@@ -324,19 +340,95 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
     return true;
 }
 
-// The fitted set-up goes back to the logger; a channel whose points do not meet its method's rule
-// keeps the coefficients it had.
-void CalibrationRun::fitAndWriteBack()
+// A channel whose points cannot be fitted gets nothing: the coefficients it had before would be
+// taken for a calibration. A channel without a fitting method goes back as it came.
+QList<bool> CalibrationRun::fitChannels(QStringList &unfitted)
 {
+    QList<bool> written;
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
-        if (!CalibrationMath::FitChannel(Records.at(i), texts))
-            continue;
-        CalibrationMath::ApplyCoefficients(texts, Records[i]);
-        CalibrationMath::ApplyCoefficients(texts, Channels[i]);
+        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
+        const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
+        if (fitted) {
+            CalibrationMath::ApplyCoefficients(texts, Records[i]);
+            CalibrationMath::ApplyCoefficients(texts, Channels[i]);
+        } else if (fittable) {
+            unfitted << QString::number(Channels.at(i).Number);
+        }
+        written << (fitted || !fittable);
     }
-    for (const Struct_Channel &channel : std::as_const(Channels))
-        Logger->driver()->SetCoefficient(channel);
+    return written;
+}
+
+QStringList CalibrationRun::fitAndWriteBack()
+{
+    QStringList problems;
+    QStringList unfitted;
+    const QList<bool> written = fitChannels(unfitted);
+    if (!unfitted.isEmpty())
+        problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
+    // The set-up first: a logger may clear its channels' coefficients when it takes a set-up.
+    if (!restoreSetup(written))
+        problems << tr("采集器的通道设置未能恢复为校准前的设置！");
+    QStringList refused;
+    for (int i = 0; i < Channels.size(); ++i) {
+        if (written.at(i) && !Logger->driver()->SetCoefficient(Channels.at(i)))
+            refused << QString::number(Channels.at(i).Number);
+    }
+    if (!refused.isEmpty())
+        problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
+    return problems;
+}
+
+QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written) const
+{
+    QList<Struct_Channel> setup = LoggerSetup;
+    for (Struct_Channel &channel : setup) {
+        for (int i = 0; i < Channels.size(); ++i) {
+            const Struct_Channel &calibrated = Channels.at(i);
+            if (!written.value(i) || calibrated.Number != channel.Number)
+                continue;
+            channel.A = calibrated.A;
+            channel.B = calibrated.B;
+            channel.C = calibrated.C;
+            channel.D = calibrated.D;
+            channel.R0 = calibrated.R0;
+            channel.A4 = calibrated.A4;
+            channel.B4 = calibrated.B4;
+            channel.Offset_M = calibrated.Offset_M;
+            channel.Offset_B = calibrated.Offset_B;
+        }
+    }
+    return setup;
+}
+
+// A logger that had no channel set up has nothing to go back to.
+bool CalibrationRun::restoreSetup(const QList<bool> &written)
+{
+    if (LoggerSetup.isEmpty())
+        return true;
+    const QList<Struct_Channel> setup = setupToRestore(written);
+    QString refusal;
+    if (!Logger->driver()->SetChannel(setup, refusal)) {
+        qDebug().noquote() << "channel set-up not restored:" << refusal;
+        return false;
+    }
+    return Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
+}
+
+void CalibrationRun::giveBackSetup(QString &message)
+{
+    if (SetupChanged && !restoreSetup({}))
+        message += QLatin1Char('\n') + tr("采集器的通道设置未能恢复为校准前的设置！");
+}
+
+void CalibrationRun::reportProblems(const QStringList &problems)
+{
+    if (problems.isEmpty())
+        return;
+    for (const QString &problem : problems)
+        log(problem);
+    emit writeBackIncomplete(problems.join(QLatin1Char('\n')));
 }
 
 void CalibrationRun::save()

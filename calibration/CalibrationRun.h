@@ -5,7 +5,8 @@
 // every point in the field, waits for stability and the stable delay, and reads the standard and
 // the logger; a manual run waits for collection requests and takes them one at a time, in the
 // order they came, so two collections never change the records together. Either run ends by
-// fitting the points and writing the fitted set-up back to the logger. It reports through signals
+// fitting the points, giving the logger back the channel set-up it had before the run and writing
+// the fitted coefficients to it; whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
 
@@ -75,6 +76,11 @@ signals:
     // A failure for the user: the run ended on it, or (a manual point) that point was not
     // collected and the run goes on; the state tells which.
     void failure(const QString &message);
+    // The run ended normally, but the logger did not get everything: channels whose points could
+    // not be fitted (nothing written for them), channels whose coefficients it did not take, or
+    // its channel set-up from before the run. One text for the user, a line for each; the run log
+    // has the same lines. Comes after the last save.
+    void writeBackIncomplete(const QString &message);
 
 private:
     struct Request
@@ -93,7 +99,19 @@ private:
     bool waitStable(QString &message);
     // Reads the standard (or takes the typed value) and the logger, and files the point at index.
     bool collectPoint(int index, double typedReference, QString &message);
-    void fitAndWriteBack();
+    // Fits every channel it can; per channel whether the write-back sends it, and the numbers of
+    // the channels whose fit was refused.
+    QList<bool> fitChannels(QStringList &unfitted);
+    // Fits, gives the set-up back and writes the coefficients; the problems for the user.
+    QStringList fitAndWriteBack();
+    // The logger's own set-up with the coefficients of the channels written back (`written` per
+    // calibrated channel; one not in it is not written).
+    QList<Struct_Channel> setupToRestore(const QList<bool> &written) const;
+    bool restoreSetup(const QList<bool> &written);
+    // A run that failed after changing the logger's set-up gives it back; `message` says when
+    // that failed too.
+    void giveBackSetup(QString &message);
+    void reportProblems(const QStringList &problems);
     void save();
     void log(const QString &text);
     void setState(State state);
@@ -106,6 +124,9 @@ private:
     // them for the write-back.
     QList<Tool::Struct_CalibrationData> Records;
     QList<Struct_Channel> Channels;
+    // The logger's channel set-up as the run found it (its on-line runs expect it back).
+    QList<Struct_Channel> LoggerSetup;
+    bool SetupChanged = false; // the calibration's set-up has been sent
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;
     std::unique_ptr<Criteria> Standard;

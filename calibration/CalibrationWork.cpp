@@ -58,6 +58,9 @@ void CalibrationWork::connectRun()
     connect(run, &CalibrationRun::saveRequested, this, &CalibrationWork::Save_slots);
     connect(run, &CalibrationRun::failure, this,
             [this](const QString &text) { MessageBox_slots(Title, text); });
+    // A calibration the logger did not fully take must not pass for a good one.
+    connect(run, &CalibrationRun::writeBackIncomplete, this,
+            [this](const QString &text) { Prompt::instance().warning(this, Title, text); });
     connect(run, &CalibrationRun::opened, this, &CalibrationWork::opened);
     connect(run, &CalibrationRun::collectionEnded, this, &CalibrationWork::collectionEnded);
     connect(run, &CalibrationRun::stateChanged, this, &CalibrationWork::stateChanged);

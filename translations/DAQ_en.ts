@@ -772,6 +772,26 @@
         <source>数据采集成功！</source>
         <translation>Point collected!</translation>
     </message>
+    <message>
+        <source>读取采集器通道设置失败！</source>
+        <translation>Failed to read the logger&apos;s channel set-up!</translation>
+    </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
+        <translation>The calibration data of these channels could not be fitted; no coefficients were written: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>采集器的通道设置未能恢复为校准前的设置！</source>
+        <translation>The logger&apos;s channel set-up could not be restored to the one it had before the calibration!</translation>
+    </message>
+    <message>
+        <source>采集器未接收以下通道的系数：%1</source>
+        <translation>The logger did not take the coefficients of these channels: %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>

@@ -772,6 +772,26 @@
         <source>数据采集成功！</source>
         <translation>数据采集成功！</translation>
     </message>
+    <message>
+        <source>读取采集器通道设置失败！</source>
+        <translation>读取采集器通道设置失败！</translation>
+    </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
+        <translation>以下通道的校准数据无法拟合，系数未写入：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置未能恢复为校准前的设置！</source>
+        <translation>采集器的通道设置未能恢复为校准前的设置！</translation>
+    </message>
+    <message>
+        <source>采集器未接收以下通道的系数：%1</source>
+        <translation>采集器未接收以下通道的系数：%1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>

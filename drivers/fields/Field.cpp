@@ -132,11 +132,16 @@ bool Field::GetStable(bool &stable)
     return Ask(Model.stability, [&](const QString &reply) {
         if (Model.stable == FieldModel::Stability::ExactlyOne) {
             stable = reply.mid(Model.stability.prefix.size()) == QLatin1String("1");
-        } else {
-            QString text = reply;
-            text.remove(QLatin1Char(' '));
-            stable = text != QLatin1String("0");
+            return true;
         }
+        // Line noise must never end a stability wait: only a number says anything.
+        double value = 0.0;
+        if (!Number(Model.stability, reply, value)) {
+            qDebug().noquote() << "stability answer is no number:" << reply;
+            setFailure(FailureKind::BadFrame, reply.toUtf8());
+            return false;
+        }
+        stable = value != 0.0;
         return true;
     });
 }

@@ -23,9 +23,9 @@ struct FieldModel
     // What the identification answer is: the whole line less its last two characters, or what
     // follows the prefix.
     enum class Identity { WholeLessTwo, AfterPrefix };
-    // When the stability answer means stable: anything but "0" once blanks are removed, or exactly
-    // "1" after the prefix.
-    enum class Stability { NotZero, ExactlyOne };
+    // When the stability answer means stable: a number other than 0 once blanks are removed (an
+    // answer that is no number is no answer, and is asked again), or exactly "1" after the prefix.
+    enum class Stability { NonZeroNumber, ExactlyOne };
 
     QStringList links;
     QStringList models;

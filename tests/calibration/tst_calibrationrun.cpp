@@ -1,12 +1,16 @@
 // The calibration run without its window, against simulated instruments: a temperature field on a
 // pty or TCP 127.0.0.1 coupled to a simulated platinum logger whose channels follow known sensor
-// truth, and the reference thermometer on the fake Bluetooth stack. An automatic run fits and
-// writes the fitted set-up back; failures end without a write-back; "结束" ends any wait at once;
+// truth, and the reference thermometer on the fake Bluetooth stack. An automatic run fits, gives
+// the logger its own set-up back and writes the coefficients, and says what the logger did not
+// get; noise is no stability; failures end without a write-back; "结束" ends any wait at once;
 // a project with stored points goes on where it stopped; a manual run takes its points one at a
 // time; the store writes a calibration all or nothing.
 #include "CalibrationMath.h"
 #include "CalibrationRig.h"
 #include "CalibrationStore.h"
+#include "Collection.h"
+#include "DeviceSession.h"
+#include "OnWorker.h"
 #include "TestMain.h"
 
 #include <QElapsedTimer>
@@ -62,6 +66,43 @@ double its90ErrorK(const QVector<double> &c, const SensorTruth &truth, double t)
     return (deviation - predicted) / slope;
 }
 
+// The logger's channel set-up as GetChannel reads it, from a session of its own.
+QList<Struct_Channel> loggerSetup(const CalibrationRig &rig)
+{
+    const Tool::Struct_Collection record = rig.plan().logger;
+    return onWorker([record] {
+        DeviceSession session(record);
+        QList<Struct_Channel> channels;
+        if (!session.open() || !session.driver()->GetChannel(channels))
+            channels.clear();
+        session.close();
+        return channels;
+    });
+}
+
+// A manual run: every point collected where the field stands at it, with its typed reference,
+// then the user's end.
+void collectByHand(CalibrationRig &rig, RunWatch &watch)
+{
+    QTRY_COMPARE_WITH_TIMEOUT(watch.run->state(), CalibrationRun::State::Ready, RunStepMs);
+    for (int p = 0; p < Points.size(); ++p) {
+        rig.standAt(Points.at(p));
+        watch.run->collect(p, Points.at(p));
+        QTRY_COMPARE_WITH_TIMEOUT(watch.collected.size(), p + 1, RunStepMs);
+    }
+    watch.run->finish();
+}
+
+// A set-up as comparable texts: number, type, method, wiring and unit of every channel.
+QStringList setupTexts(const QList<Struct_Channel> &channels)
+{
+    QStringList texts;
+    for (const Struct_Channel &c : channels)
+        texts << QStringList{QString::number(c.Number), c.Type, c.Range, c.Wire, c.Unit}.join(
+            QLatin1Char('|'));
+    return texts;
+}
+
 bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
 {
     QElapsedTimer timer;
@@ -98,16 +139,14 @@ private slots:
 
         // The channels are set to resistance and the scan set up before the first reading.
         const QList<SimLogEntry> log = rig.loggerEndpoint->log();
-        int firstScan = -1, lastSetup = -1;
-        for (int i = 0; i < log.size(); ++i) {
+        bool resistance = false, scan = false;
+        for (int i = 0; i < log.size() && !log.at(i).request.startsWith("DATA"); ++i) {
             const QByteArray line = log.at(i).request;
-            if (line.startsWith("DATA") && firstScan < 0)
-                firstScan = i;
-            if (line.startsWith("TEMP:RTD:RES") || line.startsWith("RATE") || line.startsWith("INTERVAL"))
-                lastSetup = i;
+            resistance = resistance || line.startsWith("TEMP:RTD:RES ");
+            scan = scan || line.startsWith("RATE");
         }
-        QVERIFY(firstScan > 0);
-        QVERIFY(lastSetup >= 0 && lastSetup < firstScan);
+        QVERIFY(resistance && scan);
+        QVERIFY(watch.incomplete.isEmpty());
 
         // Saved after every point, and once more with the fit.
         QCOMPARE(watch.saves.size(), Points.size() + 1);
@@ -147,21 +186,147 @@ private slots:
         }
     }
 
-    // A channel whose points do not meet its rule goes back with the coefficients it had: the
-    // ITS-90 channel needs a point near 0 °C, which these points lack.
-    void unmetRuleWritesPreviousCoefficients()
+    // Points no working sensor gives, and points that do not meet their method's rule, are not
+    // fitted: nothing is written for the channel, its record keeps the coefficients it had, and
+    // the log and the end's message name it. Here channel 1 reads the same at every point and
+    // channel 3 (ITS-90) lacks a point near 0 °C; channel 2 is fitted and written.
+    void unfittedChannelsAreNotWritten()
     {
-        QList<RigChannel> channels = platinumChannels();
-        std::swap(channels[0], channels[1]);
-        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, {5.0, 100.0, 200.0});
+        const QList<RigChannel> channels{{SensorTruth::stuck(108.0), Vocabulary::PlatinumCvd},
+                                         {SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+                                         {SensorTruth::platinum(100.0, -0.12), Vocabulary::PlatinumIts90}};
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, {20.0, 25.0, 30.0, 35.0});
         RunWatch watch(rig.plan());
         watch.run->start();
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-        QCOMPARE(rig.stored(0).R0, previousCoefficients().at(4));
-        QCOMPARE(rig.loggerCoefficients(0).at(0), 100.0);
-        QCOMPARE(rig.loggerCoefficients(0).at(1), previousCoefficients().at(0).toDouble());
-        QVERIFY(rig.loggerCoefficients(1).at(0) != 100.0); // the CVD channel was fitted
+        const QString unfitted = QStringLiteral("以下通道的校准数据无法拟合，系数未写入：1、3");
+        QCOMPARE(watch.incompleteTexts(), QStringList{unfitted});
+        QVERIFY(watch.logged(unfitted));
+        QVERIFY(watch.failures.isEmpty());
+        const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
+        QCOMPARE(writes.size(), 1);
+        QCOMPARE(requestChannel(writes.first()), 2);
+        for (int i : {0, 2}) {
+            QCOMPARE(rig.stored(i).R0, previousCoefficients().at(4));
+            QCOMPARE(rig.stored(i).A, previousCoefficients().at(0));
+        }
+        QCOMPARE(rig.loggerCoefficients(1).at(0), rig.stored(1).R0.toDouble());
+        QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(1), channels.at(1).sensor, 30.0)) < 1e-4);
+    }
+
+    // A logger that stops answering during the write-back: the run still stores the fitted set and
+    // ends, but says which channels the logger did not take, and that its set-up is not back.
+    void silentLoggerAtWriteBack_data()
+    {
+        QTest::addColumn<QString>("fieldType");  // empty: a manual run
+        QTest::addColumn<bool>("fromWriteBack"); // else from the first coefficient write
+        QTest::addColumn<QString>("message");
+        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3");
+        QTest::newRow("automatic, silent from the write-back on")
+            << "Brasel-R" << true << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n") + refused;
+        QTest::newRow("automatic, silent from the first coefficient write") << "Brasel-R" << false << refused;
+        QTest::newRow("manual, silent from the first coefficient write") << "" << false << refused;
+    }
+    void silentLoggerAtWriteBack()
+    {
+        QFETCH(QString, fieldType);
+        QFETCH(bool, fromWriteBack);
+        QFETCH(QString, message);
+        CalibrationRig rig(fieldType, Link::Tcp, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        if (fromWriteBack) {
+            QObject::connect(
+                watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+                [&rig](CalibrationRun::State state) {
+                    QMutexLocker lock(&rig.loggerState->mutex);
+                    rig.loggerState->silent =
+                        rig.loggerState->silent || state == CalibrationRun::State::Closing;
+                },
+                Qt::DirectConnection);
+        } else {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->silentFrom = QStringLiteral("TEMP:RTD:COEF");
+        }
+        watch.run->start();
+        if (fieldType.isEmpty())
+            collectByHand(rig, watch);
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(watch.incompleteTexts(), QStringList{message});
+        for (const QString &line : message.split(QLatin1Char('\n')))
+            QVERIFY2(watch.logged(line), qPrintable(line));
+        QVERIFY(watch.failures.isEmpty());
+        // The fitted set is kept: the database holds it.
+        QCOMPARE(watch.saves.size(), Points.size() + 1);
+        for (int i = 0; i < rig.channels.size(); ++i)
+            QVERIFY(rig.stored(i).R0 != previousCoefficients().at(4));
+    }
+
+    // Every second stability answer of the furnace is line noise: the noise is asked again, so
+    // every point is collected where the field has settled, never during its ramp.
+    void garbledStabilityIsNoStability()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->ratePerSecond = 200.0;
+            rig.fieldState->faults.insert(QStringLiteral("SOUR1:STAB:TEST?"), FieldSimState::Fault::Garbage);
+            rig.fieldState->faultEvery = 2;
+        }
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY2(watch.failures.isEmpty(), qPrintable(watch.failureTexts().join('\n')));
+        QCOMPARE(watch.collected.size(), Points.size());
+        for (int p = 0; p < Points.size(); ++p)
+            QCOMPARE(watch.collected.at(p).at(1).toStringList().first().toDouble(), Points.at(p));
+        QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
+    }
+
+    // The logger's own channel set-up (what its on-line runs expect) comes back after the run:
+    // the same channels with the same types, wirings and units, the calibrated ones with their
+    // new coefficients. Channels 5 and 7 were not calibrated; channel 1 is wired with two wires.
+    void loggerSetupRestored()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->channels[0].wire = 2;
+            rig.loggerState->channels[4].open = true;
+            rig.loggerState->channels[6].open = true;
+            rig.loggerState->channels[6].rtdType = 2;
+        }
+        const QList<Struct_Channel> before = loggerSetup(rig);
+        QCOMPARE(before.size(), 5);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY(watch.incomplete.isEmpty());
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+        for (int i = 0; i < rig.channels.size(); ++i)
+            QCOMPARE(rig.loggerCoefficients(i).at(0), rig.stored(i).R0.toDouble());
+        QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
+    }
+
+    // A logger whose set-up cannot be read could not get it back: the run does not change it.
+    void unreadableSetupStartsNothing()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->fixedReplies.insert(QStringLiteral("WIRE?"), QStringLiteral("ERROR"));
+        }
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        QCOMPARE(watch.failureTexts(), QStringList{"读取采集器通道设置失败！"});
+        QVERIFY(rig.loggerRequests(QStringLiteral("*RST")).isEmpty());
+        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:RES ")).isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
     }
 
     void failureEndsWithoutWriteBack_data()
@@ -177,6 +342,10 @@ private slots:
             rig.fieldState->faults.insert(QStringLiteral("SOUR1:STAB:TEST?"),
                                           FieldSimState::Fault::LineEndOnly);
         }) << "获取温场稳定失败！";
+        QTest::newRow("stability answers garbled") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->faults.insert(QStringLiteral("SOUR1:STAB:TEST?"), FieldSimState::Fault::Garbage);
+        }) << "获取温场稳定失败！";
         QTest::newRow("reference not a number") << Injection([](CalibrationRig &rig) {
             QMutexLocker lock(&rig.fieldState->mutex);
             rig.fieldState->fixedReplies.insert(QStringLiteral("READ?"), QStringLiteral("nan"));
@@ -187,12 +356,14 @@ private slots:
             rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
         }) << "采集器数据获取失败!";
     }
-    // Each failure comes after the first point: that point stays saved, nothing is written back.
+    // Each failure comes after the first point: that point stays saved, no coefficient is written
+    // back, and the logger gets its own set-up back.
     void failureEndsWithoutWriteBack()
     {
         QFETCH(Injection, inject);
         QFETCH(QString, message);
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const QList<Struct_Channel> before = loggerSetup(rig);
         RunWatch watch(rig.plan());
         std::atomic<int> openDuring{0};
         QObject::connect(
@@ -214,6 +385,26 @@ private slots:
         QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+    }
+
+    // The field cannot be opened, after the logger took the calibration's set-up: it gets its
+    // own back.
+    void openingFailureGivesSetupBack()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->identity = QStringLiteral("ACME,OVEN");
+        }
+        const QList<Struct_Channel> before = loggerSetup(rig);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        QCOMPARE(watch.failureTexts(), QStringList{"温场设备连接失败!"});
+        QVERIFY(!rig.loggerRequests(QStringLiteral("TEMP:RTD:RES ")).isEmpty());
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
     }
 
     // "结束" during the stable delay: the wait ends at once and the run takes its normal end, with
@@ -245,9 +436,9 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
         QVERIFY(watch.collected.isEmpty());
-        // Nothing was collected: every channel goes back as it was.
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
-        QCOMPARE(rig.loggerCoefficients(0).at(0), 100.0);
+        // Nothing was collected: nothing is fitted, so nothing is written, and the end says so.
+        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
+        QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：1、2、3"});
     }
 
     // A project that holds a point already goes on at the next set-point.

@@ -1,7 +1,7 @@
 // The calibration dialog over a run against simulated instruments: a manual run with the reference
 // typed through the prompt seam, buttons locked while a point is collected, no closing while the
 // run is active; a project holding stored points goes on where it stopped; a save that fails says
-// so and leaves the stored rows as they were.
+// so and leaves the stored rows as they were; a write-back the logger refused is shown.
 #include "CalibrationRig.h"
 #include "CalibrationWork.h"
 #include "ScriptedPrompt.h"
@@ -156,6 +156,29 @@ private slots:
         QVERIFY(dialog.close());
     }
 
+    // The logger stops answering at its first coefficient write: the fitted set is stored, and a
+    // warning box names the channels the logger did not take; the run log says so too.
+    void refusedWriteBackIsShown()
+    {
+        ScriptedPrompt prompt;
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->silentFrom = QStringLiteral("TEMP:RTD:COEF");
+        }
+        CalibrationWork dialog;
+        dialog.SetCalibration(&rig.settings);
+        dialog.show();
+        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2");
+        QTRY_VERIFY_WITH_TIMEOUT(prompt.wasShown(QStringLiteral("warning"), refused), RunStepMs);
+        QCOMPARE(prompt.shown.size(), 1);
+        QCOMPARE(prompt.shown.first().title, QStringLiteral("提示"));
+        QVERIFY(log(dialog).contains(refused));
+        QVERIFY(log(dialog).contains(QStringLiteral("校准数据保存成功！")));
+        QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
+    }
+
     // The store refuses the channel rows: the user is told, and the rows stay as they were.
     void saveFailureShowsAndRollsBack()
     {
@@ -179,7 +202,8 @@ private slots:
         auto *points = dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_Dot"));
         for (int row = 0; row < Points.size(); ++row)
             QCOMPARE(points->item(row, 0)->foreground().color(), QColor(0, 255, 0));
-        QVERIFY(dialog.close());
+        // The run's end reaches the dialog queued, after the run's own state has turned final.
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
     }
 };
 

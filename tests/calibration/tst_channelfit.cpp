@@ -91,6 +91,10 @@ private slots:
         QTest::newRow("CVD, one resistance short")
             << "CVD" << PlatinumT << QStringList(PlatinumR.mid(1)) << false;
         QTest::newRow("CVD, no points") << "CVD" << QStringList{} << QStringList{} << false;
+        QTest::newRow("R(T), rising with temperature")
+            << "R(T)" << ThermistorT << QStringList{"3602", "8057", "15710", "32650"} << true;
+        QTest::newRow("CVD, points in any order")
+            << "CVD" << QStringList{"200", "0", "100"} << QStringList{"175.86", "100", "138.51"} << true;
         QTest::newRow("ITS90, one resistance short")
             << "ITS90" << PlatinumT << QStringList(ItsR.mid(1)) << false;
     }
@@ -116,12 +120,34 @@ private slots:
         const QString noFit = QStringLiteral("通道 7 拟合结果无效，系数未写入");
         const QString notNumbers = QStringLiteral("通道 7 校准点不是数字，系数未写入");
         const QString unreal = QStringLiteral("通道 7 校准点电阻不大于0或温度不高于-273.15℃，系数未写入");
+        const QString oneWay = QStringLiteral("通道 7 校准点读数未随温度单调变化，系数未写入");
+        QTest::newRow("CVD, temperatures too close to tell apart")
+            << "CVD" << QStringList{"0", "1e-300", "2e-300"} << QStringList{"100", "101", "102"} << noFit;
+        // A stuck or open sensor, or one swapped for another between points.
+        QTest::newRow("CVD, one reading from 20 °C to 35 °C")
+            << "CVD" << QStringList{"20", "25", "30", "35"} << QStringList{"108", "108", "108", "108"}
+            << oneWay;
+        QTest::newRow("R(T), one reading from 20 °C to 35 °C")
+            << "R(T)" << QStringList{"20", "25", "30", "35"} << QStringList{"9000", "9000", "9000", "9000"}
+            << oneWay;
+        QTest::newRow("T(R), one reading twice")
+            << "T(R)" << ThermistorT << QStringList{"32650", "15710", "15710", "3602"} << oneWay;
+        QTest::newRow("CVD, falling with temperature")
+            << "CVD" << PlatinumT << QStringList{"175.86", "138.51", "100"} << oneWay;
+        QTest::newRow("ITS90, up and down again above 0 °C")
+            << "ITS90" << PlatinumT << QStringList{"25.5", "45.3", "35.5"} << oneWay;
+        QTest::newRow("R(T), down and up again")
+            << "R(T)" << ThermistorT << QStringList{"32650", "15710", "16000", "3602"} << oneWay;
+        QTest::newRow("T(R), two points at one temperature")
+            << "T(R)" << QStringList{"0", "15", "15", "50"} << QStringList{"32650", "15710", "15000", "3602"}
+            << oneWay;
         QTest::newRow("CVD, all points at one temperature")
-            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"} << noFit;
+            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"}
+            << oneWay;
         QTest::newRow("CVD, c0 = 0") << "CVD" << PlatinumT << QStringList{"0", "0", "0"} << unreal;
         QTest::newRow("R(T), all points at one temperature")
             << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
-            << noFit;
+            << oneWay;
         QTest::newRow("R(T), a resistance of 0")
             << "R(T)" << ThermistorT << QStringList{"32650", "0", "8057", "3602"} << unreal;
         QTest::newRow("T(R), a negative resistance")
@@ -129,18 +155,18 @@ private slots:
         QTest::newRow("R(T), a point at -273.15 °C")
             << "R(T)" << QStringList{"-273.15", "15", "30", "50"} << ThermistorR << unreal;
         QTest::newRow("T(R), equal resistances")
-            << "T(R)" << ThermistorT << QStringList{"10000", "10000", "10000", "10000"} << noFit;
+            << "T(R)" << ThermistorT << QStringList{"10000", "10000", "10000", "10000"} << oneWay;
         QTest::newRow("ITS90, equal W")
-            << "ITS90" << PlatinumT << QStringList{"25.5", "25.5", "25.5"} << noFit;
+            << "ITS90" << PlatinumT << QStringList{"25.5", "25.5", "25.5"} << oneWay;
         QTest::newRow("ITS90, two equal W below")
-            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"17.4", "17.4", "25.5"} << noFit;
+            << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"17.4", "17.4", "25.5"} << oneWay;
         QTest::newRow("ITS90, reference resistance 0")
             << "ITS90" << PlatinumT << QStringList{"0", "35.5", "45.3"} << unreal;
         QTest::newRow("ITS90, a resistance of 0 below")
             << "ITS90" << QStringList{"-80", "-40", "0"} << QStringList{"0", "21.5", "25.5"} << unreal;
         QTest::newRow("ITS90 five points, equal W above")
             << "ITS90" << QStringList{"-80", "-40", "0", "100", "200"}
-            << QStringList{"17.4", "21.5", "25.5", "35.5", "35.5"} << noFit;
+            << QStringList{"17.4", "21.5", "25.5", "35.5", "35.5"} << oneWay;
         // Points no thermometer reads on which the arithmetic stays finite.
         QTest::newRow("CVD, a negative resistance")
             << "CVD" << PlatinumT << QStringList{"100", "-138.51", "175.86"} << unreal;
@@ -169,8 +195,9 @@ private slots:
         QTest::newRow("CVD, a NaN temperature text")
             << "CVD" << QStringList{"0", "nan", "200"} << PlatinumR << notNumbers;
     }
-    // A fit without finite coefficients, on points no thermometer reads, or on points that are no
-    // numbers, keeps the record as it was; a debug line names the channel, and no "inf" or "nan"
+    // A fit without finite coefficients, on points no thermometer reads, on readings that do not
+    // change one way with the temperature, or on points that are no numbers, keeps the record as
+    // it was; a debug line names the channel, and no "inf" or "nan"
     // text reaches a record.
     void noFiniteFit()
     {

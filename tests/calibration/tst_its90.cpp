@@ -182,10 +182,11 @@ private slots:
             << QList<double>{-0.11, 100, 200} << none << false << "" << -1 << false;
         QTest::newRow("3 points, none near 0 °C")
             << QList<double>{50, 100, 200} << none << false << "" << -1 << false;
-        QTest::newRow("equal temperatures keep their order")
-            << QList<double>{100, 0, 0} << QList<double>{35.5, 25.5, 25.6} << true << "above" << 1 << false;
+        // Two readings at one reference temperature do not follow it one way.
+        QTest::newRow("equal temperatures")
+            << QList<double>{100, 0, 0} << QList<double>{35.5, 25.5, 25.6} << false << "" << -1 << false;
         QTest::newRow("equal temperatures, other order")
-            << QList<double>{100, 0, 0} << QList<double>{35.5, 25.6, 25.5} << true << "above" << 1 << false;
+            << QList<double>{100, 0, 0} << QList<double>{35.5, 25.6, 25.5} << false << "" << -1 << false;
     }
     void rules()
     {

@@ -213,6 +213,52 @@ private slots:
         QTRY_COMPARE(rig.lines(), requests); // unanswered requests may still be on their way
     }
 
+    // Only a number answers the furnace's stability query, "0" not stable and any other number
+    // stable; anything else is line noise, asked again up to three times in all.
+    void furnaceStability_data()
+    {
+        QTest::addColumn<QString>("reply");   // empty: the simulator's own ("1")
+        QTest::addColumn<int>("garbleEvery"); // 0: no garbage; n: the first and every n-th reply
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("stable");
+        QTest::addColumn<int>("requests");
+        QTest::newRow("zero") << "0" << 0 << true << false << 1;
+        QTest::newRow("zero with decimals") << "0.00" << 0 << true << false << 1;
+        QTest::newRow("another number") << "2" << 0 << true << true << 1;
+        QTest::newRow("a word") << "OK" << 0 << false << false << 3;
+        QTest::newRow("garbage every time") << "" << 1 << false << false << 3;
+        QTest::newRow("garbage every second time") << "" << 2 << true << true << 2;
+        QTest::newRow("garbage every third time, then zero") << "0" << 3 << true << false << 2;
+    }
+    void furnaceStability()
+    {
+        QFETCH(QString, reply);
+        QFETCH(int, garbleEvery);
+        QFETCH(bool, ok);
+        QFETCH(bool, stable);
+        QFETCH(int, requests);
+        FieldRig rig(QStringLiteral("Brasel"), Link::Tcp);
+        rig.change([](FieldSimState &s) { s.setTemperature(At); });
+        QVERIFY(rig.open());
+        const QString query = QStringLiteral("SOUR1:STAB:TEST?");
+        rig.change([&](FieldSimState &s) {
+            if (!reply.isEmpty())
+                s.fixedReplies.insert(query, reply);
+            if (garbleEvery > 0) {
+                s.faults.insert(query, Fault::Garbage);
+                s.faultEvery = garbleEvery;
+            }
+        });
+        bool answered = false;
+        const QString text = perform(rig, Call::Stable, 0.0, answered);
+        QCOMPARE(answered, ok);
+        if (ok)
+            QCOMPARE(text, QString::number(int(stable)));
+        else
+            QCOMPARE(rig.driver->lastFailure().kind, FailureKind::BadFrame);
+        QTRY_COMPARE(rig.lines(), times({query.toLatin1()}, requests));
+    }
+
     // The simulated field's own read-back: the set-point with its decimals, off by its error.
     void readBacks_data()
     {

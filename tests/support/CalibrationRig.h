@@ -236,6 +236,7 @@ struct RunWatch
         , collected(run.get(), &CalibrationRun::pointCollected)
         , states(run.get(), &CalibrationRun::pointState)
         , lines(run.get(), &CalibrationRun::logLine)
+        , incomplete(run.get(), &CalibrationRun::writeBackIncomplete)
     {
         QObject::connect(run.get(), &CalibrationRun::saveRequested, run.get(), &CalibrationStore::save);
     }
@@ -244,6 +245,14 @@ struct RunWatch
     {
         QStringList texts;
         for (const QList<QVariant> &arguments : failures)
+            texts << arguments.first().toString();
+        return texts;
+    }
+    // What the run said the logger did not get, one text per end.
+    QStringList incompleteTexts() const
+    {
+        QStringList texts;
+        for (const QList<QVariant> &arguments : incomplete)
             texts << arguments.first().toString();
         return texts;
     }
@@ -268,6 +277,7 @@ struct RunWatch
     QSignalSpy collected;
     QSignalSpy states;
     QSignalSpy lines;
+    QSignalSpy incomplete;
 };
 
 } // namespace tovrel::test

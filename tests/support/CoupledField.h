@@ -16,9 +16,9 @@ namespace tovrel::test {
 
 struct SensorTruth
 {
-    enum class Kind { Platinum, Thermistor };
+    enum class Kind { Platinum, Thermistor, Stuck };
     Kind kind = Kind::Platinum;
-    double nominal = 100.0; // Ω at 0 °C (platinum) or at 25 °C (thermistor)
+    double nominal = 100.0; // Ω at 0 °C (platinum), at 25 °C (thermistor), at any temperature (stuck)
     double beta = 0.0;      // thermistor: K
     double offset = 0.0;    // °C the sensor stands warmer than the field's true temperature
 
@@ -27,12 +27,16 @@ struct SensorTruth
     {
         return {Kind::Thermistor, r25, beta, offset};
     }
+    // A sensor that reads the same whatever the temperature, as a stuck or broken one does.
+    static SensorTruth stuck(double ohms) { return {Kind::Stuck, ohms, 0.0, 0.0}; }
 
     // The sensor's resistance in a field whose true temperature is `celsius`: the platinum
-    // characteristic of IEC 60751, or a thermistor's beta law.
+    // characteristic of IEC 60751, a thermistor's beta law, or a stuck sensor's one value.
     double resistance(double celsius) const
     {
         const double t = celsius + offset;
+        if (kind == Kind::Stuck)
+            return nominal;
         if (kind == Kind::Thermistor)
             return nominal * std::exp(beta * (1.0 / (t + 273.15) - 1.0 / 298.15));
         constexpr double A = 3.9083e-3;

@@ -88,7 +88,9 @@ QByteArray FieldSimProtocol::reply(const QString &line)
     const auto fault = m_state->faults.constFind(line);
     const auto all = m_state->faults.constFind(QString());
     const auto chosen = fault != m_state->faults.constEnd() ? fault : all;
-    if (chosen != m_state->faults.constEnd()) {
+    const bool hits = chosen != m_state->faults.constEnd() &&
+                      m_state->faultSeen[chosen.key()]++ % qMax(1, m_state->faultEvery) == 0;
+    if (hits) {
         switch (*chosen) {
         case FieldSimState::Fault::Silent:
             return QByteArray();

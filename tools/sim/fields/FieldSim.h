@@ -3,7 +3,8 @@
 // answering its own line protocol over one state. The temperature moves toward the set-point at a
 // settable rate and reports stable once it has stayed there for the settling time; the reference
 // input of the R types reads the temperature plus an offset of its own. Faults are injected per
-// request: no answer, a bare line end, the request echoed, a line of garbage, or a fixed reply.
+// request: no answer, a bare line end, the request echoed, a line of garbage, or a fixed reply;
+// a fault may hit only every n-th of its requests.
 
 #include "SimProtocol.h"
 
@@ -31,6 +32,8 @@ struct FieldSimState
     QStringList settings;                // start-up commands received, in order
     QMap<QString, QString> fixedReplies; // request line -> reply line given instead
     QMap<QString, Fault> faults;         // request line -> its fault; "" for every request
+    int faultEvery = 1;                  // a fault hits the first and then every n-th request it names
+    QMap<QString, int> faultSeen;        // fault key -> requests it has seen
     // Told the temperature each time it is worked out, under `mutex`: a coupled logger follows it.
     std::function<void(double)> observer;
 

@@ -77,6 +77,10 @@ QString ScpiSimProtocol::answer(const QString &line)
 {
     const ScpiRequest request = ScpiRequest::parse(line);
     QMutexLocker lock(&m_state->mutex);
+    if (!m_state->silentFrom.isEmpty() && request.head == m_state->silentFrom)
+        m_state->silent = true;
+    if (m_state->silent)
+        return QString();
     const auto fixed = m_state->fixedReplies.constFind(request.head);
     if (fixed != m_state->fixedReplies.constEnd())
         return *fixed;
