@@ -146,8 +146,9 @@ QStringList storedRows(const QString &name)
 Tool::Struct_Parameters storedProject(const QString &name)
 {
     Tool::Struct_Parameters project;
-    if (!Tool::getParameters(project, name))
-        project.Name = QStringLiteral("query failed");
+    Tool::Rows rows = Tool::Rows::None;
+    if (!Tool::getParameters(project, name, rows) || rows != Tool::Rows::One)
+        project.Name = QStringLiteral("no single project");
     return project;
 }
 
