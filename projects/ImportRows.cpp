@@ -75,6 +75,14 @@ bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms)
     return true;
 }
 
+bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms)
+{
+    if (!known)
+        return intervalMs(typed, ms);
+    ms = *known;
+    return ms > 0;
+}
+
 bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end)
 {
     if (rows.isEmpty())

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <optional>
+
 class Collection;
 
 // One record of the file: its time as the driver parsed it and its value texts as the driver
@@ -56,6 +58,10 @@ constexpr double UnknownInterval = -1;
 bool intervalMs(const QString &seconds, double &ms);
 // Milliseconds from the first row to the second, in file order; false for fewer than two rows.
 bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms);
+// The interval a project stores: the one a read measured or a selection took, else the interval
+// field's. False when that is not above zero: a file whose first two rows share a time (or go
+// back) measures none, and every report of the project would refuse it, as it refuses a typed "0".
+bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms);
 // The earliest and the latest time among the rows; false for no rows.
 bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end);
 // The rows with start <= time <= end, in file order.

@@ -150,10 +150,9 @@ void ParametersImport::Time_clicked()
 
 void ParametersImport::Save_clicked()
 {
-    // Without a measured interval the project keeps the interval the user gave: the reports
-    // compute their print steps from it.
-    double interval = Interval.value_or(0);
-    if (!Interval && !ImportRows::intervalMs(ui->lineEdit_Interval->text(), interval)) {
+    // The reports compute their print steps from the stored interval.
+    double interval = 0;
+    if (!ImportRows::projectInterval(Interval, ui->lineEdit_Interval->text(), interval)) {
         warn(tr("扫描间隔异常！"));
         return;
     }

@@ -167,6 +167,36 @@ private slots:
         QCOMPARE(ms, -1750.0);
     }
 
+    // A measured or selected interval wins over the field; one that is not above zero is refused
+    // as a typed "0" is.
+    void projectInterval_data()
+    {
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<double>("known");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("ms");
+        QTest::newRow("measured") << true << 250.0 << "7" << true << 250.0;
+        QTest::newRow("measured 0: two rows of one time") << true << 0.0 << "7" << false << 0.0;
+        QTest::newRow("measured negative: second row earlier") << true << -4000.0 << "7" << false << 0.0;
+        QTest::newRow("none measured: the field") << false << 0.0 << "2.5" << true << 2500.0;
+        QTest::newRow("none measured, field 0") << false << 0.0 << "0" << false << 0.0;
+    }
+    void projectInterval()
+    {
+        QFETCH(bool, measured);
+        QFETCH(double, known);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, ms);
+        double interval = 0;
+        QCOMPARE(ImportRows::projectInterval(measured ? std::optional<double>(known) : std::nullopt, typed,
+                                             interval),
+                 accepted);
+        if (accepted)
+            QCOMPARE(interval, ms);
+    }
+
     // Row i gets start + i × interval, the fraction of a millisecond cut off; values stay.
     void gridTimes_data()
     {

@@ -315,20 +315,25 @@ private slots:
         QCOMPARE(window.enabled(), QString());
     }
 
+    // The interval of the first two rows is shown and stored; one that is not above zero is shown
+    // but refused at the save, as a typed one is, since every report would refuse it.
     void measuredInterval_data()
     {
         QTest::addColumn<QList<qint64>>("offsets");
         QTest::addColumn<QString>("interval");
-        QTest::newRow("quarter seconds") << QList<qint64>{0, 250, 500} << "0.25";
-        QTest::newRow("six digits") << QList<qint64>{0, 1234567, 2469134} << "1234.57";
-        QTest::newRow("only the first two rows count") << QList<qint64>{0, 1000, 5000} << "1";
-        QTest::newRow("second row earlier") << QList<qint64>{5000, 1000} << "-4";
-        QTest::newRow("single record: the field keeps its text") << QList<qint64>{0} << "7";
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("quarter seconds") << QList<qint64>{0, 250, 500} << "0.25" << true;
+        QTest::newRow("six digits") << QList<qint64>{0, 1234567, 2469134} << "1234.57" << true;
+        QTest::newRow("only the first two rows count") << QList<qint64>{0, 1000, 5000} << "1" << true;
+        QTest::newRow("first two rows of one time") << QList<qint64>{0, 0, 1000} << "0" << false;
+        QTest::newRow("second row earlier") << QList<qint64>{5000, 1000} << "-4" << false;
+        QTest::newRow("single record: the field keeps its text") << QList<qint64>{0} << "7" << true;
     }
     void measuredInterval()
     {
         QFETCH(QList<qint64>, offsets);
         QFETCH(QString, interval);
+        QFETCH(bool, stored);
         ScratchDatabase database;
         ScriptedPrompt prompt;
         ImportWindow window(prompt);
@@ -337,7 +342,16 @@ private slots:
         QCOMPARE(prompt.lastText(), QString("数据读取成功！"));
         QCOMPARE(window.interval(), interval);
         window.button("Save")->click();
-        QCOMPARE(storedProject(window.project()).Interval, interval);
+        if (stored) {
+            QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
+            QCOMPARE(storedProject(window.project()).Interval, interval);
+            return;
+        }
+        QCOMPARE(prompt.lastText(), QString("扫描间隔异常！"));
+        QCOMPARE(prompt.shown.last().title, QString("警告"));
+        QCOMPARE(count("Parameters"), QString("0"));
+        QCOMPARE(count("ParametersData"), QString("0"));
+        QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
     }
 
     // A single record and no selection: the project keeps the field's interval, not an unknown
