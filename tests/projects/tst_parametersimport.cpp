@@ -7,6 +7,7 @@
 #include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ProjectsCommand.h"
+#include "QWaiting.h"
 #include "RecordFiles.h"
 #include "RecordImport.h"
 #include "ScpiSim.h"
@@ -66,6 +67,12 @@ QString count(const QString &table)
     return rows.first().first();
 }
 
+// Until the busy window of a read is gone: the read has ended and the dialog shows its outcome.
+void waitForRead(QDialog *dialog)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->findChild<QWaiting *>(), 60000);
+}
+
 // The import dialog of one logger, set up as the project command does it.
 struct ImportWindow
 {
@@ -86,6 +93,7 @@ struct ImportWindow
     {
         prompt.paths << path;
         button("Open")->click();
+        waitForRead(&dialog);
     }
     void select(const QDateTime &start, const QDateTime &end, const QString &interval)
     {
@@ -263,6 +271,43 @@ private slots:
         window.open(writeRecordFile("not a record file at all\n"));
         QCOMPARE(prompt.lastText(), QString("未检测到通道！"));
         QCOMPARE(window.enabled(), QString("SV"));
+    }
+
+    // The file is read behind the busy window: the click returns at once with the window up and
+    // nothing shown yet; the rows and the message follow once the read has ended.
+    void readsBehindBusyWindow()
+    {
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        window.prompt.paths << ntcFile(everySecond(0, 1999));
+        window.button("Open")->click();
+        auto *busy = window.dialog.findChild<QWaiting *>();
+        QVERIFY(busy);
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->text(), QString("数据读取中，请稍等..."));
+        QCOMPARE(prompt.shown.size(), 1); // the file dialog only
+        QCOMPARE(window.table()->rowCount(), 0);
+        waitForRead(&window.dialog);
+        QCOMPARE(prompt.shownTexts("information"), QStringList{"数据读取成功！"});
+        QCOMPARE(window.table()->rowCount(), 2000);
+        QCOMPARE(window.table()->index(1999, 1).data().toString(), QString("2026-03-01 08:33:19.000"));
+        QCOMPARE(window.enabled(), QString("SV"));
+    }
+
+    // A dialog closed while its file is read waits for the read and goes without a message.
+    void closedWhileReading()
+    {
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        {
+            ImportWindow window(prompt);
+            window.prompt.paths << ntcFile(everySecond(0, 1999));
+            window.button("Open")->click();
+            QVERIFY(window.dialog.findChild<QWaiting *>());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(prompt.shown.size(), 1);
     }
 
     // A header without records: an empty table, no range to select from, and a project without
@@ -540,6 +585,7 @@ private slots:
         prompt.dialogs << [&](QDialog *dialog) {
             prompt.paths << scpiRecord("common.csv");
             dialog->findChild<QPushButton *>("pushButton_Open")->click();
+            waitForRead(dialog);
             dialog->findChild<QPushButton *>("pushButton_Save")->click();
             return dialog->result();
         };
