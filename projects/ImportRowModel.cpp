@@ -13,11 +13,11 @@ void ImportRowModel::setChannels(const QStringList &labels)
     Headers = QStringList{tr("序号"), tr("时间")};
     for (const QString &label : labels)
         Headers << QStringLiteral("CH") + label;
-    Rows.clear();
+    Rows = ImportRowStore();
     endResetModel();
 }
 
-void ImportRowModel::setRows(const QList<Struct_ImportRow> &rows)
+void ImportRowModel::setRows(const ImportRowStore &rows)
 {
     beginResetModel();
     Rows = rows;
@@ -45,13 +45,12 @@ QVariant ImportRowModel::data(const QModelIndex &index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= Rows.size())
         return {};
-    const Struct_ImportRow &row = Rows.at(index.row());
     switch (index.column()) {
     case 0:
         return QString::number(index.row() + 1);
     case 1:
-        return RunTable::time(row.Time);
+        return RunTable::time(Rows.time(index.row()));
     default:
-        return row.Values.value(index.column() - 2);
+        return Rows.values(index.row()).value(index.column() - 2);
     }
 }

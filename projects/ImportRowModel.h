@@ -1,11 +1,11 @@
 #pragma once
-// ImportRowModel: the table of the records an import shows. It keeps the rows as values and
-// computes each cell's text when the view asks, so a record file of a million rows costs its rows
-// and no item objects per cell. Columns: the row's position from 1, its time, then one column per
-// channel ("CH" and the channel's number); a record with fewer values than channels leaves cells
-// empty. GUI thread.
+// ImportRowModel: the table of the records an import shows. It keeps the rows in their compact
+// store, shared with the import, and computes each cell's text when the view asks, so a record
+// file of a million rows costs its rows once and no item objects per cell. Columns: the row's
+// position from 1, its time, then one column per channel ("CH" and the channel's number); a
+// record with fewer values than channels leaves cells empty. GUI thread.
 
-#include "ImportRows.h"
+#include "ImportRowStore.h"
 
 #include <QAbstractTableModel>
 #include <QStringList>
@@ -19,8 +19,8 @@ public:
     // The channel columns for these labels; the table is emptied.
     void setChannels(const QStringList &labels);
     // Replaces the rows shown.
-    void setRows(const QList<Struct_ImportRow> &rows);
-    const QList<Struct_ImportRow> &rows() const { return Rows; }
+    void setRows(const ImportRowStore &rows);
+    const ImportRowStore &rows() const { return Rows; }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -29,5 +29,5 @@ public:
 
 private:
     QStringList Headers;
-    QList<Struct_ImportRow> Rows;
+    ImportRowStore Rows;
 };

@@ -45,16 +45,27 @@ int nearestRow(const QList<Struct_ImportRow> &rows, int from, const QDateTime &t
 
 } // namespace
 
-bool read(Collection &driver, QList<Struct_ImportRow> &rows)
+bool read(Collection &driver, ImportRowStore &rows)
 {
+    QDateTime time;
+    QStringList values;
     for (;;) {
-        Struct_ImportRow row;
-        if (!driver.GetCSVData(row.Time, row.Values))
+        if (!driver.GetCSVData(time, values))
             return false;
-        if (row.Values.isEmpty())
+        if (values.isEmpty())
             return true;
-        rows << row;
+        rows.append(time, values);
     }
+}
+
+ImportRead readFile(Collection &driver, const QString &path)
+{
+    ImportRead result;
+    result.Opened = driver.OpenCSV(path, result.Channels);
+    if (result.Opened)
+        result.Complete = read(driver, result.Rows);
+    driver.CloseCSV();
+    return result;
 }
 
 bool intervalMs(const QString &seconds, double &ms)
@@ -67,33 +78,45 @@ bool intervalMs(const QString &seconds, double &ms)
     return ms > 0;
 }
 
-bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms)
+bool firstInterval(const ImportRowStore &rows, double &ms)
 {
     if (rows.size() < 2)
         return false;
-    ms = double(rows.at(0).Time.msecsTo(rows.at(1).Time));
+    ms = double(rows.msecs(1) - rows.msecs(0));
     return true;
 }
 
-bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end)
+bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms)
+{
+    if (!known)
+        return intervalMs(typed, ms);
+    ms = *known;
+    return ms > 0;
+}
+
+bool timeRange(const ImportRowStore &rows, QDateTime &start, QDateTime &end)
 {
     if (rows.isEmpty())
         return false;
-    start = end = rows.first().Time;
-    for (const Struct_ImportRow &row : rows) {
-        start = qMin(start, row.Time);
-        end = qMax(end, row.Time);
+    qint64 earliest = rows.msecs(0);
+    qint64 latest = earliest;
+    for (int i = 1; i < rows.size(); ++i) {
+        earliest = qMin(earliest, rows.msecs(i));
+        latest = qMax(latest, rows.msecs(i));
     }
+    start = QDateTime::fromMSecsSinceEpoch(earliest);
+    end = QDateTime::fromMSecsSinceEpoch(latest);
     return true;
 }
 
-QList<Struct_ImportRow> inRange(const QList<Struct_ImportRow> &rows, const QDateTime &start,
-                                const QDateTime &end)
+QList<Struct_ImportRow> inRange(const ImportRowStore &rows, const QDateTime &start, const QDateTime &end)
 {
+    const qint64 from = start.toMSecsSinceEpoch();
+    const qint64 to = end.toMSecsSinceEpoch();
     QList<Struct_ImportRow> selected;
-    for (const Struct_ImportRow &row : rows) {
-        if (start <= row.Time && row.Time <= end)
-            selected << row;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (from <= rows.msecs(i) && rows.msecs(i) <= to)
+            selected << rows.row(i);
     }
     return selected;
 }

@@ -4,21 +4,17 @@
 // grid times and the records the import stores. Pure functions over values, so every rule is
 // tested without a dialog or a database.
 
+#include "ImportRowStore.h"
+#include "Struct_Channel.h"
 #include "Tool.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
 
-class Collection;
+#include <optional>
 
-// One record of the file: its time as the driver parsed it and its value texts as the driver
-// returned them, one per channel in channel order.
-struct Struct_ImportRow
-{
-    QDateTime Time;
-    QStringList Values;
-};
+class Collection;
 
 // What an import stores besides its rows: the project, the logger the file came from and the
 // file's channels.
@@ -39,11 +35,24 @@ struct ImportAlignment
     QList<Struct_ImportRow> Rows;
 };
 
+// What reading a record file gave: whether the driver took it as one of its files, its channels,
+// and the records up to the end or up to the first it could not read (then complete is false).
+struct ImportRead
+{
+    bool Opened = false;
+    QList<Struct_Channel> Channels;
+    bool Complete = false;
+    ImportRowStore Rows;
+};
+
 namespace ImportRows {
 
 // Reads the records of the file the driver has opened, in file order, appending them to rows;
 // false at a record the driver cannot read (the rows before it stay).
-bool read(Collection &driver, QList<Struct_ImportRow> &rows);
+bool read(Collection &driver, ImportRowStore &rows);
+// Opens the file with the driver, reads its records and closes it again, also when the driver
+// refused it. Blocking: the import runs it on a worker thread, the driver used by it alone.
+ImportRead readFile(Collection &driver, const QString &path);
 
 // A grid time takes a row at most this far before or after it.
 constexpr qint64 ReachMs = 2000;
@@ -55,12 +64,15 @@ constexpr double UnknownInterval = -1;
 // "1.2.3"), which would put every grid time at the range start.
 bool intervalMs(const QString &seconds, double &ms);
 // Milliseconds from the first row to the second, in file order; false for fewer than two rows.
-bool firstInterval(const QList<Struct_ImportRow> &rows, double &ms);
+bool firstInterval(const ImportRowStore &rows, double &ms);
+// The interval a project stores: the one a read measured or a selection took, else the interval
+// field's. False when that is not above zero: a file whose first two rows share a time (or go
+// back) measures none, and every report of the project would refuse it, as it refuses a typed "0".
+bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms);
 // The earliest and the latest time among the rows; false for no rows.
-bool timeRange(const QList<Struct_ImportRow> &rows, QDateTime &start, QDateTime &end);
+bool timeRange(const ImportRowStore &rows, QDateTime &start, QDateTime &end);
 // The rows with start <= time <= end, in file order.
-QList<Struct_ImportRow> inRange(const QList<Struct_ImportRow> &rows, const QDateTime &start,
-                                const QDateTime &end);
+QList<Struct_ImportRow> inRange(const ImportRowStore &rows, const QDateTime &start, const QDateTime &end);
 // Each grid time from start on, a whole number of milliseconds of the interval apart, takes the
 // nearest row within ReachMs on either side (an equal distance takes the earlier row); the rows
 // keep their own times. Every grid time must find a row until the rows are used up.

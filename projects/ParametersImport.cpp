@@ -15,6 +15,7 @@ ParametersImport::ParametersImport(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ParametersImport)
     , Table(new ImportRowModel(this))
+    , Worker(this)
     , InformTitle(tr("提示"))
     , WarnTitle(tr("警告"))
 {
@@ -31,6 +32,7 @@ ParametersImport::ParametersImport(QWidget *parent)
 
 ParametersImport::~ParametersImport()
 {
+    Worker.join();
     delete ui;
 }
 
@@ -47,25 +49,42 @@ void ParametersImport::Open_clicked()
                                                          QStringLiteral("Text files (*.csv)"));
     if (path.isEmpty())
         return;
-    QList<Struct_Channel> channels;
-    if (!Driver || !Driver->OpenCSV(path, channels)) {
-        if (Driver)
-            Driver->CloseCSV();
+    if (!Driver) {
+        warn(tr("未检测到通道！"));
+        return;
+    }
+    Collection *driver = Driver.get();
+    Worker.run(
+        tr("数据读取中，请稍等..."),
+        [driver, path] {
+            return PageResult<ImportRead>{true, QString(), ImportRows::readFile(*driver, path)};
+        },
+        [this](const PageResult<ImportRead> &result) { ReadRecords(result.payload); });
+}
+
+void ParametersImport::ReadRecords(const ImportRead &read)
+{
+    if (!read.Opened) {
         warn(tr("未检测到通道！"));
         return;
     }
     Source.Labels.clear();
     Source.Units.clear();
-    for (const Struct_Channel &channel : std::as_const(channels)) {
+    for (const Struct_Channel &channel : read.Channels) {
         Source.Labels << QString::number(channel.Number);
         Source.Units << channel.Unit;
     }
-    const bool read = ReadRecords();
-    Driver->CloseCSV();
+    Rows = read.Rows;
+    if (!ImportRows::timeRange(Rows, RangeStart, RangeEnd)) {
+        // No record: a range that every time lies outside.
+        const QDateTime now = Clock::instance().now();
+        RangeStart = now.addYears(10);
+        RangeEnd = now.addYears(-10);
+    }
     InitTable();
     ShowRows(Rows);
     ShowRead();
-    if (!read) {
+    if (!read.Complete) {
         warn(tr("采集数据不匹配，读取失败！"));
         return;
     }
@@ -73,19 +92,6 @@ void ParametersImport::Open_clicked()
     ui->pushButton_Save->setEnabled(true);
     ui->pushButton_Time->setEnabled(false);
     inform(tr("数据读取成功！"));
-}
-
-bool ParametersImport::ReadRecords()
-{
-    Rows.clear();
-    const bool read = ImportRows::read(*Driver, Rows);
-    if (!ImportRows::timeRange(Rows, RangeStart, RangeEnd)) {
-        // No record: a range that every time lies outside.
-        const QDateTime now = Clock::instance().now();
-        RangeStart = now.addYears(10);
-        RangeEnd = now.addYears(-10);
-    }
-    return read;
 }
 
 void ParametersImport::ShowRead()
@@ -106,7 +112,7 @@ void ParametersImport::InitTable()
     Table->setChannels(Source.Labels);
 }
 
-void ParametersImport::ShowRows(const QList<Struct_ImportRow> &rows)
+void ParametersImport::ShowRows(const ImportRowStore &rows)
 {
     Table->setRows(rows);
     ui->tableWidget->resizeColumnsToContents();
@@ -139,28 +145,28 @@ void ParametersImport::Set_clicked()
     RangeEnd = end;
     Interval = interval;
     ui->pushButton_Time->setEnabled(true);
-    ShowRows(aligned.Rows);
+    ShowRows(ImportRowStore::fromRows(aligned.Rows));
 }
 
 void ParametersImport::Time_clicked()
 {
     if (Interval)
-        ShowRows(ImportRows::gridTimes(Table->rows(), RangeStart, *Interval));
+        ShowRows(
+            ImportRowStore::fromRows(ImportRows::gridTimes(Table->rows().rows(), RangeStart, *Interval)));
 }
 
 void ParametersImport::Save_clicked()
 {
-    // Without a measured interval the project keeps the interval the user gave: the reports
-    // compute their print steps from it.
-    double interval = Interval.value_or(0);
-    if (!Interval && !ImportRows::intervalMs(ui->lineEdit_Interval->text(), interval)) {
+    // The reports compute their print steps from the stored interval.
+    double interval = 0;
+    if (!ImportRows::projectInterval(Interval, ui->lineEdit_Interval->text(), interval)) {
         warn(tr("扫描间隔异常！"));
         return;
     }
     const Tool::Struct_Parameters project =
         ImportRows::project(Source, RangeStart, interval, Clock::instance().now());
-    if (!Tool::addParametersWithData(project,
-                                     ImportRows::samples(Source.Name, Table->rows(), Source.Labels.size()))) {
+    if (!Tool::addParametersWithData(
+            project, ImportRows::samples(Source.Name, Table->rows().rows(), Source.Labels.size()))) {
         warn(tr("数据保存失败！"));
         return;
     }

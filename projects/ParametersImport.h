@@ -3,9 +3,11 @@
 // logger wrote by itself, reads it through that logger's driver, shows the records, lets the user
 // cut out a time range and align the records to a regular time grid, can rewrite their times to
 // the grid times, and stores the result as one project with its samples, all or nothing. The
-// dialog is accepted only after a successful save. GUI thread.
+// dialog is accepted only after a successful save. GUI thread; the file is read on the worker's
+// thread behind the busy window, so that a file of a million rows does not freeze the window.
 
 #include "ImportRows.h"
+#include "PageWorker.h"
 
 #include <QDialog>
 #include <memory>
@@ -37,21 +39,21 @@ public slots:
     void Save_clicked();
 
 private:
-    // Reads the opened file's records into Rows and sets the range; false at a record that cannot
-    // be read (the rows before it stay).
-    bool ReadRecords();
+    // What the worker read: the file's channels and rows, or nothing when the driver refused it.
+    void ReadRecords(const ImportRead &read);
     // The range read in the time fields, and the interval of the first two rows when there are.
     void ShowRead();
     void InitTable();
-    void ShowRows(const QList<Struct_ImportRow> &rows);
+    void ShowRows(const ImportRowStore &rows);
     void inform(const QString &text);
     void warn(const QString &text);
 
     Ui::ParametersImport *ui;
     ImportRowModel *Table;
     std::unique_ptr<Collection> Driver;
+    PageWorker Worker; // after the driver: joined before the driver goes
     ImportSource Source;
-    QList<Struct_ImportRow> Rows; // as read, in file order
+    ImportRowStore Rows; // as read, in file order
     QDateTime RangeStart;
     QDateTime RangeEnd;
     // Milliseconds; none until a read of two rows or a selection measured it.

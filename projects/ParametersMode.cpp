@@ -190,9 +190,10 @@ int ParametersMode::CheckProjects(int count) const
                 return 11;
         }
         Tool::Struct_Parameters stored;
-        if (!Tool::getParameters(stored, name))
+        Tool::Rows rows = Tool::Rows::None;
+        if (!Tool::getParameters(stored, name, rows))
             return 12;
-        if (stored.Name != QLatin1String("NULL"))
+        if (rows != Tool::Rows::None)
             return 13;
     }
     return 0;

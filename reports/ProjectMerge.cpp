@@ -8,9 +8,6 @@ namespace ProjectMerge {
 
 namespace {
 
-// The "NULL" name that Tool::getParameters leaves when no single row has the asked name.
-const QString NoProject = QStringLiteral("NULL");
-
 QString earliest(QStringList times)
 {
     std::sort(times.begin(), times.end());
@@ -64,12 +61,13 @@ Outcome merge(const Tool::Struct_Parameters &selected, const QList<Tool::Struct_
     if (newName.isEmpty())
         return Outcome::EmptyName;
     Tool::Struct_Parameters existing;
-    if (!Tool::getParameters(existing, newName))
+    Tool::Rows rows = Tool::Rows::None;
+    if (!Tool::getParameters(existing, newName, rows))
         return Outcome::LookupFailed;
     if (chosen.isEmpty())
         return Outcome::NoneChosen;
     const QList<Tool::Struct_Parameters> joined = chosen + QList<Tool::Struct_Parameters>{selected};
-    if (existing.Name != NoProject && !isJoined(joined, newName))
+    if (rows != Tool::Rows::None && !isJoined(joined, newName))
         return Outcome::NameTaken;
     const Tool::Struct_Parameters row = merged(selected, joined, newName);
     const bool done = ToolSql::transaction(ToolSql::connection(), [&] {

@@ -6,6 +6,8 @@
 #include <QDebug>
 #include <QThread>
 
+#include <limits>
+
 namespace {
 
 // Hands a writer what it reports on: the first SegmentCount entries of each segment list.
@@ -76,10 +78,12 @@ void ReportExportRun::cancel()
 
 int ReportExportRun::step(const QString &recordedSeconds, const QString &printSeconds)
 {
-    const qint64 recorded = Struct_ReportOptions::milliseconds(recordedSeconds);
-    if (recorded <= 0)
+    const std::optional<qint64> recorded = Struct_ReportOptions::milliseconds(recordedSeconds);
+    const std::optional<qint64> printed = Struct_ReportOptions::milliseconds(printSeconds);
+    if (!recorded || !printed || *recorded <= 0)
         return 1;
-    return int(qMax<qint64>(1, Struct_ReportOptions::milliseconds(printSeconds) / recorded));
+    // A step beyond every sample keeps the first one only, as does the largest int.
+    return int(qBound<qint64>(1, *printed / *recorded, std::numeric_limits<int>::max()));
 }
 
 Tool::Struct_Parameters ReportExportRun::reportProject(const Tool::Struct_Parameters &project,

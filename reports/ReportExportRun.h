@@ -53,8 +53,9 @@ public:
     // Stops the writer at its next row or page. Any thread.
     void cancel();
 
-    // The sampling step for the print interval: print ÷ recorded milliseconds, at least 1, and 1
-    // when the recorded interval is not positive.
+    // The sampling step for the print interval: print ÷ recorded milliseconds, at least 1 and at
+    // most the largest int, and 1 when the recorded interval is not positive or either is no
+    // interval at all.
     static int step(const QString &recordedSeconds, const QString &printSeconds);
     // The project as the report shows it: the print interval, the unchecked channels' labels and
     // display units removed.

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cmath>
+#include <optional>
+
 struct Struct_ReportOptions
 {
     bool DataTable = false;
@@ -34,12 +37,20 @@ struct Struct_ReportOptions
     // unit group 1, then of unit group 2.
     QList<bool> tableFlags() const { return {DataTable, Horizontal1, Vertical1, Horizontal2, Vertical2}; }
 
+    // Beyond this many milliseconds a double no longer holds every whole millisecond, so neither
+    // the rounding nor the multiple check of the print interval would mean anything (2^53 ms is
+    // some 285 000 years).
+    static constexpr double MaxMilliseconds = 9007199254740992.0;
     // An interval text in whole milliseconds, rounded: "1.001" is 1001 ms, not the 1000 ms that
-    // dropping the fraction of 1.001 × 1000 would give. Not a number gives 0.
-    static qint64 milliseconds(const QString &seconds);
+    // dropping the fraction of 1.001 × 1000 would give. Not a number gives 0; a number that is not
+    // finite or lies beyond MaxMilliseconds either way ("nan", "1e309", twenty digits) gives none.
+    static std::optional<qint64> milliseconds(const QString &seconds);
 };
 
-inline qint64 Struct_ReportOptions::milliseconds(const QString &seconds)
+inline std::optional<qint64> Struct_ReportOptions::milliseconds(const QString &seconds)
 {
-    return qRound64(seconds.toDouble() * 1000.0);
+    const double ms = seconds.toDouble() * 1000.0;
+    if (!std::isfinite(ms) || std::fabs(ms) > MaxMilliseconds)
+        return std::nullopt;
+    return qRound64(ms);
 }

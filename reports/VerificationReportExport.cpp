@@ -185,9 +185,9 @@ QString VerificationReportExport::check() const
         if (times.at(k).secsTo(times.at(k - 1)) >= 1)
             return tr("分段时间错误!");
     }
-    const qint64 recorded = Struct_ReportOptions::milliseconds(Options->Interval);
-    const qint64 printed = Struct_ReportOptions::milliseconds(ui->lineEdit_Interval->text());
-    if (recorded <= 0 || printed < recorded || printed % recorded != 0)
+    const std::optional<qint64> recorded = Struct_ReportOptions::milliseconds(Options->Interval);
+    const std::optional<qint64> printed = Struct_ReportOptions::milliseconds(ui->lineEdit_Interval->text());
+    if (!recorded || !printed || *recorded <= 0 || *printed < *recorded || *printed % *recorded != 0)
         return tr("采集间隔设置错误!");
     return QString();
 }

@@ -382,13 +382,13 @@ bool Tool::addParameters(const Struct_Parameters &parameters)
     return insertRecord(parameters, "添加验证信息：");
 }
 
-bool Tool::getParameters(Struct_Parameters &parameters, const QString &name)
+bool Tool::getParameters(Struct_Parameters &parameters, const QString &name, Rows &rows)
 {
     QList<Struct_Parameters> found;
     if (!readRecords(found, QStringLiteral(" where Name = ?"), {text(name)}, "查询Parameters失败！"))
         return false;
-    // Callers recognise a missing (or ambiguous) project by this name.
-    if (found.size() == 1)
+    rows = found.isEmpty() ? Rows::None : found.size() == 1 ? Rows::One : Rows::Several;
+    if (rows == Rows::One)
         parameters = found.first();
     else
         parameters.Name = QStringLiteral("NULL");

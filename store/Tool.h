@@ -148,8 +148,12 @@ public:
 
     // Projects (table Parameters), keyed by Name.
     static bool addParameters(const Struct_Parameters &parameters);
+    // How many projects bear a name. The record's Name cannot say it: "NULL" is a name a project
+    // may bear as well as the mark of a missing one.
+    enum class Rows { None, One, Several };
     // Exactly one row fills the record; none or several set only its Name to "NULL" (still true).
-    static bool getParameters(Struct_Parameters &parameters, const QString &name);
+    // `rows` tells which; false when the select failed.
+    static bool getParameters(Struct_Parameters &parameters, const QString &name, Rows &rows);
     // Projects whose name contains nameSearch literally ("%", "_" and "\" match only themselves);
     // an empty search lists every project.
     static bool queryParameters(QList<Struct_Parameters> &list, const QString &nameSearch);

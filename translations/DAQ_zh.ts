@@ -2041,6 +2041,10 @@
         <source>数据保存成功！</source>
         <translation>数据保存成功！</translation>
     </message>
+    <message>
+        <source>数据读取中，请稍等...</source>
+        <translation>数据读取中，请稍等...</translation>
+    </message>
 </context>
 <context>
     <name>ParametersMode</name>

@@ -46,19 +46,18 @@ QString writeFile(int rows)
 }
 
 // Reads the file as the dialog does; false when the driver refused it or a record.
-bool readFile(const QString &path, ImportSource &source, QList<Struct_ImportRow> &rows)
+bool readFile(const QString &path, ImportSource &source, ImportRowStore &rows)
 {
     const std::unique_ptr<Collection> driver(CreateCollection(Model));
-    QList<Struct_Channel> channels;
-    if (!driver || !driver->OpenCSV(path, channels))
+    if (!driver)
         return false;
-    for (const Struct_Channel &channel : channels) {
+    const ImportRead read = ImportRows::readFile(*driver, path);
+    for (const Struct_Channel &channel : read.Channels) {
         source.Labels << QString::number(channel.Number);
         source.Units << channel.Unit;
     }
-    const bool read = ImportRows::read(*driver, rows);
-    driver->CloseCSV();
-    return read;
+    rows = read.Rows;
+    return read.Opened && read.Complete;
 }
 
 // Runs store on a fresh database file; its time in milliseconds, -1 when it failed or stored
@@ -100,7 +99,7 @@ int main(int argc, char *argv[])
     ImportSource source;
     source.Name = QStringLiteral("bench import");
     source.Logger.Model = Model;
-    QList<Struct_ImportRow> rows;
+    ImportRowStore rows;
     QElapsedTimer timer;
     timer.start();
     if (path.isEmpty() || !readFile(path, source, rows) || rows.size() != rowCount) {
@@ -110,8 +109,9 @@ int main(int argc, char *argv[])
     out << "read " << rows.size() << " rows of " << Channels << " channels: " << timer.elapsed() << " ms\n";
 
     const Tool::Struct_Parameters project =
-        ImportRows::project(source, rows.first().Time, 1000, QDateTime::currentDateTime());
-    const QList<Tool::Struct_ParametersData> samples = ImportRows::samples(source.Name, rows, Channels);
+        ImportRows::project(source, rows.time(0), 1000, QDateTime::currentDateTime());
+    const QList<Tool::Struct_ParametersData> samples =
+        ImportRows::samples(source.Name, rows.rows(), Channels);
     const qint64 once = timeStore(QStringLiteral("once.db3"), rowCount,
                                   [&] { return Tool::addParametersWithData(project, samples); });
     const qint64 perRow = timeStore(QStringLiteral("per-row.db3"), rowCount, [&] {

@@ -146,9 +146,9 @@ private slots:
         QFETCH(qint64, fromMs);
         QFETCH(qint64, toMs);
         QFETCH(QStringList, selected);
-        QCOMPARE(
-            valuesOf(ImportRows::inRange(rowsAt(offsets), Origin.addMSecs(fromMs), Origin.addMSecs(toMs))),
-            selected);
+        QCOMPARE(valuesOf(ImportRows::inRange(ImportRowStore::fromRows(rowsAt(offsets)),
+                                              Origin.addMSecs(fromMs), Origin.addMSecs(toMs))),
+                 selected);
     }
 
     void timeRangeAndFirstInterval()
@@ -156,15 +156,45 @@ private slots:
         QDateTime start;
         QDateTime end;
         double ms = -7;
-        QVERIFY(!ImportRows::timeRange({}, start, end));
-        QVERIFY(!ImportRows::firstInterval(rowsAt({5000}), ms));
+        QVERIFY(!ImportRows::timeRange(ImportRowStore(), start, end));
+        QVERIFY(!ImportRows::firstInterval(ImportRowStore::fromRows(rowsAt({5000})), ms));
         QCOMPARE(ms, -7.0);
-        const QList<Struct_ImportRow> rows = rowsAt({3000, 1250, 9000, 2000});
+        const ImportRowStore rows = ImportRowStore::fromRows(rowsAt({3000, 1250, 9000, 2000}));
         QVERIFY(ImportRows::timeRange(rows, start, end));
         QCOMPARE(start, Origin.addMSecs(1250));
         QCOMPARE(end, Origin.addMSecs(9000));
         QVERIFY(ImportRows::firstInterval(rows, ms));
         QCOMPARE(ms, -1750.0);
+    }
+
+    // A measured or selected interval wins over the field; one that is not above zero is refused
+    // as a typed "0" is.
+    void projectInterval_data()
+    {
+        QTest::addColumn<bool>("measured");
+        QTest::addColumn<double>("known");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("ms");
+        QTest::newRow("measured") << true << 250.0 << "7" << true << 250.0;
+        QTest::newRow("measured 0: two rows of one time") << true << 0.0 << "7" << false << 0.0;
+        QTest::newRow("measured negative: second row earlier") << true << -4000.0 << "7" << false << 0.0;
+        QTest::newRow("none measured: the field") << false << 0.0 << "2.5" << true << 2500.0;
+        QTest::newRow("none measured, field 0") << false << 0.0 << "0" << false << 0.0;
+    }
+    void projectInterval()
+    {
+        QFETCH(bool, measured);
+        QFETCH(double, known);
+        QFETCH(QString, typed);
+        QFETCH(bool, accepted);
+        QFETCH(double, ms);
+        double interval = 0;
+        QCOMPARE(ImportRows::projectInterval(measured ? std::optional<double>(known) : std::nullopt, typed,
+                                             interval),
+                 accepted);
+        if (accepted)
+            QCOMPARE(interval, ms);
     }
 
     // Row i gets start + i × interval, the fraction of a millisecond cut off; values stay.
@@ -235,6 +265,41 @@ private slots:
         QFETCH(double, ms);
         QFETCH(QString, text);
         QCOMPARE(ImportRows::intervalText(ms), text);
+    }
+
+    // The compact store gives back every row as appended: its time to the millisecond and each
+    // value text whole, whatever it holds, also when rows hold different numbers of values.
+    void storeKeepsRows()
+    {
+        const QList<Struct_ImportRow> rows{
+            {Origin.addMSecs(1), {"20.125", "-1000", "1.000000E+02"}},
+            {Origin.addMSecs(-86400001), {"", "a,b", "℃ 铂电阻"}},
+            {Origin, {QString(300, QLatin1Char('x')), QString(20000, QChar(0x6e29)), QString(QChar(0))}},
+            {Origin.addYears(1), {"only one"}},
+            {Origin.addMSecs(2), {}},
+        };
+        const ImportRowStore store = ImportRowStore::fromRows(rows);
+        QCOMPARE(store.size(), rows.size());
+        for (int i = 0; i < rows.size(); ++i) {
+            QCOMPARE(store.time(i), rows.at(i).Time);
+            QCOMPARE(store.time(i).toString("yyyy-MM-dd hh:mm:ss.zzz"),
+                     rows.at(i).Time.toString("yyyy-MM-dd hh:mm:ss.zzz"));
+            QCOMPARE(store.msecs(i), rows.at(i).Time.toMSecsSinceEpoch());
+            QCOMPARE(store.values(i), rows.at(i).Values);
+        }
+        QCOMPARE(store.rows().size(), rows.size());
+        QCOMPARE(store.rows().at(2).Values, rows.at(2).Values);
+    }
+
+    // A copy shares the rows until one of the two appends; the other keeps what it had.
+    void storeCopiesApart()
+    {
+        ImportRowStore first = ImportRowStore::fromRows(rowsAt({0, 1000}));
+        ImportRowStore second = first;
+        second.append(Origin.addSecs(2), {"2000"});
+        first.append(Origin.addSecs(9), {"9000"});
+        QCOMPARE(valuesOf(first.rows()), (QStringList{"0", "1000", "9000"}));
+        QCOMPARE(valuesOf(second.rows()), (QStringList{"0", "1000", "2000"}));
     }
 
     // Value texts are stored as read; a short record's missing values as the placeholder.

@@ -7,6 +7,7 @@
 #include "ParametersImport.h"
 #include "ParametersMode.h"
 #include "ProjectsCommand.h"
+#include "QWaiting.h"
 #include "RecordFiles.h"
 #include "RecordImport.h"
 #include "ScpiSim.h"
@@ -66,6 +67,12 @@ QString count(const QString &table)
     return rows.first().first();
 }
 
+// Until the busy window of a read is gone: the read has ended and the dialog shows its outcome.
+void waitForRead(QDialog *dialog)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->findChild<QWaiting *>(), 60000);
+}
+
 // The import dialog of one logger, set up as the project command does it.
 struct ImportWindow
 {
@@ -86,6 +93,7 @@ struct ImportWindow
     {
         prompt.paths << path;
         button("Open")->click();
+        waitForRead(&dialog);
     }
     void select(const QDateTime &start, const QDateTime &end, const QString &interval)
     {
@@ -146,8 +154,9 @@ QStringList storedRows(const QString &name)
 Tool::Struct_Parameters storedProject(const QString &name)
 {
     Tool::Struct_Parameters project;
-    if (!Tool::getParameters(project, name))
-        project.Name = QStringLiteral("query failed");
+    Tool::Rows rows = Tool::Rows::None;
+    if (!Tool::getParameters(project, name, rows) || rows != Tool::Rows::One)
+        project.Name = QStringLiteral("no single project");
     return project;
 }
 
@@ -264,6 +273,43 @@ private slots:
         QCOMPARE(window.enabled(), QString("SV"));
     }
 
+    // The file is read behind the busy window: the click returns at once with the window up and
+    // nothing shown yet; the rows and the message follow once the read has ended.
+    void readsBehindBusyWindow()
+    {
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        window.prompt.paths << ntcFile(everySecond(0, 1999));
+        window.button("Open")->click();
+        auto *busy = window.dialog.findChild<QWaiting *>();
+        QVERIFY(busy);
+        QVERIFY(busy->isVisible());
+        QCOMPARE(busy->text(), QString("数据读取中，请稍等..."));
+        QCOMPARE(prompt.shown.size(), 1); // the file dialog only
+        QCOMPARE(window.table()->rowCount(), 0);
+        waitForRead(&window.dialog);
+        QCOMPARE(prompt.shownTexts("information"), QStringList{"数据读取成功！"});
+        QCOMPARE(window.table()->rowCount(), 2000);
+        QCOMPARE(window.table()->index(1999, 1).data().toString(), QString("2026-03-01 08:33:19.000"));
+        QCOMPARE(window.enabled(), QString("SV"));
+    }
+
+    // A dialog closed while its file is read waits for the read and goes without a message.
+    void closedWhileReading()
+    {
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        {
+            ImportWindow window(prompt);
+            window.prompt.paths << ntcFile(everySecond(0, 1999));
+            window.button("Open")->click();
+            QVERIFY(window.dialog.findChild<QWaiting *>());
+        }
+        QCoreApplication::processEvents();
+        QCOMPARE(prompt.shown.size(), 1);
+    }
+
     // A header without records: an empty table, no range to select from, and a project without
     // samples that keeps the interval the field gives.
     void headerOnly()
@@ -314,20 +360,25 @@ private slots:
         QCOMPARE(window.enabled(), QString());
     }
 
+    // The interval of the first two rows is shown and stored; one that is not above zero is shown
+    // but refused at the save, as a typed one is, since every report would refuse it.
     void measuredInterval_data()
     {
         QTest::addColumn<QList<qint64>>("offsets");
         QTest::addColumn<QString>("interval");
-        QTest::newRow("quarter seconds") << QList<qint64>{0, 250, 500} << "0.25";
-        QTest::newRow("six digits") << QList<qint64>{0, 1234567, 2469134} << "1234.57";
-        QTest::newRow("only the first two rows count") << QList<qint64>{0, 1000, 5000} << "1";
-        QTest::newRow("second row earlier") << QList<qint64>{5000, 1000} << "-4";
-        QTest::newRow("single record: the field keeps its text") << QList<qint64>{0} << "7";
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("quarter seconds") << QList<qint64>{0, 250, 500} << "0.25" << true;
+        QTest::newRow("six digits") << QList<qint64>{0, 1234567, 2469134} << "1234.57" << true;
+        QTest::newRow("only the first two rows count") << QList<qint64>{0, 1000, 5000} << "1" << true;
+        QTest::newRow("first two rows of one time") << QList<qint64>{0, 0, 1000} << "0" << false;
+        QTest::newRow("second row earlier") << QList<qint64>{5000, 1000} << "-4" << false;
+        QTest::newRow("single record: the field keeps its text") << QList<qint64>{0} << "7" << true;
     }
     void measuredInterval()
     {
         QFETCH(QList<qint64>, offsets);
         QFETCH(QString, interval);
+        QFETCH(bool, stored);
         ScratchDatabase database;
         ScriptedPrompt prompt;
         ImportWindow window(prompt);
@@ -336,7 +387,16 @@ private slots:
         QCOMPARE(prompt.lastText(), QString("数据读取成功！"));
         QCOMPARE(window.interval(), interval);
         window.button("Save")->click();
-        QCOMPARE(storedProject(window.project()).Interval, interval);
+        if (stored) {
+            QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
+            QCOMPARE(storedProject(window.project()).Interval, interval);
+            return;
+        }
+        QCOMPARE(prompt.lastText(), QString("扫描间隔异常！"));
+        QCOMPARE(prompt.shown.last().title, QString("警告"));
+        QCOMPARE(count("Parameters"), QString("0"));
+        QCOMPARE(count("ParametersData"), QString("0"));
+        QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
     }
 
     // A single record and no selection: the project keeps the field's interval, not an unknown
@@ -525,6 +585,7 @@ private slots:
         prompt.dialogs << [&](QDialog *dialog) {
             prompt.paths << scpiRecord("common.csv");
             dialog->findChild<QPushButton *>("pushButton_Open")->click();
+            waitForRead(dialog);
             dialog->findChild<QPushButton *>("pushButton_Save")->click();
             return dialog->result();
         };

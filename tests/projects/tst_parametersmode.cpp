@@ -75,6 +75,12 @@ private slots:
             << 3 << 1 << QStringList{""} << 1 << QList<int>{0} << QStringList{} << "项目信息未设置！";
         QTest::newRow("stored name") << 3 << 2 << ab << 1 << QList<int>{0} << QStringList{"b"}
                                      << "项目名称已存在！";
+        QTest::newRow("stored NULL") << 3 << 1 << QStringList{"NULL"} << 1 << QList<int>{0}
+                                     << QStringList{"NULL"} << "项目名称已存在！";
+        QTest::newRow("NULL not stored")
+            << 3 << 1 << QStringList{"NULL"} << 1 << QList<int>{0} << QStringList{"a"} << "";
+        QTest::newRow("name stored twice") << 3 << 1 << QStringList{"a"} << 1 << QList<int>{0}
+                                           << QStringList{"a", "a"} << "项目名称已存在！";
         QTest::newRow("stored name differs in case")
             << 3 << 1 << QStringList{"A"} << 1 << QList<int>{0} << QStringList{"a"} << "";
         QTest::newRow("quotes in a name") << 3 << 2 << QStringList{"Tank 'A'", "Tank 'B'"} << 1

@@ -77,7 +77,9 @@ inline bool storeProject(Tool::Struct_Parameters &project, QList<Tool::Struct_Pa
         return false;
     const QString name = project.Name;
     samples.clear();
-    return Tool::getParameters(project, name) && project.Name == name && Tool::getParametersData(samples, name);
+    Tool::Rows rows = Tool::Rows::None;
+    return Tool::getParameters(project, name, rows) && rows == Tool::Rows::One &&
+           Tool::getParametersData(samples, name);
 }
 
 // A written file's whole content, or false.

@@ -241,7 +241,9 @@ private slots:
         QCOMPARE(names.size(), 2);
         QVERIFY(names.contains(newName) && names.contains(QStringLiteral("C")));
         Tool::Struct_Parameters merged;
-        QVERIFY(Tool::getParameters(merged, newName));
+        Tool::Rows rows = Tool::Rows::None;
+        QVERIFY(Tool::getParameters(merged, newName, rows));
+        QCOMPARE(rows, Tool::Rows::One);
         QCOMPARE(merged.SaveTime, QStringLiteral("2026-03-01 12:00:00"));
         QCOMPARE(merged.StartTime, QStringLiteral("2026-03-01 08:00:00"));
         QCOMPARE(merged.Rate, projects.at(selectedIndex).Rate);
@@ -256,6 +258,31 @@ private slots:
         QList<Tool::Struct_ParametersData> untouched;
         QVERIFY(Tool::getParametersData(untouched, QStringLiteral("C")));
         QCOMPARE(untouched.size(), 1);
+    }
+
+    // A stored project's name is taken whatever it reads, "NULL" included, and a name two rows
+    // share too: the three projects' samples never end up under a name no lookup opens.
+    void refusesTakenName_data()
+    {
+        QTest::addColumn<QString>("newName");
+        QTest::addColumn<int>("copies");
+        QTest::newRow("NULL") << QStringLiteral("NULL") << 1;
+        QTest::newRow("NULL twice") << QStringLiteral("NULL") << 2;
+        QTest::newRow("another name twice") << QStringLiteral("D") << 2;
+    }
+    void refusesTakenName()
+    {
+        QFETCH(QString, newName);
+        QFETCH(int, copies);
+        const QList<Tool::Struct_Parameters> projects = threeProjects();
+        store(projects);
+        for (int i = 0; i < copies; ++i)
+            QVERIFY(Tool::addParameters(project(newName, projects.at(2).SaveTime, projects.at(2).StartTime)));
+        addSamples(newName, {6});
+        const QStringList before = snapshot();
+        QCOMPARE(ProjectMerge::merge(projects.at(0), {projects.at(1)}, newName),
+                 ProjectMerge::Outcome::NameTaken);
+        QCOMPARE(snapshot(), before);
     }
 
     // Refusals and failing statements: a message, the dialog stays open, nothing changes.

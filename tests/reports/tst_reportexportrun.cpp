@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <limits>
+
 using namespace tovrel::test;
 
 namespace {
@@ -95,6 +97,18 @@ private slots:
                                               << "5" << 1;
         QTest::newRow("print shorter than recorded") << "2"
                                                      << "1" << 1;
+        // A step beyond every sample keeps the first only; it must not wrap round to a negative int.
+        QTest::newRow("step beyond an int") << "1"
+                                            << "1000000000000" << std::numeric_limits<int>::max();
+        // Values whose milliseconds no qint64 holds take every sample, as no recorded interval does.
+        QTest::newRow("recorded nan") << "nan"
+                                      << "1" << 1;
+        QTest::newRow("recorded 1e309") << "1e309"
+                                        << "1" << 1;
+        QTest::newRow("print nan") << "1"
+                                   << "nan" << 1;
+        QTest::newRow("print of twenty digits") << "1"
+                                                << "12345678901234567890" << 1;
     }
     void step()
     {

@@ -95,6 +95,17 @@ void TestReportOptions::checks_data()
     QTest::newRow("recorded 0") << "PDF" << "/r/a.pdf" << whole << "x" << "0" << "1" << "采集间隔设置错误!";
     QTest::newRow("recorded not a number") << "PDF" << "/r/a.pdf" << whole << "x" << "abc" << "1" << "采集间隔设置错误!";
     QTest::newRow("print with two points") << "PDF" << "/r/a.pdf" << whole << "x" << "1" << "1..2" << "采集间隔设置错误!";
+    QTest::newRow("recorded nan") << "PDF" << "/r/a.pdf" << whole << "x" << "nan" << "1" << "采集间隔设置错误!";
+    QTest::newRow("recorded inf") << "PDF" << "/r/a.pdf" << whole << "x" << "inf" << "1" << "采集间隔设置错误!";
+    QTest::newRow("recorded 1e309") << "PDF" << "/r/a.pdf" << whole << "x" << "1e309" << "1" << "采集间隔设置错误!";
+    QTest::newRow("recorded of twenty digits")
+        << "PDF" << "/r/a.pdf" << whole << "x" << "12345678901234567890" << "1" << "采集间隔设置错误!";
+    QTest::newRow("print of twenty digits")
+        << "PDF" << "/r/a.pdf" << whole << "x" << "1" << "12345678901234567890" << "采集间隔设置错误!";
+    // 9e18 ms still fits a qint64, but no double holds every millisecond up there.
+    QTest::newRow("print beyond whole milliseconds")
+        << "PDF" << "/r/a.pdf" << whole << "x" << "1" << "9000000000000000" << "采集间隔设置错误!";
+    QTest::newRow("print of a thousand years") << "PDF" << "/r/a.pdf" << whole << "x" << "1" << "31536000000" << "";
     // 2.002 s over 1.001 s is 2002 ms over 1001 ms; dropping the fractions gave 2001 over 1000.
     QTest::newRow("print 2.002 over 1.001") << "PDF" << "/r/a.pdf" << whole << "x" << "1.001" << "2.002" << "";
 }

@@ -6,6 +6,8 @@
 
 #include <tuple>
 
+Q_DECLARE_METATYPE(Tool::Rows)
+
 using namespace tovrel::test;
 
 namespace {
@@ -207,14 +209,17 @@ private slots:
         QVERIFY(Tool::addParameters(stored));
         QVERIFY(Tool::addParameters(project("other")));
         Tool::Struct_Parameters back;
-        QVERIFY(Tool::getParameters(back, text));
+        Tool::Rows rows = Tool::Rows::None;
+        QVERIFY(Tool::getParameters(back, text, rows));
+        QCOMPARE(rows, Tool::Rows::One);
         QVERIFY(fields(back) == fields(stored));
         // Serials may hold commas: the device serial list is the one joined with ";".
         QCOMPARE(storedRows("select Serial, Model from Parameters where Name <> 'other'").first(),
                  (QStringList{"S,1;S,2", "VQ20,VQ30"}));
 
         QVERIFY(Tool::deleteParameters(text));
-        QVERIFY(Tool::getParameters(back, text));
+        QVERIFY(Tool::getParameters(back, text, rows));
+        QCOMPARE(rows, Tool::Rows::None);
         QCOMPARE(back.Name, QString("NULL"));
         QCOMPARE(storedRows("select Name from Parameters"), QList<QStringList>{{"other"}});
     }
@@ -225,31 +230,44 @@ private slots:
         p.Name = "empty";
         QVERIFY(Tool::addParameters(p));
         Tool::Struct_Parameters back;
-        QVERIFY(Tool::getParameters(back, "empty"));
+        Tool::Rows rows = Tool::Rows::None;
+        QVERIFY(Tool::getParameters(back, "empty", rows));
         QCOMPARE(back.Serial, QStringList{""});
         QCOMPARE(back.Channel, QStringList{""});
         QCOMPARE(back.Interval, QString(""));
     }
 
+    // A missing or doubled name leaves the record but for its Name "NULL"; the row count says
+    // which, also for a project that is itself named "NULL".
     void getParametersMissingOrDuplicated_data()
     {
+        QTest::addColumn<QString>("name");
         QTest::addColumn<int>("copies");
-        QTest::newRow("missing") << 0;
-        QTest::newRow("duplicated") << 2;
+        QTest::addColumn<Tool::Rows>("rows");
+        QTest::newRow("missing") << "twice" << 0 << Tool::Rows::None;
+        QTest::newRow("duplicated") << "twice" << 2 << Tool::Rows::Several;
+        QTest::newRow("missing NULL") << "NULL" << 0 << Tool::Rows::None;
+        QTest::newRow("stored NULL") << "NULL" << 1 << Tool::Rows::One;
+        QTest::newRow("duplicated NULL") << "NULL" << 2 << Tool::Rows::Several;
     }
     void getParametersMissingOrDuplicated()
     {
+        QFETCH(QString, name);
         QFETCH(int, copies);
+        QFETCH(Tool::Rows, rows);
         for (int i = 0; i < copies; ++i)
-            QVERIFY(Tool::addParameters(project("twice")));
+            QVERIFY(Tool::addParameters(project(name)));
         Tool::Struct_Parameters caller;
         caller.Name = "mine";
         caller.Interval = "7";
         caller.Unit = QStringList{"V"};
-        QVERIFY(Tool::getParameters(caller, "twice"));
+        Tool::Rows found = Tool::Rows::One;
+        QVERIFY(Tool::getParameters(caller, name, found));
+        QCOMPARE(found, rows);
         QCOMPARE(caller.Name, QString("NULL"));
-        QCOMPARE(caller.Interval, QString("7"));
-        QCOMPARE(caller.Unit, QStringList{"V"});
+        const bool filled = rows == Tool::Rows::One;
+        QCOMPARE(caller.Interval, QString(filled ? "0.5" : "7"));
+        QCOMPARE(caller.Unit, filled ? project(name).Unit : QStringList{"V"});
     }
 
     void queryParametersMatchesLiterally_data()

@@ -106,7 +106,9 @@ private slots:
                  QString("0"));
 
         Tool::Struct_Parameters run;
-        QVERIFY(Tool::getParameters(run, "Run 1"));
+        Tool::Rows rows = Tool::Rows::None;
+        QVERIFY(Tool::getParameters(run, "Run 1", rows));
+        QCOMPARE(rows, Tool::Rows::One);
         QCOMPARE(run.Serial, (QStringList{"A1", "B'2"}));
         QCOMPARE(run.Rate, (QStringList{Vocabulary::Fast, Vocabulary::Standard}));
         QCOMPARE(run.Signal2, (QStringList{"9600", "502"}));
@@ -118,7 +120,8 @@ private slots:
         QCOMPARE(run.DisplayUnit, (QStringList{Vocabulary::Celsius, "V"}));
 
         Tool::Struct_Parameters empty;
-        QVERIFY(Tool::getParameters(empty, "Empty"));
+        QVERIFY(Tool::getParameters(empty, "Empty", rows));
+        QCOMPARE(rows, Tool::Rows::One);
         QCOMPARE(empty.Channel, QStringList{""});
         QCOMPARE(empty.Setting1, QStringList{"Auto"});
         QCOMPARE(empty.Offset_M, QStringList{"1"});
