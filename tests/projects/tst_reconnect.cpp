@@ -77,7 +77,7 @@ struct Fixture
     bool startWith(int samples)
     {
         rig.start();
-        boxes = std::make_unique<QSignalSpy>(rig.run.get(), &OnlineRun::messageBox);
+        boxes = std::make_unique<LockedSpy>(rig.run.get(), &OnlineRun::messageBox);
         if (!QTest::qWaitFor([&] { return rig.run->state() == State::WaitingForStart; }, LongWaitMs))
             return false;
         clock.advanceMs(1);
@@ -88,10 +88,11 @@ struct Fixture
         }
         return waitForRows(samples);
     }
+    // Recorded in the run's thread: it outlives the rig's run.
+    std::unique_ptr<LockedSpy> boxes;
     ManualClock clock{QDateTime(QDate(2026, 5, 4), QTime(12, 0))};
     RunRig rig;
     RigLogger &logger;
-    std::unique_ptr<QSignalSpy> boxes;
 };
 
 std::unique_ptr<RigLogger> scpiOverTcp()
@@ -255,7 +256,7 @@ private slots:
             QVERIFY2(row.contains(f.logger.record.Signal1) && row.contains(manualDetail), qPrintable(row));
         }
         QCOMPARE(f.boxes->size(), attempts);
-        for (const QList<QVariant> &box : *f.boxes)
+        for (const QList<QVariant> &box : f.boxes->records())
             QCOMPARE(box, (QList<QVariant>{"提示", "通讯异常，请设备关机重试！"}));
         QCOMPARE(f.rig.states().contains(State::WaitingForUser), attempts > 0);
         if (f.logger.scpi) {
