@@ -249,7 +249,12 @@ private slots:
         QCOMPARE(rows.at(2).Time, storedAt);
         QVERIFY(oneScan(rows.at(2)));
         const QStringList audit = auditRows();
-        QVERIFY2(audit.first().contains(detail), qPrintable(audit.first()));
+        // A logger that drops its TCP link is seen as down when the link noticed the drop before
+        // the request went out; on a loaded machine the request may go out first and stay
+        // unanswered.
+        const bool droppedTcp = upWhen != When::Never && f.logger.endpoint->port() != 0;
+        QVERIFY2(audit.first().contains(detail) || (droppedTcp && audit.first().contains("设备无应答！")),
+                 qPrintable(audit.first()));
         QVERIFY2(audit.first().contains(f.logger.record.Signal1), qPrintable(audit.first()));
         if (attempts > 0) {
             const QString &row = audit.at(heads.indexOf("进入手动重连模式！"));
