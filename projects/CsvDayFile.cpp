@@ -2,6 +2,8 @@
 
 #include "Tool.h"
 
+#include <QTextCodec>
+
 namespace {
 const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
@@ -36,6 +38,11 @@ QString CsvDayFile::row(const QDateTime &time, const QList<double> &values, int 
     for (const QString &value : Tool::DoubleToString(decimals, values))
         line += QLatin1Char(',') + value;
     return line;
+}
+
+QByteArray CsvDayFile::encoded(const QString &lines)
+{
+    return QTextCodec::codecForLocale()->fromUnicode(lines);
 }
 
 QDate CsvDayFile::dayOf(const QDateTime &time)

@@ -23,6 +23,10 @@ public:
     // "Time" and one column per channel: label(display unit).
     static QString header(const QStringList &labels, const QStringList &units);
     static QString row(const QDateTime &time, const QList<double> &values, int decimals);
+    // The bytes of lines as the files hold them: the system's own eight-bit encoding, in which a
+    // spreadsheet on the same system reads "℃" without garbling it (UTF-8 where that is the
+    // system's).
+    static QByteArray encoded(const QString &lines);
     // The day whose file holds a sample: its own date; midnight itself still closes the day before.
     static QDate dayOf(const QDateTime &time);
     // A batch split by day, days ascending, each day's samples in the batch's order.

@@ -9,7 +9,32 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcCsv, "tovrel.projects.csv")
+
+// Where the file's last whole line ends: its size when it ends with a line end, 0 when it is
+// missing or holds no line end at all; -1 when it cannot be read.
+qint64 wholeLinesEnd(const QString &file)
+{
+    QFile in(file);
+    if (!in.exists())
+        return 0;
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    constexpr qint64 Chunk = 4096;
+    for (qint64 end = in.size(); end > 0;) {
+        const qint64 from = qMax<qint64>(0, end - Chunk);
+        if (!in.seek(from))
+            return -1;
+        const QByteArray tail = in.read(end - from);
+        if (tail.size() != end - from)
+            return -1;
+        const int lineEnd = tail.lastIndexOf('\n');
+        if (lineEnd >= 0)
+            return from + lineEnd + 1;
+        end = from;
+    }
+    return 0;
 }
+} // namespace
 
 CsvWriter::CsvWriter(const QString &folder, const RunPlan &plan, QObject *parent)
     : QObject(parent)
@@ -87,22 +112,53 @@ void CsvWriter::write(const QList<Struct_OnLineSample> &batch)
 void CsvWriter::appendTo(int project, const QDate &day, const QList<Struct_OnLineSample> &samples)
 {
     const QString file = path(project, day);
-    QFile out(file);
-    const bool folder = QDir().mkpath(Folder);
-    bool written = folder && out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text);
-    if (written) {
-        QByteArray text;
-        if (out.size() == 0)
-            text += Headers.at(project).toUtf8() + '\n';
-        for (const Struct_OnLineSample &sample : samples)
-            text += CsvDayFile::row(sample.Time, sample.Values.value(project), Decimals).toUtf8() + '\n';
-        written = out.write(text) >= 0 && out.flush();
-        out.close();
-    }
-    if (written || Reported.contains(file))
+    QString why = QStringLiteral("(no folder)");
+    if (QDir().mkpath(Folder) && appendLines(file, project, samples, why))
+        return;
+    if (Reported.contains(file))
         return;
     Reported.insert(file);
-    qCWarning(lcCsv).noquote() << "cannot write" << file
-                               << (folder ? out.errorString() : QStringLiteral("(no folder)"));
+    qCWarning(lcCsv).noquote() << "cannot write" << file << why;
     emit fileFailed(file);
+}
+
+// QFile::write gives the bytes it could write: a full disk shows as a short count, not as -1. A
+// row cut short would join the next batch's first row, so what a failed write added is cut off
+// again, and so is a partial line that an earlier run left.
+bool CsvWriter::appendLines(const QString &file, int project, const QList<Struct_OnLineSample> &samples,
+                            QString &why)
+{
+    const qint64 whole = wholeLinesEnd(file);
+    QFile out(file);
+    if (whole < 0) {
+        why = QStringLiteral("(its end cannot be read)");
+        return false;
+    }
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+        why = out.errorString();
+        return false;
+    }
+    if (out.size() != whole) {
+        qCWarning(lcCsv).noquote() << "cutting a partial line off" << file << "at" << whole << "of"
+                                   << out.size();
+        if (!out.resize(whole)) {
+            why = out.errorString();
+            return false;
+        }
+    }
+    QString text;
+    if (whole == 0)
+        text += Headers.at(project) + QLatin1Char('\n');
+    for (const Struct_OnLineSample &sample : samples)
+        text += CsvDayFile::row(sample.Time, sample.Values.value(project), Decimals) + QLatin1Char('\n');
+    const QByteArray bytes = CsvDayFile::encoded(text);
+    const qint64 written = out.write(bytes);
+    if (written == bytes.size())
+        return true;
+    why = QStringLiteral("%1 of %2 bytes written: %3")
+              .arg(qMax<qint64>(written, 0))
+              .arg(bytes.size())
+              .arg(out.errorString());
+    out.resize(whole);
+    return false;
 }

@@ -5,7 +5,8 @@
 // Each sample goes to the file of its own day, and a file that is new gets its header first; a
 // file that exists is appended to. finish() writes what is pending, due or not, and returns when
 // it is written; the destructor waits for a running write. A file that cannot be written (or its
-// folder made) is reported once per run. Made and fed in the GUI thread.
+// folder made, or that cannot take a whole batch) is reported once per run; it never keeps part
+// of a row. The text is in the system's encoding (CsvDayFile). Made and fed in the GUI thread.
 
 #include "RunPlan.h"
 #include "Struct_OnLineSample.h"
@@ -46,6 +47,10 @@ private:
     void startWrite();
     void write(const QList<Struct_OnLineSample> &batch);
     void appendTo(int project, const QDate &day, const QList<Struct_OnLineSample> &samples);
+    // Appends the samples' rows (and the header to a file without one); false with why when the
+    // file could not take them all, which then holds only the whole lines it held before.
+    bool appendLines(const QString &file, int project, const QList<Struct_OnLineSample> &samples,
+                     QString &why);
 
     const QString Folder;
     const QStringList Names;

@@ -1,9 +1,13 @@
 #include "XlsxBook.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -56,6 +60,37 @@ std::filesystem::path filePath(const QString &path)
 #endif
 }
 
+// The temporaries that books of this process hold, which no other book may take for leftovers.
+QMutex reservedMutex;
+QSet<QString> reserved;
+
+// A temporary is "." + the target's name + "." + six letters or digits beside the target. An
+// export that was killed leaves it behind, empty or half written, and every later one would add
+// its own: those of this target and of other workbooks in the folder that no book of this process
+// holds and that are older than this call are removed, as the backup removes its ".part" files.
+// reservedMutex held.
+void removeLeftovers(const QFileInfo &target)
+{
+    const QRegularExpression leftover(QStringLiteral("^\\.(%1|.+\\.xlsx?)\\.[A-Za-z0-9]{6}$")
+                                          .arg(QRegularExpression::escape(target.fileName())),
+                                      QRegularExpression::CaseInsensitiveOption);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList hidden = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
+    for (const QFileInfo &file : hidden) {
+        if (!leftover.match(file.fileName()).hasMatch() || reserved.contains(file.absoluteFilePath()) ||
+            file.lastModified() >= now)
+            continue;
+        if (QFile::remove(file.absoluteFilePath()))
+            qInfo() << "xlsx: removed what an interrupted export left:" << file.absoluteFilePath();
+    }
+}
+
+void release(const QString &temporary)
+{
+    QMutexLocker lock(&reservedMutex);
+    reserved.remove(QFileInfo(temporary).absoluteFilePath());
+}
+
 } // namespace
 
 XlsxBook::XlsxBook() = default;
@@ -72,6 +107,8 @@ void XlsxBook::discard()
         m_book = nullptr;
     }
     m_sheet = m_firstSheet = nullptr;
+    if (m_temporary)
+        release(m_temporary->fileName());
     m_temporary.reset(); // removes the reserved file
 }
 
@@ -97,10 +134,17 @@ bool XlsxBook::create(const QString &path)
     m_error.clear();
     m_path = path;
     const QFileInfo target(path);
-    m_temporary = std::make_unique<QTemporaryFile>(
-        target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-    if (!m_temporary->open())
-        return fail(QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary->errorString()));
+    {
+        // Another book's temporary is in the set before any book looks for leftovers again.
+        QMutexLocker lock(&reservedMutex);
+        removeLeftovers(target);
+        m_temporary = std::make_unique<QTemporaryFile>(
+            target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+        if (!m_temporary->open())
+            return fail(
+                QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary->errorString()));
+        reserved.insert(QFileInfo(m_temporary->fileName()).absoluteFilePath());
+    }
     // A report is an ordinary file, not a private one like a temporary file.
     m_temporary->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     m_temporary->close(); // the name stays reserved; the library writes the file at save()
@@ -233,7 +277,8 @@ bool XlsxBook::save()
         std::filesystem::rename(filePath(m_temporary->fileName()), filePath(m_path), error);
         if (!error)
             return true;
-        fail(QStringLiteral("cannot put the workbook at %1: %2").arg(m_path, QString::fromStdString(error.message())));
+        fail(QStringLiteral("cannot put the workbook at %1: %2")
+                 .arg(m_path, QString::fromStdString(error.message())));
     }
     discard();
     return false;

@@ -500,7 +500,7 @@ private slots:
     {
         CalibrationRig rig(QString(), Link::Tcp, platinumChannels(), Points);
         RunWatch watch(rig.plan());
-        QSignalSpy opened(watch.run.get(), &CalibrationRun::opened);
+        LockedSpy opened(watch.run.get(), &CalibrationRun::opened);
         watch.run->start();
         QTRY_COMPARE_WITH_TIMEOUT(opened.size(), 1, RunStepMs);
         QCOMPARE(opened.first().first().toInt(), 0);

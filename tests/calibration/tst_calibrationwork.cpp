@@ -115,7 +115,7 @@ private slots:
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
         QCOMPARE(pointButton(dialog, 1)->text(), QStringLiteral("温度点1"));
         QVERIFY(usable(dialog).isEmpty());
-        QVERIFY(dialog.close());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
     }
 
     void continuesWithStoredPoints_data()
@@ -146,7 +146,10 @@ private slots:
                 QCOMPARE(pointButton(dialog, n)->text(), QStringLiteral("重采"));
             QCOMPARE(pointButton(dialog, stored + 1)->text(), QStringLiteral("温度点%1").arg(stored + 1));
             closeButton(dialog)->click();
-            QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
+            // The dialog learns of the run's end through its queue, which a loaded machine may
+            // deliver well after the run's own state turned final.
+            QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
+            QVERIFY(!dialog.run()->isActive());
         } else {
             QCOMPARE(prompt.lastText(), message);
             QVERIFY(!dialog.run());

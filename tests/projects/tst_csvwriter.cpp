@@ -3,11 +3,14 @@
 // several days, a clock set back, existing files, batches, and files that cannot be written.
 #include "CsvDayFile.h"
 #include "CsvWriter.h"
+#include "FileSizeLimit.h"
+#include "LockedSpy.h"
 #include "ManualClock.h"
 #include "TestMain.h"
 
-#include <QSignalSpy>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 using namespace tovrel::test;
 
@@ -49,6 +52,21 @@ Struct_OnLineSample sample(const QDateTime &time, int projects)
 QDateTime at(int day, const QString &time)
 {
     return QDateTime(Day1.addDays(day - 1), QTime::fromString(time, "hh:mm:ss.zzz"));
+}
+
+// count samples from time on, one a second.
+QList<Struct_OnLineSample> samples(const QDateTime &from, int count)
+{
+    QList<Struct_OnLineSample> list;
+    for (int k = 0; k < count; ++k)
+        list << sample(from.addSecs(k), 1);
+    return list;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList fileLines(const QString &path)
@@ -271,10 +289,10 @@ private slots:
             QVERIFY(data.open(QIODevice::WriteOnly));
         }
         CsvWriter blocked(scratch.filePath("Data"), plan({"P", "Q"}));
-        QSignalSpy blockedSpy(&blocked, &CsvWriter::fileFailed);
+        LockedSpy blockedSpy(&blocked, &CsvWriter::fileFailed);
         QVERIFY(QDir(scratch.path()).mkpath("Other/Q-2026-05-04.csv"));
         CsvWriter partly(scratch.filePath("Other"), plan({"P", "Q"}));
-        QSignalSpy partlySpy(&partly, &CsvWriter::fileFailed);
+        LockedSpy partlySpy(&partly, &CsvWriter::fileFailed);
         // Batches at 23:20, 23:40, 00:00 (still the first day's) and 00:20.
         for (CsvWriter *writer : {&blocked, &partly}) {
             clock.set(at(1, "23:00:00.000"));
@@ -286,8 +304,8 @@ private slots:
             }
         }
         QStringList reported;
-        for (const QList<QVariant> &arguments : blockedSpy)
-            reported << QFileInfo(arguments.first().toString()).fileName();
+        for (const QVariant &path : blockedSpy.firsts())
+            reported << QFileInfo(path.toString()).fileName();
         reported.sort();
         QCOMPARE(reported, (QStringList{"P-2026-05-04.csv", "P-2026-05-05.csv", "Q-2026-05-04.csv",
                                         "Q-2026-05-05.csv"}));
@@ -296,6 +314,96 @@ private slots:
         QCOMPARE(fileLines(partly.path(0, Day1)).size(), 4);
         QCOMPARE(fileLines(partly.path(0, Day1.addDays(1))).size(), 2);
         QCOMPARE(fileLines(partly.path(1, Day1.addDays(1))).size(), 2);
+    }
+
+    // A batch that the disk cannot take whole (the file may grow by 300 bytes, the batch needs
+    // some 36 000): one report, and the file keeps the whole lines it had; the next batch, with
+    // room again, follows them.
+    void fullDisk()
+    {
+        ManualClock clock(at(1, "08:00:00.000"));
+        QTemporaryDir folder;
+        CsvWriter writer(folder.path(), plan({"P"}));
+        LockedSpy failed(&writer, &CsvWriter::fileFailed);
+        writer.start();
+        const QString file = writer.path(0, Day1);
+        writer.append(samples(at(1, "08:00:00.000"), 10));
+        writer.finish();
+        const QByteArray before = fileBytes(file);
+        QCOMPARE(before.count('\n'), 11);
+        {
+            FileSizeLimit limit(before.size() + 300);
+            QVERIFY(limit.isSet());
+            writer.append(samples(at(1, "08:00:10.000"), 1000));
+            writer.finish();
+        }
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), file);
+        QCOMPARE(fileBytes(file), before);
+        writer.append(samples(at(1, "09:00:00.000"), 5));
+        writer.finish();
+        const QStringList lines = fileLines(file);
+        QCOMPARE(lines.size(), 1 + 10 + 5);
+        for (const QString &line : lines)
+            QCOMPARE(line.count(','), 2);
+        QCOMPARE(lines.at(11), QString("2026-05-04 09:00:00.000,1.000,1.500"));
+        QVERIFY(fileBytes(file).endsWith('\n'));
+        QCOMPARE(failed.size(), 1);
+    }
+
+    // A file that ends inside a line (a write cut short, a program killed while it wrote): the
+    // partial line goes before the next rows are appended, a partial header with it.
+    void partialLineCutOff_data()
+    {
+        QTest::addColumn<QByteArray>("left");
+        QTest::addColumn<QStringList>("kept");
+        const QByteArray header = "Time,1-1(℃),1-2(℃)\n";
+        const QByteArray row = "2026-05-04 07:00:00.000,1.000,1.500\n";
+        const QStringList whole{"Time,1-1(℃),1-2(℃)", "2026-05-04 07:00:00.000,1.000,1.500"};
+        QTest::newRow("cut row") << header + row + "2026-05-04 07:00:01.000,1.0" << whole;
+        QTest::newRow("whole lines") << header + row << whole;
+        QTest::newRow("cut header") << QByteArray("Time,1-1(") << QStringList{whole.first()};
+        QTest::newRow("cut row longer than a block")
+            << header + row + "2026-05-04 07:00:01.000," + QByteArray(9000, '7') << whole;
+    }
+    void partialLineCutOff()
+    {
+        QFETCH(QByteArray, left);
+        QFETCH(QStringList, kept);
+        ManualClock clock(at(1, "08:00:00.000"));
+        QTemporaryDir folder;
+        CsvWriter writer(folder.path(), plan({"P"}));
+        {
+            QFile file(writer.path(0, Day1));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(left), qint64(left.size()));
+        }
+        LockedSpy failed(&writer, &CsvWriter::fileFailed);
+        writer.start();
+        writer.append(samples(at(1, "08:00:00.000"), 2));
+        writer.finish();
+        const QStringList added{"2026-05-04 08:00:00.000,1.000,1.500", "2026-05-04 08:00:01.000,1.000,1.500"};
+        QCOMPARE(fileLines(writer.path(0, Day1)), kept + added);
+        QVERIFY(failed.isEmpty());
+    }
+
+    // The files are in the system's encoding, in which a spreadsheet on the same system reads
+    // them: "℃" is A1 E6 where that is GB18030.
+    void systemEncoding()
+    {
+        QTextCodec *const system = QTextCodec::codecForLocale();
+        QTextCodec *const chinese = QTextCodec::codecForName("GB18030");
+        QVERIFY(chinese);
+        QTextCodec::setCodecForLocale(chinese);
+        const auto restore = qScopeGuard([system] { QTextCodec::setCodecForLocale(system); });
+        ManualClock clock(at(1, "08:00:00.000"));
+        QTemporaryDir folder;
+        CsvWriter writer(folder.path(), plan({"P"}));
+        writer.start();
+        writer.append(samples(at(1, "08:00:00.000"), 1));
+        writer.finish();
+        QCOMPARE(fileBytes(writer.path(0, Day1)),
+                 QByteArray("Time,1-1(\xA1\xE6),1-2(\xA1\xE6)\n2026-05-04 08:00:00.000,1.000,1.500\n"));
     }
 
     // Project names that look like paths stay inside the folder.

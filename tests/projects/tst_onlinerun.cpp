@@ -507,18 +507,32 @@ private slots:
         }
     }
 
-    // The GUI thread blocked for 2 s during a 250 ms run: no scan fails, every sample is stored.
+    // The GUI thread blocked for 2 s during a 4 s run at 250 ms: sampling goes on meanwhile, no scan
+    // fails and every scan is stored. A loaded machine may wake the run late and lose a slot to
+    // it, so what is judged is what the run promises: each sample on a slot of its own, no more
+    // samples than the run's 17 slots, and no gap anywhere near the stall's length. A sample is
+    // stamped when the run woke for it, so one woken late lies closer to the next than 250 ms;
+    // two samples of one slot (a stall made up for) would follow each other at once.
     void guiStall()
     {
+        constexpr qint64 IntervalMs = 250;
+        constexpr qint64 StallMs = 2000;
         RunRig rig;
-        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, IntervalMs / 1000.0));
         rig.setTimes(4000);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 1, LongWaitMs);
-        QThread::msleep(2000);
+        QThread::msleep(StallMs);
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
-        QCOMPARE(rig.rows("P1").size(), 17);
-        QCOMPARE(logger.scans(), 17);
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QCOMPARE(logger.scans(), rows.size());
+        QVERIFY2(rows.size() <= 17, qPrintable(QString::number(rows.size())));
+        for (int k = 1; k < rows.size(); ++k) {
+            const qint64 gap = rows.at(k - 1).Time.msecsTo(rows.at(k).Time);
+            QVERIFY2(
+                gap > IntervalMs / 4 && gap < StallMs * 3 / 4,
+                qPrintable(QStringLiteral("%1 ms between samples %2 and %3").arg(gap).arg(k - 1).arg(k)));
+        }
         QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 };

@@ -15,11 +15,16 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
+
+#ifdef Q_OS_LINUX
+#include <sys/mount.h>
+#endif
 
 using namespace tovrel::test;
 using State = OnlineRun::State;
@@ -264,6 +269,59 @@ private slots:
         }
         QVERIFY(notices.at(0).contains("P1-") && notices.at(1).contains("P2-"));
         QVERIFY(QFileInfo("Data").isFile());
+    }
+
+    // The folder Data on a small file system that is nearly full (a file system of its own needs
+    // the right to mount one): the batch written at the run's end does not fit into P1's day file.
+    // One notice and one audit row name the file, and the file keeps the whole lines it had.
+    void csvDiskFull()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("a small file system is mounted on Linux only");
+#else
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        QVERIFY(QDir().mkpath("Data"));
+        const QByteArray data = QFile::encodeName(QFileInfo("Data").absoluteFilePath());
+        if (::mount("tmpfs", data.constData(), "tmpfs", 0, "size=64k") != 0)
+            QSKIP("mounting a small file system is not permitted here");
+        const auto unmount = qScopeGuard([data] { ::umount2(data.constData(), MNT_DETACH); });
+        // Another file takes 15 of the 16 pages; P1's day file fills most of the last one.
+        QFile filler("Data/filler");
+        QVERIFY2(filler.open(QIODevice::WriteOnly), qPrintable(filler.errorString()));
+        QCOMPARE(filler.write(QByteArray(15 * 4096, 'x')), qint64(15 * 4096));
+        filler.close();
+        const QString header = "Time,1-1(℃),1-2(℃),1-3(℃),1-4(℃),1-5(℃),1-6(℃),1-7(℃),1-8(℃)";
+        QByteArray earlier = header.toUtf8() + '\n';
+        for (QTime time(0, 0); earlier.size() < 3900; time = time.addSecs(1))
+            earlier +=
+                time.toString("'2026-05-04 'hh:mm:ss.zzz").toUtf8() + QByteArray(",0.000").repeated(8) + '\n';
+        const QString path = "Data/P1-" + Clock::instance().now().date().toString("yyyy-MM-dd") + ".csv";
+        {
+            QFile day(path);
+            QVERIFY(day.open(QIODevice::WriteOnly));
+            QCOMPARE(day.write(earlier), qint64(earlier.size()));
+        }
+        Struct_System system = settings(rig, 0, 3000);
+        system.SaveData = true;
+        system.DataAccuracy = 3;
+        Window window;
+        QSignalSpy lines(window.dialog.findChild<QLineEdit *>("lineEdit_Information"),
+                         &QLineEdit::textChanged);
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QVERIFY(rig.rows("P1").size() >= 2);
+        const QString notice = "CSV文件无法写入：" + QFileInfo(path).absoluteFilePath();
+        QTRY_COMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
+        QVERIFY(lines.contains(QVariantList{notice}));
+        QFile day(path);
+        QVERIFY(day.open(QIODevice::ReadOnly));
+        const QByteArray kept = day.readAll();
+        QCOMPARE(kept, earlier);
+        for (const QByteArray &line : kept.split('\n').mid(1, kept.count('\n') - 1))
+            QCOMPARE(line.count(','), 8);
+#endif
     }
 
     // Project records that cannot be stored end the set-up: the box says so, nothing is sampled.

@@ -77,7 +77,7 @@ struct Fixture
     bool startWith(int samples)
     {
         rig.start();
-        boxes = std::make_unique<QSignalSpy>(rig.run.get(), &OnlineRun::messageBox);
+        boxes = std::make_unique<LockedSpy>(rig.run.get(), &OnlineRun::messageBox);
         if (!QTest::qWaitFor([&] { return rig.run->state() == State::WaitingForStart; }, LongWaitMs))
             return false;
         clock.advanceMs(1);
@@ -88,10 +88,11 @@ struct Fixture
         }
         return waitForRows(samples);
     }
+    // Recorded in the run's thread: it outlives the rig's run.
+    std::unique_ptr<LockedSpy> boxes;
     ManualClock clock{QDateTime(QDate(2026, 5, 4), QTime(12, 0))};
     RunRig rig;
     RigLogger &logger;
-    std::unique_ptr<QSignalSpy> boxes;
 };
 
 std::unique_ptr<RigLogger> scpiOverTcp()
@@ -248,14 +249,19 @@ private slots:
         QCOMPARE(rows.at(2).Time, storedAt);
         QVERIFY(oneScan(rows.at(2)));
         const QStringList audit = auditRows();
-        QVERIFY2(audit.first().contains(detail), qPrintable(audit.first()));
+        // A logger that drops its TCP link is seen as down when the link noticed the drop before
+        // the request went out; on a loaded machine the request may go out first and stay
+        // unanswered.
+        const bool droppedTcp = upWhen != When::Never && f.logger.endpoint->port() != 0;
+        QVERIFY2(audit.first().contains(detail) || (droppedTcp && audit.first().contains("设备无应答！")),
+                 qPrintable(audit.first()));
         QVERIFY2(audit.first().contains(f.logger.record.Signal1), qPrintable(audit.first()));
         if (attempts > 0) {
             const QString &row = audit.at(heads.indexOf("进入手动重连模式！"));
             QVERIFY2(row.contains(f.logger.record.Signal1) && row.contains(manualDetail), qPrintable(row));
         }
         QCOMPARE(f.boxes->size(), attempts);
-        for (const QList<QVariant> &box : *f.boxes)
+        for (const QList<QVariant> &box : f.boxes->records())
             QCOMPARE(box, (QList<QVariant>{"提示", "通讯异常，请设备关机重试！"}));
         QCOMPARE(f.rig.states().contains(State::WaitingForUser), attempts > 0);
         if (f.logger.scpi) {

@@ -2,12 +2,12 @@
 // format chooses, the files read back, and exports that fail, are cancelled or are abandoned
 // leaving no file behind.
 #include "ReportExportRun.h"
+#include "LockedSpy.h"
 #include "ReportFixture.h"
 #include "TestMain.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QSignalSpy>
 
 #include <limits>
 
@@ -183,8 +183,8 @@ private slots:
         ScratchDir folder;
         const QString path = folder.path() + (format == "PDF" ? "/r.pdf" : "/r.xls");
         ReportExportRun run(job(format, path, 9));
-        QSignalSpy finished(&run, &ReportExportRun::finished);
-        QSignalSpy progressed(&run, &ReportExportRun::progressed);
+        LockedSpy finished(&run, &ReportExportRun::finished);
+        LockedSpy progressed(&run, &ReportExportRun::progressed);
         run.start();
         QVERIFY(finished.wait(60000));
         QCOMPARE(finished.first().first().toBool(), true);
@@ -235,7 +235,7 @@ private slots:
         const QString path =
             how == "unwritable" ? folder.path() + "/missing/r.xls" : folder.path() + "/r.xls";
         auto run = std::make_unique<ReportExportRun>(job(format, path, 2000));
-        QSignalSpy finished(run.get(), &ReportExportRun::finished);
+        LockedSpy finished(run.get(), &ReportExportRun::finished);
         if (how == "cancelled")
             run->cancel();
         run->start();

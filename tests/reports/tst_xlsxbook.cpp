@@ -19,6 +19,7 @@ private slots:
     void failureLeavesNothing_data();
     void failureLeavesNothing();
     void refusesASecondSheetOfOneName();
+    void removesWhatKilledExportsLeft();
 };
 
 void TestXlsxBook::writesCellsMergesAndPictures()
@@ -126,6 +127,34 @@ void TestXlsxBook::refusesASecondSheetOfOneName()
     QVERIFY(book.addSheet(QStringLiteral("温度横向分析表")));
     QVERIFY(!book.addSheet(QStringLiteral("温度横向分析表")));
     QVERIFY(book.addSheet(QStringLiteral("温度横向分析表(℉)")));
+}
+
+// A killed export leaves its empty or half-written temporary beside the target. A book for the
+// folder removes such leftovers, its target's and other workbooks', but not the temporary of a
+// book still being written, nor files that only look alike.
+void TestXlsxBook::removesWhatKilledExportsLeft()
+{
+    QTemporaryDir dir;
+    XlsxBook writing;
+    QVERIFY(writing.create(dir.filePath(QStringLiteral("other.xlsx"))));
+    const QStringList left{".r.xlsx.Ab12Cd", ".r.xlsx.zzzzzz", ".s.XLS.000000", ".t.xlsx.a1B2c3"};
+    QStringList kept{".r.xlsx.Ab12C", ".bashrc.abcdef", "r.xlsx.Ab12Cd", ".r.xlsx.Ab12Cd.part", "r.xlsx"};
+    const QDateTime hourAgo = QDateTime::currentDateTime().addSecs(-3600);
+    for (const QString &name : left + kept) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.setFileTime(hourAgo, QFileDevice::FileModificationTime));
+    }
+    XlsxBook book;
+    QVERIFY(book.create(dir.filePath(QStringLiteral("r.xlsx"))));
+    QVERIFY(book.addSheet(QStringLiteral("A")));
+    QVERIFY(book.save());
+    QVERIFY(writing.addSheet(QStringLiteral("A")));
+    QVERIFY2(writing.save(), qPrintable(writing.errorString()));
+    kept << QStringLiteral("other.xlsx");
+    kept.sort(Qt::CaseInsensitive);
+    QCOMPARE(filesIn(dir.path()), kept);
+    QVERIFY(readFile(dir.filePath(QStringLiteral("r.xlsx"))).startsWith("PK"));
 }
 
 TOVREL_TEST_MAIN(TestXlsxBook)

@@ -12,6 +12,7 @@
 #include "CoupledField.h"
 #include "FieldPacing.h"
 #include "FieldSim.h"
+#include "LockedSpy.h"
 #include "LoggerRecord.h"
 #include "ScopedPacing.h"
 #include "ScpiSim.h"
@@ -20,7 +21,6 @@
 #include "Struct_System.h"
 #include "ThermometerPeer.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 #include <memory>
 #include <optional>
@@ -240,26 +240,29 @@ struct RunWatch
     {
         QObject::connect(run.get(), &CalibrationRun::saveRequested, run.get(), &CalibrationStore::save);
     }
+    ~RunWatch() { run.reset(); }
+    RunWatch(const RunWatch &) = delete;
+    RunWatch &operator=(const RunWatch &) = delete;
     bool over() const { return !run->isActive(); }
     QStringList failureTexts() const
     {
         QStringList texts;
-        for (const QList<QVariant> &arguments : failures)
-            texts << arguments.first().toString();
+        for (const QVariant &text : failures.firsts())
+            texts << text.toString();
         return texts;
     }
     // What the run said the logger did not get, one text per end.
     QStringList incompleteTexts() const
     {
         QStringList texts;
-        for (const QList<QVariant> &arguments : incomplete)
-            texts << arguments.first().toString();
+        for (const QVariant &text : incomplete.firsts())
+            texts << text.toString();
         return texts;
     }
     bool logged(const QString &text) const
     {
-        for (const QList<QVariant> &arguments : lines) {
-            if (arguments.first().toString().contains(text))
+        for (const QVariant &line : lines.firsts()) {
+            if (line.toString().contains(text))
                 return true;
         }
         return false;
@@ -272,12 +275,13 @@ struct RunWatch
     }
 
     std::unique_ptr<CalibrationRun> run;
-    QSignalSpy saves;
-    QSignalSpy failures;
-    QSignalSpy collected;
-    QSignalSpy states;
-    QSignalSpy lines;
-    QSignalSpy incomplete;
+    // Recorded in the run's thread; the run is gone before them.
+    LockedSpy saves;
+    LockedSpy failures;
+    LockedSpy collected;
+    LockedSpy states;
+    LockedSpy lines;
+    LockedSpy incomplete;
 };
 
 } // namespace tovrel::test

@@ -6,6 +6,7 @@
 // tovrel_sim_scpi and tovrel_sim_modbus.
 
 #include "Clock.h"
+#include "LockedSpy.h"
 #include "LoggerRecord.h"
 #include "MultiChannelSim.h"
 #include "OnlineRun.h"
@@ -15,7 +16,6 @@
 #include "ToolComm.h"
 #include "Vocabulary.h"
 
-#include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
 #include <functional>
@@ -129,6 +129,9 @@ struct RunRig
         if (!database.isReady())
             qFatal("scratch database not ready");
     }
+    ~RunRig() { run.reset(); }
+    RunRig(const RunRig &) = delete;
+    RunRig &operator=(const RunRig &) = delete;
 
     RigLogger &add(std::unique_ptr<RigLogger> logger)
     {
@@ -175,9 +178,9 @@ struct RunRig
     OnlineRun &start()
     {
         run = std::make_unique<OnlineRun>(plan);
-        setupSpy = std::make_unique<QSignalSpy>(run.get(), &OnlineRun::setupFinished);
-        infoSpy = std::make_unique<QSignalSpy>(run.get(), &OnlineRun::information);
-        stateSpy = std::make_unique<QSignalSpy>(run.get(), &OnlineRun::stateChanged);
+        setupSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::setupFinished);
+        infoSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::information);
+        stateSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::stateChanged);
         QObject::connect(run.get(), &OnlineRun::setupFinished, run.get(), [this](bool ok) {
             if (ok && run->saveProjects())
                 run->startSampling();
@@ -193,15 +196,15 @@ struct RunRig
     QList<OnlineRun::State> states() const
     {
         QList<OnlineRun::State> list;
-        for (const QList<QVariant> &arguments : *stateSpy)
-            list << arguments.first().value<OnlineRun::State>();
+        for (const QVariant &state : stateSpy->firsts())
+            list << state.value<OnlineRun::State>();
         return list;
     }
     QStringList information() const
     {
         QStringList texts;
-        for (const QList<QVariant> &arguments : *infoSpy)
-            texts << arguments.first().toString();
+        for (const QVariant &text : infoSpy->firsts())
+            texts << text.toString();
         return texts;
     }
     // The contents of the audit log's rows of one type, oldest first.
@@ -242,9 +245,10 @@ struct RunRig
     std::vector<std::unique_ptr<RigLogger>> loggers;
     RunPlan plan;
     std::unique_ptr<OnlineRun> run;
-    std::unique_ptr<QSignalSpy> setupSpy;
-    std::unique_ptr<QSignalSpy> infoSpy;
-    std::unique_ptr<QSignalSpy> stateSpy;
+    // Recorded in the run's thread; the run is gone before them.
+    std::unique_ptr<LockedSpy> setupSpy;
+    std::unique_ptr<LockedSpy> infoSpy;
+    std::unique_ptr<LockedSpy> stateSpy;
 };
 
 } // namespace tovrel::test
