@@ -167,6 +167,31 @@ QString ParametersOnLine::caption(OnlineRun::State state)
     }
 }
 
+QString ParametersOnLine::message(OnlineRun::State state) const
+{
+    switch (state) {
+    case OnlineRun::State::SettingUp:
+        return tr("采集设备信息设置中...");
+    case OnlineRun::State::WaitingForStart:
+        return tr("开始等待中...");
+    case OnlineRun::State::Running:
+        return Run->startedAt().toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中...");
+    case OnlineRun::State::Reconnecting:
+        return tr("通讯异常，正在重新连接...");
+    case OnlineRun::State::WaitingForUser:
+        return tr("通讯异常，请设备关机重试！");
+    case OnlineRun::State::Stopping:
+        return tr("提前终止采集。");
+    case OnlineRun::State::Finished:
+    case OnlineRun::State::Failed:
+        // A run the user stopped keeps saying so, whatever it was doing then.
+        if (Run->isStopped())
+            return tr("提前终止采集。");
+        return state == OnlineRun::State::Finished ? tr("采集结束。") : Run->failure();
+    }
+    return QString();
+}
+
 void ParametersOnLine::State_slots(OnlineRun::State state)
 {
     // Before "结束" lets the window close, what the run queued last reaches the pages and every
@@ -178,6 +203,7 @@ void ParametersOnLine::State_slots(OnlineRun::State state)
     }
     Shown = state;
     pushButton_OK->setText(caption(state));
+    lineEdit_Information->setText(message(state));
     // Once the start wait begins the user may stop the run.
     if (state != OnlineRun::State::SettingUp) {
         delete Waiting;
