@@ -16,13 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int DisplayTickMs = 1000;
-}
+// Room the window system takes around a window: the title bar above, the borders at the sides.
+const QSize FrameAllowance(16, 40);
+} // namespace
 
 ParametersOnLine::ParametersOnLine(QWidget *parent)
     : QDialog(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
@@ -37,6 +40,7 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/Parameters.png")));
     setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
     resize(1235, 891);
+    fitToScreen();
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     lineEdit_Information->setObjectName(QStringLiteral("lineEdit_Information"));
     lineEdit_Information->setReadOnly(true);
@@ -57,6 +61,14 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     connect(pushButton_OK, &QPushButton::clicked, this, &ParametersOnLine::OK_clicked);
     DisplayTimer->setInterval(DisplayTickMs);
     connect(DisplayTimer, &QTimer::timeout, this, &ParametersOnLine::Display_slots);
+}
+
+// The form's height and a title bar exceed a 900-pixel screen: the window takes no more than the
+// screen offers, so that the message line and the button stay in sight.
+void ParametersOnLine::fitToScreen()
+{
+    if (const QScreen *shown = screen())
+        resize(size().boundedTo(shown->availableGeometry().size() - FrameAllowance));
 }
 
 // The run stops and joins its thread, then closes any logger still open.

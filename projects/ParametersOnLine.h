@@ -49,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fitToScreen();
     void therad_SetDevice();
     void therad_Acquisition();
     bool SaveProject();

@@ -17,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -123,6 +124,12 @@ private slots:
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QString("项目1结果"));
         QCOMPARE(tabs->tabText(3), QString("项目2统计"));
+        // The window and a title bar fit the screen, so that the button stays in sight; the pages
+        // leave it that low.
+        const QRect screen = window.dialog.screen()->availableGeometry();
+        QVERIFY2(window.dialog.height() + 40 <= screen.height(),
+                 qPrintable(QString::number(window.dialog.height())));
+        QVERIFY(window.dialog.minimumSizeHint().height() <= window.dialog.height());
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         const QStringList sampling = seen.filter(" 采集中... | ");
         QCOMPARE(sampling.size(), 1);
