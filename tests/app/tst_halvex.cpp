@@ -208,6 +208,45 @@ private slots:
             QCOMPARE(button(window, name)->isHidden(), !switchesOn);
     }
 
+    // The captions of every tab's tool buttons show whole, also while the settings page, whose
+    // form asks for most of the height, leaves the tabs only their minimum: the window is made as
+    // low as it goes (a 1280x800 screen at 96 dpi is that tight).
+    void toolButtonsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << QStringLiteral("中文");
+        QTest::newRow("English") << QStringLiteral("English");
+    }
+
+    void toolButtonsWhole()
+    {
+        QFETCH(QString, language);
+        deliverDatabase({{QStringLiteral("SystemLanguage"), language}});
+        copyTranslations();
+        Halvex window;
+        window.resize(1280, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button(window, "toolButton_SystemSet")->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.currentPageWidget()->metaObject()->className(), "SystemSet");
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            for (const QToolButton *tool : tabs->widget(tab)->findChildren<QToolButton *>()) {
+                if (tool->isHidden())
+                    continue;
+                const QRect shown = tool->geometry();
+                const QString where = tool->objectName() + QStringLiteral(" bottom %1 in a page of height %2")
+                                                               .arg(shown.bottom())
+                                                               .arg(tabs->widget(tab)->height());
+                QVERIFY2(tabs->widget(tab)->rect().contains(shown), qPrintable(where));
+                QVERIFY2(tool->height() >= tool->sizeHint().height(), qPrintable(where));
+            }
+        }
+    }
+
     void pageSwitching()
     {
         Halvex window;
