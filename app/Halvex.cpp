@@ -338,8 +338,11 @@ void Halvex::DeleteLog_clicked()
 void Halvex::Help_clicked()
 {
     const QFileInfo document(helpDocument());
+    // The user has to find the file the program looked for, so the message names it in full.
     if (!document.exists() || !Launcher::instance().openDocument(document.absoluteFilePath()))
-        Prompt::instance().information(this, TipTitle, tr("帮助文档 help.chm 不存在或无法打开。"));
+        Prompt::instance().information(
+            this, TipTitle,
+            tr("帮助文档 %1 不存在或无法打开。").arg(QDir::toNativeSeparators(document.absoluteFilePath())));
 }
 
 QString Halvex::helpDocument() const

@@ -36,6 +36,15 @@ std::unique_ptr<Device> createInstrument(const QString &model, QStringList &kind
     return nullptr;
 }
 
+// Room for the widest text the edit takes, in the font the dialog's style sheet gives it: frame,
+// margins and cursor besides the text.
+void fitWidest(QLineEdit *edit, const QString &widest)
+{
+    constexpr int FrameAndMargins = 12;
+    edit->ensurePolished();
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + FrameAndMargins);
+}
+
 void selectText(QComboBox *combo, const QString &text)
 {
     const int index = combo->findText(text);
@@ -78,6 +87,10 @@ void CalibrationScan::BuildForm()
     BaudLabel = named(new QLabel(group), "label_BaudRate");
     BaudEdit = named(new QLineEdit(QStringLiteral("5980"), group), "lineEdit_BaudRate");
     BaudCombo = named(new QComboBox(group), "comboBox_BaudRate");
+    // The dialog opens sized for the serial choices: an address would be cut once the user
+    // switches to the network.
+    fitWidest(ComEdit, QStringLiteral("255.255.255.255"));
+    fitWidest(BaudEdit, QStringLiteral("65535"));
     ScanButton = named(new QPushButton(tr("测试"), group), "pushButton_Scan");
     OkButton = named(new QPushButton(tr("确定"), group), "pushButton_OK");
     grid->addWidget(kindLabel, 0, 0);

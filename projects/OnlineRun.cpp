@@ -156,16 +156,43 @@ void OnlineRun::run()
     const bool ready = setUp(failure) && waitForStart();
     if (!ready) {
         endSessions();
-        emit setupFinished(false, failure.isEmpty() ? tr("手动停止采集！") : failure, {});
-        setState(State::Failed);
+        const QString text = failure.isEmpty() ? tr("手动停止采集！") : failure;
+        emit setupFinished(false, text, {});
+        end(text);
         return;
     }
     emit setupFinished(true, tr("设备设置成功！"), Work.channels);
     // A stop before sampling ends the run as finished; records that could not be stored fail it.
     bool refused = false;
-    const bool sampled = waitForSampling(refused) ? sample() : !refused;
+    if (waitForSampling(refused)) {
+        if (!sample())
+            failure = tr("打开数据库失败！");
+    } else if (refused) {
+        failure = tr("项目保存失败！");
+    }
     endSessions();
-    setState(sampled ? State::Finished : State::Failed);
+    end(failure);
+}
+
+void OnlineRun::end(const QString &failure)
+{
+    {
+        QMutexLocker locker(&Mutex);
+        Failure = failure;
+    }
+    setState(failure.isEmpty() ? State::Finished : State::Failed);
+}
+
+QDateTime OnlineRun::startedAt() const
+{
+    QMutexLocker locker(&Mutex);
+    return StartedAt;
+}
+
+QString OnlineRun::failure() const
+{
+    QMutexLocker locker(&Mutex);
+    return Failure;
 }
 
 bool OnlineRun::setUp(QString &failure)
@@ -302,11 +329,15 @@ bool OnlineRun::sample()
         }
     }
     if (opened) {
-        setState(State::Running);
         Tool::SampleWriter writer(Connection);
         Clock &clock = Clock::instance();
         const QDateTime startWall = clock.now();
         const qint64 startMs = clock.monotonicMs();
+        {
+            QMutexLocker locker(&Mutex);
+            StartedAt = startWall;
+        }
+        setState(State::Running);
         emit information(startWall.toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中..."));
         const SampleLimits limits = SampleLimits::of(Work.start, Work.end, interval, startWall);
         qint64 begin = startMs;

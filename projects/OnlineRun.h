@@ -14,6 +14,7 @@
 #include "RunPlan.h"
 #include "Struct_OnLineSample.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -60,6 +61,10 @@ public:
 
     const RunPlan &plan() const { return Plan; }
     State state() const;
+    // When sampling began; invalid before.
+    QDateTime startedAt() const;
+    // What made the run fail, in the user's words; empty unless the state is Failed.
+    QString failure() const;
 
     // Starts the set-up on the run's thread; called once.
     void start();
@@ -98,6 +103,8 @@ private:
     void run();
     bool setUp(QString &failure);
     void endSessions();
+    // The run's last state: finished, or failed for the reason given.
+    void end(const QString &failure);
     bool setUpLogger(int logger, QString &failure);
     // Opens a logger and checks it is the registered one; failure: the set-up's text for the user.
     bool openLogger(int logger, QString &failure);
@@ -141,6 +148,8 @@ private:
     mutable QMutex Mutex; // guards everything below and the waits
     QWaitCondition Wake;
     State StateValue = State::SettingUp;
+    QDateTime StartedAt;
+    QString Failure;
     bool SamplingAllowed = false;
     bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
     bool SamplingRefused = false; // the project records could not be stored

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
 #include <QVBoxLayout>
@@ -54,6 +55,10 @@ ParametersChannel::ParametersChannel(QWidget *parent)
     layout->setContentsMargins(11, 11, 11, 11);
     layout->addWidget(Table, 1);
     layout->addLayout(buttons);
+    // The user ends a typed limit or factor with Enter: a default button would take that key and
+    // tick a whole column or leave the dialog instead.
+    for (QPushButton *button : {pushButton_Low, pushButton_Hight, pushButton_OK})
+        button->setAutoDefault(false);
     connect(pushButton_OK, &QPushButton::clicked, this, &ParametersChannel::OK_clicked);
     connect(pushButton_Low, &QPushButton::clicked, this, &ParametersChannel::Low_clicked);
     connect(pushButton_Hight, &QPushButton::clicked, this, &ParametersChannel::Hight_clicked);
@@ -124,6 +129,18 @@ void ParametersChannel::tw_cellClicked(int row, int column)
         Table->SetLineEdit(row, column, QString());
     else if (column == MColumn || column == BColumn || column == LowColumn || column == HighColumn)
         Table->SetLineEdit(row, column, NumberPattern);
+}
+
+void ParametersChannel::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!enter) {
+        QDialog::keyPressEvent(event);
+        return;
+    }
+    if (Table->isEditorOpen())
+        FinishEdit();
+    event->accept();
 }
 
 void ParametersChannel::FinishEdit()

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QStringList>
 
+class QKeyEvent;
 class QPushButton;
 class QTableWidgetL;
 struct Struct_System;
@@ -41,6 +42,10 @@ public slots:
     void Low_clicked();
     void Hight_clicked();
     void tw_cellClicked(int row, int column);
+
+protected:
+    // Enter ends the cell's edit; it never presses a button.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void InitTable();

@@ -179,6 +179,17 @@ int ParametersMode::CheckDevices(int count) const
     return texts.contains(QString()) ? 1 : 0;
 }
 
+QString ParametersMode::LoggerWithoutChannels(int count) const
+{
+    if (comboBox_Mode->currentText() != Modes.first())
+        return QString();
+    for (int i = 0; i < count && i < DeviceCombos.size(); ++i) {
+        if (Listed.value(DeviceCombos.at(i)->currentIndex()).CHSerial.isEmpty())
+            return DeviceCombos.at(i)->currentText();
+    }
+    return QString();
+}
+
 int ParametersMode::CheckProjects(int count) const
 {
     for (int i = 0; i < count && i < NameEdits.size(); ++i) {
@@ -207,6 +218,12 @@ void ParametersMode::OK_clicked()
     if (deviceCode != 0) {
         Prompt::instance().information(this, MessageTitle,
                                        deviceCode == 2 ? tr("采集设备不能相同！") : tr("未选择采集设备！"));
+        return;
+    }
+    // A logger registered without channels would only fail once the run sets it up.
+    const QString bare = LoggerWithoutChannels(loggers);
+    if (!bare.isEmpty()) {
+        Prompt::instance().information(this, MessageTitle, tr("采集器 %1 未选择通道！").arg(bare));
         return;
     }
     const int projectCode = CheckProjects(projects);

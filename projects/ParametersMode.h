@@ -39,6 +39,9 @@ public slots:
 private:
     // 2: two of the first `count` logger choices are equal; 1: one is empty; 0: they pass.
     int CheckDevices(int count) const;
+    // The first of the first `count` chosen loggers that has no channel, as the list names it;
+    // empty when each has one. Import reads the channels from the record file instead.
+    QString LoggerWithoutChannels(int count) const;
     // 10 empty name, 11 repeated name, 12 lookup failed, 13 name already stored; 0: they pass.
     int CheckProjects(int count) const;
     void WriteSetup(int loggers, int projects);

@@ -16,13 +16,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int DisplayTickMs = 1000;
-}
+// Room the window system takes around a window: the title bar above, the borders at the sides.
+const QSize FrameAllowance(16, 40);
+} // namespace
 
 ParametersOnLine::ParametersOnLine(QWidget *parent)
     : QDialog(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
@@ -37,6 +40,7 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/Halvex/Image/Parameters.png")));
     setStyleSheet(QStringLiteral("font: 16pt \"宋体\";"));
     resize(1235, 891);
+    fitToScreen();
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     lineEdit_Information->setObjectName(QStringLiteral("lineEdit_Information"));
     lineEdit_Information->setReadOnly(true);
@@ -57,6 +61,14 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     connect(pushButton_OK, &QPushButton::clicked, this, &ParametersOnLine::OK_clicked);
     DisplayTimer->setInterval(DisplayTickMs);
     connect(DisplayTimer, &QTimer::timeout, this, &ParametersOnLine::Display_slots);
+}
+
+// The form's height and a title bar exceed a 900-pixel screen: the window takes no more than the
+// screen offers, so that the message line and the button stay in sight.
+void ParametersOnLine::fitToScreen()
+{
+    if (const QScreen *shown = screen())
+        resize(size().boundedTo(shown->availableGeometry().size() - FrameAllowance));
 }
 
 // The run stops and joins its thread, then closes any logger still open.
@@ -167,6 +179,31 @@ QString ParametersOnLine::caption(OnlineRun::State state)
     }
 }
 
+QString ParametersOnLine::message(OnlineRun::State state) const
+{
+    switch (state) {
+    case OnlineRun::State::SettingUp:
+        return tr("采集设备信息设置中...");
+    case OnlineRun::State::WaitingForStart:
+        return tr("开始等待中...");
+    case OnlineRun::State::Running:
+        return Run->startedAt().toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中...");
+    case OnlineRun::State::Reconnecting:
+        return tr("通讯异常，正在重新连接...");
+    case OnlineRun::State::WaitingForUser:
+        return tr("通讯异常，请设备关机重试！");
+    case OnlineRun::State::Stopping:
+        return tr("提前终止采集。");
+    case OnlineRun::State::Finished:
+    case OnlineRun::State::Failed:
+        // A run the user stopped keeps saying so, whatever it was doing then.
+        if (Run->isStopped())
+            return tr("提前终止采集。");
+        return state == OnlineRun::State::Finished ? tr("采集结束。") : Run->failure();
+    }
+    return QString();
+}
+
 void ParametersOnLine::State_slots(OnlineRun::State state)
 {
     // Before "结束" lets the window close, what the run queued last reaches the pages and every
@@ -178,6 +215,7 @@ void ParametersOnLine::State_slots(OnlineRun::State state)
     }
     Shown = state;
     pushButton_OK->setText(caption(state));
+    lineEdit_Information->setText(message(state));
     // Once the start wait begins the user may stop the run.
     if (state != OnlineRun::State::SettingUp) {
         delete Waiting;

@@ -32,6 +32,8 @@ public:
 
     // The button's caption in each state of the run: "停止", "继续" or "结束".
     static QString caption(OnlineRun::State state);
+    // The message line in each state of the run: what the run does now, or what ended it.
+    QString message(OnlineRun::State state) const;
 
 public slots:
     void OK_clicked();
@@ -47,6 +49,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fitToScreen();
     void therad_SetDevice();
     void therad_Acquisition();
     bool SaveProject();

@@ -42,6 +42,9 @@ VerificationReport::VerificationReport(QWidget *parent)
     , DeleteAction(new QAction(tr("删除项目"), this))
 {
     ui->setupUi(this);
+    // An entry reads "start time  name": where the list is too narrow, as in English at 1280
+    // pixels, the start of the time gives way so that the name stays whole.
+    ui->treeWidget_Device->setTextElideMode(Qt::ElideLeft);
     connect(ui->pushButton_Query, &QPushButton::clicked, this, &VerificationReport::Query_clicked);
     connect(ui->pushButton_DisplayRange, &QPushButton::clicked, this,
             &VerificationReport::DisplayRange_clicked);

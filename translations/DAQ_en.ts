@@ -500,7 +500,7 @@
     </message>
     <message>
         <source>选择的采集器未连接!</source>
-        <translation>The project&apos;s logger is not connected!</translation>
+        <translation>The project's logger is not connected!</translation>
     </message>
     <message>
         <source>项目列表</source>
@@ -758,11 +758,11 @@
     </message>
     <message>
         <source>获取温场稳定失败！</source>
-        <translation>Reading the field&apos;s stability failed!</translation>
+        <translation>Reading the field's stability failed!</translation>
     </message>
     <message>
         <source>标准获取温度失败!</source>
-        <translation>Reading the standard&apos;s temperature failed!</translation>
+        <translation>Reading the standard's temperature failed!</translation>
     </message>
     <message>
         <source>采集器数据获取失败!</source>
@@ -1370,11 +1370,11 @@
     </message>
     <message>
         <source>不是本设备型号的数据</source>
-        <translation>not a set of this device&apos;s model</translation>
+        <translation>not a set of this device's model</translation>
     </message>
     <message>
         <source>应为“%1”</source>
-        <translation>should read &quot;%1&quot;</translation>
+        <translation>should read "%1"</translation>
     </message>
     <message>
         <source>通道号应为递增的正整数</source>
@@ -1569,10 +1569,6 @@
         <translation>Please select the notices to delete first!</translation>
     </message>
     <message>
-        <source>帮助文档 help.chm 不存在或无法打开。</source>
-        <translation>The help file help.chm is missing or cannot be opened.</translation>
-    </message>
-    <message>
         <source>退出</source>
         <translation>Quit</translation>
     </message>
@@ -1611,6 +1607,10 @@
     <message>
         <source>数据采集</source>
         <translation>Acquisition</translation>
+    </message>
+    <message>
+        <source>帮助文档 %1 不存在或无法打开。</source>
+        <translation>The help document %1 does not exist or cannot be opened.</translation>
     </message>
 </context>
 <context>
@@ -1819,6 +1819,10 @@
     <message>
         <source>%1：%2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>Failed to save the project!</translation>
     </message>
 </context>
 <context>
@@ -2128,6 +2132,10 @@
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>The acquisition settings follow the first device!</translation>
     </message>
+    <message>
+        <source>采集器 %1 未选择通道！</source>
+        <translation>Logger %1 has no channel chosen!</translation>
+    </message>
 </context>
 <context>
     <name>ParametersOnLine</name>
@@ -2210,6 +2218,30 @@
     <message>
         <source>文件异常</source>
         <translation>File error</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>Setting up the acquisition devices...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>Waiting for the start...</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> acquiring...</translation>
+    </message>
+    <message>
+        <source>通讯异常，正在重新连接...</source>
+        <translation>Communication fault: reconnecting...</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>Communication fault: switch the devices off and on, then retry!</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>Acquisition finished.</translation>
     </message>
 </context>
 <context>
@@ -3270,11 +3302,11 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>开始时间小于开始采集时间!</source>
-        <translation>The start lies before the acquisition&apos;s start!</translation>
+        <translation>The start lies before the acquisition's start!</translation>
     </message>
     <message>
         <source>结束时间大于结束采集时间!</source>
-        <translation>The end lies after the acquisition&apos;s end!</translation>
+        <translation>The end lies after the acquisition's end!</translation>
     </message>
     <message>
         <source>分段时间错误!</source>

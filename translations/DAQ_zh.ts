@@ -1569,10 +1569,6 @@
         <translation>请先选择需要删除的通知!</translation>
     </message>
     <message>
-        <source>帮助文档 help.chm 不存在或无法打开。</source>
-        <translation>帮助文档 help.chm 不存在或无法打开。</translation>
-    </message>
-    <message>
         <source>退出</source>
         <translation>退出</translation>
     </message>
@@ -1611,6 +1607,10 @@
     <message>
         <source>数据采集</source>
         <translation>数据采集</translation>
+    </message>
+    <message>
+        <source>帮助文档 %1 不存在或无法打开。</source>
+        <translation>帮助文档 %1 不存在或无法打开。</translation>
     </message>
 </context>
 <context>
@@ -1819,6 +1819,10 @@
     <message>
         <source>%1：%2</source>
         <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>项目保存失败！</source>
+        <translation>项目保存失败！</translation>
     </message>
 </context>
 <context>
@@ -2128,6 +2132,10 @@
         <source>采集设备参数将以第一台设备为准！</source>
         <translation>采集设备参数将以第一台设备为准！</translation>
     </message>
+    <message>
+        <source>采集器 %1 未选择通道！</source>
+        <translation>采集器 %1 未选择通道！</translation>
+    </message>
 </context>
 <context>
     <name>ParametersOnLine</name>
@@ -2210,6 +2218,30 @@
     <message>
         <source>文件异常</source>
         <translation>文件异常</translation>
+    </message>
+    <message>
+        <source>采集设备信息设置中...</source>
+        <translation>采集设备信息设置中...</translation>
+    </message>
+    <message>
+        <source>开始等待中...</source>
+        <translation>开始等待中...</translation>
+    </message>
+    <message>
+        <source> 采集中...</source>
+        <translation> 采集中...</translation>
+    </message>
+    <message>
+        <source>通讯异常，正在重新连接...</source>
+        <translation>通讯异常，正在重新连接...</translation>
+    </message>
+    <message>
+        <source>通讯异常，请设备关机重试！</source>
+        <translation>通讯异常，请设备关机重试！</translation>
+    </message>
+    <message>
+        <source>采集结束。</source>
+        <translation>采集结束。</translation>
     </message>
 </context>
 <context>

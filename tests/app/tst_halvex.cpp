@@ -78,6 +78,13 @@ void deliverManual()
     }
 }
 
+// The message of a manual that cannot be shown, naming the file the program looked for.
+QString helpMissing(const QString &document,
+                    const QString &form = QStringLiteral("帮助文档 %1 不存在或无法打开。"))
+{
+    return form.arg(QDir::toNativeSeparators(QDir::current().absoluteFilePath(document)));
+}
+
 QString storedSetting(const QString &name)
 {
     QSqlQuery query;
@@ -199,6 +206,45 @@ private slots:
         QCOMPARE(system.SystemLanguage, QStringLiteral("中文"));
         for (const char *name : {"toolButton_DeviceSupport", "toolButton_DeviceSet", "toolButton_Calibration"})
             QCOMPARE(button(window, name)->isHidden(), !switchesOn);
+    }
+
+    // The captions of every tab's tool buttons show whole, also while the settings page, whose
+    // form asks for most of the height, leaves the tabs only their minimum: the window is made as
+    // low as it goes (a 1280x800 screen at 96 dpi is that tight).
+    void toolButtonsWhole_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Chinese") << QStringLiteral("中文");
+        QTest::newRow("English") << QStringLiteral("English");
+    }
+
+    void toolButtonsWhole()
+    {
+        QFETCH(QString, language);
+        deliverDatabase({{QStringLiteral("SystemLanguage"), language}});
+        copyTranslations();
+        Halvex window;
+        window.resize(1280, 1);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        button(window, "toolButton_SystemSet")->click();
+        QCoreApplication::processEvents();
+        QCOMPARE(window.currentPageWidget()->metaObject()->className(), "SystemSet");
+        auto *tabs = window.findChild<QTabWidget *>(QStringLiteral("tabWidget"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            for (const QToolButton *tool : tabs->widget(tab)->findChildren<QToolButton *>()) {
+                if (tool->isHidden())
+                    continue;
+                const QRect shown = tool->geometry();
+                const QString where = tool->objectName() + QStringLiteral(" bottom %1 in a page of height %2")
+                                                               .arg(shown.bottom())
+                                                               .arg(tabs->widget(tab)->height());
+                QVERIFY2(tabs->widget(tab)->rect().contains(shown), qPrintable(where));
+                QVERIFY2(tool->height() >= tool->sizeHint().height(), qPrintable(where));
+            }
+        }
     }
 
     void pageSwitching()
@@ -450,7 +496,7 @@ private slots:
         button(window, "toolButton_Help")->click();
         QCOMPARE(m_scene->prompt.shown.size(), 1);
         QCOMPARE(m_scene->prompt.shown.first().kind, QStringLiteral("information"));
-        QVERIFY(m_scene->prompt.shown.first().text.contains(QStringLiteral("help.chm")));
+        QCOMPARE(m_scene->prompt.shown.first().text, helpMissing(QStringLiteral("help/zh/index.html")));
     }
 
     // The manual opens through the launcher in the language the window shows: English only while
@@ -488,13 +534,27 @@ private slots:
     void helpNotShown_data()
     {
         QTest::addColumn<bool>("delivered");
-        QTest::newRow("missing") << false;
-        QTest::newRow("cannot be opened") << true;
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<QString>("form");
+        const QString chinese = QStringLiteral("帮助文档 %1 不存在或无法打开。");
+        QTest::newRow("missing") << false << QStringLiteral("中文") << QStringLiteral("help/zh/index.html")
+                                 << chinese;
+        QTest::newRow("cannot be opened")
+            << true << QStringLiteral("中文") << QStringLiteral("help/zh/index.html") << chinese;
+        QTest::newRow("missing, English")
+            << false << QStringLiteral("English") << QStringLiteral("help/en/index.html")
+            << QStringLiteral("The help document %1 does not exist or cannot be opened.");
     }
 
     void helpNotShown()
     {
         QFETCH(bool, delivered);
+        QFETCH(QString, language);
+        QFETCH(QString, document);
+        QFETCH(QString, form);
+        deliverDatabase({{QStringLiteral("SystemLanguage"), language}});
+        copyTranslations();
         if (delivered)
             deliverManual();
         tovrel::test::RecordingLauncher launcher;
@@ -503,10 +563,10 @@ private slots:
         Halvex window;
         button(window, "toolButton_Help")->click();
         QCOMPARE(launcher.calls.size(), delivered ? 1 : 0);
-        QVERIFY(launcher.calls.isEmpty() ||
-                launcher.calls.first().endsWith(QStringLiteral("/help/zh/index.html")));
-        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("information"),
-                                         QStringLiteral("帮助文档 help.chm 不存在或无法打开。")));
+        QVERIFY(launcher.calls.isEmpty() || launcher.calls.first().endsWith(QLatin1Char('/') + document));
+        QCOMPARE(m_scene->prompt.shown.size(), 1);
+        QCOMPARE(m_scene->prompt.shown.first().kind, QStringLiteral("information"));
+        QCOMPARE(m_scene->prompt.shown.first().text, helpMissing(document, form));
     }
 
     void quitQuestion_data()

@@ -145,6 +145,22 @@ private slots:
         QCOMPARE(dialog.widget<QLineEdit>("lineEdit_BaudRate")->text(), QStringLiteral("5980"));
     }
 
+    // Opened for the serial port, then switched to the network: the widest address shows whole.
+    void addressWhole()
+    {
+        Dialog dialog({QStringLiteral("Brasel"), QString(), QString(), QString(), false});
+        dialog.scan.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog.scan));
+        dialog.chooseKind(Network);
+        auto *address = dialog.widget<QLineEdit>("lineEdit_Com");
+        address->setText(QStringLiteral("255.255.255.255"));
+        QTRY_VERIFY(address->isVisible());
+        QCoreApplication::processEvents();
+        const int text = address->fontMetrics().horizontalAdvance(address->text());
+        QVERIFY2(address->width() >= text + 8,
+                 qPrintable(QStringLiteral("%1 < %2").arg(address->width()).arg(text)));
+    }
+
     void storedPortGoneLeavesFirstPort()
     {
         Dialog dialog({QStringLiteral("Vornak"), Serial, QStringLiteral("/dev/tovrel-gone"),

@@ -182,6 +182,52 @@ private slots:
         QCOMPARE(system.ProjectChannels.size(), 1);
     }
 
+    // Enter ends a typed cell like a click elsewhere does; no button of the dialog takes the key.
+    void enterCommitsCell_data()
+    {
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("low limit, Return")
+            << int(ParametersChannel::LowColumn) << "-5" << int(Qt::Key_Return) << "-5";
+        QTest::newRow("high limit, keypad Enter")
+            << int(ParametersChannel::HighColumn) << "80.5" << int(Qt::Key_Enter) << "80.5";
+        QTest::newRow("M, Return") << int(ParametersChannel::MColumn) << "2" << int(Qt::Key_Return) << "2";
+        QTest::newRow("display unit, Return")
+            << int(ParametersChannel::DisplayUnitColumn) << "V" << int(Qt::Key_Return) << "V";
+        QTest::newRow("project, Return")
+            << int(ParametersChannel::ProjectColumn) << "B" << int(Qt::Key_Return) << "B";
+    }
+    void enterCommitsCell()
+    {
+        QFETCH(int, column);
+        QFETCH(QString, typed);
+        QFETCH(int, key);
+        QFETCH(QString, shown);
+        ScriptedPrompt prompt;
+        Struct_System system = twoLoggers(true);
+        Table t(system);
+        t.dialog.show();
+        for (const QPushButton *button : t.dialog.findChildren<QPushButton *>())
+            QVERIFY2(!button->isDefault() && !button->autoDefault(), qPrintable(button->objectName()));
+        t.dialog.tw_cellClicked(1, column);
+        QWidget *editor = t.table()->cellWidget(1, column);
+        QVERIFY(editor);
+        QTest::keyClicks(editor, typed);
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(editor, Qt::Key(key), modifiers);
+        for (int row = 0; row < 6; ++row)
+            QVERIFY(!t.checked(row, ParametersChannel::LowNotifyColumn) &&
+                    !t.checked(row, ParametersChannel::HighNotifyColumn));
+        QCOMPARE(t.button("pushButton_Low")->text(), QString("下限全选"));
+        QVERIFY(!t.table()->cellWidget(1, column));
+        QCOMPARE(t.column(column), (QStringList{t.text(0, column), shown, shown, shown, shown, shown}));
+        QVERIFY(t.dialog.isVisible());
+        QCOMPARE(t.dialog.result(), int(QDialog::Rejected));
+        QVERIFY(prompt.shown.isEmpty());
+    }
+
     void selectAllTwice()
     {
         Struct_System system = twoLoggers(true);

@@ -93,6 +93,11 @@ private slots:
             << 3 << 1 << QStringList{"a", "a", ""} << 1 << QList<int>{2} << QStringList{} << "";
         QTest::newRow("two loggers") << 3 << 2 << ab << 2 << QList<int>{2, 0} << QStringList{}
                                      << "采集设备参数将以第一台设备为准！";
+        // The fourth logger was registered without channels.
+        QTest::newRow("logger without channels") << 4 << 1 << QStringList{"a"} << 1 << QList<int>{3}
+                                                 << QStringList{} << "采集器 VQ60_S4 未选择通道！";
+        QTest::newRow("second logger without channels") << 4 << 1 << QStringList{"a"} << 2 << QList<int>{0, 3}
+                                                        << QStringList{} << "采集器 VQ60_S4 未选择通道！";
     }
     void checks()
     {
@@ -112,8 +117,10 @@ private slots:
             QVERIFY(Tool::addParameters(project));
         }
         Struct_System system;
-        const QList<Tool::Struct_Collection> all{logger("VQ70", "S1"), logger("VQ80", "S2"),
-                                                 logger("VQ30", "S3")};
+        QList<Tool::Struct_Collection> all{logger("VQ70", "S1"), logger("VQ80", "S2"), logger("VQ30", "S3"),
+                                           logger("VQ60", "S4")};
+        all.last().CHSerial.clear();
+        all.last().CHUnit.clear();
         system.Collections = all.mid(0, connected);
         system.ProjectNames = QStringList{"earlier"};
         Wizard wizard(system);

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
@@ -128,6 +129,12 @@ private slots:
         QCOMPARE(tabs->count(), 4);
         QCOMPARE(tabs->tabText(0), QString("项目1结果"));
         QCOMPARE(tabs->tabText(3), QString("项目2统计"));
+        // The window and a title bar fit the screen, so that the button stays in sight; the pages
+        // leave it that low.
+        const QRect screen = window.dialog.screen()->availableGeometry();
+        QVERIFY2(window.dialog.height() + 40 <= screen.height(),
+                 qPrintable(QString::number(window.dialog.height())));
+        QVERIFY(window.dialog.minimumSizeHint().height() <= window.dialog.height());
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         const QStringList sampling = seen.filter(" 采集中... | ");
         QCOMPARE(sampling.size(), 1);
@@ -162,6 +169,8 @@ private slots:
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.first().title, QString("提示"));
         QCOMPARE(prompt.lastText(), QString("序列号不匹配，请检查连接的设备是否为对应序列号的设备！"));
+        // The message line says what ended the set-up, not the step it had reached.
+        QCOMPARE(window->line(), prompt.lastText());
         QVERIFY(window->dialog.close());
         QElapsedTimer closing;
         closing.start();
@@ -338,7 +347,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.lastText(), QString("项目保存失败！"));
-        QVERIFY(!window.line().endsWith(" 采集中..."));
+        QCOMPARE(window.line(), QString("项目保存失败！"));
         QTRY_COMPARE(rig.loggers[0]->endpoint->openConnectionCount(), 0);
         QCOMPARE(rig.loggers[0]->scans(), 0);
         QVERIFY(rig.rows(QString()).isEmpty());
@@ -439,6 +448,8 @@ private slots:
         clock.advanceMs(250);
         QTRY_VERIFY_WITH_TIMEOUT(reconnectionRows().contains("设备重新连接。"), LongWaitMs);
         QCOMPARE(window.button()->text(), QString("停止"));
+        // The message line follows the run through the reconnection and back to sampling.
+        QTRY_COMPARE(window.line(), QString("通讯异常，正在重新连接..."));
         clock.advanceMs(OnlineRun::ReconnectPauseMs);
         const auto boxes = [&prompt] {
             int count = 0;
@@ -449,6 +460,7 @@ private slots:
         };
         QTRY_COMPARE_WITH_TIMEOUT(boxes(), 1, LongWaitMs);
         QTRY_COMPARE(window.button()->text(), QString("继续"));
+        QCOMPARE(window.line(), QString("通讯异常，请设备关机重试！"));
         QVERIFY(!window.dialog.close());
 
         prompt.choices << (end ? 0 : 2);
@@ -479,6 +491,7 @@ private slots:
         window.button()->click();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         QTRY_COMPARE(window.button()->text(), QString("停止"));
+        QVERIFY2(window.line().endsWith(" 采集中..."), qPrintable(window.line()));
         QTRY_COMPARE(reconnectionRows().last(), QString("手动重连成功！"));
         prompt.answers << true;
         window.button()->click();

@@ -134,6 +134,27 @@ private slots:
                      QStringLiteral("2026-01-02 03:04:00  ") + names.first());
     }
 
+    // A list too narrow for an entry cuts the start time, never the project's name.
+    void longNameStaysWhole()
+    {
+        const QString name = QStringLiteral("Kiln north, line 3");
+        m_rig->store(reportProject(name, {"℃"}), {});
+        VerificationReport &page = m_rig->build();
+        page.resize(1000, 600);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTreeWidget *tree = projectTree(page);
+        const QTreeWidgetItem *item = tree->topLevelItem(0);
+        const int box = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
+        const int room = tree->visualItemRect(item).width() - box;
+        const QFontMetrics metrics = tree->fontMetrics();
+        QVERIFY2(metrics.horizontalAdvance(item->text(0)) > room, "the list is wide enough anyway");
+        QVERIFY2(metrics.horizontalAdvance(QStringLiteral("…") + name) < room,
+                 "the list is too narrow for the name");
+        const QString shown = metrics.elidedText(item->text(0), tree->textElideMode(), room);
+        QVERIFY2(shown.endsWith(name), qPrintable(shown));
+    }
+
     // Clicks, each on project p's box (c = -1) or channel c's box, with the state it leaves.
     void checkLogic_data()
     {
