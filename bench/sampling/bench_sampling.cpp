@@ -113,8 +113,8 @@ Result runCase(const Case &c, qint64 seconds)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     stall.stop();
     int failures = 0;
-    for (const QList<QVariant> &arguments : *rig.stateSpy)
-        failures += arguments.first().value<OnlineRun::State>() == OnlineRun::State::Reconnecting ? 1 : 0;
+    for (const QVariant &state : rig.stateSpy->firsts())
+        failures += state.value<OnlineRun::State>() == OnlineRun::State::Reconnecting ? 1 : 0;
 
     Result result;
     QList<QList<Tool::Struct_ParametersData>> perProject;
