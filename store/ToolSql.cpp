@@ -3,6 +3,7 @@
 #include "ToolSchema.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -85,6 +86,16 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body)
     if (body() && handle.commit())
         return true;
     handle.rollback();
+    return false;
+}
+
+bool useWriteAheadLog(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && query.next() &&
+        query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return true;
+    qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << query.lastError().text();
     return false;
 }
 
