@@ -296,14 +296,17 @@ bool OnlineRun::sample()
         db.setDatabaseName(DatabaseFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs(interval)));
         opened = db.open();
-        if (!opened) {
+        if (opened) {
+            // Readers, the backup among them, then never hold up the run's writes.
+            ToolSql::useWriteAheadLog(db);
+        } else {
             qCWarning(lcRun) << "打开数据库失败！" << db.lastError().text();
             emit information(tr("打开数据库失败！"));
         }
     }
     if (opened) {
         setState(State::Running);
-        Tool::SampleWriter writer(Connection);
+        Tool::SampleWriter writer(Connection, StoreBacklogLimit);
         Clock &clock = Clock::instance();
         const QDateTime startWall = clock.now();
         const qint64 startMs = clock.monotonicMs();
@@ -324,6 +327,7 @@ bool OnlineRun::sample()
                 break;
             begin = late ? clock.monotonicMs() : due;
         }
+        finishStore(writer);
         if (!Stopped)
             emit information(tr("采集结束。"));
     }
@@ -474,17 +478,20 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     for (int i = 0; i < sample.Values.size(); ++i)
         rows << Tool::Struct_ParametersData{Work.projectNames.at(i), time,
                                             Tool::DoubleToString(StoredDecimals, sample.Values.at(i))};
+    const int waited = writer.waiting();
     QElapsedTimer clock;
     clock.start();
     const bool stored = writer.write(rows);
     timing.storeUs = clock.nsecsElapsed() / 1000;
     timing.stored = stored;
-    // One word per streak of failures; the pages and the CSV files still get the sample.
-    if (!stored && !StoreFailing) {
-        qCWarning(lcRun) << "数据保存失败！" << writer.lastError();
-        emit information(tr("数据保存失败！"));
-    }
-    StoreFailing = !stored;
+    // A busy database costs nothing yet: the sample waits and goes in with the next one.
+    if (!stored && waited == 0)
+        qCWarning(lcRun) << "samples wait for the database:" << writer.lastError();
+    if (stored && waited > 0)
+        qCInfo(lcRun) << waited << "samples that waited for the database stored";
+    reportGivenUp(writer);
+    if (stored)
+        GivingUp = false;
     int queued = 0;
     {
         QMutexLocker locker(&Mutex);
@@ -495,6 +502,32 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     }
     emit samplesQueued(queued);
     emit sampleTimed(timing);
+}
+
+// A run that ended by itself gives the database a while longer; a stopped one one more try.
+void OnlineRun::finishStore(Tool::SampleWriter &writer)
+{
+    Clock &clock = Clock::instance();
+    const qint64 giveUpAt = clock.monotonicMs() + FinalStoreWaitMs;
+    const qint64 retryMs = qBound<qint64>(1, Work.intervalMs(), FinalStoreWaitMs);
+    while (!writer.flush() && !Stopped && clock.monotonicMs() < giveUpAt)
+        waitUntil(qMin(giveUpAt, clock.monotonicMs() + retryMs));
+    writer.giveUpWaiting();
+    reportGivenUp(writer);
+}
+
+void OnlineRun::reportGivenUp(Tool::SampleWriter &writer)
+{
+    const QList<QDateTime> lost = writer.takeGivenUp();
+    if (lost.isEmpty())
+        return;
+    for (const QDateTime &time : lost)
+        qCWarning(lcRun).noquote() << "数据保存失败！ sample of" << time.toString(Qt::ISODateWithMs)
+                                   << "given up:" << writer.lastError();
+    // One word per streak of losses.
+    if (!GivingUp)
+        emit information(tr("数据保存失败！"));
+    GivingUp = true;
 }
 
 // Each session closes the link it opened as it ends.

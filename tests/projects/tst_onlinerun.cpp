@@ -3,6 +3,7 @@
 // loggers that give the wrong number of values.
 #include "ManualClock.h"
 #include "RunRig.h"
+#include "SampleRefusal.h"
 #include "TestMain.h"
 #include "ToolSql.h"
 
@@ -28,6 +29,23 @@ double scpiRaw(int channel, int scan)
 QString stored(double m, double raw, double b)
 {
     return QString::number(m * raw + b, 'f', 10);
+}
+
+// The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).
+QList<int> scanIndices(const QList<Tool::Struct_ParametersData> &rows)
+{
+    QList<int> scans;
+    for (const Tool::Struct_ParametersData &row : rows)
+        scans << qRound((row.Data.value(0).toDouble() - 1.0) / 0.001);
+    return scans;
+}
+
+QList<int> consecutive(int count)
+{
+    QList<int> list;
+    for (int k = 0; k < count; ++k)
+        list << k;
+    return list;
 }
 
 // A TCP port on 127.0.0.1 where nobody listens.
@@ -409,9 +427,9 @@ private slots:
         QVERIFY(rig.information().contains("采集结束。"));
     }
 
-    // A sample is stored for every project or for none; it still reaches the queue, one notice a
-    // streak of failures, and rows follow again once the store works.
-    void storeFailure()
+    // A database that refuses samples for a while (as a full disk would) costs none: they wait,
+    // in order, and are stored for every project once it takes them again. Nothing is said.
+    void storeRefusedForAWhile()
     {
         RunRig rig;
         rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
@@ -419,18 +437,13 @@ private slots:
         rig.assign(0, 0, 1.0, 0.0, 0, 4);
         rig.assign(0, 1, 1.0, 0.0, 4, 4);
         rig.setTimes(0);
-        QSqlDatabase db = QSqlDatabase::database();
-        QVERIFY(ToolSql::exec(db, "create table Refuse (Active int)"));
-        QVERIFY(ToolSql::exec(db, "insert into Refuse values (0)"));
-        QVERIFY(ToolSql::exec(
-            db, "create trigger refuse before insert on ParametersData when new.Name = 'P2' "
-                "and (select Active from Refuse) = 1 begin select raise(abort, 'refused'); end"));
+        QVERIFY(refuseSamples(false));
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         for (int streak = 0; streak < 2; ++streak) {
-            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 1"));
+            QVERIFY(refuseSamples(true));
             QTest::qWait(800);
-            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 0"));
+            QVERIFY(refuseSamples(false));
             const int before = rig.rows("P1").size();
             QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
         }
@@ -438,19 +451,55 @@ private slots:
         QTRY_VERIFY(rig.isOver());
         const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
         const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
-        QCOMPARE(p1.size(), p2.size());
+        QCOMPARE(p2.size(), p1.size());
+        QCOMPARE(scanIndices(p1), consecutive(p1.size()));
         for (int i = 0; i < p1.size(); ++i)
             QCOMPARE(p1.at(i).Time, p2.at(i).Time);
-        const int queued = rig.run->takeSamples().size();
-        QVERIFY2(queued >= p1.size() + 4, qPrintable(QString("%1 %2").arg(queued).arg(p1.size())));
-        QCOMPARE(rig.information().count("数据保存失败！"), 2);
+        QCOMPARE(rig.run->takeSamples().size(), p1.size());
+        QVERIFY(!rig.information().contains("数据保存失败！"));
     }
 
-    // Another program holding the database for 6 s: one notice, and the run stores afterwards.
+    // What still waits when the run ends: a run that ended by itself waits for the database a
+    // while longer; a stopped one tries once more and then gives the samples up, and says so.
+    void storeRefusedAtEnd_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("run ends, database takes them again") << false;
+        QTest::newRow("run stopped") << true;
+    }
+    void storeRefusedAtEnd()
+    {
+        QFETCH(bool, stop);
+        RunRig rig;
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.setTimes(stop ? 0 : 750);
+        QVERIFY(refuseSamples(true));
+        rig.start();
+        if (stop) {
+            // The second scan follows the first sample's store.
+            QTRY_VERIFY_WITH_TIMEOUT(logger.scans() >= 2, LongWaitMs);
+            rig.run->stop();
+            QTRY_VERIFY(rig.isOver());
+            QVERIFY(refuseSamples(false));
+            QVERIFY(rig.rows("P1").isEmpty());
+            QCOMPARE(rig.information().count("数据保存失败！"), 1);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), 4, LongWaitMs);
+        QTest::qWait(300);
+        QVERIFY(refuseSamples(false));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(scanIndices(rig.rows("P1")), consecutive(4));
+        QVERIFY(!rig.information().contains("数据保存失败！"));
+        QCOMPARE(rig.information().last(), QString("采集结束。"));
+    }
+
+    // Another program holding a write transaction for 3 s: nothing is lost, nothing is said, and
+    // no scan is taken for a failed one.
     void databaseHeldElsewhere()
     {
         RunRig rig;
-        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
@@ -459,7 +508,7 @@ private slots:
             other.setDatabaseName("DAQ.db3");
             QVERIFY(other.open());
             QVERIFY(ToolSql::exec(other, "begin exclusive"));
-            QTest::qWait(6000);
+            QTest::qWait(3000);
             QVERIFY(ToolSql::exec(other, "commit"));
             other.close();
         }
@@ -468,7 +517,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
         rig.run->stop();
         QTRY_VERIFY(rig.isOver());
-        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QCOMPARE(scanIndices(rows), consecutive(rows.size()));
+        // The stop drops at most the scan in hand.
+        QVERIFY2(rows.size() >= logger.scans() - 1, qPrintable(QString::number(logger.scans())));
+        QVERIFY(!rig.information().contains("数据保存失败！"));
         QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 
