@@ -268,14 +268,29 @@ bool OnlineRun::setScan(int logger, QString &failure)
 
 bool OnlineRun::waitForStart()
 {
-    // Sampling begins once the start time has passed. The deadline is fixed before the state is
-    // announced and is not moved forward when the start has already passed: an observer may move the
-    // clock as soon as it sees the state.
+    // Sampling begins once the start time of day has passed. The wait goes in slices and reads the
+    // time of day again after each, so that a clock set meanwhile or a machine that slept moves
+    // the start with it. The first slice is fixed before the state is announced, since an
+    // observer may move the clock as soon as it sees the state; and each slice reads the
+    // monotonic count before the time of day, so that a clock moving between the two readings
+    // can only end the slice early.
     Clock &clock = Clock::instance();
-    const qint64 deadline = clock.monotonicMs() + clock.now().msecsTo(Work.start) + 1;
+    const auto nextSlice = [this, &clock](qint64 &deadline) {
+        const qint64 nowMs = clock.monotonicMs();
+        const qint64 toStart = clock.now().msecsTo(Work.start) + 1;
+        deadline = nowMs + qMin(toStart, StartWaitSliceMs);
+        return toStart > 0;
+    };
+    qint64 deadline = 0;
+    bool waiting = nextSlice(deadline);
     emit information(tr("开始等待中..."));
     setState(State::WaitingForStart);
-    return waitUntil(deadline);
+    while (waiting) {
+        if (!waitUntil(deadline))
+            return false;
+        waiting = nextSlice(deadline);
+    }
+    return !Stopped;
 }
 
 bool OnlineRun::waitForSampling(bool &refused)

@@ -56,6 +56,9 @@ public:
     static constexpr int StoreBacklogLimit = 3600;
     // At the end of a run, samples still waiting get this long to reach the database.
     static constexpr qint64 FinalStoreWaitMs = 10000;
+    // The start wait looks at the time of day again this often, so that a clock set by the user
+    // or a machine that slept still starts sampling at the planned time.
+    static constexpr qint64 StartWaitSliceMs = 500;
     // After a second failed scan the loggers stay closed this long before they are reopened: time
     // for a logger that restarts.
     static constexpr qint64 ReconnectPauseMs = 25000;

@@ -373,6 +373,52 @@ private slots:
         QTRY_VERIFY(rig.isOver());
     }
 
+    // The time of day moved during the start wait, by the user or by a machine that slept (its
+    // monotonic count stands still meanwhile): sampling begins when the time of day reaches the
+    // planned start, found within one slice of the wait.
+    void startWaitFollowsTimeOfDay_data()
+    {
+        QTest::addColumn<qint64>("startInMs");
+        QTest::addColumn<qint64>("shiftMs");
+        QTest::addColumn<qint64>("firstMs");
+        QTest::addColumn<qint64>("secondMs");
+        const qint64 slice = OnlineRun::StartWaitSliceMs;
+        const qint64 hour = 3600 * 1000;
+        QTest::newRow("clock set past the start") << hour << hour + 1000 << slice << qint64(0);
+        QTest::newRow("machine slept through the start") << hour / 2 << 2 * hour << slice << qint64(0);
+        QTest::newRow("clock set forward, start still ahead") << hour << hour / 2 << slice << hour / 2;
+        QTest::newRow("clock set back") << qint64(3000) << -hour / 6 << qint64(3001) << hour / 6;
+    }
+    void startWaitFollowsTimeOfDay()
+    {
+        QFETCH(qint64, startInMs);
+        QFETCH(qint64, shiftMs);
+        QFETCH(qint64, firstMs);
+        QFETCH(qint64, secondMs);
+        const QDateTime begin(QDate(2026, 5, 4), QTime(12, 0));
+        ManualClock clock(begin);
+        RunRig rig;
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.setTimes(0, startInMs);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::WaitingForStart), LongWaitMs);
+        clock.set(clock.now().addMSecs(shiftMs));
+        clock.advanceMs(firstMs);
+        if (secondMs > 0) {
+            QTest::qWait(100);
+            QCOMPARE(rig.run->state(), State::WaitingForStart);
+            clock.advanceMs(secondMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
+        // The clock stands still meanwhile: the first sample is taken at the moment the wait saw
+        // the start passed.
+        const QDateTime first = rig.rows("P1").first().Time;
+        QCOMPARE(first, begin.addMSecs(shiftMs + firstMs + secondMs));
+        QVERIFY(first > rig.plan.start);
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+    }
+
     // A failing set-up says so at once, however far away the start is.
     void failureBeforeDistantStart()
     {
