@@ -22,10 +22,11 @@ const QString DatabaseFile = QStringLiteral("DAQ.db3");
 constexpr int StoredDecimals = 10;
 
 // The store waits this long for another connection to let go of the database: long enough for
-// the GUI's own short writes, short enough that the scans keep their pace.
+// the GUI's own short writes. A sample that finds it held longer waits for the next transaction,
+// so a longer wait would only cost the scans their pace and hold up a stop.
 int busyTimeoutMs(qint64 intervalMs)
 {
-    return int(qBound<qint64>(1, intervalMs / 2, 5000));
+    return int(qBound<qint64>(1, intervalMs / 2, 250));
 }
 
 } // namespace

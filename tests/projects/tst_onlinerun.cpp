@@ -571,6 +571,42 @@ private slots:
         QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 
+    // A stop while another program holds the database, at a long interval: the store does not
+    // keep the run waiting for it (the samples that wait are given up, and that is said).
+    void stopWhileDatabaseHeld()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        RunRig rig;
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 10.0));
+        rig.setTimes(0, -1000);
+        rig.start();
+        int refused = 0;
+        QObject::connect(
+            rig.run.get(), &OnlineRun::sampleTimed, this,
+            [&refused](const OnlineRun::SampleTiming &timing) { refused += timing.stored ? 0 : 1; },
+            Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName("DAQ.db3");
+        QVERIFY(other.open());
+        QVERIFY(ToolSql::exec(other, "begin immediate"));
+        clock.advance(10);
+        QTRY_COMPARE_WITH_TIMEOUT(refused, 1, LongWaitMs);
+        QElapsedTimer stopping;
+        stopping.start();
+        rig.run->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        const qint64 took = stopping.elapsed();
+        QVERIFY(ToolSql::exec(other, "commit"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+        // The database's own wait for the lock is at most a quarter of a second per try.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QCOMPARE(rig.rows("P1").size(), 1);
+        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+    }
+
     // One logger giving a value too many for a scan, the other one too few: each failed read is
     // made again at once, and no stored row ever holds a value of another channel.
     void wrongValueCounts()
