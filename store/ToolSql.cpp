@@ -99,6 +99,13 @@ bool useWriteAheadLog(const QSqlDatabase &db)
     return false;
 }
 
+bool writeBackLog(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next() &&
+           query.value(0).toInt() == 0;
+}
+
 QString containsPattern(const QString &needle)
 {
     QString escaped = needle;

@@ -41,6 +41,11 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body);
 // not be switched now (another connection is in a transaction); it works on in its old mode.
 bool useWriteAheadLog(const QSqlDatabase &db);
 
+// Writes the write-ahead log back into the database file and empties it, so that what was just
+// overwritten or deleted (zeroed, with secure_delete) leaves the file now rather than at the next
+// checkpoint. False when a reader kept part of the log in use.
+bool writeBackLog(const QSqlDatabase &db);
+
 // A LIKE pattern matching every text that contains needle literally (escape character "\").
 QString containsPattern(const QString &needle);
 
