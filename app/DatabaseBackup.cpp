@@ -116,6 +116,51 @@ bool vacuumInto(const QString &database, const QString &target, QString &error)
     return ok;
 }
 
+// The files SQLite keeps beside a database while it is in use, or after a crash.
+const QStringList JournalSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
+// SQLite's codes (without their extended part) for a database another connection holds.
+bool heldElsewhere(const QSqlError &error)
+{
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == 5 || code == 6;
+}
+
+// Makes database a file that holds all of itself, its write-ahead log written back into it, and
+// leaves nothing beside it: a log or index left there would be read together with whatever file
+// is put in its place. False while another connection holds it (another program, a backup still
+// running); then nothing is changed. A damaged file gives no busy answer and its leftovers are
+// removed, so that a restore can still replace it.
+bool standAlone(const QString &database)
+{
+    if (!QFileInfo::exists(database))
+        return true;
+    const QString connection =
+        QStringLiteral("Swap_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
+    bool held = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(database);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+                held = heldElsewhere(query.lastError());
+                qWarning() << "数据库日志未能写回：" << database << query.lastError().text();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    if (held)
+        return false;
+    bool alone = true;
+    for (const QString &suffix : JournalSuffixes) {
+        const QString file = database + suffix;
+        if (QFileInfo::exists(file) && !QFile::remove(file))
+            alone = false;
+    }
+    return alone;
+}
+
 } // namespace
 
 QString targetName(const QString &folder, const QDateTime &time)
@@ -191,6 +236,8 @@ bool replaceDatabase(const QString &restored, const QString &database)
 {
     const QString aside = keptAsideName(database);
     QFile::remove(aside);
+    if (!standAlone(database))
+        return false;
     if (!flushToDisk(restored))
         return false;
     if (QFileInfo::exists(database) && !keepAside(database, aside))

@@ -28,7 +28,8 @@ void removeLeftovers(const QString &folder, const QDateTime &before);
 // Puts the complete file restored in the place of database in one atomic rename. The old
 // database is kept aside first (keptAsideName), so that some whole database exists at every
 // moment; the kept-aside file is removed once the swap is done. Call while no connection holds
-// database.
+// database: the old database's journal files go first, and while another connection still holds
+// it (a second program) nothing is swapped and the result is false.
 bool replaceDatabase(const QString &restored, const QString &database);
 
 // The name under which replaceDatabase keeps the old database while it swaps.

@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "Struct_System.h"
 #include "Tool.h"
+#include "ToolSql.h"
 #include "ToolSqlUp.h"
 #include "ui_Halvex.h"
 
@@ -123,8 +124,12 @@ bool Halvex::connectDatabase()
     QSqlQuery(QStringLiteral("PRAGMA secure_delete = ON"), Database);
     // SQLite opens lazily: a file that is no database (or a folder of that name) only fails at
     // the first statement, so one harmless read proves the file usable.
-    QSqlQuery probe(Database);
-    return probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+    if (!QSqlQuery(Database).exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+        return false;
+    // A run's samples then never wait for a reader: the automatic backup, a report, another
+    // program looking at the file.
+    ToolSql::useWriteAheadLog(Database);
+    return true;
 }
 
 bool Halvex::openDatabase()

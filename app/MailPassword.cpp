@@ -1,6 +1,7 @@
 #include "MailPassword.h"
 
 #include "Tool.h"
+#include "ToolSql.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -129,7 +130,8 @@ void moveStoredRow()
         qWarning() << "邮箱密码仍在数据库中：系统密码库不可用";
         return;
     }
-    if (Tool::modifySystemSet(PasswordRow, QString()))
+    // The cleared row's old page stays in the database file until the log is written back.
+    if (Tool::modifySystemSet(PasswordRow, QString()) && ToolSql::writeBackLog(ToolSql::connection()))
         qInfo() << "邮箱密码已移入系统密码库";
     else
         qWarning() << "邮箱密码已移入系统密码库，但数据库中的密码未能清除";

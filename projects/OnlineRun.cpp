@@ -22,10 +22,11 @@ const QString DatabaseFile = QStringLiteral("DAQ.db3");
 constexpr int StoredDecimals = 10;
 
 // The store waits this long for another connection to let go of the database: long enough for
-// the GUI's own short writes, short enough that the scans keep their pace.
+// the GUI's own short writes. A sample that finds it held longer waits for the next transaction,
+// so a longer wait would only cost the scans their pace and hold up a stop.
 int busyTimeoutMs(qint64 intervalMs)
 {
-    return int(qBound<qint64>(1, intervalMs / 2, 5000));
+    return int(qBound<qint64>(1, intervalMs / 2, 250));
 }
 
 } // namespace
@@ -295,14 +296,29 @@ bool OnlineRun::setScan(int logger, QString &failure)
 
 bool OnlineRun::waitForStart()
 {
-    // Sampling begins once the start time has passed. The deadline is fixed before the state is
-    // announced and is not moved forward when the start has already passed: an observer may move the
-    // clock as soon as it sees the state.
+    // Sampling begins once the start time of day has passed. The wait goes in slices and reads the
+    // time of day again after each, so that a clock set meanwhile or a machine that slept moves
+    // the start with it. The first slice is fixed before the state is announced, since an
+    // observer may move the clock as soon as it sees the state; and each slice reads the
+    // monotonic count before the time of day, so that a clock moving between the two readings
+    // can only end the slice early.
     Clock &clock = Clock::instance();
-    const qint64 deadline = clock.monotonicMs() + clock.now().msecsTo(Work.start) + 1;
+    const auto nextSlice = [this, &clock](qint64 &deadline) {
+        const qint64 nowMs = clock.monotonicMs();
+        const qint64 toStart = clock.now().msecsTo(Work.start) + 1;
+        deadline = nowMs + qMin(toStart, StartWaitSliceMs);
+        return toStart > 0;
+    };
+    qint64 deadline = 0;
+    bool waiting = nextSlice(deadline);
     emit information(tr("开始等待中..."));
     setState(State::WaitingForStart);
-    return waitUntil(deadline);
+    while (waiting) {
+        if (!waitUntil(deadline))
+            return false;
+        waiting = nextSlice(deadline);
+    }
+    return !Stopped;
 }
 
 bool OnlineRun::waitForSampling(bool &refused)
@@ -323,13 +339,16 @@ bool OnlineRun::sample()
         db.setDatabaseName(DatabaseFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs(interval)));
         opened = db.open();
-        if (!opened) {
+        if (opened) {
+            // Readers, the backup among them, then never hold up the run's writes.
+            ToolSql::useWriteAheadLog(db);
+        } else {
             qCWarning(lcRun) << "打开数据库失败！" << db.lastError().text();
             emit information(tr("打开数据库失败！"));
         }
     }
     if (opened) {
-        Tool::SampleWriter writer(Connection);
+        Tool::SampleWriter writer(Connection, StoreBacklogLimit);
         Clock &clock = Clock::instance();
         const QDateTime startWall = clock.now();
         const qint64 startMs = clock.monotonicMs();
@@ -355,6 +374,7 @@ bool OnlineRun::sample()
                 break;
             begin = late ? clock.monotonicMs() : due;
         }
+        finishStore(writer);
         if (!Stopped)
             emit information(tr("采集结束。"));
     }
@@ -505,17 +525,20 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     for (int i = 0; i < sample.Values.size(); ++i)
         rows << Tool::Struct_ParametersData{Work.projectNames.at(i), time,
                                             Tool::DoubleToString(StoredDecimals, sample.Values.at(i))};
+    const int waited = writer.waiting();
     QElapsedTimer clock;
     clock.start();
     const bool stored = writer.write(rows);
     timing.storeUs = clock.nsecsElapsed() / 1000;
     timing.stored = stored;
-    // One word per streak of failures; the pages and the CSV files still get the sample.
-    if (!stored && !StoreFailing) {
-        qCWarning(lcRun) << "数据保存失败！" << writer.lastError();
-        emit information(tr("数据保存失败！"));
-    }
-    StoreFailing = !stored;
+    // A busy database costs nothing yet: the sample waits and goes in with the next one.
+    if (!stored && waited == 0)
+        qCWarning(lcRun) << "samples wait for the database:" << writer.lastError();
+    if (stored && waited > 0)
+        qCInfo(lcRun) << waited << "samples that waited for the database stored";
+    reportGivenUp(writer);
+    if (stored)
+        GivingUp = false;
     int queued = 0;
     {
         QMutexLocker locker(&Mutex);
@@ -526,6 +549,32 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     }
     emit samplesQueued(queued);
     emit sampleTimed(timing);
+}
+
+// A run that ended by itself gives the database a while longer; a stopped one one more try.
+void OnlineRun::finishStore(Tool::SampleWriter &writer)
+{
+    Clock &clock = Clock::instance();
+    const qint64 giveUpAt = clock.monotonicMs() + FinalStoreWaitMs;
+    const qint64 retryMs = qBound<qint64>(1, Work.intervalMs(), FinalStoreWaitMs);
+    while (!writer.flush() && !Stopped && clock.monotonicMs() < giveUpAt)
+        waitUntil(qMin(giveUpAt, clock.monotonicMs() + retryMs));
+    writer.giveUpWaiting();
+    reportGivenUp(writer);
+}
+
+void OnlineRun::reportGivenUp(Tool::SampleWriter &writer)
+{
+    const QList<QDateTime> lost = writer.takeGivenUp();
+    if (lost.isEmpty())
+        return;
+    for (const QDateTime &time : lost)
+        qCWarning(lcRun).noquote() << "数据保存失败！ sample of" << time.toString(Qt::ISODateWithMs)
+                                   << "given up:" << writer.lastError();
+    // One word per streak of losses.
+    if (!GivingUp)
+        emit information(tr("数据保存失败！"));
+    GivingUp = true;
 }
 
 // Each session closes the link it opened as it ends.

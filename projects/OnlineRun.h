@@ -52,6 +52,14 @@ public:
 
     // The samples the queue keeps when nobody takes them; the oldest go first.
     static constexpr int QueueLimit = 100000;
+    // The samples that may wait while the database is held by another connection (a backup,
+    // another program): 15 minutes at 250 ms, an hour at 1 s. Beyond it the oldest is given up.
+    static constexpr int StoreBacklogLimit = 3600;
+    // At the end of a run, samples still waiting get this long to reach the database.
+    static constexpr qint64 FinalStoreWaitMs = 10000;
+    // The start wait looks at the time of day again this often, so that a clock set by the user
+    // or a machine that slept still starts sampling at the planned time.
+    static constexpr qint64 StartWaitSliceMs = 500;
     // After a second failed scan the loggers stay closed this long before they are reopened: time
     // for a logger that restarts.
     static constexpr qint64 ReconnectPauseMs = 25000;
@@ -128,6 +136,10 @@ private:
     void audit(const QString &text, const QString &detail = QString());
     void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
                      SampleTiming &timing);
+    // The samples still waiting for the database, when sampling has ended.
+    void finishStore(Tool::SampleWriter &writer);
+    // Says which samples the store gave up, if any.
+    void reportGivenUp(Tool::SampleWriter &writer);
     // Logs which logger failed at what and keeps it in words for the audit rows: the failure's
     // kind, or `otherwise` when the driver gave none.
     void logFailure(int logger, const char *what, const QString &otherwise);
@@ -155,7 +167,7 @@ private:
     bool SamplingRefused = false; // the project records could not be stored
     QList<Struct_OnLineSample> Queue;
     std::atomic<bool> Stopped{false};
-    bool StoreFailing = false; // run thread: the last sample could not be stored
+    bool GivingUp = false; // run thread: samples were given up since the last successful store
 };
 
 Q_DECLARE_METATYPE(OnlineRun::SampleTiming)

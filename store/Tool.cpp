@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
+#include <utility>
 
 using ToolSql::Row;
 using ToolSql::text;
@@ -437,8 +438,9 @@ bool Tool::deleteParametersData(const QString &name)
                   QStringLiteral("ParametersData"));
 }
 
-Tool::SampleWriter::SampleWriter(const QString &connection)
+Tool::SampleWriter::SampleWriter(const QString &connection, int backlogLimit)
     : m_connection(connection)
+    , m_backlogLimit(qMax(1, backlogLimit))
     , m_insert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
 {
     m_ready = m_insert->prepare(sampleInsert());
@@ -458,18 +460,55 @@ QString Tool::SampleWriter::lastError() const
     return m_lastError;
 }
 
-bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &rows)
+int Tool::SampleWriter::waiting() const
 {
+    return m_backlog.size();
+}
+
+bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &sample)
+{
+    m_backlog << sample;
+    if (flush())
+        return true;
+    while (m_backlog.size() > m_backlogLimit)
+        m_givenUp << m_backlog.takeFirst().value(0).Time;
+    return false;
+}
+
+bool Tool::SampleWriter::flush()
+{
+    if (m_backlog.isEmpty())
+        return true;
     if (!m_ready)
         return false;
     QSqlDatabase db = ToolSql::connection(m_connection);
-    const bool stored = ToolSql::transaction(db, [&] { return insertSamples(*m_insert, rows); });
-    if (!stored) {
+    const bool stored = ToolSql::transaction(db, [&] {
+        for (const QList<Struct_ParametersData> &sample : std::as_const(m_backlog)) {
+            if (!insertSamples(*m_insert, sample))
+                return false;
+        }
+        return true;
+    });
+    if (stored) {
+        m_backlog.clear();
+    } else {
         const QString error = m_insert->lastError().text();
         m_lastError = error.trimmed().isEmpty() ? db.lastError().text() : error;
     }
     m_insert->finish();
     return stored;
+}
+
+void Tool::SampleWriter::giveUpWaiting()
+{
+    for (const QList<Struct_ParametersData> &sample : std::as_const(m_backlog))
+        m_givenUp << sample.value(0).Time;
+    m_backlog.clear();
+}
+
+QList<QDateTime> Tool::SampleWriter::takeGivenUp()
+{
+    return std::exchange(m_givenUp, {});
 }
 
 bool Tool::addParametersWithData(const Struct_Parameters &parameters,

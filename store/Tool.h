@@ -169,29 +169,43 @@ public:
     static bool deleteParametersData(const QString &name);
 
     // The store of an on-line run's samples on the calling thread's connection: the insert is
-    // prepared once, and every sample's rows (one per project, as addParametersData writes them)
-    // go in one transaction, so a sample is stored for all its projects or for none. Used on the
-    // thread that made it; destroy it before the connection is removed.
+    // prepared once, and a sample's rows (one per project, as addParametersData writes them) are
+    // stored for all its projects or for none. A sample the database does not take now (another
+    // connection writes, the disk is full) waits, in order, and goes in with the next one in one
+    // transaction; at most backlogLimit samples wait, and beyond that the oldest is given up. Used
+    // on the thread that made it; destroy it before the connection is removed.
     class SampleWriter
     {
     public:
-        explicit SampleWriter(const QString &connection);
+        SampleWriter(const QString &connection, int backlogLimit);
         ~SampleWriter();
         SampleWriter(const SampleWriter &) = delete;
         SampleWriter &operator=(const SampleWriter &) = delete;
 
         // False when the statement could not be prepared (no table, closed connection).
         bool isReady() const;
-        // All rows or none; a failure is rolled back and leaves the writer usable.
-        bool write(const QList<Struct_ParametersData> &rows);
+        // Stores every waiting sample and then this one (its rows), all or none. False when they
+        // wait for the next try.
+        bool write(const QList<Struct_ParametersData> &sample);
+        // Stores the waiting samples, all or none; true when none waits afterwards.
+        bool flush();
+        // The samples waiting for the database.
+        int waiting() const;
+        // Gives up every waiting sample (the run ends without them).
+        void giveUpWaiting();
+        // The times of the samples given up since the last call, oldest first.
+        QList<QDateTime> takeGivenUp();
         // The database's text of the last failure, for the log.
         QString lastError() const;
 
     private:
         QString m_connection;
+        int m_backlogLimit;
         std::unique_ptr<QSqlQuery> m_insert;
         bool m_ready = false;
         QString m_lastError;
+        QList<QList<Struct_ParametersData>> m_backlog; // oldest first
+        QList<QDateTime> m_givenUp;
     };
 
     // A project together with its samples, all or nothing (the record-file import), through one

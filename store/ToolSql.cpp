@@ -3,6 +3,7 @@
 #include "ToolSchema.h"
 
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -86,6 +87,23 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body)
         return true;
     handle.rollback();
     return false;
+}
+
+bool useWriteAheadLog(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && query.next() &&
+        query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
+        return true;
+    qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << query.lastError().text();
+    return false;
+}
+
+bool writeBackLog(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && query.next() &&
+           query.value(0).toInt() == 0;
 }
 
 QString containsPattern(const QString &needle)

@@ -36,6 +36,16 @@ QString insertStatement(const QString &table);
 // Runs body inside one transaction: committed when body succeeds, rolled back otherwise.
 bool transaction(const QSqlDatabase &db, const std::function<bool()> &body);
 
+// Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a
+// backup among them) then never hold up the one writer, nor it them. False when the file could
+// not be switched now (another connection is in a transaction); it works on in its old mode.
+bool useWriteAheadLog(const QSqlDatabase &db);
+
+// Writes the write-ahead log back into the database file and empties it, so that what was just
+// overwritten or deleted (zeroed, with secure_delete) leaves the file now rather than at the next
+// checkpoint. False when a reader kept part of the log in use.
+bool writeBackLog(const QSqlDatabase &db);
+
 // A LIKE pattern matching every text that contains needle literally (escape character "\").
 QString containsPattern(const QString &needle);
 

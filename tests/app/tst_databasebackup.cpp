@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
@@ -41,6 +42,54 @@ int countRows(const QString &file)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("read"));
     return rows;
+}
+
+// A connection of its own on a database in write-ahead-log mode whose commits stay in the log
+// (no checkpoint), as the program's connection holds DAQ.db3 while it runs.
+class LogWriter
+{
+public:
+    explicit LogWriter(const QString &file)
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(file);
+        m_ready = db.open() && exec(QStringLiteral("PRAGMA journal_mode = WAL")) &&
+                  exec(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    }
+    ~LogWriter()
+    {
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    bool isReady() const { return m_ready; }
+    bool add(int from, int to)
+    {
+        for (int i = from; i < to; ++i) {
+            if (!exec(QStringLiteral("INSERT INTO SystemSet VALUES('w%1', '日志%1')").arg(i)))
+                return false;
+        }
+        return true;
+    }
+    bool exec(const QString &sql)
+    {
+        QSqlQuery query(QSqlDatabase::database(Name));
+        return query.exec(sql);
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("writer");
+    bool m_ready = false;
+};
+
+QStringList journalFiles(const QString &file)
+{
+    return QDir().entryList({file + QStringLiteral("-*")}, QDir::Files | QDir::Hidden);
+}
+
+QByteArray readAll(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 } // namespace
@@ -114,6 +163,76 @@ private slots:
         makeDatabase(QStringLiteral("DAQ.db3"), 5);
         QVERIFY(!DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error));
         QCOMPARE(countRows(target), 25);
+    }
+
+    // A database in write-ahead-log mode, its last commits only in the log and its writer still
+    // at work: the backup holds every committed row and is one file of its own.
+    void backupOfWriteAheadLog()
+    {
+        makeDatabase(QStringLiteral("DAQ.db3"), 10);
+        LogWriter writer(QStringLiteral("DAQ.db3"));
+        QVERIFY(writer.isReady());
+        QVERIFY(writer.add(0, 40));
+        QVERIFY(QFileInfo(QStringLiteral("DAQ.db3-wal")).size() > 0);
+        QVERIFY(QDir().mkpath(QStringLiteral("logged")));
+        const QString target = QDir::current().absoluteFilePath(QStringLiteral("logged/w_DAQ.db3"));
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
+        QVERIFY(writer.add(40, 45));
+        QCOMPARE(QDir(QStringLiteral("logged")).entryList(QDir::Files), QStringList{"w_DAQ.db3"});
+        QCOMPARE(countRows(target), 50);
+        QCOMPARE(QDir(QStringLiteral("logged")).entryList(QDir::Files), QStringList{"w_DAQ.db3"});
+    }
+
+    // A restore puts its file in the database's place only when no other connection holds the
+    // database: a log and index left beside it would be read with the restored file. The old
+    // database stays whole either way.
+    void restoreWaitsForOtherConnections()
+    {
+        makeDatabase(QStringLiteral("restored.db3"), 7);
+        makeDatabase(QStringLiteral("DAQ.db3"), 3);
+        {
+            LogWriter writer(QStringLiteral("DAQ.db3"));
+            QVERIFY(writer.isReady());
+            QVERIFY(writer.add(0, 20));
+            QVERIFY(
+                !DatabaseBackup::replaceDatabase(QStringLiteral("restored.db3"), QStringLiteral("DAQ.db3")));
+            QVERIFY(QFile::exists(QStringLiteral("restored.db3")));
+            QVERIFY(writer.add(20, 21));
+        }
+        QCOMPARE(countRows(QStringLiteral("DAQ.db3")), 24);
+        QVERIFY(DatabaseBackup::replaceDatabase(QStringLiteral("restored.db3"), QStringLiteral("DAQ.db3")));
+        QCOMPARE(journalFiles(QStringLiteral("DAQ.db3")), QStringList());
+        QCOMPARE(countRows(QStringLiteral("DAQ.db3")), 7);
+    }
+
+    // A program killed while it wrote left its log and index beside the database: the restore
+    // writes them back into the old database (kept aside while it swaps) and leaves none beside
+    // the restored one, which reads as it was backed up.
+    void restoreOverLeftLog()
+    {
+        makeDatabase(QStringLiteral("restored.db3"), 7);
+        const QByteArray restored = readAll(QStringLiteral("restored.db3"));
+        makeDatabase(QStringLiteral("DAQ.db3"), 3);
+        QByteArray log;
+        QByteArray index;
+        {
+            LogWriter writer(QStringLiteral("DAQ.db3"));
+            QVERIFY(writer.isReady());
+            QVERIFY(writer.add(0, 200));
+            log = readAll(QStringLiteral("DAQ.db3-wal"));
+            index = readAll(QStringLiteral("DAQ.db3-shm"));
+        }
+        QVERIFY(!log.isEmpty());
+        for (const auto &[suffix, content] : {std::pair{"-wal", log}, std::pair{"-shm", index}}) {
+            QFile file(QStringLiteral("DAQ.db3") + QLatin1String(suffix));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), qint64(content.size()));
+        }
+        QVERIFY(DatabaseBackup::replaceDatabase(QStringLiteral("restored.db3"), QStringLiteral("DAQ.db3")));
+        QCOMPARE(journalFiles(QStringLiteral("DAQ.db3")), QStringList());
+        QCOMPARE(readAll(QStringLiteral("DAQ.db3")), restored);
+        QCOMPARE(countRows(QStringLiteral("DAQ.db3")), 7);
     }
 
     void backupFailures_data()

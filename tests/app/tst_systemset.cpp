@@ -84,6 +84,16 @@ public:
     }
 };
 
+// The files of the database: the file itself, and what a restore may have left beside it. The
+// log and index of the open connection are not counted; they go when it closes.
+QStringList databaseFiles()
+{
+    QStringList files = QDir().entryList({QStringLiteral("DAQ.db3*")}, QDir::Files);
+    files.removeOne(QStringLiteral("DAQ.db3-wal"));
+    files.removeOne(QStringLiteral("DAQ.db3-shm"));
+    return files;
+}
+
 } // namespace
 
 class SystemSetTest : public QObject
@@ -622,7 +632,7 @@ private slots:
         QString data;
         QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
         QCOMPARE(data, QStringLiteral("kept"));
-        QCOMPARE(QDir().entryList({QStringLiteral("DAQ.db3*")}, QDir::Files), QStringList{"DAQ.db3"});
+        QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
     }
 
     void restoreTwiceInOneRun()
@@ -653,7 +663,7 @@ private slots:
         QSqlQuery tables(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'CalibrationData'"));
         QVERIFY(tables.next());
         QCOMPARE(tables.value(0).toInt(), 1);
-        QCOMPARE(QDir().entryList({QStringLiteral("DAQ.db3*")}, QDir::Files), QStringList{"DAQ.db3"});
+        QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
 
         // The database itself: nothing to do, and nothing is closed.
         m_prompt->shown.clear();

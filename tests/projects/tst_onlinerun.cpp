@@ -3,6 +3,7 @@
 // loggers that give the wrong number of values.
 #include "ManualClock.h"
 #include "RunRig.h"
+#include "SampleRefusal.h"
 #include "TestMain.h"
 #include "ToolSql.h"
 
@@ -28,6 +29,23 @@ double scpiRaw(int channel, int scan)
 QString stored(double m, double raw, double b)
 {
     return QString::number(m * raw + b, 'f', 10);
+}
+
+// The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).
+QList<int> scanIndices(const QList<Tool::Struct_ParametersData> &rows)
+{
+    QList<int> scans;
+    for (const Tool::Struct_ParametersData &row : rows)
+        scans << qRound((row.Data.value(0).toDouble() - 1.0) / 0.001);
+    return scans;
+}
+
+QList<int> consecutive(int count)
+{
+    QList<int> list;
+    for (int k = 0; k < count; ++k)
+        list << k;
+    return list;
 }
 
 // A TCP port on 127.0.0.1 where nobody listens.
@@ -355,6 +373,52 @@ private slots:
         QTRY_VERIFY(rig.isOver());
     }
 
+    // The time of day moved during the start wait, by the user or by a machine that slept (its
+    // monotonic count stands still meanwhile): sampling begins when the time of day reaches the
+    // planned start, found within one slice of the wait.
+    void startWaitFollowsTimeOfDay_data()
+    {
+        QTest::addColumn<qint64>("startInMs");
+        QTest::addColumn<qint64>("shiftMs");
+        QTest::addColumn<qint64>("firstMs");
+        QTest::addColumn<qint64>("secondMs");
+        const qint64 slice = OnlineRun::StartWaitSliceMs;
+        const qint64 hour = 3600 * 1000;
+        QTest::newRow("clock set past the start") << hour << hour + 1000 << slice << qint64(0);
+        QTest::newRow("machine slept through the start") << hour / 2 << 2 * hour << slice << qint64(0);
+        QTest::newRow("clock set forward, start still ahead") << hour << hour / 2 << slice << hour / 2;
+        QTest::newRow("clock set back") << qint64(3000) << -hour / 6 << qint64(3001) << hour / 6;
+    }
+    void startWaitFollowsTimeOfDay()
+    {
+        QFETCH(qint64, startInMs);
+        QFETCH(qint64, shiftMs);
+        QFETCH(qint64, firstMs);
+        QFETCH(qint64, secondMs);
+        const QDateTime begin(QDate(2026, 5, 4), QTime(12, 0));
+        ManualClock clock(begin);
+        RunRig rig;
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
+        rig.setTimes(0, startInMs);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::WaitingForStart), LongWaitMs);
+        clock.set(clock.now().addMSecs(shiftMs));
+        clock.advanceMs(firstMs);
+        if (secondMs > 0) {
+            QTest::qWait(100);
+            QCOMPARE(rig.run->state(), State::WaitingForStart);
+            clock.advanceMs(secondMs);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
+        // The clock stands still meanwhile: the first sample is taken at the moment the wait saw
+        // the start passed.
+        const QDateTime first = rig.rows("P1").first().Time;
+        QCOMPARE(first, begin.addMSecs(shiftMs + firstMs + secondMs));
+        QVERIFY(first > rig.plan.start);
+        rig.run->stop();
+        QTRY_VERIFY(rig.isOver());
+    }
+
     // A failing set-up says so at once, however far away the start is.
     void failureBeforeDistantStart()
     {
@@ -409,9 +473,9 @@ private slots:
         QVERIFY(rig.information().contains("采集结束。"));
     }
 
-    // A sample is stored for every project or for none; it still reaches the queue, one notice a
-    // streak of failures, and rows follow again once the store works.
-    void storeFailure()
+    // A database that refuses samples for a while (as a full disk would) costs none: they wait,
+    // in order, and are stored for every project once it takes them again. Nothing is said.
+    void storeRefusedForAWhile()
     {
         RunRig rig;
         rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
@@ -419,18 +483,13 @@ private slots:
         rig.assign(0, 0, 1.0, 0.0, 0, 4);
         rig.assign(0, 1, 1.0, 0.0, 4, 4);
         rig.setTimes(0);
-        QSqlDatabase db = QSqlDatabase::database();
-        QVERIFY(ToolSql::exec(db, "create table Refuse (Active int)"));
-        QVERIFY(ToolSql::exec(db, "insert into Refuse values (0)"));
-        QVERIFY(ToolSql::exec(
-            db, "create trigger refuse before insert on ParametersData when new.Name = 'P2' "
-                "and (select Active from Refuse) = 1 begin select raise(abort, 'refused'); end"));
+        QVERIFY(refuseSamples(false));
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         for (int streak = 0; streak < 2; ++streak) {
-            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 1"));
+            QVERIFY(refuseSamples(true));
             QTest::qWait(800);
-            QVERIFY(ToolSql::exec(db, "update Refuse set Active = 0"));
+            QVERIFY(refuseSamples(false));
             const int before = rig.rows("P1").size();
             QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 2, LongWaitMs);
         }
@@ -438,19 +497,55 @@ private slots:
         QTRY_VERIFY(rig.isOver());
         const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
         const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
-        QCOMPARE(p1.size(), p2.size());
+        QCOMPARE(p2.size(), p1.size());
+        QCOMPARE(scanIndices(p1), consecutive(p1.size()));
         for (int i = 0; i < p1.size(); ++i)
             QCOMPARE(p1.at(i).Time, p2.at(i).Time);
-        const int queued = rig.run->takeSamples().size();
-        QVERIFY2(queued >= p1.size() + 4, qPrintable(QString("%1 %2").arg(queued).arg(p1.size())));
-        QCOMPARE(rig.information().count("数据保存失败！"), 2);
+        QCOMPARE(rig.run->takeSamples().size(), p1.size());
+        QVERIFY(!rig.information().contains("数据保存失败！"));
     }
 
-    // Another program holding the database for 6 s: one notice, and the run stores afterwards.
+    // What still waits when the run ends: a run that ended by itself waits for the database a
+    // while longer; a stopped one tries once more and then gives the samples up, and says so.
+    void storeRefusedAtEnd_data()
+    {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("run ends, database takes them again") << false;
+        QTest::newRow("run stopped") << true;
+    }
+    void storeRefusedAtEnd()
+    {
+        QFETCH(bool, stop);
+        RunRig rig;
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.setTimes(stop ? 0 : 750);
+        QVERIFY(refuseSamples(true));
+        rig.start();
+        if (stop) {
+            // The second scan follows the first sample's store.
+            QTRY_VERIFY_WITH_TIMEOUT(logger.scans() >= 2, LongWaitMs);
+            rig.run->stop();
+            QTRY_VERIFY(rig.isOver());
+            QVERIFY(refuseSamples(false));
+            QVERIFY(rig.rows("P1").isEmpty());
+            QCOMPARE(rig.information().count("数据保存失败！"), 1);
+            return;
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), 4, LongWaitMs);
+        QTest::qWait(300);
+        QVERIFY(refuseSamples(false));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(scanIndices(rig.rows("P1")), consecutive(4));
+        QVERIFY(!rig.information().contains("数据保存失败！"));
+        QCOMPARE(rig.information().last(), QString("采集结束。"));
+    }
+
+    // Another program holding a write transaction for 3 s: nothing is lost, nothing is said, and
+    // no scan is taken for a failed one.
     void databaseHeldElsewhere()
     {
         RunRig rig;
-        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(0);
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
@@ -459,7 +554,7 @@ private slots:
             other.setDatabaseName("DAQ.db3");
             QVERIFY(other.open());
             QVERIFY(ToolSql::exec(other, "begin exclusive"));
-            QTest::qWait(6000);
+            QTest::qWait(3000);
             QVERIFY(ToolSql::exec(other, "commit"));
             other.close();
         }
@@ -468,8 +563,48 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
         rig.run->stop();
         QTRY_VERIFY(rig.isOver());
-        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+        const QList<Tool::Struct_ParametersData> rows = rig.rows("P1");
+        QCOMPARE(scanIndices(rows), consecutive(rows.size()));
+        // The stop drops at most the scan in hand.
+        QVERIFY2(rows.size() >= logger.scans() - 1, qPrintable(QString::number(logger.scans())));
+        QVERIFY(!rig.information().contains("数据保存失败！"));
         QVERIFY(!rig.states().contains(State::Reconnecting));
+    }
+
+    // A stop while another program holds the database, at a long interval: the store does not
+    // keep the run waiting for it (the samples that wait are given up, and that is said).
+    void stopWhileDatabaseHeld()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        RunRig rig;
+        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 10.0));
+        rig.setTimes(0, -1000);
+        rig.start();
+        int refused = 0;
+        QObject::connect(
+            rig.run.get(), &OnlineRun::sampleTimed, this,
+            [&refused](const OnlineRun::SampleTiming &timing) { refused += timing.stored ? 0 : 1; },
+            Qt::QueuedConnection);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName("DAQ.db3");
+        QVERIFY(other.open());
+        QVERIFY(ToolSql::exec(other, "begin immediate"));
+        clock.advance(10);
+        QTRY_COMPARE_WITH_TIMEOUT(refused, 1, LongWaitMs);
+        QElapsedTimer stopping;
+        stopping.start();
+        rig.run->stop();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        const qint64 took = stopping.elapsed();
+        QVERIFY(ToolSql::exec(other, "commit"));
+        other.close();
+        other = QSqlDatabase();
+        QSqlDatabase::removeDatabase("other");
+        // The database's own wait for the lock is at most a quarter of a second per try.
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QCOMPARE(rig.rows("P1").size(), 1);
+        QCOMPARE(rig.information().count("数据保存失败！"), 1);
     }
 
     // One logger giving a value too many for a scan, the other one too few: each failed read is

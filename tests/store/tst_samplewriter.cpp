@@ -1,3 +1,4 @@
+#include "SampleRefusal.h"
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
@@ -16,6 +17,20 @@ Tool::Struct_ParametersData row(const QString &name, const QString &time, const 
 }
 
 const QString Ordered = "select Name, Time, Data from ParametersData order by rowid";
+
+QDateTime sampleTime(int k)
+{
+    return QDateTime(QDate(2024, 5, 1), QTime(10, 0)).addMSecs(250 * k);
+}
+
+// Sample k's rows, one per value: projects P1, P2, ...
+QList<Tool::Struct_ParametersData> sample(int k, const QStringList &values)
+{
+    QList<Tool::Struct_ParametersData> rows;
+    for (int i = 0; i < values.size(); ++i)
+        rows << Tool::Struct_ParametersData{QString("P%1").arg(i + 1), sampleTime(k), {values.at(i)}};
+    return rows;
+}
 
 // A second connection of its own on the same file, the way another program would hold it.
 class OtherWriter
@@ -60,50 +75,105 @@ private slots:
         QVERIFY(Tool::deleteParametersData("Tank 'A'"));
         QVERIFY(Tool::deleteParametersData("x' OR '1'='1"));
         {
-            Tool::SampleWriter writer{QString()};
+            Tool::SampleWriter writer{QString(), 10};
             QVERIFY(writer.isReady());
             QVERIFY(writer.write(rows));
         }
         QCOMPARE(storedRows(Ordered), single);
     }
 
-    // A sample is stored for every project or for none; the writer goes on after a failure.
-    void sampleIsAllOrNothing()
+    // A sample the database refuses waits, stored for none of its projects, and goes in before the
+    // next one once the database takes samples again.
+    void refusedSampleWaits()
     {
-        QVERIFY(ToolSql::exec(QSqlDatabase::database(),
-                              "create trigger refuse before insert on ParametersData when new.Name = 'P2' "
-                              "and new.Data = 'bad' begin select raise(abort, 'refused'); end"));
-        Tool::SampleWriter writer{QString()};
-        QVERIFY(writer.write(
-            {row("P1", "2024-05-01 10:00:00.000", {"1"}), row("P2", "2024-05-01 10:00:00.000", {"2"})}));
-        QVERIFY(!writer.write(
-            {row("P1", "2024-05-01 10:00:01.000", {"3"}), row("P2", "2024-05-01 10:00:01.000", {"bad"})}));
+        QVERIFY(refuseSamples(true));
+        Tool::SampleWriter writer{QString(), 10};
+        QVERIFY(!writer.write(sample(0, {"1", "2"})));
         QVERIFY(writer.lastError().contains("refused"));
-        QVERIFY(writer.write(
-            {row("P1", "2024-05-01 10:00:02.000", {"5"}), row("P2", "2024-05-01 10:00:02.000", {"6"})}));
+        QVERIFY(!writer.write(sample(1, {"3", "4"})));
+        QCOMPARE(writer.waiting(), 2);
+        QVERIFY(storedRows(Ordered).isEmpty());
+        QVERIFY(refuseSamples(false));
+        QVERIFY(writer.write(sample(2, {"5", "6"})));
+        QCOMPARE(writer.waiting(), 0);
+        QVERIFY(writer.takeGivenUp().isEmpty());
         QCOMPARE(storedRows("select Data from ParametersData order by rowid"),
-                 (QList<QStringList>{{"1"}, {"2"}, {"5"}, {"6"}}));
+                 (QList<QStringList>{{"1"}, {"2"}, {"3"}, {"4"}, {"5"}, {"6"}}));
     }
 
-    // Another connection holding the file: this sample fails, the next one is stored.
-    void lockedDatabase()
+    // Another connection holding the file: the samples wait and go in, in order, once it lets go.
+    // In write-ahead-log mode a reader holds up nothing.
+    void heldDatabase_data()
     {
+        QTest::addColumn<bool>("writeAheadLog");
+        QTest::addColumn<QString>("hold");
+        QTest::addColumn<bool>("waits");
+        const QString read = "begin; select count(*) from ParametersData";
+        const QString write = "begin immediate";
+        QTest::newRow("rollback journal, reader") << false << read << true;
+        QTest::newRow("rollback journal, writer") << false << write << true;
+        QTest::newRow("write-ahead log, reader") << true << read << false;
+        QTest::newRow("write-ahead log, writer") << true << write << true;
+    }
+    void heldDatabase()
+    {
+        QFETCH(bool, writeAheadLog);
+        QFETCH(QString, hold);
+        QFETCH(bool, waits);
         QSqlDatabase::database().setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
         QSqlDatabase::database().close();
         QVERIFY(QSqlDatabase::database().open());
-        Tool::SampleWriter writer{QString()};
+        if (writeAheadLog)
+            QVERIFY(ToolSql::useWriteAheadLog(QSqlDatabase::database()));
+        Tool::SampleWriter writer{QString(), 10};
         OtherWriter other;
-        QVERIFY(other.exec("begin exclusive"));
-        QVERIFY(!writer.write({row("P1", "2024-05-01 10:00:00.000", {"1"})}));
+        for (const QString &statement : hold.split("; "))
+            QVERIFY(other.exec(statement));
+        QCOMPARE(writer.write(sample(0, {"1"})), !waits);
+        QCOMPARE(writer.write(sample(1, {"2"})), !waits);
+        QCOMPARE(writer.waiting(), waits ? 2 : 0);
         QVERIFY(other.exec("commit"));
-        QVERIFY(writer.write({row("P1", "2024-05-01 10:00:01.000", {"2"})}));
-        QCOMPARE(storedRows("select Data from ParametersData"), (QList<QStringList>{{"2"}}));
+        QVERIFY(writer.write(sample(2, {"3"})));
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"),
+                 (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
+    }
+
+    // At most the limit waits: the oldest samples are given up first, and said.
+    void backlogIsBounded()
+    {
+        QVERIFY(refuseSamples(true));
+        Tool::SampleWriter writer{QString(), 3};
+        for (int k = 0; k < 5; ++k)
+            QVERIFY(!writer.write(sample(k, {QString::number(k)})));
+        QCOMPARE(writer.waiting(), 3);
+        QCOMPARE(writer.takeGivenUp(), (QList<QDateTime>{sampleTime(0), sampleTime(1)}));
+        QVERIFY(writer.takeGivenUp().isEmpty());
+        QVERIFY(refuseSamples(false));
+        QVERIFY(writer.write(sample(5, {"5"})));
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"),
+                 (QList<QStringList>{{"2"}, {"3"}, {"4"}, {"5"}}));
+    }
+
+    // At the end the waiting samples are given up on request, and nothing waits afterwards.
+    void giveUpWaiting()
+    {
+        QVERIFY(refuseSamples(true));
+        Tool::SampleWriter writer{QString(), 10};
+        QVERIFY(!writer.write(sample(0, {"1"})));
+        QVERIFY(!writer.flush());
+        QVERIFY(!writer.write(sample(1, {"2"})));
+        writer.giveUpWaiting();
+        QCOMPARE(writer.waiting(), 0);
+        QCOMPARE(writer.takeGivenUp(), (QList<QDateTime>{sampleTime(0), sampleTime(1)}));
+        QVERIFY(writer.flush());
+        QVERIFY(refuseSamples(false));
+        QVERIFY(storedRows(Ordered).isEmpty());
     }
 
     void missingTable()
     {
         QVERIFY(ToolSql::exec(QSqlDatabase::database(), "drop table ParametersData"));
-        Tool::SampleWriter writer{QString()};
+        Tool::SampleWriter writer{QString(), 10};
         QVERIFY(!writer.isReady());
         QVERIFY(!writer.write({row("P1", "2024-05-01 10:00:00.000", {"1"})}));
     }
