@@ -102,6 +102,13 @@ QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
     return text;
 }
 
+void Device::abort()
+{
+    QMutexLocker lock(&DataMutex);
+    Aborted = true;
+    DataChanged.wakeAll();
+}
+
 bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
@@ -109,6 +116,10 @@ bool Device::BeginRequest()
     if (!ReceiveData.isEmpty())
         qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
     EmptyBuffer();
+    if (Aborted && !SayingFarewell) {
+        setFailure(FailureKind::Aborted);
+        return false;
+    }
     if (!LinkState)
         setFailure(FailureKind::LinkDown);
     return LinkState;
@@ -135,6 +146,8 @@ QString failureKindName(FailureKind kind)
         return QStringLiteral("link down");
     case FailureKind::NotSent:
         return QStringLiteral("not sent");
+    case FailureKind::Aborted:
+        return QStringLiteral("aborted");
     }
     return QString();
 }
@@ -164,7 +177,8 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
         QMutexLocker lock(&FailureMutex);
         Failure = failure;
     }
-    if (kind == FailureKind::None)
+    // A stop is the user's, no failure of the instrument's.
+    if (kind == FailureKind::None || kind == FailureKind::Aborted)
         return;
     QString line = QStringLiteral("request failed, %1: %2").arg(failureKindName(kind), identity());
     if (!failure.excerpt.isEmpty())
@@ -223,6 +237,11 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             reply = ReceiveData;
             return state;
         }
+        if (Aborted) {
+            setFailure(FailureKind::Aborted);
+            EmptyBuffer();
+            return Reply::Incomplete;
+        }
         // A link that went down carries no reply any more.
         if (!LinkState) {
             setFailure(FailureKind::LinkDown, ReceiveData);
@@ -271,15 +290,27 @@ bool Device::ReadLine(int polls, int intervalMs, QString &reply)
 
 bool Device::WaitLink(bool up, int polls, int intervalMs)
 {
-    return WaitUntil([this, up] { return LinkState == up; }, qint64(polls) * intervalMs);
+    return WaitFor([this, up] { return LinkState == up; }, qint64(polls) * intervalMs, false);
 }
 
 bool Device::WaitUntil(const std::function<bool()> &done, qint64 limitMs)
+{
+    return WaitFor(done, limitMs, true);
+}
+
+void Device::PacingPause(int ms)
+{
+    WaitUntil([] { return false; }, ms);
+}
+
+bool Device::WaitFor(const std::function<bool()> &done, qint64 limitMs, bool abortable)
 {
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
     while (!done()) {
+        if (abortable && Aborted)
+            return false;
         const qint64 left = limitMs - timer.elapsed();
         if (left <= 0)
             return false;
@@ -301,6 +332,11 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     // Reports of earlier requests (a write on a dead link says "down") must not be taken for the
     // answer to this open.
     SyncTransport();
+    if (Aborted) {
+        setFailure(FailureKind::Aborted);
+        result = QStringLiteral("Open Error");
+        return false;
+    }
     LinkName = signalMode == ToolComm::networkKind() ? signal1 + QLatin1Char(':') + signal2 : signal1;
     quint64 seen;
     {
@@ -320,8 +356,13 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     return false;
 }
 
-bool Device::CloseLink()
+bool Device::CloseLink(const std::function<void()> &farewell)
 {
+    if (farewell) {
+        SayingFarewell = true;
+        farewell();
+        SayingFarewell = false;
+    }
     emit Close_signals();
     WaitLink(false, LinkPolls, LinkPollMs);
     return !LinkState;
