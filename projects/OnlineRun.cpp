@@ -107,6 +107,8 @@ void OnlineRun::stop()
     if (Stopped.exchange(true))
         return;
     Wake.wakeAll();
+    // The run's thread may be waiting for a logger: for its reply, its open or its close.
+    LoggerStop.throwIt();
     if (StateValue != State::Finished && StateValue != State::Failed) {
         StateValue = State::Stopping;
         locker.unlock();
@@ -156,7 +158,7 @@ void OnlineRun::run()
     const bool ready = setUp(failure) && waitForStart();
     if (!ready) {
         endSessions();
-        emit setupFinished(false, failure.isEmpty() ? tr("手动停止采集！") : failure, {});
+        emit setupFinished(false, failure.isEmpty() || Stopped ? tr("手动停止采集！") : failure, {});
         setState(State::Failed);
         return;
     }
@@ -182,8 +184,10 @@ bool OnlineRun::setUp(QString &failure)
     case PlanFault::None:
         break;
     }
-    for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers))
+    for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers)) {
         Sessions.push_back(std::make_unique<DeviceSession>(logger));
+        LoggerStop.hang(Sessions.back()->driver());
+    }
     ScanChannels.resize(Sessions.size());
     for (const auto &session : Sessions) {
         if (!session->driver()) {
@@ -500,6 +504,7 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
 // Each session closes the link it opened as it ends.
 void OnlineRun::endSessions()
 {
+    LoggerStop.takeOffAll();
     Sessions.clear();
 }
 
@@ -507,6 +512,8 @@ void OnlineRun::logFailure(int logger, const char *what, const QString &otherwis
 {
     const DeviceSession &session = *Sessions.at(logger);
     const DeviceFailure failure = session.lastFailure();
+    if (failure.kind == FailureKind::Aborted)
+        return; // the user's stop, not the logger's failure
     qCWarning(lcRun).noquote() << what << session.where() << failureKindName(failure.kind) << failure.excerpt
                                << session.message();
     const QString kind = DeviceSession::kindText(failure.kind);
