@@ -255,10 +255,13 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
+    // What is left is the start of this request's own answer, cut short: the instrument has
+    // answered, and the rest will not come as the answer to the next request.
+    const bool answerBegun = !ReceiveData.isEmpty();
     EmptyBuffer();
     // The answer may still come; the next wait of its form takes its first answer for it. A wait
-    // that already let a late answer pass, or dropped a damaged one, owes none.
-    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit) {
+    // that already let a late answer pass, dropped a damaged one or saw its answer begin owes none.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !answerBegun) {
         LateForm = form;
         LateUntilMs = Clock.elapsed() + limit;
     }
