@@ -235,6 +235,9 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
                 setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
                            ReceiveData);
             reply = ReceiveData;
+            // An answer handed out has been read: nothing of it is left for the next request to drop.
+            if (state == Reply::Complete)
+                EmptyBuffer();
             return state;
         }
         if (Aborted) {

@@ -98,14 +98,14 @@ protected:
     using ReplyCheck = std::function<Reply(QByteArray &)>;
 
     // Waits until `check` calls the buffer complete, invalid or refused, for at most polls ×
-    // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole; a
-    // buffer that reached ReceiveCap without being whole is Invalid. On time-out the buffer is
-    // logged and cleared and Incomplete is returned, as when the link goes down meanwhile. Each
-    // ending but a whole reply records its failure kind: a time-out after a dropped frame is a bad
-    // frame, else no reply. `form` names what the awaited answer looks like; when a request of a
-    // form times out before any of its answer came, the answer may still come late, and a later
-    // wait of the same form takes the first whole answer for it (DropIfLate). An answer cut short
-    // owes nothing, nor does an empty form.
+    // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole, and
+    // taken out of the buffer; a buffer that reached ReceiveCap without being whole is Invalid. On
+    // time-out the buffer is logged and cleared and Incomplete is returned, as when the link goes
+    // down meanwhile. Each ending but a whole reply records its failure kind: a time-out after a
+    // dropped frame is a bad frame, else no reply. `form` names what the awaited answer looks
+    // like; when a request of a form times out before any of its answer came, the answer may still
+    // come late, and a later wait of the same form takes the first whole answer for it
+    // (DropIfLate). An answer cut short owes nothing, nor does an empty form.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
