@@ -14,6 +14,10 @@ constexpr int LinkPollMs = 100;
 static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
               "the transport must answer an open before the instrument stops waiting for it");
 constexpr int ExcerptBytes = 64;
+// After an abort, the requests a close makes before the link goes down get this long for their
+// answers and pauses: time for a serial line to carry an unlocking command and for the instrument
+// to take it, while a stop still ends within a moment.
+constexpr qint64 FarewellGraceMs = 200;
 } // namespace
 
 Device::Device()
@@ -240,7 +244,8 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
                 EmptyBuffer();
             return state;
         }
-        if (Aborted) {
+        const qint64 left = AllowedMs(limit) - timer.elapsed();
+        if (Aborted && left <= 0) {
             setFailure(FailureKind::Aborted);
             EmptyBuffer();
             return Reply::Incomplete;
@@ -251,7 +256,6 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             EmptyBuffer();
             return Reply::Incomplete;
         }
-        const qint64 left = limit - timer.elapsed();
         if (left <= 0)
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
@@ -304,6 +308,13 @@ bool Device::WaitUntil(const std::function<bool()> &done, qint64 limitMs)
     return WaitFor(done, limitMs, true);
 }
 
+qint64 Device::AllowedMs(qint64 limitMs) const
+{
+    if (!Aborted)
+        return limitMs;
+    return SayingFarewell ? qMin(limitMs, FarewellGraceMs) : 0;
+}
+
 void Device::PacingPause(int ms)
 {
     WaitUntil([] { return false; }, ms);
@@ -315,9 +326,7 @@ bool Device::WaitFor(const std::function<bool()> &done, qint64 limitMs, bool abo
     timer.start();
     QMutexLocker lock(&DataMutex);
     while (!done()) {
-        if (abortable && Aborted)
-            return false;
-        const qint64 left = limitMs - timer.elapsed();
+        const qint64 left = (abortable ? AllowedMs(limitMs) : limitMs) - timer.elapsed();
         if (left <= 0)
             return false;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));

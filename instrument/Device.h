@@ -74,9 +74,9 @@ public:
 
     // Stops this instrument's work for good, from any thread: the reply wait, open or pause under
     // way ends at once and so does every later one, and no request is sent any more but the ones a
-    // close makes before the link goes down (unlocking a front panel), whose answers are then not
-    // waited for. A run calls it when the user stops it, so that the stop does not wait for an
-    // instrument that has stopped answering.
+    // close makes before the link goes down (unlocking a front panel), whose answers are then
+    // waited for only briefly. A run calls it when the user stops it, so that the stop does not
+    // wait for an instrument that has stopped answering.
     void abort();
     bool isAborted() const { return Aborted; }
 
@@ -179,6 +179,9 @@ private:
     // transport confirms a close at once, after the requests queued before it have left.
     bool WaitLink(bool up, int polls, int intervalMs);
     bool WaitFor(const std::function<bool()> &done, qint64 limitMs, bool abortable);
+    // How much of a wait's limit is left to it: all of it, none after abort(), a short grace for a
+    // close's farewell after abort(). Under DataMutex.
+    qint64 AllowedMs(qint64 limitMs) const;
 
     LogCategory Category = linkLog;
     QString LinkName; // the port, or address:port, of the last opening

@@ -512,8 +512,8 @@ void OnlineRun::logFailure(int logger, const char *what, const QString &otherwis
 {
     const DeviceSession &session = *Sessions.at(logger);
     const DeviceFailure failure = session.lastFailure();
-    if (failure.kind == FailureKind::Aborted)
-        return; // the user's stop, not the logger's failure
+    if (Stopped)
+        return; // what fails once the user stopped the run is no failure of the logger's
     qCWarning(lcRun).noquote() << what << session.where() << failureKindName(failure.kind) << failure.excerpt
                                << session.message();
     const QString kind = DeviceSession::kindText(failure.kind);

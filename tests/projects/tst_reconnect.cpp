@@ -106,6 +106,11 @@ std::unique_ptr<RigLogger> scpiOverTcp()
     return scpiLogger(SimEndpoint::Link::Tcp, IntervalMs / 1000.0);
 }
 
+std::unique_ptr<RigLogger> scpiOverPty()
+{
+    return scpiLogger(SimEndpoint::Link::Pty, IntervalMs / 1000.0);
+}
+
 std::unique_ptr<RigLogger> kvOverPty()
 {
     return kvLogger(SimEndpoint::Link::Pty, IntervalMs / 1000.0);
@@ -293,6 +298,7 @@ private slots:
         QTest::addColumn<QString>("lastAudit"); // empty: no row
         QTest::newRow("running") << Moment::Running << MakeLogger(scpiOverTcp) << QString();
         QTest::newRow("running, pty") << Moment::Running << MakeLogger(kvOverPty) << QString();
+        QTest::newRow("running, SCPI on a pty") << Moment::Running << MakeLogger(scpiOverPty) << QString();
         QTest::newRow("during the pause") << Moment::InPause << MakeLogger(scpiOverTcp) << "设备重新连接。";
         QTest::newRow("waiting for the user")
             << Moment::WaitingForUser << MakeLogger(scpiOverTcp) << "进入手动重连模式！";
@@ -331,6 +337,11 @@ private slots:
         QCOMPARE(f.rig.run->state(), moment == Moment::SilentOpen ? State::Failed : State::Finished);
         for (const SimLogEntry &entry : f.logger.endpoint->log().mid(requests))
             QCOMPARE(entry.request, QByteArray("SYST:KLOC 0\r\n"));
+        // A logger that answers has its front panel unlocked by the close, on any link.
+        if (moment == Moment::Running && f.logger.scpi) {
+            QMutexLocker locker(&f.logger.scpi->mutex);
+            QVERIFY(!f.logger.scpi->locked);
+        }
         QCOMPARE(f.logger.endpoint->connectionCount(), connections);
         QCOMPARE(f.rows(), rows);
         QTest::qWait(100);
