@@ -36,6 +36,8 @@ CalibrationRun::~CalibrationRun()
         Ended = true;
         Wake.wakeAll();
     }
+    FieldStop.throwIt();
+    LoggerStop.throwIt();
     if (Thread)
         Thread->wait();
 }
@@ -74,6 +76,9 @@ void CalibrationRun::finish()
     else
         Requests.enqueue({true, 0, 0.0});
     Wake.wakeAll();
+    // Ended is set before: a wait cut here must find the end it was cut for.
+    if (Plan.automatic())
+        FieldStop.throwIt();
 }
 
 void CalibrationRun::setState(State state)
@@ -131,6 +136,7 @@ void CalibrationRun::run()
 bool CalibrationRun::openDevices(QString &message)
 {
     Logger = std::make_unique<DeviceSession>(Plan.logger);
+    LoggerStop.hang(Logger->driver());
     if (!Logger->driver()) {
         message = tr("设备连接失败,请退出重试！");
         return false;
@@ -157,6 +163,8 @@ bool CalibrationRun::openDevices(QString &message)
     // The standard follows its model, beside a field or without one: the thermometer is opened and
     // started after the field, an R-type field's own reference once the field is open.
     Standard = CalibrationDevices::createStandard(Plan.criteriaModel, Plan.fieldModel, FieldDevice.get());
+    FieldStop.hang(FieldDevice.get());
+    FieldStop.hang(Standard.get());
     QString result;
     if (FieldDevice) {
         if (!FieldDevice->Open(Plan.fieldSignalMode, Plan.fieldSignal1, Plan.fieldSignal2, result)) {
@@ -190,6 +198,8 @@ void CalibrationRun::closeDevices()
         Logger->close();
     if (FieldDevice)
         FieldDevice->Close();
+    FieldStop.takeOffAll();
+    LoggerStop.takeOffAll();
     Standard.reset();
     Logger.reset();
     FieldDevice.reset();
@@ -201,15 +211,16 @@ void CalibrationRun::runAutomatic()
     setState(State::Running);
     QString message = tr("校准结束退出!");
     bool ok = true;
+    // The user's end cuts the field's and the standard's waits: what fails then is no failure.
     for (int d = Plan.collected(); ok && d < Plan.setpoints.size(); ++d) {
-        if (!setFieldTemp(d, message)) {
+        if (!setFieldTemp(d, message) && !Ended) {
             qDebug() << "温场设置异常！";
             ok = false;
         } else if (Ended) {
             break;
         } else if (collectPoint(d, 0.0, message)) {
             save();
-        } else {
+        } else if (!Ended) {
             ok = false;
         }
     }

@@ -10,6 +10,7 @@
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
 
+#include "AbortSwitch.h"
 #include "CalibrationPlan.h"
 
 #include <QList>
@@ -131,6 +132,10 @@ private:
     std::unique_ptr<Field> FieldDevice;
     std::unique_ptr<Criteria> Standard;
     std::unique_ptr<QThread> Thread;
+    // The user's end cuts the waits for the field and the standard; the destructor also those for
+    // the logger.
+    AbortSwitch FieldStop;
+    AbortSwitch LoggerStop;
 
     mutable QMutex Mutex; // guards everything below and the waits
     QWaitCondition Wake;

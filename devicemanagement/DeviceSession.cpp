@@ -107,6 +107,7 @@ QString DeviceSession::kindText(FailureKind kind)
     case FailureKind::NotSent:
         return tr("参数不合规，未发送！");
     case FailureKind::None:
+    case FailureKind::Aborted:
         break;
     }
     return QString();

@@ -14,6 +14,10 @@ constexpr int LinkPollMs = 100;
 static_assert(ToolComm::ConnectBudgetMs < LinkPolls * LinkPollMs,
               "the transport must answer an open before the instrument stops waiting for it");
 constexpr int ExcerptBytes = 64;
+// After an abort, the requests a close makes before the link goes down get this long for their
+// answers and pauses: time for a serial line to carry an unlocking command and for the instrument
+// to take it, while a stop still ends within a moment.
+constexpr qint64 FarewellGraceMs = 200;
 } // namespace
 
 Device::Device()
@@ -102,6 +106,13 @@ QString Device::LogExcerpt(const QByteArray &bytes, bool asHex)
     return text;
 }
 
+void Device::abort()
+{
+    QMutexLocker lock(&DataMutex);
+    Aborted = true;
+    DataChanged.wakeAll();
+}
+
 bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
@@ -109,6 +120,10 @@ bool Device::BeginRequest()
     if (!ReceiveData.isEmpty())
         qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
     EmptyBuffer();
+    if (Aborted && !SayingFarewell) {
+        setFailure(FailureKind::Aborted);
+        return false;
+    }
     if (!LinkState)
         setFailure(FailureKind::LinkDown);
     return LinkState;
@@ -135,6 +150,8 @@ QString failureKindName(FailureKind kind)
         return QStringLiteral("link down");
     case FailureKind::NotSent:
         return QStringLiteral("not sent");
+    case FailureKind::Aborted:
+        return QStringLiteral("aborted");
     }
     return QString();
 }
@@ -164,7 +181,8 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
         QMutexLocker lock(&FailureMutex);
         Failure = failure;
     }
-    if (kind == FailureKind::None)
+    // A stop is the user's, no failure of the instrument's.
+    if (kind == FailureKind::None || kind == FailureKind::Aborted)
         return;
     QString line = QStringLiteral("request failed, %1: %2").arg(failureKindName(kind), identity());
     if (!failure.excerpt.isEmpty())
@@ -221,7 +239,16 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
                 setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
                            ReceiveData);
             reply = ReceiveData;
+            // An answer handed out has been read: nothing of it is left for the next request to drop.
+            if (state == Reply::Complete)
+                EmptyBuffer();
             return state;
+        }
+        const qint64 left = AllowedMs(limit) - timer.elapsed();
+        if (Aborted && left <= 0) {
+            setFailure(FailureKind::Aborted);
+            EmptyBuffer();
+            return Reply::Incomplete;
         }
         // A link that went down carries no reply any more.
         if (!LinkState) {
@@ -229,17 +256,19 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             EmptyBuffer();
             return Reply::Incomplete;
         }
-        const qint64 left = limit - timer.elapsed();
         if (left <= 0)
             break;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
+    // What is left is the start of this request's own answer, cut short: the instrument has
+    // answered, and the rest will not come as the answer to the next request.
+    const bool answerBegun = !ReceiveData.isEmpty();
     EmptyBuffer();
     // The answer may still come; the next wait of its form takes its first answer for it. A wait
-    // that already let a late answer pass, or dropped a damaged one, owes none.
-    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit) {
+    // that already let a late answer pass, dropped a damaged one or saw its answer begin owes none.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !answerBegun) {
         LateForm = form;
         LateUntilMs = Clock.elapsed() + limit;
     }
@@ -271,16 +300,33 @@ bool Device::ReadLine(int polls, int intervalMs, QString &reply)
 
 bool Device::WaitLink(bool up, int polls, int intervalMs)
 {
-    return WaitUntil([this, up] { return LinkState == up; }, qint64(polls) * intervalMs);
+    return WaitFor([this, up] { return LinkState == up; }, qint64(polls) * intervalMs, false);
 }
 
 bool Device::WaitUntil(const std::function<bool()> &done, qint64 limitMs)
+{
+    return WaitFor(done, limitMs, true);
+}
+
+qint64 Device::AllowedMs(qint64 limitMs) const
+{
+    if (!Aborted)
+        return limitMs;
+    return SayingFarewell ? qMin(limitMs, FarewellGraceMs) : 0;
+}
+
+void Device::PacingPause(int ms)
+{
+    WaitUntil([] { return false; }, ms);
+}
+
+bool Device::WaitFor(const std::function<bool()> &done, qint64 limitMs, bool abortable)
 {
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
     while (!done()) {
-        const qint64 left = limitMs - timer.elapsed();
+        const qint64 left = (abortable ? AllowedMs(limitMs) : limitMs) - timer.elapsed();
         if (left <= 0)
             return false;
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
@@ -301,6 +347,11 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     // Reports of earlier requests (a write on a dead link says "down") must not be taken for the
     // answer to this open.
     SyncTransport();
+    if (Aborted) {
+        setFailure(FailureKind::Aborted);
+        result = QStringLiteral("Open Error");
+        return false;
+    }
     LinkName = signalMode == ToolComm::networkKind() ? signal1 + QLatin1Char(':') + signal2 : signal1;
     quint64 seen;
     {
@@ -320,8 +371,13 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     return false;
 }
 
-bool Device::CloseLink()
+bool Device::CloseLink(const std::function<void()> &farewell)
 {
+    if (farewell) {
+        SayingFarewell = true;
+        farewell();
+        SayingFarewell = false;
+    }
     emit Close_signals();
     WaitLink(false, LinkPolls, LinkPollMs);
     return !LinkState;

@@ -30,6 +30,7 @@ enum class FailureKind {
     BadFrame, // a reply that cannot be the answer: CRC, length, address or form wrong
     LinkDown, // the link could not be opened or went down
     NotSent,  // refused before sending: a setting or argument the request cannot carry
+    Aborted,  // the work was stopped (abort()): the wait cut short or the request not sent
 };
 
 struct DeviceFailure
@@ -71,6 +72,14 @@ public:
     // end can never exhaust the memory.
     static constexpr int ReceiveCap = 1 << 20;
 
+    // Stops this instrument's work for good, from any thread: the reply wait, open or pause under
+    // way ends at once and so does every later one, and no request is sent any more but the ones a
+    // close makes before the link goes down (unlocking a front panel), whose answers are then
+    // waited for only briefly. A run calls it when the user stops it, so that the stop does not
+    // wait for an instrument that has stopped answering.
+    void abort();
+    bool isAborted() const { return Aborted; }
+
 signals:
     void Open_signals(QString signalMode, QString signal1, int signal2);
     void Write_signals(QByteArray request);
@@ -89,13 +98,14 @@ protected:
     using ReplyCheck = std::function<Reply(QByteArray &)>;
 
     // Waits until `check` calls the buffer complete, invalid or refused, for at most polls ×
-    // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole; a
-    // buffer that reached ReceiveCap without being whole is Invalid. On time-out the buffer is
-    // logged and cleared and Incomplete is returned, as when the link goes down meanwhile. Each
-    // ending but a whole reply records its failure kind: a time-out after a dropped frame is a bad
-    // frame, else no reply. `form` names what the awaited answer looks like; when a request of a
-    // form times out, its answer may still come late, and a later wait of the same form takes the
-    // first whole answer for it (DropIfLate). An empty form owes nothing.
+    // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole, and
+    // taken out of the buffer; a buffer that reached ReceiveCap without being whole is Invalid. On
+    // time-out the buffer is logged and cleared and Incomplete is returned, as when the link goes
+    // down meanwhile. Each ending but a whole reply records its failure kind: a time-out after a
+    // dropped frame is a bad frame, else no reply. `form` names what the awaited answer looks
+    // like; when a request of a form times out before any of its answer came, the answer may still
+    // come late, and a later wait of the same form takes the first whole answer for it
+    // (DropIfLate). An answer cut short owes nothing, nor does an empty form.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
@@ -118,10 +128,11 @@ protected:
     bool BeginRequest();
     // The first bytes of `bytes` for a log line, with the total length when there are more.
     static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
-    // Waits at most polls × intervalMs for the link flag to reach `up`; returns whether it did.
-    bool WaitLink(bool up, int polls, int intervalMs);
-    // Waits at most limitMs for `done` (evaluated under DataMutex) to hold.
+    // Waits at most limitMs for `done` (evaluated under DataMutex) to hold; false at once after
+    // abort().
     bool WaitUntil(const std::function<bool()> &done, qint64 limitMs);
+    // A fixed pause of the protocol (from a pacing record); ends at once after abort().
+    void PacingPause(int ms);
 
     // Called under DataMutex each time bytes have been appended to ReceiveData, in the transport's
     // thread: an instrument that streams frames unasked decodes them here.
@@ -146,10 +157,12 @@ protected:
 
     // The shared bodies of opening and closing a link: 40 waits of 100 ms each. An open returns as
     // soon as the transport answers it, up or down. An open that fails also asks the transport to
-    // close, so a link that comes up after the wait gave up is taken down again.
+    // close, so a link that comes up after the wait gave up is taken down again. A close first
+    // makes the requests of `farewell` (unlocking the front panel, stopping a measurement), also
+    // after abort().
     bool OpenLink(const QString &signalMode, const QString &signal1, const QString &signal2,
                   QString &result);
-    bool CloseLink();
+    bool CloseLink(const std::function<void()> &farewell = {});
 
     std::atomic<bool> LinkState{false};
     quint64 StateReports = 0; // link reports received so far, under DataMutex
@@ -162,6 +175,13 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
+    // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
+    // transport confirms a close at once, after the requests queued before it have left.
+    bool WaitLink(bool up, int polls, int intervalMs);
+    bool WaitFor(const std::function<bool()> &done, qint64 limitMs, bool abortable);
+    // How much of a wait's limit is left to it: all of it, none after abort(), a short grace for a
+    // close's farewell after abort(). Under DataMutex.
+    qint64 AllowedMs(qint64 limitMs) const;
 
     LogCategory Category = linkLog;
     QString LinkName; // the port, or address:port, of the last opening
@@ -176,4 +196,6 @@ private:
     QString WaitForm;
     bool DroppedUnfit = false;
     bool DroppedLate = false;
+    std::atomic<bool> Aborted{false}; // set under DataMutex
+    bool SayingFarewell = false;      // the worker's: a close's farewell requests are under way
 };

@@ -108,6 +108,8 @@ void OnlineRun::stop()
     if (Stopped.exchange(true))
         return;
     Wake.wakeAll();
+    // The run's thread may be waiting for a logger: for its reply, its open or its close.
+    LoggerStop.throwIt();
     if (StateValue != State::Finished && StateValue != State::Failed) {
         StateValue = State::Stopping;
         locker.unlock();
@@ -157,7 +159,7 @@ void OnlineRun::run()
     const bool ready = setUp(failure) && waitForStart();
     if (!ready) {
         endSessions();
-        const QString text = failure.isEmpty() ? tr("手动停止采集！") : failure;
+        const QString text = failure.isEmpty() || Stopped ? tr("手动停止采集！") : failure;
         emit setupFinished(false, text, {});
         end(text);
         return;
@@ -210,8 +212,10 @@ bool OnlineRun::setUp(QString &failure)
     case PlanFault::None:
         break;
     }
-    for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers))
+    for (const Tool::Struct_Collection &logger : std::as_const(Work.loggers)) {
         Sessions.push_back(std::make_unique<DeviceSession>(logger));
+        LoggerStop.hang(Sessions.back()->driver());
+    }
     ScanChannels.resize(Sessions.size());
     for (const auto &session : Sessions) {
         if (!session->driver()) {
@@ -580,6 +584,7 @@ void OnlineRun::reportGivenUp(Tool::SampleWriter &writer)
 // Each session closes the link it opened as it ends.
 void OnlineRun::endSessions()
 {
+    LoggerStop.takeOffAll();
     Sessions.clear();
 }
 
@@ -587,6 +592,8 @@ void OnlineRun::logFailure(int logger, const char *what, const QString &otherwis
 {
     const DeviceSession &session = *Sessions.at(logger);
     const DeviceFailure failure = session.lastFailure();
+    if (Stopped)
+        return; // what fails once the user stopped the run is no failure of the logger's
     qCWarning(lcRun).noquote() << what << session.where() << failureKindName(failure.kind) << failure.excerpt
                                << session.message();
     const QString kind = DeviceSession::kindText(failure.kind);

@@ -11,6 +11,7 @@
 // log. It reports through signals that carry values and never touches a widget. stop() ends any
 // wait at once; the destructor stops and joins the thread.
 
+#include "AbortSwitch.h"
 #include "RunPlan.h"
 #include "Struct_OnLineSample.h"
 
@@ -153,6 +154,7 @@ private:
     const RunPlan Plan;
     RunPlan Work; // the run thread's copy; the set-up fills in what the loggers report
     std::vector<std::unique_ptr<DeviceSession>> Sessions; // one per logger, run thread only
+    AbortSwitch LoggerStop;                               // stop() cuts the loggers' waits with it
     std::vector<QList<Struct_Channel>> ScanChannels;      // each logger's scan set-up, run thread only
     QString Trouble; // run thread: the last failure, which logger and how, for the audit rows
     std::unique_ptr<QThread> Thread;

@@ -4,7 +4,6 @@
 #include "ToolComm.h"
 
 #include <QDebug>
-#include <QThread>
 #include <QtEndian>
 #include <cmath>
 #include <cstring>
@@ -31,12 +30,12 @@ QString commandFrame(Measuring measuring)
 constexpr char MeasurementHead[] = "\x17\x05";
 constexpr int ValueAt = 18;
 constexpr qint64 ReadingLimitMs = 1000 * 10;
-
-void thermometerPause()
-{
-    QThread::msleep(ulong(FieldPacing::instance().thermometerPauseMs));
-}
 } // namespace
+
+void CriteriaVQ50::thermometerPause()
+{
+    PacingPause(FieldPacing::instance().thermometerPauseMs);
+}
 
 CriteriaVQ50::CriteriaVQ50() = default;
 
@@ -69,10 +68,11 @@ bool CriteriaVQ50::Open(QString signalMode, QString signal1, QString signal2, QS
 
 bool CriteriaVQ50::Close()
 {
-    if (!WriteData(withCheck(commandFrame(StopMeasuring))))
-        qDebug() << "写入数据失败";
-    thermometerPause();
-    return CloseLink();
+    return CloseLink([this] {
+        if (!WriteData(withCheck(commandFrame(StopMeasuring))))
+            qDebug() << "写入数据失败";
+        thermometerPause();
+    });
 }
 
 bool CriteriaVQ50::ReadData(QString &)
@@ -136,7 +136,7 @@ bool CriteriaVQ50::ReadTemp(double &t)
         ReadingLimitMs);
     if (!taken) {
         qDebug() << "no thermometer reading within" << ReadingLimitMs << "ms";
-        setFailure(FailureKind::NoReply);
+        setFailure(isAborted() ? FailureKind::Aborted : FailureKind::NoReply);
     }
     return taken;
 }

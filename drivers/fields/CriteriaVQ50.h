@@ -37,5 +37,8 @@ protected:
     void BytesReceived() override;
 
 private:
+    // Before the start frame and after the stop frame: time the thermometer needs.
+    void thermometerPause();
+
     QList<double> Readings; // oldest first, under DataMutex
 };

@@ -1,7 +1,6 @@
 #include "Field.h"
 
 #include <QDebug>
-#include <QThread>
 #include <cmath>
 
 namespace {
@@ -103,7 +102,7 @@ bool Field::GetID(QString &id)
 void Field::Pause(int FieldPacing::*pause)
 {
     if (pause)
-        QThread::msleep(ulong(FieldPacing::instance().*pause));
+        PacingPause(FieldPacing::instance().*pause);
 }
 
 bool Field::StartOutput()

@@ -77,7 +77,7 @@ private:
     // The number an answer carries: the line without the row's strip characters, after the prefix.
     bool Number(const FieldQuery &query, const QString &reply, double &value) const;
     bool ConfirmSetpoint(double target);
-    static void Pause(int FieldPacing::*pause);
+    void Pause(int FieldPacing::*pause);
 
     const FieldModel &Model;
 };

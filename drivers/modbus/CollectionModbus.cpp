@@ -4,7 +4,6 @@
 #include "Pacing.h"
 
 #include <QDebug>
-#include <QThread>
 #include <cctype>
 
 using ModbusFrame::Verdict;
@@ -269,7 +268,7 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
             return true;
         }
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
-            QThread::msleep(ulong(tries.pauseMs));
+            PacingPause(tries.pauseMs);
     }
     return false;
 }
@@ -536,7 +535,7 @@ bool CollectionModbus::GetSystemInfo(QString &serial, QString &version, QString 
             return false;
         // Some loggers need the time between requests.
         if (Settings.pauseBetweenReads)
-            QThread::msleep(ulong(ModbusPacing::instance().settingsReadPauseMs));
+            PacingPause(ModbusPacing::instance().settingsReadPauseMs);
     }
     return true;
 }
@@ -591,7 +590,7 @@ bool CollectionModbus::writeSettings(const QList<std::function<bool()>> &steps, 
     bool done = true;
     for (int i = 0; i < steps.size() && done; ++i) {
         if (i > 0)
-            QThread::msleep(ulong(Pacing::instance().settlePauseMs));
+            PacingPause(Pacing::instance().settlePauseMs);
         done = steps.at(i)();
     }
     message = settingsMessage(done);

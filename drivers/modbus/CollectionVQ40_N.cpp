@@ -4,8 +4,6 @@
 #include "ModbusPacing.h"
 #include "Vocabulary.h"
 
-#include <QThread>
-
 using namespace Coefficients;
 
 namespace {
@@ -510,6 +508,6 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     QString reply;
     const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
                                   reply, codeWriteTries());
-    QThread::msleep(ulong(ModbusPacing::instance().codeWritePauseMs));
+    PacingPause(ModbusPacing::instance().codeWritePauseMs);
     return written;
 }

@@ -6,7 +6,6 @@
 #include "ModbusPacing.h"
 
 #include <QDebug>
-#include <QThread>
 
 using namespace Coefficients;
 
@@ -193,7 +192,7 @@ bool CollectionVQ90_NTC::readScan(QList<double> &values)
     if (ReadTemperatures) {
         if (!getTemp(FirstIndex, IndexCount, temperatures))
             return false;
-        QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
+        PacingPause(ModbusPacing::instance().scanGapMs);
     }
     if (ReadResistances && !getResistance(FirstIndex, IndexCount, resistances))
         return false;

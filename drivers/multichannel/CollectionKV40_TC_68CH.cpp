@@ -4,8 +4,6 @@
 #include "ModbusPacing.h"
 #include "Vocabulary.h"
 
-#include <QThread>
-
 namespace KvTc68Register {
 enum : uint {
     TcType = 0x000E, // the type's index in the code order, in the high byte
@@ -61,7 +59,7 @@ bool CollectionKV40_TC_68CH::SetChannel(QList<Struct_Channel> channels, QString 
                           stateStep([this](const QList<Struct_Channel> &c) {
                               if (!setChannelState(c))
                                   return false;
-                              QThread::msleep(ulong(ModbusPacing::instance().thermocoupleSetupPauseMs));
+                              PacingPause(ModbusPacing::instance().thermocoupleSetupPauseMs);
                               return true;
                           })});
 }

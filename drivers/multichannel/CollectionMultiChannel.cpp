@@ -6,7 +6,6 @@
 #include "Vocabulary.h"
 
 #include <QDebug>
-#include <QThread>
 
 using ModbusFrame::Request;
 
@@ -165,7 +164,7 @@ bool CollectionMultiChannel::readScan(QList<double> &values)
             return false;
         // Only a bulk read of the resistances may follow at once.
         if (WantResistance && !bulkResistances && blocks.scanGap)
-            QThread::msleep(ulong(ModbusPacing::instance().scanGapMs));
+            PacingPause(ModbusPacing::instance().scanGapMs);
     }
     if (WantResistance && !(bulkResistances ? getBlock(blocks.resistances, ChannelSpan, resistances)
                                             : getResistance(FirstChannel, ChannelSpan, resistances)))

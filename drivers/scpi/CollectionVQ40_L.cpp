@@ -6,8 +6,6 @@
 #include "ScpiPacing.h"
 #include "Vocabulary.h"
 
-#include <QThread>
-
 using namespace scpitables;
 
 namespace {
@@ -164,8 +162,7 @@ bool CollectionVQ40_L::Open(QString signalMode, QString signal1, QString signal2
 
 bool CollectionVQ40_L::Close()
 {
-    setRealStat(false);
-    return CloseLink();
+    return CloseLink([this] { setRealStat(false); });
 }
 
 // Board layout.
@@ -480,7 +477,7 @@ bool CollectionVQ40_L::updateBoards(const QList<Struct_Channel> &channels,
             continue;
         if (!(this->*set)(board, wanted))
             return false;
-        QThread::msleep(ulong(ScpiPacing::instance().boardWritePauseMs));
+        PacingPause(ScpiPacing::instance().boardWritePauseMs);
     }
     return true;
 }
@@ -511,7 +508,7 @@ bool CollectionVQ40_L::SetChannel(QList<Struct_Channel> channels, QString &error
                                            &CollectionVQ40_L::setBoardWires, true))
         failure = QStringLiteral("Set Wire Error！");
     if (failure.isEmpty()) {
-        QThread::msleep(ulong(ScpiPacing::instance().boardWritePauseMs));
+        PacingPause(ScpiPacing::instance().boardWritePauseMs);
         if (!updateBoards(channels, &CollectionVQ40_L::getBoardRange, &Struct_Channel::Range,
                           &CollectionVQ40_L::setBoardRanges, false))
             failure = QStringLiteral("Set Range Error！");
@@ -559,7 +556,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
     if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
         return false;
     const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
-    QThread::msleep(ulong(ScpiPacing::instance().coefficientPauseMs));
+    PacingPause(ScpiPacing::instance().coefficientPauseMs);
     return ok;
 }
 

@@ -149,7 +149,10 @@ bool CollectionVQ80::ReadData(QString &reply)
     const Line taken = TakeLine(ReplyPollCount, reply);
     if (taken == Line::Missing) {
         qCDebug(scpiLog).noquote() << "读取失败：" << LogExcerpt(GetData(), false);
-        setFailure(IsOpen() ? FailureKind::NoReply : FailureKind::LinkDown, GetData());
+        setFailure(isAborted() ? FailureKind::Aborted
+                   : IsOpen()  ? FailureKind::NoReply
+                               : FailureKind::LinkDown,
+                   GetData());
         ClearData();
     } else if (taken == Line::Empty) {
         setFailure(FailureKind::BadFrame);

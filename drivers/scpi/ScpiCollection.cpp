@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QThread>
 
 using namespace scpitables;
 
@@ -73,12 +72,12 @@ QString ScpiCollection::channelList(const QList<quint32> &numbers)
 
 void ScpiCollection::channelStatePause()
 {
-    QThread::msleep(ulong(Pacing::instance().channelStatePauseMs));
+    PacingPause(Pacing::instance().channelStatePauseMs);
 }
 
 void ScpiCollection::gainPause()
 {
-    QThread::msleep(ulong(Pacing::instance().gainPauseMs));
+    PacingPause(Pacing::instance().gainPauseMs);
 }
 
 bool ScpiCollection::WriteData(QString command)
@@ -145,8 +144,7 @@ bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1,
 
 bool ScpiCollection::Close()
 {
-    setLock(false);
-    return CloseLink();
+    return CloseLink([this] { setLock(false); });
 }
 
 bool ScpiCollection::SerialLink() const
@@ -549,7 +547,7 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
     constexpr int Tries = 3;
     for (int attempt = 0; attempt < Tries; ++attempt) {
         if (attempt > 0)
-            QThread::msleep(ulong(Pacing::instance().scpiRetryPauseMs));
+            PacingPause(Pacing::instance().scpiRetryPauseMs);
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;

@@ -140,8 +140,8 @@ protected:
     bool SettingPerChannel(const QString &head, const QList<Struct_Channel> &channels,
                            const std::function<QString(const Struct_Channel &)> &code);
     // The logger needs time to apply channel states and gains before it takes the next command.
-    static void channelStatePause();
-    static void gainPause();
+    void channelStatePause();
+    void gainPause();
 
     QList<Struct_Channel> ScanChannels;
 

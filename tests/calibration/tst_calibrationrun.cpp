@@ -441,6 +441,55 @@ private slots:
         QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：1、2、3"});
     }
 
+    // "结束" while the run waits for the field's answer (to the set-point, to the stability
+    // question): the wait ends at once, the field hears nothing more and the run takes its normal
+    // end. Waiting out the field's reply limit used to end the run as failed, seconds later.
+    void endDuringFieldReply_data()
+    {
+        QTest::addColumn<QString>("silentAfter"); // the field falls silent after this log line
+        QTest::newRow("set-point") << QStringLiteral("设备连接成功！");
+        QTest::newRow("stability") << QStringLiteral("温场稳定等待中...");
+    }
+    void endDuringFieldReply()
+    {
+        QFETCH(QString, silentAfter);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        RunWatch watch(rig.plan());
+        std::atomic<int> heardBefore{-1};
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::logLine, watch.run.get(),
+            [&rig, &heardBefore, silentAfter](const QString &line) {
+                if (heardBefore < 0 && line.contains(silentAfter)) {
+                    rig.fieldEndpoint->setSilent(true);
+                    heardBefore = rig.fieldEndpoint->log().size();
+                }
+            },
+            Qt::DirectConnection);
+        QElapsedTimer sinceEnd;
+        std::atomic<qint64> closingAfterMs{-1};
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+            [&](CalibrationRun::State state) {
+                if (state == CalibrationRun::State::Closing)
+                    closingAfterMs = sinceEnd.elapsed();
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(heardBefore >= 0 && rig.fieldEndpoint->log().size() > heardBefore,
+                                 RunStepMs);
+        QTest::qWait(200); // the run waits for the answer
+        const int heard = rig.fieldEndpoint->log().size();
+        sinceEnd.start();
+        watch.run->finish();
+        QVERIFY(runsTo(watch));
+        qInfo("end %s: %lld ms to the run's end", QTest::currentDataTag(), closingAfterMs.load());
+        QVERIFY2(closingAfterMs >= 0 && closingAfterMs < 2000, qPrintable(QString::number(closingAfterMs)));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY(watch.failures.isEmpty());
+        QCOMPARE(rig.fieldEndpoint->log().size(), heard);
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+    }
+
     // A project that holds a point already goes on at the next set-point.
     void continuesAfterStoredPoints()
     {

@@ -277,6 +277,44 @@ private slots:
         rig.peer.endpoint->setSilent(false);
         sim->armed = false;
     }
+
+    // An answer taken has been read: the requests after it find nothing of it to drop, and a
+    // series of answered requests (the settings read, several requests each) leaves no line
+    // about dropped bytes in the log.
+    void answersLeaveNothingBehind_data()
+    {
+        QTest::addColumn<int>("family");
+        for (int f = 0; f < families().size(); ++f)
+            QTest::newRow(qPrintable(families().at(f).name)) << f;
+    }
+    void answersLeaveNothingBehind()
+    {
+        QFETCH(int, family);
+        const Family &under = families().at(family);
+        ScopedPacing pacing = ScopedPacing::noScpiPauses();
+        DriverRig<Collection, SpoiledSim> rig(std::make_unique<SpoiledSim>(under.sim(), nullptr),
+                                              SimEndpoint::Link::Tcp, under.driver());
+        QString opened;
+        QVERIFY2(rig.open(opened), qPrintable(opened));
+        if (under.setUp)
+            QVERIFY(rig.call<bool>([&] { return under.setUp(*rig.driver); }));
+        {
+            QMutexLocker lock(&loggedMutex);
+            logged.clear();
+        }
+        for (int k = 0; k < 3; ++k)
+            QVERIFY(rig.call<bool>([&] { return !systemInfo(*rig.driver).isEmpty(); }));
+        QVERIFY(rig.call<bool>([&] { return rig.driver->Close(); }));
+        QStringList dropped;
+        {
+            QMutexLocker lock(&loggedMutex);
+            for (const Logged &line : logged) {
+                if (line.text.contains(QLatin1String("dropped")))
+                    dropped << line.text;
+            }
+        }
+        QVERIFY2(dropped.isEmpty(), qPrintable(dropped.join(QLatin1Char('\n'))));
+    }
 };
 
 TOVREL_TEST_MAIN(FailureKindsTest)

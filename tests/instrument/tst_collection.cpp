@@ -1,8 +1,11 @@
-// The base bodies of Collection and the life of an instrument object's transport thread.
+// The base bodies of Collection, the life of an instrument object's transport thread and the
+// abort of its waits.
 #include "LineDriver.h"
+#include "SimEndpoint.h"
 #include "TestMain.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
+#include "WorkerCall.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
@@ -85,6 +88,47 @@ private slots:
         QCOMPARE(driver.GetData(), QByteArray("abc"));
         driver.ClearData();
         QVERIFY(driver.GetData().isEmpty());
+    }
+
+    // abort() from another thread ends a wait for a reply that is not coming at once. Afterwards
+    // nothing more is sent and every wait ends at once; a close still takes the link down.
+    void abortCutsTheWait()
+    {
+        SimEndpoint peer(std::make_unique<LineEchoProtocol>(), SimEndpoint::Link::Tcp);
+        peer.setSilent(true);
+        LineDriver driver;
+        QString result;
+        QVERIFY(tovrel::test::callOnWorker<bool>([&] {
+                    return driver.Open(ToolComm::networkKind(), peer.address(), QString::number(peer.port()),
+                                       result);
+                }).value_or(false));
+        QElapsedTimer sinceAbort;
+        QThread *abort = QThread::create([&] {
+            while (peer.log().isEmpty())
+                QThread::msleep(5);
+            QThread::msleep(200); // the driver waits for the reply
+            sinceAbort.start();
+            driver.abort();
+        });
+        abort->start();
+        QString reply;
+        const auto asked = tovrel::test::callOnWorker<bool>([&] { return driver.Ask("A\n", reply); });
+        abort->wait(); // it ends right after the abort; it started the timer
+        const qint64 tookMs = sinceAbort.elapsed();
+        delete abort;
+        QCOMPARE(asked, std::optional<bool>(false));
+        QCOMPARE(driver.lastFailure().kind, FailureKind::Aborted);
+        qInfo("the wait ended %lld ms after the abort", tookMs);
+        QVERIFY2(tookMs < 2000, qPrintable(QString::number(tookMs))); // the reply limit is 3 s
+
+        peer.setSilent(false);
+        QCOMPARE(tovrel::test::callOnWorker<bool>([&] { return driver.Ask("B\n", reply); }),
+                 std::optional<bool>(false));
+        QCOMPARE(driver.lastFailure().kind, FailureKind::Aborted);
+        QCOMPARE(tovrel::test::callOnWorker<bool>([&] { return driver.Close(); }), std::optional<bool>(true));
+        QVERIFY(!driver.IsOpen());
+        QTest::qWait(100);
+        QCOMPARE(peer.log().size(), 1);
     }
 };
 

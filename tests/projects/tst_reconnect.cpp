@@ -1,7 +1,7 @@
 // Reconnection of an on-line run after failed scans, against simulated loggers over TCP 127.0.0.1
 // and a pty, on a clock the test moves: the audit rows and their details, the pause before the
 // reopen, the manual mode and the user's "继续", the time a recovered reading is filed under, the
-// checks and the scan set-up after every reopen, and stop in the middle of it.
+// checks and the scan set-up after every reopen, and stop in the middle of it or of any wait.
 #include "ManualClock.h"
 #include "RunRig.h"
 #include "TestMain.h"
@@ -23,6 +23,13 @@ using Change = std::function<void(RigLogger &)>;
 
 // When a fault ends, counted from the failed scan.
 enum class When { Never, AfterRequest, InPause, FirstContinue, SecondContinue };
+
+// What a run waits for when it is stopped.
+enum class Moment { Running, InPause, WaitingForUser, FailingRead, SilentOpen };
+
+// A stop ends the run well within this, however loaded the machine: it waits for no logger.
+// Waiting out the logger's reply limit and then its unlocking took 5 s and more.
+constexpr qint64 StopBoundMs = 2000;
 
 void setScpi(RigLogger &logger, const std::function<void(ScpiSimState &)> &change)
 {
@@ -100,6 +107,11 @@ std::unique_ptr<RigLogger> scpiOverTcp()
     return scpiLogger(SimEndpoint::Link::Tcp, IntervalMs / 1000.0);
 }
 
+std::unique_ptr<RigLogger> scpiOverPty()
+{
+    return scpiLogger(SimEndpoint::Link::Pty, IntervalMs / 1000.0);
+}
+
 std::unique_ptr<RigLogger> kvOverPty()
 {
     return kvLogger(SimEndpoint::Link::Pty, IntervalMs / 1000.0);
@@ -121,6 +133,7 @@ bool oneScan(const Tool::Struct_ParametersData &row)
 Q_DECLARE_METATYPE(MakeLogger)
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(When)
+Q_DECLARE_METATYPE(Moment)
 
 class ReconnectTest : public QObject
 {
@@ -280,39 +293,111 @@ private slots:
         QCOMPARE(auditHeads(), heads);
     }
 
-    // Stop ends the pause and the wait for the user at once: nothing more is opened, read or
-    // stored.
+    // Stop ends the run at once whatever it waits for: the next scan, the pause before the reopen,
+    // the user, a logger's reply to a scan or to its opening. Nothing is read after it (the
+    // logger hears at most the close's unlocking of its front panel), nothing more is opened or
+    // stored, and the audit log ends where the run was.
     void stopEnds_data()
     {
-        QTest::addColumn<bool>("inPause");
-        QTest::newRow("during the pause") << true;
-        QTest::newRow("waiting for the user") << false;
+        QTest::addColumn<Moment>("moment");
+        QTest::addColumn<MakeLogger>("make");
+        QTest::addColumn<QString>("lastAudit"); // empty: no row
+        QTest::newRow("running") << Moment::Running << MakeLogger(scpiOverTcp) << QString();
+        QTest::newRow("running, pty") << Moment::Running << MakeLogger(kvOverPty) << QString();
+        QTest::newRow("running, SCPI on a pty") << Moment::Running << MakeLogger(scpiOverPty) << QString();
+        QTest::newRow("during the pause") << Moment::InPause << MakeLogger(scpiOverTcp) << "设备重新连接。";
+        QTest::newRow("waiting for the user")
+            << Moment::WaitingForUser << MakeLogger(scpiOverTcp) << "进入手动重连模式！";
+        QTest::newRow("failing read") << Moment::FailingRead << MakeLogger(scpiOverTcp) << QString();
+        QTest::newRow("failing read, pty") << Moment::FailingRead << MakeLogger(kvOverPty) << QString();
+        QTest::newRow("opening a silent logger")
+            << Moment::SilentOpen << MakeLogger(scpiOverTcp) << QString();
+        QTest::newRow("opening a silent logger, pty")
+            << Moment::SilentOpen << MakeLogger(kvOverPty) << QString();
     }
     void stopEnds()
     {
-        QFETCH(bool, inPause);
-        Fixture f(scpiOverTcp());
-        QVERIFY(f.startWith(2));
-        switchOff(f.logger);
-        f.clock.advanceMs(IntervalMs);
-        QVERIFY(waitForHead("设备重新连接。"));
-        if (!inPause) {
-            f.clock.advanceMs(OnlineRun::ReconnectPauseMs);
-            QVERIFY(QTest::qWaitFor([&] { return f.boxes->size() == 1; }, LongWaitMs));
-            QCOMPARE(f.rig.run->state(), State::WaitingForUser);
-        }
-        QTest::qWait(50);
+        QFETCH(Moment, moment);
+        QFETCH(MakeLogger, make);
+        QFETCH(QString, lastAudit);
+        Fixture f(make());
+        QVERIFY(reach(f, moment));
+        const int requests = f.logger.endpoint->log().size();
         const int connections = f.logger.endpoint->connectionCount();
+        const int rows = f.rows();
         QElapsedTimer stopping;
+        std::atomic<qint64> endedAfterMs{-1};
+        QObject::connect(
+            f.rig.run.get(), &OnlineRun::stateChanged, f.rig.run.get(),
+            [&](State state) {
+                if (state == State::Finished || state == State::Failed)
+                    endedAfterMs = stopping.elapsed();
+            },
+            Qt::DirectConnection);
         stopping.start();
         f.rig.run->stop();
         QTRY_VERIFY_WITH_TIMEOUT(f.rig.isOver(), LongWaitMs);
-        QVERIFY2(stopping.elapsed() < 100 + 200, qPrintable(QString::number(stopping.elapsed())));
-        QCOMPARE(f.rig.run->state(), State::Finished);
+        const qint64 tookMs = endedAfterMs;
+        qInfo("stop %s: %lld ms", QTest::currentDataTag(), tookMs);
+        QVERIFY2(tookMs >= 0 && tookMs < StopBoundMs, qPrintable(QString::number(tookMs)));
+        QCOMPARE(f.rig.run->state(), moment == Moment::SilentOpen ? State::Failed : State::Finished);
+        for (const SimLogEntry &entry : f.logger.endpoint->log().mid(requests))
+            QCOMPARE(entry.request, QByteArray("SYST:KLOC 0\r\n"));
+        // A logger that answers has its front panel unlocked by the close, on any link.
+        if (moment == Moment::Running && f.logger.scpi) {
+            QMutexLocker locker(&f.logger.scpi->mutex);
+            QVERIFY(!f.logger.scpi->locked);
+        }
         QCOMPARE(f.logger.endpoint->connectionCount(), connections);
-        QCOMPARE(f.rows(), 2);
+        QCOMPARE(f.rows(), rows);
         QTest::qWait(100);
-        QCOMPARE(auditHeads().last(), inPause ? QString("设备重新连接。") : QString("进入手动重连模式！"));
+        QCOMPARE(auditHeads().isEmpty() ? QString() : auditHeads().last(), lastAudit);
+    }
+
+private:
+    // Brings the run to the moment a stop is tested at.
+    static bool reach(Fixture &f, Moment moment)
+    {
+        if (moment == Moment::SilentOpen) {
+            f.logger.endpoint->setSilent(true);
+            f.rig.start();
+            return waitForRequest(f, 0);
+        }
+        if (!f.startWith(2))
+            return false;
+        switch (moment) {
+        case Moment::Running:
+            return f.rig.run->state() == State::Running;
+        case Moment::FailingRead: {
+            const int before = f.logger.endpoint->log().size();
+            f.logger.endpoint->setSilent(true);
+            f.clock.advanceMs(IntervalMs);
+            return waitForRequest(f, before);
+        }
+        case Moment::InPause:
+        case Moment::WaitingForUser:
+            switchOff(f.logger);
+            f.clock.advanceMs(IntervalMs);
+            if (!waitForHead("设备重新连接。"))
+                return false;
+            if (moment == Moment::InPause)
+                return true;
+            f.clock.advanceMs(OnlineRun::ReconnectPauseMs);
+            return QTest::qWaitFor([&] { return f.boxes->size() == 1; }, LongWaitMs) &&
+                   f.rig.run->state() == State::WaitingForUser;
+        case Moment::SilentOpen:
+            break;
+        }
+        return false;
+    }
+    // Waits until the logger has heard a request beyond the first `heard`, and a little more, so
+    // that the run waits for its reply.
+    static bool waitForRequest(Fixture &f, int heard)
+    {
+        if (!QTest::qWaitFor([&] { return f.logger.endpoint->log().size() > heard; }, LongWaitMs))
+            return false;
+        QTest::qWait(200);
+        return true;
     }
 };
 

@@ -60,6 +60,11 @@ void SimEndpoint::injectGarbage(const QByteArray &bytes)
     m_settings.garbage = bytes;
 }
 
+void SimEndpoint::cutNextReply()
+{
+    m_settings.cutReply = true;
+}
+
 void SimEndpoint::disconnectAfterNextRequest()
 {
     m_settings.disconnectAfterRequest = true;

@@ -38,6 +38,7 @@ public:
     void setChunking(int chunkBytes, int chunkDelayMs); // 0 bytes: whole replies
     void setSilent(bool silent);                         // requests logged, never answered
     void injectGarbage(const QByteArray &bytes);         // the next reply is these bytes instead
+    void cutNextReply();                                 // only the first half of the next reply leaves
     void disconnectAfterNextRequest();                   // drop the link once the next request came in
     void dropConnection();                               // drop the link now (a pty is gone for good)
     // Pty: the reply bytes leave at the baud rate the line is set to, ten bits a byte, as from a
@@ -63,6 +64,7 @@ private:
         std::atomic<int> chunkDelayMs{0};
         std::atomic<bool> silent{false};
         std::atomic<bool> disconnectAfterRequest{false};
+        std::atomic<bool> cutReply{false};
         std::atomic<bool> paced{false};
         std::atomic<int> connections{0};
         std::atomic<int> openConnections{0};

@@ -136,6 +136,8 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
     }
     if (bytes.isEmpty())
         return;
+    if (m_settings.cutReply.exchange(false))
+        bytes.truncate(bytes.size() / 2);
     const int chunk = m_settings.chunkBytes > 0 ? m_settings.chunkBytes.load() : bytes.size();
     int due = m_settings.replyDelayMs;
     QPointer<QObject> target(connection);
