@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DatabaseBackup.h"
 #include "MailPassword.h"
+#include "MailSettings.h"
 #include "Prompt.h"
 #include "QWaiting.h"
 #include "Struct_System.h"
@@ -30,18 +31,10 @@ const QString DatabaseFile = QStringLiteral("DAQ.db3");
 const QString RestoreFile = QStringLiteral("DAQ.db3.restore");
 const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString Chinese = QStringLiteral("中文");
-const QString DefaultMailPort = QStringLiteral("465");
 
 // The rows of the mail server the alarm mailer reads, in the order of their fields.
 // The password is no row: it lives in the system's credential store (MailPassword).
 const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailSenderName"};
-
-bool validAddress(const QString &address)
-{
-    static const QRegularExpression pattern(
-        QStringLiteral("^[A-Za-z0-9]+([_\\.][A-Za-z0-9]+)*@([A-Za-z0-9\\-]+\\.)+[A-Za-z]{2,6}$"));
-    return pattern.match(address).hasMatch();
-}
 
 // A restored database must be one: intact, and holding every table the program ships with. The
 // tables the program adds by itself at start are added here when an older backup lacks them.
@@ -173,7 +166,7 @@ void SystemSet::fillMail()
     ui->lineEdit_EmailPassword->setText(MailPassword::load(ui->lineEdit_EmailUser->text().trimmed()));
     PasswordStoreNote->setVisible(!MailPassword::storeAvailable());
     if (ui->lineEdit_EmailPort->text().isEmpty())
-        ui->lineEdit_EmailPort->setText(DefaultMailPort);
+        ui->lineEdit_EmailPort->setText(MailSettings::defaultPort());
 }
 
 void SystemSet::Retranslate()
@@ -401,55 +394,34 @@ void SystemSet::Work_slots(bool ok)
 
 // ---- alarm mail -------------------------------------------------------------------------------
 
+MailSettings SystemSet::typedMail() const
+{
+    MailSettings mail;
+    for (const QLineEdit *edit : qAsConst(EmailEdits))
+        mail.addressFields << edit->text();
+    mail.autoTrigger = ui->checkBox_Trigger->isChecked();
+    mail.interval = ui->lineEdit_Trigger->text().toInt();
+    mail.host = ui->lineEdit_EmailHost->text();
+    mail.port = ui->lineEdit_EmailPort->text();
+    mail.user = ui->lineEdit_EmailUser->text();
+    mail.senderName = ui->lineEdit_EmailSenderName->text();
+    mail.password = ui->lineEdit_EmailPassword->text();
+    return mail;
+}
+
 void SystemSet::EmailSet_clicked()
 {
-    QStringList addresses;
-    for (const QLineEdit *edit : qAsConst(EmailEdits)) {
-        if (edit->text().isEmpty())
-            continue;
-        if (!validAddress(edit->text())) {
-            tip(tr("输入的邮件地址不合法！"));
-            return;
-        }
-        addresses << edit->text();
-    }
-    const bool trigger = ui->checkBox_Trigger->isChecked();
-    const int interval = ui->lineEdit_Trigger->text().toInt();
-    if (trigger && addresses.isEmpty()) {
-        tip(tr("需要设置邮件地址才能发送通知！"));
+    const MailSettings typed = typedMail();
+    const QString failure = typed.check();
+    if (!failure.isEmpty()) {
+        tip(failure);
         return;
     }
-    // Automatic mail every few seconds would flood the recipients.
-    if (trigger && interval < 1) {
-        tip(tr("触发间隔不能小于1分钟！"));
-        return;
-    }
-    // Automatic mail with no server to send through would fail at every alarm, unseen.
-    if (trigger) {
-        QStringList missing;
-        if (ui->lineEdit_EmailHost->text().trimmed().isEmpty())
-            missing << tr("发件服务器");
-        if (ui->lineEdit_EmailUser->text().trimmed().isEmpty())
-            missing << tr("用户名");
-        if (ui->lineEdit_EmailPassword->text().isEmpty())
-            missing << tr("密码");
-        if (!missing.isEmpty()) {
-            tip(tr("开启自动发送前请先设置：%1").arg(missing.join(tr("、"))));
-            return;
-        }
-    }
-    QString port = ui->lineEdit_EmailPort->text();
-    if (port.isEmpty())
-        port = DefaultMailPort;
-    int accepted = 0;
-    if (ui->lineEdit_EmailPort->validator()->validate(port, accepted) != QValidator::Acceptable) {
-        tip(tr("输入的端口不合法！"));
-        return;
-    }
-    const QStringList mail = {ui->lineEdit_EmailHost->text(), port, ui->lineEdit_EmailUser->text(),
-                              ui->lineEdit_EmailSenderName->text()};
-    QList<Row> rows = {{QStringLiteral("EmailInterval"), QString::number(interval)},
-                       {QStringLiteral("EmailAutoTrigger"), trigger},
+    const QStringList addresses = typed.addresses();
+    const QString port = typed.serverPort();
+    const QStringList mail = {typed.host, port, typed.user, typed.senderName};
+    QList<Row> rows = {{QStringLiteral("EmailInterval"), QString::number(typed.interval)},
+                       {QStringLiteral("EmailAutoTrigger"), typed.autoTrigger},
                        {QStringLiteral("EmailAddress"), addresses.join(QLatin1Char(','))}};
     for (int i = 0; i < mail.size(); ++i)
         rows.append({QString::fromLatin1(MailRows[i]), mail.at(i)});
@@ -457,13 +429,12 @@ void SystemSet::EmailSet_clicked()
         warn(tr("设置失败！"));
         return;
     }
-    const bool inStore = MailPassword::save(ui->lineEdit_EmailUser->text().trimmed(),
-                                            ui->lineEdit_EmailPassword->text())
-                         == MailPassword::Kept::InStore;
+    const bool inStore =
+        MailPassword::save(typed.user.trimmed(), typed.password) == MailPassword::Kept::InStore;
     PasswordStoreNote->setVisible(!inStore);
     ui->lineEdit_EmailPort->setText(port);
-    System->EmailInterval = interval;
-    System->EmailAutoTrigger = trigger;
+    System->EmailInterval = typed.interval;
+    System->EmailAutoTrigger = typed.autoTrigger;
     System->EmailAddress = addresses;
     warn(tr("设置成功！"));
 }

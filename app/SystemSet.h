@@ -17,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QThread;
 class QWaiting;
+struct MailSettings;
 struct Struct_System;
 namespace Ui {
 class SystemSet;
@@ -68,6 +69,8 @@ private:
     static bool storeRows(const QList<Row> &rows);
 
     void fillMail();
+    // The mail settings as the fields hold them.
+    MailSettings typedMail() const;
     static QString passwordStoreText();
     // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
     void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);

@@ -5,13 +5,13 @@
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
 #include "CalibrationScan.h"
+#include "CalibrationStore.h"
 #include "CalibrationWork.h"
 #include "Clock.h"
 #include "CoefficientIni.h"
 #include "FormWidgets.h"
 #include "Prompt.h"
 #include "Struct_System.h"
-#include "ToolSql.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -405,14 +405,7 @@ void Calibration::Recalculate()
         qWarning().noquote() << "Recalculation of" << Current.TimeName << "skips the unreadable channels"
                              << unreadable.join(QLatin1Char(','));
     // All rows or none: a failure leaves every row as it was.
-    const bool stored = ToolSql::transaction(ToolSql::connection(), [&refitted] {
-        for (const Tool::Struct_CalibrationData &record : qAsConst(refitted)) {
-            if (!Tool::deleteCalibrationData(record.Name, record.Number) || !Tool::addCalibrationData(record))
-                return false;
-        }
-        return true;
-    });
-    if (!stored) {
+    if (!CalibrationStore::replaceChannels(refitted)) {
         Inform(tr("数据库保存数据失败！"));
         return;
     }
@@ -434,16 +427,7 @@ void Calibration::DeleteProject()
             tr("删除项目“%1”？").arg(project.TimeName + QLatin1Char('-') + project.Serial)))
         return;
     // The project and its channel rows go together or not at all.
-    const bool removed = ToolSql::transaction(ToolSql::connection(), [&project] {
-        if (!Tool::deleteCalibration(project.TimeName))
-            return false;
-        for (const QString &number : project.CHNumber) {
-            if (!Tool::deleteCalibrationData(project.TimeName, number))
-                return false;
-        }
-        return true;
-    });
-    if (!removed) {
+    if (!CalibrationStore::remove(project)) {
         Inform(tr("删除数据失败!"));
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "Prompt.h"
 #include "QTableWidgetL.h"
+#include "RunPlan.h"
 #include "Struct_System.h"
 
 #include <QCheckBox>
@@ -214,22 +215,20 @@ QString ParametersChannel::CheckRows() const
     return QString();
 }
 
-QString ParametersChannel::CheckProjects() const
+QString ParametersChannel::ProjectMessage(const QList<Struct_ParametersChannel> &channels) const
 {
-    for (int i = 0; i < ProjectNames.size(); ++i) {
-        const QString number = QString::number(i + 1);
-        bool chosen = false;
-        QSet<QString> units;
-        for (int row = 0; row < Table->rowCount(); ++row) {
-            if (cellText(row, ProjectColumn) != ProjectNames.at(i))
-                continue;
-            chosen = true;
-            units.insert(cellText(row, DisplayUnitColumn));
-        }
-        if (!chosen)
-            return tr("项目") + number + tr(":未选择通道！");
-        if (units.size() > 2)
-            return tr("项目") + number + tr(":通道单位最多为两类！");
+    RunPlan table;
+    table.projectNames = ProjectNames;
+    table.channels = channels;
+    const ProjectFault fault = table.projectFault();
+    const QString project = tr("项目") + QString::number(fault.project + 1);
+    switch (fault.kind) {
+    case ProjectFault::NoChannels:
+        return project + tr(":未选择通道！");
+    case ProjectFault::TooManyUnits:
+        return project + tr(":通道单位最多为两类！");
+    case ProjectFault::None:
+        break;
     }
     return QString();
 }
@@ -238,20 +237,22 @@ void ParametersChannel::OK_clicked()
 {
     FinishEdit();
     QString failure = CheckRows();
-    if (failure.isEmpty())
-        failure = CheckProjects();
+    QList<Struct_ParametersChannel> channels;
+    if (failure.isEmpty()) {
+        for (int row = 0; row < Table->rowCount(); ++row)
+            channels << ReadRow(row);
+        failure = ProjectMessage(channels);
+    }
     if (!failure.isEmpty()) {
         Prompt::instance().information(this, MessageTitle, failure);
         return;
     }
-    System->ProjectChannels.clear();
-    for (int row = 0; row < Table->rowCount(); ++row)
-        ReadRow(row);
-    if (!System->ProjectChannels.isEmpty())
+    System->ProjectChannels = channels;
+    if (!channels.isEmpty())
         accept();
 }
 
-void ParametersChannel::ReadRow(int row)
+Struct_ParametersChannel ParametersChannel::ReadRow(int row) const
 {
     auto text = [this, row](int column) { return cellText(row, column); };
     Struct_ParametersChannel entry;
@@ -269,5 +270,5 @@ void ParametersChannel::ReadRow(int row)
         entry.HighNotify = isChecked(row, HighNotifyColumn);
         entry.High = text(HighColumn).toDouble();
     }
-    System->ProjectChannels << entry;
+    return entry;
 }

@@ -6,11 +6,13 @@
 // the record as it was.
 
 #include <QDialog>
+#include <QList>
 #include <QStringList>
 
 class QKeyEvent;
 class QPushButton;
 class QTableWidgetL;
+struct Struct_ParametersChannel;
 struct Struct_System;
 
 class ParametersChannel : public QDialog
@@ -50,10 +52,12 @@ protected:
 private:
     void InitTable();
     void FinishEdit();
-    void ReadRow(int row);
-    // The message of the first row or project that fails the checks; empty when all pass.
+    // The row's channel as the run takes it; the cells have passed CheckRows.
+    Struct_ParametersChannel ReadRow(int row) const;
+    // The message of the first row that fails the checks; empty when all pass.
     QString CheckRows() const;
-    QString CheckProjects() const;
+    // The message of the first project the channels fail; empty when all pass.
+    QString ProjectMessage(const QList<Struct_ParametersChannel> &channels) const;
     QString cellText(int row, int column) const;
     bool isChecked(int row, int column) const;
     // Ticks or clears a whole limit column, turn about, and names the button's next action.

@@ -1,6 +1,7 @@
 #include "RunPlan.h"
 
 #include "Struct_System.h"
+#include "UnitGroups.h"
 
 #include <cmath>
 
@@ -64,6 +65,19 @@ PlanFault RunPlan::check() const
         previous = entry.Device;
     }
     return intervalMs() < 1 ? PlanFault::IntervalTooShort : PlanFault::None;
+}
+
+ProjectFault RunPlan::projectFault() const
+{
+    for (int project = 0; project < projectNames.size(); ++project) {
+        QStringList units = projectUnits(project);
+        if (units.isEmpty())
+            return {ProjectFault::NoChannels, project};
+        units.removeDuplicates();
+        if (units.size() > UnitGroups::MaxGroups)
+            return {ProjectFault::TooManyUnits, project};
+    }
+    return {};
 }
 
 QString RunPlan::label(const Struct_ParametersChannel &entry)

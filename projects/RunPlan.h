@@ -50,6 +50,15 @@ enum class PlanFault {
     IntervalTooShort // the first logger's interval comes out below 1 ms
 };
 
+// Why the projects of a channel list cannot be shown: a project without a channel, or one whose
+// channels have more display units than a chart has axes.
+struct ProjectFault
+{
+    enum Kind { None, NoChannels, TooManyUnits };
+    Kind kind = None;
+    int project = -1; // position in the project names
+};
+
 struct RunPlan
 {
     QList<Tool::Struct_Collection> loggers;
@@ -73,6 +82,9 @@ struct RunPlan
 
     // The first fault the plan has.
     PlanFault check() const;
+    // The first project, in name order, that the channel list leaves without a channel or gives
+    // more display units than UnitGroups::MaxGroups.
+    ProjectFault projectFault() const;
 
     // "logger-channel", the logger counted from 1: channel 3 of logger 1 gives "1-3".
     static QString label(const Struct_ParametersChannel &entry);

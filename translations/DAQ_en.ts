@@ -536,7 +536,7 @@
     </message>
     <message>
         <source>删除项目“%1”？</source>
-        <translation>Delete project &quot;%1&quot;?</translation>
+        <translation>Delete project "%1"?</translation>
     </message>
 </context>
 <context>
@@ -683,7 +683,7 @@
     </message>
     <message>
         <source>温度点%1的“%2”不是数字！</source>
-        <translation>Temperature point %1: &quot;%2&quot; is not a number!</translation>
+        <translation>Temperature point %1: "%2" is not a number!</translation>
     </message>
 </context>
 <context>
@@ -774,7 +774,7 @@
     </message>
     <message>
         <source>读取采集器通道设置失败！</source>
-        <translation>Failed to read the logger&apos;s channel set-up!</translation>
+        <translation>Failed to read the logger's channel set-up!</translation>
     </message>
     <message>
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
@@ -786,7 +786,7 @@
     </message>
     <message>
         <source>采集器的通道设置未能恢复为校准前的设置！</source>
-        <translation>The logger&apos;s channel set-up could not be restored to the one it had before the calibration!</translation>
+        <translation>The logger's channel set-up could not be restored to the one it had before the calibration!</translation>
     </message>
     <message>
         <source>采集器未接收以下通道的系数：%1</source>
@@ -1689,6 +1689,45 @@
     <message>
         <source>时间</source>
         <translation>Time</translation>
+    </message>
+</context>
+<context>
+    <name>MailSettings</name>
+    <message>
+        <source>输入的邮件地址不合法！</source>
+        <translation>An e-mail address is not valid!</translation>
+    </message>
+    <message>
+        <source>需要设置邮件地址才能发送通知！</source>
+        <translation>Automatic alarm mail needs at least one address!</translation>
+    </message>
+    <message>
+        <source>触发间隔不能小于1分钟！</source>
+        <translation>The mail interval cannot be less than 1 minute!</translation>
+    </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>mail server</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>user name</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>password</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>Before switching automatic mail on, please set: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>输入的端口不合法！</source>
+        <translation>The port is not valid (1 to 65535)!</translation>
     </message>
 </context>
 <context>
@@ -2643,44 +2682,8 @@ This function is not available in this version yet.</translation>
         <translation>Restore failed!</translation>
     </message>
     <message>
-        <source>输入的邮件地址不合法！</source>
-        <translation>An e-mail address is not valid!</translation>
-    </message>
-    <message>
-        <source>需要设置邮件地址才能发送通知！</source>
-        <translation>Automatic alarm mail needs at least one address!</translation>
-    </message>
-    <message>
-        <source>触发间隔不能小于1分钟！</source>
-        <translation>The mail interval cannot be less than 1 minute!</translation>
-    </message>
-    <message>
-        <source>输入的端口不合法！</source>
-        <translation>The port is not valid (1 to 65535)!</translation>
-    </message>
-    <message>
         <source>这一分钟的备份已存在，请稍后再备份！</source>
         <translation>A backup of this minute already exists. Please back up again in a minute.</translation>
-    </message>
-    <message>
-        <source>发件服务器</source>
-        <translation>mail server</translation>
-    </message>
-    <message>
-        <source>用户名</source>
-        <translation>user name</translation>
-    </message>
-    <message>
-        <source>密码</source>
-        <translation>password</translation>
-    </message>
-    <message>
-        <source>开启自动发送前请先设置：%1</source>
-        <translation>Before switching automatic mail on, please set: %1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
     </message>
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
@@ -3040,7 +3043,7 @@ This function is not available in this version yet.</translation>
     </message>
     <message>
         <source>是否删除项目“%1”及其全部采集数据?</source>
-        <translation>Delete project &quot;%1&quot; with all its acquired data?</translation>
+        <translation>Delete project "%1" with all its acquired data?</translation>
     </message>
 </context>
 <context>

@@ -1692,6 +1692,45 @@
     </message>
 </context>
 <context>
+    <name>MailSettings</name>
+    <message>
+        <source>输入的邮件地址不合法！</source>
+        <translation>输入的邮件地址不合法！</translation>
+    </message>
+    <message>
+        <source>需要设置邮件地址才能发送通知！</source>
+        <translation>需要设置邮件地址才能发送通知！</translation>
+    </message>
+    <message>
+        <source>触发间隔不能小于1分钟！</source>
+        <translation>触发间隔不能小于1分钟！</translation>
+    </message>
+    <message>
+        <source>发件服务器</source>
+        <translation>发件服务器</translation>
+    </message>
+    <message>
+        <source>用户名</source>
+        <translation>用户名</translation>
+    </message>
+    <message>
+        <source>密码</source>
+        <translation>密码</translation>
+    </message>
+    <message>
+        <source>开启自动发送前请先设置：%1</source>
+        <translation>开启自动发送前请先设置：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>输入的端口不合法！</source>
+        <translation>输入的端口不合法！</translation>
+    </message>
+</context>
+<context>
     <name>Message</name>
     <message>
         <source>联系我们</source>
@@ -2643,44 +2682,8 @@
         <translation>恢复失败！</translation>
     </message>
     <message>
-        <source>输入的邮件地址不合法！</source>
-        <translation>输入的邮件地址不合法！</translation>
-    </message>
-    <message>
-        <source>需要设置邮件地址才能发送通知！</source>
-        <translation>需要设置邮件地址才能发送通知！</translation>
-    </message>
-    <message>
-        <source>触发间隔不能小于1分钟！</source>
-        <translation>触发间隔不能小于1分钟！</translation>
-    </message>
-    <message>
-        <source>输入的端口不合法！</source>
-        <translation>输入的端口不合法！</translation>
-    </message>
-    <message>
         <source>这一分钟的备份已存在，请稍后再备份！</source>
         <translation>这一分钟的备份已存在，请稍后再备份！</translation>
-    </message>
-    <message>
-        <source>发件服务器</source>
-        <translation>发件服务器</translation>
-    </message>
-    <message>
-        <source>用户名</source>
-        <translation>用户名</translation>
-    </message>
-    <message>
-        <source>密码</source>
-        <translation>密码</translation>
-    </message>
-    <message>
-        <source>开启自动发送前请先设置：%1</source>
-        <translation>开启自动发送前请先设置：%1</translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
     </message>
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>

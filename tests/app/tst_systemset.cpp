@@ -361,6 +361,11 @@ private slots:
                                            << "5"
                                            << "70000"
                                            << "输入的端口不合法！";
+        // The field's validator lets a group separator through; the mailer could not read it back.
+        QTest::newRow("port with a group separator") << false << "a@example.com"
+                                                     << "5"
+                                                     << "1,000"
+                                                     << "输入的端口不合法！";
     }
 
     void mailChecks()

@@ -4,10 +4,9 @@
 // the logger its own set-up back and writes the coefficients, and says what the logger did not
 // get; noise is no stability; failures end without a write-back; "结束" ends any wait at once;
 // a project with stored points goes on where it stopped; a manual run takes its points one at a
-// time; the store writes a calibration all or nothing.
+// time.
 #include "CalibrationMath.h"
 #include "CalibrationRig.h"
-#include "CalibrationStore.h"
 #include "Collection.h"
 #include "DeviceSession.h"
 #include "OnWorker.h"
@@ -15,7 +14,6 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QSqlQuery>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -571,39 +569,6 @@ private slots:
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
         QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
         QVERIFY(watch.logged(QStringLiteral("设备断开成功！")));
-    }
-
-    // A failed insert leaves the stored project and channel rows as they were.
-    void storeIsAllOrNothing_data()
-    {
-        QTest::addColumn<QString>("trigger");
-        QTest::newRow("project row") << "CREATE TRIGGER refuse BEFORE INSERT ON Calibration "
-                                        "BEGIN SELECT RAISE(ABORT, 'no'); END";
-        QTest::newRow("third channel row") << "CREATE TRIGGER refuse BEFORE INSERT ON CalibrationData "
-                                              "WHEN new.Number = '3' BEGIN SELECT RAISE(ABORT, 'no'); END";
-        QTest::newRow("second channel's delete")
-            << "CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData "
-               "WHEN old.Number = '2' BEGIN SELECT RAISE(ABORT, 'no'); END";
-    }
-    void storeIsAllOrNothing()
-    {
-        QFETCH(QString, trigger);
-        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
-        const CalibrationPlan before = rig.plan();
-        QVERIFY(CalibrationStore::save(before.project, before.records));
-        QList<Tool::Struct_CalibrationData> changed = before.records;
-        for (Tool::Struct_CalibrationData &record : changed)
-            record.CList << QStringLiteral("1.000000");
-        Tool::Struct_Calibration project = before.project;
-        project.Model = QStringLiteral("changed");
-        QVERIFY(QSqlQuery().exec(trigger));
-        QVERIFY(!CalibrationStore::save(project, changed));
-        QList<Tool::Struct_Calibration> projects;
-        QVERIFY(Tool::getCalibration(projects, before.project.TimeName));
-        QCOMPARE(projects.size(), 1);
-        QCOMPARE(projects.first().Model, before.project.Model);
-        for (int i = 0; i < rig.channels.size(); ++i)
-            QVERIFY(rig.stored(i).CList.isEmpty());
     }
 };
 

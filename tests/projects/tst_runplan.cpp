@@ -148,6 +148,41 @@ private slots:
         QCOMPARE(int(plan.check()), fault);
     }
 
+    // Projects P1 and P2; each channel list entry is "project:unit".
+    void projectFault_data()
+    {
+        QTest::addColumn<QStringList>("entries");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("project");
+        QTest::newRow("sound") << QStringList{"0:℃", "1:V", "0:%RH", "0:℃"} << int(ProjectFault::None) << -1;
+        QTest::newRow("no channels") << QStringList{} << int(ProjectFault::NoChannels) << 0;
+        QTest::newRow("second without channels")
+            << QStringList{"0:℃", "0:V"} << int(ProjectFault::NoChannels) << 1;
+        QTest::newRow("entry outside the projects")
+            << QStringList{"0:℃", "2:V", "-1:V"} << int(ProjectFault::NoChannels) << 1;
+        QTest::newRow("three units") << QStringList{"0:℃", "1:V", "0:%RH", "0:V"}
+                                     << int(ProjectFault::TooManyUnits) << 0;
+        QTest::newRow("three units in the second")
+            << QStringList{"1:a", "1:b", "0:℃", "1:c"} << int(ProjectFault::TooManyUnits) << 1;
+        QTest::newRow("first fault first")
+            << QStringList{"1:a", "1:b", "1:c"} << int(ProjectFault::NoChannels) << 0;
+        QTest::newRow("empty unit is a unit")
+            << QStringList{"0:", "0:V", "0:℃", "1:V"} << int(ProjectFault::TooManyUnits) << 0;
+    }
+    void projectFault()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(int, kind);
+        QFETCH(int, project);
+        RunPlan plan;
+        plan.projectNames = QStringList{"P1", "P2"};
+        for (const QString &text : entries)
+            plan.channels << entry(0, text.section(':', 0, 0).toInt(), "1", text.section(':', 1));
+        const ProjectFault fault = plan.projectFault();
+        QCOMPARE(int(fault.kind), kind);
+        QCOMPARE(fault.project, project);
+    }
+
     void projects()
     {
         RunPlan plan;
