@@ -58,13 +58,19 @@ QString CsvWriter::path(int project, const QDate &day) const
     return QDir(Folder).filePath(CsvDayFile::fileName(Names.value(project), day));
 }
 
-void CsvWriter::start()
+bool CsvWriter::start()
 {
+    if (Started) {
+        qCWarning(lcCsv) << "second start refused: the day files have started already";
+        return false;
+    }
+    Started = true;
     const QDateTime now = Clock::instance().now();
     for (int project = 0; project < Names.size(); ++project)
         appendTo(project, now.date(), {});
     QMutexLocker locker(&Mutex);
     WriteTime = now.addSecs(BatchSeconds);
+    return true;
 }
 
 void CsvWriter::append(const QList<Struct_OnLineSample> &samples)

@@ -29,8 +29,9 @@ public:
     ~CsvWriter() override;
 
     // Makes the folder and today's file of every project, with its header when it is new; the
-    // first batch is due BatchSeconds from now.
-    void start();
+    // first batch is due BatchSeconds from now. Once: a second call is refused (false) and logged,
+    // since it would touch the files beside a running write and put the write time off.
+    bool start();
     // A tick's samples, oldest first. A write begins when its time has come and none is running.
     void append(const QList<Struct_OnLineSample> &samples);
     // Writes every pending sample whatever the write time; returns once all is written.
@@ -58,6 +59,7 @@ private:
     const int Decimals;
     QThreadPool Writer;     // one thread: writes follow each other
     QSet<QString> Reported; // the writer's (start() runs before any write)
+    bool Started = false;   // GUI thread
 
     QMutex Mutex; // guards the three below: a tick tests and takes under it
     QList<Struct_OnLineSample> Pending;

@@ -55,11 +55,16 @@ OnlineRun::State OnlineRun::state() const
     return StateValue;
 }
 
-void OnlineRun::start()
+bool OnlineRun::start()
 {
+    if (Thread) {
+        qCWarning(lcRun) << "second start refused: the run has started already";
+        return false;
+    }
     Thread.reset(QThread::create([this] { run(); }));
     Thread->setObjectName(QStringLiteral("OnlineRun"));
     Thread->start();
+    return true;
 }
 
 bool OnlineRun::saveProjects()
