@@ -70,6 +70,7 @@ bool ReportExportRun::start()
     }
     setState(State::Writing);
     Thread.reset(QThread::create([this] { run(); }));
+    Thread->setObjectName(QStringLiteral("ReportExportRun"));
     Thread->start();
     return true;
 }
