@@ -544,15 +544,12 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     reportGivenUp(writer);
     if (stored)
         GivingUp = false;
-    int queued = 0;
     {
         QMutexLocker locker(&Mutex);
         if (Queue.size() >= QueueLimit)
             Queue.removeFirst();
         Queue << sample;
-        queued = Queue.size();
     }
-    emit samplesQueued(queued);
     emit sampleTimed(timing);
 }
 

@@ -103,8 +103,6 @@ signals:
     void information(const QString &text);
     // A box to show the user; the run does not wait for it.
     void messageBox(const QString &title, const QString &text);
-    // A sample was queued; count is the queue's length now.
-    void samplesQueued(int count);
     // A sample was taken and handed to the store, with what it cost.
     void sampleTimed(const OnlineRun::SampleTiming &timing);
 
