@@ -386,6 +386,7 @@ void Halvex::BackupTimer_slots()
         emit Backup_signals(ok, target, now, error);
     });
     connect(BackupThread, &QThread::finished, BackupThread, &QObject::deleteLater);
+    BackupThread->setObjectName(QStringLiteral("DatabaseBackup"));
     BackupThread->start();
 }
 

@@ -30,6 +30,7 @@ public:
 
     // False when the database could not be opened: the start-up stopped and the program ends.
     bool isStarted() const { return m_started; }
+    // For the tests: the page shown and the settings read; the window's own code uses the members.
     int currentPage() const { return CurrentPage; }
     QWidget *currentPageWidget() const { return CurrentWidget; }
     Struct_System *system() const { return System; }

@@ -26,13 +26,14 @@ MailQueue::MailQueue(const QSslConfiguration &tls, QObject *parent)
     , Thread(QThread::create([this] { run(); }))
 {
     qRegisterMetaType<MailQueue::State>();
+    Thread->setObjectName(QStringLiteral("MailQueue"));
     Thread->start();
 }
 
+// The thread is joined before the members it uses go.
 MailQueue::~MailQueue()
 {
     shutdown();
-    delete Thread;
     MailQueue *self = this;
     current.compare_exchange_strong(self, nullptr);
 }

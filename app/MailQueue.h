@@ -14,6 +14,7 @@
 #include <QStringList>
 #include <QWaitCondition>
 
+#include <memory>
 #include <optional>
 
 class QThread;
@@ -71,5 +72,5 @@ private:
     State Current = State::Idle;
     bool Stopping = false;
     ToolEmail::Cancel Cancel;
-    QThread *Thread;
+    std::unique_ptr<QThread> Thread;
 };

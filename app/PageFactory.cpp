@@ -62,7 +62,8 @@ QWidget *placeholderPage(int page)
     return new PlaceholderPage(page);
 }
 
-// A command whose dialogs are not part of this build says so instead of opening them.
+// A command that no subsystem put into the table says so instead of opening dialogs. As with the
+// placeholder pages, only the shell alone (its tests) meets it: the program's entry sets them all.
 PageFactory::CommandRunner placeholderCommand(const char *title)
 {
     return [title](Struct_System *, QWidget *parent) {

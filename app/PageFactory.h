@@ -38,6 +38,6 @@ public:
     static QString pageTitle(int page);
 
     // The anchors of the user manual's sections on the pages and dialogs the main window opens;
-    // every language's manual holds each of them.
+    // every language's manual holds each of them. For the manual's test, which checks that.
     static QStringList helpSections();
 };

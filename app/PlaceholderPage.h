@@ -1,6 +1,8 @@
 #pragma once
-// PlaceholderPage: stands for a page whose subsystem is not part of this build yet, so the page
-// bar, the status bar and page switching behave as they will with the real page.
+// PlaceholderPage: what the main window shows for a page that no subsystem put into the page
+// table, so that the page bar, the status bar and page switching still behave. The program's entry
+// puts every page in, so the program never shows it; the shell alone does, as in its own tests,
+// which link none of the page subsystems.
 
 #include <QWidget>
 

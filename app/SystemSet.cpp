@@ -380,6 +380,7 @@ void SystemSet::runWorker(const QString &text, std::function<bool()> work, std::
     WorkDone = std::move(done);
     Worker = QThread::create([this, work = std::move(work)] { emit Work_signals(work()); });
     connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
+    Worker->setObjectName(QStringLiteral("SystemSet"));
     Worker->start();
 }
 

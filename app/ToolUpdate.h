@@ -36,9 +36,10 @@ public:
     ~ToolUpdate() override;
 
     // The TLS settings of every request (certificates are always verified); the process default
-    // unless set.
+    // unless set. Only the tests set it, to trust their own server.
     void setTlsConfiguration(const QSslConfiguration &configuration);
-    // Longest wait for the check's answer and for any progress of the download.
+    // Longest wait for the check's answer and for any progress of the download; DefaultTimeoutMs
+    // unless set. Only the tests set it, to shorten the wait.
     void setTimeout(int ms);
 
     // Starts the check; the answer is shown to the user when it arrives. Ignored while a check or

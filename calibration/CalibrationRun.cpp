@@ -54,11 +54,16 @@ bool CalibrationRun::isActive() const
     return now != State::Finished && now != State::Failed;
 }
 
-void CalibrationRun::start()
+bool CalibrationRun::start()
 {
+    if (Thread) {
+        qWarning() << "calibration run: second start refused: the run has started already";
+        return false;
+    }
     Thread.reset(QThread::create([this] { run(); }));
     Thread->setObjectName(QStringLiteral("CalibrationRun"));
     Thread->start();
+    return true;
 }
 
 void CalibrationRun::collect(int index, double typedReference)

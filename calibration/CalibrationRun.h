@@ -50,8 +50,9 @@ public:
     // Neither finished nor failed.
     bool isActive() const;
 
-    // Starts the run's thread; called once.
-    void start();
+    // Starts the run's thread. A run starts once: a second call is refused (false) and logged,
+    // since the thread of the first still holds the run's devices.
+    bool start();
     // Manual run: collect point `index` (from 0). `typedReference` is the user's value, used when
     // there is no standard to read.
     void collect(int index, double typedReference);

@@ -69,6 +69,7 @@ private:
                 },
                 Qt::QueuedConnection);
         }));
+        Thread->setObjectName(QStringLiteral("PageWorker"));
         Thread->start();
     }
     void showBusy(const QString &text);

@@ -25,6 +25,7 @@ Device::Device()
     Clock.start();
     Comm = new ToolComm;
     CommThread = new QThread;
+    CommThread->setObjectName(QStringLiteral("ToolComm"));
     Comm->moveToThread(CommThread);
 
     connect(this, &Device::Open_signals, Comm, &ToolComm::Open_slots);

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QThread>
 
 namespace {
 Q_LOGGING_CATEGORY(lcCsv, "tovrel.projects.csv")
@@ -44,13 +45,17 @@ CsvWriter::CsvWriter(const QString &folder, const RunPlan &plan, QObject *parent
 {
     for (int project = 0; project < Names.size(); ++project)
         Headers << CsvDayFile::header(plan.projectLabels(project), plan.projectUnits(project));
-    Writer.setMaxThreadCount(1);
-    Writer.setExpiryTimeout(-1);
 }
 
 CsvWriter::~CsvWriter()
 {
-    Writer.waitForDone();
+    join();
+}
+
+void CsvWriter::join()
+{
+    if (Writer)
+        Writer->wait();
 }
 
 QString CsvWriter::path(int project, const QDate &day) const
@@ -58,13 +63,19 @@ QString CsvWriter::path(int project, const QDate &day) const
     return QDir(Folder).filePath(CsvDayFile::fileName(Names.value(project), day));
 }
 
-void CsvWriter::start()
+bool CsvWriter::start()
 {
+    if (Started) {
+        qCWarning(lcCsv) << "second start refused: the day files have started already";
+        return false;
+    }
+    Started = true;
     const QDateTime now = Clock::instance().now();
     for (int project = 0; project < Names.size(); ++project)
         appendTo(project, now.date(), {});
     QMutexLocker locker(&Mutex);
     WriteTime = now.addSecs(BatchSeconds);
+    return true;
 }
 
 void CsvWriter::append(const QList<Struct_OnLineSample> &samples)
@@ -80,24 +91,29 @@ void CsvWriter::append(const QList<Struct_OnLineSample> &samples)
 
 void CsvWriter::finish()
 {
-    Writer.waitForDone();
+    join();
     {
         QMutexLocker locker(&Mutex);
         if (Pending.isEmpty())
             return;
         startWrite();
     }
-    Writer.waitForDone();
+    join();
 }
 
+// The last write has cleared Writing under the mutex held here, so its thread is at its very end
+// and the join below returns at once.
 void CsvWriter::startWrite()
 {
     Writing = true;
-    Writer.start([this, batch = std::exchange(Pending, {})] {
+    join();
+    Writer.reset(QThread::create([this, batch = std::exchange(Pending, {})] {
         write(batch);
         QMutexLocker locker(&Mutex);
         Writing = false;
-    });
+    }));
+    Writer->setObjectName(QStringLiteral("CsvWriter"));
+    Writer->start();
 }
 
 void CsvWriter::write(const QList<Struct_OnLineSample> &batch)

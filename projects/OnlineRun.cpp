@@ -55,11 +55,16 @@ OnlineRun::State OnlineRun::state() const
     return StateValue;
 }
 
-void OnlineRun::start()
+bool OnlineRun::start()
 {
+    if (Thread) {
+        qCWarning(lcRun) << "second start refused: the run has started already";
+        return false;
+    }
     Thread.reset(QThread::create([this] { run(); }));
     Thread->setObjectName(QStringLiteral("OnlineRun"));
     Thread->start();
+    return true;
 }
 
 bool OnlineRun::saveProjects()
@@ -543,15 +548,12 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     reportGivenUp(writer);
     if (stored)
         GivingUp = false;
-    int queued = 0;
     {
         QMutexLocker locker(&Mutex);
         if (Queue.size() >= QueueLimit)
             Queue.removeFirst();
         Queue << sample;
-        queued = Queue.size();
     }
-    emit samplesQueued(queued);
     emit sampleTimed(timing);
 }
 

@@ -75,8 +75,9 @@ public:
     // What made the run fail, in the user's words; empty unless the state is Failed.
     QString failure() const;
 
-    // Starts the set-up on the run's thread; called once.
-    void start();
+    // Starts the set-up on the run's thread. A run starts once: a second call is refused (false)
+    // and logged, since the thread of the first still works on the run's loggers.
+    bool start();
     // After a set-up that succeeded, in the thread of the default database connection: stores
     // every project's record, with the loggers' own channel settings, in one transaction. When
     // that fails the run ends as a failed set-up (loggers closed, nothing sampled): samples without
@@ -103,8 +104,6 @@ signals:
     void information(const QString &text);
     // A box to show the user; the run does not wait for it.
     void messageBox(const QString &title, const QString &text);
-    // A sample was queued; count is the queue's length now.
-    void samplesQueued(int count);
     // A sample was taken and handed to the store, with what it cost.
     void sampleTimed(const OnlineRun::SampleTiming &timing);
 

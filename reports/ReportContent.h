@@ -99,6 +99,7 @@ public:
     // Unit groups 0 and 1 (the Parts' groups 1 and 2).
     const QString &unit(int group) const { return m_units[group]; }
     const QString &quantityName(int group) const { return m_quantity[group]; }
+    // For the tests; the writers reach the labels through vertical() and horizontalLine().
     const QStringList &groupLabels(int group) const { return m_labels[group]; }
 
     int rowCount() const { return m_samples.size(); }

@@ -62,13 +62,17 @@ void ReportExportRun::setState(State state)
     emit stateChanged(state);
 }
 
-void ReportExportRun::start()
+bool ReportExportRun::start()
 {
-    if (Thread)
-        return;
+    if (Thread) {
+        qWarning() << "report export: second start refused: the export has started already";
+        return false;
+    }
     setState(State::Writing);
     Thread.reset(QThread::create([this] { run(); }));
+    Thread->setObjectName(QStringLiteral("ReportExportRun"));
     Thread->start();
+    return true;
 }
 
 void ReportExportRun::cancel()

@@ -48,8 +48,9 @@ public:
     ~ReportExportRun() override;
 
     State state() const;
-    // Starts the export on the run's thread; called once.
-    void start();
+    // Starts the export on the run's thread. An export starts once: a second call is refused
+    // (false) and logged.
+    bool start();
     // Stops the writer at its next row or page. Any thread.
     void cancel();
 

@@ -38,7 +38,8 @@ public:
     // and builds the chart with the record's decimals.
     void SetData(Struct_System *system);
 
-    // The running or last report export; null before the first.
+    // The running or last report export; null before the first. For the tests, which watch its
+    // signals; the page itself keeps the member.
     ReportExportRun *exportRun() const { return Export.get(); }
 
 public slots:

@@ -43,6 +43,7 @@ public:
     // Told before every page; a refusal fails the step that wanted the page.
     void setProgress(const ReportProgress &progress) { m_progress = progress; }
 
+    // For the tests, which compare it with the pages read back from the file.
     int pageCount() const { return m_pageCount; }
     const ReportContent &content() const { return m_content; }
 

@@ -182,7 +182,8 @@ public:
         SampleWriter(const SampleWriter &) = delete;
         SampleWriter &operator=(const SampleWriter &) = delete;
 
-        // False when the statement could not be prepared (no table, closed connection).
+        // False when the statement could not be prepared (no table, closed connection). For the
+        // tests' set-up: a run learns the same from write() and flush(), which then keep the sample.
         bool isReady() const;
         // Stores every waiting sample and then this one (its rows), all or none. False when they
         // wait for the next try.

@@ -20,13 +20,15 @@ private slots:
         PageWorker worker(&page);
         QSemaphore release;
         QThread *workThread = nullptr;
+        QString workThreadName;
         std::optional<PageResult<int>> delivered;
         bool busyGoneFirst = false;
         worker.run(
             QStringLiteral("busy"),
-            [&release, &workThread] {
+            [&release, &workThread, &workThreadName] {
                 release.acquire();
                 workThread = QThread::currentThread();
+                workThreadName = workThread->objectName();
                 return PageResult<int>{true, QStringLiteral("done"), 42};
             },
             [&](const PageResult<int> &result) {
@@ -41,6 +43,7 @@ private slots:
         release.release();
         QTRY_VERIFY(delivered.has_value());
         QVERIFY(workThread != page.thread());
+        QCOMPARE(workThreadName, QStringLiteral("PageWorker"));
         QVERIFY(busyGoneFirst);
         QVERIFY(!worker.isRunning());
         QVERIFY(delivered->ok);

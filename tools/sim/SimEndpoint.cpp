@@ -8,6 +8,7 @@ SimEndpoint::SimEndpoint(std::unique_ptr<SimProtocol> protocol, Link link, quint
     : m_thread(new QThread)
     , m_server(new SimServer(m_settings, std::move(protocol)))
 {
+    m_thread->setObjectName(QStringLiteral("SimEndpoint"));
     m_server->moveToThread(m_thread);
     m_thread->start();
     QMetaObject::invokeMethod(
