@@ -93,10 +93,7 @@ void ParametersOnLine::SetData(Struct_System *system)
 // Each project's chart page and statistics page, in project order.
 void ParametersOnLine::addProjectPages()
 {
-    QList<QList<Struct_ParametersChannel>> projects;
-    for (int i = 0; i < Run->plan().projectNames.size(); ++i)
-        projects.append(Run->plan().projectChannels(i));
-    Display = std::make_unique<RunDisplay>(System, projects, tabWidget);
+    Display = std::make_unique<RunDisplay>(System, Run->plan(), tabWidget);
     for (int project = 0; project < Display->projectCount(); ++project) {
         const QString number = QString::number(project + 1);
         tabWidget->insertTab(2 * project, Display->chartPage(project), tr("项目") + number + tr("结果"));

@@ -1,5 +1,6 @@
 #include "RunPlan.h"
 
+#include "ChannelLabel.h"
 #include "Struct_System.h"
 
 #include <cmath>
@@ -66,11 +67,6 @@ PlanFault RunPlan::check() const
     return intervalMs() < 1 ? PlanFault::IntervalTooShort : PlanFault::None;
 }
 
-QString RunPlan::label(const Struct_ParametersChannel &entry)
-{
-    return QString::number(entry.Device + 1) + QLatin1Char('-') + entry.Channel;
-}
-
 QList<Struct_ParametersChannel> RunPlan::projectChannels(int project) const
 {
     QList<Struct_ParametersChannel> list;
@@ -85,7 +81,7 @@ QStringList RunPlan::projectLabels(int project) const
 {
     QStringList labels;
     for (const Struct_ParametersChannel &entry : projectChannels(project))
-        labels << label(entry);
+        labels << ChannelLabel::of(int(entry.Device), entry.Channel);
     return labels;
 }
 
@@ -127,7 +123,7 @@ Tool::Struct_Parameters RunPlan::projectRecord(int project, const QDateTime &sav
     }
     record.Interval = loggers.isEmpty() ? QString() : QString::number(loggers.first().Interval, 'g', 6);
     for (const Struct_ParametersChannel &entry : projectChannels(project)) {
-        record.Channel << label(entry);
+        record.Channel << ChannelLabel::of(int(entry.Device), entry.Channel);
         record.Setting1 << entry.Type;
         record.Setting2 << entry.Range;
         record.Setting3 << entry.Wire;

@@ -74,9 +74,7 @@ struct RunPlan
     // The first fault the plan has.
     PlanFault check() const;
 
-    // "logger-channel", the logger counted from 1: channel 3 of logger 1 gives "1-3".
-    static QString label(const Struct_ParametersChannel &entry);
-    // A project's entries, labels and display units in table order.
+    // A project's entries, labels (see ChannelLabel) and display units in table order.
     QList<Struct_ParametersChannel> projectChannels(int project) const;
     QStringList projectLabels(int project) const;
     QStringList projectUnits(int project) const;
