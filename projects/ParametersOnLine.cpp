@@ -112,7 +112,8 @@ void ParametersOnLine::therad_Acquisition()
     Run->startSampling();
 }
 
-void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
+void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
+                                       const QList<Struct_ParametersChannel> &channels)
 {
     delete Waiting;
     Waiting = nullptr;
@@ -120,7 +121,7 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
         Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    if (!SaveProject()) {
+    if (!SaveProject(channels)) {
         Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
         return;
     }
@@ -129,9 +130,9 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 }
 
 // A run whose records could not be stored ends here, its loggers closed, nothing sampled.
-bool ParametersOnLine::SaveProject()
+bool ParametersOnLine::SaveProject(const QList<Struct_ParametersChannel> &channels)
 {
-    return Run->saveProjects();
+    return Run->saveProjects(channels);
 }
 
 // The day files go to the folder Data of the working directory, beside the database.
