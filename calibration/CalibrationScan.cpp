@@ -44,13 +44,6 @@ void fitWidest(QLineEdit *edit, const QString &widest)
     edit->ensurePolished();
     edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(widest) + FrameAndMargins);
 }
-
-void selectText(QComboBox *combo, const QString &text)
-{
-    const int index = combo->findText(text);
-    if (index >= 0)
-        combo->setCurrentIndex(index);
-}
 } // namespace
 
 CalibrationScan::CalibrationScan(QWidget *parent)
@@ -105,6 +98,15 @@ void CalibrationScan::BuildForm()
     grid->addWidget(OkButton, 3, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(group);
+    // One combo box holds the serial port or the Bluetooth name, and the label of the second
+    // setting names the baud rate or the TCP port. "Other" shows the serial rows and stores no
+    // link. A stored port the system no longer lists leaves the first one it lists.
+    LinkFields = LinkEditor(
+        {{ToolComm::serialKind(), ComCombo, BaudCombo, {ComCombo, BaudCombo, BaudLabel}, QString()},
+         {ToolComm::networkKind(), ComEdit, BaudEdit, {ComEdit, BaudEdit, BaudLabel}, QString()},
+         {ToolComm::bluetoothKind(), ComCombo, nullptr, {ComCombo}, QString()},
+         {QString(), nullptr, nullptr, {ComCombo, BaudCombo, BaudLabel}, QString()}},
+        LinkEditor::Unlisted::Ignored);
 }
 
 void CalibrationScan::SetDevice(const Struct_DeviceSetting &device)
@@ -132,21 +134,15 @@ QString CalibrationScan::CurrentKind() const
 void CalibrationScan::Communication_clicked(int)
 {
     const QString kind = CurrentKind();
-    const bool network = kind == ToolComm::networkKind();
-    const bool bluetooth = kind == ToolComm::bluetoothKind();
-    ComEdit->setVisible(network);
-    BaudEdit->setVisible(network);
-    ComCombo->setVisible(!network);
-    BaudCombo->setVisible(!network && !bluetooth);
-    BaudLabel->setVisible(!bluetooth);
-    if (network) {
+    LinkFields.show(kind);
+    if (kind == ToolComm::networkKind()) {
         ComLabel->setText(tr("IP地址："));
         BaudLabel->setText(tr("端口号："));
         return;
     }
     ComCombo->clear();
     BaudCombo->clear();
-    if (bluetooth) {
+    if (kind == ToolComm::bluetoothKind()) {
         ComLabel->setText(tr("设备名："));
         BaudLabel->setText(tr("空："));
         // The search holds the dialog for its scan time, as the user asked for the list.
@@ -161,33 +157,14 @@ void CalibrationScan::Communication_clicked(int)
 
 void CalibrationScan::ShowStoredValues()
 {
-    const QString kind = Setting.SignalMode;
-    if (kind != CurrentKind())
-        return;
-    if (kind == ToolComm::networkKind()) {
-        ComEdit->setText(Setting.Signal1);
-        BaudEdit->setText(Setting.Signal2);
-        return;
-    }
-    if (kind == ToolComm::serialKind() || kind == ToolComm::bluetoothKind())
-        selectText(ComCombo, Setting.Signal1);
-    if (kind == ToolComm::serialKind())
-        selectText(BaudCombo, Setting.Signal2);
+    if (Setting.SignalMode == CurrentKind())
+        LinkFields.write(Setting.SignalMode, Setting.Signal1, Setting.Signal2);
 }
 
 void CalibrationScan::ReadEditors()
 {
     const QString kind = CurrentKind();
-    if (kind == ToolComm::networkKind()) {
-        Setting.Signal1 = ComEdit->text();
-        Setting.Signal2 = BaudEdit->text();
-    } else if (kind == ToolComm::serialKind()) {
-        Setting.Signal1 = ComCombo->currentText();
-        Setting.Signal2 = BaudCombo->currentText();
-    } else if (kind == ToolComm::bluetoothKind()) {
-        Setting.Signal1 = ComCombo->currentText();
-        Setting.Signal2.clear();
-    }
+    LinkFields.read(kind, Setting.Signal1, Setting.Signal2);
     // "Other" is stored as the caption it shows: the page compares the mode with no kind.
     Setting.SignalMode = kind.isEmpty() ? Communication->currentText() : kind;
 }

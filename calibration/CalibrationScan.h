@@ -4,6 +4,7 @@
 // opening and closing an instrument object of the type on a worker. The dialog owns that object;
 // it refuses to close while a test runs, and joins the worker before the object is deleted.
 
+#include "LinkEditor.h"
 #include "PageWorker.h"
 #include "Struct_DeviceSetting.h"
 
@@ -55,6 +56,7 @@ private:
     QComboBox *BaudCombo;
     QPushButton *ScanButton;
     QPushButton *OkButton;
+    LinkEditor LinkFields;
 
     Struct_DeviceSetting Setting;
     std::unique_ptr<Device> Instrument;

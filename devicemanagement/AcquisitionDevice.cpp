@@ -80,6 +80,22 @@ AcquisitionDevice::AcquisitionDevice(QWidget *parent)
     ui->setupUi(this);
     // Ptys and adapters that the system does not list are typed in as paths.
     ui->comboBox_Com->setEditable(true);
+    LinkFields = LinkEditor({{ToolComm::serialKind(),
+                              ui->comboBox_Com,
+                              ui->comboBox_BaudRate,
+                              {ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh, ui->label_BaudRate,
+                               ui->comboBox_BaudRate},
+                              QString()},
+                             {ToolComm::networkKind(),
+                              ui->lineEdit_Com,
+                              ui->lineEdit_BaudRate,
+                              {ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate},
+                              QString()},
+                             {ToolComm::bluetoothKind(),
+                              ui->comboBox_BLE,
+                              nullptr,
+                              {ui->label_BLE, ui->comboBox_BLE},
+                              NoSecondSignal}});
 
     QStringList headers;
     for (const char *header : Headers)
@@ -233,30 +249,16 @@ void AcquisitionDevice::Mode_clicked(const QString &model)
 
 void AcquisitionDevice::Communication_clicked(const QString &kind)
 {
-    const bool serial = kind == ToolComm::serialKind();
-    const bool network = kind == ToolComm::networkKind();
-    const bool bluetooth = kind == ToolComm::bluetoothKind();
-    if (!serial && !network && !bluetooth)
+    if (!LinkFields.show(kind))
         return;
-    const QList<QWidget *> serialRows{ui->label_Com, ui->comboBox_Com, ui->pushButton_Refresh,
-                                      ui->label_BaudRate, ui->comboBox_BaudRate};
-    const QList<QWidget *> networkRows{ui->label_IP, ui->lineEdit_Com, ui->label_Port, ui->lineEdit_BaudRate};
-    const QList<QWidget *> bluetoothRows{ui->label_BLE, ui->comboBox_BLE};
-    for (QWidget *widget : serialRows)
-        widget->setVisible(serial);
-    for (QWidget *widget : networkRows)
-        widget->setVisible(network);
-    for (QWidget *widget : bluetoothRows)
-        widget->setVisible(bluetooth);
-
-    if (serial) {
+    if (kind == ToolComm::serialKind()) {
         Refresh_clicked();
         QString defaultBaudRate;
         ui->comboBox_BaudRate->clear();
         if (CurrentDriver)
             ui->comboBox_BaudRate->addItems(CurrentDriver->GetBaudRateList(defaultBaudRate));
         ui->comboBox_BaudRate->setCurrentText(defaultBaudRate);
-    } else if (bluetooth) {
+    } else if (kind == ToolComm::bluetoothKind()) {
         ui->comboBox_BLE->clear();
         ui->comboBox_BLE->addItems(ToolComm::SearchBle());
     }
@@ -288,16 +290,7 @@ void AcquisitionDevice::Acquisition_Clicked(int row, int)
     ui->lineEdit_Interval->setText(cells.at(IntervalColumn));
     selectKey(ui->comboBox_Rate, device.Rate);
     selectKey(ui->comboBox_Communication, device.SignalMode);
-
-    if (device.SignalMode == ToolComm::serialKind()) {
-        ui->comboBox_Com->setCurrentText(device.Signal1);
-        ui->comboBox_BaudRate->setCurrentText(device.Signal2);
-    } else if (device.SignalMode == ToolComm::networkKind()) {
-        ui->lineEdit_Com->setText(device.Signal1);
-        ui->lineEdit_BaudRate->setText(device.Signal2);
-    } else if (device.SignalMode == ToolComm::bluetoothKind()) {
-        ui->comboBox_BLE->setCurrentText(device.Signal1);
-    }
+    LinkFields.write(device.SignalMode, device.Signal1, device.Signal2);
     SelectedDevice = device;
 }
 
@@ -326,16 +319,7 @@ void AcquisitionDevice::readEditor(Tool::Struct_Collection &device) const
 {
     device.Model = ui->comboBox_Mode->currentText();
     device.SignalMode = ui->comboBox_Communication->currentData().toString();
-    if (device.SignalMode == ToolComm::networkKind()) {
-        device.Signal1 = ui->lineEdit_Com->text();
-        device.Signal2 = ui->lineEdit_BaudRate->text();
-    } else if (device.SignalMode == ToolComm::serialKind()) {
-        device.Signal1 = ui->comboBox_Com->currentText();
-        device.Signal2 = ui->comboBox_BaudRate->currentText();
-    } else {
-        device.Signal1 = ui->comboBox_BLE->currentText();
-        device.Signal2 = NoSecondSignal;
-    }
+    LinkFields.read(device.SignalMode, device.Signal1, device.Signal2);
     device.Rate = ui->comboBox_Rate->currentData().toString();
     device.Interval = ui->lineEdit_Interval->text().toDouble();
 }

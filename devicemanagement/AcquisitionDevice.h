@@ -7,6 +7,7 @@
 // saved and deleted.
 
 #include "Collection.h"
+#include "LinkEditor.h"
 #include "PageWorker.h"
 #include "Tool.h"
 
@@ -86,6 +87,7 @@ private:
     bool inputsValid() const;
 
     Ui::AcquisitionDevice *ui;
+    LinkEditor LinkFields;
     const QString PromptTitle;
     const QString WarningTitle;
     Link LinkState = Link::Disconnected;

@@ -35,6 +35,9 @@ AcquisitionSet::AcquisitionSet(QWidget *parent)
     , ui(new Ui::AcquisitionSet)
 {
     ui->setupUi(this);
+    // Both links' editors stay shown: each has its own connect button.
+    LinkFields = LinkEditor({{ToolComm::serialKind(), ui->comboBox_Com, ui->comboBox_BaudRate, {}, QString()},
+                             {ToolComm::networkKind(), ui->lineEdit_IP, ui->lineEdit_Port, {}, QString()}});
     connect(this, &AcquisitionSet::therad_signals, this, &AcquisitionSet::therad_slots);
     connect(this, &AcquisitionSet::theradGet_signals, this, &AcquisitionSet::theradGet_slots);
     connect(ui->comboBox_Mode, qOverload<const QString &>(&QComboBox::currentIndexChanged), this,
@@ -122,7 +125,7 @@ void AcquisitionSet::run(int action, const QString &busyText, std::function<Sett
         Worker.run(busyText, std::move(work), done);
 }
 
-void AcquisitionSet::connectLink(const QString &kind, const QString &signal1, const QString &signal2)
+void AcquisitionSet::connectLink(const QString &kind)
 {
     if (!haveDriver())
         return;
@@ -132,6 +135,9 @@ void AcquisitionSet::connectLink(const QString &kind, const QString &signal1, co
         Session.reset();
         return;
     }
+    QString signal1;
+    QString signal2;
+    LinkFields.read(kind, signal1, signal2);
     LinkKind = kind;
     setConnection(Connection::Opening);
     run(Connect, tr("参数获取中，请稍等..."),
@@ -142,13 +148,12 @@ void AcquisitionSet::connectLink(const QString &kind, const QString &signal1, co
 
 void AcquisitionSet::Com_clicked()
 {
-    connectLink(ToolComm::serialKind(), ui->comboBox_Com->currentText(),
-                ui->comboBox_BaudRate->currentText());
+    connectLink(ToolComm::serialKind());
 }
 
 void AcquisitionSet::Tcp_clicked()
 {
-    connectLink(ToolComm::networkKind(), ui->lineEdit_IP->text(), ui->lineEdit_Port->text());
+    connectLink(ToolComm::networkKind());
 }
 
 QStringList AcquisitionSet::readSettings(Collection *driver)

@@ -6,6 +6,7 @@
 // the disconnect; the page refuses to close meanwhile. When destroyed it waits for its worker,
 // closes a link still open and deletes its driver, so a page switch leaves nothing behind.
 
+#include "LinkEditor.h"
 #include "PageWorker.h"
 #include "Tool.h"
 
@@ -64,7 +65,7 @@ private:
 
     // Says "请先连接设备！" and gives false when there is no driver.
     bool haveDriver();
-    void connectLink(const QString &kind, const QString &signal1, const QString &signal2);
+    void connectLink(const QString &kind);
     // The connection controls and the captions of the two connect buttons, from the state alone.
     void setConnection(Connection state);
     // The connect button of the link kind in use.
@@ -85,4 +86,5 @@ private:
     std::shared_ptr<DeviceSession> Session;
     PageWorker Worker;
     Ui::AcquisitionSet *ui;
+    LinkEditor LinkFields;
 };

@@ -67,16 +67,14 @@ bool OnlineRun::start()
     return true;
 }
 
-bool OnlineRun::saveProjects()
+bool OnlineRun::saveProjects(const QList<Struct_ParametersChannel> &setUpChannels)
 {
+    RunPlan setUp = Plan;
+    setUp.channels = setUpChannels;
+    const QDateTime now = Clock::instance().now();
     QList<Tool::Struct_Parameters> records;
-    {
-        // The run's thread waits for sampling and leaves its set-up alone meanwhile.
-        QMutexLocker locker(&Mutex);
-        const QDateTime now = Clock::instance().now();
-        for (int project = 0; project < Work.projectNames.size(); ++project)
-            records << Work.projectRecord(project, now);
-    }
+    for (int project = 0; project < setUp.projectNames.size(); ++project)
+        records << setUp.projectRecord(project, now);
     const bool stored = ToolSql::transaction(ToolSql::connection(), [&records] {
         for (const Tool::Struct_Parameters &record : std::as_const(records)) {
             if (!Tool::addParameters(record))

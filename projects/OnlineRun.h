@@ -79,10 +79,11 @@ public:
     // and logged, since the thread of the first still works on the run's loggers.
     bool start();
     // After a set-up that succeeded, in the thread of the default database connection: stores
-    // every project's record, with the loggers' own channel settings, in one transaction. When
-    // that fails the run ends as a failed set-up (loggers closed, nothing sampled): samples without
-    // their project row would be invisible to the reports. False then.
-    bool saveProjects();
+    // every project's record in one transaction, with the channel table setupFinished handed over
+    // (the loggers' own channel settings). When that fails the run ends as a failed set-up
+    // (loggers closed, nothing sampled): samples without their project row would be invisible to
+    // the reports. False then.
+    bool saveProjects(const QList<Struct_ParametersChannel> &setUpChannels);
     // Lets a set-up that succeeded go on to sampling.
     void startSampling();
     // Ends the run: waits end at once, the sample in hand is dropped. Any thread.
@@ -98,7 +99,8 @@ public:
 signals:
     void stateChanged(OnlineRun::State state);
     // The set-up's end: its result, the text for the user and, on success, the channel table with
-    // each channel's type, conversion and wiring as the loggers reported them.
+    // each channel's type, conversion and wiring as the loggers reported them: the run's one
+    // hand-over of it, a copy the receiver keeps for saveProjects().
     void setupFinished(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
     // A new text for the message line.
     void information(const QString &text);
@@ -151,7 +153,7 @@ private:
     bool waitFor(const bool &flag);
 
     const RunPlan Plan;
-    RunPlan Work; // the run thread's copy; the set-up fills in what the loggers report
+    RunPlan Work; // run thread only; the set-up fills in what the loggers report
     std::vector<std::unique_ptr<DeviceSession>> Sessions; // one per logger, run thread only
     AbortSwitch LoggerStop;                               // stop() cuts the loggers' waits with it
     std::vector<QList<Struct_Channel>> ScanChannels;      // each logger's scan set-up, run thread only

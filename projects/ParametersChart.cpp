@@ -2,7 +2,6 @@
 
 #include "QCustomPlotL.h"
 #include "RunTable.h"
-#include "Struct_System.h"
 #include "ui_ParametersChart.h"
 
 #include <QHBoxLayout>
@@ -62,23 +61,17 @@ ParametersChart::~ParametersChart()
     delete ui;
 }
 
-void ParametersChart::SetData(Struct_System *settings, const QList<Struct_ParametersChannel> &channels)
+void ParametersChart::SetData(int decimals, const QStringList &labels, const QStringList &units)
 {
-    Channels = channels;
-    ChannelCount = channels.size();
-    Precision = settings->DataAccuracy;
-    QStringList labels;
-    QStringList units;
-    for (const Struct_ParametersChannel &channel : channels) {
-        labels.append(RunTable::label(channel));
-        units.append(channel.DisplayUnit);
-    }
+    Labels = labels;
+    ChannelCount = labels.size();
+    Precision = decimals;
     const UnitGroups groups(units);
     UnitCount = groups.count();
     AxisFlags = groups.flags();
     QStringList headers;
     for (int i = 0; i < ChannelCount; ++i)
-        headers.append(labels.at(i) + QLatin1Char('(') + units.at(i) + QLatin1Char(')'));
+        headers.append(labels.at(i) + QLatin1Char('(') + units.value(i) + QLatin1Char(')'));
 
     Chart = new QCustomPlotL;
     ui->horizontalLayout_Chart->addWidget(Chart);
@@ -110,7 +103,7 @@ void ParametersChart::SetLegend()
         layout->addWidget(bar);
         legend->setItem(i, 0, new QTableWidgetItem(QIcon(checkIcon(true)), QString()));
         legend->setCellWidget(i, 1, holder);
-        auto *label = new QTableWidgetItem(RunTable::label(Channels.at(i)));
+        auto *label = new QTableWidgetItem(Labels.at(i));
         label->setFlags(label->flags() & ~(Qt::ItemIsSelectable | Qt::ItemIsEnabled));
         legend->setItem(i, 2, label);
     }

@@ -6,12 +6,11 @@
 // GUI thread.
 
 #include "ChartRowModel.h"
-#include "Struct_ParametersChannel.h"
 
+#include <QStringList>
 #include <QWidget>
 
 class QCustomPlotL;
-struct Struct_System;
 
 namespace Ui {
 class ParametersChart;
@@ -24,8 +23,9 @@ public:
     explicit ParametersChart(QWidget *parent = nullptr);
     ~ParametersChart() override;
 
-    // The project's channels, in project order. Called once, before any sample.
-    void SetData(Struct_System *settings, const QList<Struct_ParametersChannel> &channels);
+    // The project's channel labels and display units, in project order, and the decimals its
+    // values show. Called once, before any sample.
+    void SetData(int decimals, const QStringList &labels, const QStringList &units);
 
 public slots:
     // One sample of the project: one value per channel, in channel order.
@@ -47,7 +47,7 @@ private:
     int UnitCount = 0;
     int Precision = 0;
     QCustomPlotL *Chart = nullptr;
-    QList<Struct_ParametersChannel> Channels;
+    QStringList Labels;
     ChartRowModel *Rows;
     int Mode = 0; // which axes the chart rescales by itself: both at first
     // The caption "全选": the next click shows every curve; "全不选": it hides them.

@@ -93,10 +93,7 @@ void ParametersOnLine::SetData(Struct_System *system)
 // Each project's chart page and statistics page, in project order.
 void ParametersOnLine::addProjectPages()
 {
-    QList<QList<Struct_ParametersChannel>> projects;
-    for (int i = 0; i < Run->plan().projectNames.size(); ++i)
-        projects.append(Run->plan().projectChannels(i));
-    Display = std::make_unique<RunDisplay>(System, projects, tabWidget);
+    Display = std::make_unique<RunDisplay>(System, Run->plan(), tabWidget);
     for (int project = 0; project < Display->projectCount(); ++project) {
         const QString number = QString::number(project + 1);
         tabWidget->insertTab(2 * project, Display->chartPage(project), tr("项目") + number + tr("结果"));
@@ -115,7 +112,8 @@ void ParametersOnLine::therad_Acquisition()
     Run->startSampling();
 }
 
-void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
+void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
+                                       const QList<Struct_ParametersChannel> &channels)
 {
     delete Waiting;
     Waiting = nullptr;
@@ -123,7 +121,7 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
         Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    if (!SaveProject()) {
+    if (!SaveProject(channels)) {
         Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
         return;
     }
@@ -132,9 +130,9 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 }
 
 // A run whose records could not be stored ends here, its loggers closed, nothing sampled.
-bool ParametersOnLine::SaveProject()
+bool ParametersOnLine::SaveProject(const QList<Struct_ParametersChannel> &channels)
 {
-    return Run->saveProjects();
+    return Run->saveProjects(channels);
 }
 
 // The day files go to the folder Data of the working directory, beside the database.

@@ -2,44 +2,43 @@
 
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
-#include "RunTable.h"
+#include "RunPlan.h"
 #include "Struct_System.h"
 
 namespace {
 constexpr int SecondsPerMinute = 60;
 } // namespace
 
-RunDisplay::RunDisplay(Struct_System *settings, const QList<QList<Struct_ParametersChannel>> &projects,
-                       QWidget *parent)
-    : Alarms(limitsOf(projects), settings->EmailInterval * SecondsPerMinute)
+RunDisplay::RunDisplay(Struct_System *settings, const RunPlan &plan, QWidget *parent)
+    : Alarms(limitsOf(plan), settings->EmailInterval * SecondsPerMinute)
     , AutoMail(settings->EmailAutoTrigger)
     , Recipients(settings->EmailAddress)
 {
-    for (const QList<Struct_ParametersChannel> &channels : projects) {
+    for (int project = 0; project < plan.projectNames.size(); ++project) {
+        const QStringList labels = plan.projectLabels(project);
+        const QStringList units = plan.projectUnits(project);
         auto *chart = new ParametersChart(parent);
-        chart->SetData(settings, channels);
-        QStringList labels;
-        QStringList units;
-        for (const Struct_ParametersChannel &channel : channels) {
-            labels.append(RunTable::label(channel));
-            units.append(channel.DisplayUnit);
-        }
+        chart->SetData(plan.dataAccuracy, labels, units);
         auto *statistics = new ParametersStatistics(parent);
-        statistics->SetData(settings->DataAccuracy, labels, units);
+        statistics->SetData(plan.dataAccuracy, labels, units);
         Charts.append(chart);
         Statistics.append(statistics);
     }
 }
 
-QList<QList<AlarmCheck::Limit>> RunDisplay::limitsOf(const QList<QList<Struct_ParametersChannel>> &projects)
+QList<QList<AlarmCheck::Limit>> RunDisplay::limitsOf(const RunPlan &plan)
 {
     QList<QList<AlarmCheck::Limit>> limits;
-    for (const QList<Struct_ParametersChannel> &channels : projects) {
-        QList<AlarmCheck::Limit> project;
-        for (const Struct_ParametersChannel &channel : channels)
-            project.append(
-                {RunTable::label(channel), channel.LowNotify, channel.Low, channel.HighNotify, channel.High});
-        limits.append(project);
+    for (int project = 0; project < plan.projectNames.size(); ++project) {
+        const QStringList labels = plan.projectLabels(project);
+        const QList<Struct_ParametersChannel> channels = plan.projectChannels(project);
+        QList<AlarmCheck::Limit> projectLimits;
+        for (int k = 0; k < channels.size(); ++k) {
+            const Struct_ParametersChannel &channel = channels.at(k);
+            projectLimits.append(
+                {labels.at(k), channel.LowNotify, channel.Low, channel.HighNotify, channel.High});
+        }
+        limits.append(projectLimits);
     }
     return limits;
 }

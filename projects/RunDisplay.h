@@ -6,7 +6,6 @@
 // and only the newest sample reaches the pages. GUI thread.
 
 #include "AlarmCheck.h"
-#include "Struct_ParametersChannel.h"
 
 #include <QList>
 #include <QPointer>
@@ -15,15 +14,16 @@
 class ParametersChart;
 class ParametersStatistics;
 class QWidget;
+struct RunPlan;
 struct Struct_System;
 
 class RunDisplay
 {
 public:
-    // projects: each project's channel-table entries, in table order. The notice settings are
-    // taken from settings now; the pages become children of parent.
-    RunDisplay(Struct_System *settings, const QList<QList<Struct_ParametersChannel>> &projects,
-               QWidget *parent);
+    // One chart and one statistics page per project of the plan, named and limited as its channel
+    // table says. The notice settings are taken from settings now; the pages become children of
+    // parent.
+    RunDisplay(Struct_System *settings, const RunPlan &plan, QWidget *parent);
 
     int projectCount() const { return Charts.size(); }
     ParametersChart *chartPage(int project) const { return Charts.value(project); }
@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    static QList<QList<AlarmCheck::Limit>> limitsOf(const QList<QList<Struct_ParametersChannel>> &projects);
+    static QList<QList<AlarmCheck::Limit>> limitsOf(const RunPlan &plan);
     void showNewest(const QDateTime &time, const QList<QList<double>> &values);
 
     QList<QPointer<ParametersChart>> Charts;

@@ -1,5 +1,6 @@
 #include "RunPlan.h"
 
+#include "ChannelLabel.h"
 #include "Struct_System.h"
 #include "UnitGroups.h"
 
@@ -80,11 +81,6 @@ ProjectFault RunPlan::projectFault() const
     return {};
 }
 
-QString RunPlan::label(const Struct_ParametersChannel &entry)
-{
-    return QString::number(entry.Device + 1) + QLatin1Char('-') + entry.Channel;
-}
-
 QList<Struct_ParametersChannel> RunPlan::projectChannels(int project) const
 {
     QList<Struct_ParametersChannel> list;
@@ -99,7 +95,7 @@ QStringList RunPlan::projectLabels(int project) const
 {
     QStringList labels;
     for (const Struct_ParametersChannel &entry : projectChannels(project))
-        labels << label(entry);
+        labels << ChannelLabel::of(int(entry.Device), entry.Channel);
     return labels;
 }
 
@@ -141,7 +137,7 @@ Tool::Struct_Parameters RunPlan::projectRecord(int project, const QDateTime &sav
     }
     record.Interval = loggers.isEmpty() ? QString() : QString::number(loggers.first().Interval, 'g', 6);
     for (const Struct_ParametersChannel &entry : projectChannels(project)) {
-        record.Channel << label(entry);
+        record.Channel << ChannelLabel::of(int(entry.Device), entry.Channel);
         record.Setting1 << entry.Type;
         record.Setting2 << entry.Range;
         record.Setting3 << entry.Wire;

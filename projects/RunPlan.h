@@ -86,9 +86,7 @@ struct RunPlan
     // more display units than UnitGroups::MaxGroups.
     ProjectFault projectFault() const;
 
-    // "logger-channel", the logger counted from 1: channel 3 of logger 1 gives "1-3".
-    static QString label(const Struct_ParametersChannel &entry);
-    // A project's entries, labels and display units in table order.
+    // A project's entries, labels (see ChannelLabel) and display units in table order.
     QList<Struct_ParametersChannel> projectChannels(int project) const;
     QStringList projectLabels(int project) const;
     QStringList projectUnits(int project) const;

@@ -4,11 +4,6 @@
 #include <QHeaderView>
 #include <QTableView>
 
-QString RunTable::label(const Struct_ParametersChannel &channel)
-{
-    return QString::number(channel.Device + 1) + QLatin1Char('-') + channel.Channel;
-}
-
 QString RunTable::timeHeader()
 {
     return QCoreApplication::translate("RunTable", "采集时间");

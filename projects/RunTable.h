@@ -2,8 +2,6 @@
 // What the value tables of a run's pages share: the time column, the look of a value cell, and a
 // view that shows a ring of rows and follows its newest row.
 
-#include "Struct_ParametersChannel.h"
-
 #include <QDateTime>
 #include <QRgb>
 #include <QString>
@@ -17,9 +15,6 @@ namespace RunTable {
 constexpr int Centred = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr QRgb HighestColour = 0xffff0000;
 constexpr QRgb LowestColour = 0xff00ff00;
-
-// How the run names a channel: "2-12" is channel 12 of the run's second logger.
-QString label(const Struct_ParametersChannel &channel);
 
 // The header of the time column, "采集时间" translated.
 QString timeHeader();

@@ -1,5 +1,6 @@
 #include "ReportContent.h"
 
+#include "ChannelLabel.h"
 #include "ValueStatistics.h"
 
 #include <QVector>
@@ -98,9 +99,8 @@ QList<ReportDevice> ReportContent::devices() const
         device.Model = m_project.Model.at(d);
         device.Serial = m_project.Serial.value(d);
         device.Kind = Tool::KeyToText(m_project.SignalMode.value(d));
-        const QString prefix = QString::number(d + 1) + QLatin1Char('-');
         for (const QString &label : m_project.Channel) {
-            if (label.startsWith(prefix))
+            if (ChannelLabel::isOf(label, d))
                 ++device.Channels;
         }
         list.append(device);

@@ -10,10 +10,10 @@
 // Each measurement runs in a child process of its own, so one page's memory does not hide in
 // another's. The last line is "ratio: X", X = the chart page's bytes per value at the cap with
 // 204 channels divided by 8 (a raw double).
+#include "ChannelLabel.h"
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
 #include "QCustomPlotL.h"
-#include "Struct_System.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -158,31 +158,30 @@ template<class Page> void page(const QString &kind, int channels, const std::fun
         out << QStringLiteral("ratio: %1\n").arg(perValue / sizeof(double), 0, 'f', 2);
 }
 
+// The labels and units of a run's channels: 68 to a logger, two units, as a temperature and
+// humidity logger gives them.
+void channelsOf(int channels, QStringList &labels, QStringList &units)
+{
+    for (int i = 0; i < channels; ++i) {
+        labels.append(ChannelLabel::of(i / 68, QString::number(i % 68 + 1)));
+        units.append(i % 4 == 3 ? QStringLiteral("%RH") : QStringLiteral("℃"));
+    }
+}
+
 void chartPage(int channels)
 {
-    Struct_System settings;
-    settings.DataAccuracy = 2;
-    QList<Struct_ParametersChannel> list;
-    for (int i = 0; i < channels; ++i) {
-        Struct_ParametersChannel channel;
-        channel.Device = quint32(i / 68);
-        channel.Channel = QString::number(i % 68 + 1);
-        // Two units, as a temperature and humidity logger gives them.
-        channel.DisplayUnit = i % 4 == 3 ? QStringLiteral("%RH") : QStringLiteral("℃");
-        list.append(channel);
-    }
+    QStringList labels;
+    QStringList units;
+    channelsOf(channels, labels, units);
     page<ParametersChart>(QStringLiteral("chart"), channels,
-                          [&](ParametersChart &p) { p.SetData(&settings, list); });
+                          [&](ParametersChart &p) { p.SetData(2, labels, units); });
 }
 
 void statisticsPage(int channels)
 {
     QStringList labels;
     QStringList units;
-    for (int i = 0; i < channels; ++i) {
-        labels.append(QStringLiteral("1-%1").arg(i + 1));
-        units.append(i % 4 == 3 ? QStringLiteral("%RH") : QStringLiteral("℃"));
-    }
+    channelsOf(channels, labels, units);
     page<ParametersStatistics>(QStringLiteral("statistics"), channels,
                                [&](ParametersStatistics &p) { p.SetData(2, labels, units); });
 }

@@ -5,6 +5,7 @@
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
 #include "RunDisplay.h"
+#include "RunPlan.h"
 #include "RunTable.h"
 #include "ScratchDatabase.h"
 #include "Struct_System.h"
@@ -39,6 +40,21 @@ Struct_ParametersChannel channel(quint32 device, const QString &number, const QS
     entry.HighNotify = watchHigh;
     entry.High = 30;
     return entry;
+}
+
+// A plan of the projects' channels, each list one project, shown to one decimal.
+RunPlan planOf(const QList<QList<Struct_ParametersChannel>> &projects)
+{
+    RunPlan plan;
+    plan.dataAccuracy = 1;
+    for (const QList<Struct_ParametersChannel> &channels : projects) {
+        for (Struct_ParametersChannel entry : channels) {
+            entry.Project = plan.projectNames.size();
+            plan.channels << entry;
+        }
+        plan.projectNames << QStringLiteral("P%1").arg(plan.projectNames.size() + 1);
+    }
+    return plan;
 }
 
 // The first cell of each row of a page's table, and its row count.
@@ -77,7 +93,6 @@ private slots:
         m_database = std::make_unique<tovrel::test::ScratchDatabase>();
         QVERIFY(m_database->isReady());
         m_settings = Struct_System();
-        m_settings.DataAccuracy = 1;
         m_settings.EmailInterval = 10;
         m_settings.EmailAutoTrigger = false;
     }
@@ -89,7 +104,8 @@ private slots:
     {
         ManualClock clock(at(0, 0));
         QWidget window;
-        RunDisplay display(&m_settings, {{channel(0, "1", "℃", true), channel(0, "2", "℃")}}, &window);
+        RunDisplay display(&m_settings, planOf({{channel(0, "1", "℃", true), channel(0, "2", "℃")}}),
+                           &window);
         clock.set(at(0, 3));
         display.Display(
             QList<Sample>{{at(0, 0), {{20, 21}}}, {at(0, 1), {{35, 21}}}, {at(0, 2), {{40, 22}}}});
@@ -113,7 +129,7 @@ private slots:
     {
         ManualClock clock(at(0, 0));
         QWidget window;
-        RunDisplay display(&m_settings, {{channel(0, "1", "℃"), channel(0, "2", "%RH")}}, &window);
+        RunDisplay display(&m_settings, planOf({{channel(0, "1", "℃"), channel(0, "2", "%RH")}}), &window);
         display.Display(QList<Sample>{{at(0, 1), {{1000, 50}}}});
         QCOMPARE(auditTexts(), QStringList{});
         QCOMPARE(times(display.chartPage(0)).size(), 1);
@@ -125,9 +141,10 @@ private slots:
     {
         ManualClock clock(at(0, 0));
         QWidget window;
-        RunDisplay display(&m_settings,
-                           {{channel(0, "1", "℃", true)}, {channel(1, "7", "℃", true), channel(1, "8", "℃")}},
-                           &window);
+        RunDisplay display(
+            &m_settings,
+            planOf({{channel(0, "1", "℃", true)}, {channel(1, "7", "℃", true), channel(1, "8", "℃")}}),
+            &window);
         QCOMPARE(display.projectCount(), 2);
         clock.set(at(0, 2));
         display.Display(QList<Sample>{{at(0, 1), {{31}, {32, 5}}}});

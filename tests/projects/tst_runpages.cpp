@@ -5,7 +5,6 @@
 #include "ParametersStatistics.h"
 #include "QCustomPlotL.h"
 #include "RunTable.h"
-#include "Struct_System.h"
 #include "TestMain.h"
 
 #include <QPushButton>
@@ -28,19 +27,8 @@ QStringList labelsOf(int count)
 
 std::unique_ptr<ParametersChart> chartPage(const QStringList &units, int decimals)
 {
-    Struct_System settings;
-    settings.DataAccuracy = decimals;
-    QList<Struct_ParametersChannel> channels;
-    for (int i = 0; i < units.size(); ++i) {
-        Struct_ParametersChannel channel;
-        channel.Device = 0;
-        channel.Project = 0;
-        channel.Channel = QString::number(i + 1);
-        channel.DisplayUnit = units.at(i);
-        channels.append(channel);
-    }
     auto page = std::make_unique<ParametersChart>();
-    page->SetData(&settings, channels);
+    page->SetData(decimals, labelsOf(units.size()), units);
     return page;
 }
 

@@ -181,10 +181,11 @@ struct RunRig
         setupSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::setupFinished);
         infoSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::information);
         stateSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::stateChanged);
-        QObject::connect(run.get(), &OnlineRun::setupFinished, run.get(), [this](bool ok) {
-            if (ok && run->saveProjects())
-                run->startSampling();
-        });
+        QObject::connect(run.get(), &OnlineRun::setupFinished, run.get(),
+                         [this](bool ok, const QString &, const QList<Struct_ParametersChannel> &channels) {
+                             if (ok && run->saveProjects(channels))
+                                 run->startSampling();
+                         });
         run->start();
         return *run;
     }

@@ -7,6 +7,7 @@
 #include "AcquisitionSet.h"
 #include "Calibration.h"
 #include "CalibrationPages.h"
+#include "ChannelLabel.h"
 #include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "Message.h"
@@ -394,7 +395,7 @@ bool storeReportProjects()
         project.Rate << QString();
         project.Interval = QStringLiteral("10");
         for (int channel = 1; channel <= 3; ++channel) {
-            project.Channel << QStringLiteral("1-%1").arg(channel);
+            project.Channel << ChannelLabel::of(0, QString::number(channel));
             project.Unit << QStringLiteral("℃");
             project.DisplayUnit << QStringLiteral("℃");
             project.Setting1 << QString();
