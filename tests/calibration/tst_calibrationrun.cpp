@@ -485,7 +485,9 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
         QCOMPARE(rig.fieldEndpoint->log().size(), heard);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        // Ended before its first point: nothing to fit, so nothing is written, and the end says so.
+        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
+        QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：1、2、3"});
     }
 
     // A project that holds a point already goes on at the next set-point.
