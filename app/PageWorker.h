@@ -1,5 +1,5 @@
 #pragma once
-// PageWorker: the one worker of a device management page or dialog. It runs one blocking
+// PageWorker: the one worker of a page or dialog. It runs one blocking
 // instrument operation at a time on a thread it owns, behind the page's modal busy dialog, and
 // hands the operation's result, a value, to a continuation that runs in the GUI thread once the
 // thread has ended and the busy dialog is gone. The operation sees nothing of the page but what
