@@ -31,23 +31,6 @@ QString stored(double m, double raw, double b)
     return QString::number(m * raw + b, 'f', 10);
 }
 
-// The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).
-QList<int> scanIndices(const QList<Tool::Struct_ParametersData> &rows)
-{
-    QList<int> scans;
-    for (const Tool::Struct_ParametersData &row : rows)
-        scans << qRound((row.Data.value(0).toDouble() - 1.0) / 0.001);
-    return scans;
-}
-
-QList<int> consecutive(int count)
-{
-    QList<int> list;
-    for (int k = 0; k < count; ++k)
-        list << k;
-    return list;
-}
-
 // A TCP port on 127.0.0.1 where nobody listens.
 quint16 closedPort()
 {

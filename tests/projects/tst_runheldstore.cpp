@@ -26,23 +26,6 @@ constexpr int HoldMs = 3000;
 // while the project lookups stay quick.
 constexpr int HistoryRows = 120000;
 
-// The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).
-QList<int> scanIndices(const QList<Tool::Struct_ParametersData> &rows)
-{
-    QList<int> scans;
-    for (const Tool::Struct_ParametersData &row : rows)
-        scans << qRound((row.Data.value(0).toDouble() - 1.0) / 0.001);
-    return scans;
-}
-
-QList<int> consecutive(int count)
-{
-    QList<int> list;
-    for (int k = 0; k < count; ++k)
-        list << k;
-    return list;
-}
-
 // Runs work on a connection of its own, as another program would hold the file.
 void onConnection(const QString &name, const std::function<void(QSqlDatabase &)> &work)
 {

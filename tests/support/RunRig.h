@@ -252,4 +252,22 @@ struct RunRig
     std::unique_ptr<LockedSpy> stateSpy;
 };
 
+// The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).
+inline QList<int> scanIndices(const QList<Tool::Struct_ParametersData> &rows)
+{
+    QList<int> scans;
+    for (const Tool::Struct_ParametersData &row : rows)
+        scans << qRound((row.Data.value(0).toDouble() - 1.0) / 0.001);
+    return scans;
+}
+
+// 0, 1, … count − 1: the scan indices of a run that lost and doubled nothing.
+inline QList<int> consecutive(int count)
+{
+    QList<int> list;
+    for (int k = 0; k < count; ++k)
+        list << k;
+    return list;
+}
+
 } // namespace tovrel::test
