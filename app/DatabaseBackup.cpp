@@ -1,5 +1,7 @@
 #include "DatabaseBackup.h"
 
+#include "Leftovers.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -214,17 +216,9 @@ void removeLeftovers(const QString &folder, const QDateTime &before)
         QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
     if (folder.isEmpty())
         return;
-    const QDir dir(folder);
-    const QFileInfoList parts =
-        dir.entryInfoList({QStringLiteral("*") + PartSuffix}, QDir::Files | QDir::Hidden);
     QMutexLocker lock(&activeMutex);
-    for (const QFileInfo &part : parts) {
-        if (!leftover.match(part.fileName()).hasMatch() || activeParts.contains(part.absoluteFilePath()) ||
-            part.lastModified() >= before)
-            continue;
-        if (QFile::remove(part.absoluteFilePath()))
-            qInfo() << "删除中断的备份留下的文件：" << part.absoluteFilePath();
-    }
+    for (const QString &path : sweepLeftovers(QDir(folder), leftover, activeParts, before))
+        qInfo() << "删除中断的备份留下的文件：" << path;
 }
 
 QString keptAsideName(const QString &database)

@@ -1,5 +1,7 @@
 #include "XlsxBook.h"
 
+#include "Leftovers.h"
+
 #include <QBuffer>
 #include <QDateTime>
 #include <QDebug>
@@ -74,15 +76,10 @@ void removeLeftovers(const QFileInfo &target)
     const QRegularExpression leftover(QStringLiteral("^\\.(%1|.+\\.xlsx?)\\.[A-Za-z0-9]{6}$")
                                           .arg(QRegularExpression::escape(target.fileName())),
                                       QRegularExpression::CaseInsensitiveOption);
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    const QFileInfoList hidden = target.absoluteDir().entryInfoList(QDir::Files | QDir::Hidden);
-    for (const QFileInfo &file : hidden) {
-        if (!leftover.match(file.fileName()).hasMatch() || reserved.contains(file.absoluteFilePath()) ||
-            file.lastModified() >= now)
-            continue;
-        if (QFile::remove(file.absoluteFilePath()))
-            qInfo() << "xlsx: removed what an interrupted export left:" << file.absoluteFilePath();
-    }
+    const QStringList removed =
+        sweepLeftovers(target.absoluteDir(), leftover, reserved, QDateTime::currentDateTimeUtc());
+    for (const QString &path : removed)
+        qInfo() << "xlsx: removed what an interrupted export left:" << path;
 }
 
 void release(const QString &temporary)
