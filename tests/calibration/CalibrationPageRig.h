@@ -6,6 +6,7 @@
 #include "CalibrationScan.h"
 #include "CalibrationTables.h"
 #include "DevicePageRig.h"
+#include "ScratchDatabase.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -50,15 +51,7 @@ struct CalibrationPageRig : DevicePageRig<Calibration>
     }
     static QList<QStringList> storedRows()
     {
-        QSqlQuery query(QStringLiteral("select * from CalibrationData order by Name, Number"));
-        QList<QStringList> rows;
-        while (query.next()) {
-            QStringList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i).toString();
-            rows << row;
-        }
-        return rows;
+        return queryRows(QStringLiteral("select * from CalibrationData order by Name, Number"));
     }
 
     QTreeWidget *tree() const { return widget<QTreeWidget>("treeWidget_Result"); }

@@ -31,18 +31,8 @@ QList<Tool::Struct_CalibrationData> channels(const QString &key, const QStringLi
 // Every row of both tables, in a fixed order.
 QList<QStringList> storedRows()
 {
-    QList<QStringList> rows;
-    for (const QString &select : {QStringLiteral("select * from Calibration order by TimeName"),
-                                  QStringLiteral("select * from CalibrationData order by Name, Number")}) {
-        QSqlQuery query(select);
-        while (query.next()) {
-            QStringList row;
-            for (int i = 0; i < query.record().count(); ++i)
-                row << query.value(i).toString();
-            rows << row;
-        }
-    }
-    return rows;
+    return queryRows(QStringLiteral("select * from Calibration order by TimeName")) +
+           queryRows(QStringLiteral("select * from CalibrationData order by Name, Number"));
 }
 
 QString calibrationModel(const QString &key)

@@ -7,6 +7,9 @@
 #include "ToolSchema.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
 
 namespace tovrel::test {
 
@@ -30,5 +33,19 @@ private:
     ScratchDir m_folder; // first in, last out: the database file lives in it
     bool m_ready = false;
 };
+
+// Every row a select gives on the default connection, each column as text.
+inline QList<QStringList> queryRows(const QString &select)
+{
+    QSqlQuery query(select);
+    QList<QStringList> rows;
+    while (query.next()) {
+        QStringList row;
+        for (int i = 0; i < query.record().count(); ++i)
+            row << query.value(i).toString();
+        rows << row;
+    }
+    return rows;
+}
 
 } // namespace tovrel::test
