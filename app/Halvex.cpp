@@ -46,6 +46,7 @@ Halvex::Halvex(QWidget *parent)
     , TipTitle(tr("提示"))
     , WarningTitle(tr("警告"))
     , ui(std::make_unique<Ui::HalvexClass>())
+    , Backup(this, QStringLiteral("DatabaseBackup"))
 {
     CjkFont::installApplicationFallbacks();
     ui->setupUi(this);
@@ -73,7 +74,6 @@ Halvex::Halvex(QWidget *parent)
 
     BackupTimer = new QTimer(this);
     connect(BackupTimer, &QTimer::timeout, this, &Halvex::BackupTimer_slots);
-    connect(this, &Halvex::Backup_signals, this, &Halvex::Backup_slots);
     BackupTimer->start(BackupIntervalMs);
 
     switchPage(2);
@@ -83,9 +83,9 @@ Halvex::Halvex(QWidget *parent)
 
 Halvex::~Halvex()
 {
+    // A running backup reports into the settings record: it ends before anything goes.
+    Backup.join();
     delete CurrentWidget;
-    if (BackupThread)
-        BackupThread->wait();
     delete System;
     SQListClose_slots();
 }
@@ -371,7 +371,7 @@ void Halvex::TimeUpdate_slots()
 
 void Halvex::BackupTimer_slots()
 {
-    if (!System->AutoBackup || BackupThread)
+    if (!System->AutoBackup || Backup.isRunning())
         return;
     const QDateTime now = Clock::instance().now();
     if (System->BackupTime.isValid() && System->BackupTime.addDays(System->BackupCycle) > now)
@@ -380,20 +380,19 @@ void Halvex::BackupTimer_slots()
         return;
     const QString target = DatabaseBackup::targetName(System->BackupPath, now);
     // The copy may take a while on a large database: the GUI keeps running meanwhile.
-    BackupThread = QThread::create([this, target, now] {
-        QString error;
-        const bool ok = DatabaseBackup::backup(DatabaseFile, target, error);
-        emit Backup_signals(ok, target, now, error);
-    });
-    connect(BackupThread, &QThread::finished, BackupThread, &QObject::deleteLater);
-    BackupThread->setObjectName(QStringLiteral("DatabaseBackup"));
-    BackupThread->start();
+    Backup.runQuietly(
+        [target] {
+            QString error;
+            const bool ok = DatabaseBackup::backup(DatabaseFile, target, error);
+            return PageResult<>{ok, error};
+        },
+        [this, target, now](const PageResult<> &result) { backupDone(result, target, now); });
 }
 
-void Halvex::Backup_slots(bool ok, const QString &target, const QDateTime &time, const QString &error)
+void Halvex::backupDone(const PageResult<> &result, const QString &target, const QDateTime &time)
 {
-    if (!ok) {
-        qWarning() << "备份失败！" << target << error;
+    if (!result.ok) {
+        qWarning() << "备份失败！" << target << result.message;
         return;
     }
     qInfo() << "路径为：" << target;

@@ -4,15 +4,15 @@
 // shows one page at a time below its tabbed tool bar, runs the modal commands, backs the
 // database up on schedule and asks before the program quits. GUI thread only.
 
+#include "PageWorker.h"
+
 #include <QDateTime>
 #include <QMainWindow>
-#include <QPointer>
 #include <QSqlDatabase>
 #include <QTranslator>
 #include <memory>
 
 class QLabel;
-class QThread;
 class QTimer;
 struct Struct_System;
 namespace Ui {
@@ -55,16 +55,9 @@ public slots:
     void SQListClose_slots();
     void Language_slots(const QString &language);
 
-signals:
-    // From the backup worker to the GUI thread.
-    void Backup_signals(bool ok, const QString &target, const QDateTime &time, const QString &error);
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
-
-private slots:
-    void Backup_slots(bool ok, const QString &target, const QDateTime &time, const QString &error);
 
 private:
     void connectButtons();
@@ -84,6 +77,8 @@ private:
     QString helpDocument() const;
     // The audit-log page's own commands: run on the shown page 6, else switch to it first.
     void logPageCommand(const char *method, const QString &warning);
+    // In the GUI thread, after an automatic backup: its time into the record and the settings.
+    void backupDone(const PageResult<> &result, const QString &target, const QDateTime &time);
 
     QString TipTitle;
     QString WarningTitle;
@@ -99,6 +94,7 @@ private:
     QLabel *PageLabel = nullptr;
     QLabel *ClockLabel = nullptr;
     QLabel *VersionLabel = nullptr;
-    QPointer<QThread> BackupThread;
+    // The automatic backup, quietly: the user goes on meanwhile.
+    PageWorker Backup;
     bool m_started = false;
 };

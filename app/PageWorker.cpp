@@ -4,8 +4,9 @@
 
 #include <QWidget>
 
-PageWorker::PageWorker(QWidget *page)
+PageWorker::PageWorker(QWidget *page, const QString &threadName)
     : Page(page)
+    , ThreadName(threadName)
 {
 }
 

@@ -32,8 +32,9 @@ template<class Payload = std::nullptr_t> struct PageResult
 class PageWorker : public QObject
 {
 public:
-    // The busy dialog is a child of `page`.
-    explicit PageWorker(QWidget *page);
+    // The busy dialog is a child of `page`. The thread carries `threadName`, so that a debugger or
+    // top -H tells whose operation runs.
+    explicit PageWorker(QWidget *page, const QString &threadName = QStringLiteral("PageWorker"));
     ~PageWorker() override;
 
     // Shows the busy dialog with `busyText` (its own text when empty), runs `work` on the worker
@@ -69,7 +70,7 @@ private:
                 },
                 Qt::QueuedConnection);
         }));
-        Thread->setObjectName(QStringLiteral("PageWorker"));
+        Thread->setObjectName(ThreadName);
         Thread->start();
     }
     void showBusy(const QString &text);
@@ -77,6 +78,7 @@ private:
     void finish();
 
     QWidget *Page;
+    const QString ThreadName;
     QWaiting *BusyDialog = nullptr;
     std::unique_ptr<QThread> Thread;
 };

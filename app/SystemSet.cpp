@@ -5,7 +5,6 @@
 #include "MailPassword.h"
 #include "MailSettings.h"
 #include "Prompt.h"
-#include "QWaiting.h"
 #include "Struct_System.h"
 #include "SystemSetFunction.h"
 #include "Tool.h"
@@ -94,6 +93,7 @@ SystemSet::SystemSet(QWidget *parent)
     , WarningTitle(tr("警告"))
     , Languages{Chinese, QStringLiteral("English")}
     , Accuracies{"0", "1", "2", "3", "4", "5", "6"}
+    , Worker(this, QStringLiteral("SystemSet"))
 {
     ui->setupUi(this);
     ui->comboBox_Language->clear();
@@ -123,14 +123,12 @@ SystemSet::SystemSet(QWidget *parent)
     connect(ui->pushButton, &QPushButton::clicked, this, &SystemSet::Function_clicked);
     connect(ui->lineEdit_BackupsCycle, &QLineEdit::editingFinished, this, &SystemSet::BackupsCycle_edited);
     connect(ui->lineEdit_BackupPath, &QLineEdit::editingFinished, this, &SystemSet::BackupPath_edited);
-    connect(this, &SystemSet::Work_signals, this, &SystemSet::Work_slots, Qt::QueuedConnection);
 }
 
 SystemSet::~SystemSet()
 {
     // The worker reports to this page: it must be done before the page goes.
-    if (Worker)
-        Worker->wait();
+    Worker.join();
 }
 
 void SystemSet::SetData(Struct_System *system)
@@ -296,7 +294,7 @@ void SystemSet::Select1_clicked()
 
 void SystemSet::Backups_clicked()
 {
-    if (WorkDone)
+    if (Worker.isRunning())
         return;
     const QString folder = ui->lineEdit_BackupPath->text();
     if (folder.isEmpty()) {
@@ -310,21 +308,21 @@ void SystemSet::Backups_clicked()
     const QDateTime now = Clock::instance().now();
     const QString target = DatabaseBackup::targetName(folder, now);
     qDebug() << QDir::toNativeSeparators(target);
-    runWorker(
+    Worker.run(
         tr("数据库备份中，请稍等..."),
         [target] {
             QString error;
             const bool ok = DatabaseBackup::backup(DatabaseFile, target, error);
             if (!ok)
                 qWarning() << "备份失败！" << target << error;
-            return ok;
+            return PageResult<>{ok, error};
         },
-        [this, target, now](bool ok) { backupDone(ok, target, now); });
+        [this, target, now](const PageResult<> &result) { backupDone(result, target, now); });
 }
 
-void SystemSet::backupDone(bool ok, const QString &target, const QDateTime &time)
+void SystemSet::backupDone(const PageResult<> &result, const QString &target, const QDateTime &time)
 {
-    if (!ok) {
+    if (!result.ok) {
         // A backup never overwrites, so within one minute there is only one.
         tip(QFileInfo::exists(target) ? tr("这一分钟的备份已存在，请稍后再备份！") : tr("备份失败！"));
         return;
@@ -337,7 +335,7 @@ void SystemSet::backupDone(bool ok, const QString &target, const QDateTime &time
 
 void SystemSet::Recovery_clicked()
 {
-    if (WorkDone)
+    if (Worker.isRunning())
         return;
     QString chosen = Prompt::instance().openFileName(this, tr("选择文件"), QStringLiteral("/"),
                                                      QStringLiteral("Config Files (*.db3)"));
@@ -348,14 +346,17 @@ void SystemSet::Recovery_clicked()
         tip(tr("恢复成功！"));
         return;
     }
-    runWorker(
-        tr("数据库恢复中，请稍等..."), [chosen] { return prepareRestore(chosen); },
-        [this, chosen](bool ok) { restoreDone(ok, chosen); });
+    Worker.run(
+        tr("数据库恢复中，请稍等..."),
+        [chosen] {
+            return PageResult<>{prepareRestore(chosen), QString()};
+        },
+        [this, chosen](const PageResult<> &result) { restoreDone(result, chosen); });
 }
 
-void SystemSet::restoreDone(bool ok, const QString &chosen)
+void SystemSet::restoreDone(const PageResult<> &result, const QString &chosen)
 {
-    if (!ok) {
+    if (!result.ok) {
         tip(tr("恢复失败！"));
         return;
     }
@@ -370,27 +371,6 @@ void SystemSet::restoreDone(bool ok, const QString &chosen)
         qInfo() << "数据库已恢复为：" << chosen;
     SetData(System);
     tip(swapped ? tr("恢复成功！") : tr("恢复失败！"));
-}
-
-void SystemSet::runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done)
-{
-    Waiting = new QWaiting(this);
-    Waiting->SetText(text);
-    Waiting->show();
-    WorkDone = std::move(done);
-    Worker = QThread::create([this, work = std::move(work)] { emit Work_signals(work()); });
-    connect(Worker, &QThread::finished, Worker, &QObject::deleteLater);
-    Worker->setObjectName(QStringLiteral("SystemSet"));
-    Worker->start();
-}
-
-void SystemSet::Work_slots(bool ok)
-{
-    delete Waiting;
-    Waiting = nullptr;
-    const std::function<void(bool)> done = std::move(WorkDone);
-    WorkDone = nullptr;
-    done(ok);
 }
 
 // ---- alarm mail -------------------------------------------------------------------------------

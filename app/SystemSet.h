@@ -5,18 +5,16 @@
 // into the shared settings record. The main window closes and reopens the database and reloads
 // the translation on this page's signals. GUI thread only; the database copies run on a worker.
 
+#include "PageWorker.h"
+
 #include <QDateTime>
-#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 class QLabel;
 class QLineEdit;
-class QThread;
-class QWaiting;
 struct MailSettings;
 struct Struct_System;
 namespace Ui {
@@ -52,11 +50,6 @@ signals:
     void SQListOpen_signals();
     void SQListClose_signals();
     void Language_signals(const QString &language);
-    // From the database worker back to the GUI thread.
-    void Work_signals(bool ok);
-
-private slots:
-    void Work_slots(bool ok);
 
 private:
     struct Row
@@ -72,10 +65,8 @@ private:
     // The mail settings as the fields hold them.
     MailSettings typedMail() const;
     static QString passwordStoreText();
-    // Runs work on a worker thread behind the busy dialog; done gets its result in this thread.
-    void runWorker(const QString &text, std::function<bool()> work, std::function<void(bool)> done);
-    void backupDone(bool ok, const QString &target, const QDateTime &time);
-    void restoreDone(bool ok, const QString &chosen);
+    void backupDone(const PageResult<> &result, const QString &target, const QDateTime &time);
+    void restoreDone(const PageResult<> &result, const QString &chosen);
     void tip(const QString &text);
     void warn(const QString &text);
 
@@ -88,8 +79,6 @@ private:
     // Shown when no credential store keeps the mail password.
     QLabel *PasswordStoreNote = nullptr;
     Struct_System *System = nullptr;
-
-    QPointer<QThread> Worker;
-    QWaiting *Waiting = nullptr;
-    std::function<void(bool)> WorkDone;
+    // The backup and the restore copy, one at a time behind the busy dialog.
+    PageWorker Worker;
 };

@@ -1,6 +1,6 @@
 // The page worker: an operation on its own thread behind the busy dialog, its result delivered to
-// the continuation in the GUI thread after the dialog has gone, and a worker destroyed while its
-// operation runs waiting for it without running the continuation.
+// the continuation in the GUI thread after the dialog has gone, the thread's name, and a worker
+// destroyed while its operation runs waiting for it without running the continuation.
 #include "PageWorker.h"
 #include "QWaiting.h"
 #include "TestMain.h"
@@ -8,6 +8,7 @@
 #include <QSemaphore>
 #include <QWidget>
 #include <atomic>
+#include <memory>
 #include <optional>
 
 class PageWorkerTest : public QObject
@@ -20,15 +21,13 @@ private slots:
         PageWorker worker(&page);
         QSemaphore release;
         QThread *workThread = nullptr;
-        QString workThreadName;
         std::optional<PageResult<int>> delivered;
         bool busyGoneFirst = false;
         worker.run(
             QStringLiteral("busy"),
-            [&release, &workThread, &workThreadName] {
+            [&release, &workThread] {
                 release.acquire();
                 workThread = QThread::currentThread();
-                workThreadName = workThread->objectName();
                 return PageResult<int>{true, QStringLiteral("done"), 42};
             },
             [&](const PageResult<int> &result) {
@@ -43,12 +42,37 @@ private slots:
         release.release();
         QTRY_VERIFY(delivered.has_value());
         QVERIFY(workThread != page.thread());
-        QCOMPARE(workThreadName, QStringLiteral("PageWorker"));
         QVERIFY(busyGoneFirst);
         QVERIFY(!worker.isRunning());
         QVERIFY(delivered->ok);
         QCOMPARE(delivered->message, QStringLiteral("done"));
         QCOMPARE(delivered->payload, 42);
+    }
+
+    void threadCarriesItsName_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("default") << QString() << QStringLiteral("PageWorker");
+        QTest::newRow("given") << QStringLiteral("DatabaseBackup") << QStringLiteral("DatabaseBackup");
+    }
+
+    // Read from inside the operation, as a debugger sees it.
+    void threadCarriesItsName()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        QWidget page;
+        const auto worker =
+            given.isNull() ? std::make_unique<PageWorker>(&page) : std::make_unique<PageWorker>(&page, given);
+        std::optional<QString> name;
+        worker->runQuietly(
+            [] {
+                return PageResult<QString>{true, QString(), QThread::currentThread()->objectName()};
+            },
+            [&name](const PageResult<QString> &result) { name = result.payload; });
+        QTRY_VERIFY(name.has_value());
+        QCOMPARE(*name, expected);
     }
 
     void quietOperationShowsNoBusyDialog()
