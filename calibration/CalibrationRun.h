@@ -114,6 +114,9 @@ private:
     // that failed too.
     void giveBackSetup(QString &message);
     void reportProblems(const QStringList &problems);
+    // Logs that the logger failed at `what`: model, link, serial, how its last request failed and
+    // `detail`.
+    void loggerFailed(const char *what, const QString &detail = QString()) const;
     void save();
     void log(const QString &text);
     void setState(State state);

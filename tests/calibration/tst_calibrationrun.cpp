@@ -7,6 +7,7 @@
 // time.
 #include "CalibrationMath.h"
 #include "CalibrationRig.h"
+#include "CategoryWarnings.h"
 #include "Collection.h"
 #include "DeviceSession.h"
 #include "OnWorker.h"
@@ -384,6 +385,57 @@ private slots:
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
         QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+    }
+
+    // A failure after the first point leaves one warning line in the run's log for each thing the
+    // failing instrument did not do: what the run was doing, the model, the link and how the
+    // request failed. A silent logger cannot take its own set-up back either.
+    void failureNamesInstrument_data()
+    {
+        QTest::addColumn<Injection>("inject");
+        QTest::addColumn<bool>("logger"); // the logger fails, else the field
+        QTest::addColumn<QStringList>("doing");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("silent logger")
+            << Injection([](CalibrationRig &rig) { rig.loggerEndpoint->setSilent(true); }) << true
+            << QStringList{"reading the channels", "channel set-up not restored"} << "no reply";
+        QTest::newRow("field refuses the set-point") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->readBackError = 1.0;
+        }) << false << QStringList{"set-point not taken"}
+                                                     << "refused";
+    }
+    void failureNamesInstrument()
+    {
+        QFETCH(Injection, inject);
+        QFETCH(bool, logger);
+        QFETCH(QStringList, doing);
+        QFETCH(QString, kind);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const Struct_System &s = rig.settings;
+        const QStringList named =
+            logger ? QStringList{s.CalibrationDevice.Model, s.CalibrationDevice.Serial,
+                                 s.CalibrationDevice.Signal1 + ':' + s.CalibrationDevice.Signal2}
+                   : QStringList{s.FieldModel, s.FieldSignal1 + ':' + s.FieldSignal2};
+        CategoryWarnings warnings("tovrel.calibration.run");
+        RunWatch watch(rig.plan());
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
+            [&rig, inject](int index) {
+                if (index == 0)
+                    inject(rig);
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        const QStringList lines = warnings.lines();
+        QCOMPARE(lines.size(), doing.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(lines.at(i).startsWith(doing.at(i)), qPrintable(lines.at(i)));
+            for (const QString &name : named + QStringList{kind})
+                QVERIFY2(lines.at(i).contains(name), qPrintable(lines.at(i) + " lacks " + name));
+        }
     }
 
     // The field cannot be opened, after the logger took the calibration's set-up: it gets its
