@@ -2,6 +2,7 @@
 
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
+#include "CalibrationPacing.h"
 #include "Clock.h"
 #include "Collection.h"
 #include "Criteria.h"

@@ -14,7 +14,6 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -461,11 +460,7 @@ private slots:
     // no message. The delay is a real minute here, so only the end can have cut it short.
     void endDuringStableDelay()
     {
-        const CalibrationPacing shortened = CalibrationPacing::instance();
-        CalibrationPacing minute = shortened;
-        minute.minuteMs = 60000;
-        CalibrationPacing::setInstance(minute);
-        const auto restore = qScopeGuard([shortened] { CalibrationPacing::setInstance(shortened); });
+        const ScopedPacing minute([](CalibrationPacing &p) { p.minuteMs = 60000; });
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
         RunWatch watch(rig.plan());
         QElapsedTimer sinceEnd;
