@@ -45,7 +45,6 @@ public:
     explicit CalibrationRun(const CalibrationPlan &plan, QObject *parent = nullptr);
     ~CalibrationRun() override;
 
-    const CalibrationPlan &plan() const { return Plan; }
     State state() const;
     // Neither finished nor failed.
     bool isActive() const;
