@@ -15,11 +15,11 @@
 
 #include <QComboBox>
 #include <QContextMenuEvent>
-#include <QDebug>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
@@ -27,6 +27,8 @@
 #include <QVBoxLayout>
 
 namespace {
+Q_LOGGING_CATEGORY(lcPage, "tovrel.calibration.page")
+
 const QString NoDevice = QStringLiteral("Other");
 const char *const FieldTypes[] = {"Vornak", "Vornak-R", "Brasel", "Brasel-R", "Other"};
 const char *const ResultHeaders[] = {QT_TRANSLATE_NOOP("Calibration", "通道序号"),
@@ -402,8 +404,8 @@ void Calibration::Recalculate()
         refitted << record;
     }
     if (!unreadable.isEmpty())
-        qWarning().noquote() << "Recalculation of" << Current.TimeName << "skips the unreadable channels"
-                             << unreadable.join(QLatin1Char(','));
+        qCWarning(lcPage).noquote() << "Recalculation of" << Current.TimeName
+                                    << "skips the unreadable channels" << unreadable.join(QLatin1Char(','));
     // All rows or none: a failure leaves every row as it was.
     if (!CalibrationStore::replaceChannels(refitted)) {
         Inform(tr("数据库保存数据失败！"));

@@ -43,6 +43,8 @@ public:
     static bool LoadChannelResult(const QString &key, const QString &number,
                                   Tool::Struct_CalibrationData &record);
 
+    // For the tests: the field and the standard as connected, the projects and results listed and
+    // the project menu; the page's own code uses the members.
     const Struct_DeviceSetting &fieldSetting() const { return FieldSetting; }
     const Struct_DeviceSetting &criteriaSetting() const { return CriteriaSetting; }
     const QList<Tool::Struct_Calibration> &projects() const { return Projects; }

@@ -30,7 +30,8 @@ public:
 
     void SetData(Struct_System *system);
 
-    // The channel records behind the table rows, in row order.
+    // For the tests: the channel records behind the table rows, in row order; the dialog's own
+    // code uses the member.
     const QList<Tool::Struct_CalibrationData> &records() const { return Records; }
 
 public slots:

@@ -2,7 +2,7 @@
 
 #include "Vocabulary.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +12,9 @@
 namespace CalibrationMath {
 
 namespace {
+
+// Why a channel's points were not fitted: the run and the page say only that they were not.
+Q_LOGGING_CATEGORY(lcMath, "tovrel.calibration.math")
 
 constexpr double KelvinOffset = 273.15;
 // A reference point must lie this close to 0 °C.
@@ -326,7 +329,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
 
     QList<double> t, r;
     if (!toNumbers(record.CList, t) || !toNumbers(record.DList, r)) {
-        qDebug().noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
+        qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
         return false;
     }
 
@@ -335,7 +338,8 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     const auto noResistance = [](double value) { return value <= 0.0; };
     const auto belowAbsoluteZero = [](double value) { return value <= -KelvinOffset; };
     if (std::any_of(r.begin(), r.end(), noResistance) || std::any_of(t.begin(), t.end(), belowAbsoluteZero)) {
-        qDebug().noquote() << "通道" << record.Number << "校准点电阻不大于0或温度不高于-273.15℃，系数未写入";
+        qCWarning(lcMath).noquote() << "通道" << record.Number
+                                    << "校准点电阻不大于0或温度不高于-273.15℃，系数未写入";
         return false;
     }
 
@@ -343,7 +347,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     // coefficients from it. A platinum resistance rises with temperature; a thermistor's changes
     // one way, whichever.
     if (!changesOneWay(t, r, !thermistor)) {
-        qDebug().noquote() << "通道" << record.Number << "校准点读数未随温度单调变化，系数未写入";
+        qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点读数未随温度单调变化，系数未写入";
         return false;
     }
 
@@ -357,7 +361,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     if (its90 && values.isEmpty())
         return false; // no reference point near 0 °C: a point rule, not a failed fit
     if (values.isEmpty() || !allFinite(values)) {
-        qDebug().noquote() << "通道" << record.Number << "拟合结果无效，系数未写入";
+        qCWarning(lcMath).noquote() << "通道" << record.Number << "拟合结果无效，系数未写入";
         return false;
     }
 

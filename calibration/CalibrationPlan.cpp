@@ -4,24 +4,6 @@
 #include "Struct_System.h"
 #include "Vocabulary.h"
 
-namespace {
-CalibrationPacing &pacingInstance()
-{
-    static CalibrationPacing pacing;
-    return pacing;
-}
-} // namespace
-
-const CalibrationPacing &CalibrationPacing::instance()
-{
-    return pacingInstance();
-}
-
-void CalibrationPacing::setInstance(const CalibrationPacing &pacing)
-{
-    pacingInstance() = pacing;
-}
-
 CalibrationPlan CalibrationPlan::fromSettings(const Struct_System &settings)
 {
     CalibrationPlan plan;

@@ -17,18 +17,6 @@ struct Struct_System;
 Q_DECLARE_METATYPE(Tool::Struct_Calibration)
 Q_DECLARE_METATYPE(Tool::Struct_CalibrationData)
 
-// The run's own pauses: how long one stability period lasts before the field is asked again, and
-// how long a minute of the stable delay is. Process-wide; tests shorten them before they make a
-// run.
-struct CalibrationPacing
-{
-    int stabilityPeriodMs = 10000;
-    int minuteMs = 60000;
-
-    static const CalibrationPacing &instance();
-    static void setInstance(const CalibrationPacing &pacing);
-};
-
 struct CalibrationPlan
 {
     QString fieldModel;

@@ -2,18 +2,40 @@
 
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
+#include "CalibrationPacing.h"
 #include "Clock.h"
 #include "Collection.h"
 #include "Criteria.h"
 #include "DeviceSession.h"
 #include "Field.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QThread>
 
 namespace {
+Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
+
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
+
+// One line per failure: what the run was doing, which instrument (model and link), how its last
+// request failed, the first bytes it received and what its driver said besides. A request cut
+// short by a stop is no failure of the instrument's and goes unlogged.
+void logFailure(const char *what, const QString &where, const DeviceFailure &failure, const QString &detail)
+{
+    if (failure.kind == FailureKind::Aborted)
+        return;
+    qCWarning(lcCalibration).noquote()
+        << what << where << failureKindName(failure.kind) << failure.excerpt << detail;
+}
+
+// A field or a standard: the model the page configured, then the driver's own account of itself.
+void deviceFailed(const char *what, const QString &model, const Device &device,
+                  const QString &detail = QString())
+{
+    logFailure(what, model + QStringLiteral(" (") + device.identity() + QLatin1Char(')'),
+               device.lastFailure(), detail);
+}
 } // namespace
 
 CalibrationRun::CalibrationRun(const CalibrationPlan &plan, QObject *parent)
@@ -57,7 +79,7 @@ bool CalibrationRun::isActive() const
 bool CalibrationRun::start()
 {
     if (Thread) {
-        qWarning() << "calibration run: second start refused: the run has started already";
+        qCWarning(lcCalibration) << "second start refused: the run has started already";
         return false;
     }
     Thread.reset(QThread::create([this] { run(); }));
@@ -143,24 +165,29 @@ bool CalibrationRun::openDevices(QString &message)
     Logger = std::make_unique<DeviceSession>(Plan.logger);
     LoggerStop.hang(Logger->driver());
     if (!Logger->driver()) {
+        qCWarning(lcCalibration) << "no driver for the logger model" << Plan.logger.Model;
         message = tr("设备连接失败,请退出重试！");
         return false;
     }
     if (!Logger->open()) {
+        loggerFailed("opening", Logger->message());
         message = Logger->failureText();
         return false;
     }
     if (!Logger->driver()->GetChannel(LoggerSetup)) {
+        loggerFailed("reading the channel set-up");
         message = tr("读取采集器通道设置失败！");
         return false;
     }
     QString refusal;
     SetupChanged = true;
     if (!Logger->driver()->SetChannel(Channels, refusal)) {
+        loggerFailed("channel set-up not taken", refusal);
         message = refusal;
         return false;
     }
     if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, Channels)) {
+        loggerFailed("scan set-up not taken");
         message = tr("设置扫描信息失败！");
         return false;
     }
@@ -173,20 +200,24 @@ bool CalibrationRun::openDevices(QString &message)
     QString result;
     if (FieldDevice) {
         if (!FieldDevice->Open(Plan.fieldSignalMode, Plan.fieldSignal1, Plan.fieldSignal2, result)) {
+            deviceFailed("opening", Plan.fieldModel, *FieldDevice, result);
             message = tr("温场设备连接失败!");
             return false;
         }
         if (!FieldDevice->StartOutput()) {
+            deviceFailed("starting the output", Plan.fieldModel, *FieldDevice);
             message = tr("温场设备设置失败!");
             return false;
         }
     }
     if (Standard) {
         if (!Standard->Open(Plan.criteriaSignalMode, Plan.criteriaSignal1, Plan.criteriaSignal2, result)) {
+            deviceFailed("opening", Plan.criteriaModel, *Standard, result);
             message = tr("标准设备连接失败!");
             return false;
         }
         if (!Standard->StartMeasure()) {
+            deviceFailed("starting the measurement", Plan.criteriaModel, *Standard);
             message = tr("标准设备设置失败!");
             return false;
         }
@@ -219,7 +250,6 @@ void CalibrationRun::runAutomatic()
     // The user's end cuts the field's and the standard's waits: what fails then is no failure.
     for (int d = Plan.collected(); ok && d < Plan.setpoints.size(); ++d) {
         if (!setFieldTemp(d, message) && !Ended) {
-            qDebug() << "温场设置异常！";
             ok = false;
         } else if (Ended) {
             break;
@@ -280,12 +310,12 @@ void CalibrationRun::runManual()
 
 bool CalibrationRun::setFieldTemp(int index, QString &message)
 {
-    if (Ended) {
-        qDebug() << "SetFieldTemp = !m_State";
+    if (Ended)
         return true;
-    }
     const double setpoint = Plan.setpoints.at(index);
     if (!FieldDevice->SetTemp(setpoint)) {
+        deviceFailed("set-point not taken", Plan.fieldModel, *FieldDevice,
+                     QStringLiteral("at ") + QString::number(setpoint, 'g', 6) + QStringLiteral("℃"));
         message = tr("设置温场温度失败！");
         return false;
     }
@@ -315,6 +345,7 @@ bool CalibrationRun::waitStable(QString &message)
             return true;
         bool stable = false;
         if (!FieldDevice->GetStable(stable)) {
+            deviceFailed("reading the stability", Plan.fieldModel, *FieldDevice);
             message = tr("获取温场稳定失败！");
             return false;
         }
@@ -327,15 +358,16 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
 {
     double reference = typedReference;
     if (Standard && !Standard->ReadTemp(reference)) {
+        deviceFailed("reading the reference", Plan.criteriaModel, *Standard);
         message = tr("标准获取温度失败!");
-        qDebug() << "标准获取温度失败！";
         return false;
     }
     QList<double> values;
     // A reply with fewer readings than channels is no reading of them.
     if (!Logger->driver()->ReadValues(values) || values.size() < Records.size()) {
+        loggerFailed("reading the channels",
+                     QStringLiteral("%1 values for %2 channels").arg(values.size()).arg(Records.size()));
         message = tr("采集器数据获取失败!");
-        qDebug() << "采集器数据获取失败！";
         return false;
     }
     const QString referenceText = QString::number(reference, 'f', ReferenceDecimals);
@@ -349,7 +381,8 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
             record.CList << referenceText;
             record.DList << readings.at(i);
         }
-        qDebug() << "通道" << i << ":" << referenceText << ";" << readings.at(i);
+        qCDebug(lcCalibration).noquote()
+            << "point" << index + 1 << "channel" << record.Number << referenceText << readings.at(i);
     }
     log(tr("数据采集成功！"));
     emit pointCollected(index, QStringList{referenceText} + readings);
@@ -388,8 +421,10 @@ QStringList CalibrationRun::fitAndWriteBack()
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     QStringList refused;
     for (int i = 0; i < Channels.size(); ++i) {
-        if (written.at(i) && !Logger->driver()->SetCoefficient(Channels.at(i)))
+        if (written.at(i) && !Logger->driver()->SetCoefficient(Channels.at(i))) {
             refused << QString::number(Channels.at(i).Number);
+            loggerFailed("coefficients not taken", QStringLiteral("channel ") + refused.last());
+        }
     }
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
@@ -426,10 +461,14 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written)
     const QList<Struct_Channel> setup = setupToRestore(written);
     QString refusal;
     if (!Logger->driver()->SetChannel(setup, refusal)) {
-        qDebug().noquote() << "channel set-up not restored:" << refusal;
+        loggerFailed("channel set-up not restored", refusal);
         return false;
     }
-    return Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
+    if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
+        loggerFailed("scan set-up not restored");
+        return false;
+    }
+    return true;
 }
 
 void CalibrationRun::giveBackSetup(QString &message)
@@ -445,6 +484,12 @@ void CalibrationRun::reportProblems(const QStringList &problems)
     for (const QString &problem : problems)
         log(problem);
     emit writeBackIncomplete(problems.join(QLatin1Char('\n')));
+}
+
+void CalibrationRun::loggerFailed(const char *what, const QString &detail) const
+{
+    logFailure(what, Logger->where() + QStringLiteral(" serial ") + Plan.logger.Serial, Logger->lastFailure(),
+               detail);
 }
 
 void CalibrationRun::save()

@@ -45,7 +45,6 @@ public:
     explicit CalibrationRun(const CalibrationPlan &plan, QObject *parent = nullptr);
     ~CalibrationRun() override;
 
-    const CalibrationPlan &plan() const { return Plan; }
     State state() const;
     // Neither finished nor failed.
     bool isActive() const;
@@ -114,6 +113,9 @@ private:
     // that failed too.
     void giveBackSetup(QString &message);
     void reportProblems(const QStringList &problems);
+    // Logs that the logger failed at `what`: model, link, serial, how its last request failed and
+    // `detail`.
+    void loggerFailed(const char *what, const QString &detail = QString()) const;
     void save();
     void log(const QString &text);
     void setState(State state);

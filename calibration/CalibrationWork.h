@@ -30,7 +30,8 @@ public:
     // says so and starts nothing.
     void SetCalibration(Struct_System *settings);
 
-    // The run, for observers; null before SetCalibration or when nothing was started.
+    // For the tests: the run, null before SetCalibration or when nothing was started; the dialog's
+    // own code uses the member.
     const CalibrationRun *run() const { return Run.get(); }
 
 public slots:

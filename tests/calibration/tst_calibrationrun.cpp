@@ -7,13 +7,13 @@
 // time.
 #include "CalibrationMath.h"
 #include "CalibrationRig.h"
+#include "CategoryWarnings.h"
 #include "Collection.h"
 #include "DeviceSession.h"
 #include "OnWorker.h"
 #include "TestMain.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -386,6 +386,57 @@ private slots:
         QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
     }
 
+    // A failure after the first point leaves one warning line in the run's log for each thing the
+    // failing instrument did not do: what the run was doing, the model, the link and how the
+    // request failed. A silent logger cannot take its own set-up back either.
+    void failureNamesInstrument_data()
+    {
+        QTest::addColumn<Injection>("inject");
+        QTest::addColumn<bool>("logger"); // the logger fails, else the field
+        QTest::addColumn<QStringList>("doing");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("silent logger")
+            << Injection([](CalibrationRig &rig) { rig.loggerEndpoint->setSilent(true); }) << true
+            << QStringList{"reading the channels", "channel set-up not restored"} << "no reply";
+        QTest::newRow("field refuses the set-point") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->readBackError = 1.0;
+        }) << false << QStringList{"set-point not taken"}
+                                                     << "refused";
+    }
+    void failureNamesInstrument()
+    {
+        QFETCH(Injection, inject);
+        QFETCH(bool, logger);
+        QFETCH(QStringList, doing);
+        QFETCH(QString, kind);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const Struct_System &s = rig.settings;
+        const QStringList named =
+            logger ? QStringList{s.CalibrationDevice.Model, s.CalibrationDevice.Serial,
+                                 s.CalibrationDevice.Signal1 + ':' + s.CalibrationDevice.Signal2}
+                   : QStringList{s.FieldModel, s.FieldSignal1 + ':' + s.FieldSignal2};
+        CategoryWarnings warnings("tovrel.calibration.run");
+        RunWatch watch(rig.plan());
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
+            [&rig, inject](int index) {
+                if (index == 0)
+                    inject(rig);
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        const QStringList lines = warnings.lines();
+        QCOMPARE(lines.size(), doing.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            QVERIFY2(lines.at(i).startsWith(doing.at(i)), qPrintable(lines.at(i)));
+            for (const QString &name : named + QStringList{kind})
+                QVERIFY2(lines.at(i).contains(name), qPrintable(lines.at(i) + " lacks " + name));
+        }
+    }
+
     // The field cannot be opened, after the logger took the calibration's set-up: it gets its
     // own back.
     void openingFailureGivesSetupBack()
@@ -409,11 +460,7 @@ private slots:
     // no message. The delay is a real minute here, so only the end can have cut it short.
     void endDuringStableDelay()
     {
-        const CalibrationPacing shortened = CalibrationPacing::instance();
-        CalibrationPacing minute = shortened;
-        minute.minuteMs = 60000;
-        CalibrationPacing::setInstance(minute);
-        const auto restore = qScopeGuard([shortened] { CalibrationPacing::setInstance(shortened); });
+        const ScopedPacing minute([](CalibrationPacing &p) { p.minuteMs = 60000; });
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
         RunWatch watch(rig.plan());
         QElapsedTimer sinceEnd;

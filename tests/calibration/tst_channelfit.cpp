@@ -197,7 +197,7 @@ private slots:
     }
     // A fit without finite coefficients, on points no thermometer reads, on readings that do not
     // change one way with the temperature, or on points that are no numbers, keeps the record as
-    // it was; a debug line names the channel, and no "inf" or "nan"
+    // it was; a warning line names the channel, and no "inf" or "nan"
     // text reaches a record.
     void noFiniteFit()
     {
@@ -206,13 +206,13 @@ private slots:
         QFETCH(QStringList, resistances);
         QFETCH(QString, line);
         Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         CalibrationMath::CoefficientTexts texts;
         texts.A = QStringLiteral("untouched");
         QVERIFY(!CalibrationMath::FitChannel(record, texts));
         QCOMPARE(texts.A, QStringLiteral("untouched"));
         QVERIFY(texts.B.isNull());
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(line));
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(line));
         QVERIFY(!CalibrationMath::FitChannel(record));
         QCOMPARE(coefficients(record), Untouched);
     }

@@ -6,6 +6,7 @@
 // Link tovrel_calibration_core, tovrel_sim_fields, tovrel_sim_scpi and tovrel_testdrivers (the
 // thermometer's fake Bluetooth stack).
 
+#include "CalibrationPacing.h"
 #include "CalibrationPlan.h"
 #include "CalibrationRun.h"
 #include "CalibrationStore.h"
@@ -53,10 +54,10 @@ inline QStringList previousCoefficients()
 // settings writes at 0.
 inline void shortCalibrationPauses()
 {
-    CalibrationPacing pacing;
-    pacing.stabilityPeriodMs = 30;
-    pacing.minuteMs = 20;
-    CalibrationPacing::setInstance(pacing);
+    changePacing([](CalibrationPacing &p) {
+        p.stabilityPeriodMs = 30;
+        p.minuteMs = 20;
+    });
     changePacing([](FieldPacing &p) {
         p.fieldStartPauseMs = 0;
         p.fieldSetPauseMs = 0;
