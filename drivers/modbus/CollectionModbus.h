@@ -154,6 +154,7 @@ public:
     // The device address text as learned by the probe (empty before).
     QString deviceAddress() const { return Address; }
     QString busAddress() const override;
+    // The framing the last Open found; for the tests.
     bool rtuFraming() const { return RtuFraming; }
 
     // What the record files of these loggers share: the time first, to the second, under a column
