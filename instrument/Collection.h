@@ -60,6 +60,7 @@ public:
     // Numbers as IEEE 754 bytes, least significant byte first, two lower-case hex digits a byte.
     static QString DoubleToHex(double value);
     static QString FloatToHex(float value);
+    // The way back, for the tests: the drivers read the numbers of a reply from its bytes.
     static double HexToDouble(QString text);
     static float HexToFloat(QString text);
 

@@ -57,6 +57,7 @@ public:
     bool ReadData(QString &reply) override;
     bool WriteData(QString command) override;
 
+    // The model names of the field's row; no page asks for them: for the tests.
     virtual QStringList GetModelList();
     virtual QStringList GetCommunicationList();
     virtual bool GetID(QString &id);

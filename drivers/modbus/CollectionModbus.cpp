@@ -63,12 +63,12 @@ bool CollectionModbus::WriteData(QString frame)
 
 bool CollectionModbus::ReadData(QString &reply)
 {
-    return readWith(RtuFraming ? RtuReader : TcpReader, reply, 0);
+    return readWith(RtuFraming ? RtuReader : TcpReader, reply);
 }
 
-bool CollectionModbus::readReply(QString &reply, int expectedDigits)
+bool CollectionModbus::readFrame(QByteArray &frame, int expectedDigits)
 {
-    return readWith(RtuFraming ? RtuReader : TcpReader, reply, expectedDigits);
+    return readWith(RtuFraming ? RtuReader : TcpReader, frame, expectedDigits);
 }
 
 bool CollectionModbus::sendRequest(const QString &frame)
@@ -76,7 +76,16 @@ bool CollectionModbus::sendRequest(const QString &frame)
     return WriteData(Form == RequestForm::AsGiven ? ModbusFrame::rtu(frame, Rules.crcOrder) : frame);
 }
 
-bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expectedDigits)
+bool CollectionModbus::readWith(ReaderChoice choice, QString &reply)
+{
+    QByteArray frame;
+    if (!readWith(choice, frame, 0))
+        return false;
+    reply = replyText(frame);
+    return true;
+}
+
+bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expectedDigits)
 {
     ModbusFrame::ReaderRules rules = Rules;
     if (choice == TcpReader)
@@ -87,13 +96,13 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
         expectedDigits += 4;
 
     Verdict verdict = Verdict::Incomplete;
-    QString text;
+    QByteArray judged;
     QByteArray seen;
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
             return Reply::Refused;
-        verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, text);
+        verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, judged);
         if (verdict == Verdict::RefusedQuietly)
             return Reply::Refused;
         if (verdict == Verdict::Incomplete)
@@ -103,14 +112,14 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
         // on for the answer, which may be behind it.
         const int frame =
             verdict == Verdict::Accepted && !tcp ? buffer.size() : ModbusFrame::frameBytes(rules, buffer);
-        if (verdict == Verdict::Accepted && answers(text, StrictLength ? wanted : 0)) {
+        if (verdict == Verdict::Accepted && answers(judged, StrictLength ? wanted : 0)) {
             if (!DropIfLate(buffer, frame))
                 return Reply::Complete;
         } else if (frame > 0) {
             if (verdict == Verdict::CrcMismatch)
-                qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + text;
-            else if (verdict == Verdict::Accepted && LogOtherLength && answers(text, 0))
-                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + text;
+                qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + replyText(judged);
+            else if (verdict == Verdict::Accepted && LogOtherLength && answers(judged, 0))
+                qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + replyText(judged);
             DropUnfit(buffer, frame);
         }
         return Reply::Incomplete;
@@ -126,7 +135,7 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
     if (state == Reply::Complete) {
         ClearData();
-        reply = text;
+        reply = judged;
         return true;
     }
     if (state == Reply::Refused && verdict == Verdict::RefusedQuietly)
@@ -136,9 +145,9 @@ bool CollectionModbus::readWith(ReaderChoice choice, QString &reply, int expecte
     return false;
 }
 
-bool CollectionModbus::answers(const QString &reply, int digits) const
+bool CollectionModbus::answers(const QByteArray &reply, int digits) const
 {
-    return reply.mid(2, 2).toUInt(nullptr, 16) == SentFunction && (digits == 0 || fits(reply, digits));
+    return reply.size() > 1 && quint8(reply.at(1)) == SentFunction && (digits == 0 || fits(reply, digits));
 }
 
 int CollectionModbus::payloadDigits(const QString &reply) const
@@ -147,14 +156,26 @@ int CollectionModbus::payloadDigits(const QString &reply) const
     return reply.size() - (withCrc ? 4 : 0);
 }
 
-RegisterReply CollectionModbus::replyData(const QString &reply) const
+int CollectionModbus::payloadBytes(const QByteArray &frame) const
 {
-    return RegisterReply::ofFrame(ModbusFrame::toBytes(reply.left(payloadDigits(reply))));
+    const bool withCrc = Rules.keepCrc && RtuFraming;
+    return frame.size() - (withCrc ? 2 : 0);
 }
 
-bool CollectionModbus::fits(const QString &reply, int digits) const
+RegisterReply CollectionModbus::replyData(const QByteArray &frame) const
 {
-    return Rules.atLeast ? payloadDigits(reply) >= digits : payloadDigits(reply) == digits;
+    return RegisterReply::ofFrame(frame.left(payloadBytes(frame)));
+}
+
+QString CollectionModbus::replyText(const QByteArray &frame) const
+{
+    return ModbusFrame::hexText(frame, Rules.upperCase);
+}
+
+bool CollectionModbus::fits(const QByteArray &reply, int digits) const
+{
+    const int payload = 2 * payloadBytes(reply);
+    return Rules.atLeast ? payload >= digits : payload == digits;
 }
 
 bool CollectionModbus::openModbusLink(const QString &signalMode, const QString &signal1, const QString &signal2,
@@ -183,11 +204,11 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
     for (const QString &address : {QStringLiteral("00"), QStringLiteral("01")}) {
         if (!sendRequest(address + request.pdu))
             break;
-        QString reply;
-        if (readReply(reply, request.replyDigits)) {
+        QByteArray reply;
+        if (readFrame(reply, request.replyDigits)) {
             if (!fits(reply, request.replyDigits))
                 break;
-            Address = reply.mid(Settings.byteSettingsInLowByte ? 8 : 6, 2);
+            Address = replyText(reply.mid(Settings.byteSettingsInLowByte ? 4 : 3, 1));
             StrictLength = false;
             return true;
         }
@@ -204,37 +225,68 @@ bool CollectionModbus::probeAddress(const ModbusFrame::Request &request, bool th
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries)
 {
-    // Only a reply of the request's length is taken: the reader drops any other while it waits.
-    StrictLength = true;
-    const bool done = exchange(request, reply, tries,
-                               [this, &request](const QString &r) { return fits(r, request.replyDigits); });
-    StrictLength = false;
+    QByteArray frame;
+    const bool done = exchangeStrictly(request, frame, tries);
+    reply = replyText(frame);
     return done;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                                 const std::function<bool(const QString &)> &accept)
 {
-    return runTries(request, tries, [&] {
-        reply.clear();
-        if (!readReply(reply, tries.awaitLength ? request.replyDigits : 0))
-            return false;
-        if (accept(reply))
-            return true;
-        setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
-        if (tries.logOtherLength)
-            qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + reply;
-        return false;
-    });
+    QByteArray frame;
+    const bool done =
+        exchangeFrame(request, frame, tries, [&](const QByteArray &f) { return accept(replyText(f)); });
+    reply = replyText(frame);
+    return done;
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries)
 {
-    QString text;
-    if (!exchange(request, text, tries))
+    QByteArray frame;
+    if (!exchangeStrictly(request, frame, tries))
         return false;
-    reply = replyData(text);
+    reply = replyData(frame);
     return true;
+}
+
+bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries,
+                                const std::function<bool(const QString &)> &accept)
+{
+    QByteArray frame;
+    if (!exchangeFrame(request, frame, tries, [&](const QByteArray &f) { return accept(replyText(f)); }))
+        return false;
+    reply = replyData(frame);
+    return true;
+}
+
+bool CollectionModbus::exchangeStrictly(const ModbusFrame::Request &request, QByteArray &frame,
+                                        const Tries &tries)
+{
+    // Only a reply of the request's length is taken: the reader drops any other while it waits.
+    StrictLength = true;
+    const bool done = exchangeFrame(request, frame, tries, [this, &request](const QByteArray &f) {
+        return fits(f, request.replyDigits);
+    });
+    StrictLength = false;
+    return done;
+}
+
+bool CollectionModbus::exchangeFrame(const ModbusFrame::Request &request, QByteArray &frame,
+                                     const Tries &tries,
+                                     const std::function<bool(const QByteArray &)> &accept)
+{
+    return runTries(request, tries, [&] {
+        frame.clear();
+        if (!readFrame(frame, tries.awaitLength ? request.replyDigits : 0))
+            return false;
+        if (accept(frame))
+            return true;
+        setFailure(FailureKind::BadFrame, frame);
+        if (tries.logOtherLength)
+            qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + replyText(frame);
+        return false;
+    });
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, const Tries &tries,
@@ -458,34 +510,35 @@ bool CollectionModbus::getVersion(QString &version)
 
 bool CollectionModbus::getIdentifiedVersion(QString &version)
 {
-    QString reply;
-    const auto anyLength = [](const QString &) { return true; };
-    if (!exchange(ModbusFrame::readIdentification().answeredIn(Settings.identityDigits), reply, Settings.reads,
-                  anyLength))
+    QByteArray reply;
+    const auto anyLength = [](const QByteArray &) { return true; };
+    if (!exchangeFrame(ModbusFrame::readIdentification().answeredIn(Settings.identityDigits), reply,
+                       Settings.reads, anyLength))
         return false;
-    if (reply.size() != Settings.identityDigits) {
-        qCDebug(modbusLog).noquote() << QStringLiteral("data.length() = %1  %2").arg(reply.size()).arg(reply);
-        setFailure(FailureKind::BadFrame, ModbusFrame::toBytes(reply));
+    if (2 * reply.size() != Settings.identityDigits) {
+        qCDebug(modbusLog).noquote()
+            << QStringLiteral("data.length() = %1  %2").arg(2 * reply.size()).arg(replyText(reply));
+        setFailure(FailureKind::BadFrame, reply);
         return false;
     }
     // The objects follow the 8-byte header in order, each an id byte, a length byte and its text.
-    const auto text = [&reply](int at, int size) {
-        return QString::fromLatin1(ModbusFrame::toBytes(reply.mid(at, 2 * size)));
-    };
-    const int vendorAt = 20;
-    const int productAt = vendorAt + 2 * int(Settings.identityVendor.size()) + 4;
-    const int revisionAt = productAt + 2 * int(Settings.identityProduct.size()) + 4;
+    const auto text = [&reply](int at, int size) { return QString::fromLatin1(reply.mid(at, size)); };
+    const int vendorAt = 8 + 2;
+    const int productAt = vendorAt + int(Settings.identityVendor.size()) + 2;
+    const int revisionAt = productAt + int(Settings.identityProduct.size()) + 2;
     const QString vendor = text(vendorAt, int(Settings.identityVendor.size()));
     if (vendor != Settings.identityVendor) {
-        qCDebug(modbusLog).noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Company = ") + vendor + QStringLiteral("  ") +
+                                            replyText(reply);
         return false;
     }
     const QString product = text(productAt, int(Settings.identityProduct.size()));
     if (product != Settings.identityProduct) {
-        qCDebug(modbusLog).noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") + reply;
+        qCDebug(modbusLog).noquote() << QStringLiteral("Code = ") + product + QStringLiteral("  ") +
+                                            replyText(reply);
         return false;
     }
-    version = text(revisionAt, (reply.size() - revisionAt) / 2);
+    version = text(revisionAt, int(reply.size()) - revisionAt);
     return true;
 }
 

@@ -112,8 +112,8 @@ public:
     bool ReadData(QString &reply) override;
     bool WriteData(QString frame) override;
     // The two readers, whatever the framing flag says.
-    bool ReadDataRTU(QString &reply) { return readWith(RtuReader, reply, 0); }
-    bool ReadDataTCP(QString &reply) { return readWith(TcpReader, reply, 0); }
+    bool ReadDataRTU(QString &reply) { return readWith(RtuReader, reply); }
+    bool ReadDataTCP(QString &reply) { return readWith(TcpReader, reply); }
 
     // Both read one scan as readScan does, unless a driver reads them apart.
     bool ReadValues(QList<double> &values) override { return readScan(values); }
@@ -154,6 +154,7 @@ public:
     // The device address text as learned by the probe (empty before).
     QString deviceAddress() const { return Address; }
     QString busAddress() const override;
+    // The framing the last Open found; for the tests.
     bool rtuFraming() const { return RtuFraming; }
 
     // What the record files of these loggers share: the time first, to the second, under a column
@@ -183,8 +184,10 @@ protected:
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries = Tries());
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
                   const std::function<bool(const QString &)> &accept);
-    // The same for a register read, its reply read once into its data bytes.
+    // The same for a register read, its reply kept as the bytes received and handed up as its data.
     bool exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries = Tries());
+    bool exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries,
+                  const std::function<bool(const QString &)> &accept);
     // The same loop with a reader of the caller's: after each send `read` waits for one reply as
     // bytes; a reply `accept` refuses is a bad frame and the next try follows.
     bool exchange(const ModbusFrame::Request &request, const Tries &tries,
@@ -193,13 +196,20 @@ protected:
     // Three tries, the retry pause after each failed one, a refused send counting as a failed try:
     // the requests of values and codes an instrument may be too busy to answer at once.
     static Tries retried();
-    // Digits of a reply without its CRC, whatever the reader hands back.
+    // One reply by the framing flag as the bytes the reader took (ReadData's reply before it
+    // becomes text); `expectedDigits` as readWith takes it.
+    bool readFrame(QByteArray &frame, int expectedDigits = 0);
+    // Digits of a reply without its CRC, whatever the reader hands back; bytes of a reply frame
+    // without its CRC.
     int payloadDigits(const QString &reply) const;
-    // The data bytes of a register read's reply text as the reader hands it back.
-    RegisterReply replyData(const QString &reply) const;
+    int payloadBytes(const QByteArray &frame) const;
+    // The data bytes of a register read's reply frame as the reader takes it.
+    RegisterReply replyData(const QByteArray &frame) const;
+    // A reply frame as text, in the reader's letter case.
+    QString replyText(const QByteArray &frame) const;
     // A reply of `digits` digits (CRC not counted) is what was asked for: exactly that many, or at
     // least that many where the reader rules say so.
-    bool fits(const QString &reply, int digits) const;
+    bool fits(const QByteArray &reply, int digits) const;
 
     // Settings writes one after another, a settle pause apart, up to the first failure; message
     // tells the user whether all were taken (they take effect when the instrument restarts).
@@ -253,13 +263,18 @@ private:
     enum ReaderChoice { RtuReader, TcpReader };
     // The loop itself: `readTry` reads and judges one reply after each send, true when it took it.
     bool runTries(const ModbusFrame::Request &request, const Tries &tries, const std::function<bool()> &readTry);
-    bool readWith(ReaderChoice choice, QString &reply, int expectedDigits);
-    // One reply by the framing flag that answers the request sent: its function and, where
-    // `expectedDigits` (CRC not counted) is known, that length. Frames that do not answer it are
-    // dropped while the wait goes on.
-    bool readReply(QString &reply, int expectedDigits);
+    bool readWith(ReaderChoice choice, QString &reply);
+    // One reply that answers the request sent: its function and, where `expectedDigits` (CRC not
+    // counted) is known and the exchange takes only that length, that length. Frames that do not
+    // answer it are dropped while the wait goes on.
+    bool readWith(ReaderChoice choice, QByteArray &reply, int expectedDigits);
     // A reply of the function sent and, unless `digits` is 0, of that length (CRC not counted).
-    bool answers(const QString &reply, int digits) const;
+    bool answers(const QByteArray &reply, int digits) const;
+    // The send-and-check loop on the reply's bytes; exchangeStrictly takes only a reply of the
+    // request's length.
+    bool exchangeFrame(const ModbusFrame::Request &request, QByteArray &frame, const Tries &tries,
+                       const std::function<bool(const QByteArray &)> &accept);
+    bool exchangeStrictly(const ModbusFrame::Request &request, QByteArray &frame, const Tries &tries);
     bool sendRequest(const QString &frame);
     // A one-register setting as the family writes it.
     ModbusFrame::Request settingWrite(uint reg, uint value) const;

@@ -78,9 +78,9 @@ bool CollectionPlainModbus::probeOneByte()
     // The instrument may answer from an address changed since the last opening.
     const QString known = Address;
     Address.clear();
-    QString reply;
-    const bool read = ReadData(reply);
-    Address = read && payloadDigits(reply) == 8 ? reply.mid(6, 2) : known;
+    QByteArray reply;
+    const bool read = readFrame(reply);
+    Address = read && payloadBytes(reply) == 4 ? replyText(reply.mid(3, 1)) : known;
     return read;
 }
 

@@ -322,10 +322,11 @@ bool CollectionVQ30::readScanReply(QList<double> &values, bool &otherLength)
 {
     otherLength = false;
     for (int call = 0; call < ModbusPacing::instance().scanReplies; ++call) {
-        QString reply;
-        if (!ReadData(reply))
+        QByteArray reply;
+        if (!readFrame(reply))
             continue;
-        if (reply.size() != 8 * ScanCount + 10) {
+        // Address, function, byte count, a float a channel, the CRC.
+        if (reply.size() != 4 * ScanCount + 5) {
             otherLength = true;
             return false;
         }

@@ -21,8 +21,13 @@ constexpr uint RecordRead = 0x0B;
 constexpr uint RecordWrite = 0x09;
 // Length, command, channel, kind, characteristic, eight text bytes, three date bytes; after the
 // data eight more bytes and the exclusive-or byte.
-constexpr int RecordHeaderDigits = 32;
-constexpr int RecordTailDigits = 18;
+constexpr int RecordHeaderBytes = 16;
+constexpr int RecordTailBytes = 9;
+// The bytes a record copies unchanged into its write request: the text and the date, and the
+// eight bytes before the exclusive-or byte.
+constexpr int RecordTextAt = 5;
+constexpr int RecordTextBytes = 11;
+constexpr int RecordKeptTailBytes = 8;
 
 ModbusFrame::ReaderRules vq60Reader()
 {
@@ -99,14 +104,22 @@ const RecordKind *kindByText(const QString &type, const QString &range)
     return nullptr;
 }
 
-// The coefficients from 16-digit doubles; at least as many as the fields, else nothing is set.
-bool parseFields(const QString &data, const QList<Field> &fields, Struct_Channel &channel)
+// The coefficients from the data's doubles; at least as many as the fields, else nothing is set.
+bool parseFields(const RegisterReply &data, const QList<Field> &fields, Struct_Channel &channel)
 {
-    if (data.size() < 16 * fields.size())
+    if (data.size() < 8 * fields.size())
         return false;
     for (int k = 0; k < fields.size(); ++k)
-        set(channel, fields.at(k), Collection::HexToDouble(data.mid(16 * k, 16)));
+        set(channel, fields.at(k), data.f64(k));
     return true;
+}
+
+// The same from data given as hex digits, 16 a double.
+bool parseDigits(const QString &digits, const QList<Field> &fields, Struct_Channel &channel)
+{
+    if (digits.size() < 16 * fields.size())
+        return false;
+    return parseFields(RegisterReply(ModbusFrame::toBytes(digits)), fields, channel);
 }
 
 QString encodeFields(const Struct_Channel &channel, const QList<Field> &fields)
@@ -198,6 +211,15 @@ CollectionVQ60::CollectionVQ60()
 
 bool CollectionVQ60::ReadOther(QString &reply)
 {
+    QByteArray answer;
+    if (!readShortAnswer(answer))
+        return false;
+    reply = ModbusFrame::hexText(answer, true);
+    return true;
+}
+
+bool CollectionVQ60::readShortAnswer(QByteArray &answer)
+{
     QByteArray seen;
     const auto complete = [&seen](const QByteArray &buffer) {
         seen = buffer;
@@ -210,7 +232,7 @@ bool CollectionVQ60::ReadOther(QString &reply)
         return false;
     }
     ClearData();
-    reply = QString::fromLatin1(bytes.left(quint8(bytes.at(0)) + 1).toHex()).toUpper();
+    answer = bytes.left(quint8(bytes.at(0)) + 1);
     return true;
 }
 
@@ -274,34 +296,34 @@ bool CollectionVQ60::readScan(QList<double> &values)
     return true;
 }
 
-bool CollectionVQ60::fetchRecord(quint32 number, QString &answer, bool &shortAnswer)
+bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &shortAnswer)
 {
     shortAnswer = false;
     if (number < 1 || number > 2 ||
         !WriteData(shortFrame(ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2))) ||
-        !ReadOther(answer))
+        !readShortAnswer(answer))
         return false;
+    const auto byteAt = [&answer](int at) {
+        return at < answer.size() ? uint(quint8(answer.at(at))) : 0x100;
+    };
     // The short answer: four bytes in all, no record on the channel.
-    if (answer.startsWith(QStringLiteral("04") + ModbusFrame::hex(RecordRead, 2).toUpper())) {
+    if (byteAt(0) == 4 && byteAt(1) == RecordRead) {
         shortAnswer = true;
         return true;
     }
     // Only a whole record for this channel with its check intact may be decoded or written back.
-    const QByteArray bytes = ModbusFrame::toBytes(answer);
-    const bool whole = answer.size() >= RecordHeaderDigits + RecordTailDigits &&
-                       answer.mid(2, 2) == ModbusFrame::hex(RecordRead, 2).toUpper() &&
-                       answer.mid(4, 2) == ModbusFrame::hex(number, 2) &&
-                       xorOf(bytes.left(bytes.size() - 1)) == quint8(bytes.back());
+    const bool whole = answer.size() >= RecordHeaderBytes + RecordTailBytes && byteAt(1) == RecordRead &&
+                       byteAt(2) == number && xorOf(answer.left(answer.size() - 1)) == quint8(answer.back());
     if (!whole) {
-        qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + answer;
-        setFailure(FailureKind::BadFrame, bytes);
+        qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + ModbusFrame::hexText(answer, true);
+        setFailure(FailureKind::BadFrame, answer);
     }
     return whole;
 }
 
-bool CollectionVQ60::withRecord(quint32 number, const std::function<bool(const QString &)> &use)
+bool CollectionVQ60::withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use)
 {
-    QString answer;
+    QByteArray answer;
     bool shortAnswer = false;
     if (!fetchRecord(number, answer, shortAnswer))
         return false;
@@ -311,14 +333,13 @@ bool CollectionVQ60::withRecord(quint32 number, const std::function<bool(const Q
 
 bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
 {
-    return withRecord(channel.Number, [&channel](const QString &answer) {
-        const RecordKind *kind =
-            kindByCode(answer.mid(6, 2).toInt(nullptr, 16), answer.mid(8, 2).toInt(nullptr, 16));
+    return withRecord(channel.Number, [&channel](const QByteArray &answer) {
+        const RecordKind *kind = kindByCode(quint8(answer.at(3)), quint8(answer.at(4)));
         if (!kind)
             return false;
-        // The data runs up to the last two digits: the eight trailing bytes are part of it, which is
-        // why a characteristic needs at least, not exactly, its coefficients' digits.
-        const QString data = answer.mid(RecordHeaderDigits, answer.size() - RecordHeaderDigits - 2);
+        // The data runs up to the exclusive-or byte: the eight trailing bytes are part of it, which
+        // is why a characteristic needs at least, not exactly, its coefficients' bytes.
+        const RegisterReply data(answer.mid(RecordHeaderBytes, answer.size() - RecordHeaderBytes - 1));
         Struct_Channel read = channel;
         read.Wire = Automatic;
         read.Unit = Vocabulary::Celsius;
@@ -341,35 +362,36 @@ bool CollectionVQ60::readChannelRecord(Struct_Channel &channel)
 
 bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 {
-    return withRecord(channel.Number, [this, &channel](const QString &answer) {
+    return withRecord(channel.Number, [this, &channel](const QByteArray &answer) {
         const RecordKind *kind = kindByText(channel.Type, channel.Range);
         if (!kind)
             return false;
         // A record is never stored with a first coefficient of zero.
         if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
             return true;
+        const QByteArray tail = answer.mid(answer.size() - RecordTailBytes, RecordKeptTailBytes);
         const QString body = ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
                              ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
-                             answer.mid(10, 22) + encodeFields(channel, kind->data) +
-                             answer.mid(answer.size() - RecordTailDigits, 16);
-        QString written;
-        return WriteData(shortFrame(body)) && ReadOther(written) && written.size() == 10;
+                             ModbusFrame::hexText(answer.mid(RecordTextAt, RecordTextBytes), true) +
+                             encodeFields(channel, kind->data) + ModbusFrame::hexText(tail, true);
+        QByteArray written;
+        return WriteData(shortFrame(body)) && readShortAnswer(written) && written.size() == 5;
     });
 }
 
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Thermistor, Vocabulary::ThermistorRt)->data, channel);
+    return parseDigits(data, kindByText(Thermistor, Vocabulary::ThermistorRt)->data, channel);
 }
 
 bool CollectionVQ60::parseITS90(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Platinum, Vocabulary::PlatinumIts90)->data, channel);
+    return parseDigits(data, kindByText(Platinum, Vocabulary::PlatinumIts90)->data, channel);
 }
 
 bool CollectionVQ60::parseCVD(const QString &data, Struct_Channel &channel)
 {
-    return parseFields(data, kindByText(Platinum, Vocabulary::PlatinumCvd)->data, channel);
+    return parseDigits(data, kindByText(Platinum, Vocabulary::PlatinumCvd)->data, channel);
 }
 
 void CollectionVQ60::encodeITS90(const Struct_Channel &channel, QString &data)

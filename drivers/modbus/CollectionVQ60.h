@@ -60,10 +60,12 @@ protected:
 private:
     // The channel's record as the logger answers it: false for anything but a whole record answer
     // for that channel or the short answer (`shortAnswer` set).
-    bool fetchRecord(quint32 number, QString &answer, bool &shortAnswer);
+    bool fetchRecord(quint32 number, QByteArray &answer, bool &shortAnswer);
     // The channel's record handed to `use`, whose result is the result; true, `use` not called, for
     // the short answer.
-    bool withRecord(quint32 number, const std::function<bool(const QString &)> &use);
+    bool withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use);
+    // ReadOther's answer as the bytes received, length byte included.
+    bool readShortAnswer(QByteArray &answer);
 
     bool Channel1Open = false;
     bool Channel2Open = false;

@@ -69,9 +69,25 @@ QString getCRC(const QString &hexText, CrcOrder order)
     return hex(crc, 4).toUpper();
 }
 
+bool crcMatches(const QByteArray &frame, CrcOrder order)
+{
+    if (frame.size() < 2)
+        return false;
+    const quint16 crc = crc16(frame.left(frame.size() - 2));
+    const quint8 first = order == CrcOrder::LowFirst ? quint8(crc) : quint8(crc >> 8);
+    const quint8 second = order == CrcOrder::LowFirst ? quint8(crc >> 8) : quint8(crc);
+    return quint8(frame.at(frame.size() - 2)) == first && quint8(frame.at(frame.size() - 1)) == second;
+}
+
 QByteArray toBytes(const QString &hexText)
 {
     return QByteArray::fromHex(hexText.toLatin1());
+}
+
+QString hexText(const QByteArray &bytes, bool upperCase)
+{
+    const QString text = QString::fromLatin1(bytes.toHex());
+    return upperCase ? text.toUpper() : text;
 }
 
 QString hex(uint value, int width)
@@ -171,80 +187,79 @@ QString tcp(const QString &prefix, const QString &frame)
 
 namespace {
 
-int hexAt(const QString &text, int at, int digits)
+// True when the hex text of `bytes`, in the reader's letter case, begins with `digits` (a device
+// address or the Modbus TCP prefix as the driver keeps them).
+bool beginsWith(const QByteArray &bytes, const QString &digits, bool upperCase)
 {
-    bool ok = false;
-    const int value = text.mid(at, digits).toInt(&ok, 16);
-    return ok ? value : -1;
+    return hexText(bytes.left((int(digits.size()) + 1) / 2), upperCase).startsWith(digits);
 }
 
-bool isCounted(const QString &function)
+bool isCounted(uint function)
 {
-    return function == QLatin1String("03") || function == QLatin1String("10");
+    return function == ReadHoldingRegisters || function == WriteMultipleRegisters;
 }
 
-Verdict judgePlain(const ReaderRules &rules, const QString &text, const QString &address, int expectedDigits,
-                   QString &reply)
+Verdict judgePlain(const ReaderRules &rules, const QByteArray &bytes, const QString &address,
+                   int expectedDigits, QByteArray &reply)
 {
-    if (text.size() < 6 || text.size() < expectedDigits)
+    if (bytes.size() < 3 || 2 * bytes.size() < expectedDigits)
         return Verdict::Incomplete;
-    if (!address.isEmpty() && !text.startsWith(address))
+    if (!address.isEmpty() && !beginsWith(bytes, address, rules.upperCase))
         return Verdict::Refused;
-    const QString body = text.left(text.size() - 4);
-    if (getCRC(body, rules.crcOrder) != text.right(4).toUpper())
+    if (!crcMatches(bytes, rules.crcOrder))
         return Verdict::Incomplete; // the rest of the reply may still be on its way
-    reply = text;
+    reply = bytes;
     return Verdict::Accepted;
 }
 
-Verdict judgeChecking(const ReaderRules &rules, const QString &text, const QString &address, QString &reply)
+Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const QString &address,
+                      QByteArray &reply)
 {
-    if (text.size() < 6)
+    if (bytes.size() < 3)
         return Verdict::Incomplete;
-    if (!address.isEmpty() && !text.startsWith(address))
+    if (!address.isEmpty() && !beginsWith(bytes, address, rules.upperCase))
         return Verdict::Refused;
-    const QString function = text.mid(2, 2);
-    int complete = 0;
+    const uint function = quint8(bytes.at(1));
+    int completeDigits = 0;
     if (isCounted(function)) {
-        if (rules.refuse81 && text.size() == 10 && text.mid(4, 2) == QLatin1String("81"))
+        if (rules.refuse81 && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
             return Verdict::RefusedQuietly;
-        complete = 2 * hexAt(text, 4, 2) + 10;
-    } else if (function == QLatin1String("06")) {
-        complete = 16;
-    } else if (function.compare(QLatin1String("2B"), Qt::CaseInsensitive) == 0 && rules.identityDigits > 0) {
-        complete = rules.identityDigits + 4;
+        completeDigits = 2 * (quint8(bytes.at(2)) + 5);
+    } else if (function == WriteSingleRegister) {
+        completeDigits = 16;
+    } else if (function == EncapsulatedInterface && rules.identityDigits > 0) {
+        completeDigits = rules.identityDigits + 4;
     } else {
         return Verdict::Refused; // exception replies and unknown functions
     }
-    if (text.size() < complete)
+    if (2 * bytes.size() < completeDigits)
         return Verdict::Incomplete;
-    const QString body = text.left(text.size() - 4);
-    reply = rules.keepCrc ? text : body;
-    if (getCRC(body, rules.crcOrder) != text.right(4).toUpper())
+    reply = rules.keepCrc ? bytes : bytes.left(bytes.size() - 2);
+    if (!crcMatches(bytes, rules.crcOrder))
         return Verdict::CrcMismatch;
     return Verdict::Accepted;
 }
 
-Verdict judgeTcp(const QString &text, const QString &address, const QString &tcpPrefix, QString &reply)
+Verdict judgeTcp(const ReaderRules &rules, const QByteArray &bytes, const QString &address,
+                 const QString &tcpPrefix, QByteArray &reply)
 {
-    if (text.size() < 12)
+    if (bytes.size() < 6)
         return Verdict::Incomplete;
-    if (!text.startsWith(tcpPrefix))
+    if (!beginsWith(bytes, tcpPrefix, rules.upperCase))
         return Verdict::Refused;
-    const int length = hexAt(text, 8, 4);
+    const int length = (quint8(bytes.at(4)) << 8) | quint8(bytes.at(5));
     if (length < 2) // a frame holds at least the address and the function
         return Verdict::Refused;
-    if (text.size() < 2 * length + 12)
+    if (bytes.size() < length + 6)
         return Verdict::Incomplete;
-    const QString frame = text.mid(12, 2 * length);
-    if (!address.isEmpty() && !frame.startsWith(address))
+    const QByteArray frame = bytes.mid(6, length);
+    if (!address.isEmpty() && !beginsWith(frame, address, rules.upperCase))
         return Verdict::Refused;
-    const QString function = frame.mid(2, 2);
+    const uint function = quint8(frame.at(1));
     if (isCounted(function)) {
-        const int count = hexAt(frame, 4, 2);
-        if (count < 0 || frame.size() < 2 * count + 6)
+        if (frame.size() < 3 || frame.size() < quint8(frame.at(2)) + 3)
             return Verdict::Refused;
-    } else if (function != QLatin1String("06")) {
+    } else if (function != WriteSingleRegister) {
         return Verdict::Refused;
     }
     reply = frame;
@@ -286,26 +301,24 @@ bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &a
         return false;
     if (tcp)
         return buffer.startsWith(QByteArray(4, '\0'));
-    const QString body = QString::fromLatin1(frame.left(3).toHex());
-    return getCRC(body, order) == QString::fromLatin1(frame.mid(3, 2).toHex()).toUpper();
+    return crcMatches(frame.left(5), order);
 }
 
 Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
-              const QString &tcpPrefix, int expectedDigits, QString &reply)
+              const QString &tcpPrefix, int expectedDigits, QByteArray &reply)
 {
     // No reply is longer than the longest frame, so a byte beyond it decides as well as any number
     // of them: the buffer is judged on that much alone, whatever a peer keeps sending.
     if (rules.kind == Reader::Plain && buffer.size() > LongestFrameBytes)
         return Verdict::Refused; // the whole buffer would have to be the reply
-    const QString hexText = QString::fromLatin1(buffer.left(LongestFrameBytes + 1).toHex());
-    const QString text = rules.upperCase ? hexText.toUpper() : hexText;
+    const QByteArray bytes = buffer.left(LongestFrameBytes + 1);
     switch (rules.kind) {
     case Reader::Plain:
-        return judgePlain(rules, text, address, expectedDigits, reply);
+        return judgePlain(rules, bytes, address, expectedDigits, reply);
     case Reader::Checking:
-        return judgeChecking(rules, text, address, reply);
+        return judgeChecking(rules, bytes, address, reply);
     case Reader::Tcp:
-        return judgeTcp(text, address, tcpPrefix.toUpper(), reply);
+        return judgeTcp(rules, bytes, address, tcpPrefix.toUpper(), reply);
     }
     return Verdict::Refused;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// Modbus requests and replies as hex text (two digits a byte): the CRC in both byte orders, the
-// RTU and Modbus TCP forms of a request, and the judgement of a receive buffer by the three reader
-// kinds. Nothing here touches a link, so every rule can be checked on its own.
+// Modbus requests as hex text (two digits a byte) and replies as the bytes received: the CRC in both
+// byte orders, the RTU and Modbus TCP forms of a request, and the judgement of a receive buffer by
+// the three reader kinds. Nothing here touches a link, so every rule can be checked on its own.
 
 #include <QByteArray>
 #include <QList>
@@ -17,7 +17,11 @@ enum class CrcOrder { LowFirst, HighFirst };
 quint16 crc16(const QByteArray &bytes);
 // CRC of the bytes the hex text stands for, as four upper-case hex digits in the given order.
 QString getCRC(const QString &hexText, CrcOrder order = CrcOrder::LowFirst);
+// True when the last two bytes of `frame` are the CRC of the bytes before them, in that order.
+bool crcMatches(const QByteArray &frame, CrcOrder order);
 QByteArray toBytes(const QString &hexText);
+// Two hex digits a byte, upper- or lower-case: a reply as the readers hand it on as text.
+QString hexText(const QByteArray &bytes, bool upperCase);
 
 // `value` as `width` lower-case hex digits with leading zeros (register numbers, counts, data).
 QString hex(uint value, int width);
@@ -105,7 +109,7 @@ struct ReaderRules
     int polls = 300;
     int intervalMs = 10;
     bool upperCase = true; // letter case of the reply text handed back
-    bool keepCrc = false;  // an RTU reply is handed back with its four CRC digits
+    bool keepCrc = false;  // an RTU reply is handed back with its CRC
     bool refuse81 = false; // a 10-digit "81" reply fails at once, quietly
     bool logRaw = true;    // the failure log shows the raw bytes, else hex digits
     int identityDigits = 0; // a function-2B reply is whole at this many digits before its CRC; 0: refused
@@ -120,7 +124,7 @@ enum class Verdict {
     Accepted,       // `reply` holds the reply
     Refused,        // fail now: wrong address, function, header or length
     RefusedQuietly, // fail now without logging and without clearing the buffer
-    CrcMismatch     // a whole reply whose CRC is wrong; `reply` holds its text
+    CrcMismatch     // a whole reply whose CRC is wrong; `reply` holds it
 };
 
 // True when `buffer` begins with an exception reply to `function`: from `address` (any while it is
@@ -136,8 +140,11 @@ int frameBytes(const ReaderRules &rules, const QByteArray &buffer);
 // Judges the bytes received so far. `address` is the device address text (empty before the
 // probe); `tcpPrefix` begins every Modbus TCP reply; `expectedDigits` (0 when unknown) is the
 // length of the reply text the caller waits for: a plain reader keeps polling while the text is
-// shorter, so a partial reply whose CRC happens to match is never taken.
+// shorter, so a partial reply whose CRC happens to match is never taken. The address and the
+// prefix are compared as the hex text of the reply in the reader's letter case. `reply` is the
+// reply's bytes: the RTU frame (with its CRC where the rules keep it), or the frame inside the
+// Modbus TCP header.
 Verdict judge(const ReaderRules &rules, const QByteArray &buffer, const QString &address,
-              const QString &tcpPrefix, int expectedDigits, QString &reply);
+              const QString &tcpPrefix, int expectedDigits, QByteArray &reply);
 
 } // namespace ModbusFrame

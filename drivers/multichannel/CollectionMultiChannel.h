@@ -32,7 +32,7 @@ public:
     bool getTemp(int start, int count, QList<double> &values);
     bool getResistance(int start, int count, QList<double> &values);
     // The four doubles of a channel's block, 16 registers apart (index = channel number − 1): at
-    // 0x0099 unless the model keeps them elsewhere.
+    // 0x0099 unless the model keeps them elsewhere. No page reaches them; for the tests.
     bool getCalibration(int index, double &c1, double &c2, double &c3, double &c4);
     bool setCalibration(int index, double c1, double c2, double c3, double c4);
     // The coefficients of the channel's function by the profile's layout for it. Reading sets every
@@ -83,7 +83,7 @@ public:
     // default) 100 ms apart while the link is up.
     bool getBlock(uint start, int count, QList<double> &values);
     // One bulk reply of `expectedLength` bytes (RTU, CRC included) by the framing: frame = the
-    // reply without CRC or Modbus TCP header.
+    // reply without CRC or Modbus TCP header. The driver reads through readChannel; for the tests.
     bool ReadChannelRTU(int expectedLength, QByteArray &frame)
     {
         return readChannel(true, expectedLength, frame);

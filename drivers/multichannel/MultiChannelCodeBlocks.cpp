@@ -15,13 +15,13 @@ bool CollectionMultiChannel::readCodes(const CodeBlock &block, QByteArray &bytes
     if (block.registers == 0)
         return false;
     const ModbusFrame::Request request = ModbusFrame::readRegisters(block.reg, block.registers);
-    QString reply;
+    RegisterReply reply;
     if (!exchange(request, reply, retried(), [&](const QString &r) {
             return blockReplyTaken(block, request.replyDigits, payloadDigits(r));
         }))
         return false;
     // Of a longer reply only the block's own bytes: a write-back never reaches beyond it.
-    bytes = replyData(reply).bytes(0, 2 * int(block.registers));
+    bytes = reply.bytes(0, 2 * int(block.registers));
     return true;
 }
 

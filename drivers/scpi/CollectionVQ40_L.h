@@ -50,7 +50,7 @@ public:
     bool setBoardGainOffset(quint32 number, float gain, float offset);
     bool getBoardScanData(QList<double> &values);
 
-    // Board layout learned at the last Open.
+    // Board layout learned at the last Open; for the tests.
     int boardCount() const { return BoardCount; }
     QList<bool> boardPresent() const { return BoardPresent; }
     QStringList boardTypes() const { return BoardTypes; }

@@ -79,6 +79,12 @@ private slots:
         QFETCH(CrcOrder, order);
         QFETCH(QString, crc);
         QCOMPARE(getCRC(frame, order), crc);
+        // The same rule on the bytes of a received frame: its last two bytes, in that order.
+        QByteArray received = toBytes(frame + crc);
+        QVERIFY(crcMatches(received, order));
+        received.back() = char(received.back() ^ 1);
+        QVERIFY(!crcMatches(received, order));
+        QVERIFY(!crcMatches(received.right(1), order));
     }
 
     void builders_data()
@@ -293,12 +299,13 @@ private slots:
         QFETCH(int, expected);
         QFETCH(Verdict, verdict);
         QFETCH(QString, reply);
-        QString got;
-        const Verdict judged = judge(rulesFor(reader), QByteArray::fromHex(buffer.toLatin1()), address,
+        const ReaderRules rules = rulesFor(reader);
+        QByteArray got;
+        const Verdict judged = judge(rules, QByteArray::fromHex(buffer.toLatin1()), address,
                                      QStringLiteral("00000000"), expected, got);
         QCOMPARE(judged, verdict);
         if (verdict == Verdict::Accepted || verdict == Verdict::CrcMismatch)
-            QCOMPARE(got, reply);
+            QCOMPARE(hexText(got, rules.upperCase), reply);
     }
 };
 

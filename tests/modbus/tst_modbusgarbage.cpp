@@ -86,7 +86,7 @@ private slots:
                 ModbusFrame::ReaderRules rules;
                 rules.kind = kind;
                 rules.refuse81 = round % 2 == 0;
-                QString reply;
+                QByteArray reply;
                 ModbusFrame::judge(rules, buffer, round % 4 ? QStringLiteral("01") : QString(),
                                    QStringLiteral("00000000"), int(random.bounded(40)), reply);
             }
