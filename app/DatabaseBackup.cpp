@@ -1,6 +1,7 @@
 #include "DatabaseBackup.h"
 
 #include "Leftovers.h"
+#include "ToolSql.h"
 
 #include <QDebug>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QVariant>
 
 #ifdef Q_OS_WIN
@@ -95,27 +95,16 @@ const QString PartSuffix = QStringLiteral(".part");
 
 bool vacuumInto(const QString &database, const QString &target, QString &error)
 {
-    const QString connection =
-        QStringLiteral("Backup_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("VACUUM INTO ?"));
-            query.addBindValue(target);
-            ok = query.exec();
-            if (!ok)
-                error = query.lastError().text();
-        } else {
-            error = db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
+    const auto copy = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("VACUUM INTO ?"));
+        query.addBindValue(target);
+        ok = query.exec();
+        if (!ok)
+            error = query.lastError().text();
+    };
+    return ToolSql::onFile(database, QStringLiteral("QSQLITE_OPEN_READONLY"), copy, &error) && ok;
 }
 
 // The files SQLite keeps beside a database while it is in use, or after a crash.
@@ -136,22 +125,14 @@ bool standAlone(const QString &database)
 {
     if (!QFileInfo::exists(database))
         return true;
-    const QString connection =
-        QStringLiteral("Swap_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     bool held = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(database);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
-                held = heldElsewhere(query.lastError());
-                qWarning() << "数据库日志未能写回：" << database << query.lastError().text();
-            }
+    ToolSql::onFile(database, QString(), [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+            held = heldElsewhere(query.lastError());
+            qWarning() << "数据库日志未能写回：" << database << query.lastError().text();
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    });
     if (held)
         return false;
     bool alone = true;
