@@ -7,9 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -66,24 +64,18 @@ bool keepAside(const QString &file, const QString &aside)
 }
 
 // The temporaries this process is writing, which no other copy may take for leftovers.
-QMutex activeMutex;
-QSet<QString> activeParts;
+HeldTemporaries activeParts;
 
-// Keeps a temporary in the set of those being written while it lives.
+// Keeps a temporary among those being written while it lives.
 class ActivePart
 {
 public:
     explicit ActivePart(const QString &path)
-        : m_path(QFileInfo(path).absoluteFilePath())
+        : m_path(path)
     {
-        QMutexLocker lock(&activeMutex);
-        activeParts.insert(m_path);
+        activeParts.hold(m_path);
     }
-    ~ActivePart()
-    {
-        QMutexLocker lock(&activeMutex);
-        activeParts.remove(m_path);
-    }
+    ~ActivePart() { activeParts.release(m_path); }
     ActivePart(const ActivePart &) = delete;
     ActivePart &operator=(const ActivePart &) = delete;
 
@@ -197,8 +189,7 @@ void removeLeftovers(const QString &folder, const QDateTime &before)
         QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
     if (folder.isEmpty())
         return;
-    QMutexLocker lock(&activeMutex);
-    for (const QString &path : sweepLeftovers(QDir(folder), leftover, activeParts, before))
+    for (const QString &path : activeParts.sweep(QDir(folder), leftover, before))
         qInfo() << "删除中断的备份留下的文件：" << path;
 }
 
