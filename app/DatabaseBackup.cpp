@@ -1,19 +1,17 @@
 #include "DatabaseBackup.h"
 
 #include "Leftovers.h"
+#include "ToolSql.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryFile>
-#include <QThread>
 #include <QVariant>
 
 #ifdef Q_OS_WIN
@@ -66,24 +64,18 @@ bool keepAside(const QString &file, const QString &aside)
 }
 
 // The temporaries this process is writing, which no other copy may take for leftovers.
-QMutex activeMutex;
-QSet<QString> activeParts;
+HeldTemporaries activeParts;
 
-// Keeps a temporary in the set of those being written while it lives.
+// Keeps a temporary among those being written while it lives.
 class ActivePart
 {
 public:
     explicit ActivePart(const QString &path)
-        : m_path(QFileInfo(path).absoluteFilePath())
+        : m_path(path)
     {
-        QMutexLocker lock(&activeMutex);
-        activeParts.insert(m_path);
+        activeParts.hold(m_path);
     }
-    ~ActivePart()
-    {
-        QMutexLocker lock(&activeMutex);
-        activeParts.remove(m_path);
-    }
+    ~ActivePart() { activeParts.release(m_path); }
     ActivePart(const ActivePart &) = delete;
     ActivePart &operator=(const ActivePart &) = delete;
 
@@ -95,27 +87,16 @@ const QString PartSuffix = QStringLiteral(".part");
 
 bool vacuumInto(const QString &database, const QString &target, QString &error)
 {
-    const QString connection =
-        QStringLiteral("Backup_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(database);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (db.open()) {
-            QSqlQuery query(db);
-            query.prepare(QStringLiteral("VACUUM INTO ?"));
-            query.addBindValue(target);
-            ok = query.exec();
-            if (!ok)
-                error = query.lastError().text();
-        } else {
-            error = db.lastError().text();
-        }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return ok;
+    const auto copy = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("VACUUM INTO ?"));
+        query.addBindValue(target);
+        ok = query.exec();
+        if (!ok)
+            error = query.lastError().text();
+    };
+    return ToolSql::onFile(database, QStringLiteral("QSQLITE_OPEN_READONLY"), copy, &error) && ok;
 }
 
 // The files SQLite keeps beside a database while it is in use, or after a crash.
@@ -136,22 +117,14 @@ bool standAlone(const QString &database)
 {
     if (!QFileInfo::exists(database))
         return true;
-    const QString connection =
-        QStringLiteral("Swap_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     bool held = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(database);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
-                held = heldElsewhere(query.lastError());
-                qWarning() << "数据库日志未能写回：" << database << query.lastError().text();
-            }
+    ToolSql::onFile(database, QString(), [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA journal_mode = DELETE"))) {
+            held = heldElsewhere(query.lastError());
+            qWarning() << "数据库日志未能写回：" << database << query.lastError().text();
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+    });
     if (held)
         return false;
     bool alone = true;
@@ -216,8 +189,7 @@ void removeLeftovers(const QString &folder, const QDateTime &before)
         QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
     if (folder.isEmpty())
         return;
-    QMutexLocker lock(&activeMutex);
-    for (const QString &path : sweepLeftovers(QDir(folder), leftover, activeParts, before))
+    for (const QString &path : activeParts.sweep(QDir(folder), leftover, before))
         qInfo() << "删除中断的备份留下的文件：" << path;
 }
 

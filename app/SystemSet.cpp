@@ -9,6 +9,7 @@
 #include "SystemSetFunction.h"
 #include "Tool.h"
 #include "ToolSchema.h"
+#include "ToolSql.h"
 #include "ui_SystemSet.h"
 
 #include <QDebug>
@@ -21,7 +22,6 @@
 #include <QRegularExpressionValidator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QThread>
 
 namespace {
 
@@ -39,26 +39,18 @@ const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailSen
 // tables the program adds by itself at start are added here when an older backup lacks them.
 bool checkRestored(const QString &file)
 {
-    const QString connection =
-        QStringLiteral("Restore_%1").arg(reinterpret_cast<quintptr>(QThread::currentThreadId()));
     bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(file);
-        if (db.open()) {
-            {
-                QSqlQuery check(db);
-                ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
-                     check.value(0).toString() == QLatin1String("ok");
-            }
-            for (const ToolTable &table : ToolSchema::tables()) {
-                if (ok && !ToolSchema::hasTable(db, table.name))
-                    ok = !table.delivered && ToolSchema::createTable(db, table.name);
-            }
+    ToolSql::onFile(file, QString(), [&ok](const QSqlDatabase &db) {
+        {
+            QSqlQuery check(db);
+            ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
+                 check.value(0).toString() == QLatin1String("ok");
         }
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
+        for (const ToolTable &table : ToolSchema::tables()) {
+            if (ok && !ToolSchema::hasTable(db, table.name))
+                ok = !table.delivered && ToolSchema::createTable(db, table.name);
+        }
+    });
     return ok;
 }
 

@@ -175,16 +175,15 @@ Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &sta
     return p;
 }
 
-QList<Tool::Struct_ParametersData> samples(const QString &name, const QList<Struct_ImportRow> &rows,
-                                           int channels)
+QList<Tool::Struct_ParametersData> samples(const QString &name, const ImportRowStore &rows, int channels)
 {
     QList<Tool::Struct_ParametersData> list;
     list.reserve(rows.size());
-    for (const Struct_ImportRow &row : rows) {
-        QStringList values = row.Values;
+    for (int i = 0; i < rows.size(); ++i) {
+        QStringList values = rows.values(i);
         while (values.size() < channels)
             values << RecordFile::placeholder();
-        list << Tool::Struct_ParametersData{name, row.Time, values};
+        list << Tool::Struct_ParametersData{name, rows.time(i), values};
     }
     return list;
 }

@@ -86,7 +86,6 @@ Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &sta
                                 const QDateTime &saveTime);
 // One sample per row with the value texts as read; a value missing from a short record is stored
 // as the placeholder the record-file readers give for a value they cannot read.
-QList<Tool::Struct_ParametersData> samples(const QString &name, const QList<Struct_ImportRow> &rows,
-                                           int channels);
+QList<Tool::Struct_ParametersData> samples(const QString &name, const ImportRowStore &rows, int channels);
 
 } // namespace ImportRows

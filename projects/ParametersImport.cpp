@@ -165,8 +165,8 @@ void ParametersImport::Save_clicked()
     }
     const Tool::Struct_Parameters project =
         ImportRows::project(Source, RangeStart, interval, Clock::instance().now());
-    if (!Tool::addParametersWithData(
-            project, ImportRows::samples(Source.Name, Table->rows().rows(), Source.Labels.size()))) {
+    if (!Tool::addParametersWithData(project,
+                                     ImportRows::samples(Source.Name, Table->rows(), Source.Labels.size()))) {
         warn(tr("数据保存失败！"));
         return;
     }

@@ -7,6 +7,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <atomic>
+
 namespace ToolSql {
 
 QSqlDatabase connection(const QString &name)
@@ -87,6 +89,27 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body)
         return true;
     handle.rollback();
     return false;
+}
+
+bool onFile(const QString &file, const QString &options,
+            const std::function<void(const QSqlDatabase &)> &body, QString *openError)
+{
+    static std::atomic<int> serial{0};
+    const QString connection = QStringLiteral("File_%1").arg(serial++);
+    bool opened = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(file);
+        db.setConnectOptions(options);
+        opened = db.open();
+        if (opened)
+            body(db);
+        else if (openError)
+            *openError = db.lastError().text();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return opened;
 }
 
 bool useWriteAheadLog(const QSqlDatabase &db)

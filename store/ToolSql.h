@@ -33,6 +33,13 @@ bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 // "insert into <table> values ( ?,...)" with one placeholder per column of the table.
 QString insertStatement(const QString &table);
 
+// Opens file on a connection of its own, with the driver's connect options, runs body on it and
+// removes the connection again once body's queries are gone: for a file beside the program's
+// database (a copy being made or checked). False, with the driver's text in openError, when the
+// file could not be opened; body does not run then.
+bool onFile(const QString &file, const QString &options,
+            const std::function<void(const QSqlDatabase &)> &body, QString *openError = nullptr);
+
 // Runs body inside one transaction: committed when body succeeds, rolled back otherwise.
 bool transaction(const QSqlDatabase &db, const std::function<bool()> &body);
 

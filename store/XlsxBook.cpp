@@ -7,9 +7,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QRegularExpression>
-#include <QSet>
 #include <QTemporaryFile>
 #include <QtEndian>
 
@@ -63,29 +61,22 @@ std::filesystem::path filePath(const QString &path)
 }
 
 // The temporaries that books of this process hold, which no other book may take for leftovers.
-QMutex reservedMutex;
-QSet<QString> reserved;
+HeldTemporaries reserved;
 
 // A temporary is "." + the target's name + "." + six letters or digits beside the target. An
 // export that was killed leaves it behind, empty or half written, and every later one would add
 // its own: those of this target and of other workbooks in the folder that no book of this process
 // holds and that are older than this call are removed, as the backup removes its ".part" files.
-// reservedMutex held.
-void removeLeftovers(const QFileInfo &target)
+// Then the temporary that reserve makes is held, before any book looks for leftovers again.
+void removeLeftovers(const QFileInfo &target, const std::function<QString()> &reserve)
 {
     const QRegularExpression leftover(QStringLiteral("^\\.(%1|.+\\.xlsx?)\\.[A-Za-z0-9]{6}$")
                                           .arg(QRegularExpression::escape(target.fileName())),
                                       QRegularExpression::CaseInsensitiveOption);
     const QStringList removed =
-        sweepLeftovers(target.absoluteDir(), leftover, reserved, QDateTime::currentDateTimeUtc());
+        reserved.sweep(target.absoluteDir(), leftover, QDateTime::currentDateTimeUtc(), reserve);
     for (const QString &path : removed)
         qInfo() << "xlsx: removed what an interrupted export left:" << path;
-}
-
-void release(const QString &temporary)
-{
-    QMutexLocker lock(&reservedMutex);
-    reserved.remove(QFileInfo(temporary).absoluteFilePath());
 }
 
 } // namespace
@@ -105,7 +96,7 @@ void XlsxBook::discard()
     }
     m_sheet = m_firstSheet = nullptr;
     if (m_temporary)
-        release(m_temporary->fileName());
+        reserved.release(m_temporary->fileName());
     m_temporary.reset(); // removes the reserved file
 }
 
@@ -131,17 +122,14 @@ bool XlsxBook::create(const QString &path)
     m_error.clear();
     m_path = path;
     const QFileInfo target(path);
-    {
-        // Another book's temporary is in the set before any book looks for leftovers again.
-        QMutexLocker lock(&reservedMutex);
-        removeLeftovers(target);
+    removeLeftovers(target, [&] {
         m_temporary = std::make_unique<QTemporaryFile>(
             target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        if (!m_temporary->open())
-            return fail(
-                QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary->errorString()));
-        reserved.insert(QFileInfo(m_temporary->fileName()).absoluteFilePath());
-    }
+        return m_temporary->open() ? m_temporary->fileName() : QString();
+    });
+    if (!m_temporary->isOpen())
+        return fail(
+            QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary->errorString()));
     // A report is an ordinary file, not a private one like a temporary file.
     m_temporary->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     m_temporary->close(); // the name stays reserved; the library writes the file at save()

@@ -110,8 +110,7 @@ int main(int argc, char *argv[])
 
     const Tool::Struct_Parameters project =
         ImportRows::project(source, rows.time(0), 1000, QDateTime::currentDateTime());
-    const QList<Tool::Struct_ParametersData> samples =
-        ImportRows::samples(source.Name, rows.rows(), Channels);
+    const QList<Tool::Struct_ParametersData> samples = ImportRows::samples(source.Name, rows, Channels);
     const qint64 once = timeStore(QStringLiteral("once.db3"), rowCount,
                                   [&] { return Tool::addParametersWithData(project, samples); });
     const qint64 perRow = timeStore(QStringLiteral("per-row.db3"), rowCount, [&] {

@@ -318,7 +318,8 @@ private slots:
         QFETCH(QStringList, stored);
         const QList<Struct_ImportRow> rows{{Origin.addMSecs(125), values},
                                            {Origin, QStringList{"1", "2", "3"}}};
-        const QList<Tool::Struct_ParametersData> list = ImportRows::samples("P", rows, 3);
+        const QList<Tool::Struct_ParametersData> list =
+            ImportRows::samples("P", ImportRowStore::fromRows(rows), 3);
         QCOMPARE(list.size(), 2);
         QCOMPARE(list.at(0).Name, QString("P"));
         QCOMPARE(list.at(0).Time, Origin.addMSecs(125));

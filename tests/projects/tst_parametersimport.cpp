@@ -89,10 +89,15 @@ struct ImportWindow
     template<class T> T *child(const QString &name) { return dialog.findChild<T *>(name); }
     QPushButton *button(const QString &name) { return child<QPushButton>("pushButton_" + name); }
     QAbstractItemModel *table() { return child<QTableView>("tableWidget")->model(); }
-    void open(const QString &path)
+    // Chooses the file and returns at once, while it is read behind the busy window.
+    void startOpen(const QString &path)
     {
         prompt.paths << path;
         button("Open")->click();
+    }
+    void open(const QString &path)
+    {
+        startOpen(path);
         waitForRead(&dialog);
     }
     void select(const QDateTime &start, const QDateTime &end, const QString &interval)
@@ -280,8 +285,7 @@ private slots:
         ScratchDatabase database;
         ScriptedPrompt prompt;
         ImportWindow window(prompt);
-        window.prompt.paths << ntcFile(everySecond(0, 1999));
-        window.button("Open")->click();
+        window.startOpen(ntcFile(everySecond(0, 1999)));
         auto *busy = window.dialog.findChild<QWaiting *>();
         QVERIFY(busy);
         QVERIFY(busy->isVisible());
@@ -302,8 +306,7 @@ private slots:
         ScriptedPrompt prompt;
         {
             ImportWindow window(prompt);
-            window.prompt.paths << ntcFile(everySecond(0, 1999));
-            window.button("Open")->click();
+            window.startOpen(ntcFile(everySecond(0, 1999)));
             QVERIFY(window.dialog.findChild<QWaiting *>());
         }
         QCoreApplication::processEvents();

@@ -27,23 +27,16 @@ constexpr int HoldMs = 3000;
 constexpr int HistoryRows = 120000;
 
 // Runs work on a connection of its own, as another program would hold the file.
-void onConnection(const QString &name, const std::function<void(QSqlDatabase &)> &work)
+void onConnection(const std::function<void(const QSqlDatabase &)> &work)
 {
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(QStringLiteral("DAQ.db3"));
-        QVERIFY(db.open());
-        work(db);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    QVERIFY(ToolSql::onFile(QStringLiteral("DAQ.db3"), QString(), work));
 }
 
 // The samples of project P1 in the file now, counted on a fresh connection.
 int storedNow()
 {
     int count = -1;
-    onConnection(QStringLiteral("count"), [&count](QSqlDatabase &db) {
+    onConnection([&count](const QSqlDatabase &db) {
         QList<ToolSql::Row> rows;
         if (ToolSql::select(db, QStringLiteral("select count(*) from ParametersData where Name = 'P1'"), {},
                             rows))
@@ -56,7 +49,7 @@ int storedNow()
 int storedWhileHeld(const QString &begin)
 {
     int gained = -1;
-    onConnection(QStringLiteral("holder"), [&](QSqlDatabase &db) {
+    onConnection([&](const QSqlDatabase &db) {
         for (const QString &statement : begin.split(QStringLiteral("; ")))
             QVERIFY(ToolSql::exec(db, statement));
         const int before = storedNow();

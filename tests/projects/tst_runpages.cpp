@@ -39,6 +39,32 @@ std::unique_ptr<ParametersStatistics> statisticsPage(const QStringList &units, i
     return page;
 }
 
+// A chart page of three "℃" channels, with its legend and its chart.
+struct LegendChart
+{
+    std::unique_ptr<ParametersChart> page = chartPage({"℃", "℃", "℃"}, 1);
+    QTableWidget *legend = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_Chart"));
+    QCustomPlotL *chart = page->findChild<QCustomPlotL *>();
+
+    // Shows the page at a size where every legend cell is in sight.
+    bool show()
+    {
+        page->resize(1000, 700);
+        page->show();
+        return QTest::qWaitForWindowExposed(page.get());
+    }
+    // A click on a legend cell: on its widget where it has one, else on the cell itself.
+    void click(int row, int column) const
+    {
+        QWidget *target = legend->cellWidget(row, column);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->rect().center());
+        else
+            QTest::mouseClick(legend->viewport(), Qt::LeftButton, Qt::NoModifier,
+                              legend->visualRect(legend->model()->index(row, column)).center());
+    }
+};
+
 // A page of either kind behind one face: feed a sample, read the table.
 struct Page
 {
@@ -229,29 +255,19 @@ private slots:
     // Only the check mark toggles a curve; the colour bar and the label do nothing.
     void legendClicks()
     {
-        auto page = chartPage({"℃", "℃", "℃"}, 1);
-        page->resize(1000, 700);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        auto *legend = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_Chart"));
-        QCustomPlotL *chart = page->findChild<QCustomPlotL *>();
-        const auto click = [legend](int row, int column) {
-            QWidget *target =
-                legend->cellWidget(row, column) ? legend->cellWidget(row, column) : legend->viewport();
-            const QPoint at = legend->cellWidget(row, column)
-                                  ? target->rect().center()
-                                  : legend->visualRect(legend->model()->index(row, column)).center();
-            QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, at);
-        };
-        click(1, 1);
-        click(1, 2);
+        LegendChart view;
+        QVERIFY(view.show());
+        QTableWidget *legend = view.legend;
+        QCustomPlotL *chart = view.chart;
+        view.click(1, 1);
+        view.click(1, 2);
         QVERIFY(chart->graph(1)->visible());
         QVERIFY(iconIs(legend->item(1, 0), true));
-        click(1, 0);
+        view.click(1, 0);
         QVERIFY(!chart->graph(1)->visible());
         QVERIFY(iconIs(legend->item(1, 0), false));
         QVERIFY(chart->graph(0)->visible());
-        click(1, 0);
+        view.click(1, 0);
         QVERIFY(chart->graph(1)->visible());
         QVERIFY(iconIs(legend->item(1, 0), true));
     }
@@ -260,15 +276,12 @@ private slots:
     // of the axis line and the hidden curve's values set nothing.
     void chartFitsShownCurves()
     {
-        auto page = chartPage({"℃", "℃", "℃"}, 1);
-        page->resize(1000, 700);
-        page->show();
-        QVERIFY(QTest::qWaitForWindowExposed(page.get()));
-        auto *legend = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_Chart"));
-        QCustomPlotL *chart = page->findChild<QCustomPlotL *>();
-        QTest::mouseClick(legend->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          legend->visualRect(legend->model()->index(2, 0)).center());
+        LegendChart view;
+        QVERIFY(view.show());
+        QCustomPlotL *chart = view.chart;
+        view.click(2, 0);
         QVERIFY(!chart->graph(2)->visible());
+        ParametersChart *page = view.page.get();
         page->AddData(Start, {20, 25, -100});
         page->AddData(Start.addSecs(1), {21, 30, 500});
         const QCPRange range = chart->yAxis->range();
@@ -280,10 +293,10 @@ private slots:
     // "全选" at first: the first click changes the caption only; then all hide, then all show.
     void allButton()
     {
-        auto page = chartPage({"℃", "℃", "℃"}, 1);
-        auto *all = page->findChild<QPushButton *>(QStringLiteral("pushButton_All"));
-        auto *legend = page->findChild<QTableWidget *>(QStringLiteral("tableWidget_Chart"));
-        QCustomPlotL *chart = page->findChild<QCustomPlotL *>();
+        LegendChart view;
+        auto *all = view.page->findChild<QPushButton *>(QStringLiteral("pushButton_All"));
+        QTableWidget *legend = view.legend;
+        QCustomPlotL *chart = view.chart;
         const auto shown = [chart] {
             QString flags;
             for (int i = 0; i < chart->graphCount(); ++i)
@@ -299,8 +312,7 @@ private slots:
         QCOMPARE(shown(), QStringLiteral("000"));
         for (int i = 0; i < 3; ++i)
             QVERIFY(iconIs(legend->item(i, 0), false));
-        QTest::mouseClick(legend->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          legend->visualRect(legend->model()->index(2, 0)).center());
+        view.click(2, 0);
         QCOMPARE(shown(), QStringLiteral("001"));
         all->click();
         QCOMPARE(all->text(), QStringLiteral("全不选"));

@@ -110,30 +110,30 @@ QStringList ended(const std::shared_ptr<ThreadNames> &names, const std::function
     return QTest::qWaitFor(done, 60000) ? names->taken() : QStringList{QStringLiteral("(no end)")};
 }
 
-QStringList onlineRunThreads(const QString &folder)
+// Makes a run, starts it and runs it to its end; the threads `signal` came from meanwhile.
+template<class Signal>
+QStringList runThreads(RunUnderTest (*make)(const QString &), Signal signal, const QString &folder)
 {
-    const RunUnderTest run = onlineRun(folder);
-    const auto names = ThreadNames::of(static_cast<OnlineRun *>(run.run.get()), &OnlineRun::stateChanged);
+    using Run = typename QtPrivate::FunctionPointer<Signal>::Object;
+    const RunUnderTest run = make(folder);
+    const auto names = ThreadNames::of(static_cast<Run *>(run.run.get()), signal);
     run.start();
     return ended(names, run.ended);
+}
+
+QStringList onlineRunThreads(const QString &folder)
+{
+    return runThreads(onlineRun, &OnlineRun::stateChanged, folder);
 }
 
 QStringList calibrationRunThreads(const QString &folder)
 {
-    const RunUnderTest run = calibrationRun(folder);
-    const auto names =
-        ThreadNames::of(static_cast<CalibrationRun *>(run.run.get()), &CalibrationRun::stateChanged);
-    run.start();
-    return ended(names, run.ended);
+    return runThreads(calibrationRun, &CalibrationRun::stateChanged, folder);
 }
 
 QStringList reportExportThreads(const QString &folder)
 {
-    const RunUnderTest run = reportExport(folder);
-    const auto names =
-        ThreadNames::of(static_cast<ReportExportRun *>(run.run.get()), &ReportExportRun::finished);
-    run.start();
-    return ended(names, run.ended);
+    return runThreads(reportExport, &ReportExportRun::finished, folder);
 }
 
 // A folder that is a file: every write fails, the start's in the GUI thread, the batch's (another
