@@ -140,9 +140,7 @@ private slots:
         const QString name = QStringLiteral("Kiln north, line 3");
         m_rig->store(reportProject(name, {"℃"}), {});
         VerificationReport &page = m_rig->build();
-        page.resize(1000, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        m_rig->show();
         QTreeWidget *tree = projectTree(page);
         const QTreeWidgetItem *item = tree->topLevelItem(0);
         const int box = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
