@@ -101,6 +101,40 @@ QStringList setupTexts(const QList<Struct_Channel> &channels)
     return texts;
 }
 
+// The user's "结束", timed to the moment the run turns to its closing (stamped in the run's
+// thread); ms stays -1 while it has not turned.
+class EndToClosing
+{
+public:
+    explicit EndToClosing(RunWatch &watch)
+        : m_run(*watch.run)
+    {
+        m_stamp = QObject::connect(
+            &m_run, &CalibrationRun::stateChanged, &m_run,
+            [this](CalibrationRun::State state) {
+                if (state == CalibrationRun::State::Closing)
+                    ms = m_sinceEnd.elapsed();
+            },
+            Qt::DirectConnection);
+    }
+    ~EndToClosing() { QObject::disconnect(m_stamp); }
+    EndToClosing(const EndToClosing &) = delete;
+    EndToClosing &operator=(const EndToClosing &) = delete;
+
+    void finish()
+    {
+        m_sinceEnd.start();
+        m_run.finish();
+    }
+
+    std::atomic<qint64> ms{-1};
+
+private:
+    CalibrationRun &m_run;
+    QElapsedTimer m_sinceEnd;
+    QMetaObject::Connection m_stamp;
+};
+
 bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
 {
     QElapsedTimer timer;
@@ -463,20 +497,12 @@ private slots:
         const ScopedPacing minute([](CalibrationPacing &p) { p.minuteMs = 60000; });
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
         RunWatch watch(rig.plan());
-        QElapsedTimer sinceEnd;
-        std::atomic<qint64> waitLeftMs{-1};
-        QObject::connect(
-            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
-            [&](CalibrationRun::State state) {
-                if (state == CalibrationRun::State::Closing)
-                    waitLeftMs = sinceEnd.elapsed();
-            },
-            Qt::DirectConnection);
+        EndToClosing end(watch);
         watch.run->start();
         QTRY_VERIFY_WITH_TIMEOUT(watch.logged(QStringLiteral("温场稳定延迟等待中 1分钟")), RunStepMs);
-        sinceEnd.start();
-        watch.run->finish();
+        end.finish();
         QVERIFY(runsTo(watch));
+        const qint64 waitLeftMs = end.ms;
         QVERIFY2(waitLeftMs >= 0 && waitLeftMs <= 300, qPrintable(QString::number(waitLeftMs)));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
@@ -510,24 +536,16 @@ private slots:
                 }
             },
             Qt::DirectConnection);
-        QElapsedTimer sinceEnd;
-        std::atomic<qint64> closingAfterMs{-1};
-        QObject::connect(
-            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
-            [&](CalibrationRun::State state) {
-                if (state == CalibrationRun::State::Closing)
-                    closingAfterMs = sinceEnd.elapsed();
-            },
-            Qt::DirectConnection);
+        EndToClosing end(watch);
         watch.run->start();
         QTRY_VERIFY_WITH_TIMEOUT(heardBefore >= 0 && rig.fieldEndpoint->log().size() > heardBefore,
                                  RunStepMs);
         QTest::qWait(200); // the run waits for the answer
         const int heard = rig.fieldEndpoint->log().size();
-        sinceEnd.start();
-        watch.run->finish();
+        end.finish();
         QVERIFY(runsTo(watch));
-        qInfo("end %s: %lld ms to the run's end", QTest::currentDataTag(), closingAfterMs.load());
+        const qint64 closingAfterMs = end.ms;
+        qInfo("end %s: %lld ms to the run's end", QTest::currentDataTag(), closingAfterMs);
         QVERIFY2(closingAfterMs >= 0 && closingAfterMs < 2000, qPrintable(QString::number(closingAfterMs)));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());

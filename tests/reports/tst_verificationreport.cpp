@@ -140,9 +140,7 @@ private slots:
         const QString name = QStringLiteral("Kiln north, line 3");
         m_rig->store(reportProject(name, {"℃"}), {});
         VerificationReport &page = m_rig->build();
-        page.resize(1000, 600);
-        page.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        m_rig->show();
         QTreeWidget *tree = projectTree(page);
         const QTreeWidgetItem *item = tree->topLevelItem(0);
         const int box = tree->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, tree);
@@ -243,8 +241,7 @@ private slots:
 
     void viewEdgeCases()
     {
-        m_rig->store(reportProject(QStringLiteral("three units"), {"℃", "%RH", "V"}),
-                     reportSamples(reportProject(QStringLiteral("three units"), {"℃", "%RH", "V"}), 3, text));
+        storeSampled(QStringLiteral("three units"), {"℃", "%RH", "V"}, 3);
         m_rig->store(reportProject(QStringLiteral("empty"), {"℃"}), {});
         VerificationReport &page = m_rig->build();
         // Double-clicking with nothing ticked views nothing.
@@ -416,8 +413,7 @@ private slots:
     // another project keeps the view.
     void deleteClearsTheView()
     {
-        const Tool::Struct_Parameters other = reportProject(QStringLiteral("C"), {"℃"});
-        m_rig->store(other, reportSamples(other, 3, text));
+        storeSampled(QStringLiteral("C"), {"℃"}, 3);
         storeTwo();
         VerificationReport &page = m_rig->build();
         m_rig->view(1);
@@ -454,8 +450,7 @@ private slots:
     void exportWithoutSamples()
     {
         QFETCH(QString, which);
-        const Tool::Struct_Parameters full = reportProject(QStringLiteral("full"), {"℃"});
-        m_rig->store(full, reportSamples(full, 3, text));
+        storeSampled(QStringLiteral("full"), {"℃"}, 3);
         m_rig->store(reportProject(QStringLiteral("empty"), {"℃"}), {});
         VerificationReport &page = m_rig->build();
         m_rig->view(1);
@@ -526,8 +521,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, written);
-        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃"});
-        m_rig->store(project, reportSamples(project, 3, text));
+        storeSampled(QStringLiteral("P"), {"℃"}, 3);
         VerificationReport &page = m_rig->build();
         m_rig->view(0);
         m_rig->prompt.paths.enqueue(QDir::current().filePath(typed));
@@ -574,8 +568,7 @@ private slots:
     {
         QFETCH(QString, format);
         QFETCH(QString, file);
-        const Tool::Struct_Parameters project = reportProject(QStringLiteral("P"), {"℃", "℃", "℃"});
-        m_rig->store(project, reportSamples(project, 30, text));
+        storeSampled(QStringLiteral("P"), {"℃", "℃", "℃"}, 30);
         VerificationReport &page = m_rig->build();
         m_rig->view(0, {1});
         const QString path = QDir::current().filePath(file);
@@ -608,10 +601,15 @@ private:
     // A and B, three samples each, B stored last and so listed first.
     void storeTwo()
     {
-        for (const char *name : {"A", "B"}) {
-            const Tool::Struct_Parameters project = reportProject(QLatin1String(name), {"℃"});
-            m_rig->store(project, reportSamples(project, 3, text));
-        }
+        for (const char *name : {"A", "B"})
+            storeSampled(QLatin1String(name), {"℃"}, 3);
+    }
+
+    // A project of the given units and `count` samples of text(), stored.
+    void storeSampled(const QString &name, const QStringList &units, int count)
+    {
+        const Tool::Struct_Parameters project = reportProject(name, units);
+        m_rig->store(project, reportSamples(project, count, text));
     }
 
     std::unique_ptr<ReportPageRig> m_rig;

@@ -245,29 +245,10 @@ struct RunWatch
     RunWatch(const RunWatch &) = delete;
     RunWatch &operator=(const RunWatch &) = delete;
     bool over() const { return !run->isActive(); }
-    QStringList failureTexts() const
-    {
-        QStringList texts;
-        for (const QVariant &text : failures.firsts())
-            texts << text.toString();
-        return texts;
-    }
+    QStringList failureTexts() const { return failures.texts(); }
     // What the run said the logger did not get, one text per end.
-    QStringList incompleteTexts() const
-    {
-        QStringList texts;
-        for (const QVariant &text : incomplete.firsts())
-            texts << text.toString();
-        return texts;
-    }
-    bool logged(const QString &text) const
-    {
-        for (const QVariant &line : lines.firsts()) {
-            if (line.toString().contains(text))
-                return true;
-        }
-        return false;
-    }
+    QStringList incompleteTexts() const { return incomplete.texts(); }
+    bool logged(const QString &text) const { return !lines.texts().filter(text).isEmpty(); }
     // The records the last save handed over.
     QList<Tool::Struct_CalibrationData> lastSaved() const
     {

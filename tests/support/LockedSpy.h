@@ -6,6 +6,7 @@
 
 #include <QMutex>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
 
 namespace tovrel::test {
@@ -42,6 +43,14 @@ public:
         for (const QList<QVariant> &arguments : records())
             values << arguments.value(0);
         return values;
+    }
+    // The first argument of every record as text, in order: what a run said.
+    QStringList texts() const
+    {
+        QStringList list;
+        for (const QVariant &value : firsts())
+            list << value.toString();
+        return list;
     }
     // Waits, spinning the event loop, until one more record than now has come.
     bool wait(int timeoutMs)

@@ -201,13 +201,7 @@ struct RunRig
             list << state.value<OnlineRun::State>();
         return list;
     }
-    QStringList information() const
-    {
-        QStringList texts;
-        for (const QVariant &text : infoSpy->firsts())
-            texts << text.toString();
-        return texts;
-    }
+    QStringList information() const { return infoSpy->texts(); }
     // The contents of the audit log's rows of one type, oldest first.
     static QStringList auditRows(const QString &type)
     {
