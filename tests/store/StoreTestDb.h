@@ -2,12 +2,12 @@
 // Store tests work on a real "DAQ.db3" in the scratch working directory, opened on the default
 // connection as the main window opens it, and check stored texts through a second connection.
 
+#include "ScratchDatabase.h"
 #include "ToolSqlUp.h"
 
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QStringList>
 #include <QtTest>
 
@@ -45,12 +45,7 @@ inline QList<QStringList> storedRows(const QString &sql, const QString &file = Q
         db.setDatabaseName(file);
         if (db.open()) {
             QSqlQuery query(sql, db);
-            while (query.next()) {
-                QStringList row;
-                for (int i = 0; i < query.record().count(); ++i)
-                    row << query.value(i).toString();
-                rows << row;
-            }
+            rows = rowsOf(query);
         }
         db.close();
     }

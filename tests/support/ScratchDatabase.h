@@ -34,10 +34,9 @@ private:
     bool m_ready = false;
 };
 
-// Every row a select gives on the default connection, each column as text.
-inline QList<QStringList> queryRows(const QString &select)
+// Every row a query that has run gives, each column as text.
+inline QList<QStringList> rowsOf(QSqlQuery &query)
 {
-    QSqlQuery query(select);
     QList<QStringList> rows;
     while (query.next()) {
         QStringList row;
@@ -46,6 +45,13 @@ inline QList<QStringList> queryRows(const QString &select)
         rows << row;
     }
     return rows;
+}
+
+// Every row a select gives on the default connection.
+inline QList<QStringList> queryRows(const QString &select)
+{
+    QSqlQuery query(select);
+    return rowsOf(query);
 }
 
 } // namespace tovrel::test
