@@ -1,6 +1,7 @@
 #include "ModbusFrame.h"
 
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -61,22 +62,24 @@ quint16 crc16(const QByteArray &bytes)
     return crc;
 }
 
+namespace {
+// The two CRC bytes of `bytes` as they go on the wire in the given order.
+QByteArray crcBytes(const QByteArray &bytes, CrcOrder order)
+{
+    const quint16 crc = crc16(bytes);
+    const quint16 wire = order == CrcOrder::LowFirst ? qToLittleEndian(crc) : qToBigEndian(crc);
+    return QByteArray(reinterpret_cast<const char *>(&wire), int(sizeof wire));
+}
+} // namespace
+
 QString getCRC(const QString &hexText, CrcOrder order)
 {
-    quint16 crc = crc16(toBytes(hexText));
-    if (order == CrcOrder::LowFirst)
-        crc = quint16((crc << 8) | (crc >> 8));
-    return hex(crc, 4).toUpper();
+    return ModbusFrame::hexText(crcBytes(toBytes(hexText), order), true);
 }
 
 bool crcMatches(const QByteArray &frame, CrcOrder order)
 {
-    if (frame.size() < 2)
-        return false;
-    const quint16 crc = crc16(frame.left(frame.size() - 2));
-    const quint8 first = order == CrcOrder::LowFirst ? quint8(crc) : quint8(crc >> 8);
-    const quint8 second = order == CrcOrder::LowFirst ? quint8(crc >> 8) : quint8(crc);
-    return quint8(frame.at(frame.size() - 2)) == first && quint8(frame.at(frame.size() - 1)) == second;
+    return frame.size() >= 2 && frame.right(2) == crcBytes(frame.left(frame.size() - 2), order);
 }
 
 QByteArray toBytes(const QString &hexText)
