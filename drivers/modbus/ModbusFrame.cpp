@@ -202,6 +202,20 @@ bool isCounted(uint function)
     return function == ReadHoldingRegisters || function == WriteMultipleRegisters;
 }
 
+// The whole length, CRC included, of the checking reader's reply that `bytes` (three at least)
+// begins; 0 for a function that reader does not take.
+int checkedReplyBytes(const ReaderRules &rules, const QByteArray &bytes)
+{
+    const uint function = quint8(bytes.at(1));
+    if (isCounted(function))
+        return quint8(bytes.at(2)) + 5;
+    if (function == WriteSingleRegister)
+        return 8;
+    if (function == EncapsulatedInterface && rules.identityDigits > 0)
+        return rules.identityDigits / 2 + 2;
+    return 0;
+}
+
 Verdict judgePlain(const ReaderRules &rules, const QByteArray &bytes, const QString &address,
                    int expectedDigits, QByteArray &reply)
 {
@@ -222,20 +236,12 @@ Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const Q
         return Verdict::Incomplete;
     if (!address.isEmpty() && !beginsWith(bytes, address, rules.upperCase))
         return Verdict::Refused;
-    const uint function = quint8(bytes.at(1));
-    int completeDigits = 0;
-    if (isCounted(function)) {
-        if (rules.refuse81 && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
-            return Verdict::RefusedQuietly;
-        completeDigits = 2 * (quint8(bytes.at(2)) + 5);
-    } else if (function == WriteSingleRegister) {
-        completeDigits = 16;
-    } else if (function == EncapsulatedInterface && rules.identityDigits > 0) {
-        completeDigits = rules.identityDigits + 4;
-    } else {
+    if (rules.refuse81 && isCounted(quint8(bytes.at(1))) && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
+        return Verdict::RefusedQuietly;
+    const int complete = checkedReplyBytes(rules, bytes);
+    if (complete == 0)
         return Verdict::Refused; // exception replies and unknown functions
-    }
-    if (2 * bytes.size() < completeDigits)
+    if (bytes.size() < complete)
         return Verdict::Incomplete;
     reply = rules.keepCrc ? bytes : bytes.left(bytes.size() - 2);
     if (!crcMatches(bytes, rules.crcOrder))
@@ -280,15 +286,10 @@ int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
         if (length >= 2 && length <= LongestFrameBytes)
             bytes = 6 + length;
     } else if (rules.kind == Reader::Checking && size >= 3) {
-        const uint function = quint8(buffer.at(1));
-        if (function == ReadHoldingRegisters || function == WriteMultipleRegisters)
-            bytes = quint8(buffer.at(2)) + 5;
-        else if (function == WriteSingleRegister)
-            bytes = 8;
-        else if (function & 0x80)
+        if (const int reply = checkedReplyBytes(rules, buffer))
+            bytes = reply;
+        else if (quint8(buffer.at(1)) & 0x80)
             bytes = 5;
-        else if (function == EncapsulatedInterface && rules.identityDigits > 0)
-            bytes = rules.identityDigits / 2 + 2;
     }
     return bytes > size ? 0 : bytes;
 }
