@@ -150,12 +150,6 @@ bool CollectionModbus::answers(const QByteArray &reply, int digits) const
     return reply.size() > 1 && quint8(reply.at(1)) == SentFunction && (digits == 0 || fits(reply, digits));
 }
 
-int CollectionModbus::payloadDigits(const QString &reply) const
-{
-    const bool withCrc = Rules.keepCrc && RtuFraming;
-    return reply.size() - (withCrc ? 4 : 0);
-}
-
 int CollectionModbus::payloadBytes(const QByteArray &frame) const
 {
     const bool withCrc = Rules.keepCrc && RtuFraming;
@@ -232,11 +226,10 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &re
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
-                                const std::function<bool(const QString &)> &accept)
+                                const std::function<bool(const QByteArray &)> &accept)
 {
     QByteArray frame;
-    const bool done =
-        exchangeFrame(request, frame, tries, [&](const QByteArray &f) { return accept(replyText(f)); });
+    const bool done = exchangeFrame(request, frame, tries, accept);
     reply = replyText(frame);
     return done;
 }
@@ -251,10 +244,10 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterRep
 }
 
 bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries,
-                                const std::function<bool(const QString &)> &accept)
+                                const std::function<bool(const QByteArray &)> &accept)
 {
     QByteArray frame;
-    if (!exchangeFrame(request, frame, tries, [&](const QByteArray &f) { return accept(replyText(f)); }))
+    if (!exchangeFrame(request, frame, tries, accept))
         return false;
     reply = replyData(frame);
     return true;

@@ -183,11 +183,11 @@ protected:
     // when `accept` takes it, by default when it has the request's reply length (CRC not counted).
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries = Tries());
     bool exchange(const ModbusFrame::Request &request, QString &reply, const Tries &tries,
-                  const std::function<bool(const QString &)> &accept);
+                  const std::function<bool(const QByteArray &)> &accept);
     // The same for a register read, its reply kept as the bytes received and handed up as its data.
     bool exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries = Tries());
     bool exchange(const ModbusFrame::Request &request, RegisterReply &reply, const Tries &tries,
-                  const std::function<bool(const QString &)> &accept);
+                  const std::function<bool(const QByteArray &)> &accept);
     // The same loop with a reader of the caller's: after each send `read` waits for one reply as
     // bytes; a reply `accept` refuses is a bad frame and the next try follows.
     bool exchange(const ModbusFrame::Request &request, const Tries &tries,
@@ -199,9 +199,7 @@ protected:
     // One reply by the framing flag as the bytes the reader took (ReadData's reply before it
     // becomes text); `expectedDigits` as readWith takes it.
     bool readFrame(QByteArray &frame, int expectedDigits = 0);
-    // Digits of a reply without its CRC, whatever the reader hands back; bytes of a reply frame
-    // without its CRC.
-    int payloadDigits(const QString &reply) const;
+    // Bytes of a reply frame without its CRC.
     int payloadBytes(const QByteArray &frame) const;
     // The data bytes of a register read's reply frame as the reader takes it.
     RegisterReply replyData(const QByteArray &frame) const;

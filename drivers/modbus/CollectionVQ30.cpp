@@ -409,8 +409,9 @@ bool CollectionVQ30::setColdJunction(float temperature)
     // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
     QString reply;
     return exchange(ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply,
-                    plainTries(4), [this](const QString &r) {
-                        return r.mid(2, 2) == QLatin1String("10") && payloadDigits(r) >= 12;
+                    plainTries(4), [this](const QByteArray &r) {
+                        return r.size() > 1 && quint8(r.at(1)) == ModbusFrame::WriteMultipleRegisters &&
+                               payloadBytes(r) >= 6;
                     });
 }
 

@@ -1,6 +1,7 @@
 #include "ModbusFrame.h"
 
 #include <QStringList>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -61,22 +62,24 @@ quint16 crc16(const QByteArray &bytes)
     return crc;
 }
 
+namespace {
+// The two CRC bytes of `bytes` as they go on the wire in the given order.
+QByteArray crcBytes(const QByteArray &bytes, CrcOrder order)
+{
+    const quint16 crc = crc16(bytes);
+    const quint16 wire = order == CrcOrder::LowFirst ? qToLittleEndian(crc) : qToBigEndian(crc);
+    return QByteArray(reinterpret_cast<const char *>(&wire), int(sizeof wire));
+}
+} // namespace
+
 QString getCRC(const QString &hexText, CrcOrder order)
 {
-    quint16 crc = crc16(toBytes(hexText));
-    if (order == CrcOrder::LowFirst)
-        crc = quint16((crc << 8) | (crc >> 8));
-    return hex(crc, 4).toUpper();
+    return ModbusFrame::hexText(crcBytes(toBytes(hexText), order), true);
 }
 
 bool crcMatches(const QByteArray &frame, CrcOrder order)
 {
-    if (frame.size() < 2)
-        return false;
-    const quint16 crc = crc16(frame.left(frame.size() - 2));
-    const quint8 first = order == CrcOrder::LowFirst ? quint8(crc) : quint8(crc >> 8);
-    const quint8 second = order == CrcOrder::LowFirst ? quint8(crc >> 8) : quint8(crc);
-    return quint8(frame.at(frame.size() - 2)) == first && quint8(frame.at(frame.size() - 1)) == second;
+    return frame.size() >= 2 && frame.right(2) == crcBytes(frame.left(frame.size() - 2), order);
 }
 
 QByteArray toBytes(const QString &hexText)
@@ -199,6 +202,20 @@ bool isCounted(uint function)
     return function == ReadHoldingRegisters || function == WriteMultipleRegisters;
 }
 
+// The whole length, CRC included, of the checking reader's reply that `bytes` (three at least)
+// begins; 0 for a function that reader does not take.
+int checkedReplyBytes(const ReaderRules &rules, const QByteArray &bytes)
+{
+    const uint function = quint8(bytes.at(1));
+    if (isCounted(function))
+        return quint8(bytes.at(2)) + 5;
+    if (function == WriteSingleRegister)
+        return 8;
+    if (function == EncapsulatedInterface && rules.identityDigits > 0)
+        return rules.identityDigits / 2 + 2;
+    return 0;
+}
+
 Verdict judgePlain(const ReaderRules &rules, const QByteArray &bytes, const QString &address,
                    int expectedDigits, QByteArray &reply)
 {
@@ -219,20 +236,12 @@ Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const Q
         return Verdict::Incomplete;
     if (!address.isEmpty() && !beginsWith(bytes, address, rules.upperCase))
         return Verdict::Refused;
-    const uint function = quint8(bytes.at(1));
-    int completeDigits = 0;
-    if (isCounted(function)) {
-        if (rules.refuse81 && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
-            return Verdict::RefusedQuietly;
-        completeDigits = 2 * (quint8(bytes.at(2)) + 5);
-    } else if (function == WriteSingleRegister) {
-        completeDigits = 16;
-    } else if (function == EncapsulatedInterface && rules.identityDigits > 0) {
-        completeDigits = rules.identityDigits + 4;
-    } else {
+    if (rules.refuse81 && isCounted(quint8(bytes.at(1))) && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
+        return Verdict::RefusedQuietly;
+    const int complete = checkedReplyBytes(rules, bytes);
+    if (complete == 0)
         return Verdict::Refused; // exception replies and unknown functions
-    }
-    if (2 * bytes.size() < completeDigits)
+    if (bytes.size() < complete)
         return Verdict::Incomplete;
     reply = rules.keepCrc ? bytes : bytes.left(bytes.size() - 2);
     if (!crcMatches(bytes, rules.crcOrder))
@@ -277,15 +286,10 @@ int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
         if (length >= 2 && length <= LongestFrameBytes)
             bytes = 6 + length;
     } else if (rules.kind == Reader::Checking && size >= 3) {
-        const uint function = quint8(buffer.at(1));
-        if (function == ReadHoldingRegisters || function == WriteMultipleRegisters)
-            bytes = quint8(buffer.at(2)) + 5;
-        else if (function == WriteSingleRegister)
-            bytes = 8;
-        else if (function & 0x80)
+        if (const int reply = checkedReplyBytes(rules, buffer))
+            bytes = reply;
+        else if (quint8(buffer.at(1)) & 0x80)
             bytes = 5;
-        else if (function == EncapsulatedInterface && rules.identityDigits > 0)
-            bytes = rules.identityDigits / 2 + 2;
     }
     return bytes > size ? 0 : bytes;
 }

@@ -16,8 +16,8 @@ bool CollectionMultiChannel::readCodes(const CodeBlock &block, QByteArray &bytes
         return false;
     const ModbusFrame::Request request = ModbusFrame::readRegisters(block.reg, block.registers);
     RegisterReply reply;
-    if (!exchange(request, reply, retried(), [&](const QString &r) {
-            return blockReplyTaken(block, request.replyDigits, payloadDigits(r));
+    if (!exchange(request, reply, retried(), [&](const QByteArray &r) {
+            return blockReplyTaken(block, request.replyDigits, 2 * payloadBytes(r));
         }))
         return false;
     // Of a longer reply only the block's own bytes: a write-back never reaches beyond it.
@@ -66,8 +66,8 @@ bool CollectionMultiChannel::writeCodes(const CodeBlock &block, const QList<Stru
     const ModbusFrame::Request request =
         ModbusFrame::writeRegisters(block.reg, QString::fromLatin1(written.toHex()).toUpper());
     QString reply;
-    return exchange(request, reply, Tries::times(3), [&](const QString &r) {
-        return blockReplyTaken(block, request.replyDigits, payloadDigits(r));
+    return exchange(request, reply, Tries::times(3), [&](const QByteArray &r) {
+        return blockReplyTaken(block, request.replyDigits, 2 * payloadBytes(r));
     });
 }
 
