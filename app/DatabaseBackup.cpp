@@ -66,14 +66,13 @@ bool keepAside(const QString &file, const QString &aside)
 // The temporaries this process is writing, which no other copy may take for leftovers.
 HeldTemporaries activeParts;
 
-// Keeps a temporary among those being written while it lives.
+// Lets go of a temporary the sweep held for a copy when the copy is done with it.
 class ActivePart
 {
 public:
     explicit ActivePart(const QString &path)
         : m_path(path)
     {
-        activeParts.hold(m_path);
     }
     ~ActivePart() { activeParts.release(m_path); }
     ActivePart(const ActivePart &) = delete;
@@ -84,6 +83,16 @@ private:
 };
 
 const QString PartSuffix = QStringLiteral(".part");
+
+// Removes the copies' leftovers from folder, then holds the temporary make creates, if any.
+void sweepParts(const QString &folder, const QDateTime &before, const std::function<QString()> &make = {})
+{
+    // "<backup>_DAQ.db3.XXXXXX.part" and "<restore copy>.restore.XXXXXX.part", nothing else.
+    static const QRegularExpression leftover(
+        QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
+    for (const QString &path : activeParts.sweep(QDir(folder), leftover, before, make))
+        qInfo() << "删除中断的备份留下的文件：" << path;
+}
 
 bool vacuumInto(const QString &database, const QString &target, QString &error)
 {
@@ -158,13 +167,18 @@ bool backup(const QString &database, const QString &target, QString &error)
     // The temporary's name ends in ".part", never in "_DAQ.db3", and is new for every run, so
     // what a killed run leaves is neither taken for a backup nor in the next run's way; it is
     // removed here, being older than this run. SQLite fills the empty file the temporary starts as.
-    removeLeftovers(QFileInfo(target).absolutePath(), QDateTime::currentDateTimeUtc());
+    // It is made and held under the sweep's lock, so no other copy's sweep takes it for a leftover.
     QTemporaryFile part(target + QStringLiteral(".XXXXXX") + PartSuffix);
-    if (!part.open()) {
+    bool made = false;
+    sweepParts(QFileInfo(target).absolutePath(), QDateTime::currentDateTimeUtc(), [&] {
+        made = part.open();
+        part.close();
+        return made ? part.fileName() : QString();
+    });
+    if (!made) {
         error = part.errorString();
         return false;
     }
-    part.close();
     const ActivePart active(part.fileName());
     if (!vacuumInto(database, part.fileName(), error))
         return false;
@@ -184,13 +198,8 @@ bool backup(const QString &database, const QString &target, QString &error)
 
 void removeLeftovers(const QString &folder, const QDateTime &before)
 {
-    // "<backup>_DAQ.db3.XXXXXX.part" and "<restore copy>.restore.XXXXXX.part", nothing else.
-    static const QRegularExpression leftover(
-        QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
-    if (folder.isEmpty())
-        return;
-    for (const QString &path : activeParts.sweep(QDir(folder), leftover, before))
-        qInfo() << "删除中断的备份留下的文件：" << path;
+    if (!folder.isEmpty())
+        sweepParts(folder, before);
 }
 
 QString keptAsideName(const QString &database)

@@ -22,12 +22,6 @@ QStringList HeldTemporaries::sweep(const QDir &folder, const QRegularExpression 
     return removed;
 }
 
-void HeldTemporaries::hold(const QString &path)
-{
-    QMutexLocker lock(&m_mutex);
-    m_held.insert(QFileInfo(path).absoluteFilePath());
-}
-
 void HeldTemporaries::release(const QString &path)
 {
     QMutexLocker lock(&m_mutex);

@@ -22,7 +22,6 @@ public:
     // the paths removed, for the caller's log.
     QStringList sweep(const QDir &folder, const QRegularExpression &pattern, const QDateTime &before,
                       const std::function<QString()> &make = {});
-    void hold(const QString &path);
     void release(const QString &path);
 
 private:
