@@ -1,9 +1,9 @@
 #include "VerificationReport.h"
 
-#include "ExcelFileName.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
+#include "ReportFileName.h"
 #include "SampleTable.h"
 #include "Struct_System.h"
 #include "VerificationMerge.h"
@@ -330,7 +330,7 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
         inform(tr("当前项目没有采集的数据!"));
         return;
     }
-    const QString path = ExcelFileName::ask(this, tr("打开文件"));
+    const QString path = ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel);
     if (path.isEmpty())
         return;
     SampleTable table(project, flags, System ? System->DataAccuracy : 2);
