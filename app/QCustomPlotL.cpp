@@ -6,6 +6,7 @@
 #include <QRubberBand>
 #include <QToolTip>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -77,6 +78,7 @@ QCustomPlotL::QCustomPlotL()
     // The right axis shows the second unit; panning and zooming move the left one.
     connect(yAxis, qOverload<const QCPRange &>(&QCPAxis::rangeChanged), yAxis2,
             qOverload<const QCPRange &>(&QCPAxis::setRange));
+    connect(this, &QCustomPlot::beforeReplot, this, &QCustomPlotL::showScales);
 
     QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
     ticker->setDateTimeFormat(QStringLiteral("MM-dd\nHH:mm:ss"));
@@ -231,6 +233,17 @@ void QCustomPlotL::rescale(bool timeAxis, bool valueAxes)
         fitValues(yAxis);
         if (yAxis2->visible())
             fitValues(yAxis2);
+    }
+}
+
+void QCustomPlotL::showScales()
+{
+    for (QCPAxis *axis : {yAxis, yAxis2}) {
+        const QList<QCPAbstractPlottable *> curves = axis->plottables();
+        const bool shown = std::any_of(curves.cbegin(), curves.cend(),
+                                       [](const QCPAbstractPlottable *curve) { return curve->visible(); });
+        axis->setTicks(shown);
+        axis->setTickLabels(shown);
     }
 }
 

@@ -8,7 +8,9 @@
 // The axes are rescaled one by one (bottom, left, then right), never through rescaleAxes(): that
 // visits the axes in hash order, and the left axis's range signal would overwrite the right
 // axis's own range afterwards. A value axis fits the curves shown on it, with a margin, so that
-// the lowest and highest curves stand clear of the axis lines. A chart that is not visible (its
+// the lowest and highest curves stand clear of the axis lines. A value axis without a shown curve
+// shows no scale: the right axis takes the left one's range when that moves, and would put the
+// first unit's numbers under the second unit's label. A chart that is not visible (its
 // tab hidden) neither rescales nor replots; it does both once when it is shown again.
 
 #include <qcustomplot.h>
@@ -64,6 +66,8 @@ private:
     void rescale(bool timeAxis, bool valueAxes);
     // Rescales and replots now when the chart is visible, else when it is next shown.
     void refresh(bool timeAxis, bool valueAxes);
+    // Before each redraw: ticks and numbers on the value axes that have a shown curve only.
+    void showScales();
     void showToolTip(const QPoint &position);
 
     QPoint BandOrigin;

@@ -54,34 +54,23 @@ void ReportContent::buildGroups()
 
 void ReportContent::findSegmentRows(const QList<QDateTime> &starts, const QList<QDateTime> &ends)
 {
-    // The first row at or after p whose time is at or after t; the rows are in time order.
-    const auto firstFrom = [this](int p, const QDateTime &t) {
-        const auto at = std::lower_bound(m_samples.cbegin() + p, m_samples.cend(), t,
-                                         [](const Tool::Struct_ParametersData &sample, const QDateTime &time) {
-                                             return sample.Time < time;
-                                         });
-        return at == m_samples.cend() ? -1 : int(at - m_samples.cbegin());
+    // A segment holds the rows from its start to its end, both included to the millisecond, and
+    // nothing beyond: after a gap in the recording the next row may lie minutes after the end.
+    // Each segment is found on its own, so a row on the border of two belongs to both.
+    const auto before = [](const Tool::Struct_ParametersData &sample, const QDateTime &time) {
+        return sample.Time < time;
     };
-    QList<int> firsts;
-    QList<int> lasts;
-    int p = 0;
+    const auto after = [](const QDateTime &time, const Tool::Struct_ParametersData &sample) {
+        return time < sample.Time;
+    };
     for (int s = 0; s < m_segments.size(); ++s) {
-        const int first = firstFrom(p, starts.at(s));
-        if (first >= 0) {
-            firsts.append(first);
-            p = first;
-        }
-        const int last = firstFrom(p, ends.at(s));
-        if (last >= 0) {
-            lasts.append(last);
-            p = last;
-        }
-    }
-    // Segments past the last sample end on it; without samples there is no row at all.
-    const int lastRow = m_samples.size() - 1;
-    for (int s = 0; s < m_segments.size(); ++s) {
-        m_segments[s].FirstRow = firsts.value(s, lastRow);
-        m_segments[s].LastRow = lasts.value(s, lastRow);
+        const int first = int(std::lower_bound(m_samples.cbegin(), m_samples.cend(), starts.at(s), before)
+                              - m_samples.cbegin());
+        const int behind = int(std::upper_bound(m_samples.cbegin(), m_samples.cend(), ends.at(s), after)
+                               - m_samples.cbegin());
+        ReportSegment &segment = m_segments[s];
+        segment.FirstRow = first < behind ? first : -1;
+        segment.LastRow = first < behind ? behind - 1 : -1;
     }
 }
 

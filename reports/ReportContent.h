@@ -37,7 +37,9 @@ struct ReportSegment
     QString Remark;
     QString StartText; // "yyyy-MM-dd hh:mm:ss"
     QString EndText;
-    int FirstRow = -1; // both rows belong to the segment; -1 without rows
+    // The rows from the first at or after the start to the last at or before the end, both
+    // included; -1 when no row lies in the segment.
+    int FirstRow = -1;
     int LastRow = -1;
     int rowCount() const { return FirstRow < 0 ? 0 : LastRow - FirstRow + 1; }
 };

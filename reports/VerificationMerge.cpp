@@ -42,8 +42,12 @@ void VerificationMerge::fillProjects(int index, const QList<Tool::Struct_Paramet
 
 void VerificationMerge::Set_clicked()
 {
-    switch (ProjectMerge::merge(Selected, chosen(), ui->lineEdit_Name->text())) {
+    const QList<Tool::Struct_Parameters> ticked = chosen();
+    switch (ProjectMerge::merge(Selected, ticked, ui->lineEdit_Name->text())) {
     case ProjectMerge::Outcome::Merged:
+        for (const Tool::Struct_Parameters &project : ticked)
+            Joined.append(project.Name);
+        Joined.append(Selected.Name);
         accept();
         return;
     case ProjectMerge::Outcome::EmptyName:

@@ -24,6 +24,9 @@ public:
 
     // Takes entry index of projects as the selected project and lists those that match it.
     void fillProjects(int index, const QList<Tool::Struct_Parameters> &projects);
+    // The names of the projects an accepted dialog joined, the selected one included; empty
+    // before a merge. None of them is stored as it was any more.
+    const QStringList &joinedNames() const { return Joined; }
 
 public slots:
     void Set_clicked();
@@ -36,4 +39,5 @@ private:
     QTableWidgetL *Table = nullptr;
     Tool::Struct_Parameters Selected;
     QList<Tool::Struct_Parameters> Matching;
+    QStringList Joined;
 };

@@ -1,9 +1,9 @@
 #include "VerificationReport.h"
 
-#include "ExcelFileName.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
+#include "ReportFileName.h"
 #include "SampleTable.h"
 #include "Struct_System.h"
 #include "VerificationMerge.h"
@@ -92,13 +92,30 @@ void VerificationReport::DisplayRange_clicked()
 
 void VerificationReport::CalibrationReport_clicked()
 {
-    // The viewed project's table: a view that found no samples, or whose project was deleted, has
-    // none to give.
+    if (viewStillStored())
+        DataExport(CurrentProject, ChannelFlags, true);
+}
+
+// The view's exports work on the viewed project only while it is stored: one that was deleted or
+// merged away, here or by another copy of the program, leaves the page and gets no file.
+bool VerificationReport::viewStillStored()
+{
     if (Samples.isEmpty()) {
         inform(tr("当前项目没有采集的数据!"));
-        return;
+        return false;
     }
-    DataExport(CurrentProject, ChannelFlags, true);
+    Tool::Struct_Parameters stored;
+    Tool::Rows rows = Tool::Rows::None;
+    if (!Tool::getParameters(stored, CurrentProject.Name, rows)) {
+        inform(tr("数据异常，生成报表失败!"));
+        return false;
+    }
+    if (rows == Tool::Rows::None) {
+        clearView();
+        inform(tr("当前项目没有采集的数据!"));
+        return false;
+    }
+    return true;
 }
 
 void VerificationReport::onGrpMenuTriggered(QAction *action)
@@ -330,7 +347,7 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
         inform(tr("当前项目没有采集的数据!"));
         return;
     }
-    const QString path = ExcelFileName::ask(this, tr("打开文件"));
+    const QString path = ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel);
     if (path.isEmpty())
         return;
     SampleTable table(project, flags, System ? System->DataAccuracy : 2);
@@ -385,18 +402,20 @@ void VerificationReport::MergeProjects()
         return;
     VerificationMerge dialog;
     dialog.fillProjects(checked.index, Projects);
-    if (Prompt::instance().runDialog(&dialog) == QDialog::Accepted)
-        LoadProjects(QString());
+    if (Prompt::instance().runDialog(&dialog) != QDialog::Accepted)
+        return;
+    // A viewed project that was joined is stored no more as the page shows it.
+    if (dialog.joinedNames().contains(CurrentProject.Name))
+        clearView();
+    LoadProjects(QString());
 }
 
 void VerificationReport::TimeOut_clicked()
 {
     if (Export && Export->state() == ReportExportRun::State::Writing)
         return;
-    if (Samples.isEmpty()) {
-        inform(tr("当前项目没有采集的数据!"));
+    if (!viewStillStored())
         return;
-    }
     // The chart is drawn here, in the GUI thread; the worker only copies the picture into the report.
     const QImage chart = Chart ? Chart->grab().toImage() : QImage();
     VerificationReportExport dialog;

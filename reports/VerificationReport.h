@@ -4,7 +4,8 @@
 // checked views it (summary, chart with the unchecked channels hidden, display range), exports its
 // samples as a simple xlsx table, merges it with matching projects and exports a segmented
 // verification report through ReportExportRun behind a busy window. The menu's delete removes the
-// project of the row it was opened on, with its samples, after a question naming it.
+// project of the row it was opened on, with its samples, after a question naming it. A viewed
+// project that was merged or deleted leaves the view: the page shows only what is stored.
 //
 // Everything but the report export runs in the GUI thread. The export works on a copy taken when it
 // starts; a page destroyed while it runs cancels it and waits for its thread.
@@ -74,6 +75,8 @@ private:
     void DataExport(const Tool::Struct_Parameters &project, const QList<bool> &flags, bool inRange);
     void DeleteProject();
     void clearView();
+    // True when the viewed project is stored still; else says why nothing can be exported.
+    bool viewStillStored();
     void MergeProjects();
     void ShowProgress(int percent);
     void inform(const QString &text);

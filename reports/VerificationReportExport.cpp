@@ -1,7 +1,7 @@
 #include "VerificationReportExport.h"
 
-#include "ExcelFileName.h"
 #include "Prompt.h"
+#include "ReportFileName.h"
 #include "Tool.h"
 #include "ui_VerificationReportExport.h"
 
@@ -154,20 +154,19 @@ void VerificationReportExport::dateTimeChanged6_clicked(const QDateTime &)
 
 void VerificationReportExport::Route_clicked()
 {
-    const QString path = ui->comboBox_Format->currentText() == Pdf
-                             ? Prompt::instance().saveFileName(this, tr("打开文件"), QString(),
-                                                               QStringLiteral("Image Files (*.pdf)"))
-                             : ExcelFileName::ask(this, tr("打开文件"));
+    const QString path = ReportFileName::ask(this, tr("打开文件"), fileKind());
     if (!path.isEmpty())
         ui->lineEdit_Route->setText(path);
 }
 
+ReportFileName::Kind VerificationReportExport::fileKind() const
+{
+    return ui->comboBox_Format->currentText() == Pdf ? ReportFileName::Kind::Pdf : ReportFileName::Kind::Excel;
+}
+
 QString VerificationReportExport::check() const
 {
-    const QString path = ui->lineEdit_Route->text();
-    const bool named = ui->comboBox_Format->currentText() == Pdf ? path.endsWith(QStringLiteral(".pdf"))
-                                                                 : ExcelFileName::isNamed(path);
-    if (!named)
+    if (!ReportFileName::isNamed(ui->lineEdit_Route->text(), fileKind()))
         return tr("路径设置错误!");
     const int count = ui->comboBox_Segment->currentIndex() + 1;
     QList<QDateTime> times;

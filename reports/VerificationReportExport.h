@@ -4,6 +4,7 @@
 // their remarks. It works on the report page's options record, which it changes only when OK
 // passes every check. GUI thread only.
 
+#include "ReportFileName.h"
 #include "Struct_ReportOptions.h"
 
 #include <QDialog>
@@ -45,6 +46,8 @@ private:
     void followEnd(int row, const QDateTime &time);
     // The first failing check's message, empty when all pass.
     QString check() const;
+    // The kind of file the chosen format writes.
+    ReportFileName::Kind fileKind() const;
 
     std::unique_ptr<Ui::VerificationReportExport> ui;
     bool Ready = false;

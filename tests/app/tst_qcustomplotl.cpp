@@ -1,7 +1,8 @@
 // The chart widget, one table of cases on a shown 1000 x 500 chart: refused input changes nothing,
 // the 10001-point window, graph set-up and legend, which axes rescale, the hover tooltip, the
 // rubber-band zoom, the double click, the value axes fitted to the shown curves with a margin, the
-// right axis's own range and the hidden chart's replots.
+// right axis's own range, the scale of an axis without a shown curve and the hidden chart's
+// replots.
 // Mouse events go through QApplication::sendEvent with explicit buttons.
 #include "QCustomPlotL.h"
 #include "TestMain.h"
@@ -283,6 +284,39 @@ void rightAxisKeepsItsOwnRange(QCustomPlotL &chart)
     QVERIFY(fittedTo(chart.yAxis->range(), 20, 25));
 }
 
+bool showsScale(const QCPAxis *axis)
+{
+    return axis->ticks() && axis->tickLabels();
+}
+
+// ℃ on the left, ℉ on the right. With every ℉ curve hidden the right axis would carry the left
+// one's numbers under its ℉ label: an axis without a shown curve shows no scale, on the next
+// redraw, until a curve on it is shown again; the same holds for the left axis.
+void axisWithoutShownCurveShowsNoScale(QCustomPlotL &chart)
+{
+    QVERIFY(chart.SetGraph({"1-1", "1-2", "1-3"}, {"℃", "℉"}, {true, false, false}, false));
+    QVERIFY(chart.AddData(Start, {20.0, 68.0, 70.0}));
+    QVERIFY(showsScale(chart.yAxis));
+    QVERIFY(showsScale(chart.yAxis2));
+    QVERIFY(chart.SetVisible(1, false));
+    QVERIFY(chart.AddData(Start.addSecs(1), {21.0, 69.0, 71.0}));
+    QVERIFY(showsScale(chart.yAxis2));
+    QVERIFY(chart.SetVisible(2, false));
+    QVERIFY(chart.AddData(Start.addSecs(2), {22.0, 70.0, 72.0}));
+    QVERIFY(showsScale(chart.yAxis));
+    QVERIFY(!showsScale(chart.yAxis2));
+    QVERIFY(chart.yAxis2->visible());
+    QCOMPARE(chart.yAxis2->label(), QStringLiteral("℉"));
+    QVERIFY(chart.SetVisible(2, true));
+    QVERIFY(chart.SetVisible(0, false));
+    chart.replot();
+    QVERIFY(!showsScale(chart.yAxis));
+    QVERIFY(showsScale(chart.yAxis2));
+    // A whole series loaded for a hidden curve keeps its axis without a scale.
+    QVERIFY(chart.AddGraphData(0, {Start, Start.addSecs(1)}, {5.0, 6.0}));
+    QVERIFY(!showsScale(chart.yAxis));
+}
+
 void colourOutOfRange(QCustomPlotL &chart)
 {
     QVERIFY(chart.SetGraph({"a", "b", "c", "d", "e"}, {"℃"}, {}, false));
@@ -334,6 +368,8 @@ private slots:
         QTest::newRow("double click fits the shown graphs") << Scenario(doubleClickFitsShownGraphs);
         QTest::newRow("value axis fits the shown curves") << Scenario(valueAxisFitsShownCurves);
         QTest::newRow("right axis keeps its own range") << Scenario(rightAxisKeepsItsOwnRange);
+        QTest::newRow("an axis without a shown curve shows no scale")
+            << Scenario(axisWithoutShownCurveShowsNoScale);
         QTest::newRow("colour of graph 5 of 5") << Scenario(colourOutOfRange);
         QTest::newRow("hidden chart replots when shown") << Scenario(hiddenChartReplotsWhenShown);
     }

@@ -87,13 +87,17 @@ void TestReportContent::segmentRows_data()
     QTest::addColumn<int>("end");
     QTest::addColumn<int>("first");
     QTest::addColumn<int>("last");
-    // Samples at 0, 1, ..., 9 s.
+    // Samples at 0, 1, ..., 9 s. A segment holds the samples from its start to its end and none
+    // after it; one without a sample inside holds no row (-1).
     QTest::newRow("whole span") << 0 << 9000 << 0 << 9;
-    QTest::newRow("end between samples takes the next") << 2000 << 4500 << 2 << 5;
+    QTest::newRow("end between samples: none after it") << 2000 << 4500 << 2 << 4;
     QTest::newRow("start between samples takes the next") << 2500 << 4000 << 3 << 4;
     QTest::newRow("times on samples to the millisecond") << 3000 << 3000 << 3 << 3;
-    QTest::newRow("one millisecond after a sample") << 3001 << 6001 << 4 << 7;
-    QTest::newRow("start after the last sample: the last row alone") << 9500 << 9800 << 9 << 9;
+    QTest::newRow("one millisecond after a sample") << 3001 << 6001 << 4 << 6;
+    QTest::newRow("end one millisecond before a sample") << 2000 << 3999 << 2 << 3;
+    QTest::newRow("between two samples: no row") << 4100 << 4900 << -1 << -1;
+    QTest::newRow("start after the last sample: no row") << 9500 << 9800 << -1 << -1;
+    QTest::newRow("end before the first sample: no row") << -900 << -100 << -1 << -1;
 }
 
 void TestReportContent::segmentRows()
@@ -110,11 +114,17 @@ void TestReportContent::segmentRows()
     QCOMPARE(report.segments().at(0).FirstRow, first);
     QCOMPARE(report.segments().at(0).LastRow, last);
     QCOMPARE(report.segments().at(0).StartText, at(start).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
-    if (start == 9500) {
-        const ReportVertical vertical = report.vertical(0, 0);
-        QCOMPARE(vertical.Lines.size(), 1);
-        QCOMPARE(vertical.Lines.at(0).at(6), 0.0); // σ of one row
+    // The statistics count the segment's rows and no other.
+    const ReportVertical vertical = report.vertical(0, 0);
+    if (first < 0) {
+        QCOMPARE(report.horizontalLineCount(0, 0), 0);
+        QCOMPARE(vertical.Lines.size(), 0);
+        return;
     }
+    QCOMPARE(report.horizontalLineCount(0, 0), last - first + 1);
+    QCOMPARE(vertical.Lines.size(), 1);
+    QCOMPARE(vertical.Lines.at(0).at(0), double(last)); // max
+    QCOMPARE(vertical.Lines.at(0).at(2), (first + last) / 2.0); // mean
 }
 
 void TestReportContent::rowsOfAProjectWithoutSamples()

@@ -8,6 +8,7 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QRegularExpression>
 
 #include <limits>
 
@@ -68,6 +69,63 @@ QString cell(const QJsonObject &book, const QString &sheet, const QString &at)
         .toObject()
         .value("value")
         .toString();
+}
+
+// Time texts of sample rows ("MM-dd hh:mm:ss.zzz") at the start of a line or cell.
+const QRegularExpression RowTime(QStringLiteral("^\\s*(\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d)(\\s|$)"));
+
+// Every cell value of every sheet of a workbook.
+QStringList allValues(const QJsonObject &book)
+{
+    QStringList values;
+    const QJsonObject sheets = book.value("data").toObject();
+    for (const QString &sheet : sheets.keys()) {
+        const QJsonObject cells = sheets.value(sheet).toObject().value("cells").toObject();
+        for (const QString &at : cells.keys())
+            values.append(cells.value(at).toObject().value("value").toString());
+    }
+    return values;
+}
+
+// The work data's row times of each segment of an xlsx report: one sheet per segment, the times
+// in column A from row 4 on.
+QList<QStringList> xlsxSegmentTimes(const QJsonObject &book, int segments)
+{
+    QList<QStringList> times;
+    for (int s = 0; s < segments; ++s) {
+        QStringList segment;
+        for (int row = 4;; ++row) {
+            const QString value = cell(book, QStringLiteral("工作数据表%1").arg(s + 1), QStringLiteral("A%1").arg(row));
+            const QRegularExpressionMatch match = RowTime.match(value);
+            if (!match.hasMatch())
+                break;
+            segment.append(match.captured(1));
+        }
+        times.append(segment);
+    }
+    return times;
+}
+
+// The row times of each segment of a PDF report's text: from the line of a segment's remark and
+// "开始" to the line of its remark and "结束".
+QList<QStringList> pdfSegmentTimes(const QString &text, const QStringList &remarks)
+{
+    QList<QStringList> times;
+    for (int s = 0; s < remarks.size(); ++s)
+        times.append(QStringList());
+    int segment = -1;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("开始时间")))
+            continue;
+        for (int s = 0; s < remarks.size(); ++s) {
+            if (line.contains(remarks.at(s)))
+                segment = line.contains(QStringLiteral("开始")) ? s : -1;
+        }
+        const QRegularExpressionMatch match = RowTime.match(line);
+        if (match.hasMatch() && segment >= 0)
+            times[segment].append(match.captured(1));
+    }
+    return times;
 }
 
 } // namespace
@@ -214,6 +272,78 @@ private slots:
                      QString::number(2 * k + 0.5, 'f', 2));
         }
         QCOMPARE(cell(book, work, "A9"), QStringLiteral("one    结束"));
+    }
+
+    // A recording with a gap of a minute: samples every second from 0.786 s to 74.786 s and from
+    // 134.786 s to 179.786 s after the first sample's minute. Segment "first" ends at 120 s, in the
+    // gap, "second" lies in the gap up to 130 s and "third" runs from there to 180 s. Each file
+    // lists each segment's own samples, the same in both, none outside the segment ("second" none
+    // at all), and the statistics count those alone: the highest value of segment "first" is that
+    // of 74.786 s, not that of 134.786 s.
+    void segmentsHoldTheirOwnSamples_data() { writesTheChosenFormat_data(); }
+    void segmentsHoldTheirOwnSamples()
+    {
+        QFETCH(QString, format);
+        ScratchDir folder;
+        ReportJob j = job(format, folder.path() + (format == "PDF" ? "/r.pdf" : "/r.xlsx"), 0);
+        j.Project = reportProject(QStringLiteral("P"), {"℃", "℃"});
+        j.ChannelFlags = {true, true};
+        const QDateTime minute = reportBase();
+        QList<QDateTime> recorded;
+        for (int k = 0; k <= 74; ++k)
+            recorded.append(minute.addMSecs(786 + k * 1000));
+        for (int k = 134; k <= 179; ++k)
+            recorded.append(minute.addMSecs(786 + k * 1000));
+        for (int r = 0; r < recorded.size(); ++r) {
+            Tool::Struct_ParametersData sample;
+            sample.Name = j.Project.Name;
+            sample.Time = recorded.at(r);
+            sample.Data = QStringList{QString::number(r), QString::number(100 + r)};
+            j.Samples.append(sample);
+        }
+        j.Options.Horizontal1 = false;
+        j.Options.Vertical1 = true;
+        j.Options.PrintInterval = QStringLiteral("1");
+        j.Options.SegmentCount = QStringLiteral("3");
+        j.Options.SegmentStarts = {minute, minute.addSecs(120), minute.addSecs(130)};
+        j.Options.SegmentEnds = {minute.addSecs(120), minute.addSecs(130), minute.addSecs(180)};
+        const QStringList remarks{QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third")};
+        j.Options.SegmentRemarks = remarks;
+        ReportExportRun run(j);
+        LockedSpy finished(&run, &ReportExportRun::finished);
+        run.start();
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(finished.first().first().toBool(), true);
+
+        QList<QStringList> expected;
+        for (int s = 0; s < remarks.size(); ++s) {
+            QStringList segment;
+            for (const QDateTime &time : qAsConst(recorded)) {
+                if (time >= j.Options.SegmentStarts.at(s) && time <= j.Options.SegmentEnds.at(s))
+                    segment.append(time.toString(QStringLiteral("MM-dd hh:mm:ss.zzz")));
+            }
+            expected.append(segment);
+        }
+        QCOMPARE(expected.at(0).size(), 75);
+        QCOMPARE(expected.at(1).size(), 0);
+        QCOMPARE(expected.at(2).size(), 46);
+        QString text;
+        QList<QStringList> listed;
+        if (format == "PDF") {
+            text = pdfPages(j.Options.Path).join('\n');
+            listed = pdfSegmentTimes(text, remarks);
+        } else {
+            const QJsonObject book = readXlsx(j.Options.Path);
+            listed = xlsxSegmentTimes(book, remarks.size());
+            text = allValues(book).join('\n');
+        }
+        QCOMPARE(listed.size(), remarks.size());
+        for (int s = 0; s < remarks.size(); ++s)
+            QCOMPARE(listed.at(s), expected.at(s));
+        // Highest maximum of each segment: channel 1-2 at its last sample.
+        QVERIFY(text.contains(QStringLiteral("1-2/174.00")));
+        QVERIFY(!text.contains(QStringLiteral("1-2/175.00")));
+        QVERIFY(text.contains(QStringLiteral("1-2/220.00")));
     }
 
     // A file that cannot be written, an export cancelled before its first page or row, and a run

@@ -52,8 +52,8 @@ private slots:
     void endMovesTheNextStart();
     void storesTheChoices();
     void storedSegmentsComeBack();
-    void fileDialogProposesXlsx_data();
-    void fileDialogProposesXlsx();
+    void fileNameGetsTheFormatsEnding_data();
+    void fileNameGetsTheFormatsEnding();
     void tablesOffered_data();
     void tablesOffered();
 };
@@ -206,7 +206,7 @@ void TestReportOptions::storesTheChoices()
     QCOMPARE(prompt.shown.first().title, QStringLiteral("打开文件"));
 }
 
-void TestReportOptions::fileDialogProposesXlsx_data()
+void TestReportOptions::fileNameGetsTheFormatsEnding_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("filter");
@@ -216,11 +216,14 @@ void TestReportOptions::fileDialogProposesXlsx_data()
     QTest::newRow("typed xls") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a.xls" << "/r/a.xls";
     QTest::newRow("no ending") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r.d/a" << "/r.d/a.xlsx";
     QTest::newRow("pdf") << "PDF" << "Image Files (*.pdf)" << "/r/a.pdf" << "/r/a.pdf";
+    QTest::newRow("pdf without ending") << "PDF" << "Image Files (*.pdf)" << "/r.d/a" << "/r.d/a.pdf";
+    QTest::newRow("pdf ending in a point") << "PDF" << "Image Files (*.pdf)" << "/r/a." << "/r/a.pdf";
+    QTest::newRow("xlsx ending in a point") << "Excel" << "Image Files (*.xlsx *.xls)" << "/r/a." << "/r/a.xlsx";
 }
 
 // The file dialog offers ".xlsx" first for the Excel report; a name chosen without an ending gets
-// ".xlsx", any other is stored as chosen.
-void TestReportOptions::fileDialogProposesXlsx()
+// the format's own (".xlsx", ".pdf") and is taken, any other is stored as chosen.
+void TestReportOptions::fileNameGetsTheFormatsEnding()
 {
     QFETCH(QString, format);
     QFETCH(QString, filter);

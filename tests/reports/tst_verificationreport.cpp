@@ -1,7 +1,7 @@
 // The report page on projects stored through Tool: the literal search and the tree, the check
 // logic, the view (summary, chart, display range), the simple sample tables read back with
-// openpyxl, delete from the project menu, exports of a project without samples, merge, and the
-// report export through the options dialog and the export run.
+// openpyxl, delete from the project menu, exports of a project without samples or of one merged
+// away or deleted, merge, and the report export through the options dialog and the export run.
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
 #include "ReportPageRig.h"
@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTableWidget>
 #include <QToolButton>
@@ -435,6 +436,83 @@ private slots:
         QCOMPARE(m_rig->prompt.shown.size(), shown + 2);
         QCOMPARE(m_rig->prompt.shownTexts(QStringLiteral("information")),
                  QStringList({"当前项目没有采集的数据!", "当前项目没有采集的数据!"}));
+    }
+
+    // A, B and C of one set-up; A is viewed. When A is merged away, merged under its own name or
+    // deleted by another copy of the program, the page shows what is stored: the view of A goes,
+    // and each export says that there is nothing to export, asks nothing and writes no file. A
+    // merge of the two others keeps the view, and its export works.
+    void goneProjectLeavesTheView_data()
+    {
+        QTest::addColumn<QString>("ticked"); // the project the merge starts from; empty: no merge
+        QTest::addColumn<QString>("joined");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("gone");
+        QTest::newRow("merged away") << "A" << "B" << "AB" << true;
+        QTest::newRow("merged under its own name") << "A" << "B" << "A" << true;
+        QTest::newRow("deleted by another copy") << "" << "" << "" << true;
+        QTest::newRow("two others merged") << "B" << "C" << "BC" << false;
+    }
+    void goneProjectLeavesTheView()
+    {
+        QFETCH(QString, ticked);
+        QFETCH(QString, joined);
+        QFETCH(QString, name);
+        QFETCH(bool, gone);
+        for (const char *project : {"A", "B", "C"})
+            storeSampled(QLatin1String(project), {"℃"}, 3);
+        VerificationReport &page = m_rig->build();
+        m_rig->view(listedNames(page).indexOf(QStringLiteral("A")));
+        auto *summary = page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"));
+        QVERIFY(summary->toPlainText().startsWith(QStringLiteral("项目名称:A")));
+        if (ticked.isEmpty()) {
+            QVERIFY(Tool::deleteParametersWithData(QStringLiteral("A")));
+        } else {
+            const int row = listedNames(page).indexOf(ticked);
+            m_rig->tick(row);
+            m_rig->prompt.dialogs.enqueue([joined, name](QDialog *dialog) {
+                auto *merge = qobject_cast<VerificationMerge *>(dialog);
+                auto *table = merge->findChild<QTableWidget *>();
+                for (int r = 0; r < table->rowCount(); ++r) {
+                    if (table->item(r, 1)->text() == joined)
+                        table->cellWidget(r, 0)->findChild<QCheckBox *>()->setChecked(true);
+                }
+                merge->findChild<QLineEdit *>(QStringLiteral("lineEdit_Name"))->setText(name);
+                merge->Set_clicked();
+                return merge->result();
+            });
+            m_rig->chooseFromMenu(row, QStringLiteral("项目合并"));
+            QVERIFY(m_rig->prompt.dialogs.isEmpty());
+            QVERIFY(listedNames(page).contains(name));
+        }
+        const QString report = QDir::current().filePath(QStringLiteral("report.pdf"));
+        m_rig->prompt.dialogs.enqueue(acceptExport(m_rig->prompt, QStringLiteral("PDF"), report));
+        const int shown = m_rig->prompt.shown.size();
+        const int informed = m_rig->prompt.shownTexts(QStringLiteral("information")).size();
+        page.TimeOut_clicked();
+        const QString table = QDir::current().filePath(QStringLiteral("table.xlsx"));
+        m_rig->prompt.paths.enqueue(table);
+        if (!gone) {
+            QVERIFY(summary->toPlainText().startsWith(QStringLiteral("项目名称:A")));
+            QTRY_VERIFY_WITH_TIMEOUT(!page.findChild<QWaiting *>(), 60000);
+            QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+            page.CalibrationReport_clicked();
+            QCOMPARE(m_rig->prompt.lastText(), QStringLiteral("报表生成成功!"));
+            QVERIFY(QFile::exists(report) && QFile::exists(table));
+            return;
+        }
+        page.CalibrationReport_clicked();
+        QCOMPARE(m_rig->prompt.shown.size(), shown + 2);
+        QCOMPARE(m_rig->prompt.shownTexts(QStringLiteral("information")).mid(informed),
+                 QStringList({"当前项目没有采集的数据!", "当前项目没有采集的数据!"}));
+        QCOMPARE(m_rig->prompt.dialogs.size(), 1);
+        QCOMPARE(m_rig->prompt.paths.size(), 1);
+        QCOMPARE(summary->toPlainText(), QString());
+        QCOMPARE(page.findChild<QCustomPlotL *>()->graphCount(), 0);
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_CalibrationReport"))->isEnabled());
+        QVERIFY(!page.findChild<QToolButton *>(QStringLiteral("toolButton_TimeOut"))->isEnabled());
+        QCOMPARE(filesIn(QDir::currentPath()).filter(QRegularExpression(QStringLiteral("\\.(pdf|xlsx?)$"))),
+                 QStringList());
     }
 
     // Every export of a project without samples says so and writes nothing: the view's table and

@@ -1,0 +1,38 @@
+#include "ReportFileName.h"
+
+#include "Prompt.h"
+
+#include <QFileInfo>
+
+namespace ReportFileName {
+
+QString filter(Kind kind)
+{
+    return kind == Kind::Pdf ? QStringLiteral("Image Files (*.pdf)") : QStringLiteral("Image Files (*.xlsx *.xls)");
+}
+
+bool isNamed(const QString &path, Kind kind)
+{
+    if (kind == Kind::Pdf)
+        return path.endsWith(QStringLiteral(".pdf"));
+    return path.endsWith(QStringLiteral(".xlsx")) || path.endsWith(QStringLiteral(".xls"));
+}
+
+QString completed(const QString &path, Kind kind)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    // "report." has no ending either: the point is not doubled.
+    QString named = path;
+    if (named.endsWith(QLatin1Char('.')))
+        named.chop(1);
+    return named + (kind == Kind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
+}
+
+QString ask(QWidget *parent, const QString &caption, Kind kind)
+{
+    const QString path = Prompt::instance().saveFileName(parent, caption, QString(), filter(kind));
+    return path.isEmpty() ? path : completed(path, kind);
+}
+
+} // namespace ReportFileName
