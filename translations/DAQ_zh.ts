@@ -792,6 +792,10 @@
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>采集器未接收以下通道的系数：%1</translation>
     </message>
+    <message>
+        <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
+        <translation>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>
