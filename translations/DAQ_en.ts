@@ -538,6 +538,18 @@
         <source>删除项目“%1”？</source>
         <translation>Delete project "%1"?</translation>
     </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，未导出：%1</source>
+        <translation>The calibration data of these channels cannot be fitted and were not exported: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>所选通道都没有可导出的校准系数！</source>
+        <translation>None of the selected channels has calibration coefficients to export!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>

@@ -538,6 +538,18 @@
         <source>删除项目“%1”？</source>
         <translation>删除项目“%1”？</translation>
     </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，未导出：%1</source>
+        <translation>以下通道的校准数据无法拟合，未导出：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>所选通道都没有可导出的校准系数！</source>
+        <translation>所选通道都没有可导出的校准系数！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
