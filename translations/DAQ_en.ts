@@ -697,6 +697,10 @@
         <source>温度点%1的“%2”不是数字！</source>
         <translation>Temperature point %1: "%2" is not a number!</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不是整数分钟！</source>
+        <translation>The stable delay "%1" is not a whole number of minutes!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>

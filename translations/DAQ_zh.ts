@@ -697,6 +697,10 @@
         <source>温度点%1的“%2”不是数字！</source>
         <translation>温度点%1的“%2”不是数字！</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不是整数分钟！</source>
+        <translation>稳定延迟“%1”不是整数分钟！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
