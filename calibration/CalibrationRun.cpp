@@ -151,17 +151,25 @@ void CalibrationRun::run()
     if (Plan.automatic())
         log(tr("设备连接中..."));
     QString message;
-    if (!openLogger(message) || (!openInstruments(message) && !endedByUser())) {
-        giveBackSetup(message);
-        closeDevices();
-        emit failure(message);
-        setState(State::Failed);
-        return;
+    if (!openLogger(message))
+        return failOpening(message);
+    if (!openInstruments(message)) {
+        if (!endedByUser())
+            return failOpening(message);
+        EndedOpening = true;
     }
     if (Plan.automatic())
         runAutomatic();
     else
         runManual();
+}
+
+void CalibrationRun::failOpening(QString &message)
+{
+    giveBackSetup(message);
+    closeDevices();
+    emit failure(message);
+    setState(State::Failed);
 }
 
 bool CalibrationRun::endedByUser() const
@@ -449,9 +457,14 @@ QStringList CalibrationRun::fitAndWriteBack()
     QStringList unfitted;
     QStringList shortOfPoints;
     const QList<bool> written = fitChannels(unfitted, shortOfPoints);
-    if (!shortOfPoints.isEmpty())
-        problems << tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1")
-                        .arg(shortOfPoints.join(tr("、")));
+    const QString shortText =
+        tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1").arg(shortOfPoints.join(tr("、")));
+    // Ended before the instruments were open, the user knows that nothing was collected: the log
+    // says so, without a box.
+    if (!shortOfPoints.isEmpty() && EndedOpening)
+        log(shortText);
+    else if (!shortOfPoints.isEmpty())
+        problems << shortText;
     if (!unfitted.isEmpty())
         problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
     QStringList refused;

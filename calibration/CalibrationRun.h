@@ -94,6 +94,8 @@ private:
     void run();
     // The user's "结束" of an automatic run, not the destructor.
     bool endedByUser() const;
+    // The end of a run whose devices could not be opened.
+    void failOpening(QString &message);
     // Opens the logger and gives it the calibration's set-up.
     bool openLogger(QString &message);
     // Opens the field and the standard; false also when the user's end came first.
@@ -139,6 +141,7 @@ private:
     // expect it back).
     QList<Struct_Channel> LoggerSetup;
     bool SetupChanged = false; // the calibration's set-up has been sent
+    bool EndedOpening = false; // the user's end came while the field or the standard was opening
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;
     std::unique_ptr<Criteria> Standard;

@@ -713,8 +713,8 @@ private slots:
     }
 
     // "结束" while the devices are opening (the field does not answer yet): the opening ends at
-    // once and the run takes its normal end, with no failure: the logger gets its own set-up back
-    // and the end says that no channel had enough points.
+    // once and the run takes its normal end, with no failure and nothing for a box: the logger gets
+    // its own set-up back and the run log says that no channel had enough points.
     void endDuringOpening_data()
     {
         QTest::addColumn<Link>("link");
@@ -740,7 +740,8 @@ private slots:
         QVERIFY2(watch.failures.isEmpty(), qPrintable(watch.failureTexts().join('\n')));
         QVERIFY(!watch.logged(QStringLiteral("设备连接成功！")));
         QVERIFY(watch.collected.isEmpty());
-        QCOMPARE(watch.incompleteTexts(), QStringList{EndedEarly});
+        QVERIFY(watch.incomplete.isEmpty());
+        QVERIFY(watch.logged(EndedEarly));
         QCOMPARE(heldCoefficients(rig), held);
         QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
         QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
