@@ -168,6 +168,14 @@ int platinumCode(const QString &method)
         .indexOf(method);
 }
 
+// A row for a furnace on a pty and one for a furnace on TCP.
+void furnaceOnEachLink()
+{
+    QTest::addColumn<Link>("link");
+    QTest::newRow("furnace on a pty") << Link::Pty;
+    QTest::newRow("furnace on TCP") << Link::Tcp;
+}
+
 bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
 {
     QElapsedTimer timer;
@@ -186,12 +194,7 @@ class CalibrationRunTest : public QObject
 private slots:
     void initTestCase() { shortCalibrationPauses(); }
 
-    void automaticRunFitsAndWritesBack_data()
-    {
-        QTest::addColumn<Link>("link");
-        QTest::newRow("furnace on a pty") << Link::Pty;
-        QTest::newRow("furnace on TCP") << Link::Tcp;
-    }
+    void automaticRunFitsAndWritesBack_data() { furnaceOnEachLink(); }
     void automaticRunFitsAndWritesBack()
     {
         QFETCH(Link, link);
@@ -715,12 +718,7 @@ private slots:
     // "结束" while the devices are opening (the field does not answer yet): the opening ends at
     // once and the run takes its normal end, with no failure and nothing for a box: the logger gets
     // its own set-up back and the run log says that no channel had enough points.
-    void endDuringOpening_data()
-    {
-        QTest::addColumn<Link>("link");
-        QTest::newRow("furnace on a pty") << Link::Pty;
-        QTest::newRow("furnace on TCP") << Link::Tcp;
-    }
+    void endDuringOpening_data() { furnaceOnEachLink(); }
     void endDuringOpening()
     {
         QFETCH(Link, link);
