@@ -511,13 +511,15 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
     if (!LoggerSetup.isEmpty()) {
         const QList<Struct_Channel> setup = setupToRestore(written);
         QString refusal;
-        taken = Logger->driver()->SetChannel(setup, refusal);
-        if (!taken)
+        if (!Logger->driver()->SetChannel(setup, refusal)) {
             loggerFailed("channel set-up not restored", refusal);
-        else if (!(taken = Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)))
-            loggerFailed("scan set-up not restored");
-        if (taken)
+            taken = false;
+        } else {
             coefficients = setup;
+            taken = Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
+            if (!taken)
+                loggerFailed("scan set-up not restored");
+        }
     }
     for (int i = 0; i < Channels.size(); ++i) {
         const auto same = [this, i](const Struct_Channel &c) { return c.Number == Channels.at(i).Number; };
