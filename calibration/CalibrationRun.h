@@ -5,8 +5,9 @@
 // every point in the field, waits for stability and the stable delay, and reads the standard and
 // the logger; a manual run waits for collection requests and takes them one at a time, in the
 // order they came, so two collections never change the records together. Either run ends by
-// fitting the points, giving the logger back the channel set-up it had before the run and writing
-// the fitted coefficients to it; whatever the logger did not get is said. It reports through signals
+// fitting the points and giving the logger back the channel set-up and coefficients it had before
+// the run, each channel written converting by its calibrated method with the fitted coefficients;
+// whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
 
