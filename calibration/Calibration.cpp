@@ -458,11 +458,23 @@ void Calibration::ExportIni()
         Inform(tr("请先选择需要导出的通道!"));
         return;
     }
+    QStringList refused;
+    const QList<Tool::Struct_CalibrationData> calibrated = CoefficientIni::Calibrated(Results, refused);
+    const QString notExported = tr("以下通道的校准数据无法拟合，未导出：%1").arg(refused.join(tr("、")));
+    if (calibrated.isEmpty()) {
+        Inform(tr("所选通道都没有可导出的校准系数！") + QLatin1Char('\n') + notExported);
+        return;
+    }
     const QString path = Prompt::instance().saveFileName(this, tr("保存文件"), QString(),
                                                          QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
-    Inform(CoefficientIni::Write(path, Results) ? tr("数据导出成功！") : tr("数据导出失败！"));
+    if (!CoefficientIni::Write(path, calibrated))
+        Inform(tr("数据导出失败！"));
+    else if (refused.isEmpty())
+        Inform(tr("数据导出成功！"));
+    else
+        Inform(tr("数据导出成功！") + QLatin1Char('\n') + notExported);
 }
 
 void Calibration::treeItemChanged(QTreeWidgetItem *item, int)

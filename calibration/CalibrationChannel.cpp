@@ -153,8 +153,6 @@ void CalibrationChannel::SetTableHeader()
     Table->setHorizontalHeaderLabels(headers);
     Table->verticalHeader()->setVisible(false);
     Table->setSelectionMode(QAbstractItemView::SingleSelection);
-    Delay->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[1-9][0-9]+$")), Delay));
     for (QLineEdit *field : qAsConst(TempFields))
         field->setValidator(
             new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]+$")), field));
@@ -328,13 +326,19 @@ QString CalibrationChannel::TakeAutomaticInput()
 {
     if (Delay->text().isEmpty())
         return tr("稳定延时未设置！");
+    // The delay takes what was typed whole or not at all: a rule that dropped the keys it did not
+    // like made "0.5" five minutes.
+    bool whole = false;
+    const int minutes = Delay->text().toInt(&whole);
+    if (!whole || minutes < 0)
+        return tr("稳定延迟“%1”不是整数分钟！").arg(Delay->text());
     const QStringList temperatures = EnteredTemperatures();
     if (temperatures.isEmpty())
         return tr("校准温度未设置！");
     const int wrong = firstNonNumber(temperatures);
     if (wrong >= 0)
         return tr("温度点%1的“%2”不是数字！").arg(wrong + 1).arg(temperatures.at(wrong));
-    System->StableDelay = int(Delay->text().toDouble());
+    System->StableDelay = minutes;
     System->CalibrationPoints = temperatures;
     return QString();
 }

@@ -131,19 +131,55 @@ void sortByTemperature(QList<double> &t, QList<double> &r)
     r = sortedR;
 }
 
-// Whether the readings change strictly one way as the temperature rises (only upwards when
-// `rising`), with no two points at one temperature.
-bool changesOneWay(QList<double> t, QList<double> r, bool rising)
+// The points with one reading per distinct temperature, in rising order: the mean of the readings
+// taken there (a closing check repeats a temperature).
+void averagePerTemperature(QList<double> &t, QList<double> &r)
 {
     sortByTemperature(t, r);
+    QList<double> meanT, meanR;
+    for (int k = 0; k < t.size();) {
+        int next = k;
+        double sum = 0.0;
+        for (; next < t.size() && t[next] == t[k]; ++next)
+            sum += r[next];
+        meanT << t[k];
+        meanR << sum / (next - k);
+        k = next;
+    }
+    t = meanT;
+    r = meanR;
+}
+
+// Whether the readings, one per temperature, change strictly one way as the temperature rises
+// (only upwards when `rising`).
+bool changesOneWay(QList<double> t, QList<double> r, bool rising)
+{
+    averagePerTemperature(t, r);
     int direction = rising ? 1 : 0;
     for (int k = 1; k < t.size(); ++k) {
         const int step = r[k] > r[k - 1] ? 1 : (r[k] < r[k - 1] ? -1 : 0);
-        if (!(t[k] > t[k - 1]) || step == 0 || (direction != 0 && step != direction))
+        if (step == 0 || (direction != 0 && step != direction))
             return false;
         direction = step;
     }
     return true;
+}
+
+int distinctCount(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return int(std::unique(values.begin(), values.end()) - values.begin());
+}
+
+// The point rule of a method: a least-squares fit needs at least as many distinct temperatures as
+// it has unknowns, however often one was visited; ITS-90 takes 3 or 5 points, all at distinct
+// temperatures.
+bool pointsSuffice(const QString &method, const QList<double> &t)
+{
+    if (method == Vocabulary::PlatinumIts90)
+        return (t.size() == 3 || t.size() == 5) && distinctCount(t) == t.size();
+    const int unknowns = method == Vocabulary::PlatinumCvd ? 3 : 4;
+    return distinctCount(t) >= unknowns;
 }
 
 QList<double> pick(const QList<double> &values, std::initializer_list<int> indices)
@@ -312,19 +348,19 @@ bool HasFit(const QString &range)
            range == Vocabulary::PlatinumIts90 || range == Vocabulary::PlatinumCvd;
 }
 
+bool EnoughPoints(const Tool::Struct_CalibrationData &record)
+{
+    QList<double> t;
+    // Texts that are no numbers are points all the same; FitChannel turns them down.
+    return HasFit(record.Range) && (!toNumbers(record.CList, t) || pointsSuffice(record.Range, t));
+}
+
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
 {
     const QString &method = record.Range;
     const bool thermistor = method == Vocabulary::ThermistorRt || method == Vocabulary::ThermistorTr;
-    const bool its90 = method == Vocabulary::PlatinumIts90;
     const bool cvd = method == Vocabulary::PlatinumCvd;
-    if (!HasFit(method))
-        return false;
-
-    const int count = record.CList.size();
-    if (record.DList.size() != count)
-        return false;
-    if ((thermistor && count < 4) || (cvd && count < 3) || (its90 && count != 3 && count != 5))
+    if (!HasFit(method) || record.DList.size() != record.CList.size())
         return false;
 
     QList<double> t, r;
@@ -332,6 +368,8 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
         qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
         return false;
     }
+    if (!pointsSuffice(method, t))
+        return false;
 
     // Arithmetic may stay finite on such points (a CVD or ITS-90 fit on a negative resistance), but
     // no thermometer reads them: a fit on them would only write nonsense to the logger.
@@ -358,7 +396,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
         values = fitCVD(t, r);
     else
         values = FitITS90(t, r);
-    if (its90 && values.isEmpty())
+    if (method == Vocabulary::PlatinumIts90 && values.isEmpty())
         return false; // no reference point near 0 °C: a point rule, not a failed fit
     if (values.isEmpty() || !allFinite(values)) {
         qCWarning(lcMath).noquote() << "通道" << record.Number << "拟合结果无效，系数未写入";

@@ -39,16 +39,23 @@ struct CoefficientTexts
     QString A, B, C, D, R0, A4, B4;
 };
 
-// Fits the record's points (CList, DList) by its conversion method: "R(T)" and "T(R)" (cubics in
-// 1/T and ln R, at least 4 points), "CVD" (quadratic in t, at least 3 points) or "ITS90" (3 or 5
-// points). False with texts untouched for any other method, a point rule not met, a text that is
-// no number, a resistance of 0 Ω or less, a temperature at or below −273.15 °C, readings that do not
-// change strictly one way with the temperature (for "CVD" and "ITS90": that do not rise with it),
-// or a fit without finite coefficients; the last five leave a debug line naming the channel.
+// Fits the record's points (CList, DList) by its conversion method, in the least-squares sense:
+// "R(T)" and "T(R)" (cubics in 1/T and ln R, at least 4 distinct temperatures), "CVD" (quadratic in
+// t, at least 3 distinct temperatures) or "ITS90" (3 or 5 points at distinct temperatures). A
+// temperature visited again (a closing check) is one more point of the fit. False with texts
+// untouched for any other method, a point rule not met, a text that is no number, a resistance of
+// 0 Ω or less, a temperature at or below −273.15 °C, readings that, taken as their mean per
+// temperature, do not change strictly one way with it (for "CVD" and "ITS90": that do not rise
+// with it), or a fit without finite coefficients; the last five leave a debug line naming the
+// channel.
 bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts);
 
 // Whether the record's Range names a method FitChannel fits by.
 bool HasFit(const QString &range);
+
+// Whether the record's method has a fit and its points meet that fit's point rule (how many
+// distinct temperatures); a run ended early says so for the records that do not.
+bool EnoughPoints(const Tool::Struct_CalibrationData &record);
 
 // Writes the produced texts into a record with the coefficient field names (the stored channel
 // record, or the channel set-up sent back to the logger); the fields left null keep their text.

@@ -12,14 +12,17 @@
 #include <QLoggingCategory>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
 
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
 
-// One line per failure: what the run was doing, which instrument (model and link), how its last
-// request failed, the first bytes it received and what its driver said besides. A request cut
+// One line per failure: what the run was doing (the run's own words where the user's log has
+// them), which instrument (model and link), how its last request failed, the first bytes it
+// received and what its driver said besides. A request cut
 // short by a stop is no failure of the instrument's and goes unlogged.
 void logFailure(const char *what, const QString &where, const DeviceFailure &failure, const QString &detail)
 {
@@ -29,11 +32,12 @@ void logFailure(const char *what, const QString &where, const DeviceFailure &fai
         << what << where << failureKindName(failure.kind) << failure.excerpt << detail;
 }
 
-// A field or a standard: the model the page configured, then the driver's own account of itself.
+// A field or a standard: the model the page configured, then the driver's own account of itself,
+// or of `link` when the request went over another device's link.
 void deviceFailed(const char *what, const QString &model, const Device &device,
-                  const QString &detail = QString())
+                  const QString &detail = QString(), const Device *link = nullptr)
 {
-    logFailure(what, model + QStringLiteral(" (") + device.identity() + QLatin1Char(')'),
+    logFailure(what, model + QStringLiteral(" (") + (link ? link : &device)->identity() + QLatin1Char(')'),
                device.lastFailure(), detail);
 }
 } // namespace
@@ -147,12 +151,12 @@ void CalibrationRun::run()
     if (Plan.automatic())
         log(tr("设备连接中..."));
     QString message;
-    if (!openDevices(message)) {
-        giveBackSetup(message);
-        closeDevices();
-        emit failure(message);
-        setState(State::Failed);
-        return;
+    if (!openLogger(message))
+        return failOpening(message);
+    if (!openInstruments(message)) {
+        if (!endedByUser())
+            return failOpening(message);
+        EndedOpening = true;
     }
     if (Plan.automatic())
         runAutomatic();
@@ -160,7 +164,20 @@ void CalibrationRun::run()
         runManual();
 }
 
-bool CalibrationRun::openDevices(QString &message)
+void CalibrationRun::failOpening(QString &message)
+{
+    giveBackSetup(message);
+    closeDevices();
+    emit failure(message);
+    setState(State::Failed);
+}
+
+bool CalibrationRun::endedByUser() const
+{
+    return Ended && !Aborted;
+}
+
+bool CalibrationRun::openLogger(QString &message)
 {
     Logger = std::make_unique<DeviceSession>(Plan.logger);
     LoggerStop.hang(Logger->driver());
@@ -174,7 +191,11 @@ bool CalibrationRun::openDevices(QString &message)
         message = Logger->failureText();
         return false;
     }
-    if (!Logger->driver()->GetChannel(LoggerSetup)) {
+    // Its coefficients too: taking the calibration's set-up may clear them.
+    bool read = Logger->driver()->GetChannel(LoggerSetup);
+    for (int i = 0; read && i < LoggerSetup.size(); ++i)
+        read = Logger->driver()->GetCoefficient(LoggerSetup[i]);
+    if (!read) {
         loggerFailed("reading the channel set-up");
         message = tr("读取采集器通道设置失败！");
         return false;
@@ -191,6 +212,15 @@ bool CalibrationRun::openDevices(QString &message)
         message = tr("设置扫描信息失败！");
         return false;
     }
+    return true;
+}
+
+// The user's end cuts the field's and the standard's waits here too: what fails after it is no
+// failure of theirs, and the run takes its normal end.
+bool CalibrationRun::openInstruments(QString &message)
+{
+    if (endedByUser())
+        return false;
     FieldDevice = CalibrationDevices::createField(Plan.fieldModel);
     // The standard follows its model, beside a field or without one: the thermometer is opened and
     // started after the field, an R-type field's own reference once the field is open.
@@ -243,7 +273,8 @@ void CalibrationRun::closeDevices()
 
 void CalibrationRun::runAutomatic()
 {
-    log(tr("设备连接成功！"));
+    if (!Ended)
+        log(tr("设备连接成功！"));
     setState(State::Running);
     QString message = tr("校准结束退出!");
     bool ok = true;
@@ -314,8 +345,9 @@ bool CalibrationRun::setFieldTemp(int index, QString &message)
         return true;
     const double setpoint = Plan.setpoints.at(index);
     if (!FieldDevice->SetTemp(setpoint)) {
-        deviceFailed("set-point not taken", Plan.fieldModel, *FieldDevice,
-                     QStringLiteral("at ") + QString::number(setpoint, 'g', 6) + QStringLiteral("℃"));
+        deviceFailed("温场设置异常！", Plan.fieldModel, *FieldDevice,
+                     QStringLiteral("set-point not taken at ") + QString::number(setpoint, 'g', 6) +
+                         QStringLiteral("℃"));
         message = tr("设置温场温度失败！");
         return false;
     }
@@ -345,7 +377,8 @@ bool CalibrationRun::waitStable(QString &message)
             return true;
         bool stable = false;
         if (!FieldDevice->GetStable(stable)) {
-            deviceFailed("reading the stability", Plan.fieldModel, *FieldDevice);
+            deviceFailed("温场设置异常！", Plan.fieldModel, *FieldDevice,
+                         QStringLiteral("stability not read"));
             message = tr("获取温场稳定失败！");
             return false;
         }
@@ -358,14 +391,17 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
 {
     double reference = typedReference;
     if (Standard && !Standard->ReadTemp(reference)) {
-        deviceFailed("reading the reference", Plan.criteriaModel, *Standard);
+        // An R-type field's own reference is read over the field's link.
+        const bool fieldsOwn = FieldDevice && Plan.criteriaModel == Plan.fieldModel;
+        deviceFailed("标准获取温度失败！", Plan.criteriaModel, *Standard, QString(),
+                     fieldsOwn ? FieldDevice.get() : nullptr);
         message = tr("标准获取温度失败!");
         return false;
     }
     QList<double> values;
     // A reply with fewer readings than channels is no reading of them.
     if (!Logger->driver()->ReadValues(values) || values.size() < Records.size()) {
-        loggerFailed("reading the channels",
+        loggerFailed("采集器数据获取失败！",
                      QStringLiteral("%1 values for %2 channels").arg(values.size()).arg(Records.size()));
         message = tr("采集器数据获取失败!");
         return false;
@@ -381,8 +417,8 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
             record.CList << referenceText;
             record.DList << readings.at(i);
         }
-        qCDebug(lcCalibration).noquote()
-            << "point" << index + 1 << "channel" << record.Number << referenceText << readings.at(i);
+        qCDebug(lcCalibration).noquote() << "通道" << i << ":" << referenceText << ";" << readings.at(i)
+                                         << "point" << index + 1 << "channel" << record.Number;
     }
     log(tr("数据采集成功！"));
     emit pointCollected(index, QStringList{referenceText} + readings);
@@ -391,8 +427,13 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
 
 // A channel whose points cannot be fitted gets nothing: the coefficients it had before would be
 // taken for a calibration. A channel without a fitting method goes back as it came.
-QList<bool> CalibrationRun::fitChannels(QStringList &unfitted)
+QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shortOfPoints)
 {
+    // A manual run, or an automatic one ended by the user before its last set-point: a channel
+    // short of points is short because the run ended there, not because its readings could not be
+    // fitted.
+    const int collected = Records.isEmpty() ? 0 : Records.first().CList.size();
+    const bool endedEarly = !Plan.automatic() || collected < Plan.setpoints.size();
     QList<bool> written;
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
@@ -402,7 +443,8 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted)
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
             CalibrationMath::ApplyCoefficients(texts, Channels[i]);
         } else if (fittable) {
-            unfitted << QString::number(Channels.at(i).Number);
+            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i));
+            (tooFew ? shortOfPoints : unfitted) << QString::number(Channels.at(i).Number);
         }
         written << (fitted || !fittable);
     }
@@ -413,19 +455,21 @@ QStringList CalibrationRun::fitAndWriteBack()
 {
     QStringList problems;
     QStringList unfitted;
-    const QList<bool> written = fitChannels(unfitted);
+    QStringList shortOfPoints;
+    const QList<bool> written = fitChannels(unfitted, shortOfPoints);
+    const QString shortText =
+        tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1").arg(shortOfPoints.join(tr("、")));
+    // Ended before the instruments were open, the user knows that nothing was collected: the log
+    // says so, without a box.
+    if (!shortOfPoints.isEmpty() && EndedOpening)
+        log(shortText);
+    else if (!shortOfPoints.isEmpty())
+        problems << shortText;
     if (!unfitted.isEmpty())
         problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
-    // The set-up first: a logger may clear its channels' coefficients when it takes a set-up.
-    if (!restoreSetup(written))
-        problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     QStringList refused;
-    for (int i = 0; i < Channels.size(); ++i) {
-        if (written.at(i) && !Logger->driver()->SetCoefficient(Channels.at(i))) {
-            refused << QString::number(Channels.at(i).Number);
-            loggerFailed("coefficients not taken", QStringLiteral("channel ") + refused.last());
-        }
-    }
+    if (!restoreSetup(written, refused))
+        problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
     return problems;
@@ -439,6 +483,10 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
             const Struct_Channel &calibrated = Channels.at(i);
             if (!written.value(i) || calibrated.Number != channel.Number)
                 continue;
+            // The coefficients are those of the calibrated method: the channel converts by it,
+            // whatever it was switched to since (the stored record says the same).
+            channel.Type = calibrated.Type;
+            channel.Range = calibrated.Range;
             channel.A = calibrated.A;
             channel.B = calibrated.B;
             channel.C = calibrated.C;
@@ -453,27 +501,44 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
     return setup;
 }
 
-// A logger that had no channel set up has nothing to go back to.
-bool CalibrationRun::restoreSetup(const QList<bool> &written)
+// The set-up first: a logger may clear its channels' coefficients when it takes a set-up, so every
+// channel of it gets its coefficients after it, the calibrated ones their new ones. Where the logger
+// did not take its set-up back (or had none), the calibrated channels get theirs all the same.
+bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused)
 {
-    if (LoggerSetup.isEmpty())
-        return true;
-    const QList<Struct_Channel> setup = setupToRestore(written);
-    QString refusal;
-    if (!Logger->driver()->SetChannel(setup, refusal)) {
-        loggerFailed("channel set-up not restored", refusal);
-        return false;
+    QList<Struct_Channel> coefficients;
+    bool taken = true;
+    if (!LoggerSetup.isEmpty()) {
+        const QList<Struct_Channel> setup = setupToRestore(written);
+        QString refusal;
+        if (!Logger->driver()->SetChannel(setup, refusal)) {
+            loggerFailed("channel set-up not restored", refusal);
+            taken = false;
+        } else {
+            coefficients = setup;
+            taken = Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
+            if (!taken)
+                loggerFailed("scan set-up not restored");
+        }
     }
-    if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
-        loggerFailed("scan set-up not restored");
-        return false;
+    for (int i = 0; i < Channels.size(); ++i) {
+        const auto same = [this, i](const Struct_Channel &c) { return c.Number == Channels.at(i).Number; };
+        if (written.value(i) && std::none_of(coefficients.cbegin(), coefficients.cend(), same))
+            coefficients << Channels.at(i);
     }
-    return true;
+    for (const Struct_Channel &channel : qAsConst(coefficients)) {
+        if (!Logger->driver()->SetCoefficient(channel)) {
+            refused << QString::number(channel.Number);
+            loggerFailed("coefficients not taken", QStringLiteral("channel ") + refused.last());
+        }
+    }
+    return taken;
 }
 
 void CalibrationRun::giveBackSetup(QString &message)
 {
-    if (SetupChanged && !restoreSetup({}))
+    QStringList refused;
+    if (SetupChanged && (!restoreSetup({}, refused) || !refused.isEmpty()))
         message += QLatin1Char('\n') + tr("采集器的通道设置未能恢复为校准前的设置！");
 }
 

@@ -5,8 +5,9 @@
 // every point in the field, waits for stability and the stable delay, and reads the standard and
 // the logger; a manual run waits for collection requests and takes them one at a time, in the
 // order they came, so two collections never change the records together. Either run ends by
-// fitting the points, giving the logger back the channel set-up it had before the run and writing
-// the fitted coefficients to it; whatever the logger did not get is said. It reports through signals
+// fitting the points and giving the logger back the channel set-up and coefficients it had before
+// the run, each channel written converting by its calibrated method with the fitted coefficients;
+// whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
 
@@ -92,7 +93,14 @@ private:
     };
 
     void run();
-    bool openDevices(QString &message);
+    // The user's "结束" of an automatic run, not the destructor.
+    bool endedByUser() const;
+    // The end of a run whose devices could not be opened.
+    void failOpening(QString &message);
+    // Opens the logger and gives it the calibration's set-up.
+    bool openLogger(QString &message);
+    // Opens the field and the standard; false also when the user's end came first.
+    bool openInstruments(QString &message);
     void closeDevices();
     void runAutomatic();
     void runManual();
@@ -101,14 +109,16 @@ private:
     // Reads the standard (or takes the typed value) and the logger, and files the point at index.
     bool collectPoint(int index, double typedReference, QString &message);
     // Fits every channel it can; per channel whether the write-back sends it, and the numbers of
-    // the channels whose fit was refused.
-    QList<bool> fitChannels(QStringList &unfitted);
+    // the channels whose fit was refused: for want of points in a run ended early, or otherwise.
+    QList<bool> fitChannels(QStringList &unfitted, QStringList &shortOfPoints);
     // Fits, gives the set-up back and writes the coefficients; the problems for the user.
     QStringList fitAndWriteBack();
-    // The logger's own set-up with the coefficients of the channels written back (`written` per
-    // calibrated channel; one not in it is not written).
+    // The logger's own set-up with the channels written back (`written` per calibrated channel; one
+    // not in it is not written) converting by their calibrated method with its new coefficients.
     QList<Struct_Channel> setupToRestore(const QList<bool> &written) const;
-    bool restoreSetup(const QList<bool> &written);
+    // Gives the logger its set-up back and writes the coefficients; false when the set-up was not
+    // taken, `refused` the channels whose coefficients were not.
+    bool restoreSetup(const QList<bool> &written, QStringList &refused);
     // A run that failed after changing the logger's set-up gives it back; `message` says when
     // that failed too.
     void giveBackSetup(QString &message);
@@ -128,9 +138,11 @@ private:
     // them for the write-back.
     QList<Tool::Struct_CalibrationData> Records;
     QList<Struct_Channel> Channels;
-    // The logger's channel set-up as the run found it (its on-line runs expect it back).
+    // The logger's channel set-up as the run found it, coefficients included (its on-line runs
+    // expect it back).
     QList<Struct_Channel> LoggerSetup;
     bool SetupChanged = false; // the calibration's set-up has been sent
+    bool EndedOpening = false; // the user's end came while the field or the standard was opening
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;
     std::unique_ptr<Criteria> Standard;

@@ -1,5 +1,7 @@
 #include "CoefficientIni.h"
 
+#include "CalibrationMath.h"
+
 #include <QSettings>
 #include <QTextCodec>
 
@@ -29,6 +31,19 @@ const Key Keys[] = {
     {"Standardizer/Name", [](const Record &r) { return r.Name; }},
 };
 } // namespace
+
+QList<Record> Calibrated(const QList<Record> &records, QStringList &refused)
+{
+    QList<Record> calibrated;
+    for (const Record &record : records) {
+        CalibrationMath::CoefficientTexts texts;
+        if (CalibrationMath::HasFit(record.Range) && !CalibrationMath::FitChannel(record, texts))
+            refused << record.Number;
+        else
+            calibrated << record;
+    }
+    return calibrated;
+}
 
 bool Write(const QString &path, const QList<Record> &records)
 {

@@ -538,6 +538,18 @@
         <source>删除项目“%1”？</source>
         <translation>Delete project "%1"?</translation>
     </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，未导出：%1</source>
+        <translation>The calibration data of these channels cannot be fitted and were not exported: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>所选通道都没有可导出的校准系数！</source>
+        <translation>None of the selected channels has calibration coefficients to export!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -685,6 +697,10 @@
         <source>温度点%1的“%2”不是数字！</source>
         <translation>Temperature point %1: "%2" is not a number!</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不是整数分钟！</source>
+        <translation>The stable delay "%1" is not a whole number of minutes!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -791,6 +807,10 @@
     <message>
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>The logger did not take the coefficients of these channels: %1</translation>
+    </message>
+    <message>
+        <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
+        <translation>The calibration ended before enough temperature points were collected; no coefficients were written for these channels: %1</translation>
     </message>
 </context>
 <context>

@@ -538,6 +538,18 @@
         <source>删除项目“%1”？</source>
         <translation>删除项目“%1”？</translation>
     </message>
+    <message>
+        <source>以下通道的校准数据无法拟合，未导出：%1</source>
+        <translation>以下通道的校准数据无法拟合，未导出：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>所选通道都没有可导出的校准系数！</source>
+        <translation>所选通道都没有可导出的校准系数！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -685,6 +697,10 @@
         <source>温度点%1的“%2”不是数字！</source>
         <translation>温度点%1的“%2”不是数字！</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不是整数分钟！</source>
+        <translation>稳定延迟“%1”不是整数分钟！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -791,6 +807,10 @@
     <message>
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>采集器未接收以下通道的系数：%1</translation>
+    </message>
+    <message>
+        <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
+        <translation>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</translation>
     </message>
 </context>
 <context>

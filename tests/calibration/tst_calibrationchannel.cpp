@@ -259,6 +259,21 @@ private slots:
         QTest::newRow("minus twice") << "Brasel"
                                      << "5" << QStringList{"-3-"} << "温度点1的“-3-”不是数字！"
                                      << QStringList{} << 7 << "-3-";
+        // A delay that is not a whole number of minutes: refused as typed, naming the field.
+        QTest::newRow("half a minute")
+            << "Brasel"
+            << "0.5" << QStringList{"0"} << "稳定延迟“0.5”不是整数分钟！" << QStringList{} << 7 << "0";
+        QTest::newRow("a decimal comma")
+            << "Brasel"
+            << "1,5" << QStringList{"0"} << "稳定延迟“1,5”不是整数分钟！" << QStringList{} << 7 << "0";
+        QTest::newRow("minutes with their unit")
+            << "Vornak"
+            << "5min" << QStringList{"0"} << "稳定延迟“5min”不是整数分钟！" << QStringList{} << 7 << "0";
+        QTest::newRow("a negative delay")
+            << "Brasel"
+            << "-1" << QStringList{"0"} << "稳定延迟“-1”不是整数分钟！" << QStringList{} << 7 << "0";
+        QTest::newRow("no delay") << "Brasel"
+                                  << "0" << QStringList{"0"} << "" << QStringList{"0"} << 0 << "0";
         QTest::newRow("numbers with a point") << "Brasel"
                                               << "5" << QStringList{"-40.5", ".5", "1."} << ""
                                               << QStringList{"-40.5", ".5", "1."} << 5 << "-40.5,.5,1.";
@@ -281,7 +296,9 @@ private slots:
             rig.open();
             QCOMPARE(rig.widget<QLineEdit>("lineEdit_Temp9")->isEnabled(),
                      fieldModel != QLatin1String("Other"));
-            rig.widget<QLineEdit>("lineEdit_Delay")->setText(delay);
+            // Typed, so that the field's own rules act on it as on a user's keys.
+            rig.widget<QLineEdit>("lineEdit_Delay")->clear();
+            QTest::keyClicks(rig.widget<QLineEdit>("lineEdit_Delay"), delay);
             rig.setTemperatures(temperatures);
             // What the test puts there, a user can type.
             for (const QString &text : qAsConst(temperatures)) {
@@ -314,10 +331,11 @@ private slots:
                      QString::number(k));
         QLineEdit *delay = rig.widget<QLineEdit>("lineEdit_Delay");
         QCOMPARE(delay->text(), QStringLiteral("12"));
-        // No leading zero can be typed; a single digit can.
+        // What is typed stays as typed ("下一步" judges it).
         delay->clear();
-        QTest::keyClicks(delay, QStringLiteral("0"));
-        QCOMPARE(delay->text(), QString());
+        QTest::keyClicks(delay, QStringLiteral("0.5"));
+        QCOMPARE(delay->text(), QStringLiteral("0.5"));
+        delay->clear();
         QTest::keyClicks(delay, QStringLiteral("5"));
         QCOMPARE(delay->text(), QStringLiteral("5"));
         QLineEdit *first = rig.widget<QLineEdit>("lineEdit_Temp1");

@@ -26,6 +26,9 @@ Q_DECLARE_METATYPE(SimEndpoint::Link)
 
 namespace {
 const QList<double> Points{0.0, 100.0, 200.0};
+// What a run ended by the user before its channels had enough points says at its end.
+const QString EndedEarly =
+    QStringLiteral("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：1、2、3");
 
 // A CVD channel, an ITS-90 channel and a second CVD channel, each sensor off the field by its own
 // offset.
@@ -91,6 +94,16 @@ void collectByHand(CalibrationRig &rig, RunWatch &watch)
     watch.run->finish();
 }
 
+// The coefficients every channel of the simulated logger holds.
+QVector<QVector<double>> heldCoefficients(const CalibrationRig &rig)
+{
+    QMutexLocker lock(&rig.loggerState->mutex);
+    QVector<QVector<double>> held;
+    for (const ScpiSimChannel &channel : rig.loggerState->channels)
+        held << channel.rtdCoefficients;
+    return held;
+}
+
 // A set-up as comparable texts: number, type, method, wiring and unit of every channel.
 QStringList setupTexts(const QList<Struct_Channel> &channels)
 {
@@ -135,6 +148,34 @@ private:
     QMetaObject::Connection m_stamp;
 };
 
+// The set-up texts `before` with each calibrated channel (number i + 1) converting by the method of
+// its record: what the logger holds after a run that wrote every calibrated channel.
+QStringList convertingByRecords(QList<Struct_Channel> before, const CalibrationRig &rig)
+{
+    for (Struct_Channel &channel : before) {
+        const int i = int(channel.Number) - 1;
+        if (i < rig.channels.size())
+            channel.Range = rig.stored(i).Range;
+    }
+    return setupTexts(before);
+}
+
+// The logger's function code of a platinum method (the simulated logger's TEMP:RTD:TYPE).
+int platinumCode(const QString &method)
+{
+    return QStringList{Vocabulary::PlatinumPt, Vocabulary::PlatinumCvd, Vocabulary::PlatinumIts90,
+                       QStringLiteral("PT385"), QStringLiteral("PT392")}
+        .indexOf(method);
+}
+
+// A row for a furnace on a pty and one for a furnace on TCP.
+void furnaceOnEachLink()
+{
+    QTest::addColumn<Link>("link");
+    QTest::newRow("furnace on a pty") << Link::Pty;
+    QTest::newRow("furnace on TCP") << Link::Tcp;
+}
+
 bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
 {
     QElapsedTimer timer;
@@ -153,12 +194,7 @@ class CalibrationRunTest : public QObject
 private slots:
     void initTestCase() { shortCalibrationPauses(); }
 
-    void automaticRunFitsAndWritesBack_data()
-    {
-        QTest::addColumn<Link>("link");
-        QTest::newRow("furnace on a pty") << Link::Pty;
-        QTest::newRow("furnace on TCP") << Link::Tcp;
-    }
+    void automaticRunFitsAndWritesBack_data() { furnaceOnEachLink(); }
     void automaticRunFitsAndWritesBack()
     {
         QFETCH(Link, link);
@@ -219,8 +255,8 @@ private slots:
     }
 
     // Points no working sensor gives, and points that do not meet their method's rule, are not
-    // fitted: nothing is written for the channel, its record keeps the coefficients it had, and
-    // the log and the end's message name it. Here channel 1 reads the same at every point and
+    // fitted: the channel's record and the logger keep the coefficients they had, and the log and
+    // the end's message name it. Here channel 1 reads the same at every point and
     // channel 3 (ITS-90) lacks a point near 0 °C; channel 2 is fitted and written.
     void unfittedChannelsAreNotWritten()
     {
@@ -228,6 +264,12 @@ private slots:
                                          {SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
                                          {SensorTruth::platinum(100.0, -0.12), Vocabulary::PlatinumIts90}};
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, {20.0, 25.0, 30.0, 35.0});
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->channels[0].rtdCoefficients = {99.0, 3.9e-3, -5.8e-7, 0.0, 0.0, 0.0};
+            rig.loggerState->channels[2].rtdCoefficients = {25.0, 1e-4, 2e-5, 0.0, 3e-4, 4e-5};
+        }
+        const QVector<QVector<double>> held = heldCoefficients(rig);
         RunWatch watch(rig.plan());
         watch.run->start();
         QVERIFY(runsTo(watch));
@@ -236,10 +278,8 @@ private slots:
         QCOMPARE(watch.incompleteTexts(), QStringList{unfitted});
         QVERIFY(watch.logged(unfitted));
         QVERIFY(watch.failures.isEmpty());
-        const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
-        QCOMPARE(writes.size(), 1);
-        QCOMPARE(requestChannel(writes.first()), 2);
         for (int i : {0, 2}) {
+            QCOMPARE(rig.loggerCoefficients(i), held.at(i));
             QCOMPARE(rig.stored(i).R0, previousCoefficients().at(4));
             QCOMPARE(rig.stored(i).A, previousCoefficients().at(0));
         }
@@ -318,8 +358,9 @@ private slots:
     }
 
     // The logger's own channel set-up (what its on-line runs expect) comes back after the run:
-    // the same channels with the same types, wirings and units, the calibrated ones with their
-    // new coefficients. Channels 5 and 7 were not calibrated; channel 1 is wired with two wires.
+    // the same channels with the same types, wirings and units, the calibrated ones converting by
+    // their calibrated method with its new coefficients. Channels 5 and 7 were not calibrated;
+    // channel 1 is wired with two wires.
     void loggerSetupRestored()
     {
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
@@ -337,10 +378,91 @@ private slots:
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.incomplete.isEmpty());
-        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+        QCOMPARE(setupTexts(loggerSetup(rig)), convertingByRecords(before, rig));
         for (int i = 0; i < rig.channels.size(); ++i)
             QCOMPARE(rig.loggerCoefficients(i).at(0), rig.stored(i).R0.toDouble());
         QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
+    }
+
+    // A continued calibration after the channels' functions were changed on the logger: each
+    // channel whose coefficients were written converts by its calibrated method, as the database
+    // says; a channel not written (its sensor stuck) keeps the function and coefficients it had.
+    void continuedAfterFunctionChanged()
+    {
+        const QList<RigChannel> channels{{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+                                         {SensorTruth::platinum(100.0, -0.12), Vocabulary::PlatinumIts90},
+                                         {SensorTruth::stuck(108.0), Vocabulary::PlatinumCvd}};
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, Points);
+        rig.storePoints(1);
+        const QVector<double> kept{99.0, 3.9e-3, -5.8e-7, 0.0, 0.0, 0.0};
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->channels[0].rtdType = platinumCode(Vocabulary::PlatinumIts90);
+            rig.loggerState->channels[1].rtdType = platinumCode(Vocabulary::PlatinumCvd);
+            rig.loggerState->channels[2].rtdType = platinumCode(QStringLiteral("PT385"));
+            rig.loggerState->channels[2].rtdCoefficients = kept;
+        }
+        const QList<Struct_Channel> before = loggerSetup(rig);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：3"});
+        const QList<Struct_Channel> after = loggerSetup(rig);
+        QCOMPARE(after.size(), before.size());
+        for (int i = 0; i < after.size(); ++i) {
+            const Struct_Channel &channel = after.at(i);
+            const int calibrated = int(channel.Number) - 1;
+            const bool written = calibrated < 2;
+            qInfo("channel %u converts by %s (%s before the run)", channel.Number, qPrintable(channel.Range),
+                  qPrintable(before.at(i).Range));
+            QCOMPARE(channel.Range, written ? rig.stored(calibrated).Range : before.at(i).Range);
+            QCOMPARE(channel.Wire, before.at(i).Wire);
+            QCOMPARE(channel.Unit, before.at(i).Unit);
+        }
+        for (int i : {0, 1})
+            QCOMPARE(rig.loggerCoefficients(i).at(0), rig.stored(i).R0.toDouble());
+        QCOMPARE(rig.loggerCoefficients(2), kept);
+        QCOMPARE(rig.stored(2).R0, previousCoefficients().at(4));
+        QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), channels.at(0).sensor, 150.0)) < 1e-4);
+        for (double t : {100.0, 200.0})
+            QVERIFY(std::abs(its90ErrorK(rig.loggerCoefficients(1), channels.at(1).sensor, t)) < 1e-4);
+    }
+
+    // A run that comes back to 0 °C at its end (a closing check) fits all four points and writes
+    // every CVD channel: the same curve as the exact fit of the three temperatures, to 0.001 mK.
+    void closingCheckAtRepeatedTemperature()
+    {
+        const QList<RigChannel> channels{{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+                                         {SensorTruth::platinum(1000.0, -0.2), Vocabulary::PlatinumCvd}};
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, Points + QList<double>{0.0});
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY2(watch.incomplete.isEmpty(), qPrintable(watch.incompleteTexts().join('\n')));
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), channels.size());
+        for (int i = 0; i < channels.size(); ++i) {
+            QCOMPARE(rig.stored(i).CList, (QStringList{"0.000000", "100.000000", "200.000000", "0.000000"}));
+            QStringList readings;
+            for (double t : Points)
+                readings << QString::number(channels.at(i).sensor.resistance(t), 'f', 8);
+            Tool::Struct_CalibrationData exact = rig.stored(i);
+            exact.CList = exact.CList.mid(0, Points.size());
+            exact.DList = readings;
+            QVERIFY(CalibrationMath::FitChannel(exact));
+            const QVector<double> logger = rig.loggerCoefficients(i);
+            const QVector<double> fitted{exact.R0.toDouble(), exact.A.toDouble(), exact.B.toDouble()};
+            double worstK = 0.0;
+            for (double t = -50.0; t <= 250.0; t += 10.0) {
+                const double apart = (logger.at(0) * (1.0 + logger.at(1) * t + logger.at(2) * t * t) -
+                                      fitted.at(0) * (1.0 + fitted.at(1) * t + fitted.at(2) * t * t)) /
+                                     (fitted.at(0) * fitted.at(1));
+                worstK = std::max(worstK, std::abs(apart));
+            }
+            qInfo("channel %d: the logger's curve lies within %.3g mK of the exact fit", i + 1, worstK * 1e3);
+            QVERIFY2(worstK < 1e-6, qPrintable(QString::number(worstK)));
+        }
     }
 
     // A logger whose set-up cannot be read could not get it back: the run does not change it.
@@ -388,14 +510,15 @@ private slots:
             rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
         }) << "采集器数据获取失败!";
     }
-    // Each failure comes after the first point: that point stays saved, no coefficient is written
-    // back, and the logger gets its own set-up back.
+    // Each failure comes after the first point: that point stays saved, no coefficient of the run
+    // is written back, and the logger gets its own set-up and coefficients back.
     void failureEndsWithoutWriteBack()
     {
         QFETCH(Injection, inject);
         QFETCH(QString, message);
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
         const QList<Struct_Channel> before = loggerSetup(rig);
+        const QVector<QVector<double>> held = heldCoefficients(rig);
         RunWatch watch(rig.plan());
         std::atomic<int> openDuring{0};
         QObject::connect(
@@ -414,7 +537,7 @@ private slots:
         QCOMPARE(watch.failureTexts(), QStringList{message});
         QCOMPARE(openDuring.load(), 2);
         QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
-        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
+        QCOMPARE(heldCoefficients(rig), held);
         QCOMPARE(watch.saves.size(), 1);
         QCOMPARE(watch.lastSaved().first().CList, QStringList{"0.000000"});
         QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
@@ -426,22 +549,32 @@ private slots:
     void failureNamesInstrument_data()
     {
         QTest::addColumn<Injection>("inject");
-        QTest::addColumn<bool>("logger"); // the logger fails, else the field
+        QTest::addColumn<QString>("instrument"); // which fails: the logger, the field or the standard
         QTest::addColumn<QStringList>("doing");
         QTest::addColumn<QString>("kind");
         QTest::newRow("silent logger")
-            << Injection([](CalibrationRig &rig) { rig.loggerEndpoint->setSilent(true); }) << true
-            << QStringList{"reading the channels", "channel set-up not restored"} << "no reply";
+            << Injection([](CalibrationRig &rig) { rig.loggerEndpoint->setSilent(true); }) << "logger"
+            << QStringList{"采集器数据获取失败！", "channel set-up not restored"} << "no reply";
         QTest::newRow("field refuses the set-point") << Injection([](CalibrationRig &rig) {
             QMutexLocker lock(&rig.fieldState->mutex);
             rig.fieldState->readBackError = 1.0;
-        }) << false << QStringList{"set-point not taken"}
+        }) << "field" << QStringList{"温场设置异常！"}
                                                      << "refused";
+        QTest::newRow("field's stability unreadable") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->faults.insert(QStringLiteral("SOUR1:STAB:TEST?"), FieldSimState::Fault::Garbage);
+        }) << "field" << QStringList{"温场设置异常！"} << "bad frame";
+        QTest::newRow("reference unreadable") << Injection([](CalibrationRig &rig) {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->fixedReplies.insert(QStringLiteral("READ?"), QStringLiteral("nan"));
+        }) << "field" << QStringList{"标准获取温度失败！"}
+                                              << "bad frame";
     }
     void failureNamesInstrument()
     {
         QFETCH(Injection, inject);
-        QFETCH(bool, logger);
+        QFETCH(QString, instrument);
+        const bool logger = instrument == QLatin1String("logger");
         QFETCH(QStringList, doing);
         QFETCH(QString, kind);
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
@@ -471,6 +604,29 @@ private slots:
         }
     }
 
+    // Every reading of a point leaves a line per channel in the file log, beginning with the
+    // channel's index, the reference and the reading.
+    void pointLinesNameChannels()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        CategoryWarnings debugLines("tovrel.calibration.run", QtDebugMsg);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QStringList lines = debugLines.lines();
+        for (int p = 0; p < Points.size(); ++p) {
+            for (int i = 0; i < rig.channels.size(); ++i) {
+                const QString start = QStringLiteral("通道 %1 : %2 ; %3")
+                                          .arg(i)
+                                          .arg(Points.at(p), 0, 'f', 6)
+                                          .arg(rig.stored(i).DList.at(p));
+                QVERIFY2(!lines.filter(QRegularExpression('^' + QRegularExpression::escape(start))).isEmpty(),
+                         qPrintable(start + " not in\n" + lines.join('\n')));
+            }
+        }
+    }
+
     // The field cannot be opened, after the logger took the calibration's set-up: it gets its
     // own back.
     void openingFailureGivesSetupBack()
@@ -496,6 +652,7 @@ private slots:
     {
         const ScopedPacing minute([](CalibrationPacing &p) { p.minuteMs = 60000; });
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Pty, platinumChannels(), Points);
+        const QVector<QVector<double>> held = heldCoefficients(rig);
         RunWatch watch(rig.plan());
         EndToClosing end(watch);
         watch.run->start();
@@ -507,9 +664,10 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
         QVERIFY(watch.collected.isEmpty());
-        // Nothing was collected: nothing is fitted, so nothing is written, and the end says so.
-        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
-        QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：1、2、3"});
+        // Nothing was collected: nothing is fitted, so the logger keeps its coefficients, and the
+        // end says why.
+        QCOMPARE(heldCoefficients(rig), held);
+        QCOMPARE(watch.incompleteTexts(), QStringList{EndedEarly});
     }
 
     // "结束" while the run waits for the field's answer (to the set-point, to the stability
@@ -525,6 +683,7 @@ private slots:
     {
         QFETCH(QString, silentAfter);
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const QVector<QVector<double>> held = heldCoefficients(rig);
         RunWatch watch(rig.plan());
         std::atomic<int> heardBefore{-1};
         QObject::connect(
@@ -550,9 +709,40 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY(watch.failures.isEmpty());
         QCOMPARE(rig.fieldEndpoint->log().size(), heard);
-        // Ended before its first point: nothing to fit, so nothing is written, and the end says so.
-        QVERIFY(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).isEmpty());
-        QCOMPARE(watch.incompleteTexts(), QStringList{"以下通道的校准数据无法拟合，系数未写入：1、2、3"});
+        // Ended before its first point: nothing to fit, so the logger keeps its coefficients, and
+        // the end says why.
+        QCOMPARE(heldCoefficients(rig), held);
+        QCOMPARE(watch.incompleteTexts(), QStringList{EndedEarly});
+    }
+
+    // "结束" while the devices are opening (the field does not answer yet): the opening ends at
+    // once and the run takes its normal end, with no failure and nothing for a box: the logger gets
+    // its own set-up back and the run log says that no channel had enough points.
+    void endDuringOpening_data() { furnaceOnEachLink(); }
+    void endDuringOpening()
+    {
+        QFETCH(Link, link);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), link, platinumChannels(), Points);
+        const QList<Struct_Channel> before = loggerSetup(rig);
+        const QVector<QVector<double>> held = heldCoefficients(rig);
+        rig.fieldEndpoint->setSilent(true);
+        RunWatch watch(rig.plan());
+        EndToClosing end(watch);
+        watch.run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.fieldEndpoint->log().isEmpty(), RunStepMs);
+        QTest::qWait(100); // the run waits for the field's answer
+        end.finish();
+        QVERIFY(runsTo(watch));
+        qInfo("end %s: %lld ms to the run's end", QTest::currentDataTag(), qint64(end.ms));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QVERIFY2(watch.failures.isEmpty(), qPrintable(watch.failureTexts().join('\n')));
+        QVERIFY(!watch.logged(QStringLiteral("设备连接成功！")));
+        QVERIFY(watch.collected.isEmpty());
+        QVERIFY(watch.incomplete.isEmpty());
+        QVERIFY(watch.logged(EndedEarly));
+        QCOMPARE(heldCoefficients(rig), held);
+        QCOMPARE(setupTexts(loggerSetup(rig)), setupTexts(before));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
     }
 
     // A project that holds a point already goes on at the next set-point.

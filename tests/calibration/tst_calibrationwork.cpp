@@ -182,6 +182,45 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
     }
 
+    // "结束" before the run had its points: while the devices open (the field not answering yet)
+    // the run just ends, with no box; later, in the stable delay, a box says that it ended before
+    // enough points were collected. The run log says so in both.
+    void endBeforeEnoughPoints_data()
+    {
+        QTest::addColumn<bool>("opening"); // else during the first stable delay
+        QTest::addColumn<QStringList>("boxes");
+        const QString early =
+            QStringLiteral("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：1、2");
+        QTest::newRow("while the devices open") << true << QStringList{};
+        QTest::newRow("in the stable delay") << false << QStringList{early};
+    }
+    void endBeforeEnoughPoints()
+    {
+        QFETCH(bool, opening);
+        QFETCH(QStringList, boxes);
+        const ScopedPacing minute([](CalibrationPacing &p) { p.minuteMs = 60000; });
+        ScriptedPrompt prompt;
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        if (opening)
+            rig.fieldEndpoint->setSilent(true);
+        CalibrationWork dialog;
+        dialog.SetCalibration(&rig.settings);
+        dialog.show();
+        if (opening)
+            QTRY_VERIFY_WITH_TIMEOUT(!rig.fieldEndpoint->log().isEmpty(), RunStepMs);
+        else
+            QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("温场稳定延迟等待中")), RunStepMs);
+        closeButton(dialog)->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
+        QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("校准在采集到足够的温度点之前已结束")),
+                                 RunStepMs);
+        QStringList shown;
+        for (const auto &box : qAsConst(prompt.shown))
+            shown << box.text;
+        QCOMPARE(shown, boxes);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
+    }
+
     // The store refuses the channel rows: the user is told, and the rows stay as they were.
     void saveFailureShowsAndRollsBack()
     {

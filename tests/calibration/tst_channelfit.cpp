@@ -25,6 +25,23 @@ const QStringList PlatinumT{"0", "100", "200"};
 const QStringList PlatinumR{"100", "138.51", "175.86"};
 const QStringList ItsR{"25.5", "35.5", "45.3"};
 
+// The temperature in °C at which the record's fitted curve reads `ohms`.
+long double celsiusAt(const Tool::Struct_CalibrationData &c, long double ohms)
+{
+    const long double a = c.A.toDouble(), b = c.B.toDouble(), cc = c.C.toDouble(), d = c.D.toDouble();
+    const long double l = std::log(ohms);
+    if (c.Range == QLatin1String("CVD")) { // R = R0 (1 + A t + B t²)
+        const long double q = 1.0L - ohms / c.R0.toDouble();
+        return (-a + std::sqrt(a * a - 4.0L * b * q)) / (2.0L * b);
+    }
+    if (c.Range == QLatin1String("T(R)"))
+        return 1.0L / (a + b * l + cc * l * l + d * l * l * l) - KelvinOffset;
+    long double x = 1.0L / 298.15L; // R(T): ln R = A + B x + C x² + D x³ with x = 1/T, by Newton
+    for (int i = 0; i < 60; ++i)
+        x -= (a + b * x + cc * x * x + d * x * x * x - l) / (b + 2.0L * cc * x + 3.0L * d * x * x);
+    return 1.0L / x - KelvinOffset;
+}
+
 } // namespace
 
 class ChannelFitTest : public QObject
@@ -97,6 +114,34 @@ private slots:
             << "CVD" << QStringList{"200", "0", "100"} << QStringList{"175.86", "100", "138.51"} << true;
         QTest::newRow("ITS90, one resistance short")
             << "ITS90" << PlatinumT << QStringList(ItsR.mid(1)) << false;
+        // A closing check repeats a temperature: one more point of a least-squares fit.
+        QTest::newRow("CVD, a closing check at 0 °C") << "CVD" << QStringList(PlatinumT + QStringList{"0"})
+                                                      << QStringList(PlatinumR + QStringList{"100"}) << true;
+        QTest::newRow("R(T), a closing check at 0 °C")
+            << "R(T)" << QStringList(ThermistorT + QStringList{"0"})
+            << QStringList(ThermistorR + QStringList{"32650"}) << true;
+        QTest::newRow("T(R), 15 °C twice") << "T(R)" << QStringList{"0", "15", "15", "30", "50"}
+                                           << QStringList{"32650", "15710", "15712", "8057", "3602"} << true;
+        // Fewer distinct temperatures than the fit has unknowns, however many points.
+        QTest::newRow("CVD, two temperatures in three points")
+            << "CVD" << QStringList{"0", "100", "0"} << QStringList{"100", "138.51", "100"} << false;
+        QTest::newRow("R(T), three temperatures in five points")
+            << "R(T)" << QStringList{"0", "15", "30", "15", "0"}
+            << QStringList{"32650", "15710", "8057", "15710", "32650"} << false;
+        QTest::newRow("T(R), two points at one temperature")
+            << "T(R)" << QStringList{"0", "15", "15", "50"} << QStringList{"32650", "15710", "15000", "3602"}
+            << false;
+        QTest::newRow("CVD, all points at one temperature")
+            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"} << false;
+        QTest::newRow("R(T), all points at one temperature")
+            << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
+            << false;
+        // ITS-90 keeps its points at distinct temperatures.
+        QTest::newRow("ITS90, 100 °C twice")
+            << "ITS90" << QStringList{"0", "100", "100"} << QStringList{"25.5", "35.5", "35.51"} << false;
+        QTest::newRow("ITS90, five points, 0 °C twice")
+            << "ITS90" << QStringList{"-80", "0", "100", "200", "0"}
+            << QStringList{"17.4", "25.5", "35.5", "45.3", "25.5"} << false;
     }
     // A point rule not met writes nothing and says nothing.
     void pointRules()
@@ -109,6 +154,54 @@ private slots:
         QCOMPARE(CalibrationMath::FitChannel(record), written);
         if (!written)
             QCOMPARE(coefficients(record), Untouched);
+    }
+
+    // Temperatures visited again (a closing check) give the curve of the distinct points: exact
+    // readings the exact fit, readings scattered about one value the fit through their mean. Read
+    // back within 0.001 mK at every point and halfway between.
+    void repeatedTemperatures_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures"); // the distinct points
+        QTest::addColumn<QStringList>("resistances");
+        QTest::addColumn<QStringList>("againT"); // the points visited again
+        QTest::addColumn<QStringList>("againR");
+        QTest::addColumn<QStringList>("firstR"); // the readings at the distinct points in that run
+        QTest::newRow("CVD, 0 °C again")
+            << "CVD" << PlatinumT << PlatinumR << QStringList{"0"} << QStringList{"100"} << PlatinumR;
+        QTest::newRow("CVD, 0 °C thrice, scattered")
+            << "CVD" << PlatinumT << PlatinumR << QStringList{"0", "0"} << QStringList{"100.002", "99.999"}
+            << QStringList{"99.999", "138.51", "175.86"};
+        QTest::newRow("R(T), 0 °C again") << "R(T)" << ThermistorT << ThermistorR << QStringList{"0"}
+                                          << QStringList{"32650"} << ThermistorR;
+        QTest::newRow("T(R), 50 °C and 0 °C again")
+            << "T(R)" << ThermistorT << ThermistorR << QStringList{"50", "0"} << QStringList{"3602", "32650"}
+            << ThermistorR;
+    }
+    void repeatedTemperatures()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        QFETCH(QStringList, againT);
+        QFETCH(QStringList, againR);
+        QFETCH(QStringList, firstR);
+        Tool::Struct_CalibrationData exact = calibrationRecord(range, temperatures, resistances);
+        QVERIFY(CalibrationMath::FitChannel(exact));
+        Tool::Struct_CalibrationData repeated =
+            calibrationRecord(range, temperatures + againT, firstR + againR);
+        QVERIFY(CalibrationMath::FitChannel(repeated));
+        QList<long double> probes;
+        for (int k = 0; k < resistances.size(); ++k) {
+            probes << resistances.at(k).toDouble();
+            if (k > 0)
+                probes << (resistances.at(k).toDouble() + resistances.at(k - 1).toDouble()) / 2;
+        }
+        for (long double ohms : qAsConst(probes)) {
+            const long double apart = std::fabs(celsiusAt(repeated, ohms) - celsiusAt(exact, ohms));
+            QVERIFY2(apart < 1e-6L,
+                     qPrintable(QStringLiteral("%1 Ω: %2 K").arg(double(ohms)).arg(double(apart))));
+        }
     }
 
     void noFiniteFit_data()
@@ -138,16 +231,14 @@ private slots:
             << "ITS90" << PlatinumT << QStringList{"25.5", "45.3", "35.5"} << oneWay;
         QTest::newRow("R(T), down and up again")
             << "R(T)" << ThermistorT << QStringList{"32650", "15710", "16000", "3602"} << oneWay;
-        QTest::newRow("T(R), two points at one temperature")
-            << "T(R)" << QStringList{"0", "15", "15", "50"} << QStringList{"32650", "15710", "15000", "3602"}
+        // Readings taken per temperature: the mean of the two at 0 °C lies above the one at 100 °C.
+        QTest::newRow("CVD, a closing check far off the first")
+            << "CVD" << QStringList{"0", "100", "200", "0"} << QStringList{"100", "138.51", "175.86", "180"}
             << oneWay;
-        QTest::newRow("CVD, all points at one temperature")
-            << "CVD" << QStringList{"100", "100", "100"} << QStringList{"138.5", "138.51", "138.52"}
-            << oneWay;
+        QTest::newRow("R(T), 15 °C read rising and falling")
+            << "R(T)" << QStringList{"0", "15", "30", "50", "15"}
+            << QStringList{"32650", "15710", "8057", "3602", "60000"} << oneWay;
         QTest::newRow("CVD, c0 = 0") << "CVD" << PlatinumT << QStringList{"0", "0", "0"} << unreal;
-        QTest::newRow("R(T), all points at one temperature")
-            << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
-            << oneWay;
         QTest::newRow("R(T), a resistance of 0")
             << "R(T)" << ThermistorT << QStringList{"32650", "0", "8057", "3602"} << unreal;
         QTest::newRow("T(R), a negative resistance")

@@ -31,11 +31,30 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Points of a platinum channel at 0, 100 and 200 °C: enough for a CVD or an ITS-90 fit.
+const QStringList PlatinumT{"0.000000", "100.000000", "200.000000"};
+const QStringList PlatinumR{"100.00000000", "138.50550000", "175.85560000"};
+// Points of a thermistor channel: enough for an R(T) or a T(R) fit.
+const QStringList ThermistorT{"0.000000", "15.000000", "30.000000", "50.000000"};
+const QStringList ThermistorR{"32650.00000000", "15710.00000000", "8057.00000000", "3602.00000000"};
+
+// Stores the channel's record again with these points (its coefficients as they are).
+void givePoints(const QString &number, const QStringList &t, const QStringList &r)
+{
+    Tool::Struct_CalibrationData record;
+    Tool::getCalibrationData(record, Key, number);
+    record.CList = t;
+    record.DList = r;
+    Tool::deleteCalibrationData(Key, number);
+    Tool::addCalibrationData(record);
+}
+
 // A project of these channels (the second a CVD channel with texts in the fields its fit does not
-// write), all checked and viewed.
+// write), all checked and viewed. `pointsOf` gives each channel number its points, the calibrated
+// ones by default.
 struct ExportRig : CalibrationPageRig
 {
-    explicit ExportRig(int channels)
+    explicit ExportRig(int channels, const QMap<QString, QStringList> &pointsOf = {})
     {
         QStringList numbers;
         for (int i = 1; i <= channels; ++i)
@@ -50,6 +69,10 @@ struct ExportRig : CalibrationPageRig
             cvd.Offset_M = QStringLiteral("1.01");
             Tool::deleteCalibrationData(Key, cvd.Number);
             Tool::addCalibrationData(cvd);
+        }
+        for (const QString &number : qAsConst(numbers)) {
+            const QStringList t = pointsOf.value(number, PlatinumT);
+            givePoints(number, t, PlatinumR.mid(0, t.size()));
         }
         build();
         click(tree()->topLevelItem(0), Qt::Checked);
@@ -135,6 +158,8 @@ private slots:
             CalibrationPageRig::storeProject(Key, {"1", "2"}, {"R(T)", "R(T)"});
             for (const QString &number : {QStringLiteral("1"), QStringLiteral("2")}) {
                 Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
+                record.CList = ThermistorT;
+                record.DList = ThermistorR;
                 record.A = QStringLiteral("1.%1000000000E-03").arg(number);
                 record.A4 = QStringLiteral("0");
                 record.B4 = QStringLiteral("0");
@@ -169,6 +194,38 @@ private slots:
             for (int k = 0; k < 9; ++k)
                 QCOMPARE(table->item(row, 3 + k)->text(), written.at(row).at(k));
         }
+    }
+
+    // Channels whose points their fit turns down hold no calibration: they are left out of the
+    // file and named; with none left nothing is written and no file is asked for.
+    void refusedChannelsLeftOut_data()
+    {
+        QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (ITS90)
+        QTest::addColumn<QStringList>("pointsOf4"); // of channel 4 (CVD)
+        QTest::addColumn<QStringList>("exported");  // the Name entries, one per channel in the file
+        QTest::addColumn<QString>("message");
+        const QString ok = QStringLiteral("数据导出成功！");
+        QTest::newRow("all calibrated") << PlatinumT << PlatinumT << QStringList{Key, Key} << ok;
+        QTest::newRow("CVD with two points")
+            << PlatinumT << QStringList(PlatinumT.mid(0, 2)) << QStringList{Key}
+            << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：4");
+        QTest::newRow("neither has points")
+            << QStringList() << QStringList() << QStringList()
+            << QStringLiteral("所选通道都没有可导出的校准系数！\n以下通道的校准数据无法拟合，未导出：2、4");
+    }
+    void refusedChannelsLeftOut()
+    {
+        QFETCH(QStringList, pointsOf2);
+        QFETCH(QStringList, pointsOf4);
+        QFETCH(QStringList, exported);
+        QFETCH(QString, message);
+        ExportRig rig(2, {{QStringLiteral("2"), pointsOf2}, {QStringLiteral("4"), pointsOf4}});
+        rig.exportTo(QStringLiteral("out.ini"));
+        QCOMPARE(rig.prompt.lastText(), message);
+        QCOMPARE(rig.prompt.shown.size(), exported.isEmpty() ? 1 : 2); // the file dialog, the message
+        QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !exported.isEmpty());
+        QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
+        QCOMPARE(back.value(QStringLiteral("Standardizer/Name")).toStringList(), exported);
     }
 
     void refusedAndFailed_data()

@@ -1,6 +1,7 @@
 #pragma once
-// The warnings one logging category gives while this lives, from whichever thread they come; every
-// message still goes on to the handler that was there before. One at a time in a test program.
+// The warnings (or the messages of another level) one logging category gives while this lives, from
+// whichever thread they come; every message still goes on to the handler that was there before.
+// One at a time in a test program.
 
 #include <QMutex>
 #include <QStringList>
@@ -11,8 +12,9 @@ namespace tovrel::test {
 class CategoryWarnings
 {
 public:
-    explicit CategoryWarnings(const char *category)
+    explicit CategoryWarnings(const char *category, QtMsgType type = QtWarningMsg)
         : m_category(QString::fromLatin1(category))
+        , m_type(type)
     {
         QMutexLocker lock(&mutex());
         current() = this;
@@ -42,7 +44,7 @@ private:
             CategoryWarnings *self = current();
             if (!self)
                 return;
-            if (type == QtWarningMsg && self->m_category == QLatin1String(context.category))
+            if (type == self->m_type && self->m_category == QLatin1String(context.category))
                 self->m_lines << text;
             previous = self->m_previous;
         }
@@ -61,6 +63,7 @@ private:
     }
 
     const QString m_category;
+    const QtMsgType m_type;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
 };
