@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "CoefficientIni.h"
 #include "FormWidgets.h"
+#include "ProjectTree.h"
 #include "Prompt.h"
 #include "Struct_System.h"
 
@@ -48,12 +49,6 @@ const char *const ResultHeaders[] = {QT_TRANSLATE_NOOP("Calibration", "通道序
 bool isReferenceField(const QString &type)
 {
     return type == CalibrationDevices::TankR || type == CalibrationDevices::DryR;
-}
-
-void markChannels(QTreeWidgetItem *project, Qt::CheckState state)
-{
-    for (int j = 0; j < project->childCount(); ++j)
-        project->child(j)->setCheckState(0, state);
 }
 } // namespace
 
@@ -312,11 +307,8 @@ void Calibration::LoadProjects()
 
 int Calibration::CheckedProject() const
 {
-    for (int i = 0; i < Tree->topLevelItemCount() && i < Projects.size(); ++i) {
-        if (Tree->topLevelItem(i)->checkState(0) != Qt::Unchecked)
-            return i;
-    }
-    return -1;
+    const int index = ProjectTree::tickedProject(Tree);
+    return index < Projects.size() ? index : -1;
 }
 
 bool Calibration::LoadChannelResult(const QString &key, const QString &number,
@@ -467,27 +459,7 @@ void Calibration::ExportIni()
 
 void Calibration::treeItemChanged(QTreeWidgetItem *item, int)
 {
-    QTreeWidgetItem *project = item->parent() ? item->parent() : item;
-    if (item->checkState(0) == Qt::Checked) {
-        // At most one project carries marks.
-        for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *other = Tree->topLevelItem(i);
-            if (other != project && other->checkState(0) != Qt::Unchecked) {
-                other->setCheckState(0, Qt::Unchecked);
-                markChannels(other, Qt::Unchecked);
-            }
-        }
-    }
-    if (item->parent()) {
-        int checked = 0;
-        for (int j = 0; j < project->childCount(); ++j)
-            checked += project->child(j)->checkState(0) == Qt::Checked ? 1 : 0;
-        project->setCheckState(0, checked == 0                       ? Qt::Unchecked
-                                  : checked == project->childCount() ? Qt::Checked
-                                                                     : Qt::PartiallyChecked);
-    } else if (item->checkState(0) != Qt::PartiallyChecked) {
-        markChannels(item, item->checkState(0));
-    }
+    ProjectTree::applyTick(Tree, item);
 }
 
 void Calibration::treeDoubleChanged(QTreeWidgetItem *, int)

@@ -1,6 +1,7 @@
 #include "VerificationReport.h"
 
 #include "ExcelFileName.h"
+#include "ProjectTree.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
@@ -13,22 +14,6 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QMenu>
-
-namespace {
-
-bool isTicked(const QTreeWidgetItem *item)
-{
-    return item->checkState(0) != Qt::Unchecked;
-}
-
-void setBranch(QTreeWidgetItem *project, Qt::CheckState state)
-{
-    project->setCheckState(0, state);
-    for (int c = 0; c < project->childCount(); ++c)
-        project->child(c)->setCheckState(0, state);
-}
-
-} // namespace
 
 VerificationReport::VerificationReport(QWidget *parent)
     : QWidget(parent)
@@ -118,28 +103,9 @@ void VerificationReport::treeDoubleChanged(QTreeWidgetItem *, int)
     ViewProject();
 }
 
-// At most one project is checked; a project's box and its channels' boxes follow each other.
 void VerificationReport::treeItemChanged(QTreeWidgetItem *item, int)
 {
-    QTreeWidget *tree = ui->treeWidget_Device;
-    QTreeWidgetItem *project = item->parent() ? item->parent() : item;
-    if (item->checkState(0) == Qt::Checked) {
-        for (int p = 0; p < tree->topLevelItemCount(); ++p) {
-            QTreeWidgetItem *other = tree->topLevelItem(p);
-            if (other != project && isTicked(other))
-                setBranch(other, Qt::Unchecked);
-        }
-    }
-    if (item->parent()) {
-        int checked = 0;
-        for (int c = 0; c < project->childCount(); ++c)
-            checked += project->child(c)->checkState(0) == Qt::Checked ? 1 : 0;
-        project->setCheckState(0, checked == 0                       ? Qt::Unchecked
-                                  : checked == project->childCount() ? Qt::Checked
-                                                                     : Qt::PartiallyChecked);
-    } else if (item->checkState(0) != Qt::PartiallyChecked) {
-        setBranch(item, item->checkState(0));
-    }
+    ProjectTree::applyTick(ui->treeWidget_Device, item);
 }
 
 void VerificationReport::contextMenuEvent(QContextMenuEvent *event)
@@ -188,16 +154,14 @@ VerificationReport::Checked VerificationReport::checkedProject() const
 {
     Checked checked;
     const QTreeWidget *tree = ui->treeWidget_Device;
-    for (int p = 0; p < tree->topLevelItemCount() && p < Projects.size(); ++p) {
-        const QTreeWidgetItem *item = tree->topLevelItem(p);
-        if (!isTicked(item))
-            continue;
-        checked.index = p;
-        checked.project = Projects.at(p);
-        for (int c = 0; c < item->childCount(); ++c)
-            checked.flags.append(item->child(c)->checkState(0) == Qt::Checked);
-        break;
-    }
+    const int p = ProjectTree::tickedProject(tree);
+    if (p < 0 || p >= Projects.size())
+        return checked;
+    const QTreeWidgetItem *item = tree->topLevelItem(p);
+    checked.index = p;
+    checked.project = Projects.at(p);
+    for (int c = 0; c < item->childCount(); ++c)
+        checked.flags.append(item->child(c)->checkState(0) == Qt::Checked);
     return checked;
 }
 
