@@ -1,5 +1,6 @@
 #include "ProjectTree.h"
 
+#include <QContextMenuEvent>
 #include <QTreeWidget>
 
 namespace {
@@ -49,6 +50,24 @@ int tickedProject(const QTreeWidget *tree)
             return p;
     }
     return -1;
+}
+
+QTreeWidgetItem *menuRow(const QTreeWidget *tree, const QContextMenuEvent &event)
+{
+    QTreeWidgetItem *row = event.reason() == QContextMenuEvent::Mouse
+                               ? tree->itemAt(tree->viewport()->mapFromGlobal(event.globalPos()))
+                               : nullptr;
+    return row ? row : tree->currentItem();
+}
+
+int takeProject(QTreeWidget *tree, QTreeWidgetItem *row)
+{
+    QTreeWidgetItem *project = row->parent() ? row->parent() : row;
+    if (!isTicked(project)) {
+        project->setCheckState(0, Qt::Checked);
+        applyTick(tree, project);
+    }
+    return tree->indexOfTopLevelItem(project);
 }
 
 } // namespace ProjectTree

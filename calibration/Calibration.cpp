@@ -409,13 +409,13 @@ void Calibration::Recalculate()
 
 void Calibration::DeleteProject()
 {
-    // The project of the row the menu was opened on, not the checked one: the user points at what
-    // goes, and the question names it.
-    const Tool::Struct_Calibration project = MenuProject;
-    if (project.TimeName.isEmpty()) {
+    // The ticked project, which the menu's row made so: the question names it.
+    const int index = CheckedProject();
+    if (index < 0) {
         Inform(tr("请先选择需要删除的项目!"));
         return;
     }
+    const Tool::Struct_Calibration project = Projects.at(index);
     if (!Prompt::instance().question(
             this, MessageTitle,
             tr("删除项目“%1”？").arg(project.TimeName + QLatin1Char('-') + project.Serial)))
@@ -446,6 +446,10 @@ void Calibration::ContinueProject()
 
 void Calibration::ExportIni()
 {
+    // The ticked project's marked channels, shown as they go: the table never shows one project
+    // while the file gets another's. Without a ticked project, the channels the table shows.
+    if (CheckedProject() >= 0)
+        ViewProject();
     if (Results.isEmpty()) {
         Inform(tr("请先选择需要导出的通道!"));
         return;
@@ -471,21 +475,9 @@ void Calibration::contextMenuEvent(QContextMenuEvent *event)
 {
     if (Tree->topLevelItemCount() == 0 || !Tree->underMouse() || !Tree->currentItem())
         return;
-    MenuProject = ProjectAt(*event);
+    ProjectTree::takeProject(Tree, ProjectTree::menuRow(Tree, *event));
     Menu->exec(QCursor::pos());
-    MenuProject = Tool::Struct_Calibration();
     event->accept();
-}
-
-Tool::Struct_Calibration Calibration::ProjectAt(const QContextMenuEvent &event) const
-{
-    QTreeWidgetItem *item = event.reason() == QContextMenuEvent::Mouse
-                                ? Tree->itemAt(Tree->viewport()->mapFromGlobal(event.globalPos()))
-                                : nullptr;
-    if (!item)
-        item = Tree->currentItem();
-    const int index = Tree->indexOfTopLevelItem(item->parent() ? item->parent() : item);
-    return index >= 0 && index < Projects.size() ? Projects.at(index) : Tool::Struct_Calibration();
 }
 
 void Calibration::onGrpMenuTriggered(QAction *action)

@@ -116,12 +116,8 @@ void VerificationReport::contextMenuEvent(QContextMenuEvent *event)
         return;
     if (Menu->isEmpty())
         Menu->addActions({ViewAction, SimpleExportAction, DeleteAction, MergeAction});
-    QTreeWidgetItem *row = tree->itemAt(tree->viewport()->mapFrom(this, event->pos()));
-    if (!row)
-        row = tree->currentItem();
-    MenuProject = tree->indexOfTopLevelItem(row->parent() ? row->parent() : row);
+    ProjectTree::takeProject(tree, ProjectTree::menuRow(tree, *event));
     Menu->exec(event->globalPos());
-    MenuProject = -1;
     event->accept();
 }
 
@@ -308,15 +304,16 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
                                                           : tr("数据异常，生成报表失败!"));
 }
 
-// The project of the row the menu was opened on, whichever is ticked, and only after the user has
-// agreed to the question naming it: a slip in the menu would otherwise wipe a project.
+// The ticked project, which the menu's row made so, and only after the user has agreed to the
+// question naming it: a slip in the menu would otherwise wipe a project.
 void VerificationReport::DeleteProject()
 {
-    if (MenuProject < 0 || MenuProject >= Projects.size()) {
+    const Checked checked = checkedProject();
+    if (checked.index < 0) {
         inform(tr("请先选择需要删除的项目!"));
         return;
     }
-    const QString name = Projects.at(MenuProject).Name;
+    const QString name = checked.project.Name;
     if (!Prompt::instance().question(this, TipTitle, tr("是否删除项目“%1”及其全部采集数据?").arg(name)))
         return;
     // The project and its samples go together or not at all: never samples without their project.

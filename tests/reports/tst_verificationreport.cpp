@@ -390,6 +390,43 @@ private slots:
         QTEST(storedSamples(), "samples");
     }
 
+    // Every entry of a row's menu acts on the row's project, which the tree then shows ticked (with
+    // the channels the user left ticked when it carried ticks already): the view and the table
+    // export name it, whichever project was ticked and viewed before.
+    void menuActsOnItsRow_data()
+    {
+        QTest::addColumn<int>("viewed"); // tree position ticked and viewed first; -1 none
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("states"); // B (one channel), then A (two), after the menu
+        QTest::newRow("view, another viewed") << 0 << "查看项目"
+                                              << "0:0 2:22";
+        QTest::newRow("view, none ticked") << -1 << "查看项目"
+                                           << "0:0 2:22";
+        QTest::newRow("view, its own partly ticked") << 1 << "查看项目"
+                                                     << "0:0 1:02";
+        QTest::newRow("table, another viewed") << 0 << "简单导出"
+                                               << "0:0 2:22";
+    }
+    void menuActsOnItsRow()
+    {
+        QFETCH(int, viewed);
+        QFETCH(QString, entry);
+        storeSampled(QStringLiteral("A"), {"℃", "℃"}, 3);
+        storeSampled(QStringLiteral("B"), {"℃"}, 3);
+        VerificationReport &page = m_rig->build();
+        if (viewed >= 0)
+            m_rig->view(viewed, viewed == 1 ? QList<int>{0} : QList<int>{});
+        const QString path = QDir::current().filePath(QStringLiteral("table.xlsx"));
+        m_rig->prompt.paths.enqueue(path);
+        m_rig->chooseFromMenu(1, entry);
+        QTEST(states(page), "states");
+        const auto *summary = page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"));
+        QVERIFY2(summary->toPlainText().startsWith(QStringLiteral("项目名称:A\n")),
+                 qPrintable(summary->toPlainText()));
+        if (entry == QStringLiteral("简单导出"))
+            QCOMPARE(valueOf(sheetOf(path), "B1"), QStringLiteral("A"));
+    }
+
     // A refused delete is told in an information box titled "警告"; project and samples stay.
     void deleteRefused()
     {
