@@ -5,6 +5,7 @@
 #include "CalibrationChannel.h"
 #include "CalibrationMath.h"
 #include "CalibrationPageRig.h"
+#include "EnterOnBox.h"
 #include "FieldRig.h"
 #include "ManualClock.h"
 #include "Struct_System.h"
@@ -349,6 +350,23 @@ private slots:
         QCOMPARE(rig.resultColumn(0), QStringList{"3"});
         if (entry == QStringLiteral("Ini导出"))
             QCOMPARE(rig.prompt.lastText(), QStringLiteral("数据导出成功！"));
+    }
+
+    // Enter on the delete question keeps the project: No is the default button.
+    void enterKeepsTheProject()
+    {
+        CalibrationPageRig rig;
+        rig.storeProject(A, {"1"}, {"CVD"});
+        rig.build();
+        EnterOnBox enter;
+        rig.rightClick(rig.tree()->topLevelItem(0), QStringLiteral("删除项目"));
+        QVERIFY(enter.answered);
+        QCOMPARE(enter.text, QStringLiteral("删除项目“%1-SIM-1”？").arg(A));
+        QCOMPARE(enter.defaultRole, QMessageBox::NoRole);
+        QList<Tool::Struct_Calibration> projects;
+        QVERIFY(Tool::getCalibration(projects, QString()));
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(rig.tree()->topLevelItemCount(), 1);
     }
 
     // "校准": the project handed to the channel dialog, keyed by the second it was started in.

@@ -2,6 +2,7 @@
 // logic, the view (summary, chart, display range), the simple sample tables read back with
 // openpyxl, delete from the project menu, exports of a project without samples, merge, and the
 // report export through the options dialog and the export run.
+#include "EnterOnBox.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
 #include "ReportPageRig.h"
@@ -425,6 +426,21 @@ private slots:
                  qPrintable(summary->toPlainText()));
         if (entry == QStringLiteral("简单导出"))
             QCOMPARE(valueOf(sheetOf(path), "B1"), QStringLiteral("A"));
+    }
+
+    // Enter on the delete question keeps the project and its samples: No is the default button.
+    void enterKeepsTheProject()
+    {
+        storeTwo();
+        VerificationReport &page = m_rig->build();
+        EnterOnBox enter;
+        m_rig->chooseFromMenu(1, QStringLiteral("删除项目"));
+        QVERIFY(enter.answered);
+        QCOMPARE(enter.text, QStringLiteral("是否删除项目“A”及其全部采集数据?"));
+        QCOMPARE(enter.defaultRole, QMessageBox::NoRole);
+        QCOMPARE(storedProjects(), QStringList({"B", "A"}));
+        QCOMPARE(storedSamples(), QStringLiteral("A:3 B:3"));
+        QCOMPARE(listedNames(page), QStringList({"B", "A"}));
     }
 
     // A refused delete is told in an information box titled "警告"; project and samples stay.
