@@ -33,7 +33,9 @@ void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
 
 bool Prompt::question(QWidget *parent, const QString &title, const QString &text)
 {
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString &text,
@@ -41,23 +43,23 @@ bool Prompt::warningChoice(QWidget *parent, const QString &title, const QString 
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     QAbstractButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    box.addButton(rejectText, QMessageBox::RejectRole);
+    box.setDefaultButton(box.addButton(rejectText, QMessageBox::RejectRole));
     box.exec();
     return box.clickedButton() == accept;
 }
 
 int Prompt::warningChoices(QWidget *parent, const QString &title, const QString &text,
-                           const QStringList &buttons)
+                           const QStringList &buttons, int safe)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
     // One role for all keeps them in the caller's order on every platform.
-    QList<QAbstractButton *> added;
+    QList<QPushButton *> added;
     for (const QString &caption : buttons)
         added << box.addButton(caption, QMessageBox::ActionRole);
-    if (!added.isEmpty())
-        box.setDefaultButton(static_cast<QPushButton *>(added.first()));
+    if (safe >= 0 && safe < added.size())
+        box.setDefaultButton(added.at(safe));
     box.exec();
-    return added.indexOf(box.clickedButton());
+    return added.indexOf(static_cast<QPushButton *>(box.clickedButton()));
 }
 
 QString Prompt::textInput(QWidget *parent, const QString &title, const QString &label, const QString &text, bool &ok)

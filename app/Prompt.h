@@ -21,15 +21,18 @@ public:
 
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     virtual void warning(QWidget *parent, const QString &title, const QString &text);
-    // A question with the buttons Yes and No; true for Yes.
+    // A question with the buttons Yes and No; true for Yes. No is the default button: the program
+    // asks before what cannot be taken back (a delete, leaving a set-up), and Enter pressed in a
+    // hurry must not do it.
     virtual bool question(QWidget *parent, const QString &title, const QString &text);
-    // A warning offering two buttons with the given texts; true for the accepting one.
+    // A warning offering two buttons with the given texts; true for the accepting one. The
+    // rejecting one is the default, as for a question.
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
                                const QString &acceptText, const QString &rejectText);
-    // A warning offering the given buttons in their order, the first the default; the index of the
-    // one clicked, -1 when the box was closed without one.
+    // A warning offering the given buttons in their order, the one at `safe` the default (the one
+    // that changes nothing); the index of the one clicked, -1 when the box was closed without one.
     virtual int warningChoices(QWidget *parent, const QString &title, const QString &text,
-                               const QStringList &buttons);
+                               const QStringList &buttons, int safe);
     // A line of text, preset with text; ok is false when the user cancelled.
     virtual QString textInput(QWidget *parent, const QString &title, const QString &label,
                               const QString &text, bool &ok);

@@ -10,6 +10,7 @@
 #include "Clock.h"
 #include "CoefficientIni.h"
 #include "FormWidgets.h"
+#include "ProjectTree.h"
 #include "Prompt.h"
 #include "Struct_System.h"
 
@@ -48,12 +49,6 @@ const char *const ResultHeaders[] = {QT_TRANSLATE_NOOP("Calibration", "通道序
 bool isReferenceField(const QString &type)
 {
     return type == CalibrationDevices::TankR || type == CalibrationDevices::DryR;
-}
-
-void markChannels(QTreeWidgetItem *project, Qt::CheckState state)
-{
-    for (int j = 0; j < project->childCount(); ++j)
-        project->child(j)->setCheckState(0, state);
 }
 } // namespace
 
@@ -312,11 +307,8 @@ void Calibration::LoadProjects()
 
 int Calibration::CheckedProject() const
 {
-    for (int i = 0; i < Tree->topLevelItemCount() && i < Projects.size(); ++i) {
-        if (Tree->topLevelItem(i)->checkState(0) != Qt::Unchecked)
-            return i;
-    }
-    return -1;
+    const int index = ProjectTree::tickedProject(Tree);
+    return index < Projects.size() ? index : -1;
 }
 
 bool Calibration::LoadChannelResult(const QString &key, const QString &number,
@@ -417,13 +409,13 @@ void Calibration::Recalculate()
 
 void Calibration::DeleteProject()
 {
-    // The project of the row the menu was opened on, not the checked one: the user points at what
-    // goes, and the question names it.
-    const Tool::Struct_Calibration project = MenuProject;
-    if (project.TimeName.isEmpty()) {
+    // The ticked project, which the menu's row made so: the question names it.
+    const int index = CheckedProject();
+    if (index < 0) {
         Inform(tr("请先选择需要删除的项目!"));
         return;
     }
+    const Tool::Struct_Calibration project = Projects.at(index);
     if (!Prompt::instance().question(
             this, MessageTitle,
             tr("删除项目“%1”？").arg(project.TimeName + QLatin1Char('-') + project.Serial)))
@@ -454,6 +446,10 @@ void Calibration::ContinueProject()
 
 void Calibration::ExportIni()
 {
+    // The ticked project's marked channels, shown as they go: the table never shows one project
+    // while the file gets another's. Without a ticked project, the channels the table shows.
+    if (CheckedProject() >= 0)
+        ViewProject();
     if (Results.isEmpty()) {
         Inform(tr("请先选择需要导出的通道!"));
         return;
@@ -479,27 +475,7 @@ void Calibration::ExportIni()
 
 void Calibration::treeItemChanged(QTreeWidgetItem *item, int)
 {
-    QTreeWidgetItem *project = item->parent() ? item->parent() : item;
-    if (item->checkState(0) == Qt::Checked) {
-        // At most one project carries marks.
-        for (int i = 0; i < Tree->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *other = Tree->topLevelItem(i);
-            if (other != project && other->checkState(0) != Qt::Unchecked) {
-                other->setCheckState(0, Qt::Unchecked);
-                markChannels(other, Qt::Unchecked);
-            }
-        }
-    }
-    if (item->parent()) {
-        int checked = 0;
-        for (int j = 0; j < project->childCount(); ++j)
-            checked += project->child(j)->checkState(0) == Qt::Checked ? 1 : 0;
-        project->setCheckState(0, checked == 0                       ? Qt::Unchecked
-                                  : checked == project->childCount() ? Qt::Checked
-                                                                     : Qt::PartiallyChecked);
-    } else if (item->checkState(0) != Qt::PartiallyChecked) {
-        markChannels(item, item->checkState(0));
-    }
+    ProjectTree::applyTick(Tree, item);
 }
 
 void Calibration::treeDoubleChanged(QTreeWidgetItem *, int)
@@ -511,21 +487,9 @@ void Calibration::contextMenuEvent(QContextMenuEvent *event)
 {
     if (Tree->topLevelItemCount() == 0 || !Tree->underMouse() || !Tree->currentItem())
         return;
-    MenuProject = ProjectAt(*event);
+    ProjectTree::takeProject(Tree, ProjectTree::menuRow(Tree, *event));
     Menu->exec(QCursor::pos());
-    MenuProject = Tool::Struct_Calibration();
     event->accept();
-}
-
-Tool::Struct_Calibration Calibration::ProjectAt(const QContextMenuEvent &event) const
-{
-    QTreeWidgetItem *item = event.reason() == QContextMenuEvent::Mouse
-                                ? Tree->itemAt(Tree->viewport()->mapFromGlobal(event.globalPos()))
-                                : nullptr;
-    if (!item)
-        item = Tree->currentItem();
-    const int index = Tree->indexOfTopLevelItem(item->parent() ? item->parent() : item);
-    return index >= 0 && index < Projects.size() ? Projects.at(index) : Tool::Struct_Calibration();
 }
 
 void Calibration::onGrpMenuTriggered(QAction *action)

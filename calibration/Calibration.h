@@ -74,9 +74,6 @@ private:
     // The checked project's marked channels, in channel order, as stored; `unreadable` collects the
     // numbers of those whose row cannot be read. False when no project is checked.
     bool MarkedResults(QList<Tool::Struct_CalibrationData> &records, QStringList &unreadable);
-    // The project of the tree row a menu request points at: the row under the mouse, else the
-    // current row.
-    Tool::Struct_Calibration ProjectAt(const QContextMenuEvent &event) const;
     // After a run of project `key`: its channels in the result list as the run stored them.
     void RereadResults(const QString &key);
     // Whether every channel row of the project can be read.
@@ -106,6 +103,4 @@ private:
     QList<Tool::Struct_Calibration> Projects;
     Tool::Struct_Calibration Current;
     QList<Tool::Struct_CalibrationData> Results;
-    // The project of the row the context menu was opened on, while the menu is open.
-    Tool::Struct_Calibration MenuProject;
 };

@@ -135,13 +135,24 @@ void ParametersChannel::tw_cellClicked(int row, int column)
 void ParametersChannel::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (!enter) {
+    // Esc in an open editor ends that edit as Enter does; only without one does it leave the table.
+    const bool endsEdit = enter || (event->key() == Qt::Key_Escape && Table->isEditorOpen());
+    if (!endsEdit) {
         QDialog::keyPressEvent(event);
         return;
     }
     if (Table->isEditorOpen())
         FinishEdit();
     event->accept();
+}
+
+void ParametersChannel::reject()
+{
+    // Leaving drops the wizard's whole project set-up, not only this table: the user says so first.
+    if (Table->rowCount() > 0 &&
+        !Prompt::instance().question(this, MessageTitle, tr("是否放弃本次项目设置？")))
+        return;
+    QDialog::reject();
 }
 
 void ParametersChannel::FinishEdit()

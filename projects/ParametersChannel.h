@@ -3,7 +3,7 @@
 // per registered channel of every chosen logger, where the user gives each channel its project,
 // display unit, Mx+B correction and (with the notification feature) its limits. "下一步" checks
 // the table and writes it into the settings record's ProjectChannels; any other way out leaves
-// the record as it was.
+// the record as it was, after a question.
 
 #include <QDialog>
 #include <QList>
@@ -46,8 +46,12 @@ public slots:
     void tw_cellClicked(int row, int column);
 
 protected:
-    // Enter ends the cell's edit; it never presses a button.
+    // Enter ends the cell's edit; it never presses a button. Esc ends an open edit too.
     void keyPressEvent(QKeyEvent *event) override;
+
+public slots:
+    // Esc without an open edit and the window's close button: asks before the set-up goes.
+    void reject() override;
 
 private:
     void InitTable();

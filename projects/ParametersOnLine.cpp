@@ -246,12 +246,12 @@ void ParametersOnLine::askToStop()
 }
 
 // The reconnection waits for the user to switch the loggers off and on: end the run, try again, or
-// neither.
+// neither, which is what Enter gives: ending cannot be taken back.
 void ParametersOnLine::askWhileWaiting()
 {
-    enum Answer { End, TryAgain };
+    enum Answer { End, TryAgain, Neither };
     switch (Prompt::instance().warningChoices(this, MessageTitle, tr("是否终止项目？"),
-                                              {tr("终止"), tr("继续"), tr("取消")})) {
+                                              {tr("终止"), tr("继续"), tr("取消")}, Neither)) {
     case End:
         stopRun();
         break;

@@ -1,5 +1,6 @@
 #include "VerificationReport.h"
 
+#include "ProjectTree.h"
 #include "Prompt.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
@@ -13,22 +14,6 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QMenu>
-
-namespace {
-
-bool isTicked(const QTreeWidgetItem *item)
-{
-    return item->checkState(0) != Qt::Unchecked;
-}
-
-void setBranch(QTreeWidgetItem *project, Qt::CheckState state)
-{
-    project->setCheckState(0, state);
-    for (int c = 0; c < project->childCount(); ++c)
-        project->child(c)->setCheckState(0, state);
-}
-
-} // namespace
 
 VerificationReport::VerificationReport(QWidget *parent)
     : QWidget(parent)
@@ -135,28 +120,9 @@ void VerificationReport::treeDoubleChanged(QTreeWidgetItem *, int)
     ViewProject();
 }
 
-// At most one project is checked; a project's box and its channels' boxes follow each other.
 void VerificationReport::treeItemChanged(QTreeWidgetItem *item, int)
 {
-    QTreeWidget *tree = ui->treeWidget_Device;
-    QTreeWidgetItem *project = item->parent() ? item->parent() : item;
-    if (item->checkState(0) == Qt::Checked) {
-        for (int p = 0; p < tree->topLevelItemCount(); ++p) {
-            QTreeWidgetItem *other = tree->topLevelItem(p);
-            if (other != project && isTicked(other))
-                setBranch(other, Qt::Unchecked);
-        }
-    }
-    if (item->parent()) {
-        int checked = 0;
-        for (int c = 0; c < project->childCount(); ++c)
-            checked += project->child(c)->checkState(0) == Qt::Checked ? 1 : 0;
-        project->setCheckState(0, checked == 0                       ? Qt::Unchecked
-                                  : checked == project->childCount() ? Qt::Checked
-                                                                     : Qt::PartiallyChecked);
-    } else if (item->checkState(0) != Qt::PartiallyChecked) {
-        setBranch(item, item->checkState(0));
-    }
+    ProjectTree::applyTick(ui->treeWidget_Device, item);
 }
 
 void VerificationReport::contextMenuEvent(QContextMenuEvent *event)
@@ -167,12 +133,8 @@ void VerificationReport::contextMenuEvent(QContextMenuEvent *event)
         return;
     if (Menu->isEmpty())
         Menu->addActions({ViewAction, SimpleExportAction, DeleteAction, MergeAction});
-    QTreeWidgetItem *row = tree->itemAt(tree->viewport()->mapFrom(this, event->pos()));
-    if (!row)
-        row = tree->currentItem();
-    MenuProject = tree->indexOfTopLevelItem(row->parent() ? row->parent() : row);
+    ProjectTree::takeProject(tree, ProjectTree::menuRow(tree, *event));
     Menu->exec(event->globalPos());
-    MenuProject = -1;
     event->accept();
 }
 
@@ -205,16 +167,14 @@ VerificationReport::Checked VerificationReport::checkedProject() const
 {
     Checked checked;
     const QTreeWidget *tree = ui->treeWidget_Device;
-    for (int p = 0; p < tree->topLevelItemCount() && p < Projects.size(); ++p) {
-        const QTreeWidgetItem *item = tree->topLevelItem(p);
-        if (!isTicked(item))
-            continue;
-        checked.index = p;
-        checked.project = Projects.at(p);
-        for (int c = 0; c < item->childCount(); ++c)
-            checked.flags.append(item->child(c)->checkState(0) == Qt::Checked);
-        break;
-    }
+    const int p = ProjectTree::tickedProject(tree);
+    if (p < 0 || p >= Projects.size())
+        return checked;
+    const QTreeWidgetItem *item = tree->topLevelItem(p);
+    checked.index = p;
+    checked.project = Projects.at(p);
+    for (int c = 0; c < item->childCount(); ++c)
+        checked.flags.append(item->child(c)->checkState(0) == Qt::Checked);
     return checked;
 }
 
@@ -361,15 +321,16 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
                                                           : tr("数据异常，生成报表失败!"));
 }
 
-// The project of the row the menu was opened on, whichever is ticked, and only after the user has
-// agreed to the question naming it: a slip in the menu would otherwise wipe a project.
+// The ticked project, which the menu's row made so, and only after the user has agreed to the
+// question naming it: a slip in the menu would otherwise wipe a project.
 void VerificationReport::DeleteProject()
 {
-    if (MenuProject < 0 || MenuProject >= Projects.size()) {
+    const Checked checked = checkedProject();
+    if (checked.index < 0) {
         inform(tr("请先选择需要删除的项目!"));
         return;
     }
-    const QString name = Projects.at(MenuProject).Name;
+    const QString name = checked.project.Name;
     if (!Prompt::instance().question(this, TipTitle, tr("是否删除项目“%1”及其全部采集数据?").arg(name)))
         return;
     // The project and its samples go together or not at all: never samples without their project.

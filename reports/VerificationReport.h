@@ -3,9 +3,10 @@
 // of projects and their channels, finds them by a part of their name, and for the one project
 // checked views it (summary, chart with the unchecked channels hidden, display range), exports its
 // samples as a simple xlsx table, merges it with matching projects and exports a segmented
-// verification report through ReportExportRun behind a busy window. The menu's delete removes the
-// project of the row it was opened on, with its samples, after a question naming it. A viewed
-// project that was merged or deleted leaves the view: the page shows only what is stored.
+// verification report through ReportExportRun behind a busy window. A row's menu ticks the row's
+// project first, so that each of its entries acts on the project the tree shows ticked; its delete
+// removes that project with its samples after a question naming it. A viewed project that was
+// merged or deleted leaves the view: the page shows only what is stored.
 //
 // Everything but the report export runs in the GUI thread. The export works on a copy taken when it
 // starts; a page destroyed while it runs cancels it and waits for its thread.
@@ -97,7 +98,6 @@ private:
     QList<bool> ChannelFlags;
     QList<Tool::Struct_ParametersData> Samples;
     QList<Tool::Struct_Parameters> Projects; // entry i belongs to top-level item i
-    int MenuProject = -1; // the project of the row the open menu belongs to; -1 without a menu
     Struct_ReportOptions Options;
     QWaiting *BusyWindow = nullptr;
     std::unique_ptr<ReportExportRun> Export;

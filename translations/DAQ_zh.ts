@@ -1982,6 +1982,10 @@
         <source>:通道单位最多为两类！</source>
         <translation>:通道单位最多为两类！</translation>
     </message>
+    <message>
+        <source>是否放弃本次项目设置？</source>
+        <translation>是否放弃本次项目设置？</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChart</name>

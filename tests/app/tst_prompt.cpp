@@ -1,5 +1,6 @@
 // The prompt seam's text input and child-dialog run: the interactive instance shows the real
 // dialogs (answered here from a timer, as a user would), the scripted one answers from its queues.
+#include "EnterOnBox.h"
 #include "Prompt.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -8,6 +9,7 @@
 #include <QInputDialog>
 #include <QTimer>
 
+using tovrel::test::EnterOnBox;
 using tovrel::test::ScriptedPrompt;
 
 namespace {
@@ -59,6 +61,46 @@ private slots:
         QDialog dialog;
         whenShown<QDialog>([](QDialog *shown) { shown->done(7); });
         QCOMPARE(Prompt::instance().runDialog(&dialog), 7);
+    }
+
+    // Enter on the interactive boxes gives the safe answer: No to a question, the rejecting button
+    // of a two-way warning, the button the caller names safe of a choice.
+    void enterGivesTheSafeAnswer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QString>("caption"); // of the default button; empty: a standard one
+        QTest::newRow("question") << "question" << 0 << int(QMessageBox::NoRole) << QString();
+        QTest::newRow("two-way") << "choice" << 0 << int(QMessageBox::RejectRole) << "取消";
+        QTest::newRow("choices, the last safe") << "choices" << 2 << int(QMessageBox::ActionRole) << "取消";
+        QTest::newRow("choices, the middle safe") << "choices" << 1 << int(QMessageBox::ActionRole) << "继续";
+    }
+    void enterGivesTheSafeAnswer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, answer);
+        QFETCH(int, role);
+        QFETCH(QString, caption);
+        EnterOnBox enter;
+        Prompt &prompt = Prompt::instance();
+        int given = -1;
+        if (kind == QStringLiteral("question"))
+            given = prompt.question(nullptr, QStringLiteral("提示"), QStringLiteral("删除？")) ? 1 : 0;
+        else if (kind == QStringLiteral("choice"))
+            given = prompt.warningChoice(nullptr, QStringLiteral("提示"), QStringLiteral("停止？"),
+                                         QStringLiteral("确定"), QStringLiteral("取消"))
+                        ? 1
+                        : 0;
+        else
+            given = prompt.warningChoices(
+                nullptr, QStringLiteral("提示"), QStringLiteral("终止？"),
+                {QStringLiteral("终止"), QStringLiteral("继续"), QStringLiteral("取消")}, answer);
+        QVERIFY(enter.answered);
+        QCOMPARE(int(enter.defaultRole), role);
+        if (!caption.isEmpty())
+            QCOMPARE(enter.defaultCaption, caption);
+        QCOMPARE(given, answer);
     }
 
     void scriptedTextInput()

@@ -5,6 +5,7 @@
 #include "CalibrationChannel.h"
 #include "CalibrationMath.h"
 #include "CalibrationPageRig.h"
+#include "EnterOnBox.h"
 #include "FieldRig.h"
 #include "ManualClock.h"
 #include "Struct_System.h"
@@ -319,6 +320,53 @@ private slots:
         QCOMPARE(rig.results()->rowCount(), 0);
         rig.menu(QStringLiteral("Ini导出"));
         QCOMPARE(rig.prompt.lastText(), QStringLiteral("请先选择需要导出的通道!"));
+    }
+
+    // Every entry of a row's menu acts on the row's project, which the tree then shows ticked:
+    // with A ticked and viewed, the menu on a row of B views B and exports B's coefficients.
+    void menuActsOnItsRow_data()
+    {
+        QTest::addColumn<bool>("channelRow");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("view") << false << "查看项目";
+        QTest::newRow("view on a channel row") << true << "查看项目";
+        QTest::newRow("INI export") << false << "Ini导出";
+    }
+    void menuActsOnItsRow()
+    {
+        QFETCH(bool, channelRow);
+        QFETCH(QString, entry);
+        CalibrationPageRig rig;
+        rig.storeProject(A, {"1", "2"}, {"CVD", "CVD"});
+        rig.storeProject(B, {"3"}, {"CVD"});
+        rig.build();
+        rig.click(rig.tree()->topLevelItem(1), Qt::Checked);
+        rig.menu(QStringLiteral("查看项目"));
+        QCOMPARE(rig.resultColumn(0), (QStringList{"1", "2"}));
+        rig.prompt.paths << QDir::current().absoluteFilePath(QStringLiteral("b.ini"));
+        rig.rightClick(channelRow ? rig.channel(0, 0) : rig.tree()->topLevelItem(0), entry);
+        QCOMPARE(rig.mark(0), Qt::Checked);
+        QCOMPARE(rig.mark(1), Qt::Unchecked);
+        QCOMPARE(rig.resultColumn(0), QStringList{"3"});
+        if (entry == QStringLiteral("Ini导出"))
+            QCOMPARE(rig.prompt.lastText(), QStringLiteral("数据导出成功！"));
+    }
+
+    // Enter on the delete question keeps the project: No is the default button.
+    void enterKeepsTheProject()
+    {
+        CalibrationPageRig rig;
+        rig.storeProject(A, {"1"}, {"CVD"});
+        rig.build();
+        EnterOnBox enter;
+        rig.rightClick(rig.tree()->topLevelItem(0), QStringLiteral("删除项目"));
+        QVERIFY(enter.answered);
+        QCOMPARE(enter.text, QStringLiteral("删除项目“%1-SIM-1”？").arg(A));
+        QCOMPARE(enter.defaultRole, QMessageBox::NoRole);
+        QList<Tool::Struct_Calibration> projects;
+        QVERIFY(Tool::getCalibration(projects, QString()));
+        QCOMPARE(projects.size(), 1);
+        QCOMPARE(rig.tree()->topLevelItemCount(), 1);
     }
 
     // "校准": the project handed to the channel dialog, keyed by the second it was started in.

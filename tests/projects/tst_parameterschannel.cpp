@@ -182,7 +182,8 @@ private slots:
         QCOMPARE(system.ProjectChannels.size(), 1);
     }
 
-    // Enter ends a typed cell like a click elsewhere does; no button of the dialog takes the key.
+    // Enter, and Esc, end a typed cell like a click elsewhere does; no button of the dialog takes
+    // the key, and Esc does not leave the table.
     void enterCommitsCell_data()
     {
         QTest::addColumn<int>("column");
@@ -198,6 +199,12 @@ private slots:
             << int(ParametersChannel::DisplayUnitColumn) << "V" << int(Qt::Key_Return) << "V";
         QTest::newRow("project, Return")
             << int(ParametersChannel::ProjectColumn) << "B" << int(Qt::Key_Return) << "B";
+        QTest::newRow("low limit, Esc")
+            << int(ParametersChannel::LowColumn) << "-5" << int(Qt::Key_Escape) << "-5";
+        QTest::newRow("display unit, Esc")
+            << int(ParametersChannel::DisplayUnitColumn) << "V" << int(Qt::Key_Escape) << "V";
+        QTest::newRow("project, Esc")
+            << int(ParametersChannel::ProjectColumn) << "B" << int(Qt::Key_Escape) << "B";
     }
     void enterCommitsCell()
     {
@@ -226,6 +233,43 @@ private slots:
         QVERIFY(t.dialog.isVisible());
         QCOMPARE(t.dialog.result(), int(QDialog::Rejected));
         QVERIFY(prompt.shown.isEmpty());
+    }
+
+    // Leaving the table drops the wizard's whole set-up: Esc without an open edit and the close
+    // button ask first, and only Yes leaves, with the record as it was.
+    void leavingAsksFirst_data()
+    {
+        QTest::addColumn<bool>("escape"); // else the window's close button
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("Esc, no") << true << false;
+        QTest::newRow("Esc, yes") << true << true;
+        QTest::newRow("close, no") << false << false;
+        QTest::newRow("close, yes") << false << true;
+    }
+    void leavingAsksFirst()
+    {
+        QFETCH(bool, escape);
+        QFETCH(bool, yes);
+        ScriptedPrompt prompt;
+        Struct_System system = twoLoggers(false);
+        system.ProjectChannels = {Struct_ParametersChannel()};
+        Table t(system);
+        t.dialog.show();
+        t.dialog.tw_cellClicked(1, ParametersChannel::MColumn);
+        QTest::keyClicks(t.table()->cellWidget(1, ParametersChannel::MColumn), "2");
+        QTest::keyClick(t.table()->cellWidget(1, ParametersChannel::MColumn), Qt::Key_Escape);
+        QVERIFY(prompt.shown.isEmpty());
+        prompt.answers << yes;
+        if (escape)
+            QTest::keyClick(&t.dialog, Qt::Key_Escape);
+        else
+            t.dialog.close();
+        QCOMPARE(prompt.shownTexts("question"), QStringList{"是否放弃本次项目设置？"});
+        QCOMPARE(prompt.shown.first().title, QString("警告"));
+        QCOMPARE(t.dialog.isVisible(), !yes);
+        QCOMPARE(t.dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(t.column(ParametersChannel::MColumn), (QStringList{"1", "2", "2", "2", "2", "2"}));
+        QCOMPARE(system.ProjectChannels.size(), 1);
     }
 
     void selectAllTwice()

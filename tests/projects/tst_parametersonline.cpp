@@ -468,6 +468,7 @@ private slots:
         QCOMPARE(prompt.shown.last().kind, QString("choices"));
         QCOMPARE(prompt.shown.last().text, QString("是否终止项目？"));
         QCOMPARE(prompt.choiceButtons, (QStringList{"终止", "继续", "取消"}));
+        QCOMPARE(prompt.choiceButtons.value(prompt.choiceDefault), QString("取消"));
         if (end) {
             QCOMPARE(window.line(), QString("提前终止采集。"));
             QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);

@@ -1,7 +1,9 @@
 // The report page on projects stored through Tool: the literal search and the tree, the check
 // logic, the view (summary, chart, display range), the simple sample tables read back with
-// openpyxl, delete from the project menu, exports of a project without samples or of one merged
-// away or deleted, merge, and the report export through the options dialog and the export run.
+// openpyxl, delete from the project menu (each entry acting on the row's own project), exports of a
+// project without samples or of one merged away or deleted, merge, and the report export through
+// the options dialog and the export run.
+#include "EnterOnBox.h"
 #include "QCustomPlotL.h"
 #include "QWaiting.h"
 #include "ReportPageRig.h"
@@ -389,6 +391,58 @@ private slots:
         QCOMPARE(storedProjects(), left);
         QCOMPARE(listedNames(page), left);
         QTEST(storedSamples(), "samples");
+    }
+
+    // Every entry of a row's menu acts on the row's project, which the tree then shows ticked (with
+    // the channels the user left ticked when it carried ticks already): the view and the table
+    // export name it, whichever project was ticked and viewed before.
+    void menuActsOnItsRow_data()
+    {
+        QTest::addColumn<int>("viewed"); // tree position ticked and viewed first; -1 none
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("states"); // B (one channel), then A (two), after the menu
+        QTest::newRow("view, another viewed") << 0 << "查看项目"
+                                              << "0:0 2:22";
+        QTest::newRow("view, none ticked") << -1 << "查看项目"
+                                           << "0:0 2:22";
+        QTest::newRow("view, its own partly ticked") << 1 << "查看项目"
+                                                     << "0:0 1:02";
+        QTest::newRow("table, another viewed") << 0 << "简单导出"
+                                               << "0:0 2:22";
+    }
+    void menuActsOnItsRow()
+    {
+        QFETCH(int, viewed);
+        QFETCH(QString, entry);
+        storeSampled(QStringLiteral("A"), {"℃", "℃"}, 3);
+        storeSampled(QStringLiteral("B"), {"℃"}, 3);
+        VerificationReport &page = m_rig->build();
+        if (viewed >= 0)
+            m_rig->view(viewed, viewed == 1 ? QList<int>{0} : QList<int>{});
+        const QString path = QDir::current().filePath(QStringLiteral("table.xlsx"));
+        m_rig->prompt.paths.enqueue(path);
+        m_rig->chooseFromMenu(1, entry);
+        QTEST(states(page), "states");
+        const auto *summary = page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"));
+        QVERIFY2(summary->toPlainText().startsWith(QStringLiteral("项目名称:A\n")),
+                 qPrintable(summary->toPlainText()));
+        if (entry == QStringLiteral("简单导出"))
+            QCOMPARE(valueOf(sheetOf(path), "B1"), QStringLiteral("A"));
+    }
+
+    // Enter on the delete question keeps the project and its samples: No is the default button.
+    void enterKeepsTheProject()
+    {
+        storeTwo();
+        VerificationReport &page = m_rig->build();
+        EnterOnBox enter;
+        m_rig->chooseFromMenu(1, QStringLiteral("删除项目"));
+        QVERIFY(enter.answered);
+        QCOMPARE(enter.text, QStringLiteral("是否删除项目“A”及其全部采集数据?"));
+        QCOMPARE(enter.defaultRole, QMessageBox::NoRole);
+        QCOMPARE(storedProjects(), QStringList({"B", "A"}));
+        QCOMPARE(storedSamples(), QStringLiteral("A:3 B:3"));
+        QCOMPARE(listedNames(page), QStringList({"B", "A"}));
     }
 
     // A refused delete is told in an information box titled "警告"; project and samples stay.

@@ -32,6 +32,7 @@ public:
     QQueue<bool> answers;
     QQueue<int> choices;       // warningChoices: the index of the button to click
     QStringList choiceButtons; // the buttons the last warningChoices offered
+    int choiceDefault = -1;    // the index of its default button
     QQueue<QString> paths;
     QQueue<QString> texts;
     QQueue<std::function<int(QDialog *)>> dialogs;
@@ -86,10 +87,11 @@ public:
         return answers.isEmpty() ? false : answers.dequeue();
     }
     // An empty queue answers as a box closed without a button.
-    int warningChoices(QWidget *, const QString &title, const QString &text,
-                       const QStringList &buttons) override
+    int warningChoices(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
+                       int safe) override
     {
         choiceButtons = buttons;
+        choiceDefault = safe;
         shown.append({QStringLiteral("choices"), title, text});
         return choices.isEmpty() ? -1 : choices.dequeue();
     }
