@@ -520,15 +520,11 @@ private slots:
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-            other.setDatabaseName("DAQ.db3");
-            QVERIFY(other.open());
-            QVERIFY(ToolSql::exec(other, "begin exclusive"));
+            DatabaseHold hold("begin exclusive");
+            QVERIFY(hold.isHeld());
             QTest::qWait(3000);
-            QVERIFY(ToolSql::exec(other, "commit"));
-            other.close();
+            QVERIFY(hold.release());
         }
-        QSqlDatabase::removeDatabase("other");
         const int before = rig.rows("P1").size();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
         rig.run->stop();
@@ -572,13 +568,14 @@ private slots:
             [&refused](const OnlineRun::SampleTiming &timing) { refused += timing.stored ? 0 : 1; },
             Qt::QueuedConnection);
         QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName("DAQ.db3");
-        QVERIFY(other.open());
-        QVERIFY(writeLock ? ToolSql::exec(other, "begin immediate") : refuseSamples(true));
-        const auto release = [&] {
-            QVERIFY(writeLock ? ToolSql::exec(other, "commit") : refuseSamples(false));
-        };
+        std::unique_ptr<DatabaseHold> hold;
+        if (writeLock) {
+            hold = std::make_unique<DatabaseHold>();
+            QVERIFY(hold->isHeld());
+        } else {
+            QVERIFY(refuseSamples(true));
+        }
+        const auto release = [&] { QVERIFY(writeLock ? hold->release() : refuseSamples(false)); };
         clock.advance(10);
         QTRY_COMPARE_WITH_TIMEOUT(refused, 1, LongWaitMs);
         if (stop)
@@ -593,9 +590,6 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         if (!released)
             release();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("other");
         QCOMPARE(rig.run->state(), State::Finished);
         QCOMPARE(logger.scans(), 2);
         QCOMPARE(rig.rows("P1").size(), released ? 2 : 1);
@@ -616,19 +610,15 @@ private slots:
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-            other.setDatabaseName("DAQ.db3");
-            QVERIFY(other.open());
-            QVERIFY(ToolSql::exec(other, "begin immediate"));
+            DatabaseHold hold;
+            QVERIFY(hold.isHeld());
             // One scan gets a reply short of values; the read right after it gets the right one.
             logger.endpoint->injectGarbage("1,2,3\r\n");
             QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::Reconnecting), LongWaitMs);
             // Longer than the default connection's own busy wait of 5 s.
             QTest::qWait(6000);
-            QVERIFY(ToolSql::exec(other, "commit"));
-            other.close();
+            QVERIFY(hold.release());
         }
-        QSqlDatabase::removeDatabase("other");
         QTRY_COMPARE_WITH_TIMEOUT(RunRig::auditHeads("通讯异常"), QStringList{"数据获取失败。"}, LongWaitMs);
         rig.run->stop();
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);

@@ -66,11 +66,7 @@ private slots:
         ScriptedPrompt prompt;
         prompt.answers << true;
         RunRig rig;
-        RigLogger &scpi = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        RigLogger &kv = rig.add(kvLogger(SimEndpoint::Link::Pty, 0.25));
-        rig.plan.projectNames = QStringList{"P1", "P2"};
-        rig.assign(0, 0);
-        rig.assign(1, 1);
+        auto [scpi, kv] = rig.addScpiAndKv(0.25);
         RunWindow window;
         QElapsedTimer sinceStart;
         sinceStart.start();
@@ -79,10 +75,8 @@ private slots:
         window.dialog.SetData(&system);
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P2").size() >= 4, LongWaitMs);
 
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName("DAQ.db3");
-        QVERIFY(other.open());
-        QVERIFY(ToolSql::exec(other, "begin immediate"));
+        DatabaseHold database;
+        QVERIFY(database.isHeld());
         // From the hold's beginning to the run's end.
         StallWatch stalls;
         QElapsedTimer hold;
@@ -108,11 +102,8 @@ private slots:
             stopToEnd = window.button()->text() == "结束" ? stopping.elapsed() : -1;
         }
         waitUntilHold(HoldMs);
-        QVERIFY(ToolSql::exec(other, "commit"));
+        QVERIFY(database.release());
         const qint64 heldMs = hold.elapsed();
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("other");
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         if (stopToEnd < 0 && stop)
             stopToEnd = hold.elapsed() - endAtMs;
