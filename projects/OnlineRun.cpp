@@ -12,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QThread>
+#include <limits>
 
 namespace {
 
@@ -41,9 +42,16 @@ OnlineRun::OnlineRun(const RunPlan &plan, QObject *parent)
     qRegisterMetaType<OnlineRun::SampleTiming>();
 }
 
-// The sessions end on the run's thread, so nothing of the loggers is left once it is joined.
+// The sessions end on the run's thread, so nothing of the loggers is left once it is joined. A run
+// destroyed while its store still waits gives up what waits (and logs it) rather than hold up its
+// owner.
 OnlineRun::~OnlineRun()
 {
+    {
+        QMutexLocker locker(&Mutex);
+        Abandoned = true;
+        Wake.wakeAll();
+    }
     stop();
     if (Thread)
         Thread->wait();
@@ -130,28 +138,38 @@ void OnlineRun::setState(State state)
 {
     {
         QMutexLocker locker(&Mutex);
-        // A stop asked meanwhile stays visible until the run has ended.
-        if (StateValue == State::Stopping && state != State::Finished && state != State::Failed)
+        // A stop asked meanwhile stays visible until the run has ended or stores what waits.
+        if (StateValue == State::Stopping && state != State::Storing && state != State::Finished &&
+            state != State::Failed)
             return;
         StateValue = state;
     }
     emit stateChanged(state);
 }
 
-bool OnlineRun::waitUntil(qint64 deadlineMs)
+bool OnlineRun::waitUntil(qint64 deadlineMs, const std::atomic<bool> &cut)
 {
     Clock &clock = Clock::instance();
     QMutexLocker locker(&Mutex);
-    while (!Stopped && clock.monotonicMs() < deadlineMs)
+    while (!cut && clock.monotonicMs() < deadlineMs)
         clock.waitUntil(Wake, Mutex, deadlineMs);
-    return !Stopped;
+    return !cut;
 }
 
-bool OnlineRun::waitFor(const bool &flag)
+bool OnlineRun::waitStoring(qint64 deadlineMs, const bool *flag)
 {
+    Clock &clock = Clock::instance();
+    const qint64 retryMs = qBound<qint64>(1, Work.intervalMs(), FinalStoreWaitMs);
     QMutexLocker locker(&Mutex);
-    while (!Stopped && !flag)
-        Wake.wait(&Mutex);
+    while (!Stopped && !(flag && *flag) && clock.monotonicMs() < deadlineMs) {
+        const bool waiting = Writer && Writer->waiting() > 0;
+        clock.waitUntil(Wake, Mutex, waiting ? qMin(deadlineMs, clock.monotonicMs() + retryMs) : deadlineMs);
+        if (waiting && !Stopped) {
+            locker.unlock();
+            Writer->flush();
+            locker.relock();
+        }
+    }
     return !Stopped;
 }
 
@@ -199,6 +217,12 @@ QString OnlineRun::failure() const
 {
     QMutexLocker locker(&Mutex);
     return Failure;
+}
+
+int OnlineRun::lostSamples() const
+{
+    QMutexLocker locker(&Mutex);
+    return Lost;
 }
 
 bool OnlineRun::setUp(QString &failure)
@@ -355,7 +379,7 @@ bool OnlineRun::sample()
         }
     }
     if (opened) {
-        Tool::SampleWriter writer(Connection, StoreBacklogLimit);
+        Writer = std::make_unique<Tool::SampleWriter>(Connection, StoreBacklogLimit);
         Clock &clock = Clock::instance();
         const QDateTime startWall = clock.now();
         const qint64 startMs = clock.monotonicMs();
@@ -373,7 +397,7 @@ bool OnlineRun::sample()
             QList<double> values;
             SampleTiming timing;
             if (readAll(values, time, timing))
-                storeSample(time, values, writer, timing);
+                storeSample(time, values, timing);
             // A sample that took longer than the interval is not made up for: the next one begins
             // at once. Otherwise the next begins on schedule, however late the wait woke.
             const bool late = clock.monotonicMs() > due;
@@ -381,7 +405,8 @@ bool OnlineRun::sample()
                 break;
             begin = late ? clock.monotonicMs() : due;
         }
-        finishStore(writer);
+        finishStore();
+        Writer.reset();
         if (!Stopped)
             emit information(tr("采集结束。"));
     }
@@ -455,7 +480,7 @@ bool OnlineRun::reconnect(QList<double> &raw, QDateTime &time, SampleTiming &tim
     if (!read && !Stopped) {
         audit(tr("设备重新连接。"), Trouble);
         closeLoggers();
-        if (waitUntil(Clock::instance().monotonicMs() + ReconnectPauseMs) && reopenLoggers()) {
+        if (waitStoring(Clock::instance().monotonicMs() + ReconnectPauseMs) && reopenLoggers()) {
             audit(tr("设备连接成功。"));
             read = readAnew(raw, time, timing);
         }
@@ -478,7 +503,7 @@ bool OnlineRun::manualAttempt(QList<double> &raw, QDateTime &time, SampleTiming 
     setState(State::WaitingForUser);
     emit messageBox(tr("提示"), tr("通讯异常，请设备关机重试！"));
     // The state stays "waiting for the user" until every logger has opened again.
-    if (!waitFor(ContinueAsked) || !reopenLoggers())
+    if (!waitStoring(std::numeric_limits<qint64>::max(), &ContinueAsked) || !reopenLoggers())
         return false;
     setState(State::Reconnecting);
     if (!readAnew(raw, time, timing))
@@ -513,18 +538,19 @@ bool OnlineRun::reopenLoggers()
     return true;
 }
 
-// The audit log is written through the GUI thread's connection, which the run does not wait for.
+// The row is stamped now and stored by the run's own store, never by the GUI's connection: a held
+// database makes it wait with the samples, not the window.
 void OnlineRun::audit(const QString &text, const QString &detail)
 {
     const QString content = detail.isEmpty() ? text : text + QLatin1Char(' ') + detail;
     qCWarning(lcRun).noquote() << "reconnection:" << content;
-    QMetaObject::invokeMethod(
-        this, [content] { Tool::saveAuditLog(tr("通讯异常"), content); }, Qt::QueuedConnection);
+    if (!Writer->note(Tool::auditEntry(tr("通讯异常"), content)))
+        qCWarning(lcRun) << "audit row waits for the database:" << Writer->lastError();
 }
 
-void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
-                            SampleTiming &timing)
+void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, SampleTiming &timing)
 {
+    Tool::SampleWriter &writer = *Writer;
     if (Stopped || values.size() != Work.channels.size())
         return;
     Struct_OnLineSample sample{time, Work.splitByProject(values)};
@@ -542,8 +568,8 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     if (!stored && waited == 0)
         qCWarning(lcRun) << "samples wait for the database:" << writer.lastError();
     if (stored && waited > 0)
-        qCInfo(lcRun) << waited << "samples that waited for the database stored";
-    reportGivenUp(writer);
+        qCInfo(lcRun) << waited << "samples and audit rows that waited for the database stored";
+    reportGivenUp();
     if (stored)
         GivingUp = false;
     {
@@ -555,26 +581,48 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     emit sampleTimed(timing);
 }
 
-// A run that ended by itself gives the database a while longer; a stopped one one more try.
-void OnlineRun::finishStore(Tool::SampleWriter &writer)
+// Whether the run ended by itself or was stopped, the database gets a while longer. The loss row
+// then has one try of its own: when the database is still held, it goes to the log file.
+void OnlineRun::finishStore()
 {
     Clock &clock = Clock::instance();
     const qint64 giveUpAt = clock.monotonicMs() + FinalStoreWaitMs;
     const qint64 retryMs = qBound<qint64>(1, Work.intervalMs(), FinalStoreWaitMs);
-    while (!writer.flush() && !Stopped && clock.monotonicMs() < giveUpAt)
-        waitUntil(qMin(giveUpAt, clock.monotonicMs() + retryMs));
-    writer.giveUpWaiting();
-    reportGivenUp(writer);
+    bool stored = Writer->flush();
+    if (!stored)
+        setState(State::Storing);
+    while (!stored && !Abandoned && clock.monotonicMs() < giveUpAt) {
+        waitUntil(qMin(giveUpAt, clock.monotonicMs() + retryMs), Abandoned);
+        stored = Writer->flush();
+    }
+    Writer->giveUpWaiting();
+    reportGivenUp();
+    if (Lost == 0)
+        return;
+    const QString lost = tr("%1 个采样未保存：%2 至 %3")
+                             .arg(Lost)
+                             .arg(FirstLost.toString(QLatin1String(RunPlan::TimeFormat)),
+                                  LastLost.toString(QLatin1String(RunPlan::TimeFormat)));
+    qCWarning(lcRun).noquote() << "数据保存失败！" << lost;
+    if (!Writer->note(Tool::auditEntry(tr("数据异常"), lost)))
+        Writer->giveUpWaiting();
 }
 
-void OnlineRun::reportGivenUp(Tool::SampleWriter &writer)
+void OnlineRun::reportGivenUp()
 {
-    const QList<QDateTime> lost = writer.takeGivenUp();
+    const QList<QDateTime> lost = Writer->takeGivenUp();
     if (lost.isEmpty())
         return;
     for (const QDateTime &time : lost)
         qCWarning(lcRun).noquote() << "数据保存失败！ sample of" << time.toString(Qt::ISODateWithMs)
-                                   << "given up:" << writer.lastError();
+                                   << "given up:" << Writer->lastError();
+    if (Lost == 0)
+        FirstLost = lost.first();
+    LastLost = lost.last();
+    {
+        QMutexLocker locker(&Mutex);
+        Lost += lost.size();
+    }
     // One word per streak of losses.
     if (!GivingUp)
         emit information(tr("数据保存失败！"));

@@ -8,8 +8,11 @@
 // does. A scan that fails is read once more; when that fails too the loggers are closed, reopened
 // after a pause and read again, and after that the run asks the user to switch them off and on
 // until a reading succeeds or the run is stopped. Every step of that leaves a row in the audit
-// log. It reports through signals that carry values and never touches a widget. stop() ends any
-// wait at once; the destructor stops and joins the thread.
+// log, stored by the run's own store with its samples, in order. When sampling ends, by itself or
+// by stop(), what still waits for the database gets a bounded while more; samples it gave up are
+// counted, and the count goes to the audit log. It reports through signals that carry values and
+// never touches a widget. stop() ends any wait at once but that last one; the destructor cuts
+// that one too, then joins the thread.
 
 #include "AbortSwitch.h"
 #include "RunPlan.h"
@@ -38,6 +41,7 @@ public:
         Reconnecting,    // a scan failed; reading again
         WaitingForUser,  // a reconnection waits for the user to continue
         Stopping,        // stop was asked; the sample in hand is dropped
+        Storing,         // sampling has ended; what waits for the database gets a while more
         Finished,        // sampling ended, the loggers are closed
         Failed           // the set-up or the database failed; nothing is sampled
     };
@@ -56,7 +60,8 @@ public:
     // The samples that may wait while the database is held by another connection (a backup,
     // another program): 15 minutes at 250 ms, an hour at 1 s. Beyond it the oldest is given up.
     static constexpr int StoreBacklogLimit = 3600;
-    // At the end of a run, samples still waiting get this long to reach the database.
+    // At the end of a run, by itself or stopped, what still waits for the database gets this long
+    // to reach it.
     static constexpr qint64 FinalStoreWaitMs = 10000;
     // The start wait looks at the time of day again this often, so that a clock set by the user
     // or a machine that slept still starts sampling at the planned time.
@@ -74,6 +79,8 @@ public:
     QDateTime startedAt() const;
     // What made the run fail, in the user's words; empty unless the state is Failed.
     QString failure() const;
+    // The samples the store gave up so far: taken, but not in the database.
+    int lostSamples() const;
 
     // Starts the set-up on the run's thread. A run starts once: a second call is refused (false)
     // and logged, since the thread of the first still works on the run's loggers.
@@ -86,7 +93,8 @@ public:
     bool saveProjects(const QList<Struct_ParametersChannel> &setUpChannels);
     // Lets a set-up that succeeded go on to sampling.
     void startSampling();
-    // Ends the run: waits end at once, the sample in hand is dropped. Any thread.
+    // Ends the run: waits end at once, the sample in hand is dropped; what waits for the database
+    // still gets its while (the state is Storing meanwhile). Any thread.
     void stop();
     bool isStopped() const { return Stopped; }
     // Lets a reconnection that waits for the user try again: the user switched the loggers off
@@ -134,23 +142,26 @@ private:
     bool readAnew(QList<double> &raw, QDateTime &time, SampleTiming &timing);
     void closeLoggers();
     bool reopenLoggers();
-    // A row of type "通讯异常" in the audit log, followed by detail when there is one.
+    // A row of type "通讯异常" in the audit log, followed by detail when there is one. It goes to
+    // the store like a sample and waits there as samples do.
     void audit(const QString &text, const QString &detail = QString());
-    void storeSample(const QDateTime &time, const QList<double> &values, Tool::SampleWriter &writer,
-                     SampleTiming &timing);
-    // The samples still waiting for the database, when sampling has ended.
-    void finishStore(Tool::SampleWriter &writer);
+    void storeSample(const QDateTime &time, const QList<double> &values, SampleTiming &timing);
+    // What still waits for the database when sampling has ended, then the count of samples lost.
+    void finishStore();
     // Says which samples the store gave up, if any.
-    void reportGivenUp(Tool::SampleWriter &writer);
+    void reportGivenUp();
     // Logs which logger failed at what and keeps it in words for the audit rows: the failure's
     // kind, or `otherwise` when the driver gave none.
     void logFailure(int logger, const char *what, const QString &otherwise);
     void noteTrouble(int logger, const QString &reason);
     void setState(State state);
-    // Waits until the monotonic deadline or stop; false when stopped.
-    bool waitUntil(qint64 deadlineMs);
-    // Waits until `flag` (guarded by the mutex) is set or the run is stopped; false when stopped.
-    bool waitFor(const bool &flag);
+    // Waits until the monotonic deadline or until `cut` is set; false when cut.
+    bool waitUntil(qint64 deadlineMs, const std::atomic<bool> &cut);
+    bool waitUntil(qint64 deadlineMs) { return waitUntil(deadlineMs, Stopped); }
+    // Waits until the monotonic deadline, until `flag` (guarded by the mutex) is set when given, or
+    // until the run is stopped; false when stopped. Meanwhile what waits for the database is tried
+    // again every interval, so that no audit row waits for the next sample.
+    bool waitStoring(qint64 deadlineMs, const bool *flag = nullptr);
 
     const RunPlan Plan;
     RunPlan Work; // run thread only; the set-up fills in what the loggers report
@@ -158,6 +169,7 @@ private:
     AbortSwitch LoggerStop;                               // stop() cuts the loggers' waits with it
     std::vector<QList<Struct_Channel>> ScanChannels;      // each logger's scan set-up, run thread only
     QString Trouble; // run thread: the last failure, which logger and how, for the audit rows
+    std::unique_ptr<Tool::SampleWriter> Writer; // while sampling, run thread only
     std::unique_ptr<QThread> Thread;
 
     mutable QMutex Mutex; // guards everything below and the waits
@@ -169,7 +181,10 @@ private:
     bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
     bool SamplingRefused = false; // the project records could not be stored
     QList<Struct_OnLineSample> Queue;
+    int Lost = 0;                  // samples given up by the store
+    QDateTime FirstLost, LastLost; // run thread: the times of the first and last of them
     std::atomic<bool> Stopped{false};
+    std::atomic<bool> Abandoned{false}; // the run is being destroyed: not even the store waits
     bool GivingUp = false; // run thread: samples were given up since the last successful store
 };
 

@@ -192,14 +192,24 @@ QString ParametersOnLine::message(OnlineRun::State state) const
         return tr("通讯异常，请设备关机重试！");
     case OnlineRun::State::Stopping:
         return tr("提前终止采集。");
+    case OnlineRun::State::Storing:
+        return tr("数据保存中，请稍等...");
     case OnlineRun::State::Finished:
     case OnlineRun::State::Failed:
-        // A run the user stopped keeps saying so, whatever it was doing then.
-        if (Run->isStopped())
-            return tr("提前终止采集。");
-        return state == OnlineRun::State::Finished ? tr("采集结束。") : Run->failure();
+        return ending(state);
     }
     return QString();
+}
+
+// A run the user stopped keeps saying so, whatever it was doing then; and the samples the store
+// gave up are counted after it, since the end is what the user reads last.
+QString ParametersOnLine::ending(OnlineRun::State state) const
+{
+    const QString end = Run->isStopped() ? tr("提前终止采集。")
+                        : state == OnlineRun::State::Finished ? tr("采集结束。")
+                                                              : Run->failure();
+    const int lost = Run->lostSamples();
+    return lost == 0 ? end : end + tr("数据保存失败！%1 个采样未保存。").arg(lost);
 }
 
 void ParametersOnLine::State_slots(OnlineRun::State state)
@@ -213,6 +223,8 @@ void ParametersOnLine::State_slots(OnlineRun::State state)
     }
     Shown = state;
     pushButton_OK->setText(caption(state));
+    // Nothing is left to stop while the run stores what waits, and it cannot end sooner.
+    pushButton_OK->setEnabled(state != OnlineRun::State::Storing);
     lineEdit_Information->setText(message(state));
     // Once the start wait begins the user may stop the run.
     if (state != OnlineRun::State::SettingUp) {

@@ -49,6 +49,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The message line once the run is over.
+    QString ending(OnlineRun::State state) const;
     void fitToScreen();
     void therad_SetDevice();
     void therad_Acquisition();

@@ -269,14 +269,19 @@ QString sampleInsert()
     return ToolSql::insertStatement(QLatin1String(Codec<Tool::Struct_ParametersData>::table));
 }
 
+// Runs a prepared insert once with the values bound in order.
+bool bindAndExec(QSqlQuery &insert, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        insert.bindValue(i, values.at(i));
+    return insert.exec();
+}
+
 // Runs the prepared sample insert once per row, in order; false at the first row refused.
 bool insertSamples(QSqlQuery &insert, const QList<Tool::Struct_ParametersData> &rows)
 {
     for (const Tool::Struct_ParametersData &row : rows) {
-        const QVariantList values = Codec<Tool::Struct_ParametersData>::encode(row);
-        for (int i = 0; i < values.size(); ++i)
-            insert.bindValue(i, values.at(i));
-        if (!insert.exec())
+        if (!bindAndExec(insert, Codec<Tool::Struct_ParametersData>::encode(row)))
             return false;
     }
     return true;
@@ -442,10 +447,16 @@ Tool::SampleWriter::SampleWriter(const QString &connection, int backlogLimit)
     : m_connection(connection)
     , m_backlogLimit(qMax(1, backlogLimit))
     , m_insert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
+    , m_noteInsert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
 {
-    m_ready = m_insert->prepare(sampleInsert());
-    if (!m_ready)
-        m_lastError = m_insert->lastError().text();
+    const auto prepare = [this](QSqlQuery &query, const QString &statement) {
+        if (query.prepare(statement))
+            return true;
+        m_lastError = query.lastError().text();
+        return false;
+    };
+    m_ready = prepare(*m_insert, sampleInsert()) &&
+              prepare(*m_noteInsert, ToolSql::insertStatement(QLatin1String(Codec<Struct_AuditLog>::table)));
 }
 
 Tool::SampleWriter::~SampleWriter() = default;
@@ -467,11 +478,21 @@ int Tool::SampleWriter::waiting() const
 
 bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &sample)
 {
-    m_backlog << sample;
+    return add(Entry{sample, {}, false});
+}
+
+bool Tool::SampleWriter::note(const Struct_AuditLog &entry)
+{
+    return add(Entry{{}, entry, true});
+}
+
+bool Tool::SampleWriter::add(const Entry &entry)
+{
+    m_backlog << entry;
     if (flush())
         return true;
     while (m_backlog.size() > m_backlogLimit)
-        m_givenUp << m_backlog.takeFirst().value(0).Time;
+        giveUp(m_backlog.takeFirst());
     return false;
 }
 
@@ -482,27 +503,42 @@ bool Tool::SampleWriter::flush()
     if (!m_ready)
         return false;
     QSqlDatabase db = ToolSql::connection(m_connection);
+    QSqlQuery *failed = nullptr;
     const bool stored = ToolSql::transaction(db, [&] {
-        for (const QList<Struct_ParametersData> &sample : std::as_const(m_backlog)) {
-            if (!insertSamples(*m_insert, sample))
+        for (const Entry &entry : std::as_const(m_backlog)) {
+            QSqlQuery &insert = entry.isNote ? *m_noteInsert : *m_insert;
+            const bool inserted = entry.isNote ? bindAndExec(insert, Codec<Struct_AuditLog>::encode(entry.note))
+                                               : insertSamples(insert, entry.sample);
+            if (!inserted) {
+                failed = &insert;
                 return false;
+            }
         }
         return true;
     });
     if (stored) {
         m_backlog.clear();
     } else {
-        const QString error = m_insert->lastError().text();
+        const QString error = failed ? failed->lastError().text() : QString();
         m_lastError = error.trimmed().isEmpty() ? db.lastError().text() : error;
     }
     m_insert->finish();
+    m_noteInsert->finish();
     return stored;
+}
+
+void Tool::SampleWriter::giveUp(const Entry &entry)
+{
+    if (entry.isNote)
+        qWarning() << "审计日志写入失败：" << entry.note.Type << entry.note.Time << entry.note.Content;
+    else
+        m_givenUp << entry.sample.value(0).Time;
 }
 
 void Tool::SampleWriter::giveUpWaiting()
 {
-    for (const QList<Struct_ParametersData> &sample : std::as_const(m_backlog))
-        m_givenUp << sample.value(0).Time;
+    for (const Entry &entry : std::as_const(m_backlog))
+        giveUp(entry);
     m_backlog.clear();
 }
 
@@ -529,9 +565,14 @@ bool Tool::deleteParametersWithData(const QString &name)
     return ToolSql::transaction(db(), [&] { return deleteParameters(name) && deleteParametersData(name); });
 }
 
+Tool::Struct_AuditLog Tool::auditEntry(const QString &type, const QString &content)
+{
+    return {Clock::instance().now().toString(LogTimeFormat), type, content};
+}
+
 void Tool::saveAuditLog(const QString &type, const QString &content)
 {
-    const Struct_AuditLog entry{Clock::instance().now().toString(LogTimeFormat), type, content};
+    const Struct_AuditLog entry = auditEntry(type, content);
     if (!insertRecord(entry, nullptr))
         qWarning() << "审计日志写入失败：" << type;
 }

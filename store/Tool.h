@@ -172,8 +172,10 @@ public:
     // prepared once, and a sample's rows (one per project, as addParametersData writes them) are
     // stored for all its projects or for none. A sample the database does not take now (another
     // connection writes, the disk is full) waits, in order, and goes in with the next one in one
-    // transaction; at most backlogLimit samples wait, and beyond that the oldest is given up. Used
-    // on the thread that made it; destroy it before the connection is removed.
+    // transaction; at most backlogLimit samples wait, and beyond that the oldest is given up. The
+    // run's audit-log rows go the same way, between its samples in the order they happened, and
+    // count towards the limit. Used on the thread that made it; destroy it before the connection
+    // is removed.
     class SampleWriter
     {
     public:
@@ -188,11 +190,14 @@ public:
         // Stores every waiting sample and then this one (its rows), all or none. False when they
         // wait for the next try.
         bool write(const QList<Struct_ParametersData> &sample);
-        // Stores the waiting samples, all or none; true when none waits afterwards.
+        // Stores every waiting entry and then this audit-log row, all or none. False when they
+        // wait for the next try. A row given up later is logged as saveAuditLog logs a failure.
+        bool note(const Struct_AuditLog &entry);
+        // Stores the waiting entries, all or none; true when none waits afterwards.
         bool flush();
-        // The samples waiting for the database.
+        // The entries (samples and audit-log rows) waiting for the database.
         int waiting() const;
-        // Gives up every waiting sample (the run ends without them).
+        // Gives up every waiting entry (the run ends without them).
         void giveUpWaiting();
         // The times of the samples given up since the last call, oldest first.
         QList<QDateTime> takeGivenUp();
@@ -200,12 +205,23 @@ public:
         QString lastError() const;
 
     private:
+        // A sample's rows, or one audit-log row when `isNote`.
+        struct Entry
+        {
+            QList<Struct_ParametersData> sample;
+            Struct_AuditLog note;
+            bool isNote = false;
+        };
+        bool add(const Entry &entry);
+        void giveUp(const Entry &entry);
+
         QString m_connection;
         int m_backlogLimit;
         std::unique_ptr<QSqlQuery> m_insert;
+        std::unique_ptr<QSqlQuery> m_noteInsert;
         bool m_ready = false;
         QString m_lastError;
-        QList<QList<Struct_ParametersData>> m_backlog; // oldest first
+        QList<Entry> m_backlog; // oldest first
         QList<QDateTime> m_givenUp;
     };
 
@@ -216,7 +232,9 @@ public:
     // A project and all its samples, all or nothing.
     static bool deleteParametersWithData(const QString &name);
 
-    // Audit log (table AuditLog). saveAuditLog stamps the current local time.
+    // Audit log (table AuditLog). An entry stamped with the current local time.
+    static Struct_AuditLog auditEntry(const QString &type, const QString &content);
+    // Stores auditEntry(type, content) on the default connection.
     static void saveAuditLog(const QString &type, const QString &content);
     // An empty from lists every entry; otherwise the entries between from and to (inclusive)
     // whose Type contains type literally.

@@ -1883,6 +1883,14 @@
         <source>项目保存失败！</source>
         <translation>Failed to save the project!</translation>
     </message>
+    <message>
+        <source>%1 个采样未保存：%2 至 %3</source>
+        <translation>%1 samples not stored: %2 to %3</translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation>Data error</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChannel</name>
@@ -2305,6 +2313,14 @@
     <message>
         <source>采集结束。</source>
         <translation>Acquisition finished.</translation>
+    </message>
+    <message>
+        <source>数据保存中，请稍等...</source>
+        <translation>Storing data, please wait...</translation>
+    </message>
+    <message>
+        <source>数据保存失败！%1 个采样未保存。</source>
+        <translation>Failed to save the data! %1 samples were not stored.</translation>
     </message>
 </context>
 <context>

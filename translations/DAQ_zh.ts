@@ -1883,6 +1883,14 @@
         <source>项目保存失败！</source>
         <translation>项目保存失败！</translation>
     </message>
+    <message>
+        <source>%1 个采样未保存：%2 至 %3</source>
+        <translation>%1 个采样未保存：%2 至 %3</translation>
+    </message>
+    <message>
+        <source>数据异常</source>
+        <translation>数据异常</translation>
+    </message>
 </context>
 <context>
     <name>ParametersChannel</name>
@@ -2305,6 +2313,14 @@
     <message>
         <source>采集结束。</source>
         <translation>采集结束。</translation>
+    </message>
+    <message>
+        <source>数据保存中，请稍等...</source>
+        <translation>数据保存中，请稍等...</translation>
+    </message>
+    <message>
+        <source>数据保存失败！%1 个采样未保存。</source>
+        <translation>数据保存失败！%1 个采样未保存。</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@ Q_DECLARE_METATYPE(SimEndpoint::Stream)
 
 namespace {
 constexpr int IdleMs = 10000;
+constexpr int SettleMs = 2000;
 constexpr qint64 GrowthLimit = 48 * 1024 * 1024;
 constexpr int MarginMs = 1000; // thread start-up and a loaded machine
 
@@ -120,10 +121,14 @@ private slots:
         bool result = false;
         QVERIFY(s.timedCall(result) >= 0 && result); // the logger answers before it goes wrong
 
+        // What streaming costs once (socket buffers filled, the allocator's and the sanitizer's
+        // caches of freed memory) comes in the first moments, as fast as the machine lets it; flat
+        // memory is judged from then on, where a driver that kept what it received would grow.
+        s.peer->setStream(stream);
+        QTest::qWait(SettleMs);
         const qint64 start = residentBytes();
         QVERIFY(start > 0);
         qint64 peak = start;
-        s.peer->setStream(stream);
         QElapsedTimer idle;
         idle.start();
         while (idle.elapsed() < IdleMs) {

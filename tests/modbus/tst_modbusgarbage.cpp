@@ -72,8 +72,12 @@ private slots:
         runSpoiled(rig, sample, 3 * 1400);
     }
 
+    // Random buffers before every reader: whatever the framing rules, a reader judges the same
+    // bytes the same way, takes nothing from an empty buffer, and a reply it hands back is bytes it
+    // received (no longer than the longest frame) from the address it asked, when it asked one.
     void readersTakeAnyBytes()
     {
+        using ModbusFrame::Verdict;
         QRandomGenerator random(7);
         for (int round = 0; round < 20000; ++round) {
             QByteArray buffer(int(random.bounded(300)), '\0');
@@ -81,14 +85,32 @@ private slots:
                 c = char(random.bounded(256));
             if (round % 3 == 0 && buffer.size() > 12)
                 buffer.replace(0, 4, QByteArray(4, '\0')); // a TCP prefix, the length field random
+            const QString address = round % 4 ? QStringLiteral("01") : QString();
+            const int expectedDigits = int(random.bounded(40));
             for (ModbusFrame::Reader kind :
                  {ModbusFrame::Reader::Plain, ModbusFrame::Reader::Checking, ModbusFrame::Reader::Tcp}) {
                 ModbusFrame::ReaderRules rules;
                 rules.kind = kind;
                 rules.refuse81 = round % 2 == 0;
+                const auto judged = [&](QByteArray &reply) {
+                    return ModbusFrame::judge(rules, buffer, address, QStringLiteral("00000000"), expectedDigits,
+                                              reply);
+                };
                 QByteArray reply;
-                ModbusFrame::judge(rules, buffer, round % 4 ? QStringLiteral("01") : QString(),
-                                   QStringLiteral("00000000"), int(random.bounded(40)), reply);
+                const Verdict verdict = judged(reply);
+                const QString where = QStringLiteral("round %1, reader %2, buffer %3")
+                                          .arg(round)
+                                          .arg(int(kind))
+                                          .arg(QString::fromLatin1(buffer.toHex()));
+                QByteArray again;
+                QVERIFY2(judged(again) == verdict && again == reply, qPrintable(where));
+                if (verdict != Verdict::Accepted && verdict != Verdict::CrcMismatch)
+                    continue;
+                QVERIFY2(!buffer.isEmpty() && !reply.isEmpty(), qPrintable(where));
+                QVERIFY2(reply.size() <= ModbusFrame::LongestFrameBytes, qPrintable(where));
+                QVERIFY2(buffer.contains(reply), qPrintable(where));
+                if (verdict == Verdict::Accepted && !address.isEmpty())
+                    QVERIFY2(reply.at(0) == '\x01', qPrintable(where));
             }
         }
     }

@@ -489,39 +489,25 @@ private slots:
         QVERIFY(!rig.information().contains("数据保存失败！"));
     }
 
-    // What still waits when the run ends: a run that ended by itself waits for the database a
-    // while longer; a stopped one tries once more and then gives the samples up, and says so.
-    void storeRefusedAtEnd_data()
-    {
-        QTest::addColumn<bool>("stop");
-        QTest::newRow("run ends, database takes them again") << false;
-        QTest::newRow("run stopped") << true;
-    }
+    // A run that ends by itself while the database refuses its samples: what waits gets a while
+    // longer, and a database that takes samples again within it gets every scan the logger
+    // answered, in order. How many scans a loaded machine fits into the run does not matter.
     void storeRefusedAtEnd()
     {
-        QFETCH(bool, stop);
         RunRig rig;
         RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        rig.setTimes(stop ? 0 : 750);
+        rig.setTimes(750);
         QVERIFY(refuseSamples(true));
         rig.start();
-        if (stop) {
-            // The second scan follows the first sample's store.
-            QTRY_VERIFY_WITH_TIMEOUT(logger.scans() >= 2, LongWaitMs);
-            rig.run->stop();
-            QTRY_VERIFY(rig.isOver());
-            QVERIFY(refuseSamples(false));
-            QVERIFY(rig.rows("P1").isEmpty());
-            QCOMPARE(rig.information().count("数据保存失败！"), 1);
-            return;
-        }
-        QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), 4, LongWaitMs);
-        QTest::qWait(300);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::Storing), LongWaitMs);
         QVERIFY(refuseSamples(false));
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
-        QCOMPARE(scanIndices(rig.rows("P1")), consecutive(4));
+        QVERIFY(logger.scans() >= 1);
+        QCOMPARE(scanIndices(rig.rows("P1")), consecutive(logger.scans()));
+        QCOMPARE(rig.run->lostSamples(), 0);
         QVERIFY(!rig.information().contains("数据保存失败！"));
         QCOMPARE(rig.information().last(), QString("采集结束。"));
+        QVERIFY(RunRig::auditRows("数据异常").isEmpty());
     }
 
     // Another program holding a write transaction for 3 s: nothing is lost, nothing is said, and
@@ -534,15 +520,11 @@ private slots:
         rig.start();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         {
-            QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-            other.setDatabaseName("DAQ.db3");
-            QVERIFY(other.open());
-            QVERIFY(ToolSql::exec(other, "begin exclusive"));
+            DatabaseHold hold("begin exclusive");
+            QVERIFY(hold.isHeld());
             QTest::qWait(3000);
-            QVERIFY(ToolSql::exec(other, "commit"));
-            other.close();
+            QVERIFY(hold.release());
         }
-        QSqlDatabase::removeDatabase("other");
         const int before = rig.rows("P1").size();
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= before + 3, LongWaitMs);
         rig.run->stop();
@@ -555,14 +537,30 @@ private slots:
         QVERIFY(!rig.states().contains(State::Reconnecting));
     }
 
-    // A stop while another program holds the database, at a long interval: the store does not
-    // keep the run waiting for it (the samples that wait are given up, and that is said).
-    void stopWhileDatabaseHeld()
+    // Samples that wait for the database when sampling ends, by the end time or by a stop, on the
+    // test clock at 10 s: the run says it stores them and gives the database its while; what it
+    // takes then is stored, what it still refuses is counted, said once and written to the audit
+    // log with its times.
+    void storeWaitsAtEnd_data()
     {
-        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("writeLock"); // else the database refuses samples, as a full disk would
+        QTest::addColumn<bool>("released");
+        QTest::newRow("ends, write lock let go") << false << true << true;
+        QTest::newRow("stopped, write lock let go") << true << true << true;
+        QTest::newRow("ends, refused to the end") << false << false << false;
+        QTest::newRow("stopped, refused to the end") << true << false << false;
+    }
+    void storeWaitsAtEnd()
+    {
+        QFETCH(bool, stop);
+        QFETCH(bool, writeLock);
+        QFETCH(bool, released);
+        const QDateTime begin(QDate(2026, 5, 4), QTime(12, 0));
+        ManualClock clock(begin);
         RunRig rig;
-        rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 10.0));
-        rig.setTimes(0, -1000);
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 10.0));
+        rig.setTimes(stop ? 0 : 10000, -1000);
         rig.start();
         int refused = 0;
         QObject::connect(
@@ -570,25 +568,65 @@ private slots:
             [&refused](const OnlineRun::SampleTiming &timing) { refused += timing.stored ? 0 : 1; },
             Qt::QueuedConnection);
         QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
-        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
-        other.setDatabaseName("DAQ.db3");
-        QVERIFY(other.open());
-        QVERIFY(ToolSql::exec(other, "begin immediate"));
+        std::unique_ptr<DatabaseHold> hold;
+        if (writeLock) {
+            hold = std::make_unique<DatabaseHold>();
+            QVERIFY(hold->isHeld());
+        } else {
+            QVERIFY(refuseSamples(true));
+        }
+        const auto release = [&] { QVERIFY(writeLock ? hold->release() : refuseSamples(false)); };
         clock.advance(10);
         QTRY_COMPARE_WITH_TIMEOUT(refused, 1, LongWaitMs);
-        QElapsedTimer stopping;
-        stopping.start();
+        if (stop)
+            rig.run->stop();
+        else
+            clock.advance(10);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::Storing), LongWaitMs);
+        QVERIFY(!rig.isOver());
+        if (released)
+            release();
+        clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        if (!released)
+            release();
+        QCOMPARE(rig.run->state(), State::Finished);
+        QCOMPARE(logger.scans(), 2);
+        QCOMPARE(rig.rows("P1").size(), released ? 2 : 1);
+        QCOMPARE(rig.run->lostSamples(), released ? 0 : 1);
+        QCOMPARE(rig.information().count("数据保存失败！"), released ? 0 : 1);
+        const QString lostAt = begin.addSecs(10).toString("yyyy-MM-dd hh:mm:ss");
+        QCOMPARE(RunRig::auditRows("数据异常"),
+                 released ? QStringList() : QStringList{QString("1 个采样未保存：%1 至 %1").arg(lostAt)});
+    }
+
+    // The run's audit rows while another program holds a write lock longer than any busy wait:
+    // they wait in the run's store like its samples and are in the audit log once it lets go.
+    void auditRowsWaitForHeldDatabase()
+    {
+        RunRig rig;
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        rig.setTimes(0);
+        rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
+        {
+            DatabaseHold hold;
+            QVERIFY(hold.isHeld());
+            // One scan gets a reply short of values; the read right after it gets the right one.
+            logger.endpoint->injectGarbage("1,2,3\r\n");
+            QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::Reconnecting), LongWaitMs);
+            // Longer than the default connection's own busy wait of 5 s.
+            QTest::qWait(6000);
+            QVERIFY(hold.release());
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(RunRig::auditHeads("通讯异常"), QStringList{"数据获取失败。"}, LongWaitMs);
         rig.run->stop();
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
-        const qint64 took = stopping.elapsed();
-        QVERIFY(ToolSql::exec(other, "commit"));
-        other.close();
-        other = QSqlDatabase();
-        QSqlDatabase::removeDatabase("other");
-        // The database's own wait for the lock is at most a quarter of a second per try.
-        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
-        QCOMPARE(rig.rows("P1").size(), 1);
-        QCOMPARE(rig.information().count("数据保存失败！"), 1);
+        const QList<int> scans = scanIndices(rig.rows("P1"));
+        QVERIFY(scans.size() > 2);
+        for (int k = 1; k < scans.size(); ++k)
+            QVERIFY(scans.at(k) > scans.at(k - 1));
+        QCOMPARE(rig.run->lostSamples(), 0);
     }
 
     // One logger giving a value too many for a scan, the other one too few: each failed read is

@@ -8,6 +8,8 @@
 #include "ProjectsCommand.h"
 #include "QWaiting.h"
 #include "RunRig.h"
+#include "RunWindow.h"
+#include "SampleRefusal.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
 #include "TestMain.h"
@@ -33,27 +35,6 @@ using State = OnlineRun::State;
 namespace {
 
 constexpr int LongWaitMs = 30000;
-
-// The settings record of the rig's plan, as the wizard and the channel table leave it.
-Struct_System settings(const RunRig &rig, qint64 startInMs, qint64 spanMs)
-{
-    Struct_System system;
-    system.ProjectDevices = rig.plan.loggers;
-    system.ProjectNames = rig.plan.projectNames;
-    system.ProjectChannels = rig.plan.channels;
-    const QDateTime start = Clock::instance().now().addMSecs(startInMs);
-    system.StartTime = start.toString("yyyy-MM-dd hh:mm:ss");
-    system.EndTime = start.addMSecs(spanMs).toString("yyyy-MM-dd hh:mm:ss");
-    return system;
-}
-
-struct Window
-{
-    QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
-    QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
-    bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
-    ParametersOnLine dialog;
-};
 
 QStringList reconnectionRows()
 {
@@ -110,12 +91,13 @@ class ParametersOnLineTest : public QObject
 private slots:
     void wholeRun()
     {
+        // On the test clock, so that a slow set-up on a loaded machine still sees the whole run.
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         ScriptedPrompt prompt;
         RunRig rig;
         addLogger(rig, {"P1", "P2"});
-        // The start lies ahead, so that a slow set-up on a loaded machine still sees sampling.
-        Struct_System system = settings(rig, 3000, 2000);
-        Window window;
+        Struct_System system = runSettings(rig, 3000, 2000);
+        RunWindow window;
         // What the window showed whenever its message line changed: the line, busy, the button.
         QStringList seen;
         QObject::connect(window.dialog.findChild<QLineEdit *>("lineEdit_Information"), &QLineEdit::textChanged,
@@ -135,6 +117,13 @@ private slots:
         QVERIFY2(window.dialog.height() + 40 <= screen.height(),
                  qPrintable(QString::number(window.dialog.height())));
         QVERIFY(window.dialog.minimumSizeHint().height() <= window.dialog.height());
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        clock.advanceMs(3001);
+        // Span 2000 ms at 250 ms: nine samples.
+        for (int k = 0; k < 9; ++k) {
+            QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), k + 1, LongWaitMs);
+            clock.advanceMs(250);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         const QStringList sampling = seen.filter(" 采集中... | ");
         QCOMPARE(sampling.size(), 1);
@@ -161,8 +150,8 @@ private slots:
         RunRig rig;
         addLogger(rig, {"P1"});
         rig.plan.loggers[0].Serial = "NT0000000000";
-        Struct_System system = settings(rig, 0, 2000);
-        auto window = std::make_unique<Window>();
+        Struct_System system = runSettings(rig, 0, 2000);
+        auto window = std::make_unique<RunWindow>();
         window->dialog.SetData(&system);
         QTRY_COMPARE_WITH_TIMEOUT(window->button()->text(), QString("结束"), LongWaitMs);
         QVERIFY(!window->busy());
@@ -188,10 +177,10 @@ private slots:
         RunRig rig;
         addLogger(rig, {"P1", "P2"});
         rig.plan.channels[2].DisplayUnit = "V";
-        Struct_System system = settings(rig, 0, 0);
+        Struct_System system = runSettings(rig, 0, 0);
         system.SaveData = true;
         system.DataAccuracy = 2;
-        Window window;
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_VERIFY_WITH_TIMEOUT(window.line().endsWith(" 采集中..."), LongWaitMs);
         QTest::qWait(10000);
@@ -221,10 +210,10 @@ private slots:
         ScriptedPrompt prompt;
         RunRig rig;
         addLogger(rig, {"P1"});
-        Struct_System system = settings(rig, 1000, 3000);
+        Struct_System system = runSettings(rig, 1000, 3000);
         system.SaveData = true;
         system.DataAccuracy = 3;
-        Window window;
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
         clock.advanceMs(1001);
@@ -254,9 +243,9 @@ private slots:
             QFile data("Data");
             QVERIFY(data.open(QIODevice::WriteOnly));
         }
-        Struct_System system = settings(rig, 0, 0);
+        Struct_System system = runSettings(rig, 0, 0);
         system.SaveData = true;
-        Window window;
+        RunWindow window;
         QSignalSpy lines(window.dialog.findChild<QLineEdit *>("lineEdit_Information"),
                          &QLineEdit::textChanged);
         window.dialog.SetData(&system);
@@ -312,10 +301,10 @@ private slots:
             QVERIFY(day.open(QIODevice::WriteOnly));
             QCOMPARE(day.write(earlier), qint64(earlier.size()));
         }
-        Struct_System system = settings(rig, 0, 3000);
+        Struct_System system = runSettings(rig, 0, 3000);
         system.SaveData = true;
         system.DataAccuracy = 3;
-        Window window;
+        RunWindow window;
         QSignalSpy lines(window.dialog.findChild<QLineEdit *>("lineEdit_Information"),
                          &QLineEdit::textChanged);
         window.dialog.SetData(&system);
@@ -341,8 +330,8 @@ private slots:
         addLogger(rig, {"P1"});
         QVERIFY(ToolSql::exec(QSqlDatabase::database(), "create trigger refuse before insert on Parameters "
                                                         "begin select raise(abort, 'refused'); end"));
-        Struct_System system = settings(rig, 0, 2000);
-        Window window;
+        Struct_System system = runSettings(rig, 0, 2000);
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         QCOMPARE(prompt.shown.size(), 1);
@@ -361,8 +350,8 @@ private slots:
         prompt.answers << true;
         RunRig rig;
         addLogger(rig, {"P1"});
-        Struct_System system = settings(rig, 3000, 2000);
-        Window window;
+        Struct_System system = runSettings(rig, 3000, 2000);
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
         QTRY_VERIFY(!window.busy());
@@ -380,8 +369,8 @@ private slots:
         prompt.answers << false << true;
         RunRig rig;
         addLogger(rig, {"P1"});
-        Struct_System system = settings(rig, 0, 0);
-        Window window;
+        Struct_System system = runSettings(rig, 0, 0);
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 2, LongWaitMs);
         window.button()->click(); // "取消": the run goes on
@@ -389,6 +378,44 @@ private slots:
         window.button()->click();
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         QCOMPARE(window.line(), QString("提前终止采集。"));
+    }
+
+    // A stop while the database refuses samples: the window says it stores them, cannot be closed
+    // and has nothing to press meanwhile; when the database still refuses them at the end of the
+    // wait, the end says how many were not stored.
+    void stopWhileSamplesWait()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = runSettings(rig, 0, 0);
+        RunWindow window;
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        clock.advanceMs(1);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
+        QVERIFY(refuseSamples(true));
+        // The third scan follows the second sample's store, which the database refused.
+        const RigLogger &logger = *rig.loggers.front();
+        for (int scans = 2; scans <= 3; ++scans) {
+            clock.advanceMs(250);
+            QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), scans, LongWaitMs);
+        }
+        window.button()->click();
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("数据保存中，请稍等..."), LongWaitMs);
+        QVERIFY(!window.button()->isEnabled());
+        QVERIFY(!window.dialog.close());
+        clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QVERIFY(window.button()->isEnabled());
+        // The sample in hand at the stop may have been dropped before its store.
+        QVERIFY2(QRegularExpression("^提前终止采集。数据保存失败！[12] 个采样未保存。$").match(window.line()).hasMatch(),
+                 qPrintable(window.line()));
+        QVERIFY(refuseSamples(false));
+        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
+        QCOMPARE(rig.rows("P1").size(), 1);
     }
 
     // Close and Escape are refused while the button reads "停止" or "继续".
@@ -405,8 +432,8 @@ private slots:
         ScriptedPrompt prompt;
         RunRig rig;
         addLogger(rig, {"P1"});
-        Struct_System system = settings(rig, 3600 * 1000, 2000);
-        Window window;
+        Struct_System system = runSettings(rig, 3600 * 1000, 2000);
+        RunWindow window;
         window.dialog.SetData(&system);
         window.dialog.show();
         QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
@@ -437,8 +464,8 @@ private slots:
         RunRig rig;
         addLogger(rig, {"P1"});
         SimEndpoint &logger = *rig.loggers.front()->endpoint;
-        Struct_System system = settings(rig, 0, 0);
-        Window window;
+        Struct_System system = runSettings(rig, 0, 0);
+        RunWindow window;
         window.dialog.SetData(&system);
         QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
         clock.advanceMs(1);

@@ -102,6 +102,13 @@ struct Fixture
     RigLogger &logger;
 };
 
+// Waits until the run, having closed the loggers after "设备重新连接。", waits out its pause on the
+// test clock: moved before that, the clock would carry the pause's start along.
+bool waitForPause(const Fixture &f)
+{
+    return QTest::qWaitFor([&] { return f.clock.hasWaiter(); }, LongWaitMs);
+}
+
 std::unique_ptr<RigLogger> scpiOverTcp()
 {
     return scpiLogger(SimEndpoint::Link::Tcp, IntervalMs / 1000.0);
@@ -233,7 +240,7 @@ private slots:
         }
         if (heads.contains("设备重新连接。")) {
             // Silent through the pause, then reopened.
-            QVERIFY(waitForHead("设备重新连接。"));
+            QVERIFY(waitForHead("设备重新连接。") && waitForPause(f));
             const int connections = f.logger.endpoint->connectionCount();
             f.clock.advanceMs(10000);
             at(When::InPause);
@@ -378,7 +385,7 @@ private:
         case Moment::WaitingForUser:
             switchOff(f.logger);
             f.clock.advanceMs(IntervalMs);
-            if (!waitForHead("设备重新连接。"))
+            if (!waitForHead("设备重新连接。") || !waitForPause(f))
                 return false;
             if (moment == Moment::InPause)
                 return true;

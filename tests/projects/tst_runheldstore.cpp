@@ -131,11 +131,7 @@ private slots:
     void heldByOthers()
     {
         RunRig rig;
-        RigLogger &scpi = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
-        RigLogger &kv = rig.add(kvLogger(SimEndpoint::Link::Pty, 0.25));
-        rig.plan.projectNames = QStringList{"P1", "P2"};
-        rig.assign(0, 0);
-        rig.assign(1, 1);
+        auto [scpi, kv] = rig.addScpiAndKv(0.25);
         QSqlDatabase db = QSqlDatabase::database();
         QVERIFY(ToolSql::exec(db, "create table History (Time TEXT, Data TEXT)"));
         QVERIFY(

@@ -4,6 +4,7 @@
 #include "Tool.h"
 #include "ToolSql.h"
 
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -168,6 +169,48 @@ private slots:
         QVERIFY(writer.flush());
         QVERIFY(refuseSamples(false));
         QVERIFY(storedRows(Ordered).isEmpty());
+    }
+
+    // Audit-log rows go the samples' way: one the database refuses waits with the sample before
+    // it and goes in with the next store, all or none; a held database keeps a row alone waiting
+    // too; and a row given up is said in the log.
+    void notesWaitWithSamples()
+    {
+        const Tool::Struct_AuditLog first{"2024-05-01 10:00:00", "通讯异常", "数据获取失败。"};
+        const Tool::Struct_AuditLog second{"2024-05-01 10:00:01", "通讯异常", "设备重新连接。"};
+        const QString audit = "select Time, Type, Content from AuditLog order by rowid";
+        QSqlDatabase::database().setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+        QSqlDatabase::database().close();
+        QVERIFY(QSqlDatabase::database().open());
+        QVERIFY(refuseSamples(true));
+        Tool::SampleWriter writer{QString(), 10};
+        QVERIFY(!writer.write(sample(0, {"1"})));
+        QVERIFY(!writer.note(first));
+        QCOMPARE(writer.waiting(), 2);
+        QVERIFY(storedRows(audit).isEmpty());
+        QVERIFY(refuseSamples(false));
+        QVERIFY(writer.write(sample(1, {"2"})));
+        QCOMPARE(storedRows(audit), (QList<QStringList>{{first.Time, first.Type, first.Content}}));
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"), (QList<QStringList>{{"1"}, {"2"}}));
+
+        {
+            OtherWriter other;
+            QVERIFY(other.exec("begin immediate"));
+            QVERIFY(!writer.note(second));
+            QCOMPARE(writer.waiting(), 1);
+            QVERIFY(other.exec("commit"));
+        }
+        QVERIFY(writer.flush());
+        QCOMPARE(storedRows(audit).size(), 2);
+        QCOMPARE(storedRows(audit).last(), (QStringList{second.Time, second.Type, second.Content}));
+
+        QVERIFY(refuseSamples(true));
+        QVERIFY(!writer.write(sample(2, {"3"})));
+        QVERIFY(!writer.note(first));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("审计日志写入失败.*数据获取失败"));
+        writer.giveUpWaiting();
+        QCOMPARE(writer.takeGivenUp(), QList<QDateTime>{sampleTime(2)});
+        QCOMPARE(storedRows(audit).size(), 2);
     }
 
     void missingTable()

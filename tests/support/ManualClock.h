@@ -58,6 +58,13 @@ public:
         }
     }
     void advance(qint64 seconds) { advanceMs(seconds * 1000); }
+    // Whether a thread waits on this clock now: a test moves the clock only once the waiter it
+    // means has got to its wait, since a deadline taken after the move would lie beyond it.
+    bool hasWaiter() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return !m_waiters.isEmpty();
+    }
 
     void waitUntil(QWaitCondition &condition, QMutex &mutex, qint64 deadlineMs) override
     {

@@ -14,6 +14,7 @@
 #include "ScratchDatabase.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
+#include "ToolSql.h"
 #include "Vocabulary.h"
 
 #include <QtTest>
@@ -141,6 +142,17 @@ struct RunRig
         plan.loggers << loggers.back()->record;
         return *loggers.back();
     }
+    // An SCPI logger over TCP with every channel in project "P1" and a KV40 over a pty with every
+    // channel in "P2", both at `interval`.
+    std::pair<RigLogger &, RigLogger &> addScpiAndKv(double interval)
+    {
+        RigLogger &scpi = add(scpiLogger(SimEndpoint::Link::Tcp, interval));
+        RigLogger &kv = add(kvLogger(SimEndpoint::Link::Pty, interval));
+        plan.projectNames = QStringList{QStringLiteral("P1"), QStringLiteral("P2")};
+        assign(0, 0);
+        assign(1, 1);
+        return {scpi, kv};
+    }
     // The one logger of a run with every channel in the one project "P1".
     RigLogger &addSole(std::unique_ptr<RigLogger> logger)
     {
@@ -244,6 +256,41 @@ struct RunRig
     std::unique_ptr<LockedSpy> setupSpy;
     std::unique_ptr<LockedSpy> infoSpy;
     std::unique_ptr<LockedSpy> stateSpy;
+};
+
+// Another connection holding DAQ.db3 as another program would: from its making a transaction begun
+// with `begin` ("begin immediate" or "begin exclusive": a write lock), until release() or the end
+// of its scope.
+class DatabaseHold
+{
+public:
+    explicit DatabaseHold(const QString &begin = QStringLiteral("begin immediate"))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Name);
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        m_held = db.open() && ToolSql::exec(db, begin);
+    }
+    ~DatabaseHold()
+    {
+        release();
+        QSqlDatabase::database(Name, false).close();
+        QSqlDatabase::removeDatabase(Name);
+    }
+    DatabaseHold(const DatabaseHold &) = delete;
+    DatabaseHold &operator=(const DatabaseHold &) = delete;
+
+    bool isHeld() const { return m_held; }
+    // Commits; true when the hold was there and has ended.
+    bool release()
+    {
+        const bool released = m_held && ToolSql::exec(QSqlDatabase::database(Name, false), QStringLiteral("commit"));
+        m_held = false;
+        return released;
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("hold");
+    bool m_held = false;
 };
 
 // The scan each stored row came from, read back from its first channel (1 + 0.001 × scan).

@@ -1,0 +1,36 @@
+#pragma once
+// The run window over a run rig: the settings record the wizard and the channel table leave for
+// the rig's plan, and the window with what a test reads of it. Link tovrel_projects_pages.
+
+#include "ParametersOnLine.h"
+#include "QWaiting.h"
+#include "RunRig.h"
+#include "Struct_System.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace tovrel::test {
+
+// The settings record of the rig's plan, starting startInMs from now (the clock's) for spanMs.
+inline Struct_System runSettings(const RunRig &rig, qint64 startInMs, qint64 spanMs)
+{
+    Struct_System system;
+    system.ProjectDevices = rig.plan.loggers;
+    system.ProjectNames = rig.plan.projectNames;
+    system.ProjectChannels = rig.plan.channels;
+    const QDateTime start = Clock::instance().now().addMSecs(startInMs);
+    system.StartTime = start.toString("yyyy-MM-dd hh:mm:ss");
+    system.EndTime = start.addMSecs(spanMs).toString("yyyy-MM-dd hh:mm:ss");
+    return system;
+}
+
+struct RunWindow
+{
+    QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
+    QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
+    bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
+    ParametersOnLine dialog;
+};
+
+} // namespace tovrel::test
