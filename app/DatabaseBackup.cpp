@@ -11,7 +11,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryFile>
 #include <QVariant>
 
 #ifdef Q_OS_WIN
@@ -27,11 +26,12 @@ namespace DatabaseBackup {
 namespace {
 
 // Writes what the system still holds of file to the disk, so that a rename done after it never
-// names a file whose content is not yet there.
+// names a file whose content is not yet there. A file that is gone stays gone: opening it to write
+// would make an empty one under its name.
 bool flushToDisk(const QString &file)
 {
     QFile f(file);
-    if (!f.open(QIODevice::ReadWrite))
+    if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
         return false;
 #ifdef Q_OS_WIN
     return _commit(f.handle()) == 0;
@@ -63,49 +63,66 @@ bool keepAside(const QString &file, const QString &aside)
     return QFile::copy(file, aside) && flushToDisk(aside);
 }
 
-// The temporaries this process is writing, which no other copy may take for leftovers.
-HeldTemporaries activeParts;
-
-// Lets go of a temporary the sweep held for a copy when the copy is done with it.
-class ActivePart
-{
-public:
-    explicit ActivePart(const QString &path)
-        : m_path(path)
-    {
-    }
-    ~ActivePart() { activeParts.release(m_path); }
-    ActivePart(const ActivePart &) = delete;
-    ActivePart &operator=(const ActivePart &) = delete;
-
-private:
-    const QString m_path;
-};
-
 const QString PartSuffix = QStringLiteral(".part");
 
-// Removes the copies' leftovers from folder, then holds the temporary make creates, if any.
-void sweepParts(const QString &folder, const QDateTime &before, const std::function<QString()> &make = {})
+std::function<void(const QString &)> copyWrittenHook;
+
+// Removes the copies' leftovers from folder that no live copy claims.
+void sweepParts(const QString &folder)
 {
-    // "<backup>_DAQ.db3.XXXXXX.part" and "<restore copy>.restore.XXXXXX.part", nothing else.
+    // "<backup>_DAQ.db3.XXXXXX.part", "<restore copy>.restore.XXXXXX.part" and the restore copy
+    // "DAQ.db3.restore" itself, nothing else.
     static const QRegularExpression leftover(
-        QStringLiteral("^.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part$"));
-    for (const QString &path : activeParts.sweep(QDir(folder), leftover, before, make))
+        QStringLiteral("^(.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part|DAQ\\.db3\\.restore)$"));
+    for (const QString &path : removeUnclaimed(QDir(folder), leftover))
         qInfo() << "删除中断的备份留下的文件：" << path;
 }
 
-bool vacuumInto(const QString &database, const QString &target, QString &error)
+// The number of tables, indexes and other entries of db's schema, -1 when it cannot be read.
+int schemaEntries(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")) && query.next()
+               ? query.value(0).toInt()
+               : -1;
+}
+
+// Copies database into target (an empty file) and tells how many schema entries the copy must hold.
+bool vacuumInto(const QString &database, const QString &target, int &entries, QString &error)
 {
     bool ok = false;
     const auto copy = [&](const QSqlDatabase &db) {
+        entries = schemaEntries(db);
         QSqlQuery query(db);
         query.prepare(QStringLiteral("VACUUM INTO ?"));
         query.addBindValue(target);
-        ok = query.exec();
+        ok = entries >= 0 && query.exec();
         if (!ok)
             error = query.lastError().text();
     };
     return ToolSql::onFile(database, QStringLiteral("QSQLITE_OPEN_READONLY"), copy, &error) && ok;
+}
+
+// Whether copy is a whole database with the schema entries its source had: a file that was lost
+// or cut on the way (an empty file is a valid, empty database) is no backup.
+bool wholeCopy(const QString &copy, int entries, QString &error)
+{
+    if (!QFileInfo::exists(copy)) {
+        error = QStringLiteral("the copy is gone: ") + copy;
+        return false;
+    }
+    bool whole = false;
+    const auto check = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        whole = query.exec(QStringLiteral("PRAGMA quick_check")) && query.next()
+                && query.value(0).toString() == QLatin1String("ok") && schemaEntries(db) == entries;
+    };
+    if (!ToolSql::onFile(copy, QStringLiteral("QSQLITE_OPEN_READONLY"), check, &error) || !whole) {
+        if (error.isEmpty())
+            error = QStringLiteral("the copy is damaged or incomplete: ") + copy;
+        return false;
+    }
+    return true;
 }
 
 // The files SQLite keeps beside a database while it is in use, or after a crash.
@@ -166,40 +183,49 @@ bool backup(const QString &database, const QString &target, QString &error)
     }
     // The temporary's name ends in ".part", never in "_DAQ.db3", and is new for every run, so
     // what a killed run leaves is neither taken for a backup nor in the next run's way; it is
-    // removed here, being older than this run. SQLite fills the empty file the temporary starts as.
-    // It is made and held under the sweep's lock, so no other copy's sweep takes it for a leftover.
-    QTemporaryFile part(target + QStringLiteral(".XXXXXX") + PartSuffix);
-    bool made = false;
-    sweepParts(QFileInfo(target).absolutePath(), QDateTime::currentDateTimeUtc(), [&] {
-        made = part.open();
-        part.close();
-        return made ? part.fileName() : QString();
-    });
-    if (!made) {
+    // removed here once no live copy claims it. SQLite fills the empty file the temporary starts
+    // as; the claim keeps every other copy's sweep, in any process, off it meanwhile.
+    sweepParts(QFileInfo(target).absolutePath());
+    ClaimedTemporary part;
+    if (!part.create(target + QStringLiteral(".XXXXXX") + PartSuffix)) {
         error = part.errorString();
         return false;
     }
-    const ActivePart active(part.fileName());
-    if (!vacuumInto(database, part.fileName(), error))
+    int entries = -1;
+    if (!vacuumInto(database, part.fileName(), entries, error))
         return false;
+    if (copyWrittenHook)
+        copyWrittenHook(part.fileName());
     if (!flushToDisk(part.fileName())) {
         error = QStringLiteral("cannot write ") + part.fileName();
         return false;
     }
-    // QFile::rename never replaces an existing file: a backup of the same minute made meanwhile
-    // stays as it is.
-    if (!part.rename(target)) {
+    if (!wholeCopy(part.fileName(), entries, error))
+        return false;
+    // A rename never replaces an existing file: a backup of the same minute made meanwhile stays
+    // as it is.
+    if (!part.renameTo(target)) {
         error = part.errorString();
         return false;
     }
-    part.setAutoRemove(false);
     return true;
 }
 
-void removeLeftovers(const QString &folder, const QDateTime &before)
+void setCopyWrittenHook(const std::function<void(const QString &)> &hook)
+{
+    copyWrittenHook = hook;
+}
+
+void removeLeftovers(const QString &folder)
 {
     if (!folder.isEmpty())
-        sweepParts(folder, before);
+        sweepParts(folder);
+}
+
+QString restoreCopyName(const QString &database)
+{
+    // Called by other files' constants: no constant of this file may be used here.
+    return database + QStringLiteral(".restore");
 }
 
 QString keptAsideName(const QString &database)

@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace DatabaseBackup {
 
 // folder + "/" + time as "yyyy_MM_dd_hh_mm" + "_DAQ.db3", with "/" as the only separator.
@@ -14,16 +16,27 @@ QString targetName(const QString &folder, const QDateTime &time);
 
 // Copies the database file into target. Never overwrites: an existing target (a second backup
 // within the same minute) fails, as does a folder that cannot be written. The copy is written
-// under a temporary name beside target and gets target's name only once it is complete and on
-// disk, so a killed backup never leaves a file that looks like a backup; what such a backup left
-// is removed first. Any thread.
+// under a temporary name beside target, claimed by this copy so that no sweep of any process takes
+// it for a leftover, and gets target's name only once it is on disk and checked whole (intact,
+// with every schema entry of the database), so neither a killed backup nor a temporary lost on the
+// way ever leaves a file that looks like a backup; what killed copies left is removed first. Any
+// thread.
 bool backup(const QString &database, const QString &target, QString &error);
 
-// Removes what killed copies left in folder: the temporaries of backups and restore copies,
-// last written before `before` and none that a copy of this process is writing. backup() does
-// this in its target's folder before it starts; the program at start in the backup folder and in
-// its working folder.
-void removeLeftovers(const QString &folder, const QDateTime &before);
+// For the tests: called on the copying thread with the temporary's name once SQLite has written
+// the copy, before it is written to disk, checked and renamed, so that a test can take or spoil it
+// there. Set while no backup runs; an empty function for none.
+void setCopyWrittenHook(const std::function<void(const QString &)> &hook);
+
+// Removes what killed copies left in folder and no live copy of any process claims: the
+// temporaries of backups and restore copies, the journals SQLite kept beside them, and a restore
+// copy (restoreCopyName) that was never swapped in. backup() does this in its target's folder
+// before it starts; the program at start in the backup folder and in its working folder.
+void removeLeftovers(const QString &folder);
+
+// The restore's checked copy beside database, which replaceDatabase swaps in: database +
+// ".restore". A restore claims it (FileClaim) from the copy to the swap.
+QString restoreCopyName(const QString &database);
 
 // Puts the complete file restored in the place of database in one atomic rename. The old
 // database is kept aside first (keptAsideName), so that some whole database exists at every

@@ -65,11 +65,10 @@ Halvex::Halvex(QWidget *parent)
     MailPassword::moveStoredRow();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
-    // Backups and restore copies killed in an earlier run left their temporaries behind; file
-    // times are the system's, whatever the clock says.
-    const QDateTime started = QDateTime::currentDateTimeUtc();
-    DatabaseBackup::removeLeftovers(System->BackupPath, started);
-    DatabaseBackup::removeLeftovers(QDir::currentPath(), started);
+    // Backups and restore copies killed in an earlier run left their temporaries behind; those
+    // of another instance still at work are claimed and stay.
+    DatabaseBackup::removeLeftovers(System->BackupPath);
+    DatabaseBackup::removeLeftovers(QDir::currentPath());
     initStatusBar();
 
     BackupTimer = new QTimer(this);

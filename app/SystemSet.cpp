@@ -27,7 +27,7 @@ namespace {
 
 const QString DatabaseFile = QStringLiteral("DAQ.db3");
 // The restored copy is made and checked beside the database, so that swapping it in is a rename.
-const QString RestoreFile = QStringLiteral("DAQ.db3.restore");
+const QString RestoreFile = DatabaseBackup::restoreCopyName(DatabaseFile);
 const QString StoredTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 const QString Chinese = QStringLiteral("中文");
 
@@ -54,8 +54,8 @@ bool checkRestored(const QString &file)
     return ok;
 }
 
-// Worker side of a restore: a consistent copy of the chosen file, checked; nothing of "DAQ.db3"
-// is touched yet.
+// Worker side of a restore, its copy claimed: a consistent copy of the chosen file, checked;
+// nothing of "DAQ.db3" is touched yet. A copy left there before is a killed restore's.
 bool prepareRestore(const QString &chosen)
 {
     QFile::remove(RestoreFile);
@@ -338,6 +338,11 @@ void SystemSet::Recovery_clicked()
         tip(tr("恢复成功！"));
         return;
     }
+    if (!RestoreClaim.take(RestoreFile)) {
+        qWarning() << "恢复失败：another instance is restoring" << RestoreFile;
+        tip(tr("恢复失败！"));
+        return;
+    }
     Worker.run(
         tr("数据库恢复中，请稍等..."),
         [chosen] {
@@ -349,6 +354,7 @@ void SystemSet::Recovery_clicked()
 void SystemSet::restoreDone(const PageResult<> &result, const QString &chosen)
 {
     if (!result.ok) {
+        RestoreClaim.release();
         tip(tr("恢复失败！"));
         return;
     }
@@ -356,6 +362,7 @@ void SystemSet::restoreDone(const PageResult<> &result, const QString &chosen)
     const bool swapped = DatabaseBackup::replaceDatabase(RestoreFile, DatabaseFile);
     if (!swapped)
         QFile::remove(RestoreFile);
+    RestoreClaim.release();
     // Whatever the swap did, the program goes on with a database; the main window loads its
     // settings into the record, which this page then shows.
     emit SQListOpen_signals();

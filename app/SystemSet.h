@@ -5,6 +5,7 @@
 // into the shared settings record. The main window closes and reopens the database and reloads
 // the translation on this page's signals. GUI thread only; the database copies run on a worker.
 
+#include "Leftovers.h"
 #include "PageWorker.h"
 
 #include <QDateTime>
@@ -79,6 +80,9 @@ private:
     // Shown when no credential store keeps the mail password.
     QLabel *PasswordStoreNote = nullptr;
     Struct_System *System = nullptr;
+    // Held from a restore's copy to its swap, so that no other instance's restore or sweep takes
+    // the copy away in between.
+    FileClaim RestoreClaim;
     // The backup and the restore copy, one at a time behind the busy dialog.
     PageWorker Worker;
 };

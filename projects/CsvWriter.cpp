@@ -168,13 +168,17 @@ bool CsvWriter::appendLines(const QString &file, int project, const QList<Struct
     for (const Struct_OnLineSample &sample : samples)
         text += CsvDayFile::row(sample.Time, sample.Values.value(project), Decimals) + QLatin1Char('\n');
     const QByteArray bytes = CsvDayFile::encoded(text);
-    const qint64 written = out.write(bytes);
+    // A short count carries no cause; the write of the rest that the system then refuses does
+    // (a full disk, the size limit of a file).
+    qint64 written = 0;
+    for (qint64 now = 0; written < bytes.size(); written += now) {
+        now = out.write(bytes.constData() + written, bytes.size() - written);
+        if (now <= 0)
+            break;
+    }
     if (written == bytes.size())
         return true;
-    why = QStringLiteral("%1 of %2 bytes written: %3")
-              .arg(qMax<qint64>(written, 0))
-              .arg(bytes.size())
-              .arg(out.errorString());
+    why = QStringLiteral("%1 of %2 bytes written: %3").arg(written).arg(bytes.size()).arg(out.errorString());
     out.resize(whole);
     return false;
 }

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryFile>
 #include <QtEndian>
 
 #include <xlsxwriter.h>
@@ -60,22 +59,16 @@ std::filesystem::path filePath(const QString &path)
 #endif
 }
 
-// The temporaries that books of this process hold, which no other book may take for leftovers.
-HeldTemporaries reserved;
-
 // A temporary is "." + the target's name + "." + six letters or digits beside the target. An
 // export that was killed leaves it behind, empty or half written, and every later one would add
-// its own: those of this target and of other workbooks in the folder that no book of this process
-// holds and that are older than this call are removed, as the backup removes its ".part" files.
-// Then the temporary that reserve makes is held, before any book looks for leftovers again.
-void removeLeftovers(const QFileInfo &target, const std::function<QString()> &reserve)
+// its own: those of this target and of other workbooks in the folder that no live book of any
+// process claims are removed, as the backup removes its ".part" files.
+void removeLeftovers(const QFileInfo &target)
 {
     const QRegularExpression leftover(QStringLiteral("^\\.(%1|.+\\.xlsx?)\\.[A-Za-z0-9]{6}$")
                                           .arg(QRegularExpression::escape(target.fileName())),
                                       QRegularExpression::CaseInsensitiveOption);
-    const QStringList removed =
-        reserved.sweep(target.absoluteDir(), leftover, QDateTime::currentDateTimeUtc(), reserve);
-    for (const QString &path : removed)
+    for (const QString &path : removeUnclaimed(target.absoluteDir(), leftover))
         qInfo() << "xlsx: removed what an interrupted export left:" << path;
 }
 
@@ -95,9 +88,7 @@ void XlsxBook::discard()
         m_book = nullptr;
     }
     m_sheet = m_firstSheet = nullptr;
-    if (m_temporary)
-        reserved.release(m_temporary->fileName());
-    m_temporary.reset(); // removes the reserved file
+    m_temporary.discard();
 }
 
 bool XlsxBook::fail(const QString &message)
@@ -122,20 +113,14 @@ bool XlsxBook::create(const QString &path)
     m_error.clear();
     m_path = path;
     const QFileInfo target(path);
-    removeLeftovers(target, [&] {
-        m_temporary = std::make_unique<QTemporaryFile>(
-            target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
-        return m_temporary->open() ? m_temporary->fileName() : QString();
-    });
-    if (!m_temporary->isOpen())
+    removeLeftovers(target);
+    if (!m_temporary.create(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName()))))
         return fail(
-            QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary->errorString()));
-    // A report is an ordinary file, not a private one like a temporary file.
-    m_temporary->setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    m_temporary->close(); // the name stays reserved; the library writes the file at save()
+            QStringLiteral("cannot write in the folder of %1: %2").arg(path, m_temporary.errorString()));
+    // The name stays claimed; the library writes the file at save().
     lxw_workbook_options options = {};
     options.constant_memory = LXW_TRUE;
-    m_book = workbook_new_opt(nativePath(m_temporary->fileName()).constData(), &options);
+    m_book = workbook_new_opt(nativePath(m_temporary.fileName()).constData(), &options);
     if (!m_book)
         return fail(QStringLiteral("cannot start a workbook for %1").arg(path));
     return true;
@@ -259,9 +244,11 @@ bool XlsxBook::save()
     if (closed) {
         // Replaces an existing target in one step on every platform.
         std::error_code error;
-        std::filesystem::rename(filePath(m_temporary->fileName()), filePath(m_path), error);
-        if (!error)
+        std::filesystem::rename(filePath(m_temporary.fileName()), filePath(m_path), error);
+        if (!error) {
+            m_temporary.keep();
             return true;
+        }
         fail(QStringLiteral("cannot put the workbook at %1: %2")
                  .arg(m_path, QString::fromStdString(error.message())));
     }

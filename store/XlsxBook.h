@@ -7,6 +7,8 @@
 // only when it was written whole; a book destroyed before save() leaves nothing behind.
 // One thread at a time; no Qt objects of a particular thread are touched.
 
+#include "Leftovers.h"
+
 #include <QByteArrayList>
 #include <QColor>
 #include <QImage>
@@ -17,7 +19,6 @@
 struct lxw_workbook;
 struct lxw_worksheet;
 struct lxw_format;
-class QTemporaryFile;
 
 // A cell format described by value; XlsxBook::addFormat turns it into the library's format.
 struct XlsxStyle
@@ -77,7 +78,7 @@ private:
     void discard();
 
     QString m_path;
-    std::unique_ptr<QTemporaryFile> m_temporary;
+    ClaimedTemporary m_temporary;
     lxw_workbook *m_book = nullptr;
     lxw_worksheet *m_sheet = nullptr;
     lxw_worksheet *m_firstSheet = nullptr;

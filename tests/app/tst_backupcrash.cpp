@@ -3,15 +3,20 @@
 // Afterwards every file named like a backup is a whole database, "DAQ.db3" is there and whole
 // after the next start's recovery, and a backup in the same minute after a killed one works.
 #include "DatabaseBackup.h"
+#include "Leftovers.h"
 #include "TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <csignal>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -66,15 +71,31 @@ QPair<QString, int> readDatabase(const QString &file)
     return found;
 }
 
-// The child's work, until it is killed.
-int runChild(const QString &mode)
+// The child's work, until it is killed or done.
+int runChild(const QString &mode, const QString &target)
 {
     if (mode == childFlag("backup")) {
         QString error;
-        return DatabaseBackup::backup(QStringLiteral("DAQ.db3"), DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime),
-                                      error)
-                   ? 0
-                   : 1;
+        const bool ok = DatabaseBackup::backup(
+            QStringLiteral("DAQ.db3"),
+            target.isEmpty() ? DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime) : target, error);
+        if (!ok)
+            qInfo() << "backup refused:" << error;
+        return ok ? 0 : 1;
+    }
+    if (mode == childFlag("restore")) {
+        // Restores as the settings page does, its copy claimed from the copy to the swap.
+        const QString copy = DatabaseBackup::restoreCopyName(QStringLiteral("DAQ.db3"));
+        for (int round = 0;; ++round) {
+            FileClaim claim;
+            QString error;
+            if (!claim.take(copy))
+                return 1;
+            QFile::remove(copy);
+            if (!DatabaseBackup::backup(round % 2 ? QStringLiteral("a.db3") : QStringLiteral("b.db3"), copy, error)
+                || !DatabaseBackup::replaceDatabase(copy, QStringLiteral("DAQ.db3")))
+                return 1;
+        }
     }
     // Restores the two prepared databases in turn, as often as it lives.
     for (int round = 0;; ++round) {
@@ -84,6 +105,16 @@ int runChild(const QString &mode)
             || !DatabaseBackup::replaceDatabase(QStringLiteral("DAQ.db3.restore"), QStringLiteral("DAQ.db3")))
             return 1;
     }
+}
+
+// What a folder holds beside the files named like backups: a copy's leftovers.
+QStringList besideBackups(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    files.erase(std::remove_if(files.begin(), files.end(),
+                               [](const QString &name) { return name.endsWith(QLatin1String("_DAQ.db3")); }),
+                files.end());
+    return files;
 }
 
 void killChildAfter(const QString &mode, int delayMs)
@@ -150,8 +181,99 @@ private slots:
                      QStringLiteral("DAQ.db3"),
                      DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime.addSecs(60)), error),
                  qPrintable(error));
-        QCOMPARE(QDir(QStringLiteral("backups")).entryList({QStringLiteral("*.part")}, QDir::Files),
-                 QStringList());
+        QCOMPARE(besideBackups(QStringLiteral("backups")), QStringList());
+    }
+
+    // Two instances back up one database into one folder, the second starting while the first is
+    // copying: its sweep leaves the first one's claimed temporary alone. Every success reported is
+    // a whole backup; with one name for both, one of them is refused; nothing is left beside them.
+    void twoInstancesOneFolder_data()
+    {
+        QTest::addColumn<bool>("sameName");
+        QTest::newRow("two names") << false;
+        QTest::newRow("one name") << true;
+    }
+
+    void twoInstancesOneFolder()
+    {
+        QFETCH(bool, sameName);
+        const int rows = qEnvironmentVariableIntValue("TOVREL_BACKUP_ROWS") > 0
+                             ? qEnvironmentVariableIntValue("TOVREL_BACKUP_ROWS") : BigRows;
+        const int rounds = qMax(1, qEnvironmentVariableIntValue("TOVREL_BACKUP_ROUNDS") > 0
+                                       ? qEnvironmentVariableIntValue("TOVREL_BACKUP_ROUNDS") : 3);
+        QVERIFY(makeDatabase(QStringLiteral("DAQ.db3"), rows, QStringLiteral("main")));
+        qInfo() << "database of" << QFileInfo(QStringLiteral("DAQ.db3")).size() << "bytes," << rounds << "rounds";
+        QVERIFY(QDir().mkpath(QStringLiteral("backups")));
+        int successes = 0;
+        int wholeFiles = 0;
+        for (int round = 0; round < rounds; ++round) {
+            const QDateTime minute = BackupTime.addSecs(120 * round);
+            const QStringList targets{DatabaseBackup::targetName(QStringLiteral("backups"), minute),
+                                      DatabaseBackup::targetName(QStringLiteral("backups"),
+                                                                 sameName ? minute : minute.addSecs(60))};
+            QElapsedTimer clock;
+            clock.start();
+            std::vector<std::unique_ptr<QProcess>> children;
+            for (const QString &target : targets) {
+                if (!children.empty())
+                    QTest::qWait(100);
+                children.push_back(std::make_unique<QProcess>());
+                children.back()->setProcessChannelMode(QProcess::ForwardedChannels);
+                children.back()->start(QCoreApplication::applicationFilePath(), {childFlag("backup"), target});
+                QVERIFY(children.back()->waitForStarted());
+            }
+            int succeeded = 0;
+            for (const auto &child : children) {
+                QVERIFY(child->waitForFinished(120000));
+                QCOMPARE(child->exitStatus(), QProcess::NormalExit);
+                succeeded += child->exitCode() == 0 ? 1 : 0;
+            }
+            QCOMPARE(succeeded, sameName ? 1 : 2);
+            successes += succeeded;
+            for (const QString &target : targets)
+                QCOMPARE(readDatabase(target), qMakePair(QStringLiteral("main"), rows));
+            QCOMPARE(besideBackups(QStringLiteral("backups")), QStringList());
+            qInfo() << "round" << round << ":" << succeeded << "of 2 reported made, each whole,"
+                    << clock.elapsed() << "ms";
+        }
+        const QStringList named =
+            QDir(QStringLiteral("backups")).entryList({QStringLiteral("*_DAQ.db3")}, QDir::Files);
+        QCOMPARE(named.size(), successes);
+        for (const QString &file : named) {
+            QCOMPARE(readDatabase(QStringLiteral("backups/") + file), qMakePair(QStringLiteral("main"), rows));
+            ++wholeFiles;
+        }
+        qInfo() << "in all:" << successes << "successes reported;" << wholeFiles
+                 << "files under a backup's name, all whole";
+    }
+
+    // Restores killed with SIGKILL at several moments: the next start leaves only the database
+    // and the chosen files, no restore copy, temporary, journal or lock.
+    void killedRestore_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (int delay : {0, 150, 400, 700, 1000, 1300, 1600, 2000})
+            QTest::addRow("after %d ms", delay) << delay;
+    }
+
+    void killedRestore()
+    {
+        QFETCH(int, delayMs);
+        const int rows = BigRows / 2;
+        QVERIFY(makeDatabase(QStringLiteral("a.db3"), rows, QStringLiteral("a")));
+        QVERIFY(makeDatabase(QStringLiteral("b.db3"), rows, QStringLiteral("b")));
+        QVERIFY(QFile::copy(QStringLiteral("a.db3"), QStringLiteral("DAQ.db3")));
+        killChildAfter(childFlag("restore"), delayMs);
+        qInfo() << "left by the killed restore:" << QDir().entryList(QDir::Files | QDir::Hidden);
+
+        // The next start.
+        DatabaseBackup::recoverKeptAside(QStringLiteral("DAQ.db3"));
+        DatabaseBackup::removeLeftovers(QDir::currentPath());
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{"DAQ.db3", "a.db3", "b.db3"}));
+        const auto found = readDatabase(QStringLiteral("DAQ.db3"));
+        QVERIFY2(found.first == QLatin1String("a") || found.first == QLatin1String("b"), qPrintable(found.first));
+        QCOMPARE(found.second, rows);
     }
 
     void killedRestoreSwap_data()
@@ -195,7 +317,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     if (argc > 1 && QString::fromLocal8Bit(argv[1]).startsWith(QLatin1String("--child-")))
-        return runChild(QString::fromLocal8Bit(argv[1]));
+        return runChild(QString::fromLocal8Bit(argv[1]), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     tovrel::test::ScratchDir scratch;
     BackupCrashTest tc;
     return QTest::qExec(&tc, argc, argv);

@@ -1,6 +1,8 @@
 // Database backups: the file name, a consistent copy read back through SQLite, and no
 // overwriting (a second backup within the same minute fails).
 #include "DatabaseBackup.h"
+#include "Leftovers.h"
+#include "ToolSql.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QScopeGuard>
+#include <QSysInfo>
 
 namespace {
 
@@ -114,39 +118,105 @@ private slots:
         QCOMPARE(DatabaseBackup::targetName(folder, QDateTime(QDate(2026, 3, 7), QTime(9, 5, 42))), expected);
     }
 
-    // What killed backups and restore copies left is removed by a later backup, when it is older
-    // than that backup; other files stay.
+    // What killed backups and restore copies left is removed by a later backup, with the journals
+    // and lock files beside it, whatever its age; what a live copy claims stays, and so do other
+    // files.
     void backupRemovesLeftovers()
     {
         makeDatabase(QStringLiteral("DAQ.db3"), 3);
         QVERIFY(QDir().mkpath(QStringLiteral("leftovers")));
         const QDateTime past = QDateTime::currentDateTime().addSecs(-600);
-        const QDateTime future = QDateTime::currentDateTime().addSecs(600);
-        const QList<QPair<QString, QDateTime>> files{
-            {"2026_03_07_09_05_DAQ.db3.aB3xYz.part", past},   // removed
-            {"DAQ.db3.restore.Q1w2E3.part", past},            // removed
-            {"2026_03_07_09_06_DAQ.db3.zzzzzz.part", future}, // written after the backup began
-            {"notes.part", past},                             // not ours
-            {"2026_03_07_09_05_DAQ.db3.part", past},          // not ours: no random part
-            {"2026_03_07_09_04_DAQ.db3", past},               // a backup
+        const QStringList removed{
+            "2026_03_07_09_05_DAQ.db3.aB3xYz.part", "2026_03_07_09_05_DAQ.db3.aB3xYz.part-journal",
+            "DAQ.db3.restore.Q1w2E3.part-journal",  "DAQ.db3.restore",
+            "DAQ.db3.restore-journal",              "2026_03_07_09_07_DAQ.db3.k1LLed.part",
+            "2026_03_07_09_07_DAQ.db3.k1LLed.part.lock", "2026_03_07_09_08_DAQ.db3.f00000.part",
         };
-        for (const auto &[name, time] : files) {
+        const QStringList kept{
+            "2026_03_07_09_06_DAQ.db3.cLaImd.part", // a live copy's
+            "2026_03_07_09_06_DAQ.db3.cLaImd.part-journal",
+            "notes.part",                    // not ours
+            "2026_03_07_09_05_DAQ.db3.part", // not ours: no random part
+            "2026_03_07_09_04_DAQ.db3",      // a backup
+            "DAQ.db3.restored",
+        };
+        for (const QString &name : removed + kept) {
             QFile file(QStringLiteral("leftovers/") + name);
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(QByteArray(4096, 'x'));
+            // A lock file as a writer that is gone left it: its process id, program and computer.
+            file.write(name.endsWith(QLatin1String(".lock"))
+                           ? "2147483646\ntst_databasebackup\n" + QSysInfo::machineHostName().toLocal8Bit() + "\n"
+                           : QByteArray(4096, 'x'));
             QVERIFY(file.flush());
-            QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+            QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
         }
+        FileClaim live;
+        QVERIFY(live.take(QStringLiteral("leftovers/2026_03_07_09_06_DAQ.db3.cLaImd.part")));
         QString error;
         const QString target =
             DatabaseBackup::targetName(QDir::current().absoluteFilePath(QStringLiteral("leftovers")),
                                        QDateTime(QDate(2026, 3, 7), QTime(10, 0)));
         QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error), qPrintable(error));
         QCOMPARE(countRows(target), 3);
-        QCOMPARE(
-            QDir(QStringLiteral("leftovers")).entryList(QDir::Files, QDir::Name),
-            (QStringList{"2026_03_07_09_04_DAQ.db3", "2026_03_07_09_05_DAQ.db3.part",
-                         "2026_03_07_09_06_DAQ.db3.zzzzzz.part", "2026_03_07_10_00_DAQ.db3", "notes.part"}));
+        QStringList expected = kept + QStringList{"2026_03_07_10_00_DAQ.db3",
+                                                  "2026_03_07_09_06_DAQ.db3.cLaImd.part.lock"};
+        expected.sort();
+        QCOMPARE(QDir(QStringLiteral("leftovers")).entryList(QDir::Files, QDir::Name), expected);
+        live.release();
+        DatabaseBackup::removeLeftovers(QStringLiteral("leftovers"));
+        QCOMPARE(QDir(QStringLiteral("leftovers")).entryList({QStringLiteral("*cLaImd*")}, QDir::Files),
+                 QStringList());
+    }
+
+    // The copy taken away or spoiled after SQLite wrote it (a sweep that knows nothing of claims,
+    // a hand in the folder, a file system that lost it): the backup fails and nothing takes the
+    // backup's name, least of all an empty file made by the last steps.
+    void spoiledCopyIsNoBackup_data()
+    {
+        QTest::addColumn<QString>("spoil");
+        QTest::newRow("removed") << "removed";
+        QTest::newRow("emptied") << "emptied";
+        QTest::newRow("cut in half") << "cut";
+        QTest::newRow("another database") << "other";
+    }
+
+    void spoiledCopyIsNoBackup()
+    {
+        QFETCH(QString, spoil);
+        makeDatabase(QStringLiteral("DAQ.db3"), 400);
+        makeDatabase(QStringLiteral("other.db3"), 0);
+        QVERIFY(ToolSql::onFile(QStringLiteral("other.db3"), QString(), [](const QSqlDatabase &db) {
+            QSqlQuery(db).exec(QStringLiteral("DROP TABLE SystemSet"));
+        }));
+        QDir(QStringLiteral("spoiled")).removeRecursively();
+        QVERIFY(QDir().mkpath(QStringLiteral("spoiled")));
+        const QString target = QDir::current().absoluteFilePath(QStringLiteral("spoiled/s_DAQ.db3"));
+        DatabaseBackup::setCopyWrittenHook([&](const QString &part) {
+            QFile file(part);
+            if (spoil == QLatin1String("removed"))
+                QVERIFY(file.remove());
+            else if (spoil == QLatin1String("other"))
+                QVERIFY(file.remove() && QFile::copy(QStringLiteral("other.db3"), part));
+            else
+                QVERIFY(file.resize(spoil == QLatin1String("cut") ? file.size() / 2 : 0));
+        });
+        const auto noHook = qScopeGuard([] { DatabaseBackup::setCopyWrittenHook({}); });
+        QString error;
+        QVERIFY(!DatabaseBackup::backup(QStringLiteral("DAQ.db3"), target, error));
+        qInfo() << "refused:" << error;
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(QDir(QStringLiteral("spoiled")).entryList(QDir::Files), QStringList());
+    }
+
+    // The restore's copy gone before the swap (another instance's restore took it): the database
+    // stays as it was and no empty file takes its place.
+    void lostRestoreCopyLeavesDatabase()
+    {
+        makeDatabase(QStringLiteral("DAQ.db3"), 9);
+        QFile::remove(QStringLiteral("gone.restore"));
+        QVERIFY(!DatabaseBackup::replaceDatabase(QStringLiteral("gone.restore"), QStringLiteral("DAQ.db3")));
+        QVERIFY(!QFile::exists(QStringLiteral("gone.restore")));
+        QCOMPARE(countRows(QStringLiteral("DAQ.db3")), 9);
     }
 
     void backupNeverOverwrites()

@@ -2,6 +2,7 @@
 // switching, feature switches, clock, settings, log clean-up, automatic backup, language switch,
 // quit question and the end of the program on a database that cannot be opened.
 #include "Halvex.h"
+#include "Leftovers.h"
 #include "LogHandler.h"
 #include "ManualClock.h"
 #include "PlaceholderPage.h"
@@ -323,15 +324,24 @@ private slots:
         QVERIFY(!QFile::exists(logFileName(today.addDays(-32))));
     }
 
-    // The temporaries of backups and restore copies killed in an earlier run are removed at start.
+    // The temporaries of backups and restore copies killed in an earlier run, the journals beside
+    // them and a restore copy never swapped in are removed at start; what a live copy (here, of
+    // this process) claims stays.
     void backupLeftoversRemovedAtStart()
     {
         QVERIFY(QDir().mkpath(QStringLiteral("backups")));
         const QString folder = QDir::current().absoluteFilePath(QStringLiteral("backups"));
         deliverDatabase({{"AutoBackup", "false"}, {"BackupCycle", "1"}, {"BackupPath", folder}});
         const QStringList leftovers{"backups/2026_03_07_09_05_DAQ.db3.aB3xYz.part",
-                                    "DAQ.db3.restore.Q1w2E3.part"};
-        const QStringList kept{"backups/notes.part", "backups/2026_03_07_09_04_DAQ.db3"};
+                                    "backups/2026_03_07_09_05_DAQ.db3.aB3xYz.part-journal",
+                                    "DAQ.db3.restore.Q1w2E3.part",
+                                    "DAQ.db3.restore.Q1w2E3.part-journal",
+                                    "DAQ.db3.restore",
+                                    "DAQ.db3.restore-journal"};
+        const QStringList kept{"backups/notes.part", "backups/2026_03_07_09_04_DAQ.db3",
+                               "backups/2026_03_07_09_06_DAQ.db3.cLaImd.part"};
+        FileClaim live;
+        QVERIFY(live.take(kept.last()));
         for (const QString &name : leftovers + kept) {
             QFile file(name);
             QVERIFY(file.open(QIODevice::WriteOnly));

@@ -4,6 +4,7 @@
 // switches dialog and the language switch.
 #include "DatabaseBackup.h"
 #include "Halvex.h"
+#include "Leftovers.h"
 #include "ScopedPacing.h"
 #include "ScriptedPrompt.h"
 #include "Struct_System.h"
@@ -608,6 +609,7 @@ private slots:
         QTest::newRow("text file") << "text";
         QTest::newRow("database without the program's tables") << "foreign";
         QTest::newRow("missing file") << "missing";
+        QTest::newRow("another instance restoring") << "claimed";
     }
 
     void restoreRefused()
@@ -628,6 +630,17 @@ private slots:
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
         }
+        // A whole database, but another instance's restore holds the copy beside "DAQ.db3".
+        FileClaim otherInstance;
+        const QString otherCopy = DatabaseBackup::restoreCopyName(QStringLiteral("DAQ.db3"));
+        if (kind == QLatin1String("claimed")) {
+            QString error;
+            QVERIFY2(DatabaseBackup::backup(QStringLiteral("DAQ.db3"), chosen, error), qPrintable(error));
+            QVERIFY(otherInstance.take(otherCopy));
+            QFile copy(otherCopy);
+            QVERIFY(copy.open(QIODevice::WriteOnly));
+            QCOMPARE(copy.write("being written"), qint64(13));
+        }
         showPage();
         QSignalSpy closed(m_page, &SystemSet::SQListClose_signals);
         m_prompt->paths.enqueue(chosen);
@@ -637,6 +650,13 @@ private slots:
         QString data;
         QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
         QCOMPARE(data, QStringLiteral("kept"));
+        if (otherInstance.isHeld()) {
+            QFile copy(otherCopy);
+            QVERIFY(copy.open(QIODevice::ReadOnly));
+            QCOMPARE(copy.readAll(), QByteArray("being written"));
+            otherInstance.release();
+            QVERIFY(QFile::remove(otherCopy));
+        }
         QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
     }
 

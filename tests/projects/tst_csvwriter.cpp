@@ -2,6 +2,7 @@
 // writer fed as the run window's tick feeds it, under a test clock: samples across midnight and
 // several days, a clock set back, existing files, batches, and files that cannot be written.
 #include "CsvDayFile.h"
+#include "CategoryWarnings.h"
 #include "CsvWriter.h"
 #include "FileSizeLimit.h"
 #include "LockedSpy.h"
@@ -11,6 +12,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCodec>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace tovrel::test;
 
@@ -332,10 +336,15 @@ private slots:
         const QByteArray before = fileBytes(file);
         QCOMPARE(before.count('\n'), 11);
         {
+            CategoryWarnings warnings("tovrel.projects.csv");
             FileSizeLimit limit(before.size() + 300);
             QVERIFY(limit.isSet());
             writer.append(samples(at(1, "08:00:10.000"), 1000));
             writer.finish();
+            // The line names the cause the system gave, not an unknown error.
+            QCOMPARE(warnings.lines().size(), 1);
+            QVERIFY2(warnings.lines().first().endsWith(QString::fromLocal8Bit(std::strerror(EFBIG))),
+                     qPrintable(warnings.lines().first()));
         }
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), file);
