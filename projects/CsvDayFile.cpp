@@ -1,27 +1,17 @@
 #include "CsvDayFile.h"
 
+#include "ProjectFileName.h"
 #include "Tool.h"
 
 #include <QTextCodec>
 
 namespace {
-const QString DayFormat = QStringLiteral("yyyy-MM-dd");
 const QString TimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
-
-bool forbidden(QChar c)
-{
-    return c.unicode() < 0x20 || QStringLiteral("/\\:*?\"<>|").contains(c);
-}
 } // namespace
 
 QString CsvDayFile::fileName(const QString &project, const QDate &day)
 {
-    QString name = project;
-    for (QChar &c : name) {
-        if (forbidden(c))
-            c = QLatin1Char('_');
-    }
-    return name + QLatin1Char('-') + day.toString(DayFormat) + QStringLiteral(".csv");
+    return ProjectFileName::dayFile(project, day);
 }
 
 QString CsvDayFile::header(const QStringList &labels, const QStringList &units)

@@ -17,8 +17,7 @@ class CsvDayFile
 public:
     CsvDayFile() = delete;
 
-    // The file of a project's day. Characters no file name may hold become "_", so that a project
-    // name cannot lead out of the folder or fail to open; the stored name stays as it is.
+    // The file of a project's day, as ProjectFileName names it.
     static QString fileName(const QString &project, const QDate &day);
     // "Time" and one column per channel: label(display unit).
     static QString header(const QStringList &labels, const QStringList &units);

@@ -2,6 +2,7 @@
 
 #include "Collection.h"
 #include "RecordFile.h"
+#include "ToolSql.h"
 
 #include <cmath>
 
@@ -88,10 +89,11 @@ bool firstInterval(const ImportRowStore &rows, double &ms)
 
 bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms)
 {
-    if (!known)
-        return intervalMs(typed, ms);
-    ms = *known;
-    return ms > 0;
+    if (known && *known > 0) {
+        ms = *known;
+        return true;
+    }
+    return intervalMs(typed, ms);
 }
 
 bool timeRange(const ImportRowStore &rows, QDateTime &start, QDateTime &end)
@@ -142,11 +144,27 @@ ImportAlignment align(const QList<Struct_ImportRow> &rows, const QDateTime &star
     return result;
 }
 
-QList<Struct_ImportRow> gridTimes(QList<Struct_ImportRow> rows, const QDateTime &start, double intervalMs)
+ImportSelection select(const ImportRowStore &rows, const QDateTime &start, const QDateTime &end,
+                       double intervalMs)
 {
+    ImportSelection result;
+    const QList<Struct_ImportRow> selected = inRange(rows, start, end);
+    result.InRange = !selected.isEmpty();
+    if (!result.InRange)
+        return result;
+    const ImportAlignment aligned = align(selected, start, intervalMs);
+    result.Aligned = aligned.Aligned;
+    result.FailedAt = aligned.FailedAt;
+    result.Rows = ImportRowStore::fromRows(aligned.Rows);
+    return result;
+}
+
+ImportRowStore gridTimes(const ImportRowStore &rows, const QDateTime &start, double intervalMs)
+{
+    ImportRowStore gridded;
     for (int i = 0; i < rows.size(); ++i)
-        rows[i].Time = start.addMSecs(qint64(i * intervalMs));
-    return rows;
+        gridded.append(start.addMSecs(qint64(i * intervalMs)), rows.values(i));
+    return gridded;
 }
 
 QString intervalText(double ms)
@@ -175,17 +193,24 @@ Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &sta
     return p;
 }
 
-QList<Tool::Struct_ParametersData> samples(const QString &name, const ImportRowStore &rows, int channels)
+Tool::Struct_ParametersData sample(const QString &name, const ImportRowStore &rows, int row, int channels)
 {
-    QList<Tool::Struct_ParametersData> list;
-    list.reserve(rows.size());
-    for (int i = 0; i < rows.size(); ++i) {
-        QStringList values = rows.values(i);
-        while (values.size() < channels)
-            values << RecordFile::placeholder();
-        list << Tool::Struct_ParametersData{name, rows.time(i), values};
-    }
-    return list;
+    QStringList values = rows.values(row);
+    while (values.size() < channels)
+        values << RecordFile::placeholder();
+    return Tool::Struct_ParametersData{name, rows.time(row), values};
+}
+
+bool store(const QString &database, const Tool::Struct_Parameters &project, const ImportRowStore &rows,
+           int channels)
+{
+    bool stored = false;
+    ToolSql::onFile(database, QString(), [&](const QSqlDatabase &db) {
+        stored = Tool::addParametersWithData(
+            project, rows.size(), [&](int row) { return sample(project.Name, rows, row, channels); },
+            db.connectionName());
+    });
+    return stored;
 }
 
 } // namespace ImportRows

@@ -1,8 +1,8 @@
 #pragma once
 // What the import of a logger's record file decides, apart from its window: the interval field's
 // value, the time range of the rows read, the cut to a range, the alignment to a time grid, the
-// grid times and the records the import stores. Pure functions over values, so every rule is
-// tested without a dialog or a database.
+// grid times and the records the import stores. Functions over values, so every rule is tested
+// without a dialog; only the read and the store touch a file.
 
 #include "ImportRowStore.h"
 #include "Struct_Channel.h"
@@ -33,6 +33,16 @@ struct ImportAlignment
     bool Aligned = false;
     int FailedAt = 0;
     QList<Struct_ImportRow> Rows;
+};
+
+// The outcome of a selection: whether any row lies in the range and, when so, the rows aligned to
+// the grid or the position where the alignment failed (as ImportAlignment).
+struct ImportSelection
+{
+    bool InRange = false;
+    bool Aligned = false;
+    int FailedAt = 0;
+    ImportRowStore Rows;
 };
 
 // What reading a record file gave: whether the driver took it as one of its files, its channels,
@@ -66,8 +76,9 @@ bool intervalMs(const QString &seconds, double &ms);
 // Milliseconds from the first row to the second, in file order; false for fewer than two rows.
 bool firstInterval(const ImportRowStore &rows, double &ms);
 // The interval a project stores: the one a read measured or a selection took, else the interval
-// field's. False when that is not above zero: a file whose first two rows share a time (or go
-// back) measures none, and every report of the project would refuse it, as it refuses a typed "0".
+// field's. A file whose first two rows share a time (or go back) measures none above zero, which
+// every report of the project would refuse: then the field counts, where the refusal sends the
+// user. False when that is not above zero either.
 bool projectInterval(const std::optional<double> &known, const QString &typed, double &ms);
 // The earliest and the latest time among the rows; false for no rows.
 bool timeRange(const ImportRowStore &rows, QDateTime &start, QDateTime &end);
@@ -77,15 +88,23 @@ QList<Struct_ImportRow> inRange(const ImportRowStore &rows, const QDateTime &sta
 // nearest row within ReachMs on either side (an equal distance takes the earlier row); the rows
 // keep their own times. Every grid time must find a row until the rows are used up.
 ImportAlignment align(const QList<Struct_ImportRow> &rows, const QDateTime &start, double intervalMs);
+// The rows in the range, aligned to the grid from its start (inRange, then align). Blocking for a
+// large file: the import runs it on a worker thread.
+ImportSelection select(const ImportRowStore &rows, const QDateTime &start, const QDateTime &end,
+                       double intervalMs);
 // The rows with row i's time set to start + i × interval, the fraction of a millisecond cut off.
-QList<Struct_ImportRow> gridTimes(QList<Struct_ImportRow> rows, const QDateTime &start, double intervalMs);
+ImportRowStore gridTimes(const ImportRowStore &rows, const QDateTime &start, double intervalMs);
 // Seconds as the project stores them: 'g' with six significant digits.
 QString intervalText(double ms);
 // The project record of an import; its link kind "导入" is what marks it as imported.
 Tool::Struct_Parameters project(const ImportSource &source, const QDateTime &start, double intervalMs,
                                 const QDateTime &saveTime);
-// One sample per row with the value texts as read; a value missing from a short record is stored
+// The sample of a row with the value texts as read; a value missing from a short record is stored
 // as the placeholder the record-file readers give for a value they cannot read.
-QList<Tool::Struct_ParametersData> samples(const QString &name, const ImportRowStore &rows, int channels);
+Tool::Struct_ParametersData sample(const QString &name, const ImportRowStore &rows, int row, int channels);
+// Stores the project with its samples, all or nothing, on a connection of the calling thread's own
+// to the database file. Blocking: the import runs it on a worker thread.
+bool store(const QString &database, const Tool::Struct_Parameters &project, const ImportRowStore &rows,
+           int channels);
 
 } // namespace ImportRows

@@ -7,6 +7,7 @@
 #include "Prompt.h"
 #include "RunTable.h"
 #include "Struct_System.h"
+#include "ToolSql.h"
 #include "ui_ParametersImport.h"
 
 #include <QRegularExpressionValidator>
@@ -18,6 +19,7 @@ ParametersImport::ParametersImport(QWidget *parent)
     , Worker(this)
     , InformTitle(tr("提示"))
     , WarnTitle(tr("警告"))
+    , NoRecords(tr("文件中没有采集数据！"))
 {
     ui->setupUi(this);
     ui->lineEdit_Interval->setValidator(
@@ -66,6 +68,11 @@ void ParametersImport::ReadRecords(const ImportRead &read)
 {
     if (!read.Opened) {
         warn(tr("未检测到通道！"));
+        return;
+    }
+    // A header without records has nothing to show, to select or to store, and no range of its own.
+    if (read.Complete && read.Rows.isEmpty()) {
+        warn(NoRecords);
         return;
     }
     Source.Labels.clear();
@@ -126,37 +133,59 @@ void ParametersImport::Set_clicked()
         warn(tr("开始时间不能大于结束时间！"));
         return;
     }
-    const QList<Struct_ImportRow> selected = ImportRows::inRange(Rows, start, end);
-    if (selected.isEmpty()) {
-        warn(tr("时间范围异常！"));
-        return;
-    }
+    // Judged before the rows are looked at, so that a refused field is said at once.
     double interval = 0;
     if (!ImportRows::intervalMs(ui->lineEdit_Interval->text(), interval)) {
         warn(tr("扫描间隔异常！"));
         return;
     }
-    const ImportAlignment aligned = ImportRows::align(selected, start, interval);
-    if (!aligned.Aligned) {
-        warn(QString::number(aligned.FailedAt) + tr(":时间间隔异常，请检查！"));
-        return;
-    }
-    RangeStart = start;
-    RangeEnd = end;
-    Interval = interval;
-    ui->pushButton_Time->setEnabled(true);
-    ShowRows(ImportRowStore::fromRows(aligned.Rows));
+    const ImportRowStore rows = Rows;
+    Worker.run(
+        tr("数据处理中，请稍等..."),
+        [rows, start, end, interval] {
+            return PageResult<ImportSelection>{true, QString(),
+                                               ImportRows::select(rows, start, end, interval)};
+        },
+        [this, start, end, interval](const PageResult<ImportSelection> &result) {
+            const ImportSelection &selection = result.payload;
+            if (!selection.InRange) {
+                warn(tr("时间范围异常！"));
+                return;
+            }
+            if (!selection.Aligned) {
+                warn(QString::number(selection.FailedAt) + tr(":时间间隔异常，请检查！"));
+                return;
+            }
+            RangeStart = start;
+            RangeEnd = end;
+            Interval = interval;
+            ui->pushButton_Time->setEnabled(true);
+            ShowRows(selection.Rows);
+        });
 }
 
 void ParametersImport::Time_clicked()
 {
-    if (Interval)
-        ShowRows(
-            ImportRowStore::fromRows(ImportRows::gridTimes(Table->rows().rows(), RangeStart, *Interval)));
+    if (!Interval)
+        return;
+    const ImportRowStore rows = Table->rows();
+    const QDateTime start = RangeStart;
+    const double interval = *Interval;
+    Worker.run(
+        tr("数据处理中，请稍等..."),
+        [rows, start, interval] {
+            return PageResult<ImportRowStore>{true, QString(), ImportRows::gridTimes(rows, start, interval)};
+        },
+        [this](const PageResult<ImportRowStore> &result) { ShowRows(result.payload); });
 }
 
 void ParametersImport::Save_clicked()
 {
+    const ImportRowStore rows = Table->rows();
+    if (rows.isEmpty()) {
+        warn(NoRecords);
+        return;
+    }
     // The reports compute their print steps from the stored interval.
     double interval = 0;
     if (!ImportRows::projectInterval(Interval, ui->lineEdit_Interval->text(), interval)) {
@@ -165,13 +194,21 @@ void ParametersImport::Save_clicked()
     }
     const Tool::Struct_Parameters project =
         ImportRows::project(Source, RangeStart, interval, Clock::instance().now());
-    if (!Tool::addParametersWithData(project,
-                                     ImportRows::samples(Source.Name, Table->rows(), Source.Labels.size()))) {
-        warn(tr("数据保存失败！"));
-        return;
-    }
-    inform(tr("数据保存成功！"));
-    accept();
+    const int channels = Source.Labels.size();
+    const QString database = ToolSql::connection().databaseName();
+    Worker.run(
+        tr("数据保存中，请稍等..."),
+        [project, rows, channels, database] {
+            return PageResult<>{ImportRows::store(database, project, rows, channels)};
+        },
+        [this](const PageResult<> &result) {
+            if (!result.ok) {
+                warn(tr("数据保存失败！"));
+                return;
+            }
+            inform(tr("数据保存成功！"));
+            accept();
+        });
 }
 
 void ParametersImport::inform(const QString &text)

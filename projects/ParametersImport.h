@@ -3,8 +3,9 @@
 // logger wrote by itself, reads it through that logger's driver, shows the records, lets the user
 // cut out a time range and align the records to a regular time grid, can rewrite their times to
 // the grid times, and stores the result as one project with its samples, all or nothing. The
-// dialog is accepted only after a successful save. GUI thread; the file is read on the worker's
-// thread behind the busy window, so that a file of a million rows does not freeze the window.
+// dialog is accepted only after a successful save. GUI thread; the file is read, the rows are
+// selected, aligned and given grid times, and the project is stored on the worker's thread behind
+// the busy window, so that a file of a million rows does not freeze the window.
 
 #include "ImportRows.h"
 #include "PageWorker.h"
@@ -60,4 +61,5 @@ private:
     std::optional<double> Interval;
     const QString InformTitle;
     const QString WarnTitle;
+    const QString NoRecords; // a file, or a table, without a record to store
 };

@@ -1,6 +1,7 @@
 #include "ParametersMode.h"
 
 #include "Clock.h"
+#include "ProjectFileName.h"
 #include "Prompt.h"
 #include "Struct_System.h"
 
@@ -196,6 +197,8 @@ int ParametersMode::CheckProjects(int count) const
         const QString name = NameEdits.at(i)->text();
         if (name.isEmpty())
             return 10;
+        if (!ProjectFileName::fits(name))
+            return 14;
         for (int j = 0; j < i; ++j) {
             if (NameEdits.at(j)->text() == name)
                 return 11;
@@ -229,7 +232,7 @@ void ParametersMode::OK_clicked()
     const int projectCode = CheckProjects(projects);
     if (projectCode != 0) {
         const QStringList messages{tr("项目信息未设置！"), tr("项目名称相同！"), tr("数据库连接失败！"),
-                                   tr("项目名称已存在！")};
+                                   tr("项目名称已存在！"), tr("项目名称过长，无法用作文件名！")};
         Prompt::instance().information(this, MessageTitle, messages.at(projectCode - 10));
         return;
     }

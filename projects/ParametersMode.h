@@ -42,7 +42,8 @@ private:
     // The first of the first `count` chosen loggers that has no channel, as the list names it;
     // empty when each has one. Import reads the channels from the record file instead.
     QString LoggerWithoutChannels(int count) const;
-    // 10 empty name, 11 repeated name, 12 lookup failed, 13 name already stored; 0: they pass.
+    // 10 empty name, 11 repeated name, 12 lookup failed, 13 name already stored, 14 a name no
+    // file can be named after; 0: they pass.
     int CheckProjects(int count) const;
     void WriteSetup(int loggers, int projects);
     void buildForm();

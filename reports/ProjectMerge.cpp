@@ -1,5 +1,6 @@
 #include "ProjectMerge.h"
 
+#include "ProjectFileName.h"
 #include "ToolSql.h"
 
 #include <algorithm>
@@ -60,6 +61,8 @@ Outcome merge(const Tool::Struct_Parameters &selected, const QList<Tool::Struct_
 {
     if (newName.isEmpty())
         return Outcome::EmptyName;
+    if (!ProjectFileName::fits(newName))
+        return Outcome::NameTooLong;
     Tool::Struct_Parameters existing;
     Tool::Rows rows = Tool::Rows::None;
     if (!Tool::getParameters(existing, newName, rows))

@@ -25,6 +25,7 @@ Tool::Struct_Parameters merged(const Tool::Struct_Parameters &selected,
 enum class Outcome {
     Merged,
     EmptyName,    // a project without a name could never be opened again
+    NameTooLong,  // no file could be named after it (ProjectFileName)
     LookupFailed, // the database could not tell whether the name is taken
     NoneChosen,   // nothing to join the selected project with
     NameTaken,    // the name belongs to a project that is not being joined

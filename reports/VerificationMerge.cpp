@@ -53,6 +53,9 @@ void VerificationMerge::Set_clicked()
     case ProjectMerge::Outcome::EmptyName:
         inform(tr("项目信息未设置！"));
         return;
+    case ProjectMerge::Outcome::NameTooLong:
+        inform(tr("项目名称过长，无法用作文件名！"));
+        return;
     case ProjectMerge::Outcome::LookupFailed:
         inform(tr("数据库连接失败！"));
         return;

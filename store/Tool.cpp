@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVector>
+#include <algorithm>
 #include <utility>
 
 using ToolSql::Row;
@@ -277,14 +278,18 @@ bool bindAndExec(QSqlQuery &insert, const QVariantList &values)
     return insert.exec();
 }
 
+// Runs the prepared sample insert for one row.
+bool insertSample(QSqlQuery &insert, const Tool::Struct_ParametersData &row)
+{
+    return bindAndExec(insert, Codec<Tool::Struct_ParametersData>::encode(row));
+}
+
 // Runs the prepared sample insert once per row, in order; false at the first row refused.
 bool insertSamples(QSqlQuery &insert, const QList<Tool::Struct_ParametersData> &rows)
 {
-    for (const Tool::Struct_ParametersData &row : rows) {
-        if (!bindAndExec(insert, Codec<Tool::Struct_ParametersData>::encode(row)))
-            return false;
-    }
-    return true;
+    return std::all_of(rows.cbegin(), rows.cend(), [&insert](const Tool::Struct_ParametersData &row) {
+        return insertSample(insert, row);
+    });
 }
 
 bool readSetting(const QString &name, const QString &firstValue, QString &data)
@@ -550,12 +555,27 @@ QList<QDateTime> Tool::SampleWriter::takeGivenUp()
 bool Tool::addParametersWithData(const Struct_Parameters &parameters,
                                  const QList<Struct_ParametersData> &samples)
 {
+    return addParametersWithData(parameters, samples.size(), [&samples](int i) { return samples.at(i); });
+}
+
+bool Tool::addParametersWithData(const Struct_Parameters &parameters, int count,
+                                 const std::function<Struct_ParametersData(int)> &sample,
+                                 const QString &connection)
+{
     // Prepared once for all the samples: a record file may hold hundreds of thousands of rows.
-    QSqlQuery insert(db());
+    const QSqlDatabase db = ToolSql::connection(connection);
+    QSqlQuery insert(db);
     if (!insert.prepare(sampleInsert()))
         return false;
-    const bool stored = ToolSql::transaction(
-        db(), [&] { return addParameters(parameters) && insertSamples(insert, samples); });
+    const bool stored = ToolSql::transaction(db, [&] {
+        if (!insertRecord(parameters, "添加验证信息：", connection))
+            return false;
+        for (int i = 0; i < count; ++i) {
+            if (!insertSample(insert, sample(i)))
+                return false;
+        }
+        return true;
+    });
     insert.finish();
     return stored;
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -225,10 +226,16 @@ public:
         QList<QDateTime> m_givenUp;
     };
 
-    // A project together with its samples, all or nothing (the record-file import), through one
-    // transaction and one sample insert prepared once.
+    // A project together with its samples, all or nothing, through one transaction and one
+    // sample insert prepared once.
     static bool addParametersWithData(const Struct_Parameters &parameters,
                                       const QList<Struct_ParametersData> &samples);
+    // The same with the samples made one at a time as the insert takes them, sample(i) for i from
+    // 0 to count - 1 (the record-file import: a million rows never stand in memory twice), on the
+    // default connection or on the one the calling thread added under that name.
+    static bool addParametersWithData(const Struct_Parameters &parameters, int count,
+                                      const std::function<Struct_ParametersData(int)> &sample,
+                                      const QString &connection = QString());
     // A project and all its samples, all or nothing.
     static bool deleteParametersWithData(const QString &name);
 

@@ -2120,6 +2120,18 @@
         <source>数据读取中，请稍等...</source>
         <translation>Reading data, please wait...</translation>
     </message>
+    <message>
+        <source>文件中没有采集数据！</source>
+        <translation>The file holds no records.</translation>
+    </message>
+    <message>
+        <source>数据处理中，请稍等...</source>
+        <translation>Processing data, please wait...</translation>
+    </message>
+    <message>
+        <source>数据保存中，请稍等...</source>
+        <translation>Saving data, please wait...</translation>
+    </message>
 </context>
 <context>
     <name>ParametersMode</name>
@@ -2206,6 +2218,10 @@
     <message>
         <source>采集器 %1 未选择通道！</source>
         <translation>Logger %1 has no channel chosen!</translation>
+    </message>
+    <message>
+        <source>项目名称过长，无法用作文件名！</source>
+        <translation>The project name is too long to name a file.</translation>
     </message>
 </context>
 <context>
@@ -2914,6 +2930,10 @@ This function is not available in this version yet.</translation>
     <message>
         <source>提示</source>
         <translation>Note</translation>
+    </message>
+    <message>
+        <source>项目名称过长，无法用作文件名！</source>
+        <translation>The project name is too long to name a file.</translation>
     </message>
 </context>
 <context>

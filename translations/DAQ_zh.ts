@@ -2120,6 +2120,18 @@
         <source>数据读取中，请稍等...</source>
         <translation>数据读取中，请稍等...</translation>
     </message>
+    <message>
+        <source>文件中没有采集数据！</source>
+        <translation>文件中没有采集数据！</translation>
+    </message>
+    <message>
+        <source>数据处理中，请稍等...</source>
+        <translation>数据处理中，请稍等...</translation>
+    </message>
+    <message>
+        <source>数据保存中，请稍等...</source>
+        <translation>数据保存中，请稍等...</translation>
+    </message>
 </context>
 <context>
     <name>ParametersMode</name>
@@ -2206,6 +2218,10 @@
     <message>
         <source>采集器 %1 未选择通道！</source>
         <translation>采集器 %1 未选择通道！</translation>
+    </message>
+    <message>
+        <source>项目名称过长，无法用作文件名！</source>
+        <translation>项目名称过长，无法用作文件名！</translation>
     </message>
 </context>
 <context>
@@ -2914,6 +2930,10 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>项目名称过长，无法用作文件名！</source>
+        <translation>项目名称过长，无法用作文件名！</translation>
     </message>
 </context>
 <context>

@@ -110,7 +110,9 @@ int main(int argc, char *argv[])
 
     const Tool::Struct_Parameters project =
         ImportRows::project(source, rows.time(0), 1000, QDateTime::currentDateTime());
-    const QList<Tool::Struct_ParametersData> samples = ImportRows::samples(source.Name, rows, Channels);
+    QList<Tool::Struct_ParametersData> samples;
+    for (int i = 0; i < rows.size(); ++i)
+        samples << ImportRows::sample(source.Name, rows, i, Channels);
     const qint64 once = timeStore(QStringLiteral("once.db3"), rowCount,
                                   [&] { return Tool::addParametersWithData(project, samples); });
     const qint64 perRow = timeStore(QStringLiteral("per-row.db3"), rowCount, [&] {

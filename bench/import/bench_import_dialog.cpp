@@ -3,22 +3,28 @@
 // went without serving a 10 ms timer meanwhile, and the process's resident memory (VmRSS) before
 // the click, its peak (VmHWM) and what stays once the read ended. Arguments: the number of rows
 // (1 000 000) and of channels (3), and optionally a PNG path: half a second into the read the
-// dialog is grabbed there with the busy window drawn over its middle. The file is written in
-// slices first, so that writing it costs the peak little.
+// dialog is grabbed there with the busy window drawn over its middle. With "--save" anywhere, the
+// rows read are then saved with "保存" into a fresh database, measured the same way (the peak
+// reset before the click). The file is written in slices first, so that writing it costs the
+// peak little.
 #include "ParametersImport.h"
 #include "Prompt.h"
 #include "QWaiting.h"
 #include "ScpiSim.h"
 #include "Struct_System.h"
+#include "ToolSchema.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPainter>
 #include <QPushButton>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -65,6 +71,46 @@ bool writeFile(const QString &path, int rows, int channels)
     return true;
 }
 
+// Forgets the peak so far (Linux: "5" to clear_refs), so that VmHWM then tells a later step's.
+void resetPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// Clicks a button of the dialog and serves the events until its message came: the milliseconds to
+// it and the longest the GUI thread went without serving a 10 ms timer meanwhile.
+struct Step
+{
+    qint64 ms = 0;
+    qint64 longestStall = 0;
+};
+
+Step clickAndWait(QApplication &app, QPushButton *button, const QStringList &messages,
+                  const std::function<void()> &meanwhile = {})
+{
+    const int before = messages.size();
+    QElapsedTimer clock;
+    qint64 lastTick = 0;
+    Step step;
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        step.longestStall = qMax(step.longestStall, clock.elapsed() - lastTick);
+        lastTick = clock.elapsed();
+    });
+    ticks.start(10);
+    clock.start();
+    QTimer::singleShot(0, button, &QPushButton::click);
+    if (meanwhile)
+        QTimer::singleShot(500, meanwhile);
+    while (messages.size() == before)
+        app.processEvents(QEventLoop::WaitForMoreEvents);
+    step.ms = clock.elapsed();
+    step.longestStall = qMax(step.longestStall, step.ms - lastTick);
+    return step;
+}
+
 // Answers the file dialog with the bench's file and keeps the messages.
 class BenchPrompt : public Prompt
 {
@@ -108,15 +154,25 @@ int main(int argc, char *argv[])
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 1000000;
-    const int channels = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 3;
-    const QString png = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    QStringList args = app.arguments().mid(1);
+    const bool save = args.removeAll(QStringLiteral("--save")) > 0;
+    const int rows = args.size() > 0 ? args.at(0).toInt() : 1000000;
+    const int channels = args.size() > 1 ? args.at(1).toInt() : 3;
+    const QString png = args.value(2);
     QTextStream out(stdout);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("record.csv"));
     if (rows < 0 || channels < 1 || !writeFile(path, rows, channels)) {
         out << "the record file could not be written\n";
         return 1;
+    }
+    if (save) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(dir.filePath(QStringLiteral("DAQ.db3")));
+        if (!db.open() || !ToolSchema::createMissingDelivered(db) || !ToolSchema::createSampleIndex(db)) {
+            out << "the database could not be made\n";
+            return 1;
+        }
     }
 
     BenchPrompt prompt(path);
@@ -132,34 +188,31 @@ int main(int argc, char *argv[])
     app.processEvents();
 
     const double before = statusMiB("VmRSS:");
-    QElapsedTimer clock;
-    qint64 lastTick = 0;
-    qint64 longestStall = 0;
-    QTimer ticks;
-    QObject::connect(&ticks, &QTimer::timeout, [&] {
-        longestStall = qMax(longestStall, clock.elapsed() - lastTick);
-        lastTick = clock.elapsed();
-    });
-    ticks.start(10);
-    clock.start();
-    QTimer::singleShot(0, dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Open")),
-                       &QPushButton::click);
     bool grabbed = false;
-    if (!png.isEmpty())
-        QTimer::singleShot(500, [&] { grabbed = grabBusy(dialog, png); });
-    while (prompt.Messages.isEmpty())
-        app.processEvents(QEventLoop::WaitForMoreEvents);
-    const qint64 readMs = clock.elapsed();
-    longestStall = qMax(longestStall, readMs - lastTick);
-    Prompt::setInstance(nullptr);
+    const Step read = clickAndWait(app, dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Open")),
+                                   prompt.Messages, [&] {
+                                       if (!png.isEmpty())
+                                           grabbed = grabBusy(dialog, png);
+                                   });
 
     out << "file " << QFile(path).size() / 1e6 << " MB, " << rows << " rows of " << channels << " channels\n"
         << "message: " << prompt.Messages.join(QStringLiteral(" / ")) << '\n'
-        << "read: " << readMs << " ms; longest GUI thread stall: " << longestStall << " ms\n"
+        << "read: " << read.ms << " ms; longest GUI thread stall: " << read.longestStall << " ms\n"
         << "VmRSS before: " << before << " MiB, peak VmHWM: " << statusMiB("VmHWM:")
         << " MiB, VmRSS after: " << statusMiB("VmRSS:") << " MiB\n";
+    if (save) {
+        const double beforeSave = statusMiB("VmRSS:");
+        resetPeak();
+        const Step stored = clickAndWait(
+            app, dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Save")), prompt.Messages);
+        out << "save message: " << prompt.Messages.last() << '\n'
+            << "save: " << stored.ms << " ms; longest GUI thread stall: " << stored.longestStall << " ms\n"
+            << "VmRSS before: " << beforeSave << " MiB, peak VmHWM: " << statusMiB("VmHWM:")
+            << " MiB, VmRSS after: " << statusMiB("VmRSS:") << " MiB\n";
+    }
+    Prompt::setInstance(nullptr);
     if (!png.isEmpty())
         out << (grabbed ? "busy window grabbed into " + png : QStringLiteral("no busy window to grab"))
             << '\n';
-    return prompt.Messages.size() == 1 ? 0 : 1;
+    return prompt.Messages.size() == (save ? 2 : 1) ? 0 : 1;
 }

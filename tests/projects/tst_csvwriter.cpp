@@ -7,8 +7,11 @@
 #include "FileSizeLimit.h"
 #include "LockedSpy.h"
 #include "ManualClock.h"
+#include "ProjectFileName.h"
 #include "TestMain.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextCodec>
@@ -129,6 +132,35 @@ private slots:
         QFETCH(QString, project);
         QFETCH(QString, file);
         QCOMPARE(CsvDayFile::fileName(project, Day1), file);
+    }
+
+    // A name fits when the file system takes its day file's name, and only then: counted in the
+    // bytes the name is written in, after the characters no file name holds were replaced.
+    void nameFits_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<bool>("fits");
+        const QChar warm(0x6E29);                              // 3 bytes in UTF-8
+        const QString face = QString::fromUcs4(U"\U0001F600"); // 4 bytes, two UTF-16 units
+        QTest::newRow("plain") << "A" << true;
+        QTest::newRow("240 letters: 255 bytes") << QString(240, QLatin1Char('a')) << true;
+        QTest::newRow("241 letters") << QString(241, QLatin1Char('a')) << false;
+        QTest::newRow("80 Chinese: 255 bytes") << QString(80, warm) << true;
+        QTest::newRow("81 Chinese") << QString(81, warm) << false;
+        QTest::newRow("90 Chinese") << QString(90, warm) << false;
+        QTest::newRow("60 four-byte characters") << face.repeated(60) << true;
+        QTest::newRow("61 four-byte characters") << face.repeated(61) << false;
+        QTest::newRow("forbidden characters as their replacement")
+            << QString(239, QLatin1Char('a')) + "/" << true;
+    }
+    void nameFits()
+    {
+        QFETCH(QString, project);
+        QFETCH(bool, fits);
+        QCOMPARE(ProjectFileName::fits(project), fits);
+        QTemporaryDir folder;
+        QFile file(QDir(folder.path()).filePath(CsvDayFile::fileName(project, Day1)));
+        QCOMPARE(file.open(QIODevice::WriteOnly | QIODevice::NewOnly), fits);
     }
 
     void lines_data()

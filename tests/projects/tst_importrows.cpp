@@ -167,8 +167,8 @@ private slots:
         QCOMPARE(ms, -1750.0);
     }
 
-    // A measured or selected interval wins over the field; one that is not above zero is refused
-    // as a typed "0" is.
+    // A measured or selected interval wins over the field; where it is not above zero, the field
+    // counts, and is refused as a typed "0" is.
     void projectInterval_data()
     {
         QTest::addColumn<bool>("measured");
@@ -177,8 +177,11 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<double>("ms");
         QTest::newRow("measured") << true << 250.0 << "7" << true << 250.0;
-        QTest::newRow("measured 0: two rows of one time") << true << 0.0 << "7" << false << 0.0;
-        QTest::newRow("measured negative: second row earlier") << true << -4000.0 << "7" << false << 0.0;
+        QTest::newRow("measured 0: two rows of one time, the field") << true << 0.0 << "7" << true << 7000.0;
+        QTest::newRow("measured negative: second row earlier, the field")
+            << true << -4000.0 << "0.5" << true << 500.0;
+        QTest::newRow("measured 0, field 0") << true << 0.0 << "0" << false << 0.0;
+        QTest::newRow("measured negative, field .") << true << -4000.0 << "." << false << 0.0;
         QTest::newRow("none measured: the field") << false << 0.0 << "2.5" << true << 2500.0;
         QTest::newRow("none measured, field 0") << false << 0.0 << "0" << false << 0.0;
     }
@@ -212,7 +215,8 @@ private slots:
         QFETCH(QList<qint64>, times);
         const QList<Struct_ImportRow> rows = rowsAt({5, 1700, 1800, 4000});
         const QDateTime start = Origin.addMSecs(-20);
-        const QList<Struct_ImportRow> timed = ImportRows::gridTimes(rows, start, intervalMs);
+        const QList<Struct_ImportRow> timed =
+            ImportRows::gridTimes(ImportRowStore::fromRows(rows), start, intervalMs).rows();
         QCOMPARE(valuesOf(timed), valuesOf(rows));
         QList<qint64> offsets;
         for (const Struct_ImportRow &row : timed)
@@ -318,9 +322,9 @@ private slots:
         QFETCH(QStringList, stored);
         const QList<Struct_ImportRow> rows{{Origin.addMSecs(125), values},
                                            {Origin, QStringList{"1", "2", "3"}}};
-        const QList<Tool::Struct_ParametersData> list =
-            ImportRows::samples("P", ImportRowStore::fromRows(rows), 3);
-        QCOMPARE(list.size(), 2);
+        const ImportRowStore store = ImportRowStore::fromRows(rows);
+        const QList<Tool::Struct_ParametersData> list{ImportRows::sample("P", store, 0, 3),
+                                                      ImportRows::sample("P", store, 1, 3)};
         QCOMPARE(list.at(0).Name, QString("P"));
         QCOMPARE(list.at(0).Time, Origin.addMSecs(125));
         QCOMPARE(list.at(0).Data, stored);

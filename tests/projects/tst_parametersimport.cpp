@@ -67,8 +67,9 @@ QString count(const QString &table)
     return rows.first().first();
 }
 
-// Until the busy window of a read is gone: the read has ended and the dialog shows its outcome.
-void waitForRead(QDialog *dialog)
+// Until the busy window of a read, a selection, a time alignment or a save is gone: the work has
+// ended and the dialog shows its outcome.
+void waitForWorker(QDialog *dialog)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!dialog->findChild<QWaiting *>(), 60000);
 }
@@ -98,14 +99,20 @@ struct ImportWindow
     void open(const QString &path)
     {
         startOpen(path);
-        waitForRead(&dialog);
+        waitForWorker(&dialog);
     }
     void select(const QDateTime &start, const QDateTime &end, const QString &interval)
     {
         child<QDateTimeEdit>("dateTimeEdit_Start")->setDateTime(start);
         child<QDateTimeEdit>("dateTimeEdit_End")->setDateTime(end);
         child<QLineEdit>("lineEdit_Interval")->setText(interval);
-        button("Set")->click();
+        click("Set");
+    }
+    // Clicks the button and waits for what it started behind the busy window.
+    void click(const QString &name)
+    {
+        button(name)->click();
+        waitForWorker(&dialog);
     }
     QString interval() { return child<QLineEdit>("lineEdit_Interval")->text(); }
     QStringList headers()
@@ -240,7 +247,7 @@ private slots:
         QCOMPARE(window.rows(), shown);
         QCOMPARE(window.interval(), interval);
 
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
         QCOMPARE(prompt.shown.last().title, QString("提示"));
         QCOMPARE(window.dialog.result(), int(QDialog::Accepted));
@@ -292,11 +299,56 @@ private slots:
         QCOMPARE(busy->text(), QString("数据读取中，请稍等..."));
         QCOMPARE(prompt.shown.size(), 1); // the file dialog only
         QCOMPARE(window.table()->rowCount(), 0);
-        waitForRead(&window.dialog);
+        waitForWorker(&window.dialog);
         QCOMPARE(prompt.shownTexts("information"), QStringList{"数据读取成功！"});
         QCOMPARE(window.table()->rowCount(), 2000);
         QCOMPARE(window.table()->index(1999, 1).data().toString(), QString("2026-03-01 08:33:19.000"));
         QCOMPARE(window.enabled(), QString("SV"));
+    }
+
+    // The selection, the time alignment and the save run behind the busy window too: each click
+    // returns at once with the window up and nothing changed yet; the outcome follows.
+    void worksBehindBusyWindow()
+    {
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        window.open(ntcFile(everySecond(0, 1999)));
+        const auto busyText = [&] {
+            auto *busy = window.dialog.findChild<QWaiting *>();
+            return busy && busy->isVisible() ? busy->text() : QString("no busy window");
+        };
+
+        window.child<QDateTimeEdit>("dateTimeEdit_Start")->setDateTime(Origin.addSecs(10));
+        window.child<QDateTimeEdit>("dateTimeEdit_End")->setDateTime(Origin.addSecs(1008));
+        window.child<QLineEdit>("lineEdit_Interval")->setText("2");
+        window.button("Set")->click();
+        QCOMPARE(busyText(), QString("数据处理中，请稍等..."));
+        QCOMPARE(window.table()->rowCount(), 2000);
+        waitForWorker(&window.dialog);
+        QCOMPARE(window.table()->rowCount(), 500);
+        QCOMPARE(window.enabled(), QString("STV"));
+
+        window.child<QLineEdit>("lineEdit_Interval")->setText("0");
+        window.button("Set")->click();
+        QCOMPARE(busyText(), QString("no busy window")); // a refused field is said at once
+        QCOMPARE(prompt.lastText(), QString("扫描间隔异常！"));
+
+        window.button("Time")->click();
+        QCOMPARE(busyText(), QString("数据处理中，请稍等..."));
+        waitForWorker(&window.dialog);
+        QCOMPARE(window.table()->index(499, 1).data().toString(), QString("2026-03-01 08:16:48.000"));
+
+        const int messages = prompt.shown.size();
+        window.button("Save")->click();
+        QCOMPARE(busyText(), QString("数据保存中，请稍等..."));
+        QCOMPARE(prompt.shown.size(), messages);
+        QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
+        waitForWorker(&window.dialog);
+        QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
+        QCOMPARE(window.dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(count("ParametersData"), QString("500"));
+        QCOMPARE(storedProject(window.project()).Interval, QString("2"));
     }
 
     // A dialog closed while its file is read waits for the read and goes without a message.
@@ -313,27 +365,57 @@ private slots:
         QCOMPARE(prompt.shown.size(), 1);
     }
 
-    // A header without records: an empty table, no range to select from, and a project without
-    // samples that keeps the interval the field gives.
+    // A header without records is refused as a file without data: nothing read replaces what was
+    // shown, and nothing can be stored from it, neither from a fresh dialog nor after another file.
+    void headerOnly_data()
+    {
+        QTest::addColumn<bool>("readBefore");
+        QTest::newRow("fresh dialog") << false;
+        QTest::newRow("after a file of two rows") << true;
+    }
     void headerOnly()
+    {
+        QFETCH(bool, readBefore);
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        if (readBefore)
+            window.open(ntcFile({0, 1000}));
+        const QStringList headers = window.headers();
+        const QStringList rows = window.rows();
+        const QString enabled = window.enabled();
+        const QDateTime start = window.child<QDateTimeEdit>("dateTimeEdit_Start")->dateTime();
+        window.open(ntcFile({}));
+        QCOMPARE(prompt.lastText(), QString("文件中没有采集数据！"));
+        QCOMPARE(prompt.shown.last().title, QString("警告"));
+        QVERIFY(!prompt.wasShown("information", "数据读取成功！") || readBefore);
+        QCOMPARE(window.headers(), headers);
+        QCOMPARE(window.rows(), rows);
+        QCOMPARE(window.enabled(), enabled);
+        QCOMPARE(window.child<QDateTimeEdit>("dateTimeEdit_Start")->dateTime(), start);
+        QCOMPARE(count("Parameters"), QString("0"));
+    }
+
+    // A table without rows (a file whose first record cannot be read, after a file was read) is
+    // never stored as a project without samples.
+    void saveWithoutRows()
     {
         ScratchDatabase database;
         ScriptedPrompt prompt;
         ImportWindow window(prompt);
-        window.open(ntcFile({}));
-        QCOMPARE(prompt.lastText(), QString("数据读取成功！"));
-        QCOMPARE(window.headers(), (QStringList{"序号", "时间", "CH1", "CH2"}));
+        window.open(ntcFile({0, 1000}));
+        QByteArray broken =
+            ScpiSim::recordFile(NTC, {{1, QStringLiteral("℃")}, {2, QStringLiteral("Ω")}}, {});
+        broken += "not a record\n";
+        window.open(writeRecordFile(broken));
+        QCOMPARE(prompt.lastText(), QString("采集数据不匹配，读取失败！"));
         QCOMPARE(window.table()->rowCount(), 0);
-        window.button("Set")->click();
-        QCOMPARE(prompt.lastText(), QString("时间范围异常！"));
         QCOMPARE(window.enabled(), QString("SV"));
-        window.child<QLineEdit>("lineEdit_Interval")->setText("2.5");
-        window.button("Save")->click();
-        QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
-        QCOMPARE(storedRows(window.project()), QStringList{});
-        const Tool::Struct_Parameters project = storedProject(window.project());
-        QCOMPARE(project.Channel, (QStringList{"1", "2"}));
-        QCOMPARE(project.Interval, QString("2.5"));
+        window.click("Save");
+        QCOMPARE(prompt.lastText(), QString("文件中没有采集数据！"));
+        QCOMPARE(count("Parameters"), QString("0"));
+        QCOMPARE(count("ParametersData"), QString("0"));
+        QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
     }
 
     // A record that cannot be read ends the reading; the rows before it stay, shown and savable
@@ -389,7 +471,7 @@ private slots:
         window.open(ntcFile(offsets));
         QCOMPARE(prompt.lastText(), QString("数据读取成功！"));
         QCOMPARE(window.interval(), interval);
-        window.button("Save")->click();
+        window.click("Save");
         if (stored) {
             QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
             QCOMPARE(storedProject(window.project()).Interval, interval);
@@ -400,6 +482,30 @@ private slots:
         QCOMPARE(count("Parameters"), QString("0"));
         QCOMPARE(count("ParametersData"), QString("0"));
         QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
+    }
+
+    // A measured interval that is refused sends the user to the interval field: what is typed
+    // there then counts.
+    void refusedMeasuredIntervalTyped_data()
+    {
+        QTest::addColumn<QList<qint64>>("offsets");
+        QTest::newRow("first two rows of one time") << QList<qint64>{0, 0, 1000};
+        QTest::newRow("second row earlier") << QList<qint64>{5000, 1000};
+    }
+    void refusedMeasuredIntervalTyped()
+    {
+        QFETCH(QList<qint64>, offsets);
+        ScratchDatabase database;
+        ScriptedPrompt prompt;
+        ImportWindow window(prompt);
+        window.open(ntcFile(offsets));
+        window.click("Save");
+        QCOMPARE(prompt.lastText(), QString("扫描间隔异常！"));
+        window.child<QLineEdit>("lineEdit_Interval")->setText("2.5");
+        window.click("Save");
+        QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
+        QCOMPARE(storedProject(window.project()).Interval, QString("2.5"));
+        QCOMPARE(storedRows(window.project()).size(), offsets.size());
     }
 
     // A single record and no selection: the project keeps the field's interval, not an unknown
@@ -426,7 +532,7 @@ private slots:
         ImportWindow window(prompt);
         window.open(ntcFile({0}));
         window.child<QLineEdit>("lineEdit_Interval")->setText(field);
-        window.button("Save")->click();
+        window.click("Save");
         if (stored.isEmpty()) {
             QCOMPARE(prompt.lastText(), QString("扫描间隔异常！"));
             QCOMPARE(count("Parameters"), QString("0"));
@@ -491,14 +597,14 @@ private slots:
         QCOMPARE(window.rows(),
                  (QStringList{"1 2026-03-01 08:00:00.120 1 -1", "2 2026-03-01 08:00:00.333 2 -2",
                               "3 2026-03-01 08:00:00.667 3 -3", "4 2026-03-01 08:00:01.001 4 -4"}));
-        window.button("Time")->click();
+        window.click("Time");
         const QStringList gridded{"2026-03-01 08:00:00.100 1 -1", "2026-03-01 08:00:00.433 2 -2",
                                   "2026-03-01 08:00:00.766 3 -3", "2026-03-01 08:00:01.099 4 -4"};
         QStringList shown;
         for (int i = 0; i < gridded.size(); ++i)
             shown << QString::number(i + 1) + ' ' + gridded.at(i);
         QCOMPARE(window.rows(), shown);
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
         QCOMPARE(storedRows(window.project()), gridded);
         const Tool::Struct_Parameters project = storedProject(window.project());
@@ -522,7 +628,7 @@ private slots:
         QVERIFY(ToolSql::exec(ToolSql::connection(), "CREATE TRIGGER halfway BEFORE INSERT ON ParametersData "
                                                      "WHEN (select count(*) from ParametersData) >= 50 "
                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("数据保存失败！"));
         QCOMPARE(prompt.shown.last().title, QString("警告"));
         QVERIFY(!prompt.wasShown("information", "数据保存成功！"));
@@ -530,7 +636,7 @@ private slots:
         QCOMPARE(count("ParametersData"), QString("0"));
         QCOMPARE(window.dialog.result(), int(QDialog::Rejected));
         QVERIFY(ToolSql::exec(ToolSql::connection(), "DROP TRIGGER halfway"));
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("数据保存成功！"));
         QCOMPARE(count("ParametersData"), QString("100"));
     }
@@ -544,7 +650,7 @@ private slots:
         QVERIFY(ToolSql::exec(ToolSql::connection(), "CREATE TRIGGER noproject BEFORE INSERT ON Parameters "
                                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         window.open(ntcFile({0, 1000}));
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("数据保存失败！"));
         QCOMPARE(count("ParametersData"), QString("0"));
     }
@@ -562,7 +668,7 @@ private slots:
         QCOMPARE(prompt.shown.first().title, QString("Choose file"));
         QCOMPARE(prompt.lastText(), QString("Data read."));
         QCOMPARE(window.headers(), (QStringList{"No.", "Time", "CH1", "CH2"}));
-        window.button("Save")->click();
+        window.click("Save");
         QCOMPARE(prompt.lastText(), QString("Data saved."));
         QCOMPARE(prompt.shown.last().title, QString("Notice"));
         QCOMPARE(storedProject(window.project()).SignalMode, QStringList{"导入"});
@@ -588,8 +694,9 @@ private slots:
         prompt.dialogs << [&](QDialog *dialog) {
             prompt.paths << scpiRecord("common.csv");
             dialog->findChild<QPushButton *>("pushButton_Open")->click();
-            waitForRead(dialog);
+            waitForWorker(dialog);
             dialog->findChild<QPushButton *>("pushButton_Save")->click();
+            waitForWorker(dialog);
             return dialog->result();
         };
         PageFactory::runCommand(PageFactory::Command::Parameters, &system, nullptr);

@@ -89,6 +89,16 @@ private slots:
             << 3 << 1 << QStringList{"x' OR '1'='1"} << 1 << QList<int>{0} << QStringList{"other"} << "";
         QTest::newRow("injection text, stored") << 3 << 1 << QStringList{"x' OR '1'='1"} << 1 << QList<int>{0}
                                                 << QStringList{"x' OR '1'='1"} << "项目名称已存在！";
+        // Each project's CSV day file is named after it: "<name>-yyyy-MM-dd.csv", 15 bytes besides
+        // the name, and at most 255 bytes in all.
+        QTest::newRow("80 Chinese characters")
+            << 3 << 1 << QStringList{QString(80, QChar(0x6E29))} << 1 << QList<int>{0} << QStringList{} << "";
+        QTest::newRow("90 Chinese characters")
+            << 3 << 1 << QStringList{QString(90, QChar(0x6E29))} << 1 << QList<int>{0} << QStringList{}
+            << "项目名称过长，无法用作文件名！";
+        QTest::newRow("second name 241 letters")
+            << 3 << 2 << QStringList{"a", QString(241, QLatin1Char('b'))} << 1 << QList<int>{0}
+            << QStringList{} << "项目名称过长，无法用作文件名！";
         QTest::newRow("names beyond the count")
             << 3 << 1 << QStringList{"a", "a", ""} << 1 << QList<int>{2} << QStringList{} << "";
         QTest::newRow("two loggers") << 3 << 2 << ab << 2 << QList<int>{2, 0} << QStringList{}
@@ -200,6 +210,11 @@ private slots:
         QVERIFY(!wizard.child<QDateTimeEdit>("dateTimeEdit_Start")->isEnabled());
         QVERIFY(!wizard.child<QLineEdit>("lineEdit_Name2")->isEnabled());
         first->setCurrentIndex(1);
+        wizard.child<QLineEdit>("lineEdit_Name1")->setText(QString(90, QChar(0x6E29)));
+        wizard.ok();
+        QCOMPARE(prompt.lastText(), QString("项目名称过长，无法用作文件名！"));
+        QCOMPARE(wizard.dialog.result(), int(QDialog::Rejected));
+        wizard.child<QLineEdit>("lineEdit_Name1")->setText("a");
         wizard.ok();
         QCOMPARE(wizard.dialog.result(), int(QDialog::Accepted));
         QCOMPARE(system.Mode, QString("导入"));

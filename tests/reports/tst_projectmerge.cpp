@@ -295,6 +295,9 @@ private slots:
         QTest::newRow("foreign existing name")
             << QStringLiteral("C") << true << QString() << QStringLiteral("项目名称已存在！");
         QTest::newRow("empty name") << QString() << true << QString() << QStringLiteral("项目信息未设置！");
+        // 90 Chinese characters: 270 bytes, no day file could be named after it.
+        QTest::newRow("name too long for a file") << QString(90, QChar(0x6E29)) << true << QString()
+                                                  << QStringLiteral("项目名称过长，无法用作文件名！");
         QTest::newRow("nothing ticked")
             << QStringLiteral("AB") << false << QString() << QStringLiteral("请先选择需要合并的项目！");
         QTest::newRow("insert fails")
