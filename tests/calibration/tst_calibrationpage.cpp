@@ -338,7 +338,9 @@ private slots:
         QFETCH(QString, entry);
         CalibrationPageRig rig;
         rig.storeProject(A, {"1", "2"}, {"CVD", "CVD"});
-        rig.storeProject(B, {"3"}, {"CVD"});
+        // B's channel holds points its fit takes, so that the export has coefficients to write.
+        Tool::addCalibration({B, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("SIM-1"), {"3"}});
+        Tool::addCalibrationData(withPlatinumPoints(storedChannel(B, QStringLiteral("3"), QStringLiteral("CVD"))));
         rig.build();
         rig.click(rig.tree()->topLevelItem(1), Qt::Checked);
         rig.menu(QStringLiteral("查看项目"));
