@@ -243,8 +243,11 @@ Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const Q
         return Verdict::Refused; // exception replies and unknown functions
     if (bytes.size() < complete)
         return Verdict::Incomplete;
-    reply = rules.keepCrc ? bytes : bytes.left(bytes.size() - 2);
-    if (!crcMatches(bytes, rules.crcOrder))
+    // The count says where the frame ends: what follows it (the next frame, a stray byte) is no
+    // part of it and has no say in its CRC.
+    const QByteArray frame = bytes.left(complete);
+    reply = rules.keepCrc ? frame : frame.left(complete - 2);
+    if (!crcMatches(frame, rules.crcOrder))
         return Verdict::CrcMismatch;
     return Verdict::Accepted;
 }
