@@ -268,6 +268,9 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             }
             // An answer handed out has been read: nothing of it is left for the next request to drop.
             // What came after it in the same read was no request's: the next request drops and logs it.
+            // A further read for the request that owes its answer has had that answer.
+            if (LateRequest == Requests)
+                LateForm.clear();
             const int taken = AnswerBytes < 0 ? ReceiveData.size() : qMin(AnswerBytes, ReceiveData.size());
             reply = ReceiveData.left(taken);
             ReceiveData.remove(0, taken);
@@ -299,7 +302,9 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     EmptyBuffer();
     // The answer may still come; the next wait of its form takes its first answer for it. A wait
     // that already let a late answer pass, dropped a damaged one or saw its answer begin owes none.
-    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !begun) {
+    // Late by at most one limit past the request's first time-out: a further read for the same
+    // request does not stretch that.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !begun && LateRequest != Requests) {
         LateForm = form;
         LateRequest = Requests;
         LateUntilMs = Clock.elapsed() + limit;
@@ -389,6 +394,8 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     {
         QMutexLocker lock(&DataMutex);
         seen = StateReports;
+        // A link opened anew carries no late answer of a request made before.
+        LateForm.clear();
     }
     emit Open_signals(signalMode, signal1, signal2.toInt());
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);
