@@ -9,6 +9,7 @@
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ90_NTC.h"
+#include "CategoryWarnings.h"
 #include "Coefficients.h"
 #include "DriverRig.h"
 #include "ModbusPacing.h"
@@ -20,7 +21,6 @@
 #include "Vocabulary.h"
 
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QThread>
 
 using namespace tovrel::test;
@@ -171,56 +171,13 @@ constexpr int IntoWaitMs = 40;
 // The pause the tests set between the tries of a request.
 constexpr int RetryPauseMs = 100;
 
-// The "dropped" lines of the link layers' logs while this lives.
-class DroppedLines
+// The "dropped" lines of the protocol layers' logs while this lives.
+std::unique_ptr<CategoryWarnings> droppedLines()
 {
-public:
-    DroppedLines()
-    {
-        QMutexLocker lock(&mutex());
-        current() = this;
-        m_previous = qInstallMessageHandler(&DroppedLines::handle);
-    }
-    ~DroppedLines()
-    {
-        qInstallMessageHandler(m_previous);
-        QMutexLocker lock(&mutex());
-        current() = nullptr;
-    }
-    QStringList lines() const
-    {
-        QMutexLocker lock(&mutex());
-        return m_lines;
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext &context, const QString &text)
-    {
-        QtMessageHandler previous = nullptr;
-        {
-            QMutexLocker lock(&mutex());
-            DroppedLines *self = current();
-            if (!self)
-                return;
-            if (text.startsWith(QLatin1String("dropped")))
-                self->m_lines << text;
-            previous = self->m_previous;
-        }
-        previous(type, context, text);
-    }
-    static QMutex &mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    static DroppedLines *&current()
-    {
-        static DroppedLines *self = nullptr;
-        return self;
-    }
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_lines;
-};
+    return std::make_unique<CategoryWarnings>([](QtMsgType, const QString &, const QString &text) {
+        return text.startsWith(QLatin1String("dropped"));
+    });
+}
 
 } // namespace
 
@@ -315,7 +272,7 @@ private slots:
             peer.cutNextReply();
             break;
         }
-        const auto dropped = std::make_unique<DroppedLines>();
+        const auto dropped = droppedLines();
         peer.clearLog();
         QStringList answer;
         QElapsedTimer a;

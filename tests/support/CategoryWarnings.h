@@ -1,18 +1,30 @@
 #pragma once
-// The warnings one logging category gives while this lives, from whichever thread they come; every
-// message still goes on to the handler that was there before. One at a time in a test program.
+// The warnings one logging category gives while this lives (or the messages a test's own choice
+// keeps), from whichever thread they come; every message still goes on to the handler that was there
+// before. One at a time in a test program.
 
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 namespace tovrel::test {
 
 class CategoryWarnings
 {
 public:
+    // Whether a message of a type, from a category, is kept.
+    using Keep = std::function<bool(QtMsgType type, const QString &category, const QString &text)>;
+
     explicit CategoryWarnings(const char *category)
-        : m_category(QString::fromLatin1(category))
+        : CategoryWarnings([wanted = QString::fromLatin1(category)](QtMsgType type, const QString &from,
+                                                                      const QString &) {
+            return type == QtWarningMsg && from == wanted;
+        })
+    {
+    }
+    explicit CategoryWarnings(Keep keep)
+        : m_keep(std::move(keep))
     {
         QMutexLocker lock(&mutex());
         current() = this;
@@ -42,7 +54,7 @@ private:
             CategoryWarnings *self = current();
             if (!self)
                 return;
-            if (type == QtWarningMsg && self->m_category == QLatin1String(context.category))
+            if (self->m_keep(type, QString::fromLatin1(context.category), text))
                 self->m_lines << text;
             previous = self->m_previous;
         }
@@ -60,7 +72,7 @@ private:
         return self;
     }
 
-    const QString m_category;
+    const Keep m_keep;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
 };
