@@ -118,9 +118,12 @@ bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
-    if (!ReceiveData.isEmpty())
+    if (!ReceiveData.isEmpty()) {
         qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
+        PayLate(ReceiveData);
+    }
     EmptyBuffer();
+    ++Requests;
     if (Aborted && !SayingFarewell) {
         setFailure(FailureKind::Aborted);
         return false;
@@ -191,16 +194,31 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
     qCWarning(Category).noquote() << line;
 }
 
+bool Device::holdsAnswer(const QByteArray &, const QString &) const
+{
+    return false;
+}
+
+void Device::PayLate(const QByteArray &dropped)
+{
+    // Wherever the late answer is dropped, the request that owed it has had it: were the debt kept,
+    // the next prompt answer of its form would be dropped in its place.
+    if (!LateForm.isEmpty() && holdsAnswer(dropped, LateForm))
+        LateForm.clear();
+}
+
 void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
     qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(bytes));
+    PayLate(buffer.left(bytes));
     buffer.remove(0, bytes);
     DroppedUnfit = true;
 }
 
 bool Device::DropIfLate(QByteArray &buffer, int bytes)
 {
-    if (WaitForm.isEmpty() || WaitForm != LateForm || Clock.elapsed() > LateUntilMs)
+    // A second read for the request that timed out still waits for its own answer.
+    if (WaitForm.isEmpty() || WaitForm != LateForm || LateRequest == Requests || Clock.elapsed() > LateUntilMs)
         return false;
     qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
                                 << LogExcerpt(buffer.left(bytes));
@@ -226,9 +244,14 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     WaitForm = form;
     DroppedUnfit = false;
     DroppedLate = false;
+    bool begun = false;
     for (;;) {
         const int before = ReceiveData.size();
+        AnswerBytes = -1;
         Reply state = check(ReceiveData);
+        begun = state == Reply::Begun;
+        if (begun)
+            state = Reply::Incomplete;
         if (state == Reply::Incomplete && ReceiveData.size() < before && !ReceiveData.isEmpty())
             continue; // what is left after a drop is judged on its own
         if (state == Reply::Incomplete && ReceiveFull) {
@@ -239,10 +262,20 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             if (state != Reply::Complete)
                 setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
                            ReceiveData);
-            reply = ReceiveData;
+            if (state != Reply::Complete) {
+                reply = ReceiveData;
+                return state;
+            }
             // An answer handed out has been read: nothing of it is left for the next request to drop.
-            if (state == Reply::Complete)
-                EmptyBuffer();
+            // What came after it in the same read was no request's: the next request drops and logs it.
+            // A further read for the request that owes its answer has had that answer.
+            if (LateRequest == Requests)
+                LateForm.clear();
+            const int taken = AnswerBytes < 0 ? ReceiveData.size() : qMin(AnswerBytes, ReceiveData.size());
+            reply = ReceiveData.left(taken);
+            ReceiveData.remove(0, taken);
+            if (ReceiveData.isEmpty())
+                ReceiveFull = false;
             return state;
         }
         const qint64 left = AllowedMs(limit) - timer.elapsed();
@@ -263,14 +296,17 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
-    // What is left is the start of this request's own answer, cut short: the instrument has
-    // answered, and the rest will not come as the answer to the next request.
-    const bool answerBegun = !ReceiveData.isEmpty();
+    // What is left, when it begins as this request's own answer would, is that answer cut short:
+    // the instrument has answered, and the rest will not come as the answer to the next request.
+    // Anything else (a stray byte) says nothing of the answer, which may still come.
     EmptyBuffer();
     // The answer may still come; the next wait of its form takes its first answer for it. A wait
     // that already let a late answer pass, dropped a damaged one or saw its answer begin owes none.
-    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !answerBegun) {
+    // Late by at most one limit past the request's first time-out: a further read for the same
+    // request does not stretch that.
+    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !begun && LateRequest != Requests) {
         LateForm = form;
+        LateRequest = Requests;
         LateUntilMs = Clock.elapsed() + limit;
     }
     return Reply::Incomplete;
@@ -358,6 +394,8 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     {
         QMutexLocker lock(&DataMutex);
         seen = StateReports;
+        // A link opened anew carries no late answer of a request made before.
+        LateForm.clear();
     }
     emit Open_signals(signalMode, signal1, signal2.toInt());
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);

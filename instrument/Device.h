@@ -93,28 +93,40 @@ protected:
     // What a protocol makes of the bytes received so far. Invalid: no answer to the request can be
     // made of it (BadFrame); Refused: the instrument answered with an exception or an error reply.
     // A check may drop from the front of the buffer what is no answer to the request under way
-    // (DropUnfit, DropIfLate); the wait then goes on.
-    enum class Reply { Incomplete, Complete, Invalid, Refused };
+    // (DropUnfit, DropIfLate); the wait then goes on. Begun: not whole yet, but what is there begins
+    // as the answer to the request under way would (its address, function and length, or a line's
+    // first character), so a time-out then leaves the answer cut short rather than owed.
+    enum class Reply { Incomplete, Begun, Complete, Invalid, Refused };
     using ReplyCheck = std::function<Reply(QByteArray &)>;
 
     // Waits until `check` calls the buffer complete, invalid or refused, for at most polls ×
     // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole, and
-    // taken out of the buffer; a buffer that reached ReceiveCap without being whole is Invalid. On
+    // taken out of the buffer: the whole buffer, or its first bytes where the check says where the
+    // answer ends (AnswerEndsAt); what follows them stays, to be dropped and logged when the next
+    // request begins. A buffer that reached ReceiveCap without being whole is Invalid. On
     // time-out the buffer is logged and cleared and Incomplete is returned, as when the link goes
     // down meanwhile. Each ending but a whole reply records its failure kind: a time-out after a
     // dropped frame is a bad frame, else no reply. `form` names what the awaited answer looks
     // like; when a request of a form times out before any of its answer came, the answer may still
-    // come late, and a later wait of the same form takes the first whole answer for it
-    // (DropIfLate). An answer cut short owes nothing, nor does an empty form.
+    // come late, and the wait of a later request of the same form takes the first whole answer for
+    // it (DropIfLate). An answer cut short (Begun at the time-out) owes nothing, nor does an empty
+    // form; bytes left that do not begin the answer (a stray byte) keep the debt.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
-    // (another address, function or length, a bad CRC). They are dropped and logged.
+    // (another address, function or length, a bad CRC). They are dropped and logged; when they
+    // are a whole answer of the form an earlier request owes, that debt is paid.
     void DropUnfit(QByteArray &buffer, int bytes);
     // From a check, for the first `bytes` of the buffer that answer the request under way: true,
     // and dropped, when an earlier request of the same form went unanswered within the last reply
     // limit, so that they may be its late answer. Only one late answer is ever owed.
     bool DropIfLate(QByteArray &buffer, int bytes);
+    // From a check that returns Complete: the answer is the first `bytes` of the buffer.
+    void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
+    // Whether `bytes`, dropped unread, hold a whole answer of `form` (as the protocol names its
+    // forms in WaitReply): such an answer pays the late answer that form owes. Called under
+    // DataMutex. None by default.
+    virtual bool holdsAnswer(const QByteArray &bytes, const QString &form) const;
     // The last request may go unanswered without its answer coming late (a broadcast that the
     // instrument need not answer): nothing is owed.
     void ForgetLate();
@@ -124,7 +136,8 @@ protected:
     bool ReadLine(int polls, int intervalMs, QString &reply);
 
     // The start of every request: false, with the buffer emptied, while the link is down. What
-    // arrived before it is dropped: it cannot be the answer to this request. Nothing is waited for.
+    // arrived before it is dropped: it cannot be the answer to this request, though it may pay an
+    // earlier request's late answer (holdsAnswer). Nothing is waited for.
     bool BeginRequest();
     // The first bytes of `bytes` for a log line, with the total length when there are more.
     static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
@@ -175,6 +188,8 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
+    // Under DataMutex: bytes dropped unread that hold the owed late answer pay it.
+    void PayLate(const QByteArray &dropped);
     // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
     // transport confirms a close at once, after the requests queued before it have left.
     bool WaitLink(bool up, int polls, int intervalMs);
@@ -189,10 +204,15 @@ private:
     mutable QMutex FailureMutex;
     DeviceFailure Failure;       // under FailureMutex
     QElapsedTimer Clock;         // started at construction
-    // Under DataMutex: the form of the answer owed by a request that timed out, and until when it
-    // may still come; the form the wait under way awaits and what it dropped.
+    // Under DataMutex: the form of the answer owed by a request that timed out, which request that
+    // was and until when its answer may still come; the requests begun so far; the form the wait
+    // under way awaits, what it dropped, and where the check said its answer ends (-1: the whole
+    // buffer).
     QString LateForm;
+    quint64 LateRequest = 0;
     qint64 LateUntilMs = 0;
+    quint64 Requests = 0;
+    int AnswerBytes = -1;
     QString WaitForm;
     bool DroppedUnfit = false;
     bool DroppedLate = false;

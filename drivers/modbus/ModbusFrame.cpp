@@ -243,8 +243,11 @@ Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const Q
         return Verdict::Refused; // exception replies and unknown functions
     if (bytes.size() < complete)
         return Verdict::Incomplete;
-    reply = rules.keepCrc ? bytes : bytes.left(bytes.size() - 2);
-    if (!crcMatches(bytes, rules.crcOrder))
+    // The count says where the frame ends: what follows it (the next frame, a stray byte) is no
+    // part of it and has no say in its CRC.
+    const QByteArray frame = bytes.left(complete);
+    reply = rules.keepCrc ? frame : frame.left(complete - 2);
+    if (!crcMatches(frame, rules.crcOrder))
         return Verdict::CrcMismatch;
     return Verdict::Accepted;
 }
@@ -292,6 +295,26 @@ int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
             bytes = 5;
     }
     return bytes > size ? 0 : bytes;
+}
+
+bool beginsAnswer(const ReaderRules &rules, const QByteArray &buffer, const QString &address, uint function,
+                  int countByte)
+{
+    // The address is compared by its value: the start of an answer is no place for letter case.
+    const bool tcp = rules.kind == Reader::Tcp;
+    if (tcp && !buffer.startsWith(QByteArray(4, '\0')))
+        return false;
+    const QByteArray frame = buffer.mid(tcp ? 6 : 0);
+    // Address, function and byte count: fewer bytes say too little to tell an answer from noise.
+    if (frame.size() < 3)
+        return false;
+    bool ok = false;
+    const uint from = address.toUInt(&ok, 16);
+    if (!address.isEmpty() && (!ok || quint8(frame.at(0)) != from))
+        return false;
+    if (quint8(frame.at(1)) != function)
+        return false;
+    return !isCounted(function) || countByte < 0 || quint8(frame.at(2)) == countByte;
 }
 
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)

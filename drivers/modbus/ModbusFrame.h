@@ -132,6 +132,14 @@ enum class Verdict {
 // (`tcp`) after the six-byte header, without CRC.
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order);
 
+// True when `buffer` begins as the answer to a request of `function` from `address` (any while it
+// is empty) would, in the reader's framing: the address, the function and, for a read or a write in
+// the read form, the byte count `countByte` (any when below zero); in Modbus TCP after the header
+// prefix. At least those three bytes of the frame must be there: a time-out that leaves them holds
+// that answer cut short, one that leaves anything else (a stray byte) does not.
+bool beginsAnswer(const ReaderRules &rules, const QByteArray &buffer, const QString &address, uint function,
+                  int countByte);
+
 // How many bytes of `buffer` its first frame takes, told by its function code (the checking
 // reader), by its header (Modbus TCP) or, for the plain reader, the whole buffer; 0 while that
 // frame has not all arrived. A frame whose length nothing tells takes the whole buffer.

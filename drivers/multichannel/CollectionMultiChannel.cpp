@@ -315,6 +315,8 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     QByteArray taken;
     ModbusFrame::ReaderRules framing;
     framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
+    // The count a block below 256 bytes carries; a longer one's wraps and says nothing.
+    const int countByte = expectedLength - 5 <= 0xff ? expectedLength - 5 : -1;
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
@@ -323,15 +325,20 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
         verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
         if (verdict == ModbusFrame::Verdict::Incomplete)
-            return Reply::Incomplete;
+            return ModbusFrame::beginsAnswer(framing, buffer, Address, ModbusFrame::ReadHoldingRegisters,
+                                             countByte)
+                       ? Reply::Begun
+                       : Reply::Incomplete;
         // A block that is not this one's (another address, length or a bad CRC) is dropped while
         // the wait goes on; so is one that may be an earlier request's late block.
         const int whole = rtu && verdict != ModbusFrame::Verdict::Refused
                               ? expectedLength
                               : ModbusFrame::frameBytes(framing, buffer);
         if (verdict == ModbusFrame::Verdict::Accepted) {
-            if (!DropIfLate(buffer, whole))
+            if (!DropIfLate(buffer, whole)) {
+                AnswerEndsAt(whole);
                 return Reply::Complete;
+            }
         } else if (whole > 0) {
             if (verdict == ModbusFrame::Verdict::CrcMismatch)
                 qCDebug(multiChannelLog).noquote()
@@ -342,12 +349,12 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     };
     QByteArray bytes;
     const Reply state = WaitReply(check, waitMs, 1, bytes,
-                                  QStringLiteral("block %1 %2").arg(rtu ? "rtu" : "tcp").arg(expectedLength));
-    ClearData();
+                                  answerForm(!rtu, ModbusFrame::ReadHoldingRegisters, 2 * (expectedLength - 2)));
     if (state == Reply::Complete) {
         frame = taken;
         return true;
     }
+    ClearData();
     qCDebug(multiChannelLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
     return false;
 }

@@ -18,6 +18,10 @@ namespace {
 constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
+// Every reply of these loggers is a line with nothing in it that tells which request it answers: a
+// query that timed out owes the next line of a value, a setting the next "SET OK".
+const QString QueryForm = QStringLiteral("query");
+const QString SettingForm = QStringLiteral("setting");
 
 QString wireName(const QString &field)
 {
@@ -92,18 +96,26 @@ bool ScpiCollection::WriteData(QString command)
 
 bool ScpiCollection::ReadData(QString &reply)
 {
+    // A reply is one line, up to its line end: a second line in the same read is another reply, and
+    // bytes after the line end wait to be judged on their own.
     const auto lineEnded = [this](QByteArray &data) {
-        // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
-        while (Querying) {
-            const int end = data.indexOf('\n');
-            if (end < 0 || data.left(end + 1).trimmed() != SetOk.toLatin1())
-                break;
-            DropUnfit(data, end + 1);
+        const int end = data.indexOf('\n');
+        if (end < 0) {
+            // A line under way; a stray control byte or NUL is no start of the query's reply.
+            const char first = data.isEmpty() ? '\0' : data.at(0);
+            return first > ' ' && first < 0x7f ? Reply::Begun : Reply::Incomplete;
         }
-        return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
+        // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
+        if (Querying && data.left(end + 1).trimmed() == SetOk.toLatin1())
+            DropUnfit(data, end + 1);
+        else if (!DropIfLate(data, end + 1)) {
+            AnswerEndsAt(end + 1);
+            return Reply::Complete;
+        }
+        return Reply::Incomplete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes) != Reply::Complete) {
+    if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes, Querying ? QueryForm : SettingForm) != Reply::Complete) {
         qCDebug(scpiLog) << "读取失败："; // the wait has logged what arrived
         return false;
     }
@@ -112,7 +124,6 @@ bool ScpiCollection::ReadData(QString &reply)
     text.remove(QLatin1Char('\n'));
     if (text.isEmpty()) {
         setFailure(FailureKind::BadFrame, bytes);
-        ClearData();
         return false;
     }
     // The logger answers what it cannot do with an error line; the callers refuse it by content.
@@ -120,6 +131,18 @@ bool ScpiCollection::ReadData(QString &reply)
         setFailure(FailureKind::Refused, bytes);
     reply = text;
     return true;
+}
+
+bool ScpiCollection::holdsAnswer(const QByteArray &bytes, const QString &form) const
+{
+    // Whole lines only: the piece after the last line end is none.
+    const QList<QByteArray> lines = bytes.split('\n');
+    for (int i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray line = lines.at(i).trimmed();
+        if (!line.isEmpty() && (line == SetOk.toLatin1()) == (form == SettingForm))
+            return true;
+    }
+    return false;
 }
 
 bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,

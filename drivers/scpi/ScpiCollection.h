@@ -67,6 +67,9 @@ public:
     static ModelDescription commonChoices();
 
 protected:
+    // A whole line of the owed form: a value line for a query, "SET OK" for a setting.
+    bool holdsAnswer(const QByteArray &bytes, const QString &form) const override;
+
     // Every one of these loggers stores record files, of the common form unless the family gives
     // its own.
     explicit ScpiCollection(int replyPolls = 300, const RecordFileForm &recordForm = RecordFileForm());

@@ -95,7 +95,11 @@ private slots:
         QTest::newRow("trailing space") << QByteArray("SET OK \r\n") << false;
         QTest::newRow("OK alone") << QByteArray("OK\r\n") << false;
         QTest::newRow("line end alone") << QByteArray("\r\n") << false;
-        QTest::newRow("two lines at once") << QByteArray("SET OK\r\nSET OK\r\n") << false;
+        // Two lines are two replies: the first acknowledges, the second is no request's.
+        QTest::newRow("two lines at once") << QByteArray("SET OK\r\nSET OK\r\n") << true;
+        QTest::newRow("a line and more") << QByteArray("SET OK\r\nSET") << true;
+        QTest::newRow("two lines, the first no acknowledgement")
+            << QByteArray("OK\r\nSET OK\r\n") << false;
     }
     void acknowledgement()
     {

@@ -1,20 +1,30 @@
 #pragma once
-// The warnings (or the messages of another level) one logging category gives while this lives, from
-// whichever thread they come; every message still goes on to the handler that was there before.
-// One at a time in a test program.
+// The warnings (or the messages of another level) one logging category gives while this lives, or
+// the messages a test's own choice keeps, from whichever thread they come; every message still goes on to the handler that was there
+// before. One at a time in a test program.
 
 #include <QMutex>
 #include <QStringList>
 #include <QtGlobal>
+#include <functional>
 
 namespace tovrel::test {
 
 class CategoryWarnings
 {
 public:
-    explicit CategoryWarnings(const char *category, QtMsgType type = QtWarningMsg)
-        : m_category(QString::fromLatin1(category))
-        , m_type(type)
+    // Whether a message of a type, from a category, is kept.
+    using Keep = std::function<bool(QtMsgType type, const QString &category, const QString &text)>;
+
+    explicit CategoryWarnings(const char *category, QtMsgType level = QtWarningMsg)
+        : CategoryWarnings([wanted = QString::fromLatin1(category), level](QtMsgType type, const QString &from,
+                                                                             const QString &) {
+            return type == level && from == wanted;
+        })
+    {
+    }
+    explicit CategoryWarnings(Keep keep)
+        : m_keep(std::move(keep))
     {
         QMutexLocker lock(&mutex());
         current() = this;
@@ -44,7 +54,7 @@ private:
             CategoryWarnings *self = current();
             if (!self)
                 return;
-            if (type == self->m_type && self->m_category == QLatin1String(context.category))
+            if (self->m_keep(type, QString::fromLatin1(context.category), text))
                 self->m_lines << text;
             previous = self->m_previous;
         }
@@ -62,8 +72,7 @@ private:
         return self;
     }
 
-    const QString m_category;
-    const QtMsgType m_type;
+    const Keep m_keep;
     QtMessageHandler m_previous = nullptr;
     QStringList m_lines;
 };

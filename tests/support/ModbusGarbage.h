@@ -61,7 +61,9 @@ private:
             junk[0] = char(0xEE);
             return junk;
         }
-        default: return reply + QByteArray::fromHex("00ff00");
+        // Foreign bytes inside the frame, before its CRC: bytes after a whole frame would not
+        // spoil it.
+        default: return reply.left(reply.size() - 2) + QByteArray::fromHex("00ff00") + reply.right(2);
         }
     }
 

@@ -66,6 +66,36 @@ void SimEndpoint::cutNextReply()
     m_settings.cutReply = true;
 }
 
+void SimEndpoint::delayNextReply(int ms)
+{
+    m_settings.nextDelayMs = ms;
+}
+
+void SimEndpoint::joinNextReply()
+{
+    m_settings.joinReply = true;
+}
+
+void SimEndpoint::padNextReply(const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.padding = bytes;
+}
+
+void SimEndpoint::strayDuringNextWait(const QByteArray &bytes, int afterMs)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.stray = bytes;
+    m_settings.strayAfterMs = afterMs;
+}
+
+void SimEndpoint::repeatFault(int every, const std::function<void(SimEndpoint &)> &arm)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.faultEvery = every;
+    m_settings.fault = [this, arm] { arm(*this); };
+}
+
 void SimEndpoint::disconnectAfterNextRequest()
 {
     m_settings.disconnectAfterRequest = true;

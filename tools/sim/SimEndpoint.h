@@ -8,6 +8,7 @@
 #include <QMutex>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QThread;
@@ -39,6 +40,17 @@ public:
     void setSilent(bool silent);                         // requests logged, never answered
     void injectGarbage(const QByteArray &bytes);         // the next reply is these bytes instead
     void cutNextReply();                                 // only the first half of the next reply leaves
+    // Faults of timing and framing, each for the next reply only: it leaves `ms` after its request
+    // (past the driver's limit, it lands in a later wait or pause); it is held and leaves in one
+    // write in front of the reply after it; `bytes` follow it in the same write; `bytes` leave on
+    // their own `afterMs` after its request, while the driver waits.
+    void delayNextReply(int ms);
+    void joinNextReply();
+    void padNextReply(const QByteArray &bytes);
+    void strayDuringNextWait(const QByteArray &bytes, int afterMs);
+    // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
+    // simulator's thread; 0 stops it.
+    void repeatFault(int every, const std::function<void(SimEndpoint &)> &arm);
     void disconnectAfterNextRequest();                   // drop the link once the next request came in
     void dropConnection();                               // drop the link now (a pty is gone for good)
     // Pty: the reply bytes leave at the baud rate the line is set to, ten bits a byte, as from a
@@ -65,12 +77,19 @@ private:
         std::atomic<bool> silent{false};
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<bool> cutReply{false};
+        std::atomic<int> nextDelayMs{0};
+        std::atomic<bool> joinReply{false};
+        std::atomic<int> strayAfterMs{0};
         std::atomic<bool> paced{false};
         std::atomic<int> connections{0};
         std::atomic<int> openConnections{0};
         std::atomic<Stream> stream{Stream::Off};
-        mutable QMutex mutex; // guards garbage and log
+        mutable QMutex mutex; // guards garbage, padding, stray bytes and log
         QByteArray garbage;
+        QByteArray padding;
+        QByteArray stray;
+        int faultEvery = 0; // with `fault`, under the mutex
+        std::function<void()> fault;
         QList<SimLogEntry> log;
     };
     Settings m_settings;

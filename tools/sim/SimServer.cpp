@@ -115,6 +115,14 @@ void SimServer::received(QObject *connection, const QByteArray &bytes)
             QMutexLocker lock(&m_settings.mutex);
             m_settings.log.append({m_clock.elapsed(), exchange.request});
         }
+        std::function<void()> fault;
+        {
+            QMutexLocker lock(&m_settings.mutex);
+            if (m_settings.faultEvery > 0 && ++m_requests % m_settings.faultEvery == 0)
+                fault = m_settings.fault;
+        }
+        if (fault)
+            fault();
         if (m_settings.disconnectAfterRequest.exchange(false)) {
             dropConnection();
             return;
@@ -127,31 +135,53 @@ void SimServer::received(QObject *connection, const QByteArray &bytes)
 void SimServer::answer(QObject *connection, const QByteArray &reply)
 {
     QByteArray bytes = reply;
+    QByteArray stray;
     {
         QMutexLocker lock(&m_settings.mutex);
         if (!m_settings.garbage.isEmpty()) {
             bytes = m_settings.garbage;
             m_settings.garbage.clear();
         }
+        if (!bytes.isEmpty()) {
+            stray = m_settings.stray;
+            m_settings.stray.clear();
+        }
     }
     if (bytes.isEmpty())
         return;
+    if (!stray.isEmpty())
+        writeAfter(connection, stray, m_settings.strayAfterMs);
     if (m_settings.cutReply.exchange(false))
         bytes.truncate(bytes.size() / 2);
-    const int chunk = m_settings.chunkBytes > 0 ? m_settings.chunkBytes.load() : bytes.size();
-    int due = m_settings.replyDelayMs;
-    QPointer<QObject> target(connection);
-    for (int at = 0; at < bytes.size(); at += chunk, due += m_settings.chunkDelayMs) {
-        const QByteArray piece = bytes.mid(at, chunk);
-        if (due <= 0) {
-            writeNow(connection, piece);
-            continue;
-        }
-        QTimer::singleShot(due, this, [this, target, piece] {
-            if (target)
-                writeNow(target, piece);
-        });
+    {
+        QMutexLocker lock(&m_settings.mutex);
+        bytes += m_settings.padding;
+        m_settings.padding.clear();
     }
+    if (m_settings.joinReply.exchange(false)) {
+        m_held = bytes;
+        return;
+    }
+    bytes.prepend(m_held);
+    m_held.clear();
+    const int chunk = m_settings.chunkBytes > 0 ? m_settings.chunkBytes.load() : bytes.size();
+    const int late = m_settings.nextDelayMs.exchange(0);
+    int due = late > 0 ? late : m_settings.replyDelayMs.load();
+    for (int at = 0; at < bytes.size(); at += chunk, due += m_settings.chunkDelayMs)
+        writeAfter(connection, bytes.mid(at, chunk), due);
+}
+
+void SimServer::writeAfter(QObject *connection, const QByteArray &bytes, int ms)
+{
+    if (ms <= 0) {
+        writeNow(connection, bytes);
+        return;
+    }
+    QPointer<QObject> target(connection);
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, target, bytes] {
+        if (target)
+            writeNow(target, bytes);
+    });
 }
 
 void SimServer::writeNow(QObject *connection, const QByteArray &bytes)

@@ -36,6 +36,7 @@ private:
     void received(QObject *connection, const QByteArray &bytes);
     void answer(QObject *connection, const QByteArray &reply);
     void writeNow(QObject *connection, const QByteArray &bytes);
+    void writeAfter(QObject *connection, const QByteArray &bytes, int ms);
     void closePty();
     void sendPaced();
     void pumpStream();
@@ -55,4 +56,6 @@ private:
     int m_paceBaud = 0;
     QTimer *m_paceTimer = nullptr;
     QTimer *m_streamTimer = nullptr;
+    QByteArray m_held; // a reply held to leave in front of the next one
+    int m_requests = 0; // requests taken, for a repeated fault
 };
