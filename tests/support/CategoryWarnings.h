@@ -1,7 +1,7 @@
 #pragma once
 // The warnings (or the messages of another level) one logging category gives while this lives, or
-// the messages a test's own choice keeps, from whichever thread they come; every message still goes on to the handler that was there
-// before. One at a time in a test program.
+// the messages a test's own choice keeps, from whichever thread they come; every message still goes
+// on to the handler that was there before. One at a time in a test program.
 
 #include <QMutex>
 #include <QStringList>
