@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -93,4 +94,14 @@ QString Prompt::saveFileName(QWidget *parent, const QString &caption, const QStr
                              const QString &filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+}
+
+QString withEnding(const QString &path, const QString &ending)
+{
+    if (path.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    QString named = path;
+    if (named.endsWith(QLatin1Char('.')))
+        named.chop(1);
+    return named + ending;
 }

@@ -49,3 +49,7 @@ public:
     virtual QString saveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter);
 };
+
+// A chosen file's path with ending (".ini", ".pdf") appended when its file name has none, as the
+// save dialogs give it back when the user types a bare name; "name." gets no second point.
+QString withEnding(const QString &path, const QString &ending);

@@ -461,8 +461,9 @@ void Calibration::ExportIni()
         Inform(tr("所选通道都没有可导出的校准系数！") + QLatin1Char('\n') + notExported);
         return;
     }
-    const QString path = Prompt::instance().saveFileName(this, tr("保存文件"), QString(),
-                                                         QStringLiteral("Config Files (*.ini)"));
+    const QString path = withEnding(Prompt::instance().saveFileName(this, tr("保存文件"), QString(),
+                                                                    QStringLiteral("Config Files (*.ini)")),
+                                    QStringLiteral(".ini"));
     if (path.isEmpty())
         return;
     if (!CoefficientIni::Write(path, calibrated))

@@ -2,8 +2,6 @@
 
 #include "Prompt.h"
 
-#include <QFileInfo>
-
 namespace ReportFileName {
 
 QString filter(Kind kind)
@@ -20,13 +18,7 @@ bool isNamed(const QString &path, Kind kind)
 
 QString completed(const QString &path, Kind kind)
 {
-    if (!QFileInfo(path).suffix().isEmpty())
-        return path;
-    // "report." has no ending either: the point is not doubled.
-    QString named = path;
-    if (named.endsWith(QLatin1Char('.')))
-        named.chop(1);
-    return named + (kind == Kind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
+    return withEnding(path, kind == Kind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
 }
 
 QString ask(QWidget *parent, const QString &caption, Kind kind)

@@ -94,15 +94,21 @@ private slots:
     {
         QTest::addColumn<int>("channels");
         QTest::addColumn<QString>("golden");
-        QTest::newRow("one channel") << 1 << "one_channel.ini";
-        QTest::newRow("two channels") << 2 << "two_channels.ini";
+        QTest::addColumn<QString>("typed"); // the name the user gives the save dialog
+        QTest::newRow("one channel") << 1 << "one_channel.ini" << "out.ini";
+        QTest::newRow("two channels") << 2 << "two_channels.ini" << "out.ini";
+        // A bare name gets the file's own ending.
+        QTest::newRow("typed without ending") << 2 << "two_channels.ini" << "out";
+        QTest::newRow("typed with a bare point") << 1 << "one_channel.ini" << "out.";
     }
     void matchesGolden()
     {
         QFETCH(int, channels);
         QFETCH(QString, golden);
+        QFETCH(QString, typed);
         ExportRig rig(channels);
-        rig.exportTo(QStringLiteral("out.ini"));
+        rig.exportTo(typed);
+        QVERIFY(!QFile::exists(QStringLiteral("out")));
         QCOMPARE(rig.prompt.lastText(), QStringLiteral("数据导出成功！"));
         QCOMPARE(rig.prompt.shown.first().kind, QStringLiteral("file"));
         QCOMPARE(rig.prompt.shown.first().text, QStringLiteral("Config Files (*.ini)"));
