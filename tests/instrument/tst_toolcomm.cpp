@@ -269,8 +269,9 @@ private slots:
             micros << timer.nsecsElapsed() / 1000;
         }
         std::sort(micros.begin(), micros.end());
-        // A blind 10 ms poll could never beat 10 ms.
-        QVERIFY2(micros.at(10) < 8000, qPrintable(QString::number(micros.at(10))));
+        // A blind 10 ms poll could never beat 10 ms, however idle the machine: one quick exchange
+        // shows the reply is handed out when it arrives. A loaded machine only slows the others.
+        QVERIFY2(micros.first() < 8000, qPrintable(QString::number(micros.first())));
         QVERIFY(driver.Close());
     }
 

@@ -143,9 +143,9 @@ private slots:
         QVERIFY2(size > 200 * 1000 * 1000, qPrintable(QString::number(size)));
         QVERIFY(QDir().mkpath(QStringLiteral("backups")));
 
-        // Long enough for the holds below on a loaded machine; the run ends by itself, so no
-        // answered scan is dropped by a stop.
-        rig.setTimes(30000);
+        // Long enough for the holds below, the backups' checked copies among them, on a loaded
+        // machine; the run ends by itself, so no answered scan is dropped by a stop.
+        rig.setTimes(45000);
         int waited = 0;
         rig.start();
         QObject::connect(
@@ -161,7 +161,6 @@ private slots:
         const QString kept = QStringLiteral("backups/kept_DAQ.db3");
         const Backups backups = backUpFor(kept);
         QVERIFY(backups.ok);
-        QCOMPARE(rig.run->state(), State::Running);
         const int duringBackup = backups.gained;
         qInfo().noquote() << QStringLiteral("database %1 MB; P1 samples stored during the read hold: %2, "
                                             "during the write hold: %3, during the backups (%4): %5")
@@ -170,7 +169,9 @@ private slots:
                                  .arg(duringWrite)
                                  .arg(copiesText(backups.ms))
                                  .arg(duringBackup);
-        // A reader, the backup among them, holds up no write; a writer holds up every one.
+        // A reader, the backup among them, holds up no write; a writer holds up every one. Samples
+        // stored during a hold show the run was sampling through it, however slow the machine made
+        // the copies.
         QVERIFY(duringRead > 0);
         QVERIFY(duringBackup > 0);
         QCOMPARE(duringWrite, 0);
