@@ -67,17 +67,6 @@ const QString PartSuffix = QStringLiteral(".part");
 
 std::function<void(const QString &)> copyWrittenHook;
 
-// Removes the copies' leftovers from folder that no live copy claims.
-void sweepParts(const QString &folder)
-{
-    // "<backup>_DAQ.db3.XXXXXX.part", "<restore copy>.restore.XXXXXX.part" and the restore copy
-    // "DAQ.db3.restore" itself, nothing else.
-    static const QRegularExpression leftover(
-        QStringLiteral("^(.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part|DAQ\\.db3\\.restore)$"));
-    for (const QString &path : removeUnclaimed(QDir(folder), leftover))
-        qInfo() << "删除中断的备份留下的文件：" << path;
-}
-
 // The number of tables, indexes and other entries of db's schema, -1 when it cannot be read.
 int schemaEntries(const QSqlDatabase &db)
 {
@@ -185,7 +174,7 @@ bool backup(const QString &database, const QString &target, QString &error)
     // what a killed run leaves is neither taken for a backup nor in the next run's way; it is
     // removed here once no live copy claims it. SQLite fills the empty file the temporary starts
     // as; the claim keeps every other copy's sweep, in any process, off it meanwhile.
-    sweepParts(QFileInfo(target).absolutePath());
+    removeLeftovers(QFileInfo(target).absolutePath());
     ClaimedTemporary part;
     if (!part.create(target + QStringLiteral(".XXXXXX") + PartSuffix)) {
         error = part.errorString();
@@ -218,8 +207,14 @@ void setCopyWrittenHook(const std::function<void(const QString &)> &hook)
 
 void removeLeftovers(const QString &folder)
 {
-    if (!folder.isEmpty())
-        sweepParts(folder);
+    if (folder.isEmpty())
+        return;
+    // "<backup>_DAQ.db3.XXXXXX.part", "<restore copy>.restore.XXXXXX.part" and the restore copy
+    // "DAQ.db3.restore" itself, nothing else.
+    static const QRegularExpression leftover(
+        QStringLiteral("^(.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part|DAQ\\.db3\\.restore)$"));
+    for (const QString &path : removeUnclaimed(QDir(folder), leftover))
+        qInfo() << "删除中断的备份留下的文件：" << path;
 }
 
 QString restoreCopyName(const QString &database)
