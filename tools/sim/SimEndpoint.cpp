@@ -96,6 +96,11 @@ void SimEndpoint::repeatFault(int every, const std::function<void(SimEndpoint &)
     m_settings.fault = [this, arm] { arm(*this); };
 }
 
+void SimEndpoint::setInOrder(bool inOrder)
+{
+    m_settings.inOrder = inOrder;
+}
+
 void SimEndpoint::disconnectAfterNextRequest()
 {
     m_settings.disconnectAfterRequest = true;

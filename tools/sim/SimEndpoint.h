@@ -51,6 +51,9 @@ public:
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
     // simulator's thread; 0 stops it.
     void repeatFault(int every, const std::function<void(SimEndpoint &)> &arm);
+    // Replies leave in the order of their requests, as from an instrument that answers one request
+    // after another: a reply due before the one ahead of it leaves just after that one.
+    void setInOrder(bool inOrder);
     void disconnectAfterNextRequest();                   // drop the link once the next request came in
     void dropConnection();                               // drop the link now (a pty is gone for good)
     // Pty: the reply bytes leave at the baud rate the line is set to, ten bits a byte, as from a
@@ -81,6 +84,7 @@ private:
         std::atomic<bool> joinReply{false};
         std::atomic<int> strayAfterMs{0};
         std::atomic<bool> paced{false};
+        std::atomic<bool> inOrder{false};
         std::atomic<int> connections{0};
         std::atomic<int> openConnections{0};
         std::atomic<Stream> stream{Stream::Off};

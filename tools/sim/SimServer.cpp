@@ -168,7 +168,18 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
     const int late = m_settings.nextDelayMs.exchange(0);
     int due = late > 0 ? late : m_settings.replyDelayMs.load();
     for (int at = 0; at < bytes.size(); at += chunk, due += m_settings.chunkDelayMs)
-        writeAfter(connection, bytes.mid(at, chunk), due);
+        writeAfter(connection, bytes.mid(at, chunk), inOrder(due));
+}
+
+int SimServer::inOrder(int dueMs)
+{
+    if (!m_settings.inOrder)
+        return dueMs;
+    // Timers fire in the order of their due times, which the whole milliseconds here may misstate
+    // by one; a write at once would overtake those still waiting.
+    const qint64 now = m_clock.elapsed();
+    m_lastReplyAt = qMax(now + qMax(dueMs, 1), m_lastReplyAt + 2);
+    return int(m_lastReplyAt - now);
 }
 
 void SimServer::writeAfter(QObject *connection, const QByteArray &bytes, int ms)

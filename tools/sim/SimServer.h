@@ -36,6 +36,9 @@ private:
     void received(QObject *connection, const QByteArray &bytes);
     void answer(QObject *connection, const QByteArray &reply);
     void writeNow(QObject *connection, const QByteArray &bytes);
+    // The delay of a reply write that keeps it behind the replies before it, where replies leave in
+    // order.
+    int inOrder(int dueMs);
     void writeAfter(QObject *connection, const QByteArray &bytes, int ms);
     void closePty();
     void sendPaced();
@@ -58,4 +61,5 @@ private:
     QTimer *m_streamTimer = nullptr;
     QByteArray m_held; // a reply held to leave in front of the next one
     int m_requests = 0; // requests taken, for a repeated fault
+    qint64 m_lastReplyAt = 0; // when the last reply leaves, on m_clock, for replies in order
 };
