@@ -55,13 +55,14 @@ bool Device::IsOpen()
 void Device::ClearData()
 {
     QMutexLocker lock(&DataMutex);
-    EmptyBuffer();
+    DropBuffer("unread:");
 }
 
 void Device::EmptyBuffer()
 {
     ReceiveData.clear();
     ReceiveFull = false;
+    CutEnded = false;
 }
 
 QByteArray Device::GetData()
@@ -88,6 +89,8 @@ void Device::ReadData_slots(QByteArray bytes)
             ReceiveData.append(bytes.constData(), room);
             dropped = !ReceiveFull;
             ReceiveFull = true;
+            // Whether the reply the buffer could not hold ended in what is dropped.
+            CutEnded = CutEnded || continuedReplyBytes(bytes.mid(room)) > 0;
         } else {
             ReceiveData.append(bytes);
         }
@@ -118,11 +121,7 @@ bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
-    if (!ReceiveData.isEmpty()) {
-        qCDebug(Category).noquote() << "dropped before the request:" << LogExcerpt(ReceiveData);
-        PayLate(ReceiveData);
-    }
-    EmptyBuffer();
+    DropBuffer("before the request:");
     ++Requests;
     if (Aborted && !SayingFarewell) {
         setFailure(FailureKind::Aborted);
@@ -194,44 +193,144 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
     qCWarning(Category).noquote() << line;
 }
 
-bool Device::holdsAnswer(const QByteArray &, const QString &) const
+int Device::owedAnswerBytes(const QByteArray &bytes, const QString &) const
 {
-    return false;
+    return -qMax(1, int(bytes.size()));
 }
 
-void Device::PayLate(const QByteArray &dropped)
+int Device::continuedReplyBytes(const QByteArray &bytes) const
 {
-    // Wherever the late answer is dropped, the request that owed it has had it: were the debt kept,
-    // the next prompt answer of its form would be dropped in its place.
-    if (!LateForm.isEmpty() && holdsAnswer(dropped, LateForm))
-        LateForm.clear();
+    return int(bytes.size());
+}
+
+int Device::OwedAt(const QByteArray &bytes, bool earlierOnly, int &debt) const
+{
+    // The oldest debt whose answer the bytes begin with; else whether one may still begin there,
+    // else how far on the next may begin.
+    bool begun = false;
+    int skip = int(bytes.size());
+    for (int i = 0; i < Owed.size(); ++i) {
+        if (earlierOnly && Owed.at(i).request == Requests)
+            continue;
+        const int bytesOf = owedAnswerBytes(bytes, Owed.at(i).form);
+        if (bytesOf > 0) {
+            debt = i;
+            return bytesOf;
+        }
+        begun = begun || bytesOf == 0;
+        skip = qMin(skip, -bytesOf);
+    }
+    return begun ? 0 : -qMax(1, skip);
+}
+
+void Device::PassCutReply()
+{
+    if (CutHead.isEmpty() || ReceiveData.isEmpty())
+        return;
+    // The rest of a reply whose beginning the buffer could not hold belongs to no later request.
+    const int end = continuedReplyBytes(ReceiveData);
+    const QByteArray rest = ReceiveData.left(end > 0 ? end : ReceiveData.size());
+    qCDebug(Category).noquote() << "dropped, the rest of a reply longer than the buffer:" << LogExcerpt(rest);
+    ReceiveData.remove(0, rest.size());
+    ReceiveFull = false;
+    if (end > 0) {
+        const QByteArray whole = CutHead + rest;
+        int debt = -1;
+        if (OwedAt(whole, true, debt) == whole.size())
+            Owed.removeAt(debt);
+        CutHead.clear();
+    }
+}
+
+void Device::PayFromFront()
+{
+    PassCutReply();
+    // Debts whose time is up are forgotten, unless their answer is under way at the front.
+    const qint64 now = Clock.elapsed();
+    for (int i = Owed.size() - 1; i >= 0; --i) {
+        if (Owed.at(i).untilMs < now &&
+            (ReceiveData.isEmpty() || owedAnswerBytes(ReceiveData, Owed.at(i).form) != 0))
+            Owed.removeAt(i);
+    }
+    // A whole answer owed by an earlier request is its late answer, and what stands before it is
+    // no answer to the request under way: an instrument answers in the order it was asked.
+    for (int at = 0; at < ReceiveData.size();) {
+        int debt = -1;
+        const int bytes = OwedAt(
+            QByteArray::fromRawData(ReceiveData.constData() + at, ReceiveData.size() - at), true, debt);
+        if (bytes == 0)
+            break;
+        if (bytes < 0) {
+            at -= bytes;
+            continue;
+        }
+        qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
+                                    << LogExcerpt(ReceiveData.left(at + bytes));
+        Owed.removeAt(debt);
+        ReceiveData.remove(0, at + bytes);
+        ReceiveFull = false;
+        at = 0;
+    }
+}
+
+QByteArray Device::PayDropped(const QByteArray &bytes)
+{
+    for (int at = 0; at < bytes.size() && !Owed.isEmpty();) {
+        int debt = -1;
+        const int found =
+            OwedAt(QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at), false, debt);
+        if (found == 0)
+            return bytes.mid(at);
+        if (found > 0)
+            Owed.removeAt(debt);
+        at += qAbs(found);
+    }
+    return QByteArray();
+}
+
+void Device::DropBuffer(const char *why)
+{
+    PassCutReply();
+    if (ReceiveData.isEmpty())
+        return;
+    const QByteArray kept = PayDropped(ReceiveData);
+    const QByteArray dropped = ReceiveData.left(ReceiveData.size() - kept.size());
+    if (!dropped.isEmpty())
+        qCDebug(Category).noquote() << "dropped" << why << LogExcerpt(dropped);
+    ReceiveData = kept;
+    ReceiveFull = false;
+    CutEnded = false;
+}
+
+void Device::Owe(const QString &form, qint64 limitMs)
+{
+    // One answer a request, however often it is read for: a further read does not stretch its time.
+    if (form.isEmpty())
+        return;
+    for (const Debt &debt : qAsConst(Owed)) {
+        if (debt.request == Requests)
+            return;
+    }
+    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs});
 }
 
 void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
-    qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(bytes));
-    PayLate(buffer.left(bytes));
-    buffer.remove(0, bytes);
+    // An owed answer may begin inside what the check cannot use: it stays, to be judged whole.
+    const QByteArray kept = PayDropped(buffer.left(bytes));
+    const int dropped = bytes - int(kept.size());
+    qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(dropped));
+    buffer.remove(0, qMax(dropped, 1));
     DroppedUnfit = true;
-}
-
-bool Device::DropIfLate(QByteArray &buffer, int bytes)
-{
-    // A second read for the request that timed out still waits for its own answer.
-    if (WaitForm.isEmpty() || WaitForm != LateForm || LateRequest == Requests || Clock.elapsed() > LateUntilMs)
-        return false;
-    qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
-                                << LogExcerpt(buffer.left(bytes));
-    buffer.remove(0, bytes);
-    LateForm.clear();
-    DroppedLate = true;
-    return true;
 }
 
 void Device::ForgetLate()
 {
     QMutexLocker lock(&DataMutex);
-    LateForm.clear();
+    for (int i = Owed.size() - 1; i >= 0; --i) {
+        if (Owed.at(i).request == Requests)
+            Owed.removeAt(i);
+    }
 }
 
 Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
@@ -241,36 +340,39 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
-    WaitForm = form;
     DroppedUnfit = false;
-    DroppedLate = false;
-    bool begun = false;
     for (;;) {
+        PayFromFront();
         const int before = ReceiveData.size();
         AnswerBytes = -1;
         Reply state = check(ReceiveData);
-        begun = state == Reply::Begun;
-        if (begun)
-            state = Reply::Incomplete;
         if (state == Reply::Incomplete && ReceiveData.size() < before && !ReceiveData.isEmpty())
             continue; // what is left after a drop is judged on its own
         if (state == Reply::Incomplete && ReceiveFull) {
             qCDebug(Category) << "reply longer than" << ReceiveCap << "bytes";
-            state = Reply::Invalid;
-        }
-        if (state != Reply::Incomplete) {
-            if (state != Reply::Complete)
-                setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame,
-                           ReceiveData);
-            if (state != Reply::Complete) {
-                reply = ReceiveData;
-                return state;
+            setFailure(FailureKind::BadFrame, ReceiveData);
+            reply = ReceiveData;
+            // Its rest, unless it came already, is passed over and pays what it may owe once it
+            // ends. Where it is an earlier request's, this one's answer is still to come.
+            CutHead = CutEnded ? QByteArray() : ReceiveData.left(ExcerptBytes);
+            EmptyBuffer();
+            for (const Debt &debt : qAsConst(Owed)) {
+                if (debt.form == form && debt.request != Requests) {
+                    Owe(form, limit);
+                    break;
+                }
             }
-            // An answer handed out has been read: nothing of it is left for the next request to drop.
-            // What came after it in the same read was no request's: the next request drops and logs it.
-            // A further read for the request that owes its answer has had that answer.
-            if (LateRequest == Requests)
-                LateForm.clear();
+            return Reply::Invalid;
+        }
+        if (state == Reply::Complete) {
+            // This request has had its answer: a debt of an earlier read of it is paid.
+            for (int i = 0; i < Owed.size(); ++i) {
+                if (Owed.at(i).request == Requests) {
+                    Owed.removeAt(i);
+                    break;
+                }
+            }
+            // What came after it in the same read was no request's: the next request drops it.
             const int taken = AnswerBytes < 0 ? ReceiveData.size() : qMin(AnswerBytes, ReceiveData.size());
             reply = ReceiveData.left(taken);
             ReceiveData.remove(0, taken);
@@ -278,16 +380,24 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
                 ReceiveFull = false;
             return state;
         }
+        if (state != Reply::Incomplete) {
+            setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame, ReceiveData);
+            reply = ReceiveData;
+            return state;
+        }
         const qint64 left = AllowedMs(limit) - timer.elapsed();
+        // A wait cut short by a stop or a link gone down owes its answer as a time-out does: it may
+        // still come, over the link opened anew.
         if (Aborted && left <= 0) {
             setFailure(FailureKind::Aborted);
-            EmptyBuffer();
+            Owe(form, limit);
+            DropBuffer("at the stop:");
             return Reply::Incomplete;
         }
-        // A link that went down carries no reply any more.
         if (!LinkState) {
             setFailure(FailureKind::LinkDown, ReceiveData);
-            EmptyBuffer();
+            Owe(form, limit);
+            DropBuffer("with the link down:");
             return Reply::Incomplete;
         }
         if (left <= 0)
@@ -296,19 +406,10 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
-    // What is left, when it begins as this request's own answer would, is that answer cut short:
-    // the instrument has answered, and the rest will not come as the answer to the next request.
-    // Anything else (a stray byte) says nothing of the answer, which may still come.
-    EmptyBuffer();
-    // The answer may still come; the next wait of its form takes its first answer for it. A wait
-    // that already let a late answer pass, dropped a damaged one or saw its answer begin owes none.
-    // Late by at most one limit past the request's first time-out: a further read for the same
-    // request does not stretch that.
-    if (!form.isEmpty() && !DroppedLate && !DroppedUnfit && !begun && LateRequest != Requests) {
-        LateForm = form;
-        LateRequest = Requests;
-        LateUntilMs = Clock.elapsed() + limit;
-    }
+    // The answer may still come, or have begun to: the rest of one under way stays to be judged
+    // whole, by its own length.
+    Owe(form, limit);
+    DropBuffer("after the time-out:");
     return Reply::Incomplete;
 }
 
@@ -394,8 +495,6 @@ bool Device::OpenLink(const QString &signalMode, const QString &signal1, const Q
     {
         QMutexLocker lock(&DataMutex);
         seen = StateReports;
-        // A link opened anew carries no late answer of a request made before.
-        LateForm.clear();
     }
     emit Open_signals(signalMode, signal1, signal2.toInt());
     WaitUntil([this, seen] { return StateReports != seen; }, qint64(LinkPolls) * LinkPollMs);

@@ -58,6 +58,8 @@ public:
     virtual bool ReadData(QString &reply) = 0;
     virtual bool WriteData(QString command) = 0;
 
+    // Drops what the buffer holds unread; an owed answer under way at its end stays, to be judged
+    // whole.
     void ClearData();
     QByteArray GetData();
 
@@ -93,42 +95,43 @@ protected:
     // What a protocol makes of the bytes received so far. Invalid: no answer to the request can be
     // made of it (BadFrame); Refused: the instrument answered with an exception or an error reply.
     // A check may drop from the front of the buffer what is no answer to the request under way
-    // (DropUnfit, DropIfLate); the wait then goes on. Begun: not whole yet, but what is there begins
-    // as the answer to the request under way would (its address, function and length, or a line's
-    // first character), so a time-out then leaves the answer cut short rather than owed.
-    enum class Reply { Incomplete, Begun, Complete, Invalid, Refused };
+    // (DropUnfit); the wait then goes on.
+    enum class Reply { Incomplete, Complete, Invalid, Refused };
     using ReplyCheck = std::function<Reply(QByteArray &)>;
 
     // Waits until `check` calls the buffer complete, invalid or refused, for at most polls ×
     // intervalMs (the drivers' poll budgets). A reply is handed out as soon as it is whole, and
     // taken out of the buffer: the whole buffer, or its first bytes where the check says where the
-    // answer ends (AnswerEndsAt); what follows them stays, to be dropped and logged when the next
-    // request begins. A buffer that reached ReceiveCap without being whole is Invalid. On
-    // time-out the buffer is logged and cleared and Incomplete is returned, as when the link goes
-    // down meanwhile. Each ending but a whole reply records its failure kind: a time-out after a
-    // dropped frame is a bad frame, else no reply. `form` names what the awaited answer looks
-    // like; when a request of a form times out before any of its answer came, the answer may still
-    // come late, and the wait of a later request of the same form takes the first whole answer for
-    // it (DropIfLate). An answer cut short (Begun at the time-out) owes nothing, nor does an empty
-    // form; bytes left that do not begin the answer (a stray byte) keep the debt.
+    // answer ends (AnswerEndsAt); what follows them stays, to be dropped when the next request
+    // begins. A buffer that reached ReceiveCap without being whole is Invalid. On time-out
+    // Incomplete is returned, as when the link goes down meanwhile. Each ending but a whole reply
+    // records its failure kind: a time-out after a dropped frame is a bad frame, else no reply.
+    //
+    // `form` names what the awaited answer looks like (owedAnswerBytes). The replies carry nothing
+    // that tells which request they answer, so the answers owed are counted: every wait of a form
+    // that ends without its answer owes one, for one reply limit after its end (longer while that
+    // answer has begun to arrive). Whole answers of an owed form pay the oldest such debt of an
+    // earlier request and are dropped, wherever they stand: before the check sees them, in what a
+    // check or a new request drops. Nothing else pays a debt.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
-    // (another address, function or length, a bad CRC). They are dropped and logged; when they
-    // are a whole answer of the form an earlier request owes, that debt is paid.
+    // (another address, function or length, a bad CRC). They are dropped and logged; whole answers
+    // of an owed form in them pay their debts.
     void DropUnfit(QByteArray &buffer, int bytes);
-    // From a check, for the first `bytes` of the buffer that answer the request under way: true,
-    // and dropped, when an earlier request of the same form went unanswered within the last reply
-    // limit, so that they may be its late answer. Only one late answer is ever owed.
-    bool DropIfLate(QByteArray &buffer, int bytes);
     // From a check that returns Complete: the answer is the first `bytes` of the buffer.
     void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
-    // Whether `bytes`, dropped unread, hold a whole answer of `form` (as the protocol names its
-    // forms in WaitReply): such an answer pays the late answer that form owes. Called under
-    // DataMutex. None by default.
-    virtual bool holdsAnswer(const QByteArray &bytes, const QString &form) const;
+    // How `bytes` begin, against an answer of `form` (as the protocol names its forms in
+    // WaitReply), each answer judged by the length it announces itself: the length of the whole
+    // answer of that form they begin with; 0 while they may still become one (an answer under
+    // way); below 0, minus the bytes to pass over before the next one may begin. Called under
+    // DataMutex. No answer by default.
+    virtual int owedAnswerBytes(const QByteArray &bytes, const QString &form) const;
+    // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
+    // that reply, up to its end; 0 while its end has not come. The whole of them by default.
+    virtual int continuedReplyBytes(const QByteArray &bytes) const;
     // The last request may go unanswered without its answer coming late (a broadcast that the
-    // instrument need not answer): nothing is owed.
+    // instrument need not answer): it owes nothing.
     void ForgetLate();
     // One reply line of a text protocol, without its CR and LF, within polls × intervalMs. A bare
     // line end is no reply: it fails as a bad reply, the buffer emptied, and what may follow it is
@@ -137,7 +140,8 @@ protected:
 
     // The start of every request: false, with the buffer emptied, while the link is down. What
     // arrived before it is dropped: it cannot be the answer to this request, though it may pay an
-    // earlier request's late answer (holdsAnswer). Nothing is waited for.
+    // earlier request's debt, and an owed answer under way stays to be judged whole. Nothing is
+    // waited for.
     bool BeginRequest();
     // The first bytes of `bytes` for a log line, with the total length when there are more.
     static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
@@ -188,8 +192,21 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
-    // Under DataMutex: bytes dropped unread that hold the owed late answer pay it.
-    void PayLate(const QByteArray &dropped);
+    // Under DataMutex: the answer owed by the oldest debt that `bytes` begin with, and its length.
+    int OwedAt(const QByteArray &bytes, bool earlierOnly, int &debt) const;
+    // Under DataMutex: drops the rest of a reply cut at ReceiveCap, up to its end, paying what it
+    // owes once whole.
+    void PassCutReply();
+    // Under DataMutex: drops from the front of the buffer the whole answers owed by earlier
+    // requests and what stands before them, and the rest of a reply cut at ReceiveCap.
+    void PayFromFront();
+    // Under DataMutex: drops `bytes` unread, paying the debts whose whole answers they hold; what
+    // ends them and may still become an owed answer is returned, to be kept.
+    QByteArray PayDropped(const QByteArray &bytes);
+    // Under DataMutex: empties the buffer but for an owed answer under way at its end.
+    void DropBuffer(const char *why);
+    // Under DataMutex: the request under way owes an answer of `form` from now on.
+    void Owe(const QString &form, qint64 limitMs);
     // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
     // transport confirms a close at once, after the requests queued before it have left.
     bool WaitLink(bool up, int polls, int intervalMs);
@@ -204,18 +221,22 @@ private:
     mutable QMutex FailureMutex;
     DeviceFailure Failure;       // under FailureMutex
     QElapsedTimer Clock;         // started at construction
-    // Under DataMutex: the form of the answer owed by a request that timed out, which request that
-    // was and until when its answer may still come; the requests begun so far; the form the wait
-    // under way awaits, what it dropped, and where the check said its answer ends (-1: the whole
-    // buffer).
-    QString LateForm;
-    quint64 LateRequest = 0;
-    qint64 LateUntilMs = 0;
+    // Under DataMutex: the answers owed, oldest first (form, the request that owes it, until when
+    // it may still come); the requests begun so far; where the check said its answer ends (-1: the
+    // whole buffer); whether the wait under way dropped a frame; the first bytes of a reply cut at
+    // ReceiveCap whose rest is still to be passed over (empty: none).
+    struct Debt
+    {
+        QString form;
+        quint64 request = 0;
+        qint64 untilMs = 0;
+    };
+    QList<Debt> Owed;
     quint64 Requests = 0;
     int AnswerBytes = -1;
-    QString WaitForm;
     bool DroppedUnfit = false;
-    bool DroppedLate = false;
+    QByteArray CutHead;
+    bool CutEnded = false; // the end of a reply longer than the buffer came among the bytes dropped
     std::atomic<bool> Aborted{false}; // set under DataMutex
     bool SayingFarewell = false;      // the worker's: a close's farewell requests are under way
 };

@@ -98,8 +98,6 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
     Verdict verdict = Verdict::Incomplete;
     QByteArray judged;
     QByteArray seen;
-    // The byte count a reply of the awaited length carries; -1 where the length is not awaited.
-    const int countByte = StrictLength && wanted > 6 ? (wanted - 6) / 2 : -1;
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
@@ -108,17 +106,14 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
         if (verdict == Verdict::RefusedQuietly)
             return Reply::Refused;
         if (verdict == Verdict::Incomplete)
-            return ModbusFrame::beginsAnswer(rules, buffer, Address, SentFunction, countByte) ? Reply::Begun
-                                                                                              : Reply::Incomplete;
+            return Reply::Incomplete;
         // A frame that does not answer this request (another address or function, a bad CRC,
-        // another length) may be a late answer to an earlier one: it is dropped and the wait goes
-        // on for the answer, which may be behind it. The answer ends where its frame does.
+        // another length) is dropped and the wait goes on for the answer, which may be behind it.
+        // The answer ends where its frame does.
         const int frame = ModbusFrame::frameBytes(rules, buffer);
         if (verdict == Verdict::Accepted && answers(judged, StrictLength ? wanted : 0)) {
-            if (!DropIfLate(buffer, frame)) {
-                AnswerEndsAt(frame);
-                return Reply::Complete;
-            }
+            AnswerEndsAt(frame);
+            return Reply::Complete;
         } else if (frame > 0) {
             if (verdict == Verdict::CrcMismatch)
                 qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + replyText(judged);
@@ -128,7 +123,8 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
         }
         return Reply::Incomplete;
     };
-    const QString form = wanted > 0 && StrictLength ? answerForm(tcp, SentFunction, wanted) : QString();
+    // A reader that takes a reply of any length owes one of any length.
+    const QString form = answerForm(tcp, SentFunction, StrictLength ? wanted : 0);
     QByteArray bytes;
     const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
     if (state == Reply::Complete) {
@@ -147,32 +143,15 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
     return QStringLiteral("%1 %2 %3").arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu")).arg(function).arg(digits);
 }
 
-bool CollectionModbus::holdsAnswer(const QByteArray &bytes, const QString &form) const
+int CollectionModbus::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // The form as answerForm wrote it: framing, function, digits from the address to the last data
     // byte.
     const QStringList parts = form.split(QLatin1Char(' '));
     if (parts.size() != 3)
-        return false;
-    ModbusFrame::ReaderRules rules = Rules;
-    if (parts.at(0) == QLatin1String("tcp"))
-        rules.kind = ModbusFrame::Reader::Tcp;
-    const bool tcp = rules.kind == ModbusFrame::Reader::Tcp;
-    const uint function = parts.at(1).toUInt();
-    const int frame = parts.at(2).toInt() / 2;
-    // Frame by frame from the front, each as long as its own count or header says; one that
-    // begins as the owed answer and is as long as it is that answer.
-    for (QByteArray rest = bytes; !rest.isEmpty();) {
-        const bool whole = tcp ? rest.size() >= 6 + frame && (quint8(rest.at(4)) << 8 | quint8(rest.at(5))) == frame
-                               : rest.size() >= frame + 2;
-        if (whole && ModbusFrame::beginsAnswer(rules, rest, Address, function, -1))
-            return true;
-        const int next = ModbusFrame::frameBytes(rules, rest);
-        if (next <= 0 || next >= rest.size())
-            return false;
-        rest.remove(0, next);
-    }
-    return false;
+        return -1;
+    return ModbusFrame::answerBytes(Rules, bytes, Address, parts.at(0) == QLatin1String("tcp"),
+                                    parts.at(1).toUInt(), parts.at(2).toInt());
 }
 
 bool CollectionModbus::answers(const QByteArray &reply, int digits) const

@@ -199,11 +199,11 @@ protected:
     // One reply by the framing flag as the bytes the reader took (ReadData's reply before it
     // becomes text); `expectedDigits` as readWith takes it.
     bool readFrame(QByteArray &frame, int expectedDigits = 0);
-    // The form of a late answer, as WaitReply keeps it: the framing, the function and the length
-    // in digits from the address to the last data byte. A block read and a register read of one
-    // length have one form: their answers look alike.
+    // The form of an owed answer, as WaitReply keeps it: the framing, the function and the length
+    // in digits from the address to the last data byte (0: any). A block read and a register read
+    // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
-    bool holdsAnswer(const QByteArray &bytes, const QString &form) const override;
+    int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
     // Bytes of a reply frame without its CRC.
     int payloadBytes(const QByteArray &frame) const;
     // The data bytes of a register read's reply frame as the reader takes it.

@@ -197,20 +197,38 @@ bool beginsWith(const QByteArray &bytes, const QString &digits, bool upperCase)
     return hexText(bytes.left((int(digits.size()) + 1) / 2), upperCase).startsWith(digits);
 }
 
-bool isCounted(uint function)
+// The length of a write answer echoing the request, and of an exception answer, CRC included.
+constexpr int EchoBytes = 8;
+constexpr int ExceptionBytes = 5;
+
+// The whole length, CRC included, of a function-10 answer that `bytes` (three at least) begin:
+// the echo of the request, or the read form some instruments give, as long as its byte count says.
+// The one whose CRC is right is it; while neither has all arrived, 0; a damaged one is taken by
+// its count.
+int writeAnswerBytes(const ReaderRules &rules, const QByteArray &bytes)
 {
-    return function == ReadHoldingRegisters || function == WriteMultipleRegisters;
+    const int counted = quint8(bytes.at(2)) + 5;
+    for (const int length : {qMin(counted, EchoBytes), qMax(counted, EchoBytes)}) {
+        if (bytes.size() >= length && crcMatches(bytes.left(length), rules.crcOrder))
+            return length;
+    }
+    return bytes.size() >= qMax(counted, EchoBytes) ? counted : 0;
 }
 
 // The whole length, CRC included, of the checking reader's reply that `bytes` (three at least)
-// begins; 0 for a function that reader does not take.
+// begins; 0 for a function that reader does not take; -1 while a function-10 answer has not all
+// arrived.
 int checkedReplyBytes(const ReaderRules &rules, const QByteArray &bytes)
 {
     const uint function = quint8(bytes.at(1));
-    if (isCounted(function))
+    if (function == ReadHoldingRegisters)
         return quint8(bytes.at(2)) + 5;
+    if (function == WriteMultipleRegisters) {
+        const int length = writeAnswerBytes(rules, bytes);
+        return length > 0 ? length : -1;
+    }
     if (function == WriteSingleRegister)
-        return 8;
+        return EchoBytes;
     if (function == EncapsulatedInterface && rules.identityDigits > 0)
         return rules.identityDigits / 2 + 2;
     return 0;
@@ -236,12 +254,14 @@ Verdict judgeChecking(const ReaderRules &rules, const QByteArray &bytes, const Q
         return Verdict::Incomplete;
     if (!address.isEmpty() && !beginsWith(bytes, address, rules.upperCase))
         return Verdict::Refused;
-    if (rules.refuse81 && isCounted(quint8(bytes.at(1))) && bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
+    const uint function = quint8(bytes.at(1));
+    if (rules.refuse81 && (function == ReadHoldingRegisters || function == WriteMultipleRegisters) &&
+        bytes.size() == 5 && quint8(bytes.at(2)) == 0x81)
         return Verdict::RefusedQuietly;
     const int complete = checkedReplyBytes(rules, bytes);
     if (complete == 0)
         return Verdict::Refused; // exception replies and unknown functions
-    if (bytes.size() < complete)
+    if (complete < 0 || bytes.size() < complete)
         return Verdict::Incomplete;
     // The count says where the frame ends: what follows it (the next frame, a stray byte) is no
     // part of it and has no say in its CRC.
@@ -268,7 +288,7 @@ Verdict judgeTcp(const ReaderRules &rules, const QByteArray &bytes, const QStrin
     if (!address.isEmpty() && !beginsWith(frame, address, rules.upperCase))
         return Verdict::Refused;
     const uint function = quint8(frame.at(1));
-    if (isCounted(function)) {
+    if (function == ReadHoldingRegisters || function == WriteMultipleRegisters) {
         if (frame.size() < 3 || frame.size() < quint8(frame.at(2)) + 3)
             return Verdict::Refused;
     } else if (function != WriteSingleRegister) {
@@ -290,31 +310,74 @@ int frameBytes(const ReaderRules &rules, const QByteArray &buffer)
             bytes = 6 + length;
     } else if (rules.kind == Reader::Checking && size >= 3) {
         if (const int reply = checkedReplyBytes(rules, buffer))
-            bytes = reply;
+            bytes = reply < 0 ? size + 1 : reply;
         else if (quint8(buffer.at(1)) & 0x80)
-            bytes = 5;
+            bytes = ExceptionBytes;
     }
     return bytes > size ? 0 : bytes;
 }
 
-bool beginsAnswer(const ReaderRules &rules, const QByteArray &buffer, const QString &address, uint function,
-                  int countByte)
+namespace {
+// Whether `frame` (two bytes at least) comes from `address` (any while it is empty).
+bool fromAddress(const QByteArray &frame, const QString &address)
 {
-    // The address is compared by its value: the start of an answer is no place for letter case.
-    const bool tcp = rules.kind == Reader::Tcp;
-    if (tcp && !buffer.startsWith(QByteArray(4, '\0')))
-        return false;
-    const QByteArray frame = buffer.mid(tcp ? 6 : 0);
-    // Address, function and byte count: fewer bytes say too little to tell an answer from noise.
-    if (frame.size() < 3)
-        return false;
     bool ok = false;
     const uint from = address.toUInt(&ok, 16);
-    if (!address.isEmpty() && (!ok || quint8(frame.at(0)) != from))
-        return false;
-    if (quint8(frame.at(1)) != function)
-        return false;
-    return !isCounted(function) || countByte < 0 || quint8(frame.at(2)) == countByte;
+    return address.isEmpty() || (ok && quint8(frame.at(0)) == from);
+}
+
+// Whether a whole frame's payload of `payload` bytes (address to the last data byte) has the
+// length of an answer of `digits` digits.
+bool ofLength(const ReaderRules &rules, int payload, int digits)
+{
+    return digits == 0 || (rules.atLeast ? 2 * payload >= digits : 2 * payload == digits);
+}
+} // namespace
+
+int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
+                uint function, int digits)
+{
+    const int header = tcp ? 6 : 0;
+    if (tcp && !QByteArray(4, '\0').startsWith(bytes.left(4)))
+        return -1;
+    const QByteArray frame = bytes.mid(header, LongestFrameBytes);
+    // The address and the function say whether an answer to the request begins here.
+    if (frame.size() >= 1 && !fromAddress(frame, address))
+        return -1;
+    if (frame.size() < 2)
+        return 0;
+    const uint got = quint8(frame.at(1));
+    if (got != function && got != (function | 0x80))
+        return -1;
+    int length = 0; // of the frame, CRC included in RTU
+    if (tcp) {
+        if (bytes.size() < 6)
+            return 0;
+        length = (quint8(bytes.at(4)) << 8) | quint8(bytes.at(5));
+        if (length < 2 || length > LongestFrameBytes - 6)
+            return -1;
+    } else if (got != function) {
+        length = ExceptionBytes;
+    } else if (frame.size() < 3) {
+        return 0;
+    } else if (function == ReadHoldingRegisters && digits / 2 + 2 > 0xff + 5 &&
+               quint8(frame.at(2)) == ((digits / 2 - 3) & 0xff)) {
+        length = digits / 2 + 2; // a block too long for its count byte
+    } else {
+        ReaderRules checking = rules;
+        checking.kind = Reader::Checking;
+        length = checkedReplyBytes(checking, frame);
+        if (length == 0)
+            return -1;
+    }
+    if (length < 0 || frame.size() < length)
+        return 0;
+    if (!tcp && !crcMatches(frame.left(length), rules.crcOrder))
+        return -1;
+    const int payload = tcp ? length : length - 2;
+    if (got == function && !ofLength(rules, payload, digits))
+        return -1;
+    return header + length;
 }
 
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)

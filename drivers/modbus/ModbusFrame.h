@@ -132,17 +132,21 @@ enum class Verdict {
 // (`tcp`) after the six-byte header, without CRC.
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order);
 
-// True when `buffer` begins as the answer to a request of `function` from `address` (any while it
-// is empty) would, in the reader's framing: the address, the function and, for a read or a write in
-// the read form, the byte count `countByte` (any when below zero); in Modbus TCP after the header
-// prefix. At least those three bytes of the frame must be there: a time-out that leaves them holds
-// that answer cut short, one that leaves anything else (a stray byte) does not.
-bool beginsAnswer(const ReaderRules &rules, const QByteArray &buffer, const QString &address, uint function,
-                  int countByte);
+// How `bytes` begin, against the answer to a request of `function` from `address` (any while it
+// is empty) in RTU or Modbus TCP (`tcp`) framing, of `digits` digits from the address to the last
+// data digit (any length when 0; at least that many where the rules say so), each frame as long as
+// it announces itself and, in RTU, with its CRC right: the length of such a whole answer, an
+// exception answer to `function` included; 0 while they may still become one; -1 when none begins
+// at their first byte.
+int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
+                uint function, int digits);
 
 // How many bytes of `buffer` its first frame takes, told by its function code (the checking
 // reader), by its header (Modbus TCP) or, for the plain reader, the whole buffer; 0 while that
-// frame has not all arrived. A frame whose length nothing tells takes the whole buffer.
+// frame has not all arrived. A read answer is as long as its byte count says, a write answer as
+// the echo of the request (a function-10 answer in the read form as its count says: the CRC tells
+// which of the two it is), an exception answer five bytes. A frame whose length nothing tells
+// takes the whole buffer.
 int frameBytes(const ReaderRules &rules, const QByteArray &buffer);
 
 // Judges the bytes received so far. `address` is the device address text (empty before the

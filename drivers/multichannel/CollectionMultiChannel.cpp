@@ -315,8 +315,6 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     QByteArray taken;
     ModbusFrame::ReaderRules framing;
     framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
-    // The count a block below 256 bytes carries; a longer one's wraps and says nothing.
-    const int countByte = expectedLength - 5 <= 0xff ? expectedLength - 5 : -1;
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
@@ -325,20 +323,15 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
         verdict = rtu ? ModbusFrame::judgeBlockRtu(buffer, Address, expectedLength, taken)
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
         if (verdict == ModbusFrame::Verdict::Incomplete)
-            return ModbusFrame::beginsAnswer(framing, buffer, Address, ModbusFrame::ReadHoldingRegisters,
-                                             countByte)
-                       ? Reply::Begun
-                       : Reply::Incomplete;
+            return Reply::Incomplete;
         // A block that is not this one's (another address, length or a bad CRC) is dropped while
-        // the wait goes on; so is one that may be an earlier request's late block.
+        // the wait goes on.
         const int whole = rtu && verdict != ModbusFrame::Verdict::Refused
                               ? expectedLength
                               : ModbusFrame::frameBytes(framing, buffer);
         if (verdict == ModbusFrame::Verdict::Accepted) {
-            if (!DropIfLate(buffer, whole)) {
-                AnswerEndsAt(whole);
-                return Reply::Complete;
-            }
+            AnswerEndsAt(whole);
+            return Reply::Complete;
         } else if (whole > 0) {
             if (verdict == ModbusFrame::Verdict::CrcMismatch)
                 qCDebug(multiChannelLog).noquote()

@@ -100,19 +100,15 @@ bool ScpiCollection::ReadData(QString &reply)
     // bytes after the line end wait to be judged on their own.
     const auto lineEnded = [this](QByteArray &data) {
         const int end = data.indexOf('\n');
-        if (end < 0) {
-            // A line under way; a stray control byte or NUL is no start of the query's reply.
-            const char first = data.isEmpty() ? '\0' : data.at(0);
-            return first > ' ' && first < 0x7f ? Reply::Begun : Reply::Incomplete;
-        }
+        if (end < 0)
+            return Reply::Incomplete;
         // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
-        if (Querying && data.left(end + 1).trimmed() == SetOk.toLatin1())
+        if (Querying && data.left(end + 1).trimmed() == SetOk.toLatin1()) {
             DropUnfit(data, end + 1);
-        else if (!DropIfLate(data, end + 1)) {
-            AnswerEndsAt(end + 1);
-            return Reply::Complete;
+            return Reply::Incomplete;
         }
-        return Reply::Incomplete;
+        AnswerEndsAt(end + 1);
+        return Reply::Complete;
     };
     QByteArray bytes;
     if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes, Querying ? QueryForm : SettingForm) != Reply::Complete) {
@@ -133,16 +129,21 @@ bool ScpiCollection::ReadData(QString &reply)
     return true;
 }
 
-bool ScpiCollection::holdsAnswer(const QByteArray &bytes, const QString &form) const
+int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
-    // Whole lines only: the piece after the last line end is none.
-    const QList<QByteArray> lines = bytes.split('\n');
-    for (int i = 0; i + 1 < lines.size(); ++i) {
-        const QByteArray line = lines.at(i).trimmed();
-        if (!line.isEmpty() && (line == SetOk.toLatin1()) == (form == SettingForm))
-            return true;
-    }
-    return false;
+    // A line under way may become one; a whole one is an answer when it is of the form (a bare line
+    // end is none).
+    const int end = bytes.indexOf('\n');
+    if (end < 0)
+        return 0;
+    const QByteArray line = bytes.left(end + 1).trimmed();
+    const bool answers = !line.isEmpty() && (line == SetOk.toLatin1()) == (form == SettingForm);
+    return answers ? end + 1 : -(end + 1);
+}
+
+int ScpiCollection::continuedReplyBytes(const QByteArray &bytes) const
+{
+    return bytes.indexOf('\n') + 1;
 }
 
 bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,

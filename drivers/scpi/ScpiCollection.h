@@ -68,7 +68,9 @@ public:
 
 protected:
     // A whole line of the owed form: a value line for a query, "SET OK" for a setting.
-    bool holdsAnswer(const QByteArray &bytes, const QString &form) const override;
+    int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
+    // A reply goes on up to its line end.
+    int continuedReplyBytes(const QByteArray &bytes) const override;
 
     // Every one of these loggers stores record files, of the common form unless the family gives
     // its own.
