@@ -5,6 +5,11 @@
 // cuts it. Two calls of one form follow each other, A with the fault and then B: each returns its
 // own answer or fails, B takes its prompt answer with its first request, and the log speaks of
 // dropped bytes once for each piece that no request read.
+//
+// Then the same instruments answer in order while every reply may come late (before, across and
+// after the limit and the pause), cut, split, joined, with noise before or after it or in place of
+// it, and the link is opened anew now and then: thousands of calls of several forms, none of which
+// may return another call's answer. OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand.
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
@@ -21,6 +26,7 @@
 #include "Vocabulary.h"
 
 #include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
 
 using namespace tovrel::test;
@@ -42,6 +48,11 @@ struct Subject
     int limitMs = 3000; // the reply limit of the call's requests
     int lineMs = 0;     // added to the limit on a pty, for the reply's time on the line
     bool retries = false; // the call tries again after a failed try
+    // For the runs in order: the calls of other forms, and the shortest reply limit of all the
+    // calls.
+    QList<Call> others;
+    int shortestLimitMs = 3000;
+    bool lines = false; // a line protocol: noise carries no line end, a reply may be over-long
 };
 
 QStringList coefficientTexts(const Struct_Channel &c)
@@ -103,6 +114,37 @@ Subject kvBulkScan()
     return s;
 }
 
+QStringList channelTexts(const QList<Struct_Channel> &channels)
+{
+    QStringList texts;
+    for (const Struct_Channel &c : channels)
+        texts << QString::number(c.Number) << c.Type << c.Range << c.Wire << c.Unit << c.Parameter1
+              << c.Parameter2;
+    return texts;
+}
+
+// The whole channel set-up: on the modules, the code-block reads that take a reply of any length.
+bool readSetup(Collection &d, int, QStringList &answer)
+{
+    QList<Struct_Channel> channels;
+    if (!d.GetChannel(channels))
+        return false;
+    answer = channelTexts(channels);
+    return true;
+}
+
+// The KV logger in order: coefficients of consecutive channels and the bulk scan, two forms.
+Subject kvInOrder()
+{
+    Subject s = kvCoefficients();
+    const Subject scan = kvBulkScan();
+    s.setup = scan.setup;
+    s.others = {scan.call};
+    s.shortestLimitMs = scan.limitMs;
+    s.lineMs = scan.lineMs;
+    return s;
+}
+
 Subject pn5aCoefficients()
 {
     Subject s;
@@ -150,6 +192,28 @@ Subject scpiCoefficients()
     s.driver = [] { return std::make_unique<CollectionVQ20_NTC_V2>(); };
     s.serialBaud = QStringLiteral("19200");
     s.call = coefficientOf(ntc);
+    s.lines = true;
+    return s;
+}
+
+Subject pn5aInOrder()
+{
+    Subject s = pn5aCoefficients();
+    s.others = {readSetup};
+    return s;
+}
+
+Subject vq90InOrder()
+{
+    Subject s = vq90Coefficients();
+    s.others = {readSetup};
+    return s;
+}
+
+Subject scpiInOrder()
+{
+    Subject s = scpiCoefficients();
+    s.others = {readSetup};
     return s;
 }
 
@@ -179,10 +243,79 @@ std::unique_ptr<CategoryWarnings> droppedLines()
     });
 }
 
+// The faults of one reply in a run in order, drawn in the simulator's thread: late by one of the
+// delays that matter (just before the limit, across it, in the pause, into the retry, late in the
+// window), cut, split, joined to the next, noise in the wait (random bytes or a copy of an
+// answer's start), after the reply or in place of an over-long line. Most replies are prompt.
+void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &subject,
+                    const QByteArray &answerStart, int limitMs)
+{
+    peer.setChunking(0, 0);
+    const auto noise = [&] {
+        if (random.bounded(2) == 0)
+            return answerStart;
+        QByteArray bytes;
+        for (int n = 1 + int(random.bounded(8)); n > 0; --n) {
+            const char byte = char(random.bounded(256));
+            bytes.append(subject.lines && byte == '\n' ? '\r' : byte);
+        }
+        return bytes;
+    };
+    const int pick = int(random.bounded(100));
+    if (pick < 5) {
+        const QList<int> delays{limitMs - 40,
+                                limitMs + 30,
+                                limitMs + RetryPauseMs / 2,
+                                limitMs + RetryPauseMs + 40,
+                                limitMs * 3 / 2,
+                                int(random.bounded(limitMs * 3 / 2))};
+        peer.delayNextReply(delays.at(int(random.bounded(delays.size()))));
+    } else if (pick < 8) {
+        peer.cutNextReply();
+    } else if (pick < 12) {
+        peer.setChunking(1 + int(random.bounded(12)), int(random.bounded(3)) * 20);
+    } else if (pick < 14) {
+        peer.joinNextReply();
+    } else if (pick < 19) {
+        peer.strayDuringNextWait(noise(), int(random.bounded(limitMs)));
+    } else if (pick < 21) {
+        peer.padNextReply(noise());
+    } else if (pick < 22 && subject.lines) {
+        peer.injectGarbage(QByteArray(Device::ReceiveCap + 10, '7') + "\r\n");
+    }
+}
+
+// How the simulator answers `request`, asked directly while it has no request under way: the start
+// of it is the noise that copies an answer's start (address, function and count, or a line's first
+// character).
+QByteArray answerStart(SimProtocol &sim, const QByteArray &request, bool lines)
+{
+    QByteArray input = request;
+    const QList<SimExchange> exchanges = sim.take(input);
+    return exchanges.isEmpty() ? QByteArray() : exchanges.first().reply.left(lines ? 1 : 3);
+}
+
+int fromEnvironment(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+// The cases the rule mends, each a fixture of its own.
+enum class Named {
+    Chained,             // every answer comes just after the next request
+    NoiseLikeStart,      // bytes like an answer's start in A's wait, A's answer in B's
+    LineBegun,           // A's line begins in its wait and ends after it
+    OverLong,            // A's line runs past the receive buffer
+    CodeBlocksAfterLate, // a coefficient read's late frame, then the code-block reads
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Subject)
 Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(Named)
 
 class OwnReplyTest : public QObject
 {
@@ -307,6 +440,212 @@ private slots:
               answeredA ? "answered" : "failed", aMs, requestsA, bMs, int(lines.size()),
               lines.isEmpty() ? "" : ": ", qPrintable(lines.join(QStringLiteral(" | "))));
         QCOMPARE(lines.size(), fault == Fault::Cut ? 0 : 1);
+    }
+
+    void namedCases_data()
+    {
+        QTest::addColumn<Subject>("subject");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<Named>("named");
+        const QList<std::tuple<const char *, Subject, Named, bool>> rows{
+            {"late by one try after another, KV40-RTD-36CH coefficients", kvCoefficients(), Named::Chained,
+             true},
+            {"late by one try after another, PN5A coefficients", pn5aCoefficients(), Named::Chained, true},
+            {"noise like an answer's start, then the late answer, PN5A", pn5aCoefficients(),
+             Named::NoiseLikeStart, true},
+            {"a printable byte, then the late answer, VQ20-NTC-V2", scpiCoefficients(), Named::NoiseLikeStart,
+             true},
+            {"a line begun in the wait, VQ20-NTC-V2", scpiCoefficients(), Named::LineBegun, true},
+            {"a line longer than the buffer, VQ20-NTC-V2", scpiCoefficients(), Named::OverLong, false},
+            {"a code-block read after a late coefficient frame, PN5A", pn5aInOrder(),
+             Named::CodeBlocksAfterLate, true}};
+        for (const auto &row : rows) {
+            for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
+                if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
+                    continue;
+                QTest::addRow("%s, %s", std::get<0>(row), link == SimEndpoint::Link::Tcp ? "tcp" : "pty")
+                    << std::get<1>(row) << link << std::get<2>(row);
+            }
+        }
+    }
+    void namedCases()
+    {
+        QFETCH(Subject, subject);
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(Named, named);
+        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        SimEndpoint &peer = *rig.peer.endpoint;
+        QVERIFY(rig.open());
+        Collection &d = *rig.driver;
+        if (subject.setup)
+            QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
+        // Calls 0 to 2 read channels 2 to 4; call 3 is the subject's other form.
+        QList<Call> kinds;
+        for (int which = 0; which < 3; ++which)
+            kinds <<
+                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+        kinds << subject.others;
+        QList<QStringList> own;
+        QByteArray start;
+        for (const Call &call : qAsConst(kinds)) {
+            own << QStringList();
+            peer.clearLog();
+            QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
+            if (start.isEmpty())
+                start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
+        }
+        QVERIFY(own.at(0) != own.at(1) && own.at(1) != own.at(2));
+
+        const int limit = subject.limitMs + (link == SimEndpoint::Link::Pty ? subject.lineMs : 0);
+        const int lateByOne = limit + RetryPauseMs + 40;
+        // The faults of the first replies, by their number from 1.
+        QMap<int, std::function<void(SimEndpoint &)>> script;
+        QList<int> calls{0, 1};
+        switch (named) {
+        case Named::Chained:
+            for (int n = 1; n <= 6; ++n)
+                script[n] = [lateByOne](SimEndpoint &p) { p.delayNextReply(lateByOne); };
+            calls = {0, 1, 2, 0};
+            break;
+        case Named::NoiseLikeStart:
+            script[1] = [start, limit](SimEndpoint &p) {
+                p.strayDuringNextWait(start, 50);
+                p.delayNextReply(limit + 40);
+            };
+            break;
+        case Named::LineBegun:
+            script[1] = [limit](SimEndpoint &p) {
+                p.delayNextReply(limit - 150);
+                p.setChunking(2, 60);
+            };
+            script[2] = [](SimEndpoint &p) { p.setChunking(0, 0); };
+            break;
+        case Named::OverLong:
+            script[1] = [](SimEndpoint &p) {
+                p.injectGarbage(QByteArray(Device::ReceiveCap + 10, '7') + "\r\n");
+            };
+            break;
+        case Named::CodeBlocksAfterLate:
+            for (int n = 1; n <= 3; ++n)
+                script[n] = [lateByOne](SimEndpoint &p) { p.delayNextReply(lateByOne); };
+            calls = {0, 3, 3};
+            break;
+        }
+        const auto replies = std::make_shared<std::atomic<int>>(0);
+        peer.setInOrder(true);
+        peer.repeatFault(1, [replies, script](SimEndpoint &p) {
+            if (const auto arm = script.value(++*replies))
+                arm(p);
+        });
+        QStringList answered;
+        for (int call : qAsConst(calls)) {
+            QStringList answer;
+            const bool done = rig.call<bool>([&] { return kinds.at(call)(d, 0, answer); }, 120000);
+            answered << (done ? QStringLiteral("answered") : QStringLiteral("failed"));
+            if (done)
+                QCOMPARE(answer, own.at(call));
+        }
+        peer.repeatFault(0, {});
+        qInfo("calls %s", qPrintable(answered.join(QStringLiteral(", "))));
+        // A try lost to an answer that never came costs no more than the time its answer was owed.
+        QThread::msleep(limit + RetryPauseMs);
+        QStringList answer;
+        QVERIFY(rig.call<bool>([&] { return kinds.at(1)(d, 0, answer); }));
+        QCOMPARE(answer, own.at(1));
+    }
+
+    void inOrder_data()
+    {
+        QTest::addColumn<Subject>("subject");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        QTest::addColumn<quint32>("seed");
+        const QList<QPair<const char *, Subject>> subjects{{"KV40-RTD-36CH", kvInOrder()},
+                                                           {"PN5A", pn5aInOrder()},
+                                                           {"VQ90", vq90InOrder()},
+                                                           {"VQ20-NTC-V2", scpiInOrder()}};
+        const quint32 seed = quint32(fromEnvironment("OWNREPLY_SEED", 51));
+        for (const auto &subject : subjects) {
+            for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
+                QTest::addRow("%s, %s", subject.first, link == SimEndpoint::Link::Tcp ? "tcp" : "pty")
+                    << subject.second << link << seed;
+            }
+        }
+    }
+    void inOrder()
+    {
+        QFETCH(Subject, subject);
+        QFETCH(SimEndpoint::Link, link);
+        QFETCH(quint32, seed);
+        const int calls = fromEnvironment("OWNREPLY_CALLS", 20);
+        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        SimEndpoint &peer = *rig.peer.endpoint;
+        QVERIFY(rig.open());
+        Collection &d = *rig.driver;
+        if (subject.setup)
+            QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
+
+        // Each call's own answer and its requests, with nothing going wrong: channels 2 to 7, then
+        // the calls of the other forms.
+        QList<Call> kinds;
+        for (int which = 0; which < 6; ++which)
+            kinds <<
+                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+        kinds << subject.others;
+        QList<QStringList> own;
+        QList<int> requests;
+        QByteArray start;
+        for (const Call &call : qAsConst(kinds)) {
+            own << QStringList();
+            peer.clearLog();
+            QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
+            requests << int(rig.requests().size());
+            if (start.isEmpty())
+                start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
+        }
+
+        const int lineMs = link == SimEndpoint::Link::Pty ? subject.lineMs : 0;
+        const int limit = subject.shortestLimitMs + lineMs;
+        // The faults are drawn in the simulator's thread, which may still answer a request of the
+        // close after this function has ended.
+        const auto faults = std::make_shared<QRandomGenerator>(seed);
+        QRandomGenerator draws(seed ^ 0x5eed);
+        peer.setInOrder(true);
+        peer.repeatFault(1, [faults, subject, start, limit](SimEndpoint &p) {
+            armRandomFault(p, *faults, subject, start, limit);
+        });
+        peer.clearLog();
+        int failed = 0;
+        int reopened = 0;
+        int cleanRequests = 0;
+        for (int n = 0; n < calls; ++n) {
+            if (draws.bounded(40) == 0) {
+                // The link closed and opened anew while answers may be under way.
+                rig.call<bool>([&] { return d.Close(); });
+                ++reopened;
+                QString result;
+                if (!rig.open(result) && !rig.open(result))
+                    QFAIL(qPrintable(QStringLiteral("opening anew failed twice: ") + result));
+            }
+            const int kind = int(draws.bounded(kinds.size()));
+            QStringList answer;
+            if (rig.call<bool>([&] { return kinds.at(kind)(d, 0, answer); }, 120000)) {
+                if (answer != own.at(kind))
+                    QFAIL(qPrintable(
+                        QStringLiteral("call %1 of kind %2 answered %3 instead of %4")
+                            .arg(n)
+                            .arg(kind)
+                            .arg(answer.join(QLatin1Char(' ')), own.at(kind).join(QLatin1Char(' ')))));
+                cleanRequests += requests.at(kind);
+            } else {
+                ++failed;
+                // A caller gives a failing instrument a moment, as the runs do between their scans.
+                QThread::msleep(draws.bounded(quint32(limit)));
+            }
+        }
+        peer.repeatFault(0, {});
+        const int sent = int(peer.log().size());
+        qInfo("seed %u: %d calls, %d failed, %d reopenings; %d requests where %d would do: %d tries lost",
+              seed, calls, failed, reopened, sent, cleanRequests, sent - cleanRequests);
     }
 };
 

@@ -253,6 +253,13 @@ private slots:
                                                   << Verdict::Incomplete << "";
         QTest::newRow("single write echo") << "checking" << crcd("010600010500") << "01" << 0
                                            << Verdict::Accepted << "010600010500";
+        // The standard echo of a several-register write: its third byte is the register's high byte.
+        QTest::newRow("several-register write echo") << "checking"
+                                                     << "0110000c0001c1ca"
+                                                     << "01" << 0 << Verdict::Accepted << "0110000C0001";
+        QTest::newRow("several-register write echo, 5 of 8") << "checking"
+                                                             << "0110000c00"
+                                                             << "01" << 0 << Verdict::Incomplete << "";
         const QString identity = crcd(QStringLiteral("012b0e0101000003"));
         QTest::newRow("identification whole") << "identity" << identity << "01" << 0 << Verdict::Accepted
                                               << "012B0E0101000003";
@@ -291,6 +298,46 @@ private slots:
         QTest::newRow("tcp exception") << "tcp" << "000000000003018302" << "01" << 0 << Verdict::Refused << "";
         QTest::newRow("tcp other address") << "tcp" << "0000000000050203020100" << "01" << 0 << Verdict::Refused << "";
     }
+    // Where each frame ends, by its function: a read by its count, a write echo at eight bytes (a
+    // several-register write also in the read form, as its count says), an exception at five; what
+    // follows in the buffer has no say. Then whether the frame is the owed answer of a form.
+    void frameLengths_data()
+    {
+        QTest::addColumn<QString>("frame"); // hex, CRC included
+        QTest::addColumn<int>("digits");    // of the owed form; 0 any length
+        QTest::addColumn<int>("answer");    // answerBytes against function of the frame
+        const QString read = crcd(QStringLiteral("010304000000ff"));
+        QTest::newRow("read") << read << 14 << 9;
+        QTest::newRow("read, other length") << read << 10 << -1;
+        QTest::newRow("read, any length") << read << 0 << 9;
+        QTest::newRow("single write echo") << crcd(QStringLiteral("010600010500")) << 12 << 8;
+        QTest::newRow("several-register write echo") << QStringLiteral("0110000c0001c1ca") << 0 << 8;
+        QTest::newRow("several-register write echo, register 0x0161")
+            << crcd(QStringLiteral("011001610018")) << 0 << 8;
+        QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7;
+        QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5;
+        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 10 << -1;
+    }
+    void frameLengths()
+    {
+        QFETCH(QString, frame);
+        QFETCH(int, digits);
+        QFETCH(int, answer);
+        const ReaderRules rules = rulesFor(QStringLiteral("checking"));
+        const QByteArray bytes = QByteArray::fromHex(frame.toLatin1());
+        const uint function = quint8(bytes.at(1)) & 0x7f;
+        for (const QByteArray &after : {QByteArray(), QByteArray::fromHex("0103"), QByteArray(1, '\x5a')}) {
+            if (answer > 0)
+                QCOMPARE(frameBytes(rules, bytes + after), answer);
+            QCOMPARE(answerBytes(rules, bytes + after, QStringLiteral("01"), false, function, digits),
+                     answer);
+            // Cut short, it is judged once whole.
+            QCOMPARE(answerBytes(rules, bytes.left(bytes.size() - 1), QStringLiteral("01"), false, function,
+                                 digits),
+                     0);
+        }
+    }
+
     void readers()
     {
         QFETCH(QString, reader);

@@ -477,6 +477,31 @@ private slots:
         QCOMPARE(o.peer.sim->registers(Pn5::Speed, 1), QVector<quint16>{quint16(value.toUInt(nullptr, 16))});
     }
 
+    // A module that answers the speed write with the standard echo (address, 10, register, count,
+    // CRC: eight bytes, whatever the third byte says) has it confirmed with one request.
+    void speedEchoed_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<SimEndpoint::Link>("link");
+        for (const char *model : {"PN5A", "PN5B", "PN5C"}) {
+            QTest::addRow("%s, tcp", model) << model << SimEndpoint::Link::Tcp;
+            QTest::addRow("%s, pty", model) << model << SimEndpoint::Link::Pty;
+        }
+    }
+    void speedEchoed()
+    {
+        QFETCH(QString, model);
+        QFETCH(SimEndpoint::Link, link);
+        Opened<CollectionMultiChannel> o(
+            withDialect(simOf(model), [](ModbusSimDialect &d) { d.writeReply = ModbusSimWriteReply::Echo; }),
+            link, driverOf(model));
+        QVERIFY(o.opened);
+        QVERIFY(
+            o.run([&](auto &d) { return d.SetScanInfo(QStringLiteral("快速"), 1.0, {typical(model, 1)}); }));
+        // One write, or the two of a PN5C, each sent once.
+        QCOMPARE(o.peer.requests().size(), model == QLatin1String("PN5C") ? 2 : 1);
+    }
+
     // A PN5C speed write that is not confirmed ends the set-up before the second: the scan is kept
     // without a block to read.
     void pn5cSpeedRefused()
