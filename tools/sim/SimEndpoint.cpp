@@ -96,6 +96,12 @@ void SimEndpoint::repeatFault(int every, const std::function<void(SimEndpoint &)
     m_settings.fault = [this, arm] { arm(*this); };
 }
 
+void SimEndpoint::splitNextReply(int firstBytes, int gapMs)
+{
+    m_settings.splitGapMs = gapMs;
+    m_settings.splitFirst = firstBytes;
+}
+
 void SimEndpoint::setInOrder(bool inOrder)
 {
     m_settings.inOrder = inOrder;

@@ -51,6 +51,8 @@ public:
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
     // simulator's thread; 0 stops it.
     void repeatFault(int every, const std::function<void(SimEndpoint &)> &arm);
+    // The first `firstBytes` of the next reply leave at its time, the rest `gapMs` later.
+    void splitNextReply(int firstBytes, int gapMs);
     // Replies leave in the order of their requests, as from an instrument that answers one request
     // after another: a reply due before the one ahead of it leaves just after that one.
     void setInOrder(bool inOrder);
@@ -85,6 +87,8 @@ private:
         std::atomic<int> strayAfterMs{0};
         std::atomic<bool> paced{false};
         std::atomic<bool> inOrder{false};
+        std::atomic<int> splitFirst{0};
+        std::atomic<int> splitGapMs{0};
         std::atomic<int> connections{0};
         std::atomic<int> openConnections{0};
         std::atomic<Stream> stream{Stream::Off};

@@ -167,6 +167,11 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
     const int chunk = m_settings.chunkBytes > 0 ? m_settings.chunkBytes.load() : bytes.size();
     const int late = m_settings.nextDelayMs.exchange(0);
     int due = late > 0 ? late : m_settings.replyDelayMs.load();
+    if (const int first = m_settings.splitFirst.exchange(0)) {
+        writeAfter(connection, bytes.left(first), inOrder(due));
+        writeAfter(connection, bytes.mid(first), inOrder(due + m_settings.splitGapMs));
+        return;
+    }
     for (int at = 0; at < bytes.size(); at += chunk, due += m_settings.chunkDelayMs)
         writeAfter(connection, bytes.mid(at, chunk), inOrder(due));
 }
