@@ -340,7 +340,9 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
     const int header = tcp ? 6 : 0;
     if (tcp && !QByteArray(4, '\0').startsWith(bytes.left(4)))
         return -1;
-    const QByteArray frame = bytes.mid(header, LongestFrameBytes);
+    // The all-channel blocks of the multi-channel loggers are longer than any standard frame.
+    const int longest = qMax(LongestFrameBytes, digits / 2 + 2);
+    const QByteArray frame = bytes.mid(header, longest);
     // The address and the function say whether an answer to the request begins here.
     if (frame.size() >= 1 && !fromAddress(frame, address))
         return -1;
@@ -354,7 +356,7 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
         if (bytes.size() < 6)
             return 0;
         length = (quint8(bytes.at(4)) << 8) | quint8(bytes.at(5));
-        if (length < 2 || length > LongestFrameBytes - 6)
+        if (length < 2 || length > longest)
             return -1;
     } else if (got != function) {
         length = ExceptionBytes;
