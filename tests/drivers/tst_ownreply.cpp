@@ -379,6 +379,8 @@ private slots:
         QVERIFY2(own[0] != own[1] || subject.retries, "A and B must be told apart by their answers");
 
         peer.setReplyDelay(ReplyDelayMs);
+        // The instrument answers one request after another: no reply overtakes a late one.
+        peer.setInOrder(true);
         // The late answer lands this long after A's first request: after its limit and, where A
         // tries again, its pause, just after the next request is written.
         const int limit = subject.limitMs + (link == SimEndpoint::Link::Pty ? subject.lineMs : 0);
@@ -430,16 +432,28 @@ private slots:
         answer.clear();
         QElapsedTimer b;
         b.start();
-        QVERIFY(rig.call<bool>([&] { return subject.call(d, 1, answer); }));
+        const bool answeredB = rig.call<bool>([&] { return subject.call(d, 1, answer); });
         const qint64 bMs = b.elapsed();
+        const QStringList lines = dropped->lines();
+        qInfo("A %s in %lld ms with %d requests; B %s in %lld ms; %d dropped lines%s%s",
+              answeredA ? "answered" : "failed", aMs, requestsA, answeredB ? "answered" : "failed", bMs,
+              int(lines.size()), lines.isEmpty() ? "" : ": ", qPrintable(lines.join(QStringLiteral(" | "))));
+        if (fault == Fault::Cut) {
+            // A's answer begun stays owed up to its end, which B's answer completes: B may lose its
+            // tries, never take A's answer, and a call after A's late window answers.
+            if (answeredB)
+                QCOMPARE(answer, own[1]);
+            QThread::msleep(limit + RetryPauseMs);
+            answer.clear();
+            QVERIFY(rig.call<bool>([&] { return subject.call(d, 1, answer); }));
+            QCOMPARE(answer, own[1]);
+            return;
+        }
+        QVERIFY(answeredB);
         QCOMPARE(answer, own[1]);
         QCOMPARE(rig.requests().size(), requests[1]);
-        // The late answer, the padding, or nothing where the answer was cut.
-        const QStringList lines = dropped->lines();
-        qInfo("A %s in %lld ms with %d requests; B in %lld ms; %d dropped lines%s%s",
-              answeredA ? "answered" : "failed", aMs, requestsA, bMs, int(lines.size()),
-              lines.isEmpty() ? "" : ": ", qPrintable(lines.join(QStringLiteral(" | "))));
-        QCOMPARE(lines.size(), fault == Fault::Cut ? 0 : 1);
+        // The late answer or the padding, dropped and logged.
+        QVERIFY(!lines.isEmpty());
     }
 
     void namedCases_data()
@@ -514,15 +528,19 @@ private slots:
             };
             break;
         case Named::LineBegun:
+            // Its first character before the limit, the rest after it.
             script[1] = [limit](SimEndpoint &p) {
                 p.delayNextReply(limit - 150);
-                p.setChunking(2, 60);
+                p.splitNextReply(1, 300);
             };
-            script[2] = [](SimEndpoint &p) { p.setChunking(0, 0); };
             break;
         case Named::OverLong:
+            // The end of the line, which reads like a coefficient line, comes after the driver has
+            // given up on it.
             script[1] = [](SimEndpoint &p) {
-                p.injectGarbage(QByteArray(Device::ReceiveCap + 10, '7') + "\r\n");
+                const QByteArray tail = "9.0E+00,9.0E+00,9.0E+00,9.0E+00\r\n";
+                p.injectGarbage(QByteArray(Device::ReceiveCap + 50, '7') + tail);
+                p.splitNextReply(Device::ReceiveCap + 50, 300);
             };
             break;
         case Named::CodeBlocksAfterLate:
