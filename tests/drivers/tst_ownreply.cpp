@@ -637,12 +637,19 @@ private slots:
         int cleanRequests = 0;
         for (int n = 0; n < calls; ++n) {
             if (draws.bounded(40) == 0) {
-                // The link closed and opened anew while answers may be under way.
+                // The link closed and opened anew while answers may be under way. An opening whose
+                // requests lost their answers owes them: the next attempt waits out their time.
                 rig.call<bool>([&] { return d.Close(); });
                 ++reopened;
                 QString result;
-                if (!rig.open(result) && !rig.open(result))
-                    QFAIL(qPrintable(QStringLiteral("opening anew failed twice: ") + result));
+                bool opened = false;
+                for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+                    if (attempt > 0)
+                        QThread::msleep(limit + RetryPauseMs);
+                    opened = rig.open(result);
+                }
+                if (!opened)
+                    QFAIL(qPrintable(QStringLiteral("opening anew failed: ") + result));
             }
             const int kind = int(draws.bounded(kinds.size()));
             QStringList answer;

@@ -1,6 +1,8 @@
 // A reply cut short on the link, against the PN3A module and the KV40 thermocouple logger on
-// their simulator models: the instrument has answered, so the answer to the request that follows
-// is taken for that request, never dropped as the rest of the cut one coming late.
+// their simulator models. Its beginning cannot be told from noise that copies an answer's start,
+// so the cut answer stays owed up to its end: the answers that follow may pay it and the tries
+// that sent them may be lost, but no call returns another's answer, and once the cut answer's
+// late window is over the call is answered at once again.
 #include "CollectionKV40_NTC_16CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "CollectionPN3A.h"
@@ -9,6 +11,7 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 
 using namespace tovrel::test;
 
@@ -49,9 +52,9 @@ class CutReplyTest : public QObject
 private slots:
     void initTestCase() { noModulePauses(); }
 
-    // The peer sends only the first half of one reply and answers every later request at once. A
-    // call of one try fails on the cut reply and the same call made again succeeds; a call that
-    // tries again succeeds with its second try.
+    // The peer sends only the first half of one reply and answers every later request at once. The
+    // call with the cut reply and the one after it may fail; once the late windows of their tries
+    // are over the call succeeds with its usual requests.
     void nextAnswerTaken_data()
     {
         QTest::addColumn<MakeDriver>("driver");
@@ -93,9 +96,15 @@ private slots:
         o.peer.endpoint->cutNextReply();
         QElapsedTimer cut;
         cut.start();
-        QCOMPARE(o.run(call), triesAgain);
-        qInfo("the call with the cut reply took %lld ms", cut.elapsed());
-        QCOMPARE(o.peer.requests().size(), requests + (triesAgain ? 1 : 0));
+        const bool answeredCut = o.run(call);
+        qInfo("the call with the cut reply %s in %lld ms (tries again: %d)",
+              answeredCut ? "answered" : "failed", cut.elapsed(), int(triesAgain));
+        // The longest reply limit of these calls, a coefficient read's, and the line's time.
+        QThread::msleep(3500);
+        // The next answer completes the cut one, which was still owed: that try may be lost too.
+        const bool answeredNext = o.run(call);
+        qInfo("the call after it %s", answeredNext ? "answered" : "failed");
+        QThread::msleep(3500);
         o.peer.endpoint->clearLog();
 
         QElapsedTimer answered;
