@@ -9,7 +9,8 @@
 // Then the same instruments answer in order while every reply may come late (before, across and
 // after the limit and the pause), cut, split, joined, with noise before or after it or in place of
 // it, and the link is opened anew now and then: thousands of calls of several forms, none of which
-// may return another call's answer. OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand.
+// may return another call's answer. OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand
+// (with QTEST_FUNCTION_TIMEOUT raised: a SCPI row of 150 calls takes more than five minutes).
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
