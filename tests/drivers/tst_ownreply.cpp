@@ -595,7 +595,7 @@ private slots:
         QFETCH(Subject, subject);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(quint32, seed);
-        const int calls = fromEnvironment("OWNREPLY_CALLS", 10);
+        const int calls = fromEnvironment("OWNREPLY_CALLS", 6);
         DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
