@@ -74,6 +74,8 @@ QByteArray Device::GetData()
 void Device::State_slots(bool open)
 {
     QMutexLocker lock(&DataMutex);
+    // A link opened anew may carry answers still owed from before: its first request waits them out.
+    FreshLink = FreshLink || (open && !LinkState);
     LinkState = open;
     ++StateReports;
     DataChanged.wakeAll();
@@ -121,8 +123,9 @@ bool Device::BeginRequest()
 {
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
+    ++Requests; // from here on every debt is an earlier request's
+    SettleDoubts();
     DropBuffer("before the request:");
-    ++Requests;
     if (Aborted && !SayingFarewell) {
         setFailure(FailureKind::Aborted);
         return false;
@@ -237,7 +240,7 @@ void Device::PassCutReply()
         const QByteArray whole = CutHead + rest;
         int debt = -1;
         if (OwedAt(whole, true, debt) == whole.size())
-            Owed.removeAt(debt);
+            Pay(debt);
         CutHead.clear();
     }
 }
@@ -266,7 +269,7 @@ void Device::PayFromFront()
         }
         qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
                                     << LogExcerpt(ReceiveData.left(at + bytes));
-        Owed.removeAt(debt);
+        Pay(debt);
         ReceiveData.remove(0, at + bytes);
         ReceiveFull = false;
         at = 0;
@@ -282,7 +285,7 @@ QByteArray Device::PayDropped(const QByteArray &bytes)
         if (found == 0)
             return bytes.mid(at);
         if (found > 0)
-            Owed.removeAt(debt);
+            Pay(debt);
         at += qAbs(found);
     }
     return QByteArray();
@@ -300,6 +303,48 @@ void Device::DropBuffer(const char *why)
     ReceiveData = kept;
     ReceiveFull = false;
     CutEnded = false;
+}
+
+void Device::Pay(int debt)
+{
+    Owed.removeAt(debt);
+    PaidInWait = true;
+}
+
+void Device::SettleDoubts()
+{
+    // A debt owed by a wait that paid an earlier one may be owed for nothing: what paid it may have
+    // been that wait's own answer, the earlier one lost. Sending now would let this request's answer
+    // pay it, and so on for every request while they follow each other closely. Until its answer
+    // comes or its time is up, nothing is sent; a silent instrument pays nothing and never waits here.
+    // The first request over a link opened anew waits out every debt: the conversation starts again,
+    // and an answer owed from before may still cross over.
+    for (;;) {
+        PayFromFront();
+        qint64 until = -1;
+        for (const Debt &debt : qAsConst(Owed)) {
+            if (debt.doubtful || FreshLink)
+                until = qMax(until, debt.untilMs);
+        }
+        const qint64 left = until - Clock.elapsed();
+        if (left <= 0 || Aborted || !LinkState) {
+            FreshLink = FreshLink && !LinkState;
+            return;
+        }
+        DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
+    }
+}
+
+void Device::GiveUp(const QString &form, qint64 limitMs, const char *why)
+{
+    Owe(form, limitMs);
+    DropBuffer(why);
+    if (!PaidInWait)
+        return;
+    for (Debt &debt : Owed) {
+        if (debt.request == Requests)
+            debt.doubtful = true;
+    }
 }
 
 void Device::Owe(const QString &form, qint64 limitMs)
@@ -341,6 +386,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     timer.start();
     QMutexLocker lock(&DataMutex);
     DroppedUnfit = false;
+    PaidInWait = false;
     for (;;) {
         PayFromFront();
         const int before = ReceiveData.size();
@@ -390,14 +436,12 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         // still come, over the link opened anew.
         if (Aborted && left <= 0) {
             setFailure(FailureKind::Aborted);
-            Owe(form, limit);
-            DropBuffer("at the stop:");
+            GiveUp(form, limit, "at the stop:");
             return Reply::Incomplete;
         }
         if (!LinkState) {
             setFailure(FailureKind::LinkDown, ReceiveData);
-            Owe(form, limit);
-            DropBuffer("with the link down:");
+            GiveUp(form, limit, "with the link down:");
             return Reply::Incomplete;
         }
         if (left <= 0)
@@ -408,8 +452,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     // The answer may still come, or have begun to: the rest of one under way stays to be judged
     // whole, by its own length.
-    Owe(form, limit);
-    DropBuffer("after the time-out:");
+    GiveUp(form, limit, "after the time-out:");
     return Reply::Incomplete;
 }
 

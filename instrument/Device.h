@@ -140,8 +140,9 @@ protected:
 
     // The start of every request: false, with the buffer emptied, while the link is down. What
     // arrived before it is dropped: it cannot be the answer to this request, though it may pay an
-    // earlier request's debt, and an owed answer under way stays to be judged whole. Nothing is
-    // waited for.
+    // earlier request's debt, and an owed answer under way stays to be judged whole. It waits only
+    // while a doubtful debt may still be paid (SettleDoubts), so that a lost answer costs one try
+    // and at most one reply limit, not a try of every request that follows.
     bool BeginRequest();
     // The first bytes of `bytes` for a log line, with the total length when there are more.
     static QString LogExcerpt(const QByteArray &bytes, bool asHex = true);
@@ -207,6 +208,13 @@ private:
     void DropBuffer(const char *why);
     // Under DataMutex: the request under way owes an answer of `form` from now on.
     void Owe(const QString &form, qint64 limitMs);
+    // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds, and
+    // where it paid an earlier debt meanwhile, its own is doubtful.
+    void GiveUp(const QString &form, qint64 limitMs, const char *why);
+    // Under DataMutex: the debt is paid by an answer dropped unread.
+    void Pay(int debt);
+    // Under DataMutex: before a request is sent, waits while a doubtful debt may still be paid.
+    void SettleDoubts();
     // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
     // transport confirms a close at once, after the requests queued before it have left.
     bool WaitLink(bool up, int polls, int intervalMs);
@@ -230,11 +238,14 @@ private:
         QString form;
         quint64 request = 0;
         qint64 untilMs = 0;
+        bool doubtful = false; // its wait paid an earlier debt: that may have been its own answer
     };
     QList<Debt> Owed;
     quint64 Requests = 0;
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
+    bool PaidInWait = false; // a debt was paid since the wait under way began
+    bool FreshLink = false;  // the link came up and no request has been sent over it yet
     QByteArray CutHead;
     bool CutEnded = false; // the end of a reply longer than the buffer came among the bytes dropped
     std::atomic<bool> Aborted{false}; // set under DataMutex
