@@ -203,13 +203,22 @@ constexpr int ExceptionBytes = 5;
 
 // The whole length, CRC included, of a function-10 answer that `bytes` (three at least) begin:
 // the echo of the request, or the read form some instruments give, as long as its byte count says.
-// The one whose CRC is right is it; while neither has all arrived, 0; a damaged one is taken by
-// its count.
+// The one whose CRC is right, and whose header can be what it claims, is it: an echo names 1 to
+// 123 registers (the most one write carries), a read form counts whole registers. A read form
+// ending in a zero byte can carry an echo's CRC where an echo would end, so the CRC alone cannot
+// tell them apart. While neither has all arrived, 0; a damaged one is taken by its count.
 int writeAnswerBytes(const ReaderRules &rules, const QByteArray &bytes)
 {
-    const int counted = quint8(bytes.at(2)) + 5;
+    const int count = quint8(bytes.at(2));
+    const int counted = count + 5;
+    const auto plausible = [&](int length) {
+        if (length == counted && count > 0 && count % 2 == 0)
+            return true;
+        return length == EchoBytes && bytes.at(4) == 0 && quint8(bytes.at(5)) >= 1 &&
+               quint8(bytes.at(5)) <= 0x7b;
+    };
     for (const int length : {qMin(counted, EchoBytes), qMax(counted, EchoBytes)}) {
-        if (bytes.size() >= length && crcMatches(bytes.left(length), rules.crcOrder))
+        if (bytes.size() >= length && plausible(length) && crcMatches(bytes.left(length), rules.crcOrder))
             return length;
     }
     return bytes.size() >= qMax(counted, EchoBytes) ? counted : 0;

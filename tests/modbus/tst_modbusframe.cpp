@@ -4,6 +4,8 @@
 #include "ModbusSimProtocol.h"
 #include "TestMain.h"
 
+#include <QRandomGenerator>
+
 using namespace ModbusFrame;
 
 Q_DECLARE_METATYPE(ModbusFrame::CrcOrder)
@@ -315,6 +317,9 @@ private slots:
         QTest::newRow("several-register write echo, register 0x0161")
             << crcd(QStringLiteral("011001610018")) << 0 << 8;
         QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7;
+        // Its first eight bytes end in what would be an echo's CRC.
+        QTest::newRow("several-register write, read form ending in zero")
+            << crcd(QStringLiteral("01100402810000")) << 14 << 9;
         QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5;
         QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 10 << -1;
     }
@@ -335,6 +340,28 @@ private slots:
             QCOMPARE(answerBytes(rules, bytes.left(bytes.size() - 1), QStringLiteral("01"), false, function,
                                  digits),
                      0);
+        }
+    }
+
+    // Random several-register write answers, echoes and read forms alike, are each cut at their
+    // own length, whatever their registers and data hold.
+    void writeAnswersRandom()
+    {
+        QRandomGenerator random(51);
+        const ReaderRules rules = rulesFor(QStringLiteral("checking"));
+        for (int i = 0; i < 20000; ++i) {
+            QString frame = QStringLiteral("0110");
+            const bool echo = i % 2 == 0;
+            const uint registers = echo ? random.bounded(1, 124) : random.bounded(1, 9);
+            if (echo) {
+                frame += hex(random.bounded(0x10000), 4) + hex(registers, 4);
+            } else {
+                frame += hex(2 * registers, 2);
+                for (uint r = 0; r < registers; ++r)
+                    frame += hex(random.bounded(8) == 0 ? 0 : random.bounded(0x10000), 4);
+            }
+            const QByteArray bytes = QByteArray::fromHex(crcd(frame).toLatin1());
+            QCOMPARE(frameBytes(rules, bytes + QByteArray::fromHex("0103")), int(bytes.size()));
         }
     }
 
