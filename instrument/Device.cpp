@@ -89,12 +89,14 @@ void Device::ReadData_slots(QByteArray bytes)
         const int room = ReceiveCap - ReceiveData.size();
         if (bytes.size() > room) {
             ReceiveData.append(bytes.constData(), room);
+            Arrived += quint64(room);
             dropped = !ReceiveFull;
             ReceiveFull = true;
             // Whether the reply the buffer could not hold ended in what is dropped.
             CutEnded = CutEnded || continuedReplyBytes(bytes.mid(room)) > 0;
         } else {
             ReceiveData.append(bytes);
+            Arrived += quint64(bytes.size());
         }
         BytesReceived();
         DataChanged.wakeAll();
@@ -126,6 +128,7 @@ bool Device::BeginRequest()
     ++Requests; // from here on every debt is an earlier request's
     SettleDoubts();
     DropBuffer("before the request:");
+    ArrivedBefore = Arrived;
     if (Aborted && !SayingFarewell) {
         setFailure(FailureKind::Aborted);
         return false;
@@ -245,6 +248,30 @@ void Device::PassCutReply()
     }
 }
 
+int Device::HeldBytes() const
+{
+    // Bytes leave the buffer from its front only, so the ones still there from before the request
+    // are the ones in front of those that came since.
+    return int(qMax<qint64>(0, ReceiveData.size() - qint64(Arrived - ArrivedBefore)));
+}
+
+void Device::PassHeld()
+{
+    // Bytes kept when the request began, as an owed answer under way, came before it: once they
+    // can no longer become an owed answer, they answer nothing.
+    for (int held = HeldBytes(); held > 0; held = HeldBytes()) {
+        int debt = -1;
+        const int found = OwedAt(ReceiveData, true, debt);
+        if (found >= 0)
+            return;
+        const int drop = qMin(held, -found);
+        qCDebug(Category).noquote() << "dropped, no owed answer after all:"
+                                    << LogExcerpt(ReceiveData.left(drop));
+        ReceiveData.remove(0, drop);
+        ReceiveFull = false;
+    }
+}
+
 void Device::PayFromFront()
 {
     PassCutReply();
@@ -255,6 +282,7 @@ void Device::PayFromFront()
             (ReceiveData.isEmpty() || owedAnswerBytes(ReceiveData, Owed.at(i).form) != 0))
             Owed.removeAt(i);
     }
+    PassHeld();
     // A whole answer owed by an earlier request is its late answer, and what stands before it is
     // no answer to the request under way: an instrument answers in the order it was asked.
     for (int at = 0; at < ReceiveData.size();) {
@@ -349,13 +377,11 @@ void Device::GiveUp(const QString &form, qint64 limitMs, const char *why)
 
 void Device::Owe(const QString &form, qint64 limitMs)
 {
-    // One answer a request, however often it is read for: a further read does not stretch its time.
-    if (form.isEmpty())
+    // One answer a request, however often it is read for: a further read does not stretch its time,
+    // nor owe again once it has passed. The reads after the first wait for the answer themselves.
+    if (form.isEmpty() || LastOwing == Requests)
         return;
-    for (const Debt &debt : qAsConst(Owed)) {
-        if (debt.request == Requests)
-            return;
-    }
+    LastOwing = Requests;
     Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs});
 }
 

@@ -198,6 +198,11 @@ private:
     // Under DataMutex: drops the rest of a reply cut at ReceiveCap, up to its end, paying what it
     // owes once whole.
     void PassCutReply();
+    // Under DataMutex: how many bytes at the front of the buffer came before the request under way.
+    int HeldBytes() const;
+    // Under DataMutex: drops those of them that were kept as an owed answer under way and cannot
+    // become one any more.
+    void PassHeld();
     // Under DataMutex: drops from the front of the buffer the whole answers owed by earlier
     // requests and what stands before them, and the rest of a reply cut at ReceiveCap.
     void PayFromFront();
@@ -242,10 +247,13 @@ private:
     };
     QList<Debt> Owed;
     quint64 Requests = 0;
+    quint64 LastOwing = 0; // the last request that came to owe its answer
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
     bool PaidInWait = false; // a debt was paid since the wait under way began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet
+    quint64 Arrived = 0;     // bytes appended to the buffer so far
+    quint64 ArrivedBefore = 0; // of them, those that came before the request under way
     QByteArray CutHead;
     bool CutEnded = false; // the end of a reply longer than the buffer came among the bytes dropped
     std::atomic<bool> Aborted{false}; // set under DataMutex
