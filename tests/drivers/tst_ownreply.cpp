@@ -310,6 +310,7 @@ enum class Named {
     LineBegun,           // A's line begins in its wait and ends after it
     OverLong,            // A's line runs past the receive buffer
     CodeBlocksAfterLate, // a coefficient read's late frame, then the code-block reads
+    Reopened,            // A's answer comes after the link was closed and opened again
 };
 
 } // namespace
@@ -473,7 +474,8 @@ private slots:
             {"a line begun in the wait, VQ20-NTC-V2", scpiCoefficients(), Named::LineBegun, true},
             {"a line longer than the buffer, VQ20-NTC-V2", scpiCoefficients(), Named::OverLong, false},
             {"a code-block read after a late coefficient frame, PN5A", pn5aInOrder(),
-             Named::CodeBlocksAfterLate, true}};
+             Named::CodeBlocksAfterLate, true},
+            {"an answer across a close and an open, VQ20-NTC-V2", scpiCoefficients(), Named::Reopened, true}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -549,6 +551,11 @@ private slots:
                 script[n] = [lateByOne](SimEndpoint &p) { p.delayNextReply(lateByOne); };
             calls = {0, 3, 3};
             break;
+        case Named::Reopened:
+            // The query has one try: its answer comes after the link has been opened anew, within
+            // its late window.
+            script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + limit / 2); };
+            break;
         }
         const auto replies = std::make_shared<std::atomic<int>>(0);
         peer.setInOrder(true);
@@ -558,6 +565,11 @@ private slots:
         });
         QStringList answered;
         for (int call : qAsConst(calls)) {
+            if (named == Named::Reopened && !answered.isEmpty()) {
+                QVERIFY(rig.call<bool>([&] { return d.Close(); }));
+                QString result;
+                QVERIFY2(rig.open(result), qPrintable(result));
+            }
             QStringList answer;
             const bool done = rig.call<bool>([&] { return kinds.at(call)(d, 0, answer); }, 120000);
             answered << (done ? QStringLiteral("answered") : QStringLiteral("failed"));

@@ -52,8 +52,11 @@ private slots:
         const Struct_Channel sample =
             channel(105, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
         // Three tries of a reply read: damaged replies are dropped while each try waits its reader
-        // time-out, so at most three time-outs and the retry pause after each, with some slack.
-        runSpoiled(rig, sample, 3 * 3000 + 3 * 300 + 1000);
+        // time-out, so at most three time-outs and the retry pause after each, with some slack. A
+        // whole exception answer pays the debt of a try before it, so that try's own answer is in
+        // doubt and waited out before the next request: at most one more time-out within the call
+        // and one at its start, left by the call before.
+        runSpoiled(rig, sample, (3 + 2) * 3000 + 3 * 300 + 1000);
     }
 
     void vq40n_data()
@@ -69,7 +72,7 @@ private slots:
                                          tcp ? SimEndpoint::Link::Tcp : SimEndpoint::Link::Pty);
         const Struct_Channel sample =
             channel(102, Vocabulary::Thermistor, "T(R)", Vocabulary::TwoWire, Vocabulary::Ohm);
-        runSpoiled(rig, sample, 3 * 1400);
+        runSpoiled(rig, sample, (3 + 2) * 1400);
     }
 
     // Random buffers before every reader: whatever the framing rules, a reader judges the same
