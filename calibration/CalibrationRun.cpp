@@ -434,16 +434,18 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
     // fitted.
     const int collected = Records.isEmpty() ? 0 : Records.first().CList.size();
     const bool endedEarly = !Plan.automatic() || collected < Plan.setpoints.size();
+    // Two visits of one set-point are one temperature, whatever the standard read there.
+    const QList<double> setpoints = Plan.pointSetpoints(collected);
     QList<bool> written;
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
-        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
+        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts, setpoints);
         const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
         if (fitted) {
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
             CalibrationMath::ApplyCoefficients(texts, Channels[i]);
         } else if (fittable) {
-            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i));
+            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i), setpoints);
             (tooFew ? shortOfPoints : unfitted) << QString::number(Channels.at(i).Number);
         }
         written << (fitted || !fittable);

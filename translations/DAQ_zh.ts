@@ -1373,6 +1373,14 @@
         <source>设备通信中，请稍等！</source>
         <translation>设备通信中，请稍等！</translation>
     </message>
+    <message>
+        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
+        <translation>文件中以下通道的系数为空，这些系数保持原值：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
 </context>
 <context>
     <name>ChannelSetFile</name>

@@ -465,6 +465,64 @@ private slots:
         }
     }
 
+    // A set-point visited twice is one temperature however the reference reads it there. With the
+    // reference scattering by 1 and 4 mK at the closing check (the channel reads the same both
+    // times) the CVD channel is fitted on all four points and written; with a field that rests
+    // 1 and 4 mK (or 0 and 300 mK) above 0 °C on its two visits of a plan with two set-points, it
+    // is refused and named, and the logger keeps its coefficients.
+    void revisitReadApart_data()
+    {
+        QTest::addColumn<QList<double>>("points");
+        QTest::addColumn<QList<double>>("restOffsets");
+        QTest::addColumn<QList<double>>("referenceScatter");
+        QTest::addColumn<QStringList>("references"); // the CList stored
+        QTest::addColumn<bool>("written");
+        QTest::newRow("reference scatter at the closing check")
+            << (Points + QList<double>{0.0}) << QList<double>{} << QList<double>{0.001, 0.0, 0.0, 0.004}
+            << QStringList{"0.001000", "100.000000", "200.000000", "0.004000"} << true;
+        QTest::newRow("field rests apart, two set-points")
+            << QList<double>{0.0, 100.0, 0.0} << QList<double>{0.001, 0.0, 0.004} << QList<double>{}
+            << QStringList{"0.001000", "100.000000", "0.004000"} << false;
+        // A field that came back 0.3 K off is at the same set-point all the same.
+        QTest::newRow("field rests 0.3 K apart, two set-points")
+            << QList<double>{0.0, 100.0, 0.0} << QList<double>{0.0, 0.0, 0.3} << QList<double>{}
+            << QStringList{"0.000000", "100.000000", "0.300000"} << false;
+    }
+    void revisitReadApart()
+    {
+        QFETCH(QList<double>, points);
+        QFETCH(QList<double>, restOffsets);
+        QFETCH(QList<double>, referenceScatter);
+        QFETCH(QStringList, references);
+        QFETCH(bool, written);
+        const QList<RigChannel> channels{{SensorTruth::platinum(100.0, 0.0), Vocabulary::PlatinumCvd}};
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, points);
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->restOffsets = restOffsets;
+            rig.fieldState->referenceScatter = referenceScatter;
+        }
+        const QVector<QVector<double>> held = heldCoefficients(rig);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(rig.stored(0).CList, references);
+        const QString refused = QStringLiteral("以下通道的校准数据无法拟合，系数未写入：1");
+        QCOMPARE(watch.incompleteTexts(), written ? QStringList() : QStringList{refused});
+        if (!written) {
+            QCOMPARE(rig.loggerCoefficients(0), held.at(0));
+            QCOMPARE(rig.stored(0).R0, previousCoefficients().at(4));
+            return;
+        }
+        const QVector<double> c = rig.loggerCoefficients(0);
+        QCOMPARE(c.at(0), rig.stored(0).R0.toDouble());
+        for (double t : {0.0, 100.0, 200.0}) {
+            const double error = cvdErrorK(c, channels.at(0).sensor, t);
+            QVERIFY2(std::abs(error) < 0.005, qPrintable(QStringLiteral("at %1 °C: %2 K").arg(t).arg(error)));
+        }
+    }
+
     // A logger whose set-up cannot be read could not get it back: the run does not change it.
     void unreadableSetupStartsNothing()
     {
