@@ -2745,6 +2745,10 @@ This function is not available in this version yet.</translation>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
         <translation>No credential store available: the password is used in this run only and is not saved.</translation>
     </message>
+    <message>
+        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
+        <translation>Computer "%1" has held the restore file %3 since %2.</translation>
+    </message>
 </context>
 <context>
     <name>SystemSetDevice</name>
