@@ -308,7 +308,8 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
         inform(tr("当前项目没有采集的数据!"));
         return;
     }
-    const QString path = ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel);
+    const QString path =
+        ReportFileName::workbook(ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel));
     if (path.isEmpty())
         return;
     SampleTable table(project, flags, System ? System->DataAccuracy : 2);

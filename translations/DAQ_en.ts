@@ -3387,6 +3387,14 @@ This function is not available in this version yet.</translation>
         <source>提示</source>
         <translation>Notice</translation>
     </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>The file name must end in ".pdf" (lower case).</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>The file name must end in ".xlsx" or ".xls" (lower case).</translation>
+    </message>
 </context>
 <context>
     <name>VerificationReportPDF</name>

@@ -3387,6 +3387,14 @@
         <source>提示</source>
         <translation>提示</translation>
     </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>文件名须以“.pdf”结尾（小写）。</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>文件名须以“.xlsx”或“.xls”结尾（小写）。</translation>
+    </message>
 </context>
 <context>
     <name>VerificationReportPDF</name>

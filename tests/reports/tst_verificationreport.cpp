@@ -644,8 +644,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 .. %2").arg(range.lower).arg(range.upper)));
     }
 
-    // The view's table is offered as ".xlsx"; a name typed without an ending gets it, a typed
-    // ".xls" stays.
+    // The view's table is offered as ".xlsx"; a name typed without an ending, or with one that
+    // is no workbook's, gets it, a typed ".xls" stays.
     void tableFileName_data()
     {
         QTest::addColumn<QString>("typed");
@@ -656,6 +656,12 @@ private slots:
                               << "table.xlsx";
         QTest::newRow("typed xls") << "table.xls"
                                    << "table.xls";
+        QTest::newRow("typed PDF") << "table.PDF"
+                                   << "table.PDF.xlsx";
+        QTest::newRow("typed pdf") << "table.pdf"
+                                   << "table.pdf.xlsx";
+        QTest::newRow("point at the end") << "table."
+                                          << "table.xlsx";
     }
     void tableFileName()
     {
