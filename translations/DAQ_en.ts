@@ -2336,7 +2336,12 @@
     </message>
     <message>
         <source>数据保存失败！%1 个采样未保存。</source>
-        <translation>Failed to save the data! %1 samples were not stored.</translation>
+        <translation>Saving failed! Samples not saved: %1.</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>

@@ -2338,6 +2338,11 @@
         <source>数据保存失败！%1 个采样未保存。</source>
         <translation>数据保存失败！%1 个采样未保存。</translation>
     </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1%2</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
