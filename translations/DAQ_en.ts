@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>The stable delay "%1" is not a whole number of minutes!</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>The stable delay "%1" must be 0 minutes or more!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>

@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>稳定延迟“%1”不是整数分钟！</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>稳定延迟“%1”不能小于 0 分钟！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
