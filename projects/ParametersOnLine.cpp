@@ -50,8 +50,8 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(label);
-    row->addWidget(lineEdit_Information);
-    row->addStretch();
+    // The line takes the row's room: a run's end with its losses is long in English.
+    row->addWidget(lineEdit_Information, 1);
     row->addWidget(pushButton_OK);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(5);
@@ -209,7 +209,10 @@ QString ParametersOnLine::ending(OnlineRun::State state) const
                         : state == OnlineRun::State::Finished ? tr("采集结束。")
                                                               : Run->failure();
     const int lost = Run->lostSamples();
-    return lost == 0 ? end : end + tr("数据保存失败！%1 个采样未保存。").arg(lost);
+    if (lost == 0)
+        return end;
+    return tr("%1%2", "two sentences of the message line")
+        .arg(end, tr("数据保存失败！%1 个采样未保存。").arg(lost));
 }
 
 void ParametersOnLine::State_slots(OnlineRun::State state)

@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>The stable delay "%1" is not a whole number of minutes!</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>The stable delay "%1" must be 0 minutes or more!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -2344,7 +2348,12 @@
     </message>
     <message>
         <source>数据保存失败！%1 个采样未保存。</source>
-        <translation>Failed to save the data! %1 samples were not stored.</translation>
+        <translation>Saving failed! Samples not saved: %1.</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -2752,6 +2761,10 @@ This function is not available in this version yet.</translation>
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
         <translation>No credential store available: the password is used in this run only and is not saved.</translation>
+    </message>
+    <message>
+        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
+        <translation>Computer "%1" has held the restore file %3 since %2.</translation>
     </message>
 </context>
 <context>
@@ -3390,6 +3403,14 @@ This function is not available in this version yet.</translation>
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>The file name must end in ".pdf" (lower case).</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>The file name must end in ".xlsx" or ".xls" (lower case).</translation>
     </message>
 </context>
 <context>

@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>稳定延迟“%1”不是整数分钟！</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>稳定延迟“%1”不能小于 0 分钟！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -2346,6 +2350,11 @@
         <source>数据保存失败！%1 个采样未保存。</source>
         <translation>数据保存失败！%1 个采样未保存。</translation>
     </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1%2</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
@@ -2752,6 +2761,10 @@
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
         <translation>系统密码库不可用：密码只在本次运行中使用，不会保存。</translation>
+    </message>
+    <message>
+        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
+        <translation>计算机“%1”自 %2 起占用恢复文件 %3。</translation>
     </message>
 </context>
 <context>
@@ -3390,6 +3403,14 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>文件名须以“.pdf”结尾（小写）。</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>文件名须以“.xlsx”或“.xls”结尾（小写）。</translation>
     </message>
 </context>
 <context>

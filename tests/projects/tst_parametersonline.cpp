@@ -1,5 +1,6 @@
 // The run window over a run against simulated loggers: its captions and message line from the
 // run's states, the busy dialog, stop, the close rules, and the project command's whole chain.
+#include "LanguageScope.h"
 #include "ManualClock.h"
 #include "PageFactory.h"
 #include "ParametersChannel.h"
@@ -17,11 +18,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -81,6 +84,19 @@ QStringList storedRows(const RunRig &rig, const QString &project, int decimals)
         rows << row;
     }
     return rows;
+}
+
+// Whether a line edit shows all of its text: the text fits between the frame and the edit's own
+// margins.
+bool wholeIn(const QLineEdit &line)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&line);
+    option.lineWidth = line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &line);
+    const QRect contents = line.style()->subElementRect(QStyle::SE_LineEditContents, &option, &line);
+    constexpr int EditMargins = 2 * 2;
+    return line.isVisible() &&
+           line.fontMetrics().horizontalAdvance(line.text()) + EditMargins <= contents.width();
 }
 
 } // namespace
@@ -382,9 +398,32 @@ private slots:
 
     // A stop while the database refuses samples: the window says it stores them, cannot be closed
     // and has nothing to press meanwhile; when the database still refuses them at the end of the
-    // wait, the end says how many were not stored.
+    // wait, the end says how many were not stored, in two whole sentences that a window of a
+    // 1280x800 screen shows whole, in either language.
+    void stopWhileSamplesWait_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("storing");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("Chinese") << ""
+                                 << "开始等待中..."
+                                 << "数据保存中，请稍等..."
+                                 << "^提前终止采集。数据保存失败！[12] 个采样未保存。$";
+        QTest::newRow("English") << "DAQ_en"
+                                 << "Waiting for the start..."
+                                 << "Storing data, please wait..."
+                                 << "^Acquisition ended early\\. Saving failed! Samples not saved: [12]\\.$";
+    }
+
     void stopWhileSamplesWait()
     {
+        QFETCH(QString, translation);
+        QFETCH(QString, waiting);
+        QFETCH(QString, storing);
+        QFETCH(QString, end);
+        LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         ScriptedPrompt prompt;
         prompt.answers << true;
@@ -393,7 +432,7 @@ private slots:
         Struct_System system = runSettings(rig, 0, 0);
         RunWindow window;
         window.dialog.SetData(&system);
-        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), waiting, LongWaitMs);
         clock.advanceMs(1);
         QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
         QVERIFY(refuseSamples(true));
@@ -404,17 +443,27 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), scans, LongWaitMs);
         }
         window.button()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("数据保存中，请稍等..."), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), storing, LongWaitMs);
         QVERIFY(!window.button()->isEnabled());
         QVERIFY(!window.dialog.close());
         clock.advanceMs(OnlineRun::FinalStoreWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), ParametersOnLine::caption(State::Finished),
+                                  LongWaitMs);
         QVERIFY(window.button()->isEnabled());
         // The sample in hand at the stop may have been dropped before its store.
-        QVERIFY2(QRegularExpression("^提前终止采集。数据保存失败！[12] 个采样未保存。$").match(window.line()).hasMatch(),
-                 qPrintable(window.line()));
+        QVERIFY2(QRegularExpression(end).match(window.line()).hasMatch(), qPrintable(window.line()));
+        // A 1280x800 screen less the window's frame.
+        window.dialog.resize(1264, 760);
+        window.dialog.show();
+        QTRY_VERIFY2(wholeIn(*window.dialog.findChild<QLineEdit *>("lineEdit_Information")),
+                     qPrintable(window.line()));
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(window.dialog.grab().save(folder +
+                                              QStringLiteral("/runend_%1.png").arg(QTest::currentDataTag())));
+        window.dialog.hide();
         QVERIFY(refuseSamples(false));
-        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
+        QCOMPARE(RunRig::auditRows(OnlineRun::tr("数据异常")).size(), 1);
         QCOMPARE(rig.rows("P1").size(), 1);
     }
 
