@@ -212,15 +212,6 @@ private slots:
         }
         watch.run->start();
         QVERIFY(runsTo(watch));
-        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：6");
-        if (fails) {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
-            QCOMPARE(watch.failureTexts().size(), 1);
-            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
-        } else {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-            QCOMPARE(watch.incompleteTexts(), QStringList{named});
-        }
         const QList<QByteArray> after = scpiHeld(rig);
         for (int i = fails ? 0 : 3; i < after.size(); ++i) {
             if (i != 5)
@@ -235,6 +226,15 @@ private slots:
             QVERIFY2(!line.contains(QLatin1String("nan"), Qt::CaseInsensitive), qPrintable(line));
         QVERIFY(
             rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).filter(QStringLiteral("(@6)")).isEmpty());
+        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：6");
+        if (fails) {
+            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+            QCOMPARE(watch.failureTexts().size(), 1);
+            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
+        } else {
+            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+            QCOMPARE(watch.incompleteTexts(), QStringList{named});
+        }
     }
 
     void vq90ChannelsKept_data()
@@ -276,17 +276,6 @@ private slots:
         }
         watch.run->start();
         QVERIFY(runsTo(watch));
-        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：105");
-        if (fails) {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
-            QCOMPARE(watch.failureTexts().size(), 1);
-            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
-        } else {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-            QCOMPARE(watch.incompleteTexts(), QStringList{named});
-            // R0 of the fitted CVD set, written.
-            QVERIFY(std::abs(logger.sim->doubleAt(quint16(blockOf(101) + 4)) - 100.0) < 0.1);
-        }
         QVERIFY2(logger.held({101, 105}) == before, qPrintable(QStringLiteral("seed %1").arg(seed)));
         // The NaN block is cleared or left as it was, never written.
         const QByteArray nanAfter = logger.sim->bytes(blockOf(105), BlockRegisters);
@@ -297,6 +286,17 @@ private slots:
                 if (reg >= blockOf(105) && reg < blockOf(105) + BlockRegisters)
                     QCOMPARE(write.second.at(k), quint16(0));
             }
+        }
+        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：105");
+        if (fails) {
+            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+            QCOMPARE(watch.failureTexts().size(), 1);
+            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
+        } else {
+            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+            QCOMPARE(watch.incompleteTexts(), QStringList{named});
+            // R0 of the fitted CVD set, written.
+            QVERIFY(std::abs(logger.sim->doubleAt(quint16(blockOf(101) + 4)) - 100.0) < 0.1);
         }
     }
 
