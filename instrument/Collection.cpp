@@ -253,6 +253,9 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
         setFailure(FailureKind::NotSent);
         return false;
     }
+    // A family whose reads its protocol layer does not keep gets the channel as it was read.
+    if (image.answers.isEmpty())
+        return SetCoefficient(image.channel);
     for (const auto &answer : image.answers) {
         if (!giveBack(answer.first, answer.second))
             return false;

@@ -61,8 +61,9 @@ public:
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
-    // Gives back what an image's reads answered, each where its read found it, unchanged. Sends
-    // nothing and fails for an image that holds a number that is not finite.
+    // Gives back what an image's reads answered, each where its read found it, unchanged (an image
+    // without answers: the channel as read, through SetCoefficient). Sends nothing and fails for an
+    // image that holds a number that is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
     // Logger record files, read in the form the driver gave (readRecordFiles); a driver that gave
     // none refuses all three.

@@ -296,7 +296,13 @@ bool CollectionModbus::giveBack(const QString &request, const QByteArray &answer
         setFailure(FailureKind::NotSent);
         return false;
     }
-    return writeSetting(settingsWrite(reg, QString::fromLatin1(answer.toHex())));
+    // Families answer a block write in the read form or echoed, whatever their settings writes do:
+    // either is the acknowledgement.
+    const ModbusFrame::Request write = ModbusFrame::writeRegisters(reg, QString::fromLatin1(answer.toHex()));
+    QString reply;
+    return exchange(write, reply, Settings.writes, [this, &write](const QByteArray &frame) {
+        return fits(frame, write.replyDigits) || fits(frame, write.echoed().replyDigits);
+    });
 }
 
 bool CollectionModbus::exchangeStrictly(const ModbusFrame::Request &request, QByteArray &frame,

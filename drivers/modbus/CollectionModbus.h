@@ -253,7 +253,7 @@ protected:
     static bool clockBytes(const QDateTime &time, QString &data);
 
     // A holding-register read goes back as a write of the same registers with the bytes it
-    // answered, acknowledged as the family's settings writes are.
+    // answered.
     bool giveBack(const QString &request, const QByteArray &answer) override;
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
