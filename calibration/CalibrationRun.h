@@ -6,7 +6,8 @@
 // the logger; a manual run waits for collection requests and takes them one at a time, in the
 // order they came, so two collections never change the records together. Either run ends by
 // fitting the points and giving the logger back the channel set-up and coefficients it had before
-// the run, each channel written converting by its calibrated method with the fitted coefficients;
+// the run, each channel written converting by its calibrated method with the fitted coefficients
+// and every other channel, open or closed, given back what it held, as the logger answered it;
 // whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
@@ -80,8 +81,9 @@ signals:
     // collected and the run goes on; the state tells which.
     void failure(const QString &message);
     // The run ended normally, but the logger did not get everything: channels whose points could
-    // not be fitted (nothing written for them), channels whose coefficients it did not take, or
-    // its channel set-up from before the run. One text for the user, a line for each; the run log
+    // not be fitted (nothing written for them), channels whose coefficients it did not take,
+    // channels that held a number that is not finite (never written back), or its channel set-up
+    // from before the run. One text for the user, a line for each; the run log
     // has the same lines. Comes after the last save.
     void writeBackIncomplete(const QString &message);
 
