@@ -1,5 +1,8 @@
 #include "Collection.h"
 
+#include <QScopedValueRollback>
+
+#include <cmath>
 #include <cstring>
 
 Collection::Collection() = default;
@@ -228,4 +231,65 @@ double Collection::HexToDouble(QString text)
 float Collection::HexToFloat(QString text)
 {
     return sameBits<float>(hexToBits<quint32>(text));
+}
+
+bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
+{
+    CoefficientImage taken;
+    taken.channel = channel;
+    {
+        QScopedValueRollback<CoefficientImage *> keeping(Image, &taken);
+        if (!GetCoefficient(taken.channel))
+            return false;
+    }
+    taken.finite = finiteImage(taken);
+    image = taken;
+    return true;
+}
+
+bool Collection::SetCoefficientImage(const CoefficientImage &image)
+{
+    if (!image.finite || !finiteImage(image)) {
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    // A family whose reads its protocol layer does not keep gets the channel as it was read.
+    if (image.answers.isEmpty())
+        return SetCoefficient(image.channel);
+    for (const auto &answer : image.answers) {
+        if (!giveBack(answer.first, answer.second))
+            return false;
+    }
+    return true;
+}
+
+void Collection::keepAnswer(const QString &request, const QByteArray &answer)
+{
+    if (Image)
+        Image->answers << qMakePair(request, answer);
+}
+
+bool Collection::giveBack(const QString &, const QByteArray &)
+{
+    setFailure(FailureKind::NotSent);
+    return false;
+}
+
+bool Collection::finiteImage(const CoefficientImage &image) const
+{
+    const Struct_Channel &c = image.channel;
+    if (!std::isfinite(c.Offset_M) || !std::isfinite(c.Offset_B))
+        return false;
+    for (const QString *text : {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4, &c.Parameter1, &c.Parameter2}) {
+        if (!finiteText(*text))
+            return false;
+    }
+    return true;
+}
+
+bool Collection::finiteText(const QString &text)
+{
+    bool isNumber = false;
+    const double value = text.trimmed().toDouble(&isNumber);
+    return !isNumber || std::isfinite(value);
 }

@@ -797,6 +797,14 @@
         <translation>Failed to read the logger's channel set-up!</translation>
     </message>
     <message>
+        <source>读取采集器通道 %1 的设置失败！</source>
+        <translation>Failed to read the set-up of the logger's channel %1!</translation>
+    </message>
+    <message>
+        <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
+        <translation>These channels held coefficients that are not finite numbers before the calibration and were not written back to the logger: %1</translation>
+    </message>
+    <message>
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
         <translation>The calibration data of these channels could not be fitted; no coefficients were written: %1</translation>
     </message>
@@ -929,6 +937,10 @@
     <message>
         <source>： 校准数据保存成功！</source>
         <translation>: calibration data saved!</translation>
+    </message>
+    <message>
+        <source>： 校准项目已保存，尚未采集温度点。</source>
+        <translation>: calibration project saved; no point collected yet.</translation>
     </message>
     <message>
         <source>正在校准中，不能退出!</source>

@@ -797,6 +797,14 @@
         <translation>读取采集器通道设置失败！</translation>
     </message>
     <message>
+        <source>读取采集器通道 %1 的设置失败！</source>
+        <translation>读取采集器通道 %1 的设置失败！</translation>
+    </message>
+    <message>
+        <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
+        <translation>以下通道校准前读到的系数不是有限数，未写回采集器：%1</translation>
+    </message>
+    <message>
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
         <translation>以下通道的校准数据无法拟合，系数未写入：%1</translation>
     </message>
@@ -929,6 +937,10 @@
     <message>
         <source>： 校准数据保存成功！</source>
         <translation>： 校准数据保存成功！</translation>
+    </message>
+    <message>
+        <source>： 校准项目已保存，尚未采集温度点。</source>
+        <translation>： 校准项目已保存，尚未采集温度点。</translation>
     </message>
     <message>
         <source>正在校准中，不能退出!</source>

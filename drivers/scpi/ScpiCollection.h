@@ -69,6 +69,11 @@ public:
 protected:
     // A whole line of the owed form: a value line for a query, "SET OK" for a setting.
     bool holdsAnswer(const QByteArray &bytes, const QString &form) const override;
+    // A query "HEAD?ARGS" answered "V" goes back as the setting "HEAD V,ARGS", the answer's text
+    // as it came.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+    // Judged on the answers' texts: a gain read through float must not turn a finite one into inf.
+    bool finiteImage(const CoefficientImage &image) const override;
 
     // Every one of these loggers stores record files, of the common form unless the family gives
     // its own.

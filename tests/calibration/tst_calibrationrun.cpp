@@ -231,9 +231,10 @@ private slots:
             QVERIFY(row.R0 != previousCoefficients().at(4));
         }
 
-        // The fitted set-up reached the logger, channel by channel in order.
+        // The fitted set-up reached the logger, channel by channel in order; after its set-up (*RST)
+        // every other channel of the logger got back what it held.
         const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
-        QCOMPARE(writes.size(), rig.channels.size());
+        QCOMPARE(writes.size(), rig.loggerState->channelCount());
         for (int i = 0; i < writes.size(); ++i)
             QCOMPARE(requestChannel(writes.at(i)), i + 1);
         for (int i = 0; i < rig.channels.size(); ++i) {
@@ -294,7 +295,8 @@ private slots:
         QTest::addColumn<QString>("fieldType");  // empty: a manual run
         QTest::addColumn<bool>("fromWriteBack"); // else from the first coefficient write
         QTest::addColumn<QString>("message");
-        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3");
+        // Every channel of the logger is named: the calibrated ones and those it held before.
+        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8");
         QTest::newRow("automatic, silent from the write-back on")
             << "Brasel-R" << true << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n") + refused;
         QTest::newRow("automatic, silent from the first coefficient write") << "Brasel-R" << false << refused;
@@ -441,7 +443,8 @@ private slots:
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY2(watch.incomplete.isEmpty(), qPrintable(watch.incompleteTexts().join('\n')));
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
         for (int i = 0; i < channels.size(); ++i) {
             QCOMPARE(rig.stored(i).CList, (QStringList{"0.000000", "100.000000", "200.000000", "0.000000"}));
             QStringList readings;
@@ -853,7 +856,8 @@ private slots:
         QVERIFY(written.contains(ThermometerFrames::start()));
         QCOMPARE(written.last(), ThermometerFrames::stop());
         QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
     }
 
     // A manual point collected again replaces that point; the run writes back after its fit and
@@ -881,7 +885,8 @@ private slots:
         QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
         QVERIFY(std::abs(rig.stored(0).DList.first().toDouble() - rig.channels.at(0).sensor.resistance(0.0)) <
                 1e-8);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
         QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
         QVERIFY(watch.logged(QStringLiteral("设备断开成功！")));
     }
