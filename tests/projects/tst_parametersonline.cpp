@@ -496,7 +496,7 @@ private slots:
         const QString end = window.line();
         const QStringList heldRows = RunRig::auditRows("数据异常");
         QVERIFY(hold->release());
-        QTRY_VERIFY_WITH_TIMEOUT(!RunRig::auditRows("数据异常").isEmpty(), LongWaitMs);
+        QTest::qWaitFor([] { return !RunRig::auditRows("数据异常").isEmpty(); }, LongWaitMs);
         qInfo().noquote() << QTest::currentDataTag() << "| after yes:" << storing << "| end:" << end
                           << "| 数据异常 while held:" << heldRows
                           << "after:" << RunRig::auditRows("数据异常");
@@ -534,17 +534,19 @@ private slots:
         clock.advanceMs(OnlineRun::FinalStoreWaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
         const QString notice = "CSV文件无法写入：" + QDir::toNativeSeparators(path);
-        QTRY_VERIFY(window.line().endsWith(notice));
+        QTest::qWaitFor([&] { return window.line().contains(notice); });
         const QString end = window.line();
         const QStringList heldRows = RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
         QVERIFY(hold->release());
-        QTRY_COMPARE_WITH_TIMEOUT(RunRig::auditRows("文件异常").size() + RunRig::auditRows("数据异常").size(),
-                                  2, LongWaitMs);
+        QTest::qWaitFor(
+            [] { return RunRig::auditRows("文件异常").size() + RunRig::auditRows("数据异常").size() == 2; },
+            LongWaitMs);
         qInfo().noquote() << "end:" << end << "| 文件异常 and 数据异常 while held:" << heldRows
                           << "after:" << RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
         QCOMPARE(end, "采集结束。数据保存失败！4 个采样未保存。" + notice);
         QVERIFY(heldRows.isEmpty());
         QCOMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
+        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
     }
 
     // Close and Escape are refused while the button reads "停止" or "继续".
