@@ -39,6 +39,46 @@ namespace {
 
 constexpr int LongWaitMs = 30000;
 
+// Keeps the stop question open while whileAsked runs, then answers it with what that returned.
+class LateAnswer : public ScriptedPrompt
+{
+public:
+    std::function<bool()> whileAsked;
+
+    bool warningChoice(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                       const QString &no) override
+    {
+        ScriptedPrompt::warningChoice(parent, title, text, yes, no);
+        return whileAsked();
+    }
+};
+
+// A run of five samples at 250 ms on the test clock (1 s), its window set up: the first sample is
+// stored, then another connection holds the database.
+std::unique_ptr<DatabaseHold> runUntilHeld(ManualClock &clock, const RunRig &rig, RunWindow &window)
+{
+    if (!QTest::qWaitFor([&] { return window.line() == "开始等待中..."; }, LongWaitMs))
+        return nullptr;
+    clock.advanceMs(1);
+    if (!QTest::qWaitFor([&] { return rig.rows("P1").size() == 1; }, LongWaitMs))
+        return nullptr;
+    return std::make_unique<DatabaseHold>();
+}
+
+// The run's last four samples, which wait for the held database, and its end: true once the
+// window says it stores them.
+bool takeLastSamples(ManualClock &clock, const RunRig &rig, RunWindow &window)
+{
+    const RigLogger &logger = *rig.loggers.front();
+    for (int scans = 2; scans <= 5; ++scans) {
+        clock.advanceMs(250);
+        if (!QTest::qWaitFor([&] { return logger.scans() == scans; }, LongWaitMs))
+            return false;
+    }
+    clock.advanceMs(250);
+    return QTest::qWaitFor([&] { return window.line() == "数据保存中，请稍等..."; }, LongWaitMs);
+}
+
 QStringList reconnectionRows()
 {
     return RunRig::auditHeads("通讯异常");
@@ -275,8 +315,7 @@ private slots:
         }
         QCOMPARE(notices.size(), 2);
         QList<Tool::Struct_AuditLog> audit;
-        QVERIFY(Tool::getAuditLog(audit, QString(), QString(), QString()));
-        QCOMPARE(audit.size(), 2);
+        QTRY_VERIFY(Tool::getAuditLog(audit, QString(), QString(), QString()) && audit.size() == 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(audit.at(i).Type, QString("文件异常"));
             QCOMPARE(audit.at(i).Content, notices.at(i));
@@ -328,7 +367,7 @@ private slots:
         QVERIFY(rig.rows("P1").size() >= 2);
         const QString notice = "CSV文件无法写入：" + QFileInfo(path).absoluteFilePath();
         QTRY_COMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
-        QVERIFY(lines.contains(QVariantList{notice}));
+        QCOMPARE(window.line(), "采集结束。" + notice);
         QFile day(path);
         QVERIFY(day.open(QIODevice::ReadOnly));
         const QByteArray kept = day.readAll();
@@ -465,6 +504,98 @@ private slots:
         QVERIFY(refuseSamples(false));
         QCOMPARE(RunRig::auditRows(OnlineRun::tr("数据异常")).size(), 1);
         QCOMPARE(rig.rows("P1").size(), 1);
+    }
+
+    // "是否停止数据采集？" still open while the run reaches its end by itself (five samples, the
+    // last four of which wait for a database another connection holds) and answered yes while the
+    // run stores or once it is over: the run keeps its own end. The hold outlasts the end wait, so
+    // the four samples are counted as lost, and the row that says so waits for the database and is
+    // stored once the hold lets go.
+    void lateStop_data()
+    {
+        QTest::addColumn<bool>("afterEnd");
+        QTest::newRow("answered while the run stores") << false;
+        QTest::newRow("answered after the end") << true;
+    }
+    void lateStop()
+    {
+        QFETCH(bool, afterEnd);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        LateAnswer prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = runSettings(rig, 0, 1000);
+        RunWindow window;
+        window.dialog.SetData(&system);
+        std::unique_ptr<DatabaseHold> hold = runUntilHeld(clock, rig, window);
+        QVERIFY(hold && hold->isHeld());
+        prompt.whileAsked = [&] {
+            return takeLastSamples(clock, rig, window) &&
+                   (!afterEnd ||
+                    (clock.advanceMs(OnlineRun::FinalStoreWaitMs),
+                     QTest::qWaitFor([&] { return window.button()->text() == "结束"; }, LongWaitMs)));
+        };
+        window.button()->click();
+        QCOMPARE(prompt.shownTexts("choice"), QStringList{"是否停止数据采集？"});
+        const QString storing = window.line();
+        const bool storingDisabled = !window.button()->isEnabled();
+        if (!afterEnd)
+            clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QString end = window.line();
+        const QStringList heldRows = RunRig::auditRows("数据异常");
+        QVERIFY(hold->release());
+        QTest::qWaitFor([] { return !RunRig::auditRows("数据异常").isEmpty(); }, LongWaitMs);
+        qInfo().noquote() << QTest::currentDataTag() << "| after yes:" << storing << "| end:" << end
+                          << "| 数据异常 while held:" << heldRows
+                          << "after:" << RunRig::auditRows("数据异常");
+        if (!afterEnd) {
+            QCOMPARE(storing, QString("数据保存中，请稍等..."));
+            QVERIFY(storingDisabled);
+        }
+        QCOMPARE(end, QString("采集结束。数据保存失败！4 个采样未保存。"));
+        QVERIFY(window.button()->isEnabled());
+        QCOMPARE(RunRig::auditRows("数据异常"),
+                 QStringList{"4 个采样未保存：2026-05-04 12:00:00 至 2026-05-04 12:00:01"});
+        QCOMPARE(rig.rows("P1").size(), 1);
+    }
+
+    // P1's day file cannot take the rows written at the run's end (it became a folder) while
+    // another connection holds the database longer than the end wait: the line keeps the samples
+    // not stored beside the file, and the row "文件异常" waits for the database, as the run's own
+    // rows do, and is stored with them once the hold lets go.
+    void csvFailsAtHeldEnd()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = runSettings(rig, 0, 1000);
+        system.SaveData = true;
+        RunWindow window;
+        window.dialog.SetData(&system);
+        std::unique_ptr<DatabaseHold> hold = runUntilHeld(clock, rig, window);
+        QVERIFY(hold && hold->isHeld());
+        const QString path = QFileInfo("Data/P1-2026-05-04.csv").absoluteFilePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(takeLastSamples(clock, rig, window));
+        clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QString notice = "CSV文件无法写入：" + QDir::toNativeSeparators(path);
+        QTest::qWaitFor([&] { return window.line().contains(notice); });
+        const QString end = window.line();
+        const QStringList heldRows = RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
+        QVERIFY(hold->release());
+        QTest::qWaitFor(
+            [] { return RunRig::auditRows("文件异常").size() + RunRig::auditRows("数据异常").size() == 2; },
+            LongWaitMs);
+        qInfo().noquote() << "end:" << end << "| 文件异常 and 数据异常 while held:" << heldRows
+                          << "after:" << RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
+        QCOMPARE(end, "采集结束。数据保存失败！4 个采样未保存。" + notice);
+        QVERIFY(heldRows.isEmpty());
+        QCOMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
+        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
     }
 
     // Close and Escape are refused while the button reads "停止" or "继续".
