@@ -36,6 +36,20 @@ bool runsTo(RunWatch &watch)
     return !watch.run->isActive();
 }
 
+// The run ended as it should (failed or finished), and its end names the channels whose start
+// read was not finite: in the failure's text, or as the one incomplete line.
+bool endsNaming(RunWatch &watch, bool fails, const QString &channels)
+{
+    const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：") + channels;
+    if (fails) {
+        const QStringList texts = watch.failureTexts();
+        return watch.run->state() == CalibrationRun::State::Failed && texts.size() == 1 &&
+               texts.first().contains(named);
+    }
+    return watch.run->state() == CalibrationRun::State::Finished &&
+           watch.incompleteTexts() == QStringList{named};
+}
+
 // The logger stops answering readings once the first point is in: the run fails there.
 void failAfterFirstPoint(RunWatch &watch, const std::function<void()> &inject)
 {
@@ -226,15 +240,7 @@ private slots:
             QVERIFY2(!line.contains(QLatin1String("nan"), Qt::CaseInsensitive), qPrintable(line));
         QVERIFY(
             rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).filter(QStringLiteral("(@6)")).isEmpty());
-        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：6");
-        if (fails) {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
-            QCOMPARE(watch.failureTexts().size(), 1);
-            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
-        } else {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-            QCOMPARE(watch.incompleteTexts(), QStringList{named});
-        }
+        QVERIFY(endsNaming(watch, fails, QStringLiteral("6")));
     }
 
     void vq90ChannelsKept_data()
@@ -287,14 +293,8 @@ private slots:
                     QCOMPARE(write.second.at(k), quint16(0));
             }
         }
-        const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：105");
-        if (fails) {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
-            QCOMPARE(watch.failureTexts().size(), 1);
-            QVERIFY2(watch.failureTexts().first().contains(named), qPrintable(watch.failureTexts().first()));
-        } else {
-            QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-            QCOMPARE(watch.incompleteTexts(), QStringList{named});
+        QVERIFY(endsNaming(watch, fails, QStringLiteral("105")));
+        if (!fails) {
             // R0 of the fitted CVD set, written.
             QVERIFY(std::abs(logger.sim->doubleAt(quint16(blockOf(101) + 4)) - 100.0) < 0.1);
         }
