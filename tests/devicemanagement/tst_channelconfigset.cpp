@@ -69,6 +69,17 @@ class ChannelConfigSetTest : public QObject
             dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
             return nextShown(rig.prompt, before, timeoutMs);
         }
+        // Imports a coefficient file of these bytes through the import button.
+        bool importFile(const QByteArray &ini)
+        {
+            QFile file(QStringLiteral("coefficients.ini"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+                return false;
+            file.close();
+            rig.prompt.paths << file.fileName();
+            dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+            return true;
+        }
     };
 
     // The coefficient cells of the first row are enabled, and open an editor when clicked, as
@@ -329,12 +340,7 @@ private slots:
         QFETCH(QString, ini);
         Editor editor;
         QCOMPARE(editor.open(2), ReadDone);
-        QFile file(QStringLiteral("coefficients.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
-        editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
-        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QVERIFY(editor.importFile(ini.toUtf8()));
         QCOMPARE(editor.rig.prompt.lastText(), NotNumbers);
         for (int row = 0; row < 2; ++row) {
             for (int column = 3; column <= 9; ++column)
@@ -370,12 +376,7 @@ private slots:
         QFETCH(QString, named);
         Editor editor;
         QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
-        QFile file(QStringLiteral("coefficients.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
-        editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
-        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QVERIFY(editor.importFile(ini.toUtf8()));
         QCOMPARE(editor.rig.prompt.lastText(),
                  QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：") + named);
         const int columns[] = {3, 7, 10};
@@ -430,12 +431,7 @@ private slots:
             QTest::keyClicks(nullptr, shown);
             saveScreenshot(editor.dialog.get(), "coefficient-editor-typed.png");
         } else {
-            QFile file(QStringLiteral("coefficients.ini"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Standardizer]\nA_C0=" + shown.toUtf8() + "\n");
-            file.close();
-            editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
-            editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+            QVERIFY(editor.importFile("[Standardizer]\nA_C0=" + shown.toUtf8() + "\n"));
         }
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
