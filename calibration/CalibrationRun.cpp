@@ -4,7 +4,6 @@
 #include "CalibrationMath.h"
 #include "CalibrationPacing.h"
 #include "Clock.h"
-#include "Coefficients.h"
 #include "Criteria.h"
 #include "DeviceSession.h"
 #include "Field.h"
@@ -13,7 +12,6 @@
 #include <QThread>
 
 #include <algorithm>
-#include <cmath>
 #include <functional>
 
 namespace {
@@ -32,17 +30,6 @@ void logFailure(const char *what, const QString &where, const DeviceFailure &fai
         return;
     qCWarning(lcCalibration).noquote()
         << what << where << failureKindName(failure.kind) << failure.excerpt << detail;
-}
-
-// The numbers a channel's coefficients are sent as.
-bool finiteCoefficients(const Struct_Channel &channel)
-{
-    using C = Coefficients::Field;
-    for (C field : {C::A, C::B, C::C, C::D, C::R0, C::A4, C::B4, C::OffsetM, C::OffsetB}) {
-        if (!std::isfinite(Coefficients::get(channel, field)))
-            return false;
-    }
-    return true;
 }
 
 // A field or a standard: the model the page configured, then the driver's own account of itself,
@@ -583,7 +570,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
         answering = answering && Logger->lastFailure().kind != FailureKind::NoReply;
     };
     const auto writeCalibrated = [&](const Struct_Channel &channel) {
-        if (!finiteCoefficients(channel)) {
+        if (!Collection::finiteCoefficients(channel)) {
             notFinite << QString::number(channel.Number);
             qCWarning(lcCalibration) << "channel" << channel.Number
                                      << "fitted to a number that is not finite";
@@ -602,7 +589,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
         if (i < Channels.size()) {
             pending[i] = false;
             writeCalibrated(Channels.at(i));
-        } else if (!image.finite) {
+        } else if (!Logger->driver()->HoldsFinite(image)) {
             notFinite << QString::number(image.channel.Number);
             qCWarning(lcCalibration) << "channel" << image.channel.Number
                                      << "held a number that is not finite: not written back";

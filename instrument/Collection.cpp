@@ -1,5 +1,7 @@
 #include "Collection.h"
 
+#include "Coefficients.h"
+
 #include <QScopedValueRollback>
 
 #include <cmath>
@@ -242,14 +244,13 @@ bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientI
         if (!GetCoefficient(taken.channel))
             return false;
     }
-    taken.finite = finiteImage(taken);
     image = taken;
     return true;
 }
 
 bool Collection::SetCoefficientImage(const CoefficientImage &image)
 {
-    if (!image.finite || !finiteImage(image)) {
+    if (!finiteImage(image)) {
         setFailure(FailureKind::NotSent);
         return false;
     }
@@ -277,11 +278,15 @@ bool Collection::giveBack(const QString &, const QByteArray &)
 
 bool Collection::finiteImage(const CoefficientImage &image) const
 {
-    const Struct_Channel &c = image.channel;
-    if (!std::isfinite(c.Offset_M) || !std::isfinite(c.Offset_B))
-        return false;
-    for (const QString *text : {&c.A, &c.B, &c.C, &c.D, &c.R0, &c.A4, &c.B4, &c.Parameter1, &c.Parameter2}) {
-        if (!finiteText(*text))
+    return finiteCoefficients(image.channel);
+}
+
+bool Collection::finiteCoefficients(const Struct_Channel &channel)
+{
+    using F = Coefficients::Field;
+    for (F field : {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4, F::OffsetM, F::OffsetB, F::Parameter1,
+                    F::Parameter2}) {
+        if (!std::isfinite(Coefficients::get(channel, field)))
             return false;
     }
     return true;
@@ -289,7 +294,5 @@ bool Collection::finiteImage(const CoefficientImage &image) const
 
 bool Collection::finiteText(const QString &text)
 {
-    bool isNumber = false;
-    const double value = text.trimmed().toDouble(&isNumber);
-    return !isNumber || std::isfinite(value);
+    return std::isfinite(Coefficients::value(text));
 }

@@ -23,7 +23,6 @@ struct CoefficientImage
 {
     Struct_Channel channel;                    // as GetCoefficient read it
     QList<QPair<QString, QByteArray>> answers; // each read's request and its answer
-    bool finite = true;                        // every number read is finite
 };
 
 class Collection : public Device
@@ -65,6 +64,12 @@ public:
     // without answers: the channel as read, through SetCoefficient). Sends nothing and fails for an
     // image that holds a number that is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
+    // Whether every number of the image is finite, judged where the protocol keeps its answers
+    // (a double beyond float's range is finite, though the channel read through float is not).
+    bool HoldsFinite(const CoefficientImage &image) const { return finiteImage(image); }
+    // Whether every coefficient a channel is sent with is a finite number (a text that is no
+    // number is not sent as one).
+    static bool finiteCoefficients(const Struct_Channel &channel);
     // Logger record files, read in the form the driver gave (readRecordFiles); a driver that gave
     // none refuses all three.
     virtual bool OpenCSV(QString path, QList<Struct_Channel> &channels);
