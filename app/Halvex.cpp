@@ -139,9 +139,12 @@ bool Halvex::openDatabase()
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
         return false;
     }
-    // Creates the tables a fresh machine lacks, then offers an old version's data once.
+    // Creates the tables a fresh machine lacks, then offers an old version's data once. The old
+    // file has its new name before the question is asked, so here No is what cannot be taken back
+    // and Yes is the default.
     ToolSqlUp().Start([this] {
-        return Prompt::instance().question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"));
+        return Prompt::instance().question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"),
+                                           Prompt::Answer::Yes);
     });
     return true;
 }

@@ -32,10 +32,10 @@ void Prompt::warning(QWidget *parent, const QString &title, const QString &text)
     QMessageBox::warning(parent, title, text);
 }
 
-bool Prompt::question(QWidget *parent, const QString &title, const QString &text)
+bool Prompt::question(QWidget *parent, const QString &title, const QString &text, Answer byDefault)
 {
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
-    box.setDefaultButton(QMessageBox::No);
+    box.setDefaultButton(byDefault == Answer::Yes ? QMessageBox::Yes : QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -21,10 +21,12 @@ public:
 
     virtual void information(QWidget *parent, const QString &title, const QString &text);
     virtual void warning(QWidget *parent, const QString &title, const QString &text);
-    // A question with the buttons Yes and No; true for Yes. No is the default button: the program
-    // asks before what cannot be taken back (a delete, leaving a set-up), and Enter pressed in a
-    // hurry must not do it.
-    virtual bool question(QWidget *parent, const QString &title, const QString &text);
+    enum class Answer { Yes, No };
+    // A question with the buttons Yes and No; true for Yes. The default button is the answer that
+    // can be taken back, No unless the caller says otherwise: the program mostly asks before what
+    // cannot be undone (a delete, leaving a set-up), and Enter pressed in a hurry must not do it.
+    virtual bool question(QWidget *parent, const QString &title, const QString &text,
+                          Answer byDefault = Answer::No);
     // A warning offering two buttons with the given texts; true for the accepting one. The
     // rejecting one is the default, as for a question.
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,

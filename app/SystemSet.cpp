@@ -339,8 +339,7 @@ void SystemSet::Recovery_clicked()
         return;
     }
     if (!RestoreClaim.take(RestoreFile)) {
-        qWarning() << "恢复失败：another instance is restoring" << RestoreFile;
-        tip(tr("恢复失败！"));
+        refuseRestore();
         return;
     }
     Worker.run(
@@ -349,6 +348,25 @@ void SystemSet::Recovery_clicked()
             return PageResult<>{prepareRestore(chosen), QString()};
         },
         [this, chosen](const PageResult<> &result) { restoreDone(result, chosen); });
+}
+
+// Another copy of the program restores: one of another computer is named, since nothing here
+// tells when it ends and its claim would otherwise refuse every restore for a day.
+void SystemSet::refuseRestore()
+{
+    const FileClaim::Holder holder = RestoreClaim.otherComputer();
+    if (!RestoreClaim.errorString().isEmpty())
+        qWarning() << "恢复失败：" << RestoreClaim.errorString();
+    else
+        qWarning() << "恢复失败：another instance is restoring" << RestoreFile << holder.computer;
+    if (holder.computer.isEmpty()) {
+        tip(tr("恢复失败！"));
+        return;
+    }
+    tip(tr("恢复失败！") + QLatin1Char('\n') +
+        tr("计算机“%1”自 %2 起占用恢复文件 %3。")
+            .arg(holder.computer, holder.since.toString(StoredTimeFormat),
+                 QDir::toNativeSeparators(QFileInfo(holder.lockFile).absoluteFilePath())));
 }
 
 void SystemSet::restoreDone(const PageResult<> &result, const QString &chosen)

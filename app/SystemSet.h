@@ -68,6 +68,7 @@ private:
     static QString passwordStoreText();
     void backupDone(const PageResult<> &result, const QString &target, const QDateTime &time);
     void restoreDone(const PageResult<> &result, const QString &chosen);
+    void refuseRestore();
     void tip(const QString &text);
     void warn(const QString &text);
 

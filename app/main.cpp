@@ -1,13 +1,14 @@
-// Program entry: the log file first, so that everything after it is recorded; the machine kept
-// awake for the whole run; the alarm mail queue, which outlives any run window and is shut down
-// before the application object goes; the other subsystems' pages put into the page table; then the main
-// window, whose constructor performs the start-up.
+// Program entry: what lasts the whole program first (the log file, so that everything after it is
+// recorded; the file-size signal ignored; the audit queue); the machine kept awake for the whole
+// run; the alarm mail queue, which outlives any run window and is shut down before the application
+// object goes; the other subsystems' pages put into the page table; then the main window, whose
+// constructor performs the start-up.
 #include "CalibrationPages.h"
 #include "DeviceManagementPages.h"
 #include "Halvex.h"
 #include "KeepAwake.h"
-#include "LogHandler.h"
 #include "MailQueue.h"
+#include "ProgramScope.h"
 #include "ProjectsCommand.h"
 #include "ReportsPages.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tovrel"));
-    qInstallMessageHandler(messageHandler);
+    ProgramScope program;
     KeepAwake keepAwake;
     MailQueue mail;
     MailQueue::setInstance(&mail);

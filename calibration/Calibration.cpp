@@ -454,10 +454,9 @@ void Calibration::ExportIni()
         Inform(tr("请先选择需要导出的通道!"));
         return;
     }
-    QStringList refused;
-    const QList<Tool::Struct_CalibrationData> calibrated = CoefficientIni::Calibrated(Results, refused);
+    const QStringList refused = CoefficientIni::Refused(Results);
     const QString notExported = tr("以下通道的校准数据无法拟合，未导出：%1").arg(refused.join(tr("、")));
-    if (calibrated.isEmpty()) {
+    if (refused.size() == Results.size()) {
         Inform(tr("所选通道都没有可导出的校准系数！") + QLatin1Char('\n') + notExported);
         return;
     }
@@ -466,7 +465,7 @@ void Calibration::ExportIni()
                                     QStringLiteral(".ini"));
     if (path.isEmpty())
         return;
-    if (!CoefficientIni::Write(path, calibrated))
+    if (!CoefficientIni::Write(path, Results, refused))
         Inform(tr("数据导出失败！"));
     else if (refused.isEmpty())
         Inform(tr("数据导出成功！"));

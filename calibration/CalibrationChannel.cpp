@@ -330,8 +330,10 @@ QString CalibrationChannel::TakeAutomaticInput()
     // like made "0.5" five minutes.
     bool whole = false;
     const int minutes = Delay->text().toInt(&whole);
-    if (!whole || minutes < 0)
+    if (!whole)
         return tr("稳定延迟“%1”不是整数分钟！").arg(Delay->text());
+    if (minutes < 0)
+        return tr("稳定延迟“%1”不能小于 0 分钟！").arg(Delay->text());
     const QStringList temperatures = EnteredTemperatures();
     if (temperatures.isEmpty())
         return tr("校准温度未设置！");

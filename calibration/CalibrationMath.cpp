@@ -3,9 +3,11 @@
 #include "Vocabulary.h"
 
 #include <QLoggingCategory>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numeric>
 #include <vector>
 
@@ -131,33 +133,76 @@ void sortByTemperature(QList<double> &t, QList<double> &r)
     r = sortedR;
 }
 
-// The points with one reading per distinct temperature, in rising order: the mean of the readings
-// taken there (a closing check repeats a temperature).
-void averagePerTemperature(QList<double> &t, QList<double> &r)
+// Temperatures this close are one: a reference reads a revisited set-point a few millikelvin
+// apart, and no calibration sets two points this close, whose readings would tell the fit nothing
+// of the curve's shape. The margin is the one by which a reference point counts as 0 °C.
+constexpr double SameTemperature = NearZero;
+
+// Joins the points taken at one temperature into one visit: points of one set-point (where the
+// run knows it; a measured temperature is never equal twice) and points whose temperatures lie
+// within SameTemperature of each other, directly or through a chain of such points. Joining only
+// ever counts fewer temperatures, so a doubt refuses a fit rather than writing an undetermined one.
+// The visits come in rising temperature, each with the mean temperature and reading of its points.
+struct Visits
 {
-    sortByTemperature(t, r);
-    QList<double> meanT, meanR;
-    for (int k = 0; k < t.size();) {
-        int next = k;
-        double sum = 0.0;
-        for (; next < t.size() && t[next] == t[k]; ++next)
-            sum += r[next];
-        meanT << t[k];
-        meanR << sum / (next - k);
-        k = next;
+    QList<double> t, r;
+};
+
+Visits joinVisits(const QList<double> &t, const QList<double> &r, const QList<double> &setpoints)
+{
+    const int n = t.size();
+    std::vector<int> root(n);
+    std::iota(root.begin(), root.end(), 0);
+    const auto find = [&root](int i) {
+        while (root[i] != i)
+            i = root[i];
+        return i;
+    };
+    const auto join = [&](int a, int b) { root[find(a)] = find(b); };
+
+    std::vector<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&t](int a, int b) { return t[a] < t[b]; });
+    for (int k = 1; k < n; ++k) {
+        if (t[order[k]] - t[order[k - 1]] <= SameTemperature)
+            join(order[k], order[k - 1]);
     }
-    t = meanT;
-    r = meanR;
+    const auto setpoint = [&setpoints](int i) { return setpoints.value(i, qQNaN()); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            if (std::isfinite(setpoint(i)) && setpoint(i) == setpoint(j))
+                join(i, j);
+        }
+    }
+
+    std::map<int, std::pair<std::vector<double>, std::vector<double>>> members;
+    for (int i = 0; i < n; ++i) {
+        members[find(i)].first.push_back(t[i]);
+        members[find(i)].second.push_back(r[i]);
+    }
+    // A running mean: a sum of readings near the largest double would overflow.
+    const auto mean = [](const std::vector<double> &v) {
+        double m = 0.0;
+        for (size_t k = 0; k < v.size(); ++k)
+            m += (v[k] - m) / double(k + 1);
+        return m;
+    };
+    Visits visits;
+    for (const auto &group : members) {
+        visits.t << mean(group.second.first);
+        visits.r << mean(group.second.second);
+    }
+    sortByTemperature(visits.t, visits.r);
+    return visits;
 }
 
-// Whether the readings, one per temperature, change strictly one way as the temperature rises
-// (only upwards when `rising`).
-bool changesOneWay(QList<double> t, QList<double> r, bool rising)
+// Whether the readings, one per visit, change strictly one way as the temperature rises (only
+// upwards when `rising`).
+bool changesOneWay(const Visits &visits, bool rising)
 {
-    averagePerTemperature(t, r);
     int direction = rising ? 1 : 0;
-    for (int k = 1; k < t.size(); ++k) {
-        const int step = r[k] > r[k - 1] ? 1 : (r[k] < r[k - 1] ? -1 : 0);
+    for (int k = 1; k < visits.t.size(); ++k) {
+        const int step = visits.r[k] > visits.r[k - 1] ? 1 : (visits.r[k] < visits.r[k - 1] ? -1 : 0);
         if (step == 0 || (direction != 0 && step != direction))
             return false;
         direction = step;
@@ -165,21 +210,15 @@ bool changesOneWay(QList<double> t, QList<double> r, bool rising)
     return true;
 }
 
-int distinctCount(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return int(std::unique(values.begin(), values.end()) - values.begin());
-}
-
 // The point rule of a method: a least-squares fit needs at least as many distinct temperatures as
 // it has unknowns, however often one was visited; ITS-90 takes 3 or 5 points, all at distinct
 // temperatures.
-bool pointsSuffice(const QString &method, const QList<double> &t)
+bool pointsSuffice(const QString &method, int points, int temperatures)
 {
     if (method == Vocabulary::PlatinumIts90)
-        return (t.size() == 3 || t.size() == 5) && distinctCount(t) == t.size();
+        return (points == 3 || points == 5) && temperatures == points;
     const int unknowns = method == Vocabulary::PlatinumCvd ? 3 : 4;
-    return distinctCount(t) >= unknowns;
+    return temperatures >= unknowns;
 }
 
 QList<double> pick(const QList<double> &values, std::initializer_list<int> indices)
@@ -348,14 +387,17 @@ bool HasFit(const QString &range)
            range == Vocabulary::PlatinumIts90 || range == Vocabulary::PlatinumCvd;
 }
 
-bool EnoughPoints(const Tool::Struct_CalibrationData &record)
+bool EnoughPoints(const Tool::Struct_CalibrationData &record, const QList<double> &setpoints)
 {
     QList<double> t;
     // Texts that are no numbers are points all the same; FitChannel turns them down.
-    return HasFit(record.Range) && (!toNumbers(record.CList, t) || pointsSuffice(record.Range, t));
+    return HasFit(record.Range) &&
+           (!toNumbers(record.CList, t) ||
+            pointsSuffice(record.Range, t.size(), joinVisits(t, t, setpoints).t.size()));
 }
 
-bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
+bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts,
+                const QList<double> &setpoints)
 {
     const QString &method = record.Range;
     const bool thermistor = method == Vocabulary::ThermistorRt || method == Vocabulary::ThermistorTr;
@@ -368,7 +410,8 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
         qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
         return false;
     }
-    if (!pointsSuffice(method, t))
+    const Visits visits = joinVisits(t, r, setpoints);
+    if (!pointsSuffice(method, t.size(), visits.t.size()))
         return false;
 
     // Arithmetic may stay finite on such points (a CVD or ITS-90 fit on a negative resistance), but
@@ -384,7 +427,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     // A stuck or open sensor reads the same at every point, and the arithmetic still gives
     // coefficients from it. A platinum resistance rises with temperature; a thermistor's changes
     // one way, whichever.
-    if (!changesOneWay(t, r, !thermistor)) {
+    if (!changesOneWay(visits, !thermistor)) {
         qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点读数未随温度单调变化，系数未写入";
         return false;
     }

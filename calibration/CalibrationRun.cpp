@@ -4,7 +4,6 @@
 #include "CalibrationMath.h"
 #include "CalibrationPacing.h"
 #include "Clock.h"
-#include "Collection.h"
 #include "Criteria.h"
 #include "DeviceSession.h"
 #include "Field.h"
@@ -13,6 +12,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
@@ -191,13 +191,15 @@ bool CalibrationRun::openLogger(QString &message)
         message = Logger->failureText();
         return false;
     }
-    // Its coefficients too: taking the calibration's set-up may clear them.
-    bool read = Logger->driver()->GetChannel(LoggerSetup);
-    for (int i = 0; read && i < LoggerSetup.size(); ++i)
-        read = Logger->driver()->GetCoefficient(LoggerSetup[i]);
-    if (!read) {
+    if (!Logger->driver()->GetChannel(LoggerSetup)) {
         loggerFailed("reading the channel set-up");
         message = tr("读取采集器通道设置失败！");
+        return false;
+    }
+    QString unread;
+    if (!keepCoefficients(unread)) {
+        loggerFailed("reading the coefficients", QStringLiteral("channel ") + unread);
+        message = tr("读取采集器通道 %1 的设置失败！").arg(unread);
         return false;
     }
     QString refusal;
@@ -211,6 +213,31 @@ bool CalibrationRun::openLogger(QString &message)
         loggerFailed("scan set-up not taken");
         message = tr("设置扫描信息失败！");
         return false;
+    }
+    return true;
+}
+
+// A closed channel is read as its model describes it: its first type and function.
+bool CalibrationRun::keepCoefficients(QString &unread)
+{
+    Collection *logger = Logger->driver();
+    for (const QString &number : logger->GetChannelNumbers()) {
+        Struct_Channel channel;
+        channel.Number = number.toUInt();
+        const auto same = [&channel](const Struct_Channel &c) { return c.Number == channel.Number; };
+        const auto open = std::find_if(LoggerSetup.cbegin(), LoggerSetup.cend(), same);
+        if (open != LoggerSetup.cend()) {
+            channel = *open;
+        } else {
+            channel.Type = logger->GetTypeList(int(channel.Number)).value(0);
+            channel.Range = logger->GetFunctionList(channel.Type).value(0);
+        }
+        CoefficientImage image;
+        if (!logger->GetCoefficientImage(channel, image)) {
+            unread = number;
+            return false;
+        }
+        Held << image;
     }
     return true;
 }
@@ -434,16 +461,18 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
     // fitted.
     const int collected = Records.isEmpty() ? 0 : Records.first().CList.size();
     const bool endedEarly = !Plan.automatic() || collected < Plan.setpoints.size();
+    // Two visits of one set-point are one temperature, whatever the standard read there.
+    const QList<double> setpoints = Plan.pointSetpoints(collected);
     QList<bool> written;
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
-        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
+        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts, setpoints);
         const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
         if (fitted) {
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
             CalibrationMath::ApplyCoefficients(texts, Channels[i]);
         } else if (fittable) {
-            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i));
+            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i), setpoints);
             (tooFew ? shortOfPoints : unfitted) << QString::number(Channels.at(i).Number);
         }
         written << (fitted || !fittable);
@@ -468,10 +497,21 @@ QStringList CalibrationRun::fitAndWriteBack()
     if (!unfitted.isEmpty())
         problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
     QStringList refused;
-    if (!restoreSetup(written, refused))
+    QStringList notFinite;
+    const bool taken = restoreSetup(written, refused, notFinite);
+    return problems + restoreProblems(taken, refused, notFinite);
+}
+
+QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refused,
+                                            const QStringList &notFinite) const
+{
+    QStringList problems;
+    if (!taken)
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
+    if (!notFinite.isEmpty())
+        problems << tr("以下通道校准前读到的系数不是有限数，未写回采集器：%1").arg(notFinite.join(tr("、")));
     return problems;
 }
 
@@ -502,11 +542,12 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
 }
 
 // The set-up first: a logger may clear its channels' coefficients when it takes a set-up, so every
-// channel of it gets its coefficients after it, the calibrated ones their new ones. Where the logger
-// did not take its set-up back (or had none), the calibrated channels get theirs all the same.
-bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused)
+// channel of it gets its coefficients after it, open or closed, whether the set-up was taken or not:
+// the calibrated ones their new ones, every other one the answers it gave at the start, unchanged
+// (a number converted on its way back is not what it held). Once the logger does not answer, the
+// channels left are named without waiting for it again.
+bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite)
 {
-    QList<Struct_Channel> coefficients;
     bool taken = true;
     if (!LoggerSetup.isEmpty()) {
         const QList<Struct_Channel> setup = setupToRestore(written);
@@ -514,23 +555,52 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
         if (!Logger->driver()->SetChannel(setup, refusal)) {
             loggerFailed("channel set-up not restored", refusal);
             taken = false;
+        } else if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
+            loggerFailed("scan set-up not restored");
+            taken = false;
+        }
+    }
+    bool answering = Logger->lastFailure().kind != FailureKind::NoReply;
+    const auto write = [&](quint32 number, const char *what, const std::function<bool()> &send) {
+        if (answering && send())
+            return;
+        refused << QString::number(number);
+        if (answering)
+            loggerFailed(what, QStringLiteral("channel ") + refused.last());
+        answering = answering && Logger->lastFailure().kind != FailureKind::NoReply;
+    };
+    const auto writeCalibrated = [&](const Struct_Channel &channel) {
+        if (!Collection::finiteCoefficients(channel)) {
+            notFinite << QString::number(channel.Number);
+            qCWarning(lcCalibration) << "channel" << channel.Number
+                                     << "fitted to a number that is not finite";
         } else {
-            coefficients = setup;
-            taken = Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup);
-            if (!taken)
-                loggerFailed("scan set-up not restored");
+            write(channel.Number, "coefficients not taken",
+                  [&] { return Logger->driver()->SetCoefficient(channel); });
+        }
+    };
+    QList<bool> pending;
+    for (int i = 0; i < Channels.size(); ++i)
+        pending << written.value(i);
+    for (const CoefficientImage &image : qAsConst(Held)) {
+        int i = 0;
+        while (i < Channels.size() && (!pending.at(i) || Channels.at(i).Number != image.channel.Number))
+            ++i;
+        if (i < Channels.size()) {
+            pending[i] = false;
+            writeCalibrated(Channels.at(i));
+        } else if (!Logger->driver()->HoldsFinite(image)) {
+            notFinite << QString::number(image.channel.Number);
+            qCWarning(lcCalibration) << "channel" << image.channel.Number
+                                     << "held a number that is not finite: not written back";
+        } else {
+            write(image.channel.Number, "coefficients not given back",
+                  [&] { return Logger->driver()->SetCoefficientImage(image); });
         }
     }
     for (int i = 0; i < Channels.size(); ++i) {
-        const auto same = [this, i](const Struct_Channel &c) { return c.Number == Channels.at(i).Number; };
-        if (written.value(i) && std::none_of(coefficients.cbegin(), coefficients.cend(), same))
-            coefficients << Channels.at(i);
-    }
-    for (const Struct_Channel &channel : qAsConst(coefficients)) {
-        if (!Logger->driver()->SetCoefficient(channel)) {
-            refused << QString::number(channel.Number);
-            loggerFailed("coefficients not taken", QStringLiteral("channel ") + refused.last());
-        }
+        if (pending.at(i))
+            writeCalibrated(Channels.at(i));
     }
     return taken;
 }
@@ -538,8 +608,12 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
 void CalibrationRun::giveBackSetup(QString &message)
 {
     QStringList refused;
-    if (SetupChanged && (!restoreSetup({}, refused) || !refused.isEmpty()))
-        message += QLatin1Char('\n') + tr("采集器的通道设置未能恢复为校准前的设置！");
+    QStringList notFinite;
+    if (!SetupChanged)
+        return;
+    const bool taken = restoreSetup({}, refused, notFinite);
+    for (const QString &problem : restoreProblems(taken, refused, notFinite))
+        message += QLatin1Char('\n') + problem;
 }
 
 void CalibrationRun::reportProblems(const QStringList &problems)

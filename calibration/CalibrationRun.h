@@ -6,13 +6,15 @@
 // the logger; a manual run waits for collection requests and takes them one at a time, in the
 // order they came, so two collections never change the records together. Either run ends by
 // fitting the points and giving the logger back the channel set-up and coefficients it had before
-// the run, each channel written converting by its calibrated method with the fitted coefficients;
+// the run, each channel written converting by its calibrated method with the fitted coefficients
+// and every other channel, open or closed, given back what it held, as the logger answered it;
 // whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
 
 #include "AbortSwitch.h"
 #include "CalibrationPlan.h"
+#include "Collection.h"
 
 #include <QList>
 #include <QMutex>
@@ -79,8 +81,9 @@ signals:
     // collected and the run goes on; the state tells which.
     void failure(const QString &message);
     // The run ended normally, but the logger did not get everything: channels whose points could
-    // not be fitted (nothing written for them), channels whose coefficients it did not take, or
-    // its channel set-up from before the run. One text for the user, a line for each; the run log
+    // not be fitted (nothing written for them), channels whose coefficients it did not take,
+    // channels that held a number that is not finite (never written back), or its channel set-up
+    // from before the run. One text for the user, a line for each; the run log
     // has the same lines. Comes after the last save.
     void writeBackIncomplete(const QString &message);
 
@@ -99,6 +102,9 @@ private:
     void failOpening(QString &message);
     // Opens the logger and gives it the calibration's set-up.
     bool openLogger(QString &message);
+    // Keeps what every channel of the logger holds, open or closed: taking the calibration's
+    // set-up may clear them all. False with the number of the first channel it could not read.
+    bool keepCoefficients(QString &unread);
     // Opens the field and the standard; false also when the user's end came first.
     bool openInstruments(QString &message);
     void closeDevices();
@@ -116,9 +122,13 @@ private:
     // The logger's own set-up with the channels written back (`written` per calibrated channel; one
     // not in it is not written) converting by their calibrated method with its new coefficients.
     QList<Struct_Channel> setupToRestore(const QList<bool> &written) const;
-    // Gives the logger its set-up back and writes the coefficients; false when the set-up was not
-    // taken, `refused` the channels whose coefficients were not.
-    bool restoreSetup(const QList<bool> &written, QStringList &refused);
+    // Gives the logger its set-up back, the calibrated channels their new coefficients and every
+    // other channel what it held; false when the set-up was not taken, `refused` the channels whose
+    // coefficients were not, `notFinite` those that held a number that is not finite (nothing is
+    // sent for them).
+    bool restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite);
+    // The texts for the user of what restoreSetup could not give back.
+    QStringList restoreProblems(bool taken, const QStringList &refused, const QStringList &notFinite) const;
     // A run that failed after changing the logger's set-up gives it back; `message` says when
     // that failed too.
     void giveBackSetup(QString &message);
@@ -138,9 +148,10 @@ private:
     // them for the write-back.
     QList<Tool::Struct_CalibrationData> Records;
     QList<Struct_Channel> Channels;
-    // The logger's channel set-up as the run found it, coefficients included (its on-line runs
-    // expect it back).
+    // The logger's channel set-up as the run found it (its on-line runs expect it back), and what
+    // every channel of it held, in the logger's own form.
     QList<Struct_Channel> LoggerSetup;
+    QList<CoefficientImage> Held;
     bool SetupChanged = false; // the calibration's set-up has been sent
     bool EndedOpening = false; // the user's end came while the field or the standard was opening
     std::unique_ptr<DeviceSession> Logger;

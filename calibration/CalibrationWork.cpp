@@ -154,8 +154,10 @@ void CalibrationWork::Save_slots(const Tool::Struct_Calibration &project,
         MessageBox_slots(Title, tr("数据库保存数据失败！"));
         return;
     }
+    // Without a point collected only the project and its channels were stored, no data.
+    const bool points = !records.isEmpty() && !records.first().CList.isEmpty();
     PlainTextEdit_slots(Clock::instance().now().toString(QStringLiteral("hh:mm:ss")) +
-                        tr("： 校准数据保存成功！"));
+                        (points ? tr("： 校准数据保存成功！") : tr("： 校准项目已保存，尚未采集温度点。")));
     PlainTextEdit_slots(QString());
 }
 

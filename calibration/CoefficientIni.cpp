@@ -14,6 +14,7 @@ struct Key
 {
     const char *name;
     QString (*entry)(const Record &record);
+    bool coefficient = true; // goes into the logger's channel through the coefficient editor
 };
 
 // In the order the keys are set. The offset pair is always the identity: the fit folds any offset
@@ -28,31 +29,31 @@ const Key Keys[] = {
     {"Standardizer/B4_C6", [](const Record &r) { return r.B4; }},
     {"Standardizer/Mx_B_M", [](const Record &) { return QStringLiteral("1"); }},
     {"Standardizer/Mx_B_B", [](const Record &) { return QStringLiteral("0"); }},
-    {"Standardizer/Name", [](const Record &r) { return r.Name; }},
+    {"Standardizer/Name", [](const Record &r) { return r.Name; }, false},
 };
 } // namespace
 
-QList<Record> Calibrated(const QList<Record> &records, QStringList &refused)
+QStringList Refused(const QList<Record> &records)
 {
-    QList<Record> calibrated;
+    QStringList refused;
     for (const Record &record : records) {
         CalibrationMath::CoefficientTexts texts;
         if (CalibrationMath::HasFit(record.Range) && !CalibrationMath::FitChannel(record, texts))
             refused << record.Number;
-        else
-            calibrated << record;
     }
-    return calibrated;
+    return refused;
 }
 
-bool Write(const QString &path, const QList<Record> &records)
+bool Write(const QString &path, const QList<Record> &records, const QStringList &refused)
 {
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
     for (const Key &key : Keys) {
         QStringList entries;
-        for (const Record &record : records)
-            entries << key.entry(record);
+        for (const Record &record : records) {
+            const bool blank = key.coefficient && refused.contains(record.Number);
+            entries << (blank ? QString() : key.entry(record));
+        }
         ini.setValue(QLatin1String(key.name), entries);
     }
     ini.sync();

@@ -1,7 +1,8 @@
 #pragma once
 // The coefficient INI file: group "Standardizer" with one list per coefficient, an entry per
 // channel record in the order given (an entry belongs to its channel by position). The device
-// management's coefficient editor reads it back into a logger's channel set-up.
+// management's coefficient editor reads it back into a logger's channel set-up, entry i into its
+// row i.
 
 #include "Tool.h"
 
@@ -10,14 +11,17 @@
 
 namespace CoefficientIni {
 
-// The records whose coefficients are a calibration, in their order. A channel of a fitted method
+// The numbers of the records whose coefficients are no calibration: a channel of a fitted method
 // whose points the fit turns down holds only what it had before the run (zeros, on a new channel),
-// which a logger loading the file would take for a calibration: its number goes to `refused`.
-QList<Tool::Struct_CalibrationData> Calibrated(const QList<Tool::Struct_CalibrationData> &records,
-                                               QStringList &refused);
+// which a logger loading the file would take for a calibration.
+QStringList Refused(const QList<Tool::Struct_CalibrationData> &records);
 
-// Writes the records' coefficients into the INI file at `path`, UTF-8; the file's other groups and
-// keys stay. False when the file could not be written.
-bool Write(const QString &path, const QList<Tool::Struct_CalibrationData> &records);
+// Writes the records' coefficients into the INI file at `path`, UTF-8, an entry per record in the
+// order given; the file's other groups and keys stay. A record whose number is in `refused` keeps
+// its position with empty coefficient and correction entries, which the coefficient editor leaves
+// that channel's cells alone for: leaving it out would move every later channel's coefficients
+// onto the channel before it. False when the file could not be written.
+bool Write(const QString &path, const QList<Tool::Struct_CalibrationData> &records,
+           const QStringList &refused = {});
 
 } // namespace CoefficientIni

@@ -340,24 +340,38 @@ void ChannelConfigSet::Import_clicked()
         QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
         if (entries.isEmpty() && source.fallback)
             entries = iniEntries(ini, keys, QLatin1String(source.fallback));
-        // A value that is no finite number never reaches a cell: the file is refused whole.
+        // A value that is no finite number never reaches a cell: the file is refused whole. An
+        // empty entry is a channel the file holds no coefficients for (a calibration that could not
+        // be fitted keeps its place in the file that way): its cell stays as it is.
         for (int row = 0; row < ui->tableWidget->rowCount() && row < entries.size(); ++row) {
-            if (!IsCoefficientText(entries.at(row))) {
+            if (!entries.at(row).isEmpty() && !IsCoefficientText(entries.at(row))) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }
         }
         columns << entries;
     }
-    for (int k = 0; k < columns.size(); ++k) {
-        for (int row = 0; row < ui->tableWidget->rowCount() && row < columns.at(k).size(); ++row) {
-            if (QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k)) {
-                item->setText(columns.at(k).at(row));
-                forgetReadValue(row, FirstCoefficient + k);
-            }
+    QStringList kept; // the channels with an empty entry, in row order
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        bool keptHere = false;
+        for (int k = 0; k < columns.size(); ++k) {
+            if (row >= columns.at(k).size())
+                continue;
+            const QString &entry = columns.at(k).at(row);
+            keptHere = keptHere || entry.isEmpty();
+            QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k);
+            if (entry.isEmpty() || !item)
+                continue;
+            item->setText(entry);
+            forgetReadValue(row, FirstCoefficient + k);
         }
+        if (keptHere)
+            kept << ui->tableWidget->item(row, NumberColumn)->text();
     }
     ui->tableWidget->resizeColumnsToContents();
+    if (!kept.isEmpty())
+        Prompt::instance().information(
+            this, NoticeTitle, tr("文件中以下通道的系数为空，这些系数保持原值：%1").arg(kept.join(tr("、"))));
 }
 
 void ChannelConfigSet::Save_clicked()

@@ -1,5 +1,10 @@
 #include "Collection.h"
 
+#include "Coefficients.h"
+
+#include <QScopedValueRollback>
+
+#include <cmath>
 #include <cstring>
 
 Collection::Collection() = default;
@@ -228,4 +233,66 @@ double Collection::HexToDouble(QString text)
 float Collection::HexToFloat(QString text)
 {
     return sameBits<float>(hexToBits<quint32>(text));
+}
+
+bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
+{
+    CoefficientImage taken;
+    taken.channel = channel;
+    {
+        QScopedValueRollback<CoefficientImage *> keeping(Image, &taken);
+        if (!GetCoefficient(taken.channel))
+            return false;
+    }
+    image = taken;
+    return true;
+}
+
+bool Collection::SetCoefficientImage(const CoefficientImage &image)
+{
+    if (!finiteImage(image)) {
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    // A family whose reads its protocol layer does not keep gets the channel as it was read.
+    if (image.answers.isEmpty())
+        return SetCoefficient(image.channel);
+    for (const auto &answer : image.answers) {
+        if (!giveBack(answer.first, answer.second))
+            return false;
+    }
+    return true;
+}
+
+void Collection::keepAnswer(const QString &request, const QByteArray &answer)
+{
+    if (Image)
+        Image->answers << qMakePair(request, answer);
+}
+
+bool Collection::giveBack(const QString &, const QByteArray &)
+{
+    setFailure(FailureKind::NotSent);
+    return false;
+}
+
+bool Collection::finiteImage(const CoefficientImage &image) const
+{
+    return finiteCoefficients(image.channel);
+}
+
+bool Collection::finiteCoefficients(const Struct_Channel &channel)
+{
+    using F = Coefficients::Field;
+    for (F field : {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4, F::OffsetM, F::OffsetB, F::Parameter1,
+                    F::Parameter2}) {
+        if (!std::isfinite(Coefficients::get(channel, field)))
+            return false;
+    }
+    return true;
+}
+
+bool Collection::finiteText(const QString &text)
+{
+    return std::isfinite(Coefficients::value(text));
 }

@@ -8,10 +8,22 @@
 #include "RecordFile.h"
 #include "Struct_Channel.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QMetaType>
+#include <QPair>
 #include <QStringList>
+
+// A channel's coefficients as the logger holds them: the answers to the reads GetCoefficient made
+// for it, kept as they came (reply texts, register bytes). Converted numbers do not survive the
+// way back (a six-decimal gain of 12345.678901 through float, a double beyond float's range), the
+// answers do.
+struct CoefficientImage
+{
+    Struct_Channel channel;                    // as GetCoefficient read it
+    QList<QPair<QString, QByteArray>> answers; // each read's request and its answer
+};
 
 class Collection : public Device
 {
@@ -46,6 +58,18 @@ public:
     virtual bool GetCoefficient(Struct_Channel &channel) = 0;
     virtual bool GetChannel(QList<Struct_Channel> &channels) = 0;
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
+    // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
+    bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
+    // Gives back what an image's reads answered, each where its read found it, unchanged (an image
+    // without answers: the channel as read, through SetCoefficient). Sends nothing and fails for an
+    // image that holds a number that is not finite.
+    bool SetCoefficientImage(const CoefficientImage &image);
+    // Whether every number of the image is finite, judged where the protocol keeps its answers
+    // (a double beyond float's range is finite, though the channel read through float is not).
+    bool HoldsFinite(const CoefficientImage &image) const { return finiteImage(image); }
+    // Whether every coefficient a channel is sent with is a finite number (a text that is no
+    // number is not sent as one).
+    static bool finiteCoefficients(const Struct_Channel &channel);
     // Logger record files, read in the form the driver gave (readRecordFiles); a driver that gave
     // none refuses all three.
     virtual bool OpenCSV(QString path, QList<Struct_Channel> &channels);
@@ -74,6 +98,15 @@ protected:
     // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
 
+    // The protocol layer hands every read's request and answer here; kept while an image is taken.
+    void keepAnswer(const QString &request, const QByteArray &answer);
+    // The protocol layer's way back: writes `answer` where `request` read it. None by default.
+    virtual bool giveBack(const QString &request, const QByteArray &answer);
+    // Whether every number of the image is finite; by default those of the channel as read.
+    virtual bool finiteImage(const CoefficientImage &image) const;
+    // A text that reads as a number reads as a finite one ("nan" and "inf" read as numbers).
+    static bool finiteText(const QString &text);
+
     // A logger that stores record files gives their form once, at construction.
     void readRecordFiles(const RecordFileForm &form);
 
@@ -87,4 +120,5 @@ private:
 
     const ModelDescription *Description = nullptr;
     bool ReadsRecordFiles = false;
+    CoefficientImage *Image = nullptr; // the image being taken
 };

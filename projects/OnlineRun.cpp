@@ -1,5 +1,6 @@
 #include "OnlineRun.h"
 
+#include "AuditQueue.h"
 #include "Clock.h"
 #include "Collection.h"
 #include "DeviceSession.h"
@@ -53,6 +54,7 @@ OnlineRun::~OnlineRun()
         Wake.wakeAll();
     }
     stop();
+    LoggerStop.throwIt();
     if (Thread)
         Thread->wait();
 }
@@ -113,19 +115,19 @@ void OnlineRun::continueReconnect()
     Wake.wakeAll();
 }
 
+// A run whose sampling is over keeps its own end: a stop that comes later (a question answered
+// while the run reached its end) changes nothing.
 void OnlineRun::stop()
 {
     QMutexLocker locker(&Mutex);
-    if (Stopped.exchange(true))
+    if (SamplingOver || Stopped.exchange(true))
         return;
     Wake.wakeAll();
     // The run's thread may be waiting for a logger: for its reply, its open or its close.
     LoggerStop.throwIt();
-    if (StateValue != State::Finished && StateValue != State::Failed) {
-        StateValue = State::Stopping;
-        locker.unlock();
-        emit stateChanged(State::Stopping);
-    }
+    StateValue = State::Stopping;
+    locker.unlock();
+    emit stateChanged(State::Stopping);
 }
 
 QList<Struct_OnLineSample> OnlineRun::takeSamples()
@@ -202,6 +204,7 @@ void OnlineRun::end(const QString &failure)
 {
     {
         QMutexLocker locker(&Mutex);
+        SamplingOver = true;
         Failure = failure;
     }
     setState(failure.isEmpty() ? State::Finished : State::Failed);
@@ -405,6 +408,10 @@ bool OnlineRun::sample()
                 break;
             begin = late ? clock.monotonicMs() : due;
         }
+        {
+            QMutexLocker locker(&Mutex);
+            SamplingOver = true;
+        }
         finishStore();
         Writer.reset();
         if (!Stopped)
@@ -581,8 +588,9 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
     emit sampleTimed(timing);
 }
 
-// Whether the run ended by itself or was stopped, the database gets a while longer. The loss row
-// then has one try of its own: when the database is still held, it goes to the log file.
+// Whether the run ended by itself or was stopped, the database gets a while longer. Then the
+// samples it still refuses are given up and counted; the audit rows, the count's among them, are
+// kept beyond the run.
 void OnlineRun::finishStore()
 {
     Clock &clock = Clock::instance();
@@ -595,17 +603,28 @@ void OnlineRun::finishStore()
         waitUntil(qMin(giveUpAt, clock.monotonicMs() + retryMs), Abandoned);
         stored = Writer->flush();
     }
+    QList<Tool::Struct_AuditLog> rows = Writer->takeNotes();
     Writer->giveUpWaiting();
     reportGivenUp();
-    if (Lost == 0)
-        return;
-    const QString lost = tr("%1 个采样未保存：%2 至 %3")
-                             .arg(Lost)
-                             .arg(FirstLost.toString(QLatin1String(RunPlan::TimeFormat)),
-                                  LastLost.toString(QLatin1String(RunPlan::TimeFormat)));
-    qCWarning(lcRun).noquote() << "数据保存失败！" << lost;
-    if (!Writer->note(Tool::auditEntry(tr("数据异常"), lost)))
-        Writer->giveUpWaiting();
+    if (Lost > 0) {
+        const QString lost = tr("%1 个采样未保存：%2 至 %3")
+                                 .arg(Lost)
+                                 .arg(FirstLost.toString(QLatin1String(RunPlan::TimeFormat)),
+                                      LastLost.toString(QLatin1String(RunPlan::TimeFormat)));
+        qCWarning(lcRun).noquote() << "数据保存失败！" << lost;
+        rows << Tool::auditEntry(tr("数据异常"), lost);
+    }
+    keepAuditRows(rows);
+}
+
+// One more try on the run's own connection; what the database still refuses goes to the
+// program's audit queue, which stores it once the database lets go, long after the run.
+void OnlineRun::keepAuditRows(const QList<Tool::Struct_AuditLog> &rows)
+{
+    int tried = 0;
+    while (tried < rows.size() && Writer->note(rows.at(tried)))
+        ++tried;
+    AuditQueue::keep(Writer->takeNotes() + rows.mid(tried + 1));
 }
 
 void OnlineRun::reportGivenUp()

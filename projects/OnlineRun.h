@@ -10,7 +10,8 @@
 // until a reading succeeds or the run is stopped. Every step of that leaves a row in the audit
 // log, stored by the run's own store with its samples, in order. When sampling ends, by itself or
 // by stop(), what still waits for the database gets a bounded while more; samples it gave up are
-// counted, and the count goes to the audit log. It reports through signals that carry values and
+// counted, and the count goes to the audit log: audit rows the database still refuses then wait
+// in the program's audit queue (AuditQueue). It reports through signals that carry values and
 // never touches a widget. stop() ends any wait at once but that last one; the destructor cuts
 // that one too, then joins the thread.
 
@@ -94,7 +95,8 @@ public:
     // Lets a set-up that succeeded go on to sampling.
     void startSampling();
     // Ends the run: waits end at once, the sample in hand is dropped; what waits for the database
-    // still gets its while (the state is Storing meanwhile). Any thread.
+    // still gets its while (the state is Storing meanwhile). Once sampling is over, by itself or
+    // not, it does nothing. Any thread.
     void stop();
     bool isStopped() const { return Stopped; }
     // Lets a reconnection that waits for the user try again: the user switched the loggers off
@@ -148,6 +150,7 @@ private:
     void storeSample(const QDateTime &time, const QList<double> &values, SampleTiming &timing);
     // What still waits for the database when sampling has ended, then the count of samples lost.
     void finishStore();
+    void keepAuditRows(const QList<Tool::Struct_AuditLog> &rows);
     // Says which samples the store gave up, if any.
     void reportGivenUp();
     // Logs which logger failed at what and keeps it in words for the audit rows: the failure's
@@ -180,6 +183,7 @@ private:
     bool SamplingAllowed = false;
     bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
     bool SamplingRefused = false; // the project records could not be stored
+    bool SamplingOver = false;    // sampling has ended or never will: a stop comes too late
     QList<Struct_OnLineSample> Queue;
     int Lost = 0;                  // samples given up by the store
     QDateTime FirstLost, LastLost; // run thread: the times of the first and last of them

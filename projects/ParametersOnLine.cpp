@@ -1,5 +1,6 @@
 #include "ParametersOnLine.h"
 
+#include "AuditQueue.h"
 #include "CsvWriter.h"
 #include "ParametersChart.h"
 #include "ParametersStatistics.h"
@@ -50,8 +51,8 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     auto *row = new QHBoxLayout;
     row->setSpacing(6);
     row->addWidget(label);
-    row->addWidget(lineEdit_Information);
-    row->addStretch();
+    // The line takes the row's room: a run's end with its losses is long in English.
+    row->addWidget(lineEdit_Information, 1);
     row->addWidget(pushButton_OK);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(5);
@@ -145,12 +146,14 @@ void ParametersOnLine::CreateCsv()
     Csv->start();
 }
 
-// The run goes on; the user and the audit log learn which file misses its rows.
+// The run goes on; the user and the audit log learn which file misses its rows. The row waits in
+// the program's audit queue, as the run's own rows do, so a held database never holds up the
+// window; and once the run is over its end stays in the line beside the file.
 void ParametersOnLine::CsvFailed_slots(const QString &path)
 {
-    const QString text = tr("CSV文件无法写入：") + QDir::toNativeSeparators(path);
-    lineEdit_Information->setText(text);
-    Tool::saveAuditLog(tr("文件异常"), text);
+    CsvTrouble = tr("CSV文件无法写入：") + QDir::toNativeSeparators(path);
+    lineEdit_Information->setText(isOver() ? message(Shown) : CsvTrouble);
+    AuditQueue::keep({Tool::auditEntry(tr("文件异常"), CsvTrouble)});
 }
 
 void ParametersOnLine::Information_slots(const QString &text)
@@ -201,15 +204,25 @@ QString ParametersOnLine::message(OnlineRun::State state) const
     return QString();
 }
 
-// A run the user stopped keeps saying so, whatever it was doing then; and the samples the store
-// gave up are counted after it, since the end is what the user reads last.
+// A run the user stopped keeps saying so, whatever it was doing then; the samples the store gave
+// up are counted after it, and a day file that could not be written is named last, since the end
+// is what the user reads last.
 QString ParametersOnLine::ending(OnlineRun::State state) const
 {
     const QString end = Run->isStopped() ? tr("提前终止采集。")
                         : state == OnlineRun::State::Finished ? tr("采集结束。")
                                                               : Run->failure();
     const int lost = Run->lostSamples();
-    return lost == 0 ? end : end + tr("数据保存失败！%1 个采样未保存。").arg(lost);
+    QString line = end;
+    // Sentences follow each other as the language writes them: with a space in English.
+    const auto follow = [&line](const QString &next) {
+        line = ParametersOnLine::tr("%1%2", "two sentences of the message line").arg(line, next);
+    };
+    if (lost != 0)
+        follow(tr("数据保存失败！%1 个采样未保存。").arg(lost));
+    if (!CsvTrouble.isEmpty())
+        follow(CsvTrouble);
+    return line;
 }
 
 void ParametersOnLine::State_slots(OnlineRun::State state)
@@ -250,11 +263,13 @@ void ParametersOnLine::OK_clicked()
         askToStop();
 }
 
+// The question may stay open while the run reaches its end by itself; a yes then changes nothing
+// (the run keeps its own end), and the line and the button follow the run's state in any case.
 void ParametersOnLine::askToStop()
 {
     if (Prompt::instance().warningChoice(this, MessageTitle, tr("是否停止数据采集？"), tr("确定"),
                                          tr("取消")))
-        stopRun();
+        Run->stop();
 }
 
 // The reconnection waits for the user to switch the loggers off and on: end the run, try again, or
@@ -265,7 +280,7 @@ void ParametersOnLine::askWhileWaiting()
     switch (Prompt::instance().warningChoices(this, MessageTitle, tr("是否终止项目？"),
                                               {tr("终止"), tr("继续"), tr("取消")}, Neither)) {
     case End:
-        stopRun();
+        Run->stop();
         break;
     case TryAgain:
         Run->continueReconnect();
@@ -273,12 +288,6 @@ void ParametersOnLine::askWhileWaiting()
     default:
         break;
     }
-}
-
-void ParametersOnLine::stopRun()
-{
-    Run->stop();
-    lineEdit_Information->setText(tr("提前终止采集。"));
 }
 
 // The tick: what the run queued since the last one goes to the limit check and the day files, the

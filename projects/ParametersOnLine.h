@@ -60,13 +60,13 @@ private:
     bool isOver() const;
     void askToStop();
     void askWhileWaiting();
-    void stopRun();
 
     Struct_System *System = nullptr;
     std::unique_ptr<OnlineRun> Run;
     std::unique_ptr<RunDisplay> Display;
     std::unique_ptr<CsvWriter> Csv; // while the run saves data
     OnlineRun::State Shown = OnlineRun::State::SettingUp;
+    QString CsvTrouble; // the last day file that could not be written, in the user's words
     const QString MessageTitle;
     QTabWidget *tabWidget;
     QLineEdit *lineEdit_Information;

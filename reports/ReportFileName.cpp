@@ -21,6 +21,12 @@ QString completed(const QString &path, Kind kind)
     return withEnding(path, kind == Kind::Pdf ? QStringLiteral(".pdf") : QStringLiteral(".xlsx"));
 }
 
+QString workbook(const QString &path)
+{
+    const QString named = completed(path, Kind::Excel);
+    return named.isEmpty() || isNamed(named, Kind::Excel) ? named : named + QStringLiteral(".xlsx");
+}
+
 QString ask(QWidget *parent, const QString &caption, Kind kind)
 {
     const QString path = Prompt::instance().saveFileName(parent, caption, QString(), filter(kind));

@@ -19,6 +19,9 @@ QString filter(Kind kind);
 bool isNamed(const QString &path, Kind kind);
 // The path, with the kind's ending appended when its file name has none.
 QString completed(const QString &path, Kind kind);
+// The path a table of samples is written to: an xlsx workbook is named as one, so a path that
+// does not end as an Excel export's gets ".xlsx" ("x.PDF" becomes "x.PDF.xlsx").
+QString workbook(const QString &path);
 // Asks for the file through the prompt; empty when the user cancelled.
 QString ask(QWidget *parent, const QString &caption, Kind kind);
 

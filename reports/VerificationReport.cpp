@@ -192,15 +192,16 @@ void VerificationReport::ViewProject()
         inform(tr("当前项目没有采集的数据!"));
         return;
     }
-    ShowSummary(CurrentProject, ChannelFlags.size());
+    ShowSummary();
     ShowChart();
     SetReportOptions();
     ui->toolButton_TimeOut->setEnabled(true);
     ui->toolButton_CalibrationReport->setEnabled(true);
 }
 
-void VerificationReport::ShowSummary(const Tool::Struct_Parameters &project, int channels)
+void VerificationReport::ShowSummary()
 {
+    const Tool::Struct_Parameters &project = CurrentProject;
     const QString comma = QStringLiteral(",");
     QStringList rates;
     for (const QString &rate : project.Rate)
@@ -217,7 +218,7 @@ void VerificationReport::ShowSummary(const Tool::Struct_Parameters &project, int
         tr("Port/BaudRate：") + project.Signal2.join(comma),
         tr("扫描间隔：") + project.Interval + QStringLiteral("s"),
         tr("扫描速率：") + rates.join(comma),
-        tr("通道数量：") + QString::number(channels),
+        tr("通道数量：") + QString::number(ChannelFlags.size()),
         QString(),
         tr("相关参数"),
         tr("数据采集开始时间：") + project.StartTime,
@@ -283,13 +284,13 @@ void VerificationReport::SetReportOptions()
 }
 
 // The menu's export of the checked project, whichever is viewed: it leaves the viewed project, its
-// flags and samples to the chart and the report export, which work on them.
+// flags and samples to the summary, the chart and the report export, which describe and work on
+// them.
 void VerificationReport::SimpleExport()
 {
     const Checked checked = checkedProject();
     if (checked.index < 0)
         return;
-    ShowSummary(checked.project, checked.flags.size());
     DataExport(checked.project, checked.flags, false);
 }
 
@@ -307,7 +308,8 @@ void VerificationReport::DataExport(const Tool::Struct_Parameters &project, cons
         inform(tr("当前项目没有采集的数据!"));
         return;
     }
-    const QString path = ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel);
+    const QString path =
+        ReportFileName::workbook(ReportFileName::ask(this, tr("打开文件"), ReportFileName::Kind::Excel));
     if (path.isEmpty())
         return;
     SampleTable table(project, flags, System ? System->DataAccuracy : 2);

@@ -69,7 +69,8 @@ private:
     void LoadProjects(const QString &text);
     Checked checkedProject() const;
     void ViewProject();
-    void ShowSummary(const Tool::Struct_Parameters &project, int channels);
+    // Describes the viewed project, whatever a menu entry acts on.
+    void ShowSummary();
     void ShowChart();
     void SetReportOptions();
     void SimpleExport();

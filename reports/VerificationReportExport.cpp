@@ -166,8 +166,11 @@ ReportFileName::Kind VerificationReportExport::fileKind() const
 
 QString VerificationReportExport::check() const
 {
+    // The endings are compared as written: the refusal says which one is wanted.
     if (!ReportFileName::isNamed(ui->lineEdit_Route->text(), fileKind()))
-        return tr("路径设置错误!");
+        return tr("路径设置错误!") + QLatin1Char('\n') +
+               (fileKind() == ReportFileName::Kind::Pdf ? tr("文件名须以“.pdf”结尾（小写）。")
+                                                        : tr("文件名须以“.xlsx”或“.xls”结尾（小写）。"));
     const int count = ui->comboBox_Segment->currentIndex() + 1;
     QList<QDateTime> times;
     for (int row = 0; row < count; ++row) {

@@ -5,8 +5,9 @@
 #include <QLockFile>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
 
-#include <chrono>
+#include <cerrno>
 
 namespace {
 
@@ -15,6 +16,45 @@ const QString JournalSuffix = QStringLiteral("-journal");
 
 // Another computer's writer is known only by its lock file's age: no copy runs a day.
 constexpr int ForeignClaimMs = 24 * 3600 * 1000;
+// A writer fills its lock file right after making it: one that still names no writer a minute
+// later was cut short or spoiled.
+constexpr qint64 FillLockMs = 60 * 1000;
+
+// Tries once; cause is the system's error number when the lock file could not be made.
+bool tryLockOnce(QLockFile &lock, int &cause)
+{
+    errno = 0;
+    const bool locked = lock.tryLock(0);
+    cause = errno;
+    return locked;
+}
+
+// Whether the lock file names no writer and has done so for longer than a writer takes to fill it.
+bool namesNoWriter(const QLockFile &lock, const QString &file)
+{
+    qint64 pid = 0;
+    QString computer;
+    QString program;
+    if (lock.getLockInfo(&pid, &computer, &program))
+        return false;
+    const QDateTime written = QFileInfo(file).lastModified();
+    return written.isValid() && qAbs(written.msecsTo(QDateTime::currentDateTime())) > FillLockMs;
+}
+
+// The holder named by a lock file of another computer; no computer when it is this one's or names
+// none.
+FileClaim::Holder foreignHolder(const QLockFile &lock, const QString &file)
+{
+    qint64 pid = 0;
+    FileClaim::Holder holder;
+    QString program;
+    if (!lock.getLockInfo(&pid, &holder.computer, &program) || holder.computer.isEmpty() ||
+        holder.computer == QSysInfo::machineHostName())
+        return {};
+    holder.lockFile = file;
+    holder.since = QFileInfo(file).lastModified();
+    return holder;
+}
 
 QString randomPart()
 {
@@ -36,16 +76,31 @@ bool FileClaim::take(const QString &path)
 {
     if (isHeld())
         return true;
-    auto lock = std::make_unique<QLockFile>(lockName(path));
+    const QString file = lockName(path);
+    auto lock = std::make_unique<QLockFile>(file);
     lock->setStaleLockTime(ForeignClaimMs);
     m_error.clear();
-    if (!lock->tryLock(0)) {
-        if (lock->error() != QLockFile::LockFailedError)
-            m_error = QStringLiteral("cannot write %1").arg(lockName(path));
-        return false;
+    m_otherComputer = {};
+    int cause = 0;
+    bool locked = tryLockOnce(*lock, cause);
+    // Removing the stale file fails while a writer of this computer holds it open, whatever it
+    // holds: a live claim is never taken. One taker at a time, as QLockFile removes a stale file
+    // itself, so that no second taker removes the first one's new claim.
+    if (!locked && lock->error() == QLockFile::LockFailedError && namesNoWriter(*lock, file)) {
+        QLockFile taker(file + QStringLiteral(".rmlock"));
+        if (taker.tryLock(0) && namesNoWriter(*lock, file))
+            locked = lock->removeStaleLockFile() && tryLockOnce(*lock, cause);
     }
-    m_lock = std::move(lock);
-    return true;
+    if (locked) {
+        m_lock = std::move(lock);
+        return true;
+    }
+    if (lock->error() == QLockFile::LockFailedError)
+        m_otherComputer = foreignHolder(*lock, file);
+    else
+        m_error = QStringLiteral("cannot write %1: %2")
+                      .arg(file, cause != 0 ? qt_error_string(cause) : QStringLiteral("unknown cause"));
+    return false;
 }
 
 bool FileClaim::isHeld() const

@@ -5,6 +5,7 @@
 // claim is seen by every process, a second instance of the program included, so no sweep ever
 // takes a live writer's temporary for a leftover.
 
+#include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
 #include <QString>
@@ -15,21 +16,34 @@
 class QLockFile;
 
 // A writer's claim on one file name, across processes. A claim that a killed writer left is taken
-// over; one that a live writer of this or any other process holds is not. A claim from another
-// computer (a shared folder) counts as left once it is a day old, when no writer can still be at
-// work. Used by one thread at a time.
+// over, and so is one whose lock file names no writer (cut short or spoiled) once no writer of this
+// computer holds it open; one that a live writer of this or any other process holds is not. A claim
+// from another computer (a shared folder) counts as left once it is a day old, when no writer can
+// still be at work. Used by one thread at a time.
 class FileClaim
 {
 public:
+    // The writer on another computer that holds a claim, as its lock file names it.
+    struct Holder
+    {
+        QString lockFile;
+        QString computer;
+        QDateTime since; // when the lock file was last written
+    };
+
     FileClaim();
     ~FileClaim();
     FileClaim(const FileClaim &) = delete;
     FileClaim &operator=(const FileClaim &) = delete;
 
     // True when this writer now holds path (or held it already). False either while another
-    // writer holds it or, with errorString() saying why, when no claim can be made there.
+    // writer holds it or, with errorString() giving the system's cause, when no claim can be made
+    // there.
     bool take(const QString &path);
     QString errorString() const { return m_error; }
+    // After take() failed because a writer of another computer holds the claim: that writer; else
+    // empty (no computer).
+    Holder otherComputer() const { return m_otherComputer; }
     bool isHeld() const;
     // Lets go; the lock file goes with it.
     void release();
@@ -39,6 +53,7 @@ public:
 private:
     std::unique_ptr<QLockFile> m_lock;
     QString m_error;
+    Holder m_otherComputer;
 };
 
 // A new, empty temporary file that this writer claims: its name is the template with "XXXXXX"

@@ -540,6 +540,20 @@ void Tool::SampleWriter::giveUp(const Entry &entry)
         m_givenUp << entry.sample.value(0).Time;
 }
 
+QList<Tool::Struct_AuditLog> Tool::SampleWriter::takeNotes()
+{
+    QList<Struct_AuditLog> notes;
+    for (auto entry = m_backlog.begin(); entry != m_backlog.end();) {
+        if (!entry->isNote) {
+            ++entry;
+            continue;
+        }
+        notes << entry->note;
+        entry = m_backlog.erase(entry);
+    }
+    return notes;
+}
+
 void Tool::SampleWriter::giveUpWaiting()
 {
     for (const Entry &entry : std::as_const(m_backlog))
@@ -595,6 +609,17 @@ void Tool::saveAuditLog(const QString &type, const QString &content)
     const Struct_AuditLog entry = auditEntry(type, content);
     if (!insertRecord(entry, nullptr))
         qWarning() << "审计日志写入失败：" << type;
+}
+
+bool Tool::addAuditLogs(const QList<Struct_AuditLog> &entries, const QString &connection)
+{
+    return ToolSql::transaction(ToolSql::connection(connection), [&] {
+        for (const Struct_AuditLog &entry : entries) {
+            if (!insertRecord(entry, nullptr, connection))
+                return false;
+        }
+        return true;
+    });
 }
 
 bool Tool::getAuditLog(QList<Struct_AuditLog> &list, const QString &from, const QString &to,

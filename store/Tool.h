@@ -198,6 +198,8 @@ public:
         bool flush();
         // The entries (samples and audit-log rows) waiting for the database.
         int waiting() const;
+        // Takes the waiting audit-log rows out, oldest first, for the caller to keep elsewhere.
+        QList<Struct_AuditLog> takeNotes();
         // Gives up every waiting entry (the run ends without them).
         void giveUpWaiting();
         // The times of the samples given up since the last call, oldest first.
@@ -243,6 +245,8 @@ public:
     static Struct_AuditLog auditEntry(const QString &type, const QString &content);
     // Stores auditEntry(type, content) on the default connection.
     static void saveAuditLog(const QString &type, const QString &content);
+    // Stores the entries as they are, all or none, on the named connection.
+    static bool addAuditLogs(const QList<Struct_AuditLog> &entries, const QString &connection);
     // An empty from lists every entry; otherwise the entries between from and to (inclusive)
     // whose Type contains type literally.
     static bool getAuditLog(QList<Struct_AuditLog> &list, const QString &from, const QString &to,

@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>The stable delay "%1" is not a whole number of minutes!</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>The stable delay "%1" must be 0 minutes or more!</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -791,6 +795,14 @@
     <message>
         <source>读取采集器通道设置失败！</source>
         <translation>Failed to read the logger's channel set-up!</translation>
+    </message>
+    <message>
+        <source>读取采集器通道 %1 的设置失败！</source>
+        <translation>Failed to read the set-up of the logger's channel %1!</translation>
+    </message>
+    <message>
+        <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
+        <translation>These channels held coefficients that are not finite numbers before the calibration and were not written back to the logger: %1</translation>
     </message>
     <message>
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
@@ -925,6 +937,10 @@
     <message>
         <source>： 校准数据保存成功！</source>
         <translation>: calibration data saved!</translation>
+    </message>
+    <message>
+        <source>： 校准项目已保存，尚未采集温度点。</source>
+        <translation>: calibration project saved; no point collected yet.</translation>
     </message>
     <message>
         <source>正在校准中，不能退出!</source>
@@ -1372,6 +1388,14 @@
     <message>
         <source>设备通信中，请稍等！</source>
         <translation>Communicating with the device, please wait!</translation>
+    </message>
+    <message>
+        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
+        <translation>The file holds empty coefficients for these channels, which keep their values: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>
@@ -2336,7 +2360,12 @@
     </message>
     <message>
         <source>数据保存失败！%1 个采样未保存。</source>
-        <translation>Failed to save the data! %1 samples were not stored.</translation>
+        <translation>Saving failed! Samples not saved: %1.</translation>
+    </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1 %2</translation>
     </message>
 </context>
 <context>
@@ -2744,6 +2773,10 @@ This function is not available in this version yet.</translation>
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
         <translation>No credential store available: the password is used in this run only and is not saved.</translation>
+    </message>
+    <message>
+        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
+        <translation>Computer "%1" has held the restore file %3 since %2.</translation>
     </message>
 </context>
 <context>
@@ -3382,6 +3415,14 @@ This function is not available in this version yet.</translation>
     <message>
         <source>提示</source>
         <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>The file name must end in ".pdf" (lower case).</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>The file name must end in ".xlsx" or ".xls" (lower case).</translation>
     </message>
 </context>
 <context>

@@ -701,6 +701,10 @@
         <source>稳定延迟“%1”不是整数分钟！</source>
         <translation>稳定延迟“%1”不是整数分钟！</translation>
     </message>
+    <message>
+        <source>稳定延迟“%1”不能小于 0 分钟！</source>
+        <translation>稳定延迟“%1”不能小于 0 分钟！</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationRun</name>
@@ -791,6 +795,14 @@
     <message>
         <source>读取采集器通道设置失败！</source>
         <translation>读取采集器通道设置失败！</translation>
+    </message>
+    <message>
+        <source>读取采集器通道 %1 的设置失败！</source>
+        <translation>读取采集器通道 %1 的设置失败！</translation>
+    </message>
+    <message>
+        <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
+        <translation>以下通道校准前读到的系数不是有限数，未写回采集器：%1</translation>
     </message>
     <message>
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
@@ -925,6 +937,10 @@
     <message>
         <source>： 校准数据保存成功！</source>
         <translation>： 校准数据保存成功！</translation>
+    </message>
+    <message>
+        <source>： 校准项目已保存，尚未采集温度点。</source>
+        <translation>： 校准项目已保存，尚未采集温度点。</translation>
     </message>
     <message>
         <source>正在校准中，不能退出!</source>
@@ -1372,6 +1388,14 @@
     <message>
         <source>设备通信中，请稍等！</source>
         <translation>设备通信中，请稍等！</translation>
+    </message>
+    <message>
+        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
+        <translation>文件中以下通道的系数为空，这些系数保持原值：%1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>
@@ -2338,6 +2362,11 @@
         <source>数据保存失败！%1 个采样未保存。</source>
         <translation>数据保存失败！%1 个采样未保存。</translation>
     </message>
+    <message>
+        <source>%1%2</source>
+        <comment>two sentences of the message line</comment>
+        <translation>%1%2</translation>
+    </message>
 </context>
 <context>
     <name>ParametersStatistics</name>
@@ -2744,6 +2773,10 @@
     <message>
         <source>系统密码库不可用：密码只在本次运行中使用，不会保存。</source>
         <translation>系统密码库不可用：密码只在本次运行中使用，不会保存。</translation>
+    </message>
+    <message>
+        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
+        <translation>计算机“%1”自 %2 起占用恢复文件 %3。</translation>
     </message>
 </context>
 <context>
@@ -3382,6 +3415,14 @@
     <message>
         <source>提示</source>
         <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件名须以“.pdf”结尾（小写）。</source>
+        <translation>文件名须以“.pdf”结尾（小写）。</translation>
+    </message>
+    <message>
+        <source>文件名须以“.xlsx”或“.xls”结尾（小写）。</source>
+        <translation>文件名须以“.xlsx”或“.xls”结尾（小写）。</translation>
     </message>
 </context>
 <context>

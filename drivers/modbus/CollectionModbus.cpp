@@ -249,6 +249,7 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterRep
     if (!exchangeStrictly(request, frame, tries))
         return false;
     reply = replyData(frame);
+    keepAnswer(request.pdu, reply.data());
     return true;
 }
 
@@ -259,7 +260,28 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterRep
     if (!exchangeFrame(request, frame, tries, accept))
         return false;
     reply = replyData(frame);
+    keepAnswer(request.pdu, reply.data());
     return true;
+}
+
+bool CollectionModbus::giveBack(const QString &request, const QByteArray &answer)
+{
+    bool regRead = false;
+    bool countRead = false;
+    const uint reg = request.mid(2, 4).toUInt(&regRead, 16);
+    const uint count = request.mid(6, 4).toUInt(&countRead, 16);
+    const bool holding = request.size() == 10 && request.startsWith(QLatin1String("03"));
+    if (!holding || !regRead || !countRead || count == 0 || answer.size() != int(2 * count)) {
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    // Families answer a block write in the read form or echoed, whatever their settings writes do:
+    // either is the acknowledgement.
+    const ModbusFrame::Request write = ModbusFrame::writeRegisters(reg, QString::fromLatin1(answer.toHex()));
+    QString reply;
+    return exchange(write, reply, Settings.writes, [this, &write](const QByteArray &frame) {
+        return fits(frame, write.replyDigits) || fits(frame, write.echoed().replyDigits);
+    });
 }
 
 bool CollectionModbus::exchangeStrictly(const ModbusFrame::Request &request, QByteArray &frame,

@@ -252,6 +252,10 @@ protected:
     // second; false when the time is invalid or its year does not fit the byte.
     static bool clockBytes(const QDateTime &time, QString &data);
 
+    // A holding-register read goes back as a write of the same registers with the bytes it
+    // answered.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);
     // Ends a request refused before anything was sent (an argument the instrument cannot take, no

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <cmath>
+
 using namespace Coefficients;
 
 // What tells the two VQ90 variants apart: their choices, and where their coefficients live.
@@ -360,6 +362,18 @@ bool CollectionVQ90_NTC::GetCoefficient(Struct_Channel &channel)
     if (Model.parametersNull) {
         channel.Parameter1 = QStringLiteral("NULL");
         channel.Parameter2 = QStringLiteral("NULL");
+    }
+    return true;
+}
+
+bool CollectionVQ90_NTC::finiteImage(const CoefficientImage &image) const
+{
+    for (const auto &answer : image.answers) {
+        const RegisterReply block(answer.second);
+        for (int j = 0; j < block.size() / 8; ++j) {
+            if (!std::isfinite(block.f64(j)))
+                return false;
+        }
     }
     return true;
 }

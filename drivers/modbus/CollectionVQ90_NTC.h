@@ -48,6 +48,8 @@ public:
 
 protected:
     explicit CollectionVQ90_NTC(const Vq90Model &model);
+    // Judged on the blocks' doubles as they came: read through float, a finite 1e39 shows as inf.
+    bool finiteImage(const CoefficientImage &image) const override;
 
 private:
     bool getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);

@@ -178,7 +178,38 @@ bool ScpiCollection::SerialLink() const
 
 bool ScpiCollection::Query(const QString &command, QString &reply)
 {
-    return WriteData(command + LineEnd) && ReadData(reply);
+    if (!WriteData(command + LineEnd) || !ReadData(reply))
+        return false;
+    keepAnswer(command, reply.toUtf8());
+    return true;
+}
+
+bool ScpiCollection::giveBack(const QString &request, const QByteArray &answer)
+{
+    const int mark = request.indexOf(QLatin1Char('?'));
+    if (mark <= 0) {
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    const QString arguments = request.mid(mark + 1).trimmed();
+    QString setting = request.left(mark) + QLatin1Char(' ') + QString::fromUtf8(answer);
+    if (!arguments.isEmpty())
+        setting += QLatin1Char(',') + arguments;
+    if (!Setting(setting))
+        return false;
+    gainPause();
+    return true;
+}
+
+bool ScpiCollection::finiteImage(const CoefficientImage &image) const
+{
+    for (const auto &answer : image.answers) {
+        for (const QString &field : QString::fromUtf8(answer.second).split(QLatin1Char(','))) {
+            if (!finiteText(field))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool ScpiCollection::Setting(const QString &command)

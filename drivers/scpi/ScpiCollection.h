@@ -71,6 +71,11 @@ protected:
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
     // A reply goes on up to its line end.
     int continuedReplyBytes(const QByteArray &bytes) const override;
+    // A query "HEAD?ARGS" answered "V" goes back as the setting "HEAD V,ARGS", the answer's text
+    // as it came.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+    // Judged on the answers' texts: a gain read through float must not turn a finite one into inf.
+    bool finiteImage(const CoefficientImage &image) const override;
 
     // Every one of these loggers stores record files, of the common form unless the family gives
     // its own.

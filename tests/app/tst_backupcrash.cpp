@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDateTime>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -117,6 +119,26 @@ QStringList besideBackups(const QString &folder)
     return files;
 }
 
+// A kill between making a lock file and filling it leaves a claim that names no writer, which a
+// start takes over once a writer would long have filled it. The next start here comes at once, so
+// such a claim is aged to stand for that later start; a filled claim of the killed writer is taken
+// over as it is.
+void ageUnfilledClaims(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.lock")}, QDir::Files | QDir::Hidden)) {
+        qint64 pid = 0;
+        QString computer;
+        QString program;
+        if (QLockFile(dir.filePath(name)).getLockInfo(&pid, &computer, &program))
+            continue;
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly));
+        QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        qInfo() << "the killed writer left its claim unfilled:" << name;
+    }
+}
+
 void killChildAfter(const QString &mode, int delayMs)
 {
     QProcess child;
@@ -160,6 +182,7 @@ private slots:
         QVERIFY(makeDatabase(QStringLiteral("DAQ.db3"), BigRows, QStringLiteral("main")));
         QVERIFY(QDir().mkpath(QStringLiteral("backups")));
         killChildAfter(childFlag("backup"), delayMs);
+        ageUnfilledClaims(QStringLiteral("backups"));
 
         const QString target = DatabaseBackup::targetName(QStringLiteral("backups"), BackupTime);
         qInfo() << "left by the killed run:" << QDir(QStringLiteral("backups")).entryList(QDir::Files);
@@ -264,6 +287,7 @@ private slots:
         QVERIFY(makeDatabase(QStringLiteral("b.db3"), rows, QStringLiteral("b")));
         QVERIFY(QFile::copy(QStringLiteral("a.db3"), QStringLiteral("DAQ.db3")));
         killChildAfter(childFlag("restore"), delayMs);
+        ageUnfilledClaims(QStringLiteral("."));
         qInfo() << "left by the killed restore:" << QDir().entryList(QDir::Files | QDir::Hidden);
 
         // The next start.

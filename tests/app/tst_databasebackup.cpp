@@ -8,9 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QScopeGuard>
 #include <QSysInfo>
 
 namespace {
@@ -303,6 +304,104 @@ private slots:
         QCOMPARE(journalFiles(QStringLiteral("DAQ.db3")), QStringList());
         QCOMPARE(readAll(QStringLiteral("DAQ.db3")), restored);
         QCOMPARE(countRows(QStringLiteral("DAQ.db3")), 7);
+    }
+
+    // A claim left on a name: what a writer of another process would find. One that names no
+    // writer is taken over once it is older than a writer takes to fill it, unless a live writer
+    // of this computer holds it open; one of another computer is kept for a day and named.
+    void claimLeft_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<bool>("heldOpen"); // by a live writer that made it
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("computer"); // named as the holder
+        const QByteArray host = QSysInfo::machineHostName().toUtf8();
+        QTest::newRow("empty, an hour old") << QByteArray() << 3600 << false << true << QString();
+        QTest::newRow("zero bytes, an hour old")
+            << QByteArray(40, '\0') << 3600 << false << true << QString();
+        QTest::newRow("empty, being written") << QByteArray() << 0 << false << false << QString();
+        QTest::newRow("spoiled, held open by a live writer")
+            << QByteArray("garbage") << 3600 << true << false << QString();
+        QTest::newRow("a gone writer of this computer") << "2147483646\nHalvex\n" + host + "\n"
+                                                        << 60 << false << true << QString();
+        QTest::newRow("another computer, an hour old")
+            << QByteArray("4242\nHalvex\nrig-7\n") << 3600 << false << false << "rig-7";
+        QTest::newRow("another computer, two days old")
+            << QByteArray("4242\nHalvex\nrig-7\n") << 2 * 86400 << false << true << QString();
+        // Whatever bytes a crash or a hand left, short of a process number at the start.
+        for (int i = 0; i < 12; ++i) {
+            QByteArray noise;
+            const int size = int(QRandomGenerator::global()->bounded(1, 200));
+            for (int k = 0; k < size; ++k)
+                noise.append(char(QRandomGenerator::global()->bounded(256)));
+            noise.prepend(i % 2 ? "x" : "123\x01");
+            QTest::addRow("noise %d", i) << noise << 3600 << false << true << QString();
+        }
+    }
+
+    void claimLeft()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, ageSeconds);
+        QFETCH(bool, heldOpen);
+        QFETCH(bool, taken);
+        QFETCH(QString, computer);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("claimed.part"));
+        const QString lockFile = FileClaim::lockName(path);
+        QFile::remove(lockFile);
+        FileClaim live;
+        if (heldOpen)
+            QVERIFY(live.take(path));
+        QDateTime since = QDateTime::currentDateTime().addSecs(-ageSeconds);
+        since.setTime(QTime(since.time().hour(), since.time().minute(), since.time().second()));
+        {
+            QFile file(lockFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(content), qint64(content.size()));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(since, QFileDevice::FileModificationTime));
+        }
+        FileClaim claim;
+        QCOMPARE(claim.take(path), taken);
+        QCOMPARE(claim.errorString(), QString());
+        QCOMPARE(claim.otherComputer().computer, computer);
+        if (!computer.isEmpty()) {
+            QCOMPARE(claim.otherComputer().lockFile, lockFile);
+            QCOMPARE(claim.otherComputer().since, since);
+        }
+        claim.release();
+        live.release();
+        QFile::remove(lockFile);
+    }
+
+    // A claim that cannot be made says the system's cause.
+    void claimNotMade_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no such folder") << "nowhere/x.part"
+                                        << "No such file or directory";
+        QTest::newRow("a file as folder") << "plain.txt/x.part"
+                                          << "Not a directory";
+    }
+
+    void claimNotMade()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, cause);
+        QFile plain(QStringLiteral("plain.txt"));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        FileClaim claim;
+        QVERIFY(!claim.take(path));
+        QCOMPARE(claim.errorString(),
+                 QStringLiteral("cannot write %1: %2").arg(FileClaim::lockName(path), cause));
+        QString error;
+        makeDatabase(QStringLiteral("DAQ.db3"), 1);
+        QVERIFY(
+            !DatabaseBackup::backup(QStringLiteral("DAQ.db3"), QFileInfo(path).path() + "/x_DAQ.db3", error));
+        QVERIFY2(error.endsWith(cause), qPrintable(error));
     }
 
     void backupFailures_data()

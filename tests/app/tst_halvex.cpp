@@ -496,6 +496,8 @@ private slots:
         QVERIFY(window.isStarted());
         QVERIFY(m_scene->prompt.wasShown(QStringLiteral("question"),
                                          QStringLiteral("检测到老版本软件数据，是否导入?")));
+        // The old file is renamed already: a No in a hurry would decline the import for good.
+        QCOMPARE(m_scene->prompt.questionDefault, Prompt::Answer::Yes);
         QVERIFY(QFile::exists(QStringLiteral("DAQ-V1.db3")));
         QVERIFY(!QFile::exists(QStringLiteral("DAQ-VQX0.db3")));
     }
@@ -595,6 +597,7 @@ private slots:
         QCOMPARE(window.close(), answer);
         QCOMPARE(window.isVisible(), !answer);
         QVERIFY(m_scene->prompt.wasShown(QStringLiteral("question"), QStringLiteral("确认退出程序?")));
+        QCOMPARE(m_scene->prompt.questionDefault, Prompt::Answer::No);
         QCOMPARE(window.currentPage(), 2);
     }
 

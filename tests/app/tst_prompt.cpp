@@ -63,8 +63,9 @@ private slots:
         QCOMPARE(Prompt::instance().runDialog(&dialog), 7);
     }
 
-    // Enter on the interactive boxes gives the safe answer: No to a question, the rejecting button
-    // of a two-way warning, the button the caller names safe of a choice.
+    // Enter on the interactive boxes gives the safe answer: No to a question unless the caller
+    // names Yes, the rejecting button of a two-way warning, the button the caller names safe of a
+    // choice.
     void enterGivesTheSafeAnswer_data()
     {
         QTest::addColumn<QString>("kind");
@@ -72,6 +73,7 @@ private slots:
         QTest::addColumn<int>("role");
         QTest::addColumn<QString>("caption"); // of the default button; empty: a standard one
         QTest::newRow("question") << "question" << 0 << int(QMessageBox::NoRole) << QString();
+        QTest::newRow("question, Yes safe") << "question yes" << 1 << int(QMessageBox::YesRole) << QString();
         QTest::newRow("two-way") << "choice" << 0 << int(QMessageBox::RejectRole) << "取消";
         QTest::newRow("choices, the last safe") << "choices" << 2 << int(QMessageBox::ActionRole) << "取消";
         QTest::newRow("choices, the middle safe") << "choices" << 1 << int(QMessageBox::ActionRole) << "继续";
@@ -87,6 +89,11 @@ private slots:
         int given = -1;
         if (kind == QStringLiteral("question"))
             given = prompt.question(nullptr, QStringLiteral("提示"), QStringLiteral("删除？")) ? 1 : 0;
+        else if (kind == QStringLiteral("question yes"))
+            given = prompt.question(nullptr, QStringLiteral("导入"), QStringLiteral("导入？"),
+                                    Prompt::Answer::Yes)
+                        ? 1
+                        : 0;
         else if (kind == QStringLiteral("choice"))
             given = prompt.warningChoice(nullptr, QStringLiteral("提示"), QStringLiteral("停止？"),
                                          QStringLiteral("确定"), QStringLiteral("取消"))

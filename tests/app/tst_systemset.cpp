@@ -660,6 +660,50 @@ private slots:
         QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
     }
 
+    // A claim on the restore copy that no live writer of this computer holds: one that names no
+    // writer is taken over, one of another computer refuses the restore and is named.
+    void restoreWithClaimLeft_data()
+    {
+        QTest::addColumn<QByteArray>("claim");
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("names no writer") << QByteArray("\0\0\0") << true;
+        QTest::newRow("cut short") << QByteArray() << true;
+        QTest::newRow("another computer") << QByteArray("4242\nHalvex\nrig-7\n") << false;
+    }
+
+    void restoreWithClaimLeft()
+    {
+        QFETCH(QByteArray, claim);
+        QFETCH(bool, restored);
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("chosen")));
+        const QString chosen = snapshot(QStringLiteral("chosen.db3"));
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("kept")));
+        const QString lockFile =
+            FileClaim::lockName(DatabaseBackup::restoreCopyName(QDir::current().absoluteFilePath("DAQ.db3")));
+        QDateTime since = QDateTime::currentDateTime().addSecs(-3600);
+        since.setTime(QTime(since.time().hour(), since.time().minute(), since.time().second()));
+        {
+            QFile file(lockFile);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(claim), qint64(claim.size()));
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(since, QFileDevice::FileModificationTime));
+        }
+        showPage();
+        m_prompt->paths.enqueue(chosen);
+        click("pushButton_Recovery");
+        const QString refused = QStringLiteral("恢复失败！\n计算机“rig-7”自 %1 起占用恢复文件 %2。")
+                                    .arg(since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
+                                         QDir::toNativeSeparators(lockFile));
+        waitForShown(restored ? QStringLiteral("恢复成功！") : refused);
+        QString data;
+        QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+        QCOMPARE(data, restored ? QStringLiteral("chosen") : QStringLiteral("kept"));
+        QCOMPARE(QFile::exists(lockFile), !restored);
+        QFile::remove(lockFile);
+        QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
+    }
+
     void restoreTwiceInOneRun()
     {
         QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("first")));

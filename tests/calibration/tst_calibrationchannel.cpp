@@ -269,9 +269,10 @@ private slots:
         QTest::newRow("minutes with their unit")
             << "Vornak"
             << "5min" << QStringList{"0"} << "稳定延迟“5min”不是整数分钟！" << QStringList{} << 7 << "0";
+        // A negative delay is a whole number all the same: it is refused for being below 0.
         QTest::newRow("a negative delay")
             << "Brasel"
-            << "-1" << QStringList{"0"} << "稳定延迟“-1”不是整数分钟！" << QStringList{} << 7 << "0";
+            << "-1" << QStringList{"0"} << "稳定延迟“-1”不能小于 0 分钟！" << QStringList{} << 7 << "0";
         QTest::newRow("no delay") << "Brasel"
                                   << "0" << QStringList{"0"} << "" << QStringList{"0"} << 0 << "0";
         QTest::newRow("numbers with a point") << "Brasel"

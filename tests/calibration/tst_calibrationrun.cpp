@@ -231,9 +231,10 @@ private slots:
             QVERIFY(row.R0 != previousCoefficients().at(4));
         }
 
-        // The fitted set-up reached the logger, channel by channel in order.
+        // The fitted set-up reached the logger, channel by channel in order; after its set-up (*RST)
+        // every other channel of the logger got back what it held.
         const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
-        QCOMPARE(writes.size(), rig.channels.size());
+        QCOMPARE(writes.size(), rig.loggerState->channelCount());
         for (int i = 0; i < writes.size(); ++i)
             QCOMPARE(requestChannel(writes.at(i)), i + 1);
         for (int i = 0; i < rig.channels.size(); ++i) {
@@ -294,7 +295,8 @@ private slots:
         QTest::addColumn<QString>("fieldType");  // empty: a manual run
         QTest::addColumn<bool>("fromWriteBack"); // else from the first coefficient write
         QTest::addColumn<QString>("message");
-        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3");
+        // Every channel of the logger is named: the calibrated ones and those it held before.
+        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8");
         QTest::newRow("automatic, silent from the write-back on")
             << "Brasel-R" << true << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n") + refused;
         QTest::newRow("automatic, silent from the first coefficient write") << "Brasel-R" << false << refused;
@@ -441,7 +443,8 @@ private slots:
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY2(watch.incomplete.isEmpty(), qPrintable(watch.incompleteTexts().join('\n')));
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
         for (int i = 0; i < channels.size(); ++i) {
             QCOMPARE(rig.stored(i).CList, (QStringList{"0.000000", "100.000000", "200.000000", "0.000000"}));
             QStringList readings;
@@ -462,6 +465,64 @@ private slots:
             }
             qInfo("channel %d: the logger's curve lies within %.3g mK of the exact fit", i + 1, worstK * 1e3);
             QVERIFY2(worstK < 1e-6, qPrintable(QString::number(worstK)));
+        }
+    }
+
+    // A set-point visited twice is one temperature however the reference reads it there. With the
+    // reference scattering by 1 and 4 mK at the closing check (the channel reads the same both
+    // times) the CVD channel is fitted on all four points and written; with a field that rests
+    // 1 and 4 mK (or 0 and 300 mK) above 0 °C on its two visits of a plan with two set-points, it
+    // is refused and named, and the logger keeps its coefficients.
+    void revisitReadApart_data()
+    {
+        QTest::addColumn<QList<double>>("points");
+        QTest::addColumn<QList<double>>("restOffsets");
+        QTest::addColumn<QList<double>>("referenceScatter");
+        QTest::addColumn<QStringList>("references"); // the CList stored
+        QTest::addColumn<bool>("written");
+        QTest::newRow("reference scatter at the closing check")
+            << (Points + QList<double>{0.0}) << QList<double>{} << QList<double>{0.001, 0.0, 0.0, 0.004}
+            << QStringList{"0.001000", "100.000000", "200.000000", "0.004000"} << true;
+        QTest::newRow("field rests apart, two set-points")
+            << QList<double>{0.0, 100.0, 0.0} << QList<double>{0.001, 0.0, 0.004} << QList<double>{}
+            << QStringList{"0.001000", "100.000000", "0.004000"} << false;
+        // A field that came back 0.3 K off is at the same set-point all the same.
+        QTest::newRow("field rests 0.3 K apart, two set-points")
+            << QList<double>{0.0, 100.0, 0.0} << QList<double>{0.0, 0.0, 0.3} << QList<double>{}
+            << QStringList{"0.000000", "100.000000", "0.300000"} << false;
+    }
+    void revisitReadApart()
+    {
+        QFETCH(QList<double>, points);
+        QFETCH(QList<double>, restOffsets);
+        QFETCH(QList<double>, referenceScatter);
+        QFETCH(QStringList, references);
+        QFETCH(bool, written);
+        const QList<RigChannel> channels{{SensorTruth::platinum(100.0, 0.0), Vocabulary::PlatinumCvd}};
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, points);
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->restOffsets = restOffsets;
+            rig.fieldState->referenceScatter = referenceScatter;
+        }
+        const QVector<QVector<double>> held = heldCoefficients(rig);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCOMPARE(rig.stored(0).CList, references);
+        const QString refused = QStringLiteral("以下通道的校准数据无法拟合，系数未写入：1");
+        QCOMPARE(watch.incompleteTexts(), written ? QStringList() : QStringList{refused});
+        if (!written) {
+            QCOMPARE(rig.loggerCoefficients(0), held.at(0));
+            QCOMPARE(rig.stored(0).R0, previousCoefficients().at(4));
+            return;
+        }
+        const QVector<double> c = rig.loggerCoefficients(0);
+        QCOMPARE(c.at(0), rig.stored(0).R0.toDouble());
+        for (double t : {0.0, 100.0, 200.0}) {
+            const double error = cvdErrorK(c, channels.at(0).sensor, t);
+            QVERIFY2(std::abs(error) < 0.005, qPrintable(QStringLiteral("at %1 °C: %2 K").arg(t).arg(error)));
         }
     }
 
@@ -795,7 +856,8 @@ private slots:
         QVERIFY(written.contains(ThermometerFrames::start()));
         QCOMPARE(written.last(), ThermometerFrames::stop());
         QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
     }
 
     // A manual point collected again replaces that point; the run writes back after its fit and
@@ -823,7 +885,8 @@ private slots:
         QCOMPARE(rig.stored(0).CList, (QStringList{"0.000000", "100.000000", "200.000000"}));
         QVERIFY(std::abs(rig.stored(0).DList.first().toDouble() - rig.channels.at(0).sensor.resistance(0.0)) <
                 1e-8);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
         QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
         QVERIFY(watch.logged(QStringLiteral("设备断开成功！")));
     }

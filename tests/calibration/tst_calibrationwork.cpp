@@ -111,7 +111,8 @@ private slots:
             QThread::msleep(5);
         QVERIFY(!dialog.close());
         QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("设备断开成功！")), RunStepMs);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
+                 rig.loggerState->channelCount());
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
         QCOMPARE(pointButton(dialog, 1)->text(), QStringLiteral("温度点1"));
         QVERIFY(usable(dialog).isEmpty());
@@ -172,7 +173,8 @@ private slots:
         CalibrationWork dialog;
         dialog.SetCalibration(&rig.settings);
         dialog.show();
-        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2");
+        // The logger is named for each of its channels: silent, it takes none of them back.
+        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8");
         QTRY_VERIFY_WITH_TIMEOUT(prompt.wasShown(QStringLiteral("warning"), refused), RunStepMs);
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.first().title, QStringLiteral("提示"));
@@ -214,6 +216,10 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!dialog.run()->isActive(), RunStepMs);
         QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("校准在采集到足够的温度点之前已结束")),
                                  RunStepMs);
+        // Nothing was collected: the log says what the save stored, not that data were saved.
+        QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("校准项目已保存，尚未采集温度点。")),
+                                 RunStepMs);
+        QVERIFY(!log(dialog).contains(QStringLiteral("校准数据保存成功！")));
         QStringList shown;
         for (const auto &box : qAsConst(prompt.shown))
             shown << box.text;

@@ -6,6 +6,9 @@
 #include "Collection.h"
 #include "TestMain.h"
 
+#include <QRandomGenerator>
+#include <QtNumeric>
+
 using namespace tovrel::test;
 
 namespace {
@@ -136,6 +139,8 @@ private slots:
         QTest::newRow("R(T), all points at one temperature")
             << "R(T)" << QStringList{"25", "25", "25", "25"} << QStringList{"10000", "10001", "10002", "9999"}
             << false;
+        QTest::newRow("CVD, temperatures too close to tell apart")
+            << "CVD" << QStringList{"0", "1e-300", "2e-300"} << QStringList{"100", "101", "102"} << false;
         // ITS-90 keeps its points at distinct temperatures.
         QTest::newRow("ITS90, 100 °C twice")
             << "ITS90" << QStringList{"0", "100", "100"} << QStringList{"25.5", "35.5", "35.51"} << false;
@@ -204,6 +209,136 @@ private slots:
         }
     }
 
+    // A revisited set-point is one temperature, whatever the reference read there: for the point
+    // rule (as many temperatures as the method has unknowns) and for the one-way check, judged by
+    // the set-points where the caller knows them and otherwise by readings within 0.1 °C. Every
+    // point still enters the fit.
+    void revisitedSetpoints_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::addColumn<QStringList>("temperatures");
+        QTest::addColumn<QStringList>("resistances");
+        QTest::addColumn<QList<double>>("setpoints"); // empty: not known
+        QTest::addColumn<bool>("written");
+        const QList<double> unknown;
+        // A platinum channel read at 1 mΩ: 0 °C reads 100.000 Ω at both visits.
+        const QStringList cvdT{"0.0005", "100.0003", "200.0001", "0.0012"};
+        const QStringList cvdR{"100.000", "138.506", "175.856", "100.000"};
+        const QList<double> cvdSetpoints{0.0, 100.0, 200.0, 0.0};
+        QTest::newRow("CVD, 0 °C read 0.0005 and 0.0012, 1 mΩ logger")
+            << "CVD" << cvdT << cvdR << unknown << true;
+        QTest::newRow("CVD, the same, set-points known") << "CVD" << cvdT << cvdR << cvdSetpoints << true;
+        QTest::newRow("CVD, 0.4 mΩ of noise at 0 °C")
+            << "CVD" << cvdT << QStringList{"100.0006", "138.5056", "175.8560", "100.0001"} << unknown
+            << true;
+        QTest::newRow("CVD, 0 °C and 100 °C, 0 °C read again 3 mK higher")
+            << "CVD" << QStringList{"0.001", "100.000", "0.004"}
+            << QStringList{"100.00039", "138.50550", "100.00156"} << unknown << false;
+        QTest::newRow("ITS90, 0 °C read 0.0005 and 0.0012")
+            << "ITS90" << QStringList{"0.0005", "100.0003", "0.0012"}
+            << QStringList{"25.5000", "35.5000", "25.5001"} << unknown << false;
+        // A thermistor channel at 0, 25 and 50 °C with a closing check read 3 mK off 0 °C: three
+        // temperatures for four unknowns.
+        const QStringList rtT{"0", "25", "50", "0.003"};
+        const QStringList rtR{"33620.604", "10000.000", "3588.183", "33615.264"};
+        QTest::newRow("R(T), 0 / 25 / 50 / 0.003 °C") << "R(T)" << rtT << rtR << unknown << false;
+        QTest::newRow("R(T), the same, set-points known")
+            << "R(T)" << rtT << rtR << QList<double>{0.0, 25.0, 50.0, 0.0} << false;
+        QTest::newRow("T(R), the same") << "T(R)" << rtT << rtR << unknown << false;
+        QTest::newRow("R(T), 0 / 25 / 50 / 75 / 0.003 °C")
+            << "R(T)" << QStringList(rtT.mid(0, 3) + QStringList{"75", "0.003"})
+            << QStringList(rtR.mid(0, 3) + QStringList{"1491.682", "33615.264"}) << unknown << true;
+        // A field that comes back 0.3 K off: one set-point all the same where the run knows it;
+        // without the set-points such readings are two temperatures.
+        const QStringList farT{"0", "25", "50", "0.3"};
+        const QStringList farR{"33620.604", "10000.000", "3588.183", "33091.423"};
+        QTest::newRow("R(T), 0 °C revisited 0.3 K off, set-points known")
+            << "R(T)" << farT << farR << QList<double>{0.0, 25.0, 50.0, 0.0} << false;
+        QTest::newRow("R(T), 0 °C revisited 0.3 K off, set-points not known")
+            << "R(T)" << farT << farR << unknown << true;
+        QTest::newRow("R(T), set-points known for the later points only")
+            << "R(T)" << farT << farR << QList<double>{qQNaN(), qQNaN(), 50.0, 0.0} << true;
+    }
+    void revisitedSetpoints()
+    {
+        QFETCH(QString, range);
+        QFETCH(QStringList, temperatures);
+        QFETCH(QStringList, resistances);
+        QFETCH(QList<double>, setpoints);
+        QFETCH(bool, written);
+        const Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
+        CalibrationMath::CoefficientTexts texts;
+        QCOMPARE(CalibrationMath::FitChannel(record, texts, setpoints), written);
+        QCOMPARE(CalibrationMath::EnoughPoints(record, setpoints), written);
+        QCOMPARE(texts.A.isNull(), !written);
+    }
+
+    // Random plans: set-points on a 5 K grid, some visited again, the reference reading each visit
+    // up to 5 mK off and the logger reading at 1 mΩ (platinum) or 10 ppm (thermistor) with noise.
+    // A channel is written exactly when its plan has as many distinct set-points as its method has
+    // unknowns, whether the set-points are known or not, and then its curve meets the truth.
+    void randomRevisits_data()
+    {
+        QTest::addColumn<QString>("range");
+        QTest::newRow("CVD") << "CVD";
+        QTest::newRow("R(T)") << "R(T)";
+        QTest::newRow("T(R)") << "T(R)";
+    }
+    void randomRevisits()
+    {
+        QFETCH(QString, range);
+        const bool platinum = range == QLatin1String("CVD");
+        const int unknowns = platinum ? 3 : 4;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const auto uniform = [&random](double low, double high) {
+            return low + random.generateDouble() * (high - low);
+        };
+        const auto truth = [platinum](long double t) -> long double {
+            if (platinum)
+                return 100.0L * (1.0L + 3.9083e-3L * t - 5.775e-7L * t * t);
+            return 10000.0L * std::exp(3950.0L * (1.0L / (t + KelvinOffset) - 1.0L / 298.15L));
+        };
+        for (int plan = 0; plan < 300; ++plan) {
+            QList<double> grid;
+            for (double t = platinum ? 0.0 : -20.0; t <= (platinum ? 250.0 : 100.0); t += 5.0)
+                grid << t;
+            QList<double> distinct;
+            const int count = 1 + int(random.bounded(6));
+            while (distinct.size() < count)
+                distinct << grid.takeAt(int(random.bounded(grid.size())));
+            QList<double> visits = distinct;
+            for (int again = int(random.bounded(4)); again > 0; --again)
+                visits.insert(int(random.bounded(visits.size() + 1)),
+                              distinct.at(int(random.bounded(count))));
+            QStringList t, r;
+            for (double setpoint : qAsConst(visits)) {
+                const double read = setpoint + uniform(-0.005, 0.005);
+                const long double ohms = truth(read);
+                t << QString::number(read, 'f', 6);
+                r << (platinum ? QString::number(double(ohms) + uniform(-0.0004, 0.0004), 'f', 3)
+                               : QString::number(double(ohms * (1.0L + uniform(-1e-5, 1e-5))), 'g', 10));
+            }
+            const QString where = QStringLiteral("seed %1, plan %2: %3").arg(seed).arg(plan).arg(t.join(' '));
+            const bool expected = count >= unknowns;
+            for (const QList<double> &setpoints : {QList<double>(), visits}) {
+                Tool::Struct_CalibrationData record = calibrationRecord(range, t, r);
+                CalibrationMath::CoefficientTexts texts;
+                QVERIFY2(CalibrationMath::FitChannel(record, texts, setpoints) == expected,
+                         qPrintable(where));
+                if (!expected)
+                    continue;
+                CalibrationMath::ApplyCoefficients(texts, record);
+                for (double setpoint : qAsConst(distinct)) {
+                    const long double apart = celsiusAt(record, truth(setpoint)) - setpoint;
+                    QVERIFY2(std::fabs(apart) < 0.02L,
+                             qPrintable(where +
+                                        QStringLiteral(" at %1 °C: %2 K").arg(setpoint).arg(double(apart))));
+                }
+            }
+        }
+    }
+
     void noFiniteFit_data()
     {
         QTest::addColumn<QString>("range");
@@ -214,8 +349,8 @@ private slots:
         const QString notNumbers = QStringLiteral("通道 7 校准点不是数字，系数未写入");
         const QString unreal = QStringLiteral("通道 7 校准点电阻不大于0或温度不高于-273.15℃，系数未写入");
         const QString oneWay = QStringLiteral("通道 7 校准点读数未随温度单调变化，系数未写入");
-        QTest::newRow("CVD, temperatures too close to tell apart")
-            << "CVD" << QStringList{"0", "1e-300", "2e-300"} << QStringList{"100", "101", "102"} << noFit;
+        QTest::newRow("CVD, resistances near the largest number")
+            << "CVD" << PlatinumT << QStringList{"1e308", "1.2e308", "1.4e308"} << noFit;
         // A stuck or open sensor, or one swapped for another between points.
         QTest::newRow("CVD, one reading from 20 °C to 35 °C")
             << "CVD" << QStringList{"20", "25", "30", "35"} << QStringList{"108", "108", "108", "108"}

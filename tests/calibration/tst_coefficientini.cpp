@@ -2,6 +2,7 @@
 // back with QSettings, an existing file's other groups kept, and the refusals and failures.
 #include "CalibrationPageRig.h"
 #include "ChannelConfigSet.h"
+#include "CoefficientIni.h"
 #include "LoggerRig.h"
 #include "QTableWidgetL.h"
 #include "TestMain.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -202,36 +204,196 @@ private slots:
         }
     }
 
-    // Channels whose points their fit turns down hold no calibration: they are left out of the
-    // file and named; with none left nothing is written and no file is asked for.
-    void refusedChannelsLeftOut_data()
+    // Channels whose points their fit turns down hold no calibration: they keep their place in the
+    // file with empty entries (the entries belong to channels by position) and are named; with
+    // none left nothing is written and no file is asked for.
+    void refusedChannelsKeepTheirPlace_data()
     {
         QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (ITS90)
         QTest::addColumn<QStringList>("pointsOf4"); // of channel 4 (CVD)
-        QTest::addColumn<QStringList>("exported");  // the Name entries, one per channel in the file
+        QTest::addColumn<QStringList>("a");         // the A_C0 entries in the file
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("数据导出成功！");
-        QTest::newRow("all calibrated") << PlatinumT << PlatinumT << QStringList{Key, Key} << ok;
+        const QString its90A = QStringLiteral("3.9083000000E-03");
+        QTest::newRow("all calibrated") << PlatinumT << PlatinumT << QStringList{its90A, its90A} << ok;
         QTest::newRow("CVD with two points")
-            << PlatinumT << QStringList(PlatinumT.mid(0, 2)) << QStringList{Key}
+            << PlatinumT << QStringList(PlatinumT.mid(0, 2)) << QStringList{its90A, ""}
             << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：4");
+        QTest::newRow("ITS90 with two points")
+            << QStringList(PlatinumT.mid(0, 2)) << PlatinumT << QStringList{"", its90A}
+            << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：2");
         QTest::newRow("neither has points")
             << QStringList() << QStringList() << QStringList()
             << QStringLiteral("所选通道都没有可导出的校准系数！\n以下通道的校准数据无法拟合，未导出：2、4");
     }
-    void refusedChannelsLeftOut()
+    void refusedChannelsKeepTheirPlace()
     {
         QFETCH(QStringList, pointsOf2);
         QFETCH(QStringList, pointsOf4);
-        QFETCH(QStringList, exported);
+        QFETCH(QStringList, a);
         QFETCH(QString, message);
         ExportRig rig(2, {{QStringLiteral("2"), pointsOf2}, {QStringLiteral("4"), pointsOf4}});
         rig.exportTo(QStringLiteral("out.ini"));
         QCOMPARE(rig.prompt.lastText(), message);
-        QCOMPARE(rig.prompt.shown.size(), exported.isEmpty() ? 1 : 2); // the file dialog, the message
-        QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !exported.isEmpty());
+        QCOMPARE(rig.prompt.shown.size(), a.isEmpty() ? 1 : 2); // the file dialog, the message
+        QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !a.isEmpty());
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
-        QCOMPARE(back.value(QStringLiteral("Standardizer/Name")).toStringList(), exported);
+        back.beginGroup(QStringLiteral("Standardizer"));
+        QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), a);
+        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(),
+                 a.isEmpty() ? QStringList() : repeated(2, Key));
+        for (const char *key : {"R0_C4", "Mx_B_M", "Mx_B_B"}) {
+            const QStringList entries = back.value(QLatin1String(key)).toStringList();
+            QCOMPARE(entries.size(), a.size());
+            for (int i = 0; i < a.size(); ++i)
+                QCOMPARE(entries.at(i).isEmpty(), a.at(i).isEmpty());
+        }
+    }
+
+    // Random projects of 1 to 12 channels with a random set refused, each coefficient text a
+    // random number (some with a comma, an equals sign or blanks around, which the writer quotes):
+    // read back, every list has one entry per channel in its place, empty exactly for the refused
+    // channels' coefficients and corrections, and the names stay for all.
+    void randomRefusalsKeepPositions()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QStringList odd{" 7", "x=1", "1,5", "2;3"};
+        const auto text = [&]() {
+            if (random.bounded(8) == 0)
+                return odd.at(int(random.bounded(odd.size())));
+            return QString::number(random.generateDouble() * 2e-3 - 1e-3, 'E', 10);
+        };
+        for (int project = 0; project < 50; ++project) {
+            QList<Tool::Struct_CalibrationData> records;
+            QStringList refused;
+            const int channels = 1 + int(random.bounded(12));
+            for (int i = 0; i < channels; ++i) {
+                Tool::Struct_CalibrationData record;
+                record.Name = Key;
+                record.Number = QString::number(i + 1 + int(random.bounded(3)) * 100);
+                record.A = text(), record.B = text(), record.C = text(), record.D = text();
+                record.R0 = text(), record.A4 = text(), record.B4 = text();
+                records << record;
+                if (random.bounded(3) == 0)
+                    refused << record.Number;
+            }
+            const QString where = QStringLiteral("seed %1, project %2").arg(seed).arg(project);
+            QFile::remove(QStringLiteral("random.ini"));
+            QVERIFY2(CoefficientIni::Write(QStringLiteral("random.ini"), records, refused),
+                     qPrintable(where));
+            QSettings back(QStringLiteral("random.ini"), QSettings::IniFormat);
+            back.setIniCodec(QTextCodec::codecForName("UTF-8"));
+            back.beginGroup(QStringLiteral("Standardizer"));
+            const QStringList keys{"A_C0",  "B_C1",  "C_C2",   "D_C3",   "R0_C4",
+                                   "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B", "Name"};
+            for (int k = 0; k < keys.size(); ++k) {
+                const QStringList entries = back.value(keys.at(k)).toStringList();
+                QVERIFY2(entries.size() == channels || (channels == 1 && entries.isEmpty()),
+                         qPrintable(where));
+                for (int i = 0; i < entries.size(); ++i) {
+                    const Tool::Struct_CalibrationData &r = records.at(i);
+                    const QStringList own{r.A, r.B, r.C, r.D, r.R0, r.A4, r.B4, "1", "0", Key};
+                    const bool blank = k < 9 && refused.contains(r.Number);
+                    QVERIFY2(entries.at(i) == (blank ? QString() : own.at(k)),
+                             qPrintable(where + QStringLiteral(", %1 of channel %2: %3")
+                                                    .arg(keys.at(k), r.Number, entries.at(i))));
+                }
+            }
+        }
+    }
+
+    // Channels 1 to 4 of a logger exported with channel 2 refused, and the file imported in the
+    // coefficient editor of the same logger and written to it: channels 1, 3 and 4 get their own
+    // coefficients, channel 2 keeps its own to the bit, and the editor names it. A file of
+    // channels that were all fitted imports as before, without a word.
+    void importedIntoTheSameLogger_data()
+    {
+        QTest::addColumn<int>("refused"); // the channel short of points; 0: none
+        QTest::newRow("channel 2 refused") << 2;
+        QTest::newRow("none refused") << 0;
+    }
+    void importedIntoTheSameLogger()
+    {
+        QFETCH(int, refused);
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("logger.ini"));
+        const QStringList numbers{"1", "2", "3", "4"};
+        QList<QStringList> exported; // A, B, C, D per channel as the file holds them
+        {
+            CalibrationPageRig rig;
+            CalibrationPageRig::storeProject(Key, numbers, {"R(T)", "R(T)", "R(T)", "R(T)"});
+            for (const QString &number : numbers) {
+                Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
+                const bool shortOfPoints = number.toInt() == refused;
+                record.CList = shortOfPoints ? QStringList(ThermistorT.mid(0, 3)) : ThermistorT;
+                record.DList = shortOfPoints ? QStringList(ThermistorR.mid(0, 3)) : ThermistorR;
+                record.A = QStringLiteral("1.%1000000000E-03").arg(number);
+                record.B = QStringLiteral("2.%1000000000E-04").arg(number);
+                record.C = QStringLiteral("3.%1000000000E-07").arg(number);
+                record.D = QStringLiteral("4.%1000000000E-08").arg(number);
+                record.A4 = record.B4 = QStringLiteral("0");
+                Tool::deleteCalibrationData(Key, number);
+                Tool::addCalibrationData(record);
+                exported << QStringList{record.A, record.B, record.C, record.D};
+            }
+            rig.build();
+            rig.click(rig.tree()->topLevelItem(0), Qt::Checked);
+            rig.menu(QStringLiteral("查看项目"));
+            rig.prompt.paths << path;
+            rig.menu(QStringLiteral("Ini导出"));
+            QVERIFY(rig.prompt.lastText().startsWith(QStringLiteral("数据导出成功！")));
+        }
+
+        // The logger's own coefficients: the thermistor block (A, B, C, D) and gain and offset.
+        Vq30Rig logger;
+        QList<QList<float>> own, ownGain;
+        for (int channel = 1; channel <= 4; ++channel) {
+            own << QList<float>{9.25e-4f * channel, 2.375e-4f, -1.5e-7f * channel, 6.1e-8f};
+            ownGain << QList<float>{1.0f + channel / 1024.0f, -0.03125f * channel};
+            logger.peer.sim->setBlock(channel, own.last());
+            logger.peer.sim->setBlock(channel, ownGain.last());
+        }
+        Struct_System system;
+        ChannelConfigSet editor;
+        int before = logger.prompt.shown.size();
+        editor.SetDevice(&system, &logger.driver, logger.device(),
+                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
+        QCOMPARE(nextShown(logger.prompt, before), QStringLiteral("获取参数成功！"));
+        const auto *table = editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        QStringList readRow; // what the read showed in row 1, columns 3 to 11
+        for (int column = 3; column <= 11; ++column)
+            readRow << table->item(1, column)->text();
+
+        before = logger.prompt.shown.size();
+        logger.prompt.paths << path;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        for (int row = 0; row < 4; ++row) {
+            for (int k = 0; k < 4; ++k) {
+                const QString expected = row + 1 == refused ? readRow.at(k) : exported.at(row).at(k);
+                QCOMPARE(table->item(row, 3 + k)->text(), expected);
+            }
+        }
+        QCOMPARE(logger.prompt.shown.size(), before + (refused ? 2 : 1)); // the file dialog, the names
+        if (refused)
+            QCOMPARE(logger.prompt.lastText(),
+                     QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：%1").arg(refused));
+
+        before = logger.prompt.shown.size();
+        logger.prompt.answers << true;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        for (int channel = 1; channel <= 4; ++channel) {
+            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
+            if (channel != refused) {
+                expected.clear();
+                for (const QString &text : exported.at(channel - 1))
+                    expected << text.toFloat();
+                expectedGain = {1.0f, 0.0f};
+            }
+            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
+            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+        }
     }
 
     void refusedAndFailed_data()

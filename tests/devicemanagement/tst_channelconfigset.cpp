@@ -69,6 +69,17 @@ class ChannelConfigSetTest : public QObject
             dialog->findChild<QPushButton *>(QString::fromLatin1(button))->click();
             return nextShown(rig.prompt, before, timeoutMs);
         }
+        // Imports a coefficient file of these bytes through the import button.
+        bool importFile(const QByteArray &ini)
+        {
+            QFile file(QStringLiteral("coefficients.ini"));
+            if (!file.open(QIODevice::WriteOnly) || file.write(ini) != ini.size())
+                return false;
+            file.close();
+            rig.prompt.paths << file.fileName();
+            dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+            return true;
+        }
     };
 
     // The coefficient cells of the first row are enabled, and open an editor when clicked, as
@@ -321,23 +332,57 @@ private slots:
         QTest::newRow("inf in R0") << "[Standardizer]\nA_C0=1.5E-03\nR0_C4=100, inf\n";
         QTest::newRow("-inf in MX_B_B") << "[Standardizer]\nMX_B_B=-inf\n";
         QTest::newRow("a word") << "[Standardizer]\nB0=abc\n";
+        QTest::newRow("a word beside an empty entry") << "[Standardizer]\nA_C0=, abc\n";
+        QTest::newRow("blanks, quoted") << "[Standardizer]\nA_C0=1.5E-03, \" \"\n";
     }
     void iniWithoutFiniteNumbersIsRefused()
     {
         QFETCH(QString, ini);
         Editor editor;
         QCOMPARE(editor.open(2), ReadDone);
-        QFile file(QStringLiteral("coefficients.ini"));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(ini.toUtf8());
-        file.close();
-        editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
-        editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QVERIFY(editor.importFile(ini.toUtf8()));
         QCOMPARE(editor.rig.prompt.lastText(), NotNumbers);
         for (int row = 0; row < 2; ++row) {
             for (int column = 3; column <= 9; ++column)
                 QCOMPARE(editor.cell(row, column), QStringLiteral("0"));
             QCOMPARE(editor.cell(row, 11), QStringLiteral("0.00"));
+        }
+    }
+
+    // An empty entry is a channel the file holds no such coefficient for (the calibration export
+    // writes one for a channel it could not fit): the cell keeps what it held, the other entries
+    // fill theirs, and the channels are named.
+    void emptyEntriesKeepTheirCells_data()
+    {
+        QTest::addColumn<QString>("ini");
+        QTest::addColumn<QStringList>("row0"); // columns 3, 7 and 10
+        QTest::addColumn<QStringList>("row1");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("second channel empty")
+            << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=100, \nMx_B_M=1, \n"
+            << QStringList{"1.5E-03", "100", "1"} << QStringList{"0", "0", "1.00"} << "2";
+        QTest::newRow("first channel empty")
+            << "[Standardizer]\nA_C0=, 2.5E-03\nR0_C4=, 101\n"
+            << QStringList{"0", "0", "1.00"} << QStringList{"2.5E-03", "101", "1.00"} << "1";
+        QTest::newRow("one entry of each")
+            << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=, 101\n"
+            << QStringList{"1.5E-03", "0", "1.00"} << QStringList{"0", "101", "1.00"} << "1、2";
+    }
+    void emptyEntriesKeepTheirCells()
+    {
+        QFETCH(QString, ini);
+        QFETCH(QStringList, row0);
+        QFETCH(QStringList, row1);
+        QFETCH(QString, named);
+        Editor editor;
+        QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
+        QVERIFY(editor.importFile(ini.toUtf8()));
+        QCOMPARE(editor.rig.prompt.lastText(),
+                 QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：") + named);
+        const int columns[] = {3, 7, 10};
+        for (int k = 0; k < 3; ++k) {
+            QCOMPARE(editor.cell(0, columns[k]), row0.at(k));
+            QCOMPARE(editor.cell(1, columns[k]), row1.at(k));
         }
     }
 
@@ -386,12 +431,7 @@ private slots:
             QTest::keyClicks(nullptr, shown);
             saveScreenshot(editor.dialog.get(), "coefficient-editor-typed.png");
         } else {
-            QFile file(QStringLiteral("coefficients.ini"));
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[Standardizer]\nA_C0=" + shown.toUtf8() + "\n");
-            file.close();
-            editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
-            editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+            QVERIFY(editor.importFile("[Standardizer]\nA_C0=" + shown.toUtf8() + "\n"));
         }
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");

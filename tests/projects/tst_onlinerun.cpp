@@ -45,9 +45,12 @@ class OnlineRunTest : public QObject
 {
     Q_OBJECT
 private slots:
-    // Two loggers of two families, two projects, 0.5 s for 4500 ms: ten samples per project.
+    // Two loggers of two families, two projects, 0.5 s for 4500 ms: ten samples per project, on
+    // the test clock, which moves by an interval only once the run waits for it, so a loaded
+    // machine's late wake-ups cannot cost a sample.
     void endToEnd()
     {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         RunRig rig;
         RigLogger &scpi = rig.add(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
         RigLogger &kv = rig.add(kvLogger(SimEndpoint::Link::Pty, 5.0));
@@ -56,9 +59,16 @@ private slots:
         rig.assign(0, 1, 1.0, 0.0, 4, 4);
         rig.assign(1, 1, 0.5, -1.0, 0, 8);
         rig.assign(1, 0, 1.5, 0.25, 8, 8);
-        // The start lies ahead, so that a slow set-up on a loaded machine cannot eat samples.
         rig.setTimes(4500, 1500);
         rig.start();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.states().contains(State::WaitingForStart) && clock.hasWaiter(),
+                                 LongWaitMs);
+        // Sampling begins once the time is past the start.
+        clock.advanceMs(1501);
+        for (int k = 1; k <= 10; ++k) {
+            QTRY_VERIFY_WITH_TIMEOUT(scpi.scans() == k && kv.scans() == k && clock.hasWaiter(), LongWaitMs);
+            clock.advanceMs(500);
+        }
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Finished);
 
@@ -66,8 +76,7 @@ private slots:
         const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");
         QCOMPARE(p1.size(), 10);
         QCOMPARE(p2.size(), 10);
-        // Each sample stays in its own slot of the 500 ms grid (a late wake-up on a loaded machine
-        // may move one, but never shifts the ones after it).
+        // Each sample on its own slot of the 500 ms grid.
         QList<qint64> deviations;
         for (int k = 0; k < 10; ++k) {
             QStringList expected1;
@@ -86,7 +95,7 @@ private slots:
             deviations << qAbs(p1.first().Time.msecsTo(p1.at(k).Time) - 500 * k);
         }
         std::sort(deviations.begin(), deviations.end());
-        QVERIFY2(deviations.last() < 250, qPrintable(QString::number(deviations.last())));
+        QCOMPARE(deviations.last(), qint64(0));
         QCOMPARE(scpi.scans(), 10);
         QCOMPARE(kv.scans(), 10);
 
@@ -416,23 +425,24 @@ private slots:
                  QString("序列号不匹配，请检查连接的设备是否为对应序列号的设备！"));
     }
 
-    // Stop drops the sample in hand and ends the loop within one interval.
+    // Stop ends the wait for the next sample at once: on the test clock, which stands still, that
+    // wait would never end by itself. Nothing is stored after it.
     void stopMidRun()
     {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         RunRig rig;
         rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.5));
-        rig.setTimes(0);
+        rig.setTimes(0, -1000);
         rig.start();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() >= 3, LongWaitMs);
-        QElapsedTimer stopping;
-        stopping.start();
+        for (int k = 1; k <= 3; ++k) {
+            if (k > 1)
+                clock.advanceMs(500);
+            QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P1").size() == k && clock.hasWaiter(), LongWaitMs);
+        }
         rig.run->stop();
-        QTRY_VERIFY(rig.isOver());
-        QVERIFY2(stopping.elapsed() < 500, qPrintable(QString::number(stopping.elapsed())));
-        const int stored = rig.rows("P1").size();
-        QVERIFY(stored <= rig.loggers[0]->scans());
-        QTest::qWait(600);
-        QCOMPARE(rig.rows("P1").size(), stored);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
+        QCOMPARE(rig.loggers[0]->scans(), 3);
+        QCOMPARE(rig.rows("P1").size(), 3);
         QCOMPARE(rig.run->state(), State::Finished);
         QVERIFY(rig.states().contains(State::Stopping));
         QVERIFY(!rig.information().contains("采集结束。"));

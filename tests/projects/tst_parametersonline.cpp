@@ -1,5 +1,6 @@
 // The run window over a run against simulated loggers: its captions and message line from the
 // run's states, the busy dialog, stop, the close rules, and the project command's whole chain.
+#include "LanguageScope.h"
 #include "ManualClock.h"
 #include "PageFactory.h"
 #include "ParametersChannel.h"
@@ -17,11 +18,13 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QScopeGuard>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTabWidget>
 #include <QTableView>
 
@@ -35,6 +38,46 @@ using State = OnlineRun::State;
 namespace {
 
 constexpr int LongWaitMs = 30000;
+
+// Keeps the stop question open while whileAsked runs, then answers it with what that returned.
+class LateAnswer : public ScriptedPrompt
+{
+public:
+    std::function<bool()> whileAsked;
+
+    bool warningChoice(QWidget *parent, const QString &title, const QString &text, const QString &yes,
+                       const QString &no) override
+    {
+        ScriptedPrompt::warningChoice(parent, title, text, yes, no);
+        return whileAsked();
+    }
+};
+
+// A run of five samples at 250 ms on the test clock (1 s), its window set up: the first sample is
+// stored, then another connection holds the database.
+std::unique_ptr<DatabaseHold> runUntilHeld(ManualClock &clock, const RunRig &rig, RunWindow &window)
+{
+    if (!QTest::qWaitFor([&] { return window.line() == "开始等待中..."; }, LongWaitMs))
+        return nullptr;
+    clock.advanceMs(1);
+    if (!QTest::qWaitFor([&] { return rig.rows("P1").size() == 1; }, LongWaitMs))
+        return nullptr;
+    return std::make_unique<DatabaseHold>();
+}
+
+// The run's last four samples, which wait for the held database, and its end: true once the
+// window says it stores them.
+bool takeLastSamples(ManualClock &clock, const RunRig &rig, RunWindow &window)
+{
+    const RigLogger &logger = *rig.loggers.front();
+    for (int scans = 2; scans <= 5; ++scans) {
+        clock.advanceMs(250);
+        if (!QTest::qWaitFor([&] { return logger.scans() == scans; }, LongWaitMs))
+            return false;
+    }
+    clock.advanceMs(250);
+    return QTest::qWaitFor([&] { return window.line() == "数据保存中，请稍等..."; }, LongWaitMs);
+}
 
 QStringList reconnectionRows()
 {
@@ -81,6 +124,19 @@ QStringList storedRows(const RunRig &rig, const QString &project, int decimals)
         rows << row;
     }
     return rows;
+}
+
+// Whether a line edit shows all of its text: the text fits between the frame and the edit's own
+// margins.
+bool wholeIn(const QLineEdit &line)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&line);
+    option.lineWidth = line.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &line);
+    const QRect contents = line.style()->subElementRect(QStyle::SE_LineEditContents, &option, &line);
+    constexpr int EditMargins = 2 * 2;
+    return line.isVisible() &&
+           line.fontMetrics().horizontalAdvance(line.text()) + EditMargins <= contents.width();
 }
 
 } // namespace
@@ -259,8 +315,7 @@ private slots:
         }
         QCOMPARE(notices.size(), 2);
         QList<Tool::Struct_AuditLog> audit;
-        QVERIFY(Tool::getAuditLog(audit, QString(), QString(), QString()));
-        QCOMPARE(audit.size(), 2);
+        QTRY_VERIFY(Tool::getAuditLog(audit, QString(), QString(), QString()) && audit.size() == 2);
         for (int i = 0; i < 2; ++i) {
             QCOMPARE(audit.at(i).Type, QString("文件异常"));
             QCOMPARE(audit.at(i).Content, notices.at(i));
@@ -312,7 +367,7 @@ private slots:
         QVERIFY(rig.rows("P1").size() >= 2);
         const QString notice = "CSV文件无法写入：" + QFileInfo(path).absoluteFilePath();
         QTRY_COMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
-        QVERIFY(lines.contains(QVariantList{notice}));
+        QCOMPARE(window.line(), "采集结束。" + notice);
         QFile day(path);
         QVERIFY(day.open(QIODevice::ReadOnly));
         const QByteArray kept = day.readAll();
@@ -382,9 +437,32 @@ private slots:
 
     // A stop while the database refuses samples: the window says it stores them, cannot be closed
     // and has nothing to press meanwhile; when the database still refuses them at the end of the
-    // wait, the end says how many were not stored.
+    // wait, the end says how many were not stored, in two whole sentences that a window of a
+    // 1280x800 screen shows whole, in either language.
+    void stopWhileSamplesWait_data()
+    {
+        QTest::addColumn<QString>("translation");
+        QTest::addColumn<QString>("waiting");
+        QTest::addColumn<QString>("storing");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("Chinese") << ""
+                                 << "开始等待中..."
+                                 << "数据保存中，请稍等..."
+                                 << "^提前终止采集。数据保存失败！[12] 个采样未保存。$";
+        QTest::newRow("English") << "DAQ_en"
+                                 << "Waiting for the start..."
+                                 << "Storing data, please wait..."
+                                 << "^Acquisition ended early\\. Saving failed! Samples not saved: [12]\\.$";
+    }
+
     void stopWhileSamplesWait()
     {
+        QFETCH(QString, translation);
+        QFETCH(QString, waiting);
+        QFETCH(QString, storing);
+        QFETCH(QString, end);
+        LanguageScope language(QStringLiteral(TOVREL_QM_DIR), translation);
+        QVERIFY(language.isReady());
         ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
         ScriptedPrompt prompt;
         prompt.answers << true;
@@ -393,7 +471,7 @@ private slots:
         Struct_System system = runSettings(rig, 0, 0);
         RunWindow window;
         window.dialog.SetData(&system);
-        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("开始等待中..."), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), waiting, LongWaitMs);
         clock.advanceMs(1);
         QTRY_COMPARE_WITH_TIMEOUT(rig.rows("P1").size(), 1, LongWaitMs);
         QVERIFY(refuseSamples(true));
@@ -404,18 +482,120 @@ private slots:
             QTRY_COMPARE_WITH_TIMEOUT(logger.scans(), scans, LongWaitMs);
         }
         window.button()->click();
-        QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("数据保存中，请稍等..."), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), storing, LongWaitMs);
         QVERIFY(!window.button()->isEnabled());
         QVERIFY(!window.dialog.close());
         clock.advanceMs(OnlineRun::FinalStoreWaitMs);
-        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), ParametersOnLine::caption(State::Finished),
+                                  LongWaitMs);
         QVERIFY(window.button()->isEnabled());
         // The sample in hand at the stop may have been dropped before its store.
-        QVERIFY2(QRegularExpression("^提前终止采集。数据保存失败！[12] 个采样未保存。$").match(window.line()).hasMatch(),
-                 qPrintable(window.line()));
+        QVERIFY2(QRegularExpression(end).match(window.line()).hasMatch(), qPrintable(window.line()));
+        // A 1280x800 screen less the window's frame.
+        window.dialog.resize(1264, 760);
+        window.dialog.show();
+        QTRY_VERIFY2(wholeIn(*window.dialog.findChild<QLineEdit *>("lineEdit_Information")),
+                     qPrintable(window.line()));
+        const QString folder = qEnvironmentVariable("TOVREL_SHOT_DIR");
+        if (!folder.isEmpty())
+            QVERIFY(window.dialog.grab().save(folder +
+                                              QStringLiteral("/runend_%1.png").arg(QTest::currentDataTag())));
+        window.dialog.hide();
         QVERIFY(refuseSamples(false));
-        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
+        QCOMPARE(RunRig::auditRows(OnlineRun::tr("数据异常")).size(), 1);
         QCOMPARE(rig.rows("P1").size(), 1);
+    }
+
+    // "是否停止数据采集？" still open while the run reaches its end by itself (five samples, the
+    // last four of which wait for a database another connection holds) and answered yes while the
+    // run stores or once it is over: the run keeps its own end. The hold outlasts the end wait, so
+    // the four samples are counted as lost, and the row that says so waits for the database and is
+    // stored once the hold lets go.
+    void lateStop_data()
+    {
+        QTest::addColumn<bool>("afterEnd");
+        QTest::newRow("answered while the run stores") << false;
+        QTest::newRow("answered after the end") << true;
+    }
+    void lateStop()
+    {
+        QFETCH(bool, afterEnd);
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        LateAnswer prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = runSettings(rig, 0, 1000);
+        RunWindow window;
+        window.dialog.SetData(&system);
+        std::unique_ptr<DatabaseHold> hold = runUntilHeld(clock, rig, window);
+        QVERIFY(hold && hold->isHeld());
+        prompt.whileAsked = [&] {
+            return takeLastSamples(clock, rig, window) &&
+                   (!afterEnd ||
+                    (clock.advanceMs(OnlineRun::FinalStoreWaitMs),
+                     QTest::qWaitFor([&] { return window.button()->text() == "结束"; }, LongWaitMs)));
+        };
+        window.button()->click();
+        QCOMPARE(prompt.shownTexts("choice"), QStringList{"是否停止数据采集？"});
+        const QString storing = window.line();
+        const bool storingDisabled = !window.button()->isEnabled();
+        if (!afterEnd)
+            clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QString end = window.line();
+        const QStringList heldRows = RunRig::auditRows("数据异常");
+        QVERIFY(hold->release());
+        QTest::qWaitFor([] { return !RunRig::auditRows("数据异常").isEmpty(); }, LongWaitMs);
+        qInfo().noquote() << QTest::currentDataTag() << "| after yes:" << storing << "| end:" << end
+                          << "| 数据异常 while held:" << heldRows
+                          << "after:" << RunRig::auditRows("数据异常");
+        if (!afterEnd) {
+            QCOMPARE(storing, QString("数据保存中，请稍等..."));
+            QVERIFY(storingDisabled);
+        }
+        QCOMPARE(end, QString("采集结束。数据保存失败！4 个采样未保存。"));
+        QVERIFY(window.button()->isEnabled());
+        QCOMPARE(RunRig::auditRows("数据异常"),
+                 QStringList{"4 个采样未保存：2026-05-04 12:00:00 至 2026-05-04 12:00:01"});
+        QCOMPARE(rig.rows("P1").size(), 1);
+    }
+
+    // P1's day file cannot take the rows written at the run's end (it became a folder) while
+    // another connection holds the database longer than the end wait: the line keeps the samples
+    // not stored beside the file, and the row "文件异常" waits for the database, as the run's own
+    // rows do, and is stored with them once the hold lets go.
+    void csvFailsAtHeldEnd()
+    {
+        ManualClock clock(QDateTime(QDate(2026, 5, 4), QTime(12, 0)));
+        ScriptedPrompt prompt;
+        RunRig rig;
+        addLogger(rig, {"P1"});
+        Struct_System system = runSettings(rig, 0, 1000);
+        system.SaveData = true;
+        RunWindow window;
+        window.dialog.SetData(&system);
+        std::unique_ptr<DatabaseHold> hold = runUntilHeld(clock, rig, window);
+        QVERIFY(hold && hold->isHeld());
+        const QString path = QFileInfo("Data/P1-2026-05-04.csv").absoluteFilePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir().mkdir(path));
+        QVERIFY(takeLastSamples(clock, rig, window));
+        clock.advanceMs(OnlineRun::FinalStoreWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        const QString notice = "CSV文件无法写入：" + QDir::toNativeSeparators(path);
+        QTest::qWaitFor([&] { return window.line().contains(notice); });
+        const QString end = window.line();
+        const QStringList heldRows = RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
+        QVERIFY(hold->release());
+        QTest::qWaitFor(
+            [] { return RunRig::auditRows("文件异常").size() + RunRig::auditRows("数据异常").size() == 2; },
+            LongWaitMs);
+        qInfo().noquote() << "end:" << end << "| 文件异常 and 数据异常 while held:" << heldRows
+                          << "after:" << RunRig::auditRows("文件异常") + RunRig::auditRows("数据异常");
+        QCOMPARE(end, "采集结束。数据保存失败！4 个采样未保存。" + notice);
+        QVERIFY(heldRows.isEmpty());
+        QCOMPARE(RunRig::auditRows("文件异常"), QStringList{notice});
+        QCOMPARE(RunRig::auditRows("数据异常").size(), 1);
     }
 
     // Close and Escape are refused while the button reads "停止" or "继续".

@@ -1,9 +1,10 @@
 // A run of two loggers at 250 ms in its window while another connection holds a write lock on the
-// database for 40 s, with a 3 s outage of one logger inside the hold: the run ends by itself inside
-// the hold, is stopped inside it, or is stopped 20 s before the hold ends. Every sample taken is
-// stored or counted as lost, the reconnection's audit rows are stored once the hold ends, and the
-// window's thread never waits for the database. What was stored and lost, the audit rows and the
-// longest stall of the window's thread are logged.
+// database, with a 3 s outage of one logger inside the hold: the run ends by itself inside the hold,
+// which lets go while the run waits for it at its end; or it is stopped 35 s into a hold of 40 s;
+// or it is stopped 20 s into it, so that the hold outlasts the end wait. Every sample taken is
+// stored or counted as lost, the reconnection's audit rows and the row counting the lost samples
+// are stored once the hold ends, and the window's thread never waits for the database. What was
+// stored and lost, the audit rows and the longest stall of the window's thread are logged.
 #include "RunWindow.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -51,10 +52,12 @@ class RunLongHoldTest : public QObject
 private slots:
     void heldWithOutage_data()
     {
-        QTest::addColumn<qint64>("endAtMs");  // after the hold began; the run's own end, or its stop
+        // After the hold began: the run's stop; without a stop, the run's own end lies about there
+        // (after a set-up that takes under 3 s), and the hold lets go once the run waits for it.
+        QTest::addColumn<qint64>("endAtMs");
         QTest::addColumn<bool>("stop");
         QTest::addColumn<bool>("lossExpected");
-        QTest::newRow("ends by itself 35 s into the hold") << qint64(35000) << false << false;
+        QTest::newRow("ends by itself inside the hold") << qint64(35000) << false << false;
         QTest::newRow("stopped 35 s into the hold") << qint64(35000) << true << false;
         QTest::newRow("stopped 20 s into the hold") << qint64(20000) << true << true;
     }
@@ -100,8 +103,12 @@ private slots:
             QCOMPARE(window.line(), QString("提前终止采集。"));
             QTRY_VERIFY_WITH_TIMEOUT(window.button()->text() == "结束" || hold.elapsed() >= HoldMs, LongWaitMs);
             stopToEnd = window.button()->text() == "结束" ? stopping.elapsed() : -1;
+            waitUntilHold(HoldMs);
+        } else {
+            // However long the set-up took, the run's own end comes inside the hold, which lets go
+            // while the run waits for it there.
+            QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("数据保存中，请稍等..."), LongWaitMs);
         }
-        waitUntilHold(HoldMs);
         QVERIFY(database.release());
         const qint64 heldMs = hold.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
@@ -116,6 +123,8 @@ private slots:
             QVERIFY(scans.at(k) > scans.at(k - 1));
         const QRegularExpressionMatch lost =
             QRegularExpression("数据保存失败！(\\d+) 个采样未保存。$").match(window.line());
+        // The row counting the lost samples waited for the hold to end, with the run's other rows.
+        QTRY_COMPARE(RunRig::auditRows("数据异常").size(), lost.hasMatch() ? 1 : 0);
         const QStringList reconnection = RunRig::auditHeads("通讯异常");
         const QStringList loss = RunRig::auditRows("数据异常");
         qInfo().noquote() << QTest::currentDataTag() << "| held" << heldMs << "ms | stored" << p1.size()

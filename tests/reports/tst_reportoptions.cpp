@@ -69,12 +69,14 @@ void TestReportOptions::checks_data()
     QTest::addColumn<QString>("message"); // empty: accepted
 
     const QList<int> whole{0, 100000};
-    QTest::newRow("PDF with capitals") << "PDF" << "/r/a.PDF" << whole << "x" << "1" << "1" << "路径设置错误!";
+    const QString pdfWanted = QStringLiteral("路径设置错误!\n文件名须以“.pdf”结尾（小写）。");
+    const QString excelWanted = QStringLiteral("路径设置错误!\n文件名须以“.xlsx”或“.xls”结尾（小写）。");
+    QTest::newRow("PDF with capitals") << "PDF" << "/r/a.PDF" << whole << "x" << "1" << "1" << pdfWanted;
     QTest::newRow("Excel with xlsx") << "Excel" << "/r/a.xlsx" << whole << "x" << "1" << "1" << "";
-    QTest::newRow("Excel with capitals") << "Excel" << "/r/a.XLSX" << whole << "x" << "1" << "1" << "路径设置错误!";
-    QTest::newRow("Excel with pdf") << "Excel" << "/r/a.pdf" << whole << "x" << "1" << "1" << "路径设置错误!";
-    QTest::newRow("PDF with xlsx") << "PDF" << "/r/a.xlsx" << whole << "x" << "1" << "1" << "路径设置错误!";
-    QTest::newRow("empty path") << "PDF" << "" << whole << "x" << "1" << "1" << "路径设置错误!";
+    QTest::newRow("Excel with capitals") << "Excel" << "/r/a.XLSX" << whole << "x" << "1" << "1" << excelWanted;
+    QTest::newRow("Excel with pdf") << "Excel" << "/r/a.pdf" << whole << "x" << "1" << "1" << excelWanted;
+    QTest::newRow("PDF with xlsx") << "PDF" << "/r/a.xlsx" << whole << "x" << "1" << "1" << pdfWanted;
+    QTest::newRow("empty path") << "PDF" << "" << whole << "x" << "1" << "1" << pdfWanted;
     QTest::newRow("Excel with xls") << "Excel" << "/r/a.xls" << whole << "x" << "1" << "1" << "";
     QTest::newRow("empty remark") << "PDF" << "/r/a.pdf" << whole << "" << "1" << "1" << "备注信息不能为空!";
     QTest::newRow("first start before the first sample")

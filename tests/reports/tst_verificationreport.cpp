@@ -395,20 +395,29 @@ private slots:
 
     // Every entry of a row's menu acts on the row's project, which the tree then shows ticked (with
     // the channels the user left ticked when it carried ticks already): the view and the table
-    // export name it, whichever project was ticked and viewed before.
+    // export name it, whichever project was ticked and viewed before. The summary describes the
+    // viewed project, as the chart and the report export beside it do: a table export leaves it.
     void menuActsOnItsRow_data()
     {
         QTest::addColumn<int>("viewed"); // tree position ticked and viewed first; -1 none
         QTest::addColumn<QString>("entry");
         QTest::addColumn<QString>("states"); // B (one channel), then A (two), after the menu
+        QTest::addColumn<QString>("summary"); // its first line
         QTest::newRow("view, another viewed") << 0 << "查看项目"
-                                              << "0:0 2:22";
+                                              << "0:0 2:22"
+                                              << "项目名称:A";
         QTest::newRow("view, none ticked") << -1 << "查看项目"
-                                           << "0:0 2:22";
+                                           << "0:0 2:22"
+                                           << "项目名称:A";
         QTest::newRow("view, its own partly ticked") << 1 << "查看项目"
-                                                     << "0:0 1:02";
+                                                     << "0:0 1:02"
+                                                     << "项目名称:A";
         QTest::newRow("table, another viewed") << 0 << "简单导出"
-                                               << "0:0 2:22";
+                                               << "0:0 2:22"
+                                               << "项目名称:B";
+        QTest::newRow("table, none viewed") << -1 << "简单导出"
+                                            << "0:0 2:22"
+                                            << "";
     }
     void menuActsOnItsRow()
     {
@@ -424,8 +433,7 @@ private slots:
         m_rig->chooseFromMenu(1, entry);
         QTEST(states(page), "states");
         const auto *summary = page.findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_Data"));
-        QVERIFY2(summary->toPlainText().startsWith(QStringLiteral("项目名称:A\n")),
-                 qPrintable(summary->toPlainText()));
+        QTEST(summary->toPlainText().section(QLatin1Char('\n'), 0, 0), "summary");
         if (entry == QStringLiteral("简单导出"))
             QCOMPARE(valueOf(sheetOf(path), "B1"), QStringLiteral("A"));
     }
@@ -636,8 +644,8 @@ private slots:
                  qPrintable(QStringLiteral("%1 .. %2").arg(range.lower).arg(range.upper)));
     }
 
-    // The view's table is offered as ".xlsx"; a name typed without an ending gets it, a typed
-    // ".xls" stays.
+    // The view's table is offered as ".xlsx"; a name typed without an ending, or with one that
+    // is no workbook's, gets it, a typed ".xls" stays.
     void tableFileName_data()
     {
         QTest::addColumn<QString>("typed");
@@ -648,6 +656,12 @@ private slots:
                               << "table.xlsx";
         QTest::newRow("typed xls") << "table.xls"
                                    << "table.xls";
+        QTest::newRow("typed PDF") << "table.PDF"
+                                   << "table.PDF.xlsx";
+        QTest::newRow("typed pdf") << "table.pdf"
+                                   << "table.pdf.xlsx";
+        QTest::newRow("point at the end") << "table."
+                                          << "table.xlsx";
     }
     void tableFileName()
     {

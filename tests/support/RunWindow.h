@@ -1,7 +1,9 @@
 #pragma once
 // The run window over a run rig: the settings record the wizard and the channel table leave for
-// the rig's plan, and the window with what a test reads of it. Link tovrel_projects_pages.
+// the rig's plan, and the window with what a test reads of it, beside the audit queue that the
+// program's entry keeps for it. Link tovrel_projects_pages.
 
+#include "AuditQueue.h"
 #include "ParametersOnLine.h"
 #include "QWaiting.h"
 #include "RunRig.h"
@@ -25,11 +27,21 @@ inline Struct_System runSettings(const RunRig &rig, qint64 startInMs, qint64 spa
     return system;
 }
 
+// The program's audit queue in use while it lives, on the working directory's DAQ.db3; shut down
+// (what waits logged) when it goes.
+struct ScopedAuditQueue
+{
+    ScopedAuditQueue() { AuditQueue::setInstance(&queue); }
+    ~ScopedAuditQueue() { AuditQueue::setInstance(nullptr); }
+    AuditQueue queue;
+};
+
 struct RunWindow
 {
     QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
     QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
     bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
+    ScopedAuditQueue audit; // outlives the window, as in the program
     ParametersOnLine dialog;
 };
 

@@ -33,6 +33,7 @@ public:
     QQueue<int> choices;       // warningChoices: the index of the button to click
     QStringList choiceButtons; // the buttons the last warningChoices offered
     int choiceDefault = -1;    // the index of its default button
+    Answer questionDefault = Answer::No; // the default button of the last question
     QQueue<QString> paths;
     QQueue<QString> texts;
     QQueue<std::function<int(QDialog *)>> dialogs;
@@ -75,8 +76,10 @@ public:
     {
         shown.append({QStringLiteral("warning"), title, text});
     }
-    bool question(QWidget *, const QString &title, const QString &text) override
+    bool question(QWidget *, const QString &title, const QString &text,
+                  Answer byDefault = Answer::No) override
     {
+        questionDefault = byDefault;
         shown.append({QStringLiteral("question"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
     }

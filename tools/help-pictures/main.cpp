@@ -106,7 +106,7 @@ public:
 
     void information(QWidget *, const QString &title, const QString &text) override { log(title, text); }
     void warning(QWidget *, const QString &title, const QString &text) override { log(title, text); }
-    bool question(QWidget *, const QString &title, const QString &text) override
+    bool question(QWidget *, const QString &title, const QString &text, Answer = Answer::No) override
     {
         log(title, text);
         return false;

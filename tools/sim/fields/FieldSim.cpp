@@ -15,9 +15,9 @@ void FieldSimState::advance()
     const double step = ratePerSecond * double(now - updatedMs) / 1000.0;
     updatedMs = now;
     if (!reached) {
-        const double gap = setpoint - current;
+        const double gap = target - current;
         if (std::abs(gap) <= step) {
-            current = setpoint;
+            current = target;
             reached = true;
             reachedMs = now;
         } else {
@@ -34,6 +34,11 @@ double FieldSimState::temperature()
     return current;
 }
 
+double FieldSimState::referenceReading()
+{
+    return temperature() + referenceOffset + (visits > 0 ? referenceScatter.value(visits - 1) : 0.0);
+}
+
 bool FieldSimState::stable()
 {
     advance();
@@ -46,13 +51,16 @@ void FieldSimState::setSetpoint(double value)
     if (value == setpoint)
         return; // the same set-point again: the field keeps settling
     setpoint = value;
-    reached = current == value;
+    target = value + restOffsets.value(visits);
+    ++visits;
+    reached = current == target;
     reachedMs = clock.elapsed();
 }
 
 void FieldSimState::setTemperature(double value)
 {
     setpoint = value;
+    target = value;
     current = value;
     updatedMs = clock.elapsed();
     reached = true;
@@ -113,7 +121,7 @@ QString FieldSimProtocol::answerFurnace(const QString &line)
     if (line == QLatin1String("t"))
         return QString::number(s.temperature(), 'f', 2);
     if (line == QLatin1String("READ?"))
-        return QString::number(s.temperature() + s.referenceOffset, 'f', 3);
+        return QString::number(s.referenceReading(), 'f', 3);
     if (line == QLatin1String("SOUR1:STAB:TEST?"))
         return s.stable() ? QStringLiteral("1") : QStringLiteral("0");
     if (line == QLatin1String("s"))
@@ -131,7 +139,7 @@ QString FieldSimProtocol::answerBath(const QString &line)
     if (line == QLatin1String("sn"))
         return QStringLiteral("sn:") + s.identity;
     if (line == QLatin1String("r"))
-        return QStringLiteral("r: %1 C").arg(s.temperature() + s.referenceOffset, 0, 'f', 3);
+        return QStringLiteral("r: %1 C").arg(s.referenceReading(), 0, 'f', 3);
     if (line == QLatin1String("st"))
         return s.stable() ? QStringLiteral("st:1") : QStringLiteral("st:0");
     if (line == QLatin1String("s"))

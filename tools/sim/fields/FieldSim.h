@@ -27,6 +27,12 @@ struct FieldSimState
     double ratePerSecond = 2.0; // how fast the temperature approaches the set-point
     int settleMs = 10000;       // how long it stays there before it reports stable
     double referenceOffset = 0.0;
+    // Per visit, the n-th set-point given from the start (a set-point given again in a row is the
+    // same visit): where the field comes to rest, this far off the set-point (a real field rests a
+    // few millikelvin from where it stood on an earlier visit), and how much more the reference
+    // input reads there (its own scatter). Visits beyond a list get 0.
+    QList<double> restOffsets;
+    QList<double> referenceScatter;
     double readBackError = 0.0; // the set-point read back lies this far from the one set
     int readBackDecimals = 2;
     QStringList settings;                // start-up commands received, in order
@@ -39,6 +45,8 @@ struct FieldSimState
 
     // Under `mutex`.
     double temperature();
+    // What the reference input of the R types reads now.
+    double referenceReading();
     bool stable();
     void setSetpoint(double value);
     void setTemperature(double value); // the field is there at once, and settled
@@ -50,6 +58,8 @@ private:
     bool reached = true;  // the temperature is at the set-point
     qint64 reachedMs = 0; // since when
     double current = 20.0;
+    double target = 20.0; // where the field comes to rest: the set-point and its visit's offset
+    int visits = 0;
 };
 
 class FieldSimProtocol : public SimProtocol

@@ -34,9 +34,42 @@ double vq90Resistance(int index)
     return 1000.0 + 12.5 * index;
 }
 
+namespace {
+class Vq90Sim : public ModbusSimProtocol
+{
+public:
+    void setSetupClears(bool clears)
+    {
+        QMutexLocker lock(&m_mutex);
+        SetupClears = clears;
+    }
+
+protected:
+    quint8 writeRegisters(quint16 start, const QVector<quint16> &values) override
+    {
+        const quint8 code = ModbusSimProtocol::writeRegisters(start, values);
+        if (code == 0 && SetupClears && start == ChannelBitmap)
+            ModbusSimProtocol::writeRegisters(FirstBlock, QVector<quint16>(BlockEnd - FirstBlock, 0));
+        return code;
+    }
+
+private:
+    static constexpr quint16 ChannelBitmap = 0x0003;
+    static constexpr quint16 FirstBlock = 0x00C1;         // the reference block, then the channel blocks
+    static constexpr quint16 BlockEnd = 0x00D9 + 20 * 24; // past the RTD's widest layout
+    bool SetupClears = false;
+};
+} // namespace
+
+void setVq90SetupClears(ModbusSimProtocol &sim, bool clears)
+{
+    if (auto *vq90 = dynamic_cast<Vq90Sim *>(&sim))
+        vq90->setSetupClears(clears);
+}
+
 std::unique_ptr<ModbusSimProtocol> vq90(bool rtd)
 {
-    auto sim = std::make_unique<ModbusSimProtocol>();
+    std::unique_ptr<ModbusSimProtocol> sim = std::make_unique<Vq90Sim>();
     SettingsBlock block;
     block.model = rtd ? "VQ90-RTD01" : "VQ90-NTC01";
     seedSettings(*sim, block);

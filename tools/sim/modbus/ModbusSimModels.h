@@ -29,6 +29,10 @@ void seedSettings(ModbusSimProtocol &sim, const SettingsBlock &block);
 std::unique_ptr<ModbusSimProtocol> vq90(bool rtd);
 double vq90Temperature(int index);
 double vq90Resistance(int index);
+// A VQ90 whose channel set-up clears every channel's coefficients, as some firmware does: from
+// now on each write of the channel bitmap (a set-up's last step) zeroes the reference block and
+// every channel block. `sim` must come from vq90().
+void setVq90SetupClears(ModbusSimProtocol &sim, bool clears);
 
 // VQ40_N card logger: answers Modbus TCP when `tcp`, else RTU. Cards in slots 0 (thermistor),
 // 1 (platinum) and 2 (thermocouple); channel value at position p of card c: vq40Value(c, p).

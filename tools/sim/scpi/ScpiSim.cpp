@@ -3,6 +3,7 @@
 #include "Vocabulary.h"
 
 #include <QDateTime>
+#include <cmath>
 
 ScpiRequest ScpiRequest::parse(const QString &line)
 {
@@ -120,9 +121,12 @@ ScpiSimChannel &channel(ScpiSimState &state, int number)
     return state.channels[number - 1];
 }
 
+// As the logger prints its numbers: a negative zero keeps its sign, which Qt's own form drops.
 QString number(double value, char format = 'g', int precision = 12)
 {
-    return QString::number(value, format, precision);
+    const QString text = QString::number(value, format, precision);
+    return value == 0.0 && std::signbit(value) && !text.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + text
+                                                                                     : text;
 }
 
 // A query answered with one field per listed channel.

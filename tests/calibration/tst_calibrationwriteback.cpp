@@ -1,0 +1,320 @@
+// What a calibration leaves on channels it did not calibrate, on a SCPI logger whose set-up (*RST)
+// clears every channel and on a VQ90 set to do the same: open and closed, with gains and offsets
+// that do not survive float, doubles beyond float's range, negative zeros and random bit patterns,
+// every byte is back after a finished run and after a failed one. A channel that held a NaN is
+// never written and is named; a channel that cannot be read at the start is named.
+#include "CalibrationRig.h"
+#include "ModbusSimModels.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+using namespace tovrel::test;
+using Link = SimEndpoint::Link;
+
+namespace {
+const QList<double> Points{0.0, 100.0, 200.0};
+
+QList<RigChannel> platinumChannels()
+{
+    return {{SensorTruth::platinum(100.0, 0.05), Vocabulary::PlatinumCvd},
+            {SensorTruth::platinum(100.0, -0.12), Vocabulary::PlatinumIts90},
+            {SensorTruth::platinum(1000.0, 0.0), Vocabulary::PlatinumCvd}};
+}
+
+bool runsTo(RunWatch &watch)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (watch.run->isActive() && timer.elapsed() < RunStepMs)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
+    return !watch.run->isActive();
+}
+
+// The run ended as it should (failed or finished), and its end names the channels whose start
+// read was not finite: in the failure's text, or as the one incomplete line.
+bool endsNaming(RunWatch &watch, bool fails, const QString &channels)
+{
+    const QString named = QStringLiteral("以下通道校准前读到的系数不是有限数，未写回采集器：") + channels;
+    if (fails) {
+        const QStringList texts = watch.failureTexts();
+        return watch.run->state() == CalibrationRun::State::Failed && texts.size() == 1 &&
+               texts.first().contains(named);
+    }
+    return watch.run->state() == CalibrationRun::State::Finished &&
+           watch.incompleteTexts() == QStringList{named};
+}
+
+// The logger stops answering readings once the first point is in: the run fails there.
+void failAfterFirstPoint(RunWatch &watch, const std::function<void()> &inject)
+{
+    QObject::connect(
+        watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(),
+        [inject](int index) {
+            if (index == 0)
+                inject();
+        },
+        Qt::DirectConnection);
+}
+
+QByteArray bitsOf(double value)
+{
+    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+}
+
+// Every number a SCPI channel keeps, bit for bit, and its other settings.
+QByteArray scpiCoefficientBytes(const ScpiSimChannel &channel)
+{
+    QByteArray bytes = bitsOf(channel.gain) + bitsOf(channel.offset);
+    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
+        bytes += bitsOf(value);
+    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
+        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
+    return bytes;
+}
+
+QList<QByteArray> scpiHeld(const CalibrationRig &rig)
+{
+    QMutexLocker lock(&rig.loggerState->mutex);
+    QList<QByteArray> held;
+    for (const ScpiSimChannel &channel : rig.loggerState->channels) {
+        const QByteArray setup = channel.open ? QByteArray::number(channel.wire) + ',' +
+                                                    QByteArray::number(channel.rtdType) + ',' +
+                                                    QByteArray::number(channel.rtdUnit)
+                                              : QByteArray("closed");
+        held << setup + ':' + scpiCoefficientBytes(channel);
+    }
+    return held;
+}
+
+// A six-decimal number of the magnitude that float does not keep, gain and offset alike.
+double sixDecimals(QRandomGenerator &random)
+{
+    return double(random.bounded(1, 1000000000)) / 1e6 + double(random.bounded(16, 100000));
+}
+
+// VQ90 (platinum variant) registers.
+constexpr quint16 Bitmap = 0x0003;
+constexpr quint16 Functions = 0x000D;
+constexpr quint16 ReferenceBlock = 0x00C1;
+constexpr quint16 ChannelBlocks = 0x00D9;
+constexpr int Stride = 24;
+constexpr int BlockRegisters = 24;
+constexpr int CoefficientRegisters = ChannelBlocks + 20 * Stride - ReferenceBlock;
+
+quint16 blockOf(int number)
+{
+    return number == 1 ? ReferenceBlock : quint16(ChannelBlocks + Stride * (number - 101));
+}
+
+QByteArray doubles(const QList<double> &values)
+{
+    QByteArray bytes;
+    for (double value : values)
+        bytes += bitsOf(value); // least significant byte first, as the logger keeps them
+    return bytes;
+}
+
+// A finite double of any exponent, from random bits.
+double randomFinite(QRandomGenerator &random)
+{
+    for (;;) {
+        const quint64 bits = random.generate64();
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value))
+            return value;
+    }
+}
+
+// A VQ90-RTD beside the rig's field: channel 101 is calibrated (CVD) and follows a platinum
+// sensor at the field's temperature; 102 is open, every other channel closed.
+struct Vq90Logger
+{
+    explicit Vq90Logger(CalibrationRig &rig)
+    {
+        auto protocol = ModbusSim::vq90(true);
+        sim = protocol.get();
+        sim->setBytes(Bitmap, QByteArray::fromHex("06000000"));
+        sim->setBytes(Functions, QByteArray::fromHex("0400000000000000")); // 101 converts by CVD
+        endpoint = std::make_unique<SimEndpoint>(std::move(protocol), Link::Tcp);
+        const SensorTruth truth = SensorTruth::platinum(100.0, 0.03);
+        ModbusSimProtocol *logger = sim;
+        {
+            QMutexLocker lock(&rig.fieldState->mutex);
+            rig.fieldState->observer = [logger, truth](double celsius) {
+                logger->setDouble(quint16(0x006D + 4), truth.resistance(celsius));
+            };
+            rig.fieldState->temperature();
+        }
+        rig.settings.CalibrationDevice =
+            loggerRecord(QStringLiteral("VQ90-RTD"), QStringLiteral("VQ90-RTD01"), *endpoint, 0, 1.0);
+        rig.settings.CalibrationDevice.CHSerial = QStringList{QStringLiteral("101")};
+        rig.settings.CalibrationDevice.CHUnit = QStringList{Vocabulary::Celsius};
+        rig.settings.CurrentCalibration.Model = rig.settings.CalibrationDevice.Model;
+        rig.settings.CurrentCalibration.CHNumber = rig.settings.CalibrationDevice.CHSerial;
+        rig.settings.CalibrationResults = rig.settings.CalibrationResults.mid(0, 1);
+        rig.settings.CalibrationResults[0].Number = QStringLiteral("101");
+    }
+
+    // The set-up and every coefficient block, with `skipped` blocks left out.
+    QByteArray held(const QList<int> &skipped) const
+    {
+        QByteArray coefficients = sim->bytes(ReferenceBlock, CoefficientRegisters);
+        for (int number : skipped)
+            coefficients.replace(2 * (blockOf(number) - ReferenceBlock), 2 * BlockRegisters,
+                                 QByteArray(2 * BlockRegisters, 'x'));
+        return sim->bytes(Bitmap, 2) + sim->bytes(Functions, 4) + coefficients;
+    }
+
+    ModbusSimProtocol *sim = nullptr; // owned by the endpoint
+    std::unique_ptr<SimEndpoint> endpoint;
+};
+} // namespace
+
+class CalibrationWriteBackTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { shortCalibrationPauses(); }
+
+    void scpiChannelsKept_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("finished") << false;
+        QTest::newRow("failed") << true;
+    }
+    // Channels 1-3 are calibrated; 4 is open, 5-8 closed. Channel 6 held a NaN: after *RST it is
+    // left cleared and named, and no "nan" ever reaches the logger.
+    void scpiChannelsKept()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            c[3].open = true;
+            c[3].wire = 2;
+            c[3].gain = 12345.678901;
+            c[3].offset = 99999.999999;
+            c[3].rtdCoefficients = {100.567, 3.9083e-3, -5.775e-7, -4.183e-12, 1.5e-300, -0.0};
+            c[4].gain = 0.9999;
+            c[4].offset = -0.034;
+            c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+            c[5].rtdCoefficients = {100.0, std::numeric_limits<double>::quiet_NaN(), 0.0, 0.0, 0.0, 0.0};
+            c[6].gain = -0.0;
+            c[6].offset = -0.0;
+            c[6].rtdCoefficients = {-0.0, -0.0, -0.0, -0.0, -0.0, -0.0};
+            c[7].gain = sixDecimals(random);
+            c[7].offset = -sixDecimals(random);
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        if (fails) {
+            failAfterFirstPoint(watch, [&rig] {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
+                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
+            });
+        }
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        const QList<QByteArray> after = scpiHeld(rig);
+        for (int i = fails ? 0 : 3; i < after.size(); ++i) {
+            if (i != 5)
+                QVERIFY2(after.at(i) == before.at(i),
+                         qPrintable(QStringLiteral("channel %1, seed %2: %3 / %4")
+                                        .arg(i + 1)
+                                        .arg(seed)
+                                        .arg(QString::fromLatin1(before.at(i).toHex()))
+                                        .arg(QString::fromLatin1(after.at(i).toHex()))));
+        }
+        for (const QString &line : rig.loggerRequests(QString()))
+            QVERIFY2(!line.contains(QLatin1String("nan"), Qt::CaseInsensitive), qPrintable(line));
+        QVERIFY(
+            rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).filter(QStringLiteral("(@6)")).isEmpty());
+        QVERIFY(endsNaming(watch, fails, QStringLiteral("6")));
+    }
+
+    void vq90ChannelsKept_data()
+    {
+        QTest::addColumn<bool>("clears");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("set-up clears, finished") << true << false;
+        QTest::newRow("set-up clears, failed") << true << true;
+        QTest::newRow("set-up keeps, finished") << false << false;
+    }
+    // Channel 101 is calibrated; 102 is open, 001 and 103-120 closed. Channel 105 holds a block of
+    // all FF (six NaN): it is never written and is named.
+    void vq90ChannelsKept()
+    {
+        QFETCH(bool, clears);
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 1), Points);
+        Vq90Logger logger(rig);
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const double big = 1e39;
+        logger.sim->setBytes(blockOf(1), doubles({big, -0.0, 12345.678901, 99999.999999, -big, 5e-324}));
+        logger.sim->setBytes(blockOf(102), doubles({-4.183e-12, 100.567, 3.9083e-3, -5.775e-7, 0.0, -0.0}));
+        logger.sim->setBytes(blockOf(103), doubles({1e300, -1e-300, 0.1, -0.0, big, 1.0 / 3.0}));
+        logger.sim->setBytes(blockOf(105), QByteArray(2 * BlockRegisters, char(0xff)));
+        for (int number = 106; number <= 120; ++number) {
+            QList<double> values;
+            for (int k = 0; k < 6; ++k)
+                values << randomFinite(random);
+            logger.sim->setBytes(blockOf(number), doubles(values));
+        }
+        ModbusSim::setVq90SetupClears(*logger.sim, clears);
+        const QByteArray before = logger.held({101, 105});
+        const QByteArray nanBlock = logger.sim->bytes(blockOf(105), BlockRegisters);
+        RunWatch watch(rig.plan());
+        if (fails) {
+            ModbusSimProtocol *sim = logger.sim;
+            failAfterFirstPoint(watch, [sim] { sim->setException(0x006D, 2); });
+        }
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QVERIFY2(logger.held({101, 105}) == before, qPrintable(QStringLiteral("seed %1").arg(seed)));
+        // The NaN block is cleared or left as it was, never written.
+        const QByteArray nanAfter = logger.sim->bytes(blockOf(105), BlockRegisters);
+        QVERIFY(nanAfter == (clears ? QByteArray(2 * BlockRegisters, '\0') : nanBlock));
+        for (const auto &write : logger.sim->writes()) {
+            for (int k = 0; k < write.second.size(); ++k) {
+                const int reg = write.first + k;
+                if (reg >= blockOf(105) && reg < blockOf(105) + BlockRegisters)
+                    QCOMPARE(write.second.at(k), quint16(0));
+            }
+        }
+        QVERIFY(endsNaming(watch, fails, QStringLiteral("105")));
+        if (!fails) {
+            // R0 of the fitted CVD set, written.
+            QVERIFY(std::abs(logger.sim->doubleAt(quint16(blockOf(101) + 4)) - 100.0) < 0.1);
+        }
+    }
+
+    // One channel that cannot be read at the start stops the calibration, and the message names
+    // it; nothing is set up.
+    void unreadableChannelNamed()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 1), Points);
+        Vq90Logger logger(rig);
+        logger.sim->setException(blockOf(103), 2);
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Failed);
+        QCOMPARE(watch.failureTexts(), QStringList{QStringLiteral("读取采集器通道 103 的设置失败！")});
+        QVERIFY(logger.sim->writes().isEmpty());
+    }
+};
+
+TOVREL_TEST_MAIN(CalibrationWriteBackTest)
+#include "tst_calibrationwriteback.moc"
