@@ -126,6 +126,7 @@ bool Device::BeginRequest()
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
     ++Requests; // from here on every debt is an earlier request's
+    ScannedTo = 0;
     SettleDoubts();
     DropBuffer("before the request:");
     ArrivedBefore = Arrived;
@@ -284,15 +285,19 @@ void Device::PayFromFront()
     }
     PassHeld();
     // A whole answer owed by an earlier request is its late answer, and what stands before it is
-    // no answer to the request under way: an instrument answers in the order it was asked.
-    for (int at = 0; at < ReceiveData.size();) {
+    // no answer to the request under way: an instrument answers in the order it was asked. Where no
+    // owed answer begins stays so as bytes follow, until the debts change: a long stream of
+    // garbage is looked through once, not at every wake-up.
+    const auto front = [this] { return Arrived - quint64(ReceiveData.size()); };
+    for (int at = int(qMin<quint64>(ScannedTo > front() ? ScannedTo - front() : 0, ReceiveData.size()));
+         at < ReceiveData.size(); ScannedTo = front() + quint64(at)) {
         int debt = -1;
         const int bytes = OwedAt(
             QByteArray::fromRawData(ReceiveData.constData() + at, ReceiveData.size() - at), true, debt);
         if (bytes == 0)
             break;
         if (bytes < 0) {
-            at -= bytes;
+            at = qMin(at - bytes, int(ReceiveData.size()));
             continue;
         }
         qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
@@ -382,6 +387,7 @@ void Device::Owe(const QString &form, qint64 limitMs)
     if (form.isEmpty() || LastOwing == Requests)
         return;
     LastOwing = Requests;
+    ScannedTo = 0;
     Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs});
 }
 

@@ -146,12 +146,27 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
 int CollectionModbus::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // The form as answerForm wrote it: framing, function, digits from the address to the last data
-    // byte.
-    const QStringList parts = form.split(QLatin1Char(' '));
-    if (parts.size() != 3)
+    // byte. It is asked about all along what is dropped, a stream of garbage too: bytes that begin
+    // neither a frame from this address nor a Modbus TCP header are passed in one step, and the last
+    // form is kept parsed.
+    bool known = false;
+    const uint from = Address.toUInt(&known, 16);
+    if (known) {
+        int next = 0;
+        while (next < bytes.size() && bytes.at(next) != 0 && quint8(bytes.at(next)) != from)
+            ++next;
+        if (next > 0)
+            return -next;
+    }
+    if (form != ParsedForm.text) {
+        const QStringList parts = form.split(QLatin1Char(' '));
+        ParsedForm = {form, parts.value(0) == QLatin1String("tcp"), parts.value(1).toUInt(),
+                      parts.value(2).toInt(), parts.size() == 3};
+    }
+    if (!ParsedForm.valid)
         return -1;
-    return ModbusFrame::answerBytes(Rules, bytes, Address, parts.at(0) == QLatin1String("tcp"),
-                                    parts.at(1).toUInt(), parts.at(2).toInt());
+    return ModbusFrame::answerBytes(Rules, bytes, Address, ParsedForm.tcp, ParsedForm.function,
+                                    ParsedForm.digits);
 }
 
 bool CollectionModbus::answers(const QByteArray &reply, int digits) const

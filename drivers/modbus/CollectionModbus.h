@@ -204,6 +204,16 @@ protected:
     // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
+    // The form owedAnswerBytes was last asked about, parsed (under the receive buffer's lock).
+    struct OwedForm
+    {
+        QString text;
+        bool tcp = false;
+        uint function = 0;
+        int digits = 0;
+        bool valid = false;
+    };
+    mutable OwedForm ParsedForm;
     // Bytes of a reply frame without its CRC.
     int payloadBytes(const QByteArray &frame) const;
     // The data bytes of a register read's reply frame as the reader takes it.

@@ -351,7 +351,10 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
         return -1;
     // The all-channel blocks of the multi-channel loggers are longer than any standard frame.
     const int longest = qMax(LongestFrameBytes, digits / 2 + 2);
-    const QByteArray frame = bytes.mid(header, longest);
+    // Looked at in place: the owed answers are looked for at every byte of what arrives.
+    const QByteArray frame =
+        bytes.size() > header ? QByteArray::fromRawData(bytes.constData() + header, qMin(int(bytes.size()) - header, longest))
+                              : QByteArray();
     // The address and the function say whether an answer to the request begins here.
     if (frame.size() >= 1 && !fromAddress(frame, address))
         return -1;
