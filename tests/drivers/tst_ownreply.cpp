@@ -54,6 +54,8 @@ struct Subject
     QList<Call> others;
     int shortestLimitMs = 3000;
     bool lines = false; // a line protocol: noise carries no line end, a reply may be over-long
+    int fields = 4;     // of the answer's line, where it is one
+    bool sameAnswers = false; // every call gets the same answer (a scan of values that hold still)
 };
 
 QStringList coefficientTexts(const Struct_Channel &c)
@@ -194,6 +196,38 @@ Subject scpiCoefficients()
     s.serialBaud = QStringLiteral("19200");
     s.call = coefficientOf(ntc);
     s.lines = true;
+    return s;
+}
+
+// A scan of eight channels, one query: its values hold still, so a call that takes the rest of an
+// earlier line (its first value without its first digits) shows it.
+Subject scpiScan()
+{
+    Subject s = scpiCoefficients();
+    s.sim = [] {
+        auto state = ScpiSim::newState(QStringLiteral("VQ20-NTC-V2"));
+        for (int i = 0; i < state->channelCount(); ++i) {
+            state->channels[i].open = true;
+            state->channels[i].value = 21.1 + 0.1 * i;
+        }
+        return ScpiSim::create(QStringLiteral("VQ20-NTC-V2"), state);
+    };
+    s.call = [](Collection &d, int, QStringList &answer) {
+        QList<double> values;
+        if (!d.ReadValues(values))
+            return false;
+        for (double value : values)
+            answer << QString::number(value, 'g', 17);
+        return true;
+    };
+    s.setup = [](Collection &d) {
+        QList<Struct_Channel> channels;
+        for (quint32 number = 1; number <= 8; ++number)
+            channels << channel(number, QString(), QString(), QString(), QString());
+        return d.SetScanInfo(Vocabulary::Fast, 1.0, channels);
+    };
+    s.fields = 8;
+    s.sameAnswers = true;
     return s;
 }
 
@@ -475,7 +509,10 @@ private slots:
             {"a line longer than the buffer, VQ20-NTC-V2", scpiCoefficients(), Named::OverLong, false},
             {"a code-block read after a late coefficient frame, PN5A", pn5aInOrder(),
              Named::CodeBlocksAfterLate, true},
-            {"an answer across a close and an open, VQ20-NTC-V2", scpiCoefficients(), Named::Reopened, true}};
+            {"an answer across a close and an open, PN5A", pn5aCoefficients(), Named::Reopened, true},
+            {"a scan line begun in the wait, VQ20-NTC-V2", scpiScan(), Named::LineBegun, true},
+            {"a scan line longer than the buffer, VQ20-NTC-V2", scpiScan(), Named::OverLong, false},
+            {"a scan answer across a close and an open, VQ20-NTC-V2", scpiScan(), Named::Reopened, true}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -511,7 +548,7 @@ private slots:
             if (start.isEmpty())
                 start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
         }
-        QVERIFY(own.at(0) != own.at(1) && own.at(1) != own.at(2));
+        QVERIFY(subject.sameAnswers || (own.at(0) != own.at(1) && own.at(1) != own.at(2)));
 
         const int limit = subject.limitMs + (link == SimEndpoint::Link::Pty ? subject.lineMs : 0);
         const int lateByOne = limit + RetryPauseMs + 40;
@@ -540,8 +577,11 @@ private slots:
         case Named::OverLong:
             // The end of the line, which reads like a coefficient line, comes after the driver has
             // given up on it.
-            script[1] = [](SimEndpoint &p) {
-                const QByteArray tail = "9.0E+00,9.0E+00,9.0E+00,9.0E+00\r\n";
+            script[1] = [fields = subject.fields](SimEndpoint &p) {
+                QByteArray tail = "9.0E+00";
+                for (int field = 1; field < fields; ++field)
+                    tail += ",9.0E+00";
+                tail += "\r\n";
                 p.injectGarbage(QByteArray(Device::ReceiveCap + 50, '7') + tail);
                 p.splitNextReply(Device::ReceiveCap + 50, 300);
             };
@@ -552,7 +592,7 @@ private slots:
             calls = {0, 3, 3};
             break;
         case Named::Reopened:
-            // The query has one try: its answer comes after the link has been opened anew, within
+            // The call has one try: its answer comes after the link has been opened anew, within
             // its late window.
             script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + limit / 2); };
             break;
