@@ -276,11 +276,14 @@ void Device::PassHeld()
 void Device::PayFromFront()
 {
     PassCutReply();
-    // Debts whose time is up are forgotten, unless their answer is under way at the front.
+    // Debts whose time is up are forgotten. One whose answer is under way at the front has one more
+    // reply limit to end it: long enough for the longest answer on a slow line, and a piece of an
+    // answer cut short does not hold back the answers behind it for good.
     const qint64 now = Clock.elapsed();
     for (int i = Owed.size() - 1; i >= 0; --i) {
-        if (Owed.at(i).untilMs < now &&
-            (ReceiveData.isEmpty() || owedAnswerBytes(ReceiveData, Owed.at(i).form) != 0))
+        const Debt &debt = Owed.at(i);
+        const bool underWay = !ReceiveData.isEmpty() && owedAnswerBytes(ReceiveData, debt.form) == 0;
+        if (debt.untilMs < now && (!underWay || debt.untilMs + debt.limitMs < now))
             Owed.removeAt(i);
     }
     PassHeld();
@@ -388,7 +391,7 @@ void Device::Owe(const QString &form, qint64 limitMs)
         return;
     LastOwing = Requests;
     ScannedTo = 0;
-    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs});
+    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs, limitMs});
 }
 
 void Device::DropUnfit(QByteArray &buffer, int bytes)

@@ -243,6 +243,7 @@ private:
         QString form;
         quint64 request = 0;
         qint64 untilMs = 0;
+        qint64 limitMs = 0; // the reply limit of the wait that owes it
         bool doubtful = false; // its wait paid an earlier debt: that may have been its own answer
     };
     QList<Debt> Owed;
