@@ -98,6 +98,7 @@ void Device::ReadData_slots(QByteArray bytes)
             ReceiveData.append(bytes);
             Arrived += quint64(bytes.size());
         }
+        LastArrivalMs = Clock.elapsed();
         BytesReceived();
         DataChanged.wakeAll();
     }
@@ -276,14 +277,14 @@ void Device::PassHeld()
 void Device::PayFromFront()
 {
     PassCutReply();
-    // Debts whose time is up are forgotten. One whose answer is under way at the front has one more
-    // reply limit to end it: long enough for the longest answer on a slow line, and a piece of an
-    // answer cut short does not hold back the answers behind it for good.
+    // Debts whose time is up are forgotten. One whose answer is under way at the front stays while
+    // bytes keep coming, however slowly the answer arrives; a piece of an answer cut short holds
+    // back the answers behind it for one reply limit after the last byte, not for good.
     const qint64 now = Clock.elapsed();
     for (int i = Owed.size() - 1; i >= 0; --i) {
         const Debt &debt = Owed.at(i);
         const bool underWay = !ReceiveData.isEmpty() && owedAnswerBytes(ReceiveData, debt.form) == 0;
-        if (debt.untilMs < now && (!underWay || debt.untilMs + debt.limitMs < now))
+        if (debt.untilMs < now && (!underWay || LastArrivalMs + debt.limitMs < now))
             Owed.removeAt(i);
     }
     PassHeld();

@@ -255,6 +255,7 @@ private:
     bool FreshLink = false;  // the link came up and no request has been sent over it yet
     quint64 Arrived = 0;     // bytes appended to the buffer so far
     quint64 ArrivedBefore = 0; // of them, those that came before the request under way
+    qint64 LastArrivalMs = 0;  // on Clock, when bytes last came
     quint64 ScannedTo = 0;     // in that count: before it no owed answer begins, for the debts as they are
     QByteArray CutHead;
     bool CutEnded = false; // the end of a reply longer than the buffer came among the bytes dropped
