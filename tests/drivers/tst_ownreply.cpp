@@ -310,7 +310,8 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
     } else if (pick < 12) {
         peer.setChunking(1 + int(random.bounded(12)), int(random.bounded(3)) * 20);
     } else if (pick < 14) {
-        peer.joinNextReply();
+        // Held for the next reply, but never past the late window of its own request.
+        peer.joinNextReply(1 + int(random.bounded(quint32(limitMs))));
     } else if (pick < 19) {
         peer.strayDuringNextWait(noise(), int(random.bounded(limitMs)));
     } else if (pick < 21) {

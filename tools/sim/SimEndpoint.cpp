@@ -71,8 +71,9 @@ void SimEndpoint::delayNextReply(int ms)
     m_settings.nextDelayMs = ms;
 }
 
-void SimEndpoint::joinNextReply()
+void SimEndpoint::joinNextReply(int atMostMs)
 {
+    m_settings.joinAtMostMs = atMostMs;
     m_settings.joinReply = true;
 }
 

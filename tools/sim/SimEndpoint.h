@@ -42,10 +42,11 @@ public:
     void cutNextReply();                                 // only the first half of the next reply leaves
     // Faults of timing and framing, each for the next reply only: it leaves `ms` after its request
     // (past the driver's limit, it lands in a later wait or pause); it is held and leaves in one
-    // write in front of the reply after it; `bytes` follow it in the same write; `bytes` leave on
-    // their own `afterMs` after its request, while the driver waits.
+    // write in front of the reply after it (or alone `atMostMs` after it was due, where that is set
+    // and no reply came first); `bytes` follow it in the same write; `bytes` leave on their own
+    // `afterMs` after its request, while the driver waits.
     void delayNextReply(int ms);
-    void joinNextReply();
+    void joinNextReply(int atMostMs = 0);
     void padNextReply(const QByteArray &bytes);
     void strayDuringNextWait(const QByteArray &bytes, int afterMs);
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
@@ -84,6 +85,7 @@ private:
         std::atomic<bool> cutReply{false};
         std::atomic<int> nextDelayMs{0};
         std::atomic<bool> joinReply{false};
+        std::atomic<int> joinAtMostMs{0};
         std::atomic<int> strayAfterMs{0};
         std::atomic<bool> paced{false};
         std::atomic<bool> inOrder{false};

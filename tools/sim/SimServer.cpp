@@ -160,6 +160,7 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
     }
     if (m_settings.joinReply.exchange(false)) {
         m_held = bytes;
+        releaseHeldAfter(connection, m_settings.joinAtMostMs.exchange(0));
         return;
     }
     bytes.prepend(m_held);
@@ -185,6 +186,21 @@ int SimServer::inOrder(int dueMs)
     const qint64 now = m_clock.elapsed();
     m_lastReplyAt = qMax(now + qMax(dueMs, 1), m_lastReplyAt + 2);
     return int(m_lastReplyAt - now);
+}
+
+void SimServer::releaseHeldAfter(QObject *connection, int ms)
+{
+    if (ms <= 0)
+        return;
+    const quint64 held = ++m_holds;
+    QPointer<QObject> target(connection);
+    QTimer::singleShot(ms, Qt::PreciseTimer, this, [this, target, held] {
+        // Unless a reply after it took it along, or another was held since.
+        if (held != m_holds || m_held.isEmpty() || !target)
+            return;
+        writeNow(target, m_held);
+        m_held.clear();
+    });
 }
 
 void SimServer::writeAfter(QObject *connection, const QByteArray &bytes, int ms)

@@ -40,6 +40,8 @@ private:
     // order.
     int inOrder(int dueMs);
     void writeAfter(QObject *connection, const QByteArray &bytes, int ms);
+    // The held reply leaves alone after `ms` (none when 0), unless a reply took it along before.
+    void releaseHeldAfter(QObject *connection, int ms);
     void closePty();
     void sendPaced();
     void pumpStream();
@@ -60,6 +62,7 @@ private:
     QTimer *m_paceTimer = nullptr;
     QTimer *m_streamTimer = nullptr;
     QByteArray m_held; // a reply held to leave in front of the next one
+    quint64 m_holds = 0; // replies held so far, so that a release finds its own
     int m_requests = 0; // requests taken, for a repeated fault
     qint64 m_lastReplyAt = 0; // when the last reply leaves, on m_clock, for replies in order
 };
