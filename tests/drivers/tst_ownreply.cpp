@@ -94,6 +94,17 @@ Subject kvCoefficients()
     return s;
 }
 
+// A scan, its values as texts to the last digit.
+bool scannedValues(Collection &d, int, QStringList &answer)
+{
+    QList<double> values;
+    if (!d.ReadValues(values))
+        return false;
+    for (double value : values)
+        answer << QString::number(value, 'g', 17);
+    return true;
+}
+
 Subject kvBulkScan()
 {
     Subject s = kvCoefficients();
@@ -102,14 +113,7 @@ Subject kvBulkScan()
                        Vocabulary::Celsius);
     };
     s.setup = [pt](Collection &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); };
-    s.call = [](Collection &d, int, QStringList &answer) {
-        QList<double> values;
-        if (!d.ReadValues(values))
-            return false;
-        for (double value : values)
-            answer << QString::number(value, 'g', 17);
-        return true;
-    };
+    s.call = scannedValues;
     // One second, on a pty and the 293 bytes of the block at 9600 baud.
     s.limitMs = 1000;
     s.lineMs = 293 * 10 * 1000 / 9600;
@@ -212,14 +216,7 @@ Subject scpiScan()
         }
         return ScpiSim::create(QStringLiteral("VQ20-NTC-V2"), state);
     };
-    s.call = [](Collection &d, int, QStringList &answer) {
-        QList<double> values;
-        if (!d.ReadValues(values))
-            return false;
-        for (double value : values)
-            answer << QString::number(value, 'g', 17);
-        return true;
-    };
+    s.call = scannedValues;
     s.setup = [](Collection &d) {
         QList<Struct_Channel> channels;
         for (quint32 number = 1; number <= 8; ++number)
