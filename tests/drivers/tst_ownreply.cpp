@@ -293,6 +293,7 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
         }
         return bytes;
     };
+    // Each fault drawn is logged, so that a wrong answer can be traced to the faults before it.
     const int pick = int(random.bounded(100));
     if (pick < 5) {
         const QList<int> delays{limitMs - 40,
@@ -301,19 +302,45 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
                                 limitMs + RetryPauseMs + 40,
                                 limitMs * 3 / 2,
                                 int(random.bounded(limitMs * 3 / 2))};
-        peer.delayNextReply(delays.at(int(random.bounded(delays.size()))));
+        const int delay = delays.at(int(random.bounded(delays.size())));
+        qDebug("fault: the next reply %d ms late", delay);
+        peer.delayNextReply(delay);
     } else if (pick < 8) {
+        qDebug("fault: the next reply cut");
         peer.cutNextReply();
     } else if (pick < 12) {
-        peer.setChunking(1 + int(random.bounded(12)), int(random.bounded(3)) * 20);
+        const int bytes = 1 + int(random.bounded(12));
+        const int gapMs = int(random.bounded(3)) * 20;
+        qDebug("fault: the next reply in pieces of %d bytes, %d ms apart", bytes, gapMs);
+        peer.setChunking(bytes, gapMs);
     } else if (pick < 14) {
         // Held for the next reply, but never past the late window of its own request.
-        peer.joinNextReply(1 + int(random.bounded(quint32(limitMs))));
+        const int atMostMs = 1 + int(random.bounded(quint32(limitMs)));
+        qDebug("fault: the next reply joined to the one after it, or alone after %d ms", atMostMs);
+        peer.joinNextReply(atMostMs);
+    } else if (pick < 19 && !subject.lines) {
+        const QByteArray bytes = noise();
+        const int afterMs = int(random.bounded(limitMs));
+        qDebug("fault: %s %d ms into the wait", bytes.toHex(' ').constData(), afterMs);
+        peer.strayDuringNextWait(bytes, afterMs);
     } else if (pick < 19) {
-        peer.strayDuringNextWait(noise(), int(random.bounded(limitMs)));
+        // A line has no check: noise that comes in front of a line in time, or between its bytes,
+        // is part of it, and its value is wrong though the line is the request's own. So noise
+        // comes in the first half of a wait whose answer comes after the limit: noise and the late
+        // line are one line, which may only pay the debt.
+        const QByteArray bytes = noise();
+        const int afterMs = int(random.bounded(quint32(limitMs / 2)));
+        const int delay = limitMs + 30 + int(random.bounded(quint32(limitMs / 2)));
+        qDebug("fault: %s %d ms into the wait, the reply %d ms late", bytes.toHex(' ').constData(),
+               afterMs, delay);
+        peer.strayDuringNextWait(bytes, afterMs);
+        peer.delayNextReply(delay);
     } else if (pick < 21) {
-        peer.padNextReply(noise());
+        const QByteArray bytes = noise();
+        qDebug("fault: %s after the next reply", bytes.toHex(' ').constData());
+        peer.padNextReply(bytes);
     } else if (pick < 22 && subject.lines) {
+        qDebug("fault: an over-long line in place of the next reply");
         peer.injectGarbage(QByteArray(Device::ReceiveCap + 10, '7') + "\r\n");
     }
 }
@@ -703,6 +730,7 @@ private slots:
                     QFAIL(qPrintable(QStringLiteral("opening anew failed: ") + result));
             }
             const int kind = int(draws.bounded(kinds.size()));
+            qDebug("call %d, kind %d", n, kind);
             QStringList answer;
             if (rig.call<bool>([&] { return kinds.at(kind)(d, 0, answer); }, 120000)) {
                 if (answer != own.at(kind))
