@@ -384,12 +384,16 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
         if (length == 0)
             return -1;
     }
-    if (length < 0 || frame.size() < length)
+    if (length < 0)
         return 0;
-    if (!tcp && !crcMatches(frame.left(length), rules.crcOrder))
-        return -1;
+    // A frame that announces a length no answer of the form has is none, however many bytes follow:
+    // it holds back nothing behind it while the rest of it would be awaited.
     const int payload = tcp ? length : length - 2;
     if (got == function && !ofLength(rules, payload, digits))
+        return -1;
+    if (frame.size() < length)
+        return 0;
+    if (!tcp && !crcMatches(frame.left(length), rules.crcOrder))
         return -1;
     return header + length;
 }

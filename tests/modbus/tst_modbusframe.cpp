@@ -308,26 +308,32 @@ private slots:
         QTest::addColumn<QString>("frame"); // hex, CRC included
         QTest::addColumn<int>("digits");    // of the owed form; 0 any length
         QTest::addColumn<int>("answer");    // answerBytes against function of the frame
+        // answerBytes of the frame without its last byte: 0 while it may still be the answer, -1
+        // where the length it announces is no answer's of the form.
+        QTest::addColumn<int>("cutShort");
         const QString read = crcd(QStringLiteral("010304000000ff"));
-        QTest::newRow("read") << read << 14 << 9;
-        QTest::newRow("read, other length") << read << 10 << -1;
-        QTest::newRow("read, any length") << read << 0 << 9;
-        QTest::newRow("single write echo") << crcd(QStringLiteral("010600010500")) << 12 << 8;
-        QTest::newRow("several-register write echo") << QStringLiteral("0110000c0001c1ca") << 0 << 8;
+        QTest::newRow("read") << read << 14 << 9 << 0;
+        QTest::newRow("read, other length") << read << 10 << -1 << -1;
+        QTest::newRow("read, any length") << read << 0 << 9 << 0;
+        QTest::newRow("single write echo") << crcd(QStringLiteral("010600010500")) << 12 << 8 << 0;
+        QTest::newRow("several-register write echo") << QStringLiteral("0110000c0001c1ca") << 0 << 8 << 0;
         QTest::newRow("several-register write echo, register 0x0161")
-            << crcd(QStringLiteral("011001610018")) << 0 << 8;
-        QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7;
+            << crcd(QStringLiteral("011001610018")) << 0 << 8 << 0;
+        QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7 << 0;
         // Its first eight bytes end in what would be an echo's CRC.
         QTest::newRow("several-register write, read form ending in zero")
-            << crcd(QStringLiteral("01100402810000")) << 14 << 9;
-        QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5;
-        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 10 << -1;
+            << crcd(QStringLiteral("01100402810000")) << 14 << 9 << 0;
+        QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5 << 0;
+        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 14 << -1 << 0;
+        // Noise that begins like a read of 205 bytes holds back nothing behind it.
+        QTest::newRow("read of another length, its head only") << QStringLiteral("0103cd0000") << 14 << -1 << -1;
     }
     void frameLengths()
     {
         QFETCH(QString, frame);
         QFETCH(int, digits);
         QFETCH(int, answer);
+        QFETCH(int, cutShort);
         const ReaderRules rules = rulesFor(QStringLiteral("checking"));
         const QByteArray bytes = QByteArray::fromHex(frame.toLatin1());
         const uint function = quint8(bytes.at(1)) & 0x7f;
@@ -336,11 +342,9 @@ private slots:
                 QCOMPARE(frameBytes(rules, bytes + after), answer);
             QCOMPARE(answerBytes(rules, bytes + after, QStringLiteral("01"), false, function, digits),
                      answer);
-            // Cut short, it is judged once whole.
-            QCOMPARE(answerBytes(rules, bytes.left(bytes.size() - 1), QStringLiteral("01"), false, function,
-                                 digits),
-                     0);
         }
+        QCOMPARE(answerBytes(rules, bytes.left(bytes.size() - 1), QStringLiteral("01"), false, function, digits),
+                 cutShort);
     }
 
     // Random several-register write answers, echoes and read forms alike, are each cut at their
