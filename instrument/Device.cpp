@@ -99,6 +99,10 @@ void Device::ReadData_slots(QByteArray bytes)
             Arrived += quint64(bytes.size());
         }
         LastArrivalMs = Clock.elapsed();
+        for (Debt &debt : Owed) {
+            if (LastArrivalMs <= debt.untilMs)
+                debt.coveredTo = Arrived;
+        }
         BytesReceived();
         DataChanged.wakeAll();
     }
@@ -211,16 +215,19 @@ int Device::continuedReplyBytes(const QByteArray &bytes) const
     return int(bytes.size());
 }
 
-int Device::OwedAt(const QByteArray &bytes, bool earlierOnly, int &debt) const
+int Device::OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const
 {
     // The oldest debt whose answer the bytes begin with; else whether one may still begin there,
-    // else how far on the next may begin.
+    // else how far on the next may begin. A debt is owed an answer that begins with a byte that
+    // came within its time, however long the rest of it takes.
     bool begun = false;
     int skip = int(bytes.size());
+    const qint64 now = Clock.elapsed();
     for (int i = 0; i < Owed.size(); ++i) {
-        if (earlierOnly && Owed.at(i).request == Requests)
+        const Debt &owed = Owed.at(i);
+        if ((earlierOnly && owed.request == Requests) || (at >= owed.coveredTo && owed.untilMs < now))
             continue;
-        const int bytesOf = owedAnswerBytes(bytes, Owed.at(i).form);
+        const int bytesOf = owedAnswerBytes(bytes, owed.form);
         if (bytesOf > 0) {
             debt = i;
             return bytesOf;
@@ -244,7 +251,7 @@ void Device::PassCutReply()
     if (end > 0) {
         const QByteArray whole = CutHead + rest;
         int debt = -1;
-        if (OwedAt(whole, true, debt) == whole.size())
+        if (OwedAt(whole, CutAt, true, debt) == whole.size())
             Pay(debt);
         CutHead.clear();
     }
@@ -263,7 +270,7 @@ void Device::PassHeld()
     // can no longer become an owed answer, they answer nothing.
     for (int held = HeldBytes(); held > 0; held = HeldBytes()) {
         int debt = -1;
-        const int found = OwedAt(ReceiveData, true, debt);
+        const int found = OwedAt(ReceiveData, Front(), true, debt);
         if (found >= 0)
             return;
         const int drop = qMin(held, -found);
@@ -277,14 +284,15 @@ void Device::PassHeld()
 void Device::PayFromFront()
 {
     PassCutReply();
-    // Debts whose time is up are forgotten. One whose answer is under way at the front stays while
-    // bytes keep coming, however slowly the answer arrives; a piece of an answer cut short holds
-    // back the answers behind it for one reply limit after the last byte, not for good.
+    // A debt whose time is up is forgotten once no byte that came within its time is left unread:
+    // its answer may still be among them, behind other bytes or still arriving, however slowly. A
+    // piece of an answer cut short holds its debt for one reply limit after the last byte came, not
+    // for good.
     const qint64 now = Clock.elapsed();
+    const quint64 unread = CutHead.isEmpty() ? Front() : qMin(Front(), CutAt);
     for (int i = Owed.size() - 1; i >= 0; --i) {
         const Debt &debt = Owed.at(i);
-        const bool underWay = !ReceiveData.isEmpty() && owedAnswerBytes(ReceiveData, debt.form) == 0;
-        if (debt.untilMs < now && (!underWay || LastArrivalMs + debt.limitMs < now))
+        if (debt.untilMs < now && (debt.coveredTo <= unread || LastArrivalMs + debt.limitMs < now))
             Owed.removeAt(i);
     }
     PassHeld();
@@ -292,12 +300,11 @@ void Device::PayFromFront()
     // no answer to the request under way: an instrument answers in the order it was asked. Where no
     // owed answer begins stays so as bytes follow, until the debts change: a long stream of
     // garbage is looked through once, not at every wake-up.
-    const auto front = [this] { return Arrived - quint64(ReceiveData.size()); };
-    for (int at = int(qMin<quint64>(ScannedTo > front() ? ScannedTo - front() : 0, ReceiveData.size()));
-         at < ReceiveData.size(); ScannedTo = front() + quint64(at)) {
+    for (int at = int(qMin<quint64>(ScannedTo > Front() ? ScannedTo - Front() : 0, ReceiveData.size()));
+         at < ReceiveData.size(); ScannedTo = Front() + quint64(at)) {
         int debt = -1;
-        const int bytes = OwedAt(
-            QByteArray::fromRawData(ReceiveData.constData() + at, ReceiveData.size() - at), true, debt);
+        const int bytes = OwedAt(QByteArray::fromRawData(ReceiveData.constData() + at, ReceiveData.size() - at),
+                                 Front() + quint64(at), true, debt);
         if (bytes == 0)
             break;
         if (bytes < 0) {
@@ -317,8 +324,8 @@ QByteArray Device::PayDropped(const QByteArray &bytes)
 {
     for (int at = 0; at < bytes.size() && !Owed.isEmpty();) {
         int debt = -1;
-        const int found =
-            OwedAt(QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at), false, debt);
+        const int found = OwedAt(QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at),
+                                 Front() + quint64(at), false, debt);
         if (found == 0)
             return bytes.mid(at);
         if (found > 0)
@@ -392,12 +399,13 @@ void Device::Owe(const QString &form, qint64 limitMs)
         return;
     LastOwing = Requests;
     ScannedTo = 0;
-    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs, limitMs});
+    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs, limitMs, false, Arrived});
 }
 
 void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
     // An owed answer may begin inside what the check cannot use: it stays, to be judged whole.
+    Q_ASSERT(&buffer == &ReceiveData);
     const QByteArray kept = PayDropped(buffer.left(bytes));
     const int dropped = bytes - int(kept.size());
     qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(dropped));
@@ -437,6 +445,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             // Its rest, unless it came already, is passed over and pays what it may owe once it
             // ends. Where it is an earlier request's, this one's answer is still to come.
             CutHead = CutEnded ? QByteArray() : ReceiveData.left(ExcerptBytes);
+            CutAt = Front();
             EmptyBuffer();
             for (const Debt &debt : qAsConst(Owed)) {
                 if (debt.form == form && debt.request != Requests) {

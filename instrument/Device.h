@@ -109,10 +109,10 @@ protected:
     //
     // `form` names what the awaited answer looks like (owedAnswerBytes). The replies carry nothing
     // that tells which request they answer, so the answers owed are counted: every wait of a form
-    // that ends without its answer owes one, for one reply limit after its end (longer while that
-    // answer has begun to arrive). Whole answers of an owed form pay the oldest such debt of an
-    // earlier request and are dropped, wherever they stand: before the check sees them, in what a
-    // check or a new request drops. Nothing else pays a debt.
+    // that ends without its answer owes one, an answer that begins within one reply limit after its
+    // end, however long the rest of it takes. Whole answers of an owed form pay the oldest such debt
+    // of an earlier request and are dropped, wherever they stand: before the check sees them, in
+    // what a check or a new request drops. Nothing else pays a debt.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
@@ -193,8 +193,11 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
-    // Under DataMutex: the answer owed by the oldest debt that `bytes` begin with, and its length.
-    int OwedAt(const QByteArray &bytes, bool earlierOnly, int &debt) const;
+    // Under DataMutex: the answer owed by the oldest debt that `bytes` begin with, and its length;
+    // `at` is where they begin in the count of bytes arrived.
+    int OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const;
+    // Under DataMutex: where the buffer begins in the count of bytes arrived.
+    quint64 Front() const { return Arrived - quint64(ReceiveData.size()); }
     // Under DataMutex: drops the rest of a reply cut at ReceiveCap, up to its end, paying what it
     // owes once whole.
     void PassCutReply();
@@ -206,8 +209,8 @@ private:
     // Under DataMutex: drops from the front of the buffer the whole answers owed by earlier
     // requests and what stands before them, and the rest of a reply cut at ReceiveCap.
     void PayFromFront();
-    // Under DataMutex: drops `bytes` unread, paying the debts whose whole answers they hold; what
-    // ends them and may still become an owed answer is returned, to be kept.
+    // Under DataMutex: drops `bytes`, the front of the buffer, unread, paying the debts whose whole
+    // answers they hold; what ends them and may still become an owed answer is returned, to be kept.
     QByteArray PayDropped(const QByteArray &bytes);
     // Under DataMutex: empties the buffer but for an owed answer under way at its end.
     void DropBuffer(const char *why);
@@ -245,6 +248,7 @@ private:
         qint64 untilMs = 0;
         qint64 limitMs = 0; // the reply limit of the wait that owes it
         bool doubtful = false; // its wait paid an earlier debt: that may have been its own answer
+        quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
     quint64 Requests = 0;
@@ -258,6 +262,7 @@ private:
     qint64 LastArrivalMs = 0;  // on Clock, when bytes last came
     quint64 ScannedTo = 0;     // in that count: before it no owed answer begins, for the debts as they are
     QByteArray CutHead;
+    quint64 CutAt = 0;     // in the count of bytes arrived: where that reply began
     bool CutEnded = false; // the end of a reply longer than the buffer came among the bytes dropped
     std::atomic<bool> Aborted{false}; // set under DataMutex
     bool SayingFarewell = false;      // the worker's: a close's farewell requests are under way
