@@ -280,7 +280,7 @@ std::unique_ptr<CategoryWarnings> droppedLines()
 // window), cut, split, joined to the next, noise in the wait (random bytes or a copy of an
 // answer's start), after the reply or in place of an over-long line. Most replies are prompt.
 void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &subject,
-                    const QByteArray &answerStart, int limitMs)
+                    const QByteArray &answerStart, int longestReply, int limitMs)
 {
     peer.setChunking(0, 0);
     const auto noise = [&] {
@@ -309,8 +309,11 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
         qDebug("fault: the next reply cut");
         peer.cutNextReply();
     } else if (pick < 12) {
-        const int bytes = 1 + int(random.bounded(12));
+        // The pieces of the longest reply leave within half the limit: an instrument in order answers
+        // the requests after it only once it is done, and a reply that takes longer to send than its
+        // window pushes their answers past their own windows.
         const int gapMs = int(random.bounded(3)) * 20;
+        const int bytes = qMax(1 + int(random.bounded(12)), longestReply * gapMs / qMax(1, limitMs / 2) + 1);
         qDebug("fault: the next reply in pieces of %d bytes, %d ms apart", bytes, gapMs);
         peer.setChunking(bytes, gapMs);
     } else if (pick < 14) {
@@ -348,11 +351,16 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
 // How the simulator answers `request`, asked directly while it has no request under way: the start
 // of it is the noise that copies an answer's start (address, function and count, or a line's first
 // character).
-QByteArray answerStart(SimProtocol &sim, const QByteArray &request, bool lines)
+QByteArray answerTo(SimProtocol &sim, const QByteArray &request)
 {
     QByteArray input = request;
     const QList<SimExchange> exchanges = sim.take(input);
-    return exchanges.isEmpty() ? QByteArray() : exchanges.first().reply.left(lines ? 1 : 3);
+    return exchanges.isEmpty() ? QByteArray() : exchanges.first().reply;
+}
+
+QByteArray answerStart(SimProtocol &sim, const QByteArray &request, bool lines)
+{
+    return answerTo(sim, request).left(lines ? 1 : 3);
 }
 
 int fromEnvironment(const char *name, int fallback)
@@ -370,6 +378,7 @@ enum class Named {
     OverLong,            // A's line runs past the receive buffer
     CodeBlocksAfterLate, // a coefficient read's late frame, then the code-block reads
     Reopened,            // A's answer comes after the link was closed and opened again
+    Trickled,            // A's answer comes a byte at a time and is whole only after its window
 };
 
 } // namespace
@@ -537,7 +546,8 @@ private slots:
             {"an answer across a close and an open, PN5A", pn5aCoefficients(), Named::Reopened, true},
             {"a scan line begun in the wait, VQ20-NTC-V2", scpiScan(), Named::LineBegun, true},
             {"a scan line longer than the buffer, VQ20-NTC-V2", scpiScan(), Named::OverLong, false},
-            {"a scan answer across a close and an open, VQ20-NTC-V2", scpiScan(), Named::Reopened, true}};
+            {"a scan answer across a close and an open, VQ20-NTC-V2", scpiScan(), Named::Reopened, true},
+            {"a line whole only after its window, VQ20-NTC-V2", scpiCoefficients(), Named::Trickled, true}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -566,12 +576,15 @@ private slots:
         kinds << subject.others;
         QList<QStringList> own;
         QByteArray start;
+        int firstReply = 0;
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
-            if (start.isEmpty())
+            if (start.isEmpty()) {
                 start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
+                firstReply = int(answerTo(*rig.peer.sim, peer.log().first().request).size());
+            }
         }
         QVERIFY(subject.sameAnswers || (own.at(0) != own.at(1) && own.at(1) != own.at(2)));
 
@@ -621,6 +634,15 @@ private slots:
             // its late window.
             script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + limit / 2); };
             break;
+        case Named::Trickled:
+            // Its first byte at once, its last a second after its window; B's answer follows it and
+            // comes in C's wait, within B's window.
+            script[1] = [gapMs = (2 * limit + 1000) / qMax(1, firstReply)](SimEndpoint &p) {
+                p.setChunking(1, gapMs);
+            };
+            script[2] = [](SimEndpoint &p) { p.setChunking(0, 0); };
+            calls = {0, 1, 2};
+            break;
         }
         const auto replies = std::make_shared<std::atomic<int>>(0);
         peer.setInOrder(true);
@@ -643,6 +665,10 @@ private slots:
         }
         peer.repeatFault(0, {});
         qInfo("calls %s", qPrintable(answered.join(QStringLiteral(", "))));
+        // C is answered: A's line and B's answer, both of them within their windows, pay A's and
+        // B's debts and C takes its own answer after them.
+        if (named == Named::Trickled)
+            QCOMPARE(answered.last(), QStringLiteral("answered"));
         // A try lost to an answer that never came costs no more than the time its answer was owed.
         QThread::msleep(limit + RetryPauseMs);
         QStringList answer;
@@ -690,6 +716,7 @@ private slots:
         QList<QStringList> own;
         QList<int> requests;
         QByteArray start;
+        int longestReply = 0;
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
@@ -697,6 +724,8 @@ private slots:
             requests << int(rig.requests().size());
             if (start.isEmpty())
                 start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
+            for (const SimLogEntry &entry : peer.log())
+                longestReply = qMax(longestReply, int(answerTo(*rig.peer.sim, entry.request).size()));
         }
 
         const int lineMs = link == SimEndpoint::Link::Pty ? subject.lineMs : 0;
@@ -706,8 +735,8 @@ private slots:
         const auto faults = std::make_shared<QRandomGenerator>(seed);
         QRandomGenerator draws(seed ^ 0x5eed);
         peer.setInOrder(true);
-        peer.repeatFault(1, [faults, subject, start, limit](SimEndpoint &p) {
-            armRandomFault(p, *faults, subject, start, limit);
+        peer.repeatFault(1, [faults, subject, start, longestReply, limit](SimEndpoint &p) {
+            armRandomFault(p, *faults, subject, start, longestReply, limit);
         });
         peer.clearLog();
         int failed = 0;
