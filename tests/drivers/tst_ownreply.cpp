@@ -745,12 +745,14 @@ private slots:
         for (int n = 0; n < calls; ++n) {
             if (draws.bounded(40) == 0) {
                 // The link closed and opened anew while answers may be under way. An opening whose
-                // requests lost their answers owes them: the next attempt waits out their time.
+                // requests lost their answers owes them: the next attempt waits out their time. Each
+                // attempt is several requests, any of which may draw a fault that fails it, so a few
+                // attempts in a row may fail; a link that can never be opened again fails them all.
                 rig.call<bool>([&] { return d.Close(); });
                 ++reopened;
                 QString result;
                 bool opened = false;
-                for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+                for (int attempt = 0; attempt < 10 && !opened; ++attempt) {
                     if (attempt > 0)
                         QThread::msleep(limit + RetryPauseMs);
                     opened = rig.open(result);
