@@ -219,13 +219,13 @@ int Device::OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &d
 {
     // The oldest debt whose answer the bytes begin with; else whether one may still begin there,
     // else how far on the next may begin. A debt is owed an answer that begins with a byte that
-    // came within its time, however long the rest of it takes.
+    // came within its time (before `coveredTo`, which follows the bytes while its time lasts),
+    // however long the rest of it takes.
     bool begun = false;
     int skip = int(bytes.size());
-    const qint64 now = Clock.elapsed();
     for (int i = 0; i < Owed.size(); ++i) {
         const Debt &owed = Owed.at(i);
-        if ((earlierOnly && owed.request == Requests) || (at >= owed.coveredTo && owed.untilMs < now))
+        if ((earlierOnly && owed.request == Requests) || at >= owed.coveredTo)
             continue;
         const int bytesOf = owedAnswerBytes(bytes, owed.form);
         if (bytesOf > 0) {

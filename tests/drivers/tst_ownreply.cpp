@@ -348,9 +348,7 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
     }
 }
 
-// How the simulator answers `request`, asked directly while it has no request under way: the start
-// of it is the noise that copies an answer's start (address, function and count, or a line's first
-// character).
+// How the simulator answers `request`, asked directly while it has no request under way.
 QByteArray answerTo(SimProtocol &sim, const QByteArray &request)
 {
     QByteArray input = request;
@@ -358,9 +356,11 @@ QByteArray answerTo(SimProtocol &sim, const QByteArray &request)
     return exchanges.isEmpty() ? QByteArray() : exchanges.first().reply;
 }
 
-QByteArray answerStart(SimProtocol &sim, const QByteArray &request, bool lines)
+// The start of an answer: the noise that copies it (address, function and count, or a line's
+// first character).
+QByteArray answerStart(const QByteArray &answer, bool lines)
 {
-    return answerTo(sim, request).left(lines ? 1 : 3);
+    return answer.left(lines ? 1 : 3);
 }
 
 int fromEnvironment(const char *name, int fallback)
@@ -582,8 +582,9 @@ private slots:
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
             if (start.isEmpty()) {
-                start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
-                firstReply = int(answerTo(*rig.peer.sim, peer.log().first().request).size());
+                const QByteArray reply = answerTo(*rig.peer.sim, peer.log().first().request);
+                start = answerStart(reply, subject.lines);
+                firstReply = int(reply.size());
             }
         }
         QVERIFY(subject.sameAnswers || (own.at(0) != own.at(1) && own.at(1) != own.at(2)));
@@ -722,10 +723,12 @@ private slots:
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
             requests << int(rig.requests().size());
-            if (start.isEmpty())
-                start = answerStart(*rig.peer.sim, peer.log().first().request, subject.lines);
-            for (const SimLogEntry &entry : peer.log())
-                longestReply = qMax(longestReply, int(answerTo(*rig.peer.sim, entry.request).size()));
+            for (const SimLogEntry &entry : peer.log()) {
+                const QByteArray reply = answerTo(*rig.peer.sim, entry.request);
+                if (start.isEmpty())
+                    start = answerStart(reply, subject.lines);
+                longestReply = qMax(longestReply, int(reply.size()));
+            }
         }
 
         const int lineMs = link == SimEndpoint::Link::Pty ? subject.lineMs : 0;
