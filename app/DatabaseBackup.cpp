@@ -87,7 +87,7 @@ bool vacuumInto(const QString &database, const QString &target, int &entries, QS
         query.addBindValue(target);
         ok = entries >= 0 && query.exec();
         if (!ok)
-            error = query.lastError().text();
+            error = ToolSql::errorText(db, query.lastError());
     };
     return ToolSql::onFile(database, QStringLiteral("QSQLITE_OPEN_READONLY"), copy, &error) && ok;
 }

@@ -509,6 +509,7 @@ bool Tool::SampleWriter::flush()
         return false;
     QSqlDatabase db = ToolSql::connection(m_connection);
     QSqlQuery *failed = nullptr;
+    QString error;
     const bool stored = ToolSql::transaction(db, [&] {
         for (const Entry &entry : std::as_const(m_backlog)) {
             QSqlQuery &insert = entry.isNote ? *m_noteInsert : *m_insert;
@@ -520,12 +521,14 @@ bool Tool::SampleWriter::flush()
             }
         }
         return true;
-    });
+    }, &error);
     if (stored) {
         m_backlog.clear();
     } else {
-        const QString error = failed ? failed->lastError().text() : QString();
-        m_lastError = error.trimmed().isEmpty() ? db.lastError().text() : error;
+        // The first error of the transaction, with SQLite's cause; the statement's own text when
+        // SQLite has none.
+        const QString statement = failed ? failed->lastError().text() : db.lastError().text();
+        m_lastError = error.isEmpty() ? statement : error;
     }
     m_insert->finish();
     m_noteInsert->finish();

@@ -3,9 +3,12 @@
 #include "ToolSchema.h"
 
 #include <QDebug>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <sqlite3.h>
 
 #include <atomic>
 
@@ -80,14 +83,73 @@ QString insertStatement(const QString &table)
     return QStringLiteral("insert into %1 values ( %2)").arg(table, marks.join(QLatin1Char(',')));
 }
 
-bool transaction(const QSqlDatabase &db, const std::function<bool()> &body)
+namespace {
+
+// The SQLite connection under db; null for another driver or a closed connection.
+sqlite3 *sqliteHandle(const QSqlDatabase &db)
+{
+    const QSqlDriver *driver = db.driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+bool isFailure(int code)
+{
+    const int primary = code & 0xff;
+    return primary != SQLITE_OK && primary != SQLITE_ROW && primary != SQLITE_DONE;
+}
+
+void keep(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+}
+
+} // namespace
+
+QString errorText(const QSqlDatabase &db, const QSqlError &error)
+{
+    QString text = error.text().trimmed();
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        return text;
+    const int code = sqlite3_extended_errcode(handle);
+    // SQLite holds only its last failure: one of another kind than error is no account of it.
+    bool isNumber = false;
+    const int reported = error.nativeErrorCode().toInt(&isNumber);
+    if (!isFailure(code) || (isNumber && (reported & 0xff) != (code & 0xff)))
+        return text;
+    if (text.isEmpty())
+        text = QString::fromUtf8(sqlite3_errmsg(handle));
+    QString account = QStringLiteral("SQLite %1").arg(code);
+    // The system's error number is kept for failed file operations only; for anything else it
+    // would be an older failure's.
+    const int system = sqlite3_system_errno(handle);
+    if (system != 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
+        account += QStringLiteral(": ") + qt_error_string(system);
+    return text + QStringLiteral(" [") + account + QLatin1Char(']');
+}
+
+bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
 {
     QSqlDatabase handle = db;
-    if (!handle.transaction())
+    if (!handle.transaction()) {
+        keep(error, errorText(db, handle.lastError()));
         return false;
-    if (body() && handle.commit())
+    }
+    if (!body())
+        keep(error, errorText(db, QSqlError()));
+    else if (handle.commit())
         return true;
-    handle.rollback();
+    else
+        keep(error, errorText(db, handle.lastError()));
+    // SQLite ends a transaction itself when its COMMIT meets an I/O error or a full disk: a
+    // rollback then fails with an error of its own, which would hide the cause.
+    sqlite3 *connection = sqliteHandle(db);
+    if (!connection || !sqlite3_get_autocommit(connection))
+        handle.rollback();
     return false;
 }
 

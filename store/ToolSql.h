@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+class QSqlError;
 class QSqlQuery;
 
 #include <functional>
@@ -40,8 +41,16 @@ QString insertStatement(const QString &table);
 bool onFile(const QString &file, const QString &options,
             const std::function<void(const QSqlDatabase &)> &body, QString *openError = nullptr);
 
-// Runs body inside one transaction: committed when body succeeds, rolled back otherwise.
-bool transaction(const QSqlDatabase &db, const std::function<bool()> &body);
+// Runs body inside one transaction: committed when body succeeds, rolled back otherwise. On
+// failure error (when given) holds the first error met: the beginning's, the statement's that
+// made body fail, or the commit's, never the rollback's after it.
+bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error = nullptr);
+
+// The text of error, which just happened on db, for a log or a message: the driver's text and,
+// where SQLite still holds that failure, its extended result code and the system's cause of a
+// failed file operation ("File too large", "No space left on device"). With no error given,
+// SQLite's own account of its last failure on db; empty when it holds none.
+QString errorText(const QSqlDatabase &db, const QSqlError &error);
 
 // Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a
 // backup among them) then never hold up the one writer, nor it them. False when the file could
