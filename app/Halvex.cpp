@@ -139,13 +139,24 @@ bool Halvex::openDatabase()
         Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
         return false;
     }
-    // Creates the tables a fresh machine lacks, then offers an old version's data once. The old
-    // file has its new name before the question is asked, so here No is what cannot be taken back
-    // and Yes is the default.
-    ToolSqlUp().Start([this] {
+    // Creates the tables a fresh machine lacks, then offers an old version's data until it is in.
+    // A No declines it for good, so Yes is the default.
+    ToolSqlUp up;
+    up.Start([this] {
         return Prompt::instance().question(this, tr("导入"), tr("检测到老版本软件数据，是否导入?"),
                                            Prompt::Answer::Yes);
     });
+    // Said once here: each later save fails with a message of its own, which tells no cause.
+    if (!up.tablesFailure().isEmpty())
+        Prompt::instance().warning(
+            this, WarningTitle,
+            tr("数据库新建失败！数据库 %1 缺少的表无法创建，存入这些表的数据将无法保存。\n原因：%2")
+                .arg(QDir::toNativeSeparators(QFileInfo(DatabaseFile).absoluteFilePath()), up.tablesFailure()));
+    if (!up.importFailure().isEmpty())
+        Prompt::instance().warning(
+            this, WarningTitle,
+            tr("导入老版本数据失败，未导入任何数据：%1\n原因：%2\n下次启动时将再次询问是否导入。")
+                .arg(QDir::toNativeSeparators(ToolSqlUp::oldFile()), up.importFailure()));
     return true;
 }
 

@@ -1,6 +1,9 @@
 #include "ToolSchema.h"
 
+#include "ToolSql.h"
+
 #include <QDebug>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -84,18 +87,25 @@ bool hasTable(const QSqlDatabase &db, const QString &name)
     return query.exec() && query.next();
 }
 
-bool createTable(const QSqlDatabase &db, const QString &name)
+bool createTable(const QSqlDatabase &db, const QString &name, QString *error)
 {
     QSqlQuery query(db);
-    return query.exec(table(name).createStatement());
+    if (query.exec(table(name).createStatement()))
+        return true;
+    if (error)
+        *error = ToolSql::errorText(db, query.lastError());
+    return false;
 }
 
-bool createMissingDelivered(const QSqlDatabase &db)
+bool createMissingDelivered(const QSqlDatabase &db, QString *error)
 {
     bool ok = true;
     for (const ToolTable &t : tables()) {
-        if (t.delivered && !hasTable(db, t.name) && !createTable(db, t.name)) {
-            qWarning() << "数据库新建失败!" << t.name;
+        QString cause;
+        if (t.delivered && !hasTable(db, t.name) && !createTable(db, t.name, &cause)) {
+            qWarning() << "数据库新建失败!" << t.name << cause;
+            if (ok && error)
+                *error = cause;
             ok = false;
         }
     }

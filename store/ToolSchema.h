@@ -24,9 +24,11 @@ const QVector<ToolTable> &tables();
 const ToolTable &table(const QString &name);
 
 bool hasTable(const QSqlDatabase &db, const QString &name);
-bool createTable(const QSqlDatabase &db, const QString &name);
-// Creates the delivered tables the database lacks; false when one could not be created.
-bool createMissingDelivered(const QSqlDatabase &db);
+// False when the table could not be made, with the cause in error when given.
+bool createTable(const QSqlDatabase &db, const QString &name, QString *error = nullptr);
+// Creates the delivered tables the database lacks; false when one could not be created, with the
+// first cause in error when given.
+bool createMissingDelivered(const QSqlDatabase &db, QString *error = nullptr);
 // Reads and deletes of one project's samples go through this index instead of a full scan.
 bool createSampleIndex(const QSqlDatabase &db);
 

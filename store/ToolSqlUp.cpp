@@ -20,37 +20,48 @@ const QString ImportFileName = QStringLiteral("DAQ-V1.db3");
 const QString ImportConnection = QStringLiteral("Import");
 
 // The old file is only read: opening it read-only never creates or changes it.
-bool openImport()
+bool openImport(QString &error)
 {
     QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), ImportConnection);
-    old.setDatabaseName(ImportFileName);
+    old.setDatabaseName(OldFileName);
     old.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    return QFileInfo(ImportFileName).isFile() && old.open();
+    if (!QFileInfo(OldFileName).isFile()) {
+        error = QStringLiteral("no file ") + OldFileName;
+        return false;
+    }
+    if (old.open())
+        return true;
+    error = old.lastError().text();
+    return false;
+}
+
+// Whether the old file holds table; error tells when the file could not be read to know.
+bool oldTableExists(const QString &table, QString &error)
+{
+    const QSqlDatabase old = QSqlDatabase::database(ImportConnection);
+    QSqlQuery query(old);
+    if (query.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"))) {
+        query.addBindValue(table);
+        if (query.exec() && query.next())
+            return query.value(0).toInt() > 0;
+    }
+    error = ToolSql::errorText(old, query.lastError());
+    return false;
+}
+
+// The old file gets the name that marks it as taken over: it is never offered again.
+void moveAside()
+{
+    if (QFile::rename(OldFileName, ImportFileName))
+        qDebug() << "文件重命名成功：" << ImportFileName;
+    else
+        qWarning() << "文件重命名失败：" << OldFileName << ImportFileName;
 }
 
 void closeImport()
 {
     QSqlDatabase::database(ImportConnection, false).close();
     QSqlDatabase::removeDatabase(ImportConnection);
-}
-
-// Streams the rows of one old table (read by position) through convert into store; a row
-// shorter than minColumns means a damaged file.
-template<class Convert, class Store>
-bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert, Store store)
-{
-    QSqlQuery query(QSqlDatabase::database(ImportConnection));
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select * from ") + table)) {
-        qDebug() << failureLog;
-        return false;
-    }
-    while (query.next()) {
-        const Row row = ToolSql::currentRow(query);
-        if (row.size() < minColumns || !store(convert(row)))
-            return false;
-    }
-    return !query.lastError().isValid();
 }
 
 Tool::Struct_Collection oldDevice(const Row &row)
@@ -104,29 +115,85 @@ Tool::Struct_ParametersData oldSample(const Row &row)
 bool ToolSqlUp::Start(const ImportQuestion &askImport)
 {
     IsUpDataV2_0_4();
-    if (!IsImportData() && askImport && askImport())
-        ImportData();
+    if (IsImportData())
+        return true;
+    // Taken over once its data is in, or once the user declined it; after a failed import the
+    // old file keeps its name, and the offer its place at the next start.
+    const bool accepted = askImport && askImport();
+    if (!accepted || ImportData())
+        moveAside();
     return true;
+}
+
+QString ToolSqlUp::oldFile()
+{
+    return QFileInfo(OldFileName).absoluteFilePath();
 }
 
 bool ToolSqlUp::IsImportData()
 {
-    if (!QFileInfo(OldFileName).isFile() || !QFile::rename(OldFileName, ImportFileName))
+    // An old file that was moved aside before marks the offer as made; this one stays unread.
+    if (!QFileInfo(OldFileName).isFile() || QFileInfo::exists(ImportFileName))
         return true;
-    qDebug() << "文件重命名成功：" << ImportFileName;
     QList<Tool::Struct_Collection> devices;
-    return Tool::getCollection(devices) && !devices.isEmpty();
+    if (!Tool::getCollection(devices) || devices.isEmpty())
+        return false;
+    moveAside();
+    return true;
 }
 
 bool ToolSqlUp::ImportData()
 {
-    bool ok = openImport() && ToolSql::transaction(ToolSql::connection(), [this] {
+    m_importFailure.clear();
+    m_oldTables = 0;
+    QString stored;
+    bool ok = openImport(m_importFailure) && ToolSql::transaction(ToolSql::connection(), [this] {
                   return ImportCollection() && ImportParameters() && ImportParametersData();
-              });
+              }, &stored);
     closeImport();
+    if (ok && m_oldTables == 0) {
+        m_importFailure = QStringLiteral("none of the old tables AcquisitionDevice, Parameters, ParametersData");
+        ok = false;
+    }
+    if (!ok && m_importFailure.isEmpty())
+        m_importFailure = stored;
     if (!ok)
-        qWarning() << "导入老版本数据失败";
+        qWarning() << "导入老版本数据失败" << OldFileName << m_importFailure;
     return ok;
+}
+
+// Streams the rows of one old table (read by position) through convert into store; a row
+// shorter than minColumns means a damaged file. The first failure's cause goes to
+// m_importFailure when it lies in the old file; a refused store leaves it to the transaction.
+template<class Convert, class Store>
+bool ToolSqlUp::importTable(const QString &table, int minColumns, const char *failureLog, Convert convert,
+                            Store store)
+{
+    if (!oldTableExists(table, m_importFailure)) {
+        qDebug() << failureLog;
+        return m_importFailure.isEmpty();
+    }
+    ++m_oldTables;
+    const QSqlDatabase old = QSqlDatabase::database(ImportConnection);
+    QSqlQuery query(old);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select * from ") + table)) {
+        qDebug() << failureLog;
+        m_importFailure = ToolSql::errorText(old, query.lastError());
+        return false;
+    }
+    while (query.next()) {
+        const Row row = ToolSql::currentRow(query);
+        if (row.size() < minColumns) {
+            m_importFailure = QStringLiteral("a row of %1 with %2 columns").arg(table).arg(row.size());
+            return false;
+        }
+        if (!store(convert(row)))
+            return false;
+    }
+    if (query.lastError().isValid())
+        m_importFailure = ToolSql::errorText(old, query.lastError());
+    return !query.lastError().isValid();
 }
 
 bool ToolSqlUp::ImportCollection()
@@ -150,8 +217,11 @@ bool ToolSqlUp::ImportParametersData()
 
 bool ToolSqlUp::IsUpDataV2_0_4()
 {
+    m_tablesFailure.clear();
     const QSqlDatabase db = ToolSql::connection();
-    ToolSchema::createMissingDelivered(db);
+    QString cause;
+    if (!ToolSchema::createMissingDelivered(db, &cause))
+        tablesFailed(cause);
     if (!ToolSchema::hasTable(db, QStringLiteral("Calibration"))) {
         qDebug() << "更新数据库到V2.0.4";
         newCalibration();
@@ -164,8 +234,10 @@ bool ToolSqlUp::IsUpDataV2_0_4()
 
 bool ToolSqlUp::newCalibration()
 {
-    if (!ToolSchema::createTable(ToolSql::connection(), QStringLiteral("Calibration"))) {
-        qDebug() << "数据库新建失败!";
+    QString cause;
+    if (!ToolSchema::createTable(ToolSql::connection(), QStringLiteral("Calibration"), &cause)) {
+        qDebug() << "数据库新建失败!" << cause;
+        tablesFailed(cause);
         return false;
     }
     return newCalibrationData();
@@ -176,9 +248,18 @@ bool ToolSqlUp::newCalibrationData()
     const QSqlDatabase db = ToolSql::connection();
     if (ToolSchema::hasTable(db, QStringLiteral("CalibrationData")))
         return true;
-    if (!ToolSchema::createTable(db, QStringLiteral("CalibrationData"))) {
-        qDebug() << "数据库新建失败!";
+    QString cause;
+    if (!ToolSchema::createTable(db, QStringLiteral("CalibrationData"), &cause)) {
+        qDebug() << "数据库新建失败!" << cause;
+        tablesFailed(cause);
         return false;
     }
     return true;
+}
+
+void ToolSqlUp::tablesFailed(const QString &cause)
+{
+    // The first cause is the one to tell: the tables after it fail for the same reason.
+    if (m_tablesFailure.isEmpty())
+        m_tablesFailure = cause.isEmpty() ? QStringLiteral("unknown") : cause;
 }

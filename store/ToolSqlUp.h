@@ -1,7 +1,11 @@
 #pragma once
 // ToolSqlUp: start-up work on the default connection right after the main window opened
 // "DAQ.db3": creates every missing table and takes over the previous generation's database
-// ("DAQ-VQX0.db3", moved to "DAQ-V1.db3" in the working directory) when the user agrees.
+// ("DAQ-VQX0.db3" in the working directory) when the user agrees. The old file is moved to
+// "DAQ-V1.db3" once its data is in, or once the user declined it; until then it keeps its name
+// and the offer comes again at the next start.
+
+#include <QString>
 
 #include <functional>
 
@@ -12,14 +16,24 @@ public:
     using ImportQuestion = std::function<bool()>;
 
     // The whole start-up sequence: missing tables first (the import writes into them), then the
-    // old-version offer through askImport and, on consent, the import.
+    // old-version offer through askImport and, on consent, the import. Always true: what failed
+    // is told by tablesFailure() and importFailure().
     bool Start(const ImportQuestion &askImport);
 
-    // False when the import is to be offered (an old database was just moved aside and no
-    // device is registered), true otherwise.
+    // After Start: why a table the program needs could not be made; empty when none is missing.
+    QString tablesFailure() const { return m_tablesFailure; }
+    // After Start or ImportData: why the import failed; empty when it was not made or succeeded.
+    QString importFailure() const { return m_importFailure; }
+    // The old database's file, as a message names it.
+    static QString oldFile();
+
+    // False when the import is to be offered (an old database lies beside the program, none was
+    // moved aside before, and no device is registered), true otherwise; then an old file is moved
+    // aside when no device is registered, as it will never be offered.
     bool IsImportData();
-    // Imports devices, projects and samples of "DAQ-V1.db3" in one transaction: true only when
-    // everything was imported; on any failure nothing is.
+    // Imports devices, projects and samples of the old database in one transaction: true only
+    // when everything it holds was imported; on any failure nothing is. An old table the file
+    // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
     // Creates every missing table (the calibration tables each on their own) and the sample
     // index; never alters an existing table. Always true.
@@ -34,4 +48,12 @@ private:
     bool ImportCollection();
     bool ImportParameters();
     bool ImportParametersData();
+    // Copies table through convert into store, or leaves it out when the old file lacks it.
+    template<class Convert, class Store>
+    bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert, Store store);
+    void tablesFailed(const QString &cause);
+
+    QString m_tablesFailure;
+    QString m_importFailure;
+    int m_oldTables = 0; // the old tables found by the running import
 };

@@ -1656,6 +1656,20 @@
         <source>帮助文档 %1 不存在或无法打开。</source>
         <translation>The help document %1 does not exist or cannot be opened.</translation>
     </message>
+    <message>
+        <source>数据库新建失败！数据库 %1 缺少的表无法创建，存入这些表的数据将无法保存。
+原因：%2</source>
+        <translation>Creating the database failed! The tables missing from database %1 could not be created; nothing that goes into them can be saved.
+Cause: %2</translation>
+    </message>
+    <message>
+        <source>导入老版本数据失败，未导入任何数据：%1
+原因：%2
+下次启动时将再次询问是否导入。</source>
+        <translation>Importing the old version's data failed; nothing was imported: %1
+Cause: %2
+The import will be offered again at the next start.</translation>
+    </message>
 </context>
 <context>
     <name>HalvexClass</name>

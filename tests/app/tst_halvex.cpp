@@ -496,7 +496,7 @@ private slots:
         QVERIFY(window.isStarted());
         QVERIFY(m_scene->prompt.wasShown(QStringLiteral("question"),
                                          QStringLiteral("检测到老版本软件数据，是否导入?")));
-        // The old file is renamed already: a No in a hurry would decline the import for good.
+        // A No in a hurry would decline the import for good: the old file is taken aside.
         QCOMPARE(m_scene->prompt.questionDefault, Prompt::Answer::Yes);
         QVERIFY(QFile::exists(QStringLiteral("DAQ-V1.db3")));
         QVERIFY(!QFile::exists(QStringLiteral("DAQ-VQX0.db3")));

@@ -191,7 +191,6 @@ private slots:
     {
         QTest::addColumn<bool>("withSamples");
         QTest::addColumn<QString>("refusal");
-        QTest::newRow("old sample table missing") << false << QString();
         QTest::newRow("a sample insert refused")
             << true
             << "CREATE TRIGGER refuse BEFORE INSERT ON ParametersData WHEN NEW.Data = '1.5,2.5' "
@@ -211,26 +210,61 @@ private slots:
         ToolSqlUp up;
         QVERIFY(!up.IsImportData());
         QVERIFY(!up.ImportData());
+        QVERIFY2(up.importFailure().contains("refused"), qPrintable(up.importFailure()));
         QCOMPARE(count("Collection"), 0);
         QCOMPARE(count("Parameters"), 0);
         QCOMPARE(count("ParametersData"), 0);
         QVERIFY(!QSqlDatabase::contains("Import"));
     }
 
-    void damagedOldFileImportsNothing()
+    // An old table the file lacks is left out; the others come in, and the offer is done.
+    void missingOldTableLeftOut()
+    {
+        QVERIFY(writeOldDatabase(false));
+        Prompt yes{true};
+        ToolSqlUp up;
+        QVERIFY(up.Start(yes.question()));
+        QCOMPARE(yes.asked, 1);
+        QCOMPARE(up.importFailure(), QString());
+        QCOMPARE(count("Collection"), 2);
+        QCOMPARE(count("Parameters"), 2);
+        QCOMPARE(count("ParametersData"), 0);
+        QVERIFY(!QFile::exists(OldFile));
+        QVERIFY(QFile::exists(MovedFile));
+    }
+
+    // A file with none of the old tables holds no old data: taking it over would say it was in.
+    void fileWithoutOldTablesIsNoImport()
+    {
+        QVERIFY(runOn(OldFile, {"CREATE TABLE Other(x TEXT)"}));
+        ToolSqlUp up;
+        QVERIFY(!up.ImportData());
+        QVERIFY(!up.importFailure().isEmpty());
+        QVERIFY(QFile::exists(OldFile));
+    }
+
+    // A failed import keeps the old file under its name, unchanged: the next start asks again.
+    void damagedOldFileOfferedAgain()
     {
         QFile garbage(OldFile);
         QVERIFY(garbage.open(QIODevice::WriteOnly));
         garbage.write(QByteArray(4096, 'x'));
         garbage.close();
         Prompt yes{true};
-        QVERIFY(ToolSqlUp().Start(yes.question()));
+        ToolSqlUp up;
+        QVERIFY(up.Start(yes.question()));
         QCOMPARE(yes.asked, 1);
+        QVERIFY2(up.importFailure().contains("file is not a database"), qPrintable(up.importFailure()));
         QCOMPARE(count("Collection"), 0);
-        QCOMPARE(QFileInfo(MovedFile).size(), qint64(4096));
+        QCOMPARE(QFileInfo(OldFile).size(), qint64(4096));
+        QVERIFY(!QFile::exists(MovedFile));
+        Prompt again{false};
+        QVERIFY(ToolSqlUp().Start(again.question()));
+        QCOMPARE(again.asked, 1);
+        QVERIFY(QFile::exists(MovedFile));
     }
 
-    void importWithoutMovedFileFails()
+    void importWithoutOldFileFails()
     {
         QVERIFY(!ToolSqlUp().ImportData());
         QVERIFY(!QFile::exists(MovedFile));
