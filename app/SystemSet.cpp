@@ -364,7 +364,7 @@ void SystemSet::refuseRestore()
         return;
     }
     tip(tr("恢复失败！") + QLatin1Char('\n') +
-        tr("计算机“%1”自 %2 起占用恢复文件 %3。")
+        tr("计算机“%1”自 %2 起占用恢复锁文件 %3。")
             .arg(holder.computer, holder.since.toString(StoredTimeFormat),
                  QDir::toNativeSeparators(QFileInfo(holder.lockFile).absoluteFilePath())));
 }

@@ -2789,8 +2789,8 @@ This function is not available in this version yet.</translation>
         <translation>No credential store available: the password is used in this run only and is not saved.</translation>
     </message>
     <message>
-        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
-        <translation>Computer "%1" has held the restore file %3 since %2.</translation>
+        <source>计算机“%1”自 %2 起占用恢复锁文件 %3。</source>
+        <translation>Computer "%1" has held the restore lock file %3 since %2.</translation>
     </message>
 </context>
 <context>

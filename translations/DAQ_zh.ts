@@ -2789,8 +2789,8 @@
         <translation>系统密码库不可用：密码只在本次运行中使用，不会保存。</translation>
     </message>
     <message>
-        <source>计算机“%1”自 %2 起占用恢复文件 %3。</source>
-        <translation>计算机“%1”自 %2 起占用恢复文件 %3。</translation>
+        <source>计算机“%1”自 %2 起占用恢复锁文件 %3。</source>
+        <translation>计算机“%1”自 %2 起占用恢复锁文件 %3。</translation>
     </message>
 </context>
 <context>

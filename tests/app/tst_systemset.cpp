@@ -692,7 +692,7 @@ private slots:
         showPage();
         m_prompt->paths.enqueue(chosen);
         click("pushButton_Recovery");
-        const QString refused = QStringLiteral("恢复失败！\n计算机“rig-7”自 %1 起占用恢复文件 %2。")
+        const QString refused = QStringLiteral("恢复失败！\n计算机“rig-7”自 %1 起占用恢复锁文件 %2。")
                                     .arg(since.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
                                          QDir::toNativeSeparators(lockFile));
         waitForShown(restored ? QStringLiteral("恢复成功！") : refused);
