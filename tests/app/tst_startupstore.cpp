@@ -1,0 +1,317 @@
+// The main window's start-up where the database lets it down: an old version's import that fails
+// (damaged old file, database held by another connection, file-size limit) is said with the old
+// file's name and offered again until it is in, while an old table the file lacks leaves only that
+// table out; tables that cannot be made are said once at start, with the cause. The causes a
+// sample writer and a backup give under a file-size limit name the system's cause. The limits are
+// set from outside on a child process (store_child.cpp), as a shell's ulimit sets them, except
+// for the import's, which binds this process for the one start.
+#include "ScratchScene.h"
+#include "FileSizeLimit.h"
+#include "Halvex.h"
+#include "ScopedPacing.h"
+#include "ToolSqlUp.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <functional>
+#include <memory>
+#include <optional>
+
+using tovrel::test::FileSizeLimit;
+using tovrel::test::ScratchScene;
+
+namespace {
+
+const QString OldFile = QStringLiteral("DAQ-VQX0.db3");
+const QString MovedFile = QStringLiteral("DAQ-V1.db3");
+const QString ImportQuestion = QStringLiteral("检测到老版本软件数据，是否导入?");
+constexpr int OldSamples = 3000;
+constexpr int ChildWaitMs = 120000;
+
+// Runs work on an SQLite file through a connection of the test's own.
+void onFile(const QString &file, const std::function<void(QSqlDatabase &)> &work)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("fixture"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        work(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fixture"));
+}
+
+void exec(QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    QVERIFY2(query.exec(sql), qPrintable(sql));
+}
+
+// The previous generation's database: two devices, one project and its samples, the samples
+// left out with withSamples false.
+void writeOldDatabase(const QString &file, bool withSamples)
+{
+    onFile(file, [withSamples](QSqlDatabase &db) {
+        exec(db, "CREATE TABLE AcquisitionDevice(Id INTEGER, Model TEXT, Serial TEXT, Interval TEXT, "
+                 "Rate TEXT, Other TEXT, SignalMode TEXT, Signal1 TEXT, Signal2 TEXT)");
+        exec(db, "insert into AcquisitionDevice values (1,'VQ20','A1','0.5','快速','x','串口','COM3','9600')");
+        exec(db, "insert into AcquisitionDevice values (2,'VQ30','B2','1','标准','x','网络','127.0.0.1','502')");
+        exec(db, "CREATE TABLE Parameters(c0 TEXT,c1 TEXT,c2 TEXT,c3 TEXT,c4 TEXT,c5 TEXT,c6 TEXT,c7 TEXT,"
+                 "c8 TEXT,c9 TEXT,c10 TEXT,c11 TEXT,c12 TEXT,c13 TEXT,c14 TEXT)");
+        exec(db, "insert into Parameters values ('Run 1','2020-01-01 08:00:00','2020-01-01 08:00:05','n','n',"
+                 "'VQ20','A1','0.5','快速','串口','COM3','9600','n','1-1,1-2','℃,℃')");
+        if (!withSamples)
+            return;
+        exec(db, "CREATE TABLE ParametersData(Name TEXT, Time TEXT, Data TEXT)");
+        exec(db, "BEGIN");
+        // Enough of them that the import's transaction outgrows the file-size limit.
+        for (int n = 0; n < OldSamples; ++n) {
+            const QString time = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(n).toString(
+                "yyyy-MM-dd hh:mm:ss.zzz");
+            exec(db, QStringLiteral("insert into ParametersData values ('Run 1','%1','%2.%3,%2.%4')")
+                         .arg(time)
+                         .arg(n)
+                         .arg(QString(40, QLatin1Char('1')), QString(40, QLatin1Char('2'))));
+        }
+        exec(db, "COMMIT");
+    });
+}
+
+int storedCount(const QString &table)
+{
+    int count = -1;
+    onFile(QStringLiteral("DAQ.db3"), [&](QSqlDatabase &db) {
+        QSqlQuery query(QStringLiteral("select count(*) from ") + table, db);
+        if (query.next())
+            count = query.value(0).toInt();
+    });
+    return count;
+}
+
+// The texts the prompt showed of one kind since the last call, which forgets them.
+QStringList takeShown(tovrel::test::ScriptedPrompt &prompt, const QString &kind)
+{
+    const QStringList texts = prompt.shownTexts(kind);
+    prompt.shown.clear();
+    return texts;
+}
+
+// Holds the database's write lock from a connection of its own, as another program may.
+class Holder
+{
+public:
+    Holder()
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        m_db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        m_held = m_db.open() && QSqlQuery(m_db).exec(QStringLiteral("BEGIN IMMEDIATE"));
+    }
+    ~Holder()
+    {
+        QSqlQuery(m_db).exec(QStringLiteral("ROLLBACK"));
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+    }
+    bool isHeld() const { return m_held; }
+
+private:
+    QSqlDatabase m_db;
+    bool m_held = false;
+};
+
+struct ChildResult
+{
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;
+    QString out;
+};
+
+// The child in the working directory under a file-size limit of limit bytes.
+ChildResult runChild(const QString &mode, qint64 limit)
+{
+    QProcess child;
+    child.setWorkingDirectory(QDir::currentPath());
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral("prlimit"),
+                {QStringLiteral("--fsize=%1").arg(limit), QStringLiteral(TOVREL_STORE_CHILD), mode});
+    ChildResult result;
+    if (!child.waitForStarted() || !child.waitForFinished(ChildWaitMs))
+        return result;
+    result.status = child.exitStatus();
+    result.code = child.exitCode();
+    result.out = QString::fromUtf8(child.readAllStandardOutput());
+    return result;
+}
+
+// The program's tables in "DAQ.db3", filled with rows of about bytes in all when bytes > 0.
+void writeProgramDatabase(qint64 bytes)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
+        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+        QVERIFY(db.open());
+        QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+        exec(db, "BEGIN");
+        const QString filler(1000, QLatin1Char('f'));
+        for (qint64 n = 0; n * 1000 < bytes; ++n)
+            exec(db, QStringLiteral("insert into AuditLog values ('%1','filler','%2')").arg(n).arg(filler));
+        exec(db, "COMMIT");
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+} // namespace
+
+class StartupStoreTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<ScratchScene> m_scene;
+
+private slots:
+    void initTestCase() { tovrel::test::noSplash(); }
+    void init() { m_scene.emplace(); }
+    void cleanup() { m_scene.reset(); }
+
+    // Each way an import can fail, met at one start and gone by the next: the first start says it
+    // with the old file's name and cause and leaves the old file where it was, the next one asks
+    // again and imports everything. An old table the file lacks is no failure.
+    void failedImportSaidAndOfferedAgain_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("damaged old file") << "damaged" << "file is not a database";
+        QTest::newRow("database held by another connection") << "held" << "database is locked";
+        QTest::newRow("file-size limit") << "limit" << "File too large";
+        QTest::newRow("old sample table missing") << "no samples" << QString();
+    }
+
+    void failedImportSaidAndOfferedAgain()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        tovrel::test::ScriptedPrompt &prompt = m_scene->prompt;
+        // A first start without old data makes the tables and the settings rows: the start with
+        // it then writes nothing but the import.
+        { Halvex first; QVERIFY(first.isStarted()); }
+        QVERIFY(prompt.shown.isEmpty());
+
+        writeOldDatabase(OldFile, fault != QLatin1String("no samples"));
+        const QString whole = QStringLiteral("whole.db3");
+        QVERIFY(QFile::copy(OldFile, whole));
+        if (fault == QLatin1String("damaged")) {
+            QFile old(OldFile);
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(old.write(QByteArray(4096, 'x')), qint64(4096));
+        }
+        {
+            std::unique_ptr<Holder> holder;
+            if (fault == QLatin1String("held")) {
+                holder = std::make_unique<Holder>();
+                QVERIFY(holder->isHeld());
+            }
+            // Room for the database as it is and SQLite's shared-memory index, none for the
+            // import's rows.
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == QLatin1String("limit")) {
+                limit = std::make_unique<FileSizeLimit>(QFileInfo("DAQ.db3").size() + 64 * 1024);
+                QVERIFY(limit->isSet());
+            }
+            prompt.answers.enqueue(true);
+            Halvex window;
+            QVERIFY(window.isStarted());
+        }
+        QCOMPARE(prompt.shownTexts("question"), QStringList{ImportQuestion});
+        const QStringList warnings = takeShown(prompt, "warning");
+        if (cause.isEmpty()) {
+            QCOMPARE(warnings, QStringList());
+            QCOMPARE(storedCount("Collection"), 2);
+            QCOMPARE(storedCount("Parameters"), 1);
+            QCOMPARE(storedCount("ParametersData"), 0);
+            QVERIFY(!QFile::exists(OldFile));
+            QVERIFY(QFile::exists(MovedFile));
+            { Halvex again; }
+            QCOMPARE(prompt.shownTexts("question"), QStringList());
+            return;
+        }
+        QCOMPARE(warnings.size(), 1);
+        const QString &said = warnings.first();
+        QVERIFY2(said.startsWith(QStringLiteral("导入老版本数据失败")), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(QFileInfo(OldFile).absoluteFilePath())), qPrintable(said));
+        QVERIFY2(said.contains(cause), qPrintable(said));
+        QCOMPARE(storedCount("Collection"), 0);
+        QCOMPARE(storedCount("ParametersData"), 0);
+        QVERIFY(QFile::exists(OldFile));
+        QVERIFY(!QFile::exists(MovedFile));
+
+        // The next start, the fault gone (a whole copy of the old file given back): asked again,
+        // and everything is imported.
+        QVERIFY(QFile::remove(OldFile) && QFile::copy(whole, OldFile));
+        prompt.answers.enqueue(true);
+        { Halvex again; }
+        QCOMPARE(prompt.shownTexts("question"), QStringList{ImportQuestion});
+        QCOMPARE(takeShown(prompt, "warning"), QStringList());
+        QCOMPARE(storedCount("Collection"), 2);
+        QCOMPARE(storedCount("Parameters"), 1);
+        QCOMPARE(storedCount("ParametersData"), OldSamples);
+        QVERIFY(!QFile::exists(OldFile));
+        QVERIFY(QFile::exists(MovedFile));
+        { Halvex last; }
+        QCOMPARE(prompt.shownTexts("question"), QStringList());
+    }
+
+    // A first start whose tables cannot be made says so once, naming the database and the cause.
+    void tablesFailureSaidAtStart()
+    {
+        const ChildResult child = runChild(QStringLiteral("start"), 1024);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        QStringList boxes;
+        for (const QString &line : child.out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("box: ")))
+                boxes << line;
+        }
+        QCOMPARE(boxes.size(), 1);
+        const QString &said = boxes.first();
+        QVERIFY2(said.startsWith(QStringLiteral("box: warning: 数据库新建失败！")), qPrintable(child.out));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(QFileInfo("DAQ.db3").absoluteFilePath())),
+                 qPrintable(child.out));
+        QVERIFY2(child.out.contains(QStringLiteral("File too large")), qPrintable(child.out));
+    }
+
+    // What the writers report under a file-size limit: the system's cause of the first error,
+    // never the rollback's after a failed commit nor SQLite's bare "disk I/O error".
+    void causesNamed_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<qint64>("filled");
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<QString>("prefix");
+        QTest::newRow("sample given up") << "samples" << qint64(0) << qint64(256 * 1024) << "refused: ";
+        QTest::newRow("backup") << "backup" << qint64(512 * 1024) << qint64(128 * 1024) << "backup: ";
+    }
+
+    void causesNamed()
+    {
+        QFETCH(QString, mode);
+        QFETCH(qint64, filled);
+        QFETCH(qint64, limit);
+        QFETCH(QString, prefix);
+        writeProgramDatabase(filled);
+        QVERIFY(QFileInfo("DAQ.db3").size() < limit || mode == QLatin1String("backup"));
+        const ChildResult child = runChild(mode, limit);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        QVERIFY2(child.out.startsWith(prefix), qPrintable(child.out));
+        QVERIFY2(child.out.contains(QStringLiteral("File too large")), qPrintable(child.out));
+        QVERIFY2(!child.out.contains(QStringLiteral("cannot rollback")), qPrintable(child.out));
+    }
+};
+
+TOVREL_TEST_MAIN(StartupStoreTest)
+#include "tst_startupstore.moc"
