@@ -85,9 +85,35 @@ QString insertStatement(const QString &table)
 
 namespace {
 
-// The SQLite connection under db; null for another driver or a closed connection.
+// Qt's driver may carry a SQLite of its own (its Windows builds do), whose connections this
+// program's SQLite cannot read: they are read only when both are the very same build.
+bool driverSharesSqlite()
+{
+    static const bool shared = [] {
+        const QString name = QStringLiteral("SqliteBuild");
+        bool same = false;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(QStringLiteral(":memory:"));
+            if (db.open()) {
+                QSqlQuery query(db);
+                same = query.exec(QStringLiteral("select sqlite_source_id()")) && query.next() &&
+                       query.value(0).toString() == QLatin1String(sqlite3_sourceid());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return same;
+    }();
+    return shared;
+}
+
+// The SQLite connection under db; null for another driver, a closed connection or a SQLite of
+// another build.
 sqlite3 *sqliteHandle(const QSqlDatabase &db)
 {
+    if (!driverSharesSqlite())
+        return nullptr;
     const QSqlDriver *driver = db.driver();
     const QVariant handle = driver ? driver->handle() : QVariant();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
