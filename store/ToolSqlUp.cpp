@@ -1,5 +1,6 @@
 #include "ToolSqlUp.h"
 
+#include "Leftovers.h"
 #include "Tool.h"
 #include "ToolSchema.h"
 #include "ToolSql.h"
@@ -115,6 +116,15 @@ Tool::Struct_ParametersData oldSample(const Row &row)
 bool ToolSqlUp::Start(const ImportQuestion &askImport)
 {
     IsUpDataV2_0_4();
+    if (!QFileInfo(OldFileName).isFile())
+        return true;
+    // A second copy of the program starting meanwhile neither asks nor imports: the old file is
+    // claimed from the question to its move, and looked at again once claimed.
+    FileClaim claim;
+    if (!claim.take(OldFileName)) {
+        qWarning() << "老版本数据正由另一个程序处理：" << OldFileName << claim.errorString();
+        return true;
+    }
     if (IsImportData())
         return true;
     // Taken over once its data is in, or once the user declined it; after a failed import the
@@ -148,13 +158,14 @@ bool ToolSqlUp::ImportData()
     m_oldTables = 0;
     QString stored;
     bool ok = openImport(m_importFailure) && ToolSql::transaction(ToolSql::connection(), [this] {
-                  return ImportCollection() && ImportParameters() && ImportParametersData();
+                  if (!ImportCollection() || !ImportParameters() || !ImportParametersData())
+                      return false;
+                  if (m_oldTables == 0)
+                      m_importFailure = QStringLiteral("none of the tables AcquisitionDevice, Parameters, "
+                                                       "ParametersData");
+                  return m_oldTables > 0;
               }, &stored);
     closeImport();
-    if (ok && m_oldTables == 0) {
-        m_importFailure = QStringLiteral("none of the old tables AcquisitionDevice, Parameters, ParametersData");
-        ok = false;
-    }
     if (!ok && m_importFailure.isEmpty())
         m_importFailure = stored;
     if (!ok)

@@ -243,6 +243,27 @@ private slots:
         QVERIFY(QFile::exists(OldFile));
     }
 
+    // Two copies of the program starting at once: the one that asks imports; the other neither
+    // asks nor imports, then or after the first one's import.
+    void secondInstanceNeitherAsksNorImports()
+    {
+        QVERIFY(writeOldDatabase());
+        Prompt second{true};
+        int asked = 0;
+        QVERIFY(ToolSqlUp().Start([&] {
+            ++asked;
+            return ToolSqlUp().Start(second.question());
+        }));
+        QCOMPARE(asked, 1);
+        QCOMPARE(second.asked, 0);
+        QVERIFY(ToolSqlUp().Start(second.question()));
+        QCOMPARE(second.asked, 0);
+        QCOMPARE(count("Collection"), 2);
+        QCOMPARE(count("ParametersData"), 3);
+        QVERIFY(!QFile::exists(OldFile));
+        QVERIFY(!QFile::exists(OldFile + ".lock"));
+    }
+
     // A failed import keeps the old file under its name, unchanged: the next start asks again.
     void damagedOldFileOfferedAgain()
     {
