@@ -265,19 +265,48 @@ private slots:
     }
 
     // A failed import keeps the old file under its name, unchanged: the next start asks again.
+    void damagedOldFileOfferedAgain_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("no database at all") << "garbage" << "file is not a database";
+        QTest::newRow("cut after its first pages") << "cut" << "malformed";
+        QTest::newRow("a table's page overwritten") << "page" << "malformed";
+        QTest::newRow("one stray byte in a table's page") << "byte" << "malformed";
+    }
     void damagedOldFileOfferedAgain()
     {
-        QFile garbage(OldFile);
-        QVERIFY(garbage.open(QIODevice::WriteOnly));
-        garbage.write(QByteArray(4096, 'x'));
-        garbage.close();
+        QFETCH(QString, damage);
+        QFETCH(QString, cause);
+        QVERIFY(writeOldDatabase());
+        QFile old(OldFile);
+        if (damage == "garbage") {
+            QVERIFY(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write(QByteArray(4096, 'x'));
+        } else if (damage == "cut") {
+            QVERIFY(old.resize(2 * 4096));
+        } else {
+            // The last page holds the sample table's rows; its page header is its first byte.
+            QVERIFY(old.open(QIODevice::ReadWrite));
+            QVERIFY(old.seek(old.size() - 4096));
+            old.write(damage == "page" ? QByteArray(4096, 'x') : QByteArray(1, '\x7f'));
+        }
+        old.close();
+        const QByteArray damaged = [] {
+            QFile file(OldFile);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        }();
         Prompt yes{true};
         ToolSqlUp up;
         QVERIFY(up.Start(yes.question()));
         QCOMPARE(yes.asked, 1);
-        QVERIFY2(up.importFailure().contains("file is not a database"), qPrintable(up.importFailure()));
+        QVERIFY2(up.importFailure().contains(cause), qPrintable(up.importFailure()));
         QCOMPARE(count("Collection"), 0);
-        QCOMPARE(QFileInfo(OldFile).size(), qint64(4096));
+        QCOMPARE(count("Parameters"), 0);
+        QCOMPARE(count("ParametersData"), 0);
+        QFile kept(OldFile);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
         QVERIFY(!QFile::exists(MovedFile));
         Prompt again{false};
         QVERIFY(ToolSqlUp().Start(again.question()));
