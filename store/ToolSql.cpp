@@ -11,6 +11,8 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 
 namespace ToolSql {
 
@@ -151,10 +153,13 @@ QString errorText(const QSqlDatabase &db, const QSqlError &error)
         text = QString::fromUtf8(sqlite3_errmsg(handle));
     QString account = QStringLiteral("SQLite %1").arg(code);
     // The system's error number is kept for failed file operations only; for anything else it
-    // would be an older failure's.
+    // would be an older failure's. A full disk has a code of its own, without the number: SQLite
+    // gives it for a write the disk has no room for (the program sets no page limit).
     const int system = sqlite3_system_errno(handle);
     if (system != 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
         account += QStringLiteral(": ") + qt_error_string(system);
+    else if ((code & 0xff) == SQLITE_FULL)
+        account += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC));
     return text + QStringLiteral(" [") + account + QLatin1Char(']');
 }
 
