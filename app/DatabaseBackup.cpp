@@ -82,10 +82,14 @@ bool vacuumInto(const QString &database, const QString &target, int &entries, QS
     bool ok = false;
     const auto copy = [&](const QSqlDatabase &db) {
         entries = schemaEntries(db);
+        if (entries < 0) {
+            error = ToolSql::errorText(db, QSqlError());
+            return;
+        }
         QSqlQuery query(db);
         query.prepare(QStringLiteral("VACUUM INTO ?"));
         query.addBindValue(target);
-        ok = entries >= 0 && query.exec();
+        ok = query.exec();
         if (!ok)
             error = ToolSql::errorText(db, query.lastError());
     };
