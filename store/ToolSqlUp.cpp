@@ -41,7 +41,8 @@ bool oldTableExists(const QString &table, QString &error)
 {
     const QSqlDatabase old = QSqlDatabase::database(ImportConnection);
     QSqlQuery query(old);
-    if (query.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"))) {
+    if (query.prepare(
+            QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = ?"))) {
         query.addBindValue(table);
         if (query.exec() && query.next())
             return query.value(0).toInt() > 0;
@@ -157,20 +158,24 @@ bool ToolSqlUp::ImportData()
     m_importFailure.clear();
     m_oldTables = 0;
     QString stored;
-    bool ok = openImport(m_importFailure) && ToolSql::transaction(ToolSql::connection(), [this] {
-                  if (!ImportCollection() || !ImportParameters() || !ImportParametersData())
-                      return false;
-                  if (m_oldTables == 0)
-                      m_importFailure = QStringLiteral("none of the tables AcquisitionDevice, Parameters, "
-                                                       "ParametersData");
-                  return m_oldTables > 0;
-              }, &stored);
+    bool ok = openImport(m_importFailure);
+    ok = ok && ToolSql::transaction(
+                   ToolSql::connection(), [this] { return importTables(); }, &stored);
     closeImport();
     if (!ok && m_importFailure.isEmpty())
         m_importFailure = stored;
     if (!ok)
         qWarning() << "导入老版本数据失败" << OldFileName << m_importFailure;
     return ok;
+}
+
+bool ToolSqlUp::importTables()
+{
+    if (!ImportCollection() || !ImportParameters() || !ImportParametersData())
+        return false;
+    if (m_oldTables == 0)
+        m_importFailure = QStringLiteral("none of the tables AcquisitionDevice, Parameters, ParametersData");
+    return m_oldTables > 0;
 }
 
 // Streams the rows of one old table (read by position) through convert into store; a row

@@ -48,9 +48,12 @@ private:
     bool ImportCollection();
     bool ImportParameters();
     bool ImportParametersData();
+    // The three tables in turn; false at the first failure, and for a file with none of them.
+    bool importTables();
     // Copies table through convert into store, or leaves it out when the old file lacks it.
     template<class Convert, class Store>
-    bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert, Store store);
+    bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert,
+                     Store store);
     void tablesFailed(const QString &cause);
 
     QString m_tablesFailure;

@@ -5,10 +5,10 @@
 // sample writer and a backup give under a file-size limit name the system's cause. The limits are
 // set from outside on a child process (store_child.cpp), as a shell's ulimit sets them, except
 // for the import's, which binds this process for the one start.
-#include "ScratchScene.h"
 #include "FileSizeLimit.h"
 #include "Halvex.h"
 #include "ScopedPacing.h"
+#include "ScratchScene.h"
 #include "ToolSqlUp.h"
 
 #include <QFileInfo>
@@ -56,8 +56,10 @@ void writeOldDatabase(const QString &file, bool withSamples)
     onFile(file, [withSamples](QSqlDatabase &db) {
         exec(db, "CREATE TABLE AcquisitionDevice(Id INTEGER, Model TEXT, Serial TEXT, Interval TEXT, "
                  "Rate TEXT, Other TEXT, SignalMode TEXT, Signal1 TEXT, Signal2 TEXT)");
-        exec(db, "insert into AcquisitionDevice values (1,'VQ20','A1','0.5','快速','x','串口','COM3','9600')");
-        exec(db, "insert into AcquisitionDevice values (2,'VQ30','B2','1','标准','x','网络','127.0.0.1','502')");
+        exec(db,
+             "insert into AcquisitionDevice values (1,'VQ20','A1','0.5','快速','x','串口','COM3','9600')");
+        exec(db,
+             "insert into AcquisitionDevice values (2,'VQ30','B2','1','标准','x','网络','127.0.0.1','502')");
         exec(db, "CREATE TABLE Parameters(c0 TEXT,c1 TEXT,c2 TEXT,c3 TEXT,c4 TEXT,c5 TEXT,c6 TEXT,c7 TEXT,"
                  "c8 TEXT,c9 TEXT,c10 TEXT,c11 TEXT,c12 TEXT,c13 TEXT,c14 TEXT)");
         exec(db, "insert into Parameters values ('Run 1','2020-01-01 08:00:00','2020-01-01 08:00:05','n','n',"
@@ -68,8 +70,8 @@ void writeOldDatabase(const QString &file, bool withSamples)
         exec(db, "BEGIN");
         // Enough of them that the import's transaction outgrows the file-size limit.
         for (int n = 0; n < OldSamples; ++n) {
-            const QString time = QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(n).toString(
-                "yyyy-MM-dd hh:mm:ss.zzz");
+            const QString time =
+                QDateTime(QDate(2020, 1, 1), QTime(8, 0)).addSecs(n).toString("yyyy-MM-dd hh:mm:ss.zzz");
             exec(db, QStringLiteral("insert into ParametersData values ('Run 1','%1','%2.%3,%2.%4')")
                          .arg(time)
                          .arg(n)
@@ -185,9 +187,12 @@ private slots:
     {
         QTest::addColumn<QString>("fault");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("damaged old file") << "damaged" << "file is not a database";
-        QTest::newRow("database held by another connection") << "held" << "database is locked";
-        QTest::newRow("file-size limit") << "limit" << "File too large";
+        QTest::newRow("damaged old file") << "damaged"
+                                          << "file is not a database";
+        QTest::newRow("database held by another connection") << "held"
+                                                             << "database is locked";
+        QTest::newRow("file-size limit") << "limit"
+                                         << "File too large";
         QTest::newRow("old sample table missing") << "no samples" << QString();
     }
 
@@ -198,7 +203,10 @@ private slots:
         tovrel::test::ScriptedPrompt &prompt = m_scene->prompt;
         // A first start without old data makes the tables and the settings rows: the start with
         // it then writes nothing but the import.
-        { Halvex first; QVERIFY(first.isStarted()); }
+        {
+            Halvex first;
+            QVERIFY(first.isStarted());
+        }
         QVERIFY(prompt.shown.isEmpty());
 
         writeOldDatabase(OldFile, fault != QLatin1String("no samples"));
@@ -235,14 +243,17 @@ private slots:
             QCOMPARE(storedCount("ParametersData"), 0);
             QVERIFY(!QFile::exists(OldFile));
             QVERIFY(QFile::exists(MovedFile));
-            { Halvex again; }
+            {
+                Halvex again;
+            }
             QCOMPARE(prompt.shownTexts("question"), QStringList());
             return;
         }
         QCOMPARE(warnings.size(), 1);
         const QString &said = warnings.first();
         QVERIFY2(said.startsWith(QStringLiteral("导入老版本数据失败")), qPrintable(said));
-        QVERIFY2(said.contains(QDir::toNativeSeparators(QFileInfo(OldFile).absoluteFilePath())), qPrintable(said));
+        QVERIFY2(said.contains(QDir::toNativeSeparators(QFileInfo(OldFile).absoluteFilePath())),
+                 qPrintable(said));
         QVERIFY2(said.contains(cause), qPrintable(said));
         QCOMPARE(storedCount("Collection"), 0);
         QCOMPARE(storedCount("ParametersData"), 0);
@@ -253,7 +264,9 @@ private slots:
         // and everything is imported.
         QVERIFY(QFile::remove(OldFile) && QFile::copy(whole, OldFile));
         prompt.answers.enqueue(true);
-        { Halvex again; }
+        {
+            Halvex again;
+        }
         QCOMPARE(prompt.shownTexts("question"), QStringList{ImportQuestion});
         QCOMPARE(takeShown(prompt, "warning"), QStringList());
         QCOMPARE(storedCount("Collection"), 2);
@@ -261,7 +274,9 @@ private slots:
         QCOMPARE(storedCount("ParametersData"), OldSamples);
         QVERIFY(!QFile::exists(OldFile));
         QVERIFY(QFile::exists(MovedFile));
-        { Halvex last; }
+        {
+            Halvex last;
+        }
         QCOMPARE(prompt.shownTexts("question"), QStringList());
     }
 

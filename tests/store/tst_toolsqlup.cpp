@@ -269,10 +269,14 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("cause");
-        QTest::newRow("no database at all") << "garbage" << "file is not a database";
-        QTest::newRow("cut after its first pages") << "cut" << "malformed";
-        QTest::newRow("a table's page overwritten") << "page" << "malformed";
-        QTest::newRow("one stray byte in a table's page") << "byte" << "malformed";
+        QTest::newRow("no database at all") << "garbage"
+                                            << "file is not a database";
+        QTest::newRow("cut after its first pages") << "cut"
+                                                   << "malformed";
+        QTest::newRow("a table's page overwritten") << "page"
+                                                    << "malformed";
+        QTest::newRow("one stray byte in a table's page") << "byte"
+                                                          << "malformed";
     }
     void damagedOldFileOfferedAgain()
     {

@@ -5,6 +5,8 @@
 // SIGXFSZ, which would end the process, is ignored meanwhile. POSIX only; any thread's writes
 // are bound, so keep it short and around one writer.
 
+#include <QtGlobal>
+
 #include <csignal>
 #include <sys/resource.h>
 
