@@ -124,7 +124,17 @@ class ChannelConfigSetTest : public QObject
         QVERIFY(flags.at(column - 3));
         QCOMPARE(table->item(0, column)->text(), QStringLiteral("1.234568E-03"));
 
+        // Another cell of the row retyped as it shows, so that the row is written.
         rig.peer.sim->setDouble(quint16(address), 0.0);
+        int other = 3;
+        while (other == column || !flags.at(other - 3))
+            ++other;
+        emit table->cellClicked(0, other);
+        auto *line = qobject_cast<QLineEdit *>(table->cellWidget(0, other));
+        QVERIFY(line);
+        line->setText(table->item(0, other)->text());
+        line->setModified(true); // as typing leaves it
+        table->CloseEditor(-1, -1);
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -197,8 +207,18 @@ private slots:
         QCOMPARE(editor.cell(0, 9), QStringLiteral("0"));
     }
 
+    // A row the user did not touch is not written: the logger keeps what it holds, every bit. A
+    // row with one cell retyped is written, its other cells with every digit they were read with,
+    // also where the logger has lost them since.
+    void setWithoutEditsKeepsEveryDigit_data()
+    {
+        QTest::addColumn<bool>("retyped");
+        QTest::newRow("untouched rows") << false;
+        QTest::newRow("one cell of each row retyped") << true;
+    }
     void setWithoutEditsKeepsEveryDigit()
     {
+        QFETCH(bool, retyped);
         Editor editor;
         const QList<float> thermistor{1.234567890123e-3f, 2.345678901e-4f, 0.0f, 9.87654321e-8f};
         const QList<float> gainOffset{1.00012345f, -0.123456789f};
@@ -208,8 +228,19 @@ private slots:
         }
         QCOMPARE(editor.open(), ReadDone);
         QCOMPARE(editor.cell(0, 3), QStringLiteral("1.234568E-03"));
-        editor.rig.peer.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
-        editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+        const int requests = editor.rig.requestCount();
+        if (retyped) {
+            editor.rig.peer.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
+            editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+            for (int row = 0; row < 2; ++row) {
+                emit editor.table()->cellClicked(row, 5); // C, read as 0
+                auto *line = qobject_cast<QLineEdit *>(editor.table()->cellWidget(row, 5));
+                QVERIFY(line);
+                line->setText(QStringLiteral("0"));
+                line->setModified(true); // as typing leaves it
+                editor.table()->CloseEditor(-1, -1);
+            }
+        }
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
         QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
@@ -218,6 +249,8 @@ private slots:
             QCOMPARE(editor.rig.peer.sim->block(channel, 8), thermistor);
             QCOMPARE(editor.rig.peer.sim->block(channel, 4), gainOffset);
         }
+        if (!retyped)
+            QCOMPARE(editor.rig.requestCount(), requests + 0);
     }
 
     void editedCellIsWrittenAsTyped()
@@ -240,12 +273,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("1e is no number") << "1e" << true << NotNumbers;
-        QTest::newRow("sign alone") << "-" << true << NotNumbers;
-        QTest::newRow("nan") << "nan" << true << NotNumbers;
-        QTest::newRow("inf") << "inf" << true << NotNumbers;
-        QTest::newRow("-inf") << "-inf" << true << NotNumbers;
-        QTest::newRow("1e39, past single precision") << "1e39" << true << NotNumbers;
+        // The refusal names the channel of the row.
+        const QString named = NotNumbers + QStringLiteral("\n以下通道的参数不合规：1");
+        QTest::newRow("1e is no number") << "1e" << true << named;
+        QTest::newRow("sign alone") << "-" << true << named;
+        QTest::newRow("nan") << "nan" << true << named;
+        QTest::newRow("inf") << "inf" << true << named;
+        QTest::newRow("-inf") << "-inf" << true << named;
+        QTest::newRow("1e39, past single precision") << "1e39" << true << named;
         QTest::newRow("No to the warning") << "1.5" << false
                                            << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
     }
