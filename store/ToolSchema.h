@@ -27,6 +27,9 @@ bool hasTable(const QSqlDatabase &db, const QString &name);
 bool createTable(const QSqlDatabase &db, const QString &name);
 // Creates the delivered tables the database lacks; false when one could not be created.
 bool createMissingDelivered(const QSqlDatabase &db);
+// Adds the columns a table made by an earlier version lacks (they read NULL in its old rows);
+// false when one could not be added.
+bool addMissingColumns(const QSqlDatabase &db, const QString &name);
 // Reads and deletes of one project's samples go through this index instead of a full scan.
 bool createSampleIndex(const QSqlDatabase &db);
 

@@ -21,8 +21,8 @@ public:
     // Imports devices, projects and samples of "DAQ-V1.db3" in one transaction: true only when
     // everything was imported; on any failure nothing is.
     bool ImportData();
-    // Creates every missing table (the calibration tables each on their own) and the sample
-    // index; never alters an existing table. Always true.
+    // Creates every missing table (the calibration tables each on their own), adds the columns an
+    // earlier version's calibration table lacks, and the sample index. Always true.
     bool IsUpDataV2_0_4();
     // Creates table Calibration, then CalibrationData; true when both were created.
     bool newCalibration();
