@@ -1,6 +1,8 @@
 // The coefficient INI export of the calibration page: the files compared with golden files, read
 // back with QSettings, an existing file's other groups kept, and the refusals and failures.
 #include "CalibrationPageRig.h"
+#include "CalibrationStore.h"
+#include "CalibrationMath.h"
 #include "ChannelConfigSet.h"
 #include "CoefficientIni.h"
 #include "LoggerRig.h"
@@ -27,6 +29,29 @@ QStringList repeated(int n, const QString &text)
     return list;
 }
 
+// The logger of the exported projects has eight channels; the file holds an entry for each, in
+// channel order. The entries of channels `numbers` (from 1) are `texts`, the others empty.
+QStringList placed(const QList<int> &numbers, const QStringList &texts)
+{
+    QStringList entries = repeated(8, QString());
+    for (int i = 0; i < numbers.size(); ++i)
+        entries[numbers.at(i) - 1] = texts.at(i);
+    return entries;
+}
+// The channel numbers of an ExportRig of n channels.
+QList<int> rigNumbers(int n)
+{
+    return n > 1 ? QList<int>{2, 4} : QList<int>{2};
+}
+
+// The record with the coefficients its fit gives to its points, as a run stores it.
+Tool::Struct_CalibrationData fitted(Tool::Struct_CalibrationData record)
+{
+    if (!CalibrationMath::FitChannel(record))
+        qFatal("fixture points without a fit");
+    return record;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -35,7 +60,7 @@ QByteArray contents(const QString &path)
 
 // Points of a platinum channel at 0, 100 and 200 °C: enough for a CVD or an ITS-90 fit.
 const QStringList PlatinumT{"0.000000", "100.000000", "200.000000"};
-const QStringList PlatinumR{"100.00000000", "138.50550000", "175.85560000"};
+const QStringList PlatinumR{"100.00000000", "138.50550000", "175.85600000"};
 // Points of a thermistor channel: enough for an R(T) or a T(R) fit.
 const QStringList ThermistorT{"0.000000", "15.000000", "30.000000", "50.000000"};
 const QStringList ThermistorR{"32650.00000000", "15710.00000000", "8057.00000000", "3602.00000000"};
@@ -51,8 +76,8 @@ void givePoints(const QString &number, const QStringList &t, const QStringList &
     Tool::addCalibrationData(record);
 }
 
-// A project of these channels (the second a CVD channel with texts in the fields its fit does not
-// write), all checked and viewed. `pointsOf` gives each channel number its points, the calibrated
+// A project of these CVD channels (the second with texts in the fields its fit does not write),
+// all checked and viewed; their coefficients are the fit of the calibrated points. `pointsOf` gives each channel number its points, the calibrated
 // ones by default.
 struct ExportRig : CalibrationPageRig
 {
@@ -61,7 +86,7 @@ struct ExportRig : CalibrationPageRig
         QStringList numbers;
         for (int i = 1; i <= channels; ++i)
             numbers << QString::number(i * 2);
-        storeProject(Key, numbers, {"ITS90", "CVD"});
+        storeProject(Key, numbers, {"CVD", "CVD"});
         if (channels > 1) {
             Tool::Struct_CalibrationData cvd = storedChannel(Key, QStringLiteral("4"), QStringLiteral("CVD"));
             cvd.C = QStringLiteral("left, as stored");
@@ -121,18 +146,19 @@ private slots:
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         back.beginGroup(QStringLiteral("Standardizer"));
         QCOMPARE(back.childKeys().size(), 10);
+        const QList<int> numbers = rigNumbers(channels);
         QCOMPARE(back.value(QStringLiteral("Mx_B_M")).toStringList(),
-                 repeated(channels, QStringLiteral("1")));
+                 placed(numbers, repeated(channels, QStringLiteral("1"))));
         QCOMPARE(back.value(QStringLiteral("Mx_B_B")).toStringList(),
-                 repeated(channels, QStringLiteral("0")));
-        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), repeated(channels, Key));
+                 placed(numbers, repeated(channels, QStringLiteral("0"))));
+        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), placed(numbers, repeated(channels, Key)));
         QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(),
-                 repeated(channels, QStringLiteral("3.9083000000E-03")));
+                 placed(numbers, repeated(channels, QStringLiteral("3.9083000000E-03"))));
         if (channels > 1) {
-            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(1),
+            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(3),
                      QStringLiteral("left, as stored"));
-            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(1), QStringLiteral("x=1"));
-            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(1), QStringLiteral(" 7"));
+            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(3), QStringLiteral("x=1"));
+            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(3), QStringLiteral(" 7"));
         }
     }
 
@@ -151,8 +177,8 @@ private slots:
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         QCOMPARE(back.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("值"));
         QCOMPARE(back.value(QStringLiteral("Standardizer/Extra")).toString(), QStringLiteral("kept"));
-        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toString(),
-                 QStringLiteral("3.9083000000E-03"));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toStringList(),
+                 placed({2}, {QStringLiteral("3.9083000000E-03")}));
     }
 
     // The device management's coefficient editor takes the file into a logger's channel set-up,
@@ -168,9 +194,9 @@ private slots:
                 Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
                 record.CList = ThermistorT;
                 record.DList = ThermistorR;
-                record.A = QStringLiteral("1.%1000000000E-03").arg(number);
                 record.A4 = QStringLiteral("0");
                 record.B4 = QStringLiteral("0");
+                record = fitted(record);
                 Tool::deleteCalibrationData(Key, number);
                 Tool::addCalibrationData(record);
                 written << QStringList{record.A,  record.B,  record.C, record.D, record.R0,
@@ -209,17 +235,17 @@ private slots:
     // none left nothing is written and no file is asked for.
     void refusedChannelsKeepTheirPlace_data()
     {
-        QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (ITS90)
+        QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (CVD)
         QTest::addColumn<QStringList>("pointsOf4"); // of channel 4 (CVD)
-        QTest::addColumn<QStringList>("a");         // the A_C0 entries in the file
+        QTest::addColumn<QStringList>("a");         // the A_C0 entries of channels 2 and 4
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("数据导出成功！");
-        const QString its90A = QStringLiteral("3.9083000000E-03");
+        const QString its90A = QStringLiteral("3.9083000000E-03"); // either channel's
         QTest::newRow("all calibrated") << PlatinumT << PlatinumT << QStringList{its90A, its90A} << ok;
         QTest::newRow("CVD with two points")
             << PlatinumT << QStringList(PlatinumT.mid(0, 2)) << QStringList{its90A, ""}
             << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：4");
-        QTest::newRow("ITS90 with two points")
+        QTest::newRow("first CVD with two points")
             << QStringList(PlatinumT.mid(0, 2)) << PlatinumT << QStringList{"", its90A}
             << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：2");
         QTest::newRow("neither has points")
@@ -239,14 +265,15 @@ private slots:
         QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !a.isEmpty());
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
         back.beginGroup(QStringLiteral("Standardizer"));
-        QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), a);
+        const QStringList inFile = a.isEmpty() ? QStringList() : placed({2, 4}, a);
+        QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), inFile);
         QCOMPARE(back.value(QStringLiteral("Name")).toStringList(),
-                 a.isEmpty() ? QStringList() : repeated(2, Key));
+                 a.isEmpty() ? QStringList() : placed({2, 4}, repeated(2, Key)));
         for (const char *key : {"R0_C4", "Mx_B_M", "Mx_B_B"}) {
             const QStringList entries = back.value(QLatin1String(key)).toStringList();
-            QCOMPARE(entries.size(), a.size());
-            for (int i = 0; i < a.size(); ++i)
-                QCOMPARE(entries.at(i).isEmpty(), a.at(i).isEmpty());
+            QCOMPARE(entries.size(), inFile.size());
+            for (int i = 0; i < inFile.size(); ++i)
+                QCOMPARE(entries.at(i).isEmpty(), inFile.at(i).isEmpty());
         }
     }
 
@@ -325,13 +352,20 @@ private slots:
             for (const QString &number : numbers) {
                 Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
                 const bool shortOfPoints = number.toInt() == refused;
+                // Each channel's thermistor its own, a little off the others.
+                QStringList readings;
+                for (const QString &r : ThermistorR)
+                    readings << QString::number(r.toDouble() * (1.0 + number.toInt() / 100.0), 'f', 8);
                 record.CList = shortOfPoints ? QStringList(ThermistorT.mid(0, 3)) : ThermistorT;
-                record.DList = shortOfPoints ? QStringList(ThermistorR.mid(0, 3)) : ThermistorR;
+                record.DList = shortOfPoints ? QStringList(readings.mid(0, 3)) : readings;
+                // What a channel short of points keeps from before the run.
                 record.A = QStringLiteral("1.%1000000000E-03").arg(number);
                 record.B = QStringLiteral("2.%1000000000E-04").arg(number);
                 record.C = QStringLiteral("3.%1000000000E-07").arg(number);
                 record.D = QStringLiteral("4.%1000000000E-08").arg(number);
                 record.A4 = record.B4 = QStringLiteral("0");
+                if (!shortOfPoints)
+                    record = fitted(record);
                 Tool::deleteCalibrationData(Key, number);
                 Tool::addCalibrationData(record);
                 exported << QStringList{record.A, record.B, record.C, record.D};
@@ -394,6 +428,94 @@ private slots:
             QCOMPARE(logger.peer.sim->block(channel, 8), expected);
             QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
         }
+    }
+
+    // Channels 2 and 3 of a four-channel logger exported, imported into the coefficient editor of
+    // that logger and written to it: each lands on its own channel, and channels 1 and 4, which the
+    // file leaves empty, keep their own coefficients to the bit and are named.
+    void partialExportLandsOnItsChannels()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("partial.ini"));
+        const QStringList numbers{"1", "2", "3", "4"};
+        QList<QStringList> exported; // A, B, C, D per channel
+        {
+            CalibrationPageRig rig;
+            Tool::addCalibration({Key, QStringLiteral("VQ30"), QStringLiteral("VQ30-SIM"), numbers});
+            for (const QString &number : numbers) {
+                Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
+                record.Type = Vocabulary::Thermistor;
+                record.A4 = record.B4 = QStringLiteral("0");
+                record.CList = ThermistorT;
+                for (const QString &r : ThermistorR)
+                    record.DList << QString::number(r.toDouble() * (1.0 + number.toInt() / 50.0), 'f', 8);
+                record = fitted(record);
+                Tool::addCalibrationData(record);
+                exported << QStringList{record.A, record.B, record.C, record.D};
+            }
+            rig.build();
+            rig.click(rig.channel(0, 1), Qt::Checked);
+            rig.click(rig.channel(0, 2), Qt::Checked);
+            rig.prompt.paths << path;
+            rig.menu(QStringLiteral("Ini导出"));
+            QCOMPARE(rig.prompt.lastText(), QStringLiteral("数据导出成功！"));
+            QCOMPARE(rig.resultColumn(0), (QStringList{"2", "3"}));
+        }
+
+        Vq30Rig logger;
+        QList<QList<float>> own, ownGain;
+        for (int channel = 1; channel <= 4; ++channel) {
+            own << QList<float>{7.5e-4f * channel, 2.125e-4f, -2.5e-7f * channel, 5.5e-8f};
+            ownGain << QList<float>{1.0f + channel / 512.0f, 0.0625f * channel};
+            logger.peer.sim->setBlock(channel, own.last());
+            logger.peer.sim->setBlock(channel, ownGain.last());
+        }
+        Struct_System system;
+        ChannelConfigSet editor;
+        int before = logger.prompt.shown.size();
+        editor.SetDevice(&system, &logger.driver, logger.device(),
+                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
+        QCOMPARE(nextShown(logger.prompt, before), QStringLiteral("获取参数成功！"));
+        before = logger.prompt.shown.size();
+        logger.prompt.paths << path;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(logger.prompt.shown.size(), before + 2); // the file dialog, the names
+        QCOMPARE(logger.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
+
+        logger.prompt.answers << true;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        for (int channel = 1; channel <= 4; ++channel) {
+            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
+            if (channel == 2 || channel == 3) {
+                expected.clear();
+                for (const QString &text : exported.at(channel - 1))
+                    expected << text.toFloat();
+                expectedGain = {1.0f, 0.0f};
+            }
+            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
+            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+        }
+    }
+
+    // A channel whose stored coefficients are no fit of its points (a run that failed, or refused
+    // the points, left them as they were) is named and leaves its entries empty, although its
+    // points would take a fit now.
+    void coefficientsNoFitOfPointsAreRefused()
+    {
+        ExportRig rig(2);
+        Tool::Struct_CalibrationData before;
+        QVERIFY(Tool::getCalibrationData(before, Key, QStringLiteral("4")));
+        before.R0 = QStringLiteral("1.0100000000E+02");
+        QVERIFY(CalibrationStore::replaceChannels({before}));
+        rig.menu(QStringLiteral("查看项目"));
+        rig.exportTo(QStringLiteral("out.ini"));
+        QCOMPARE(rig.prompt.lastText(),
+                 QStringLiteral("数据导出成功！\n以下通道的校准数据无法拟合，未导出：4"));
+        QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
+        back.setIniCodec(QTextCodec::codecForName("UTF-8"));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/R0_C4")).toStringList(),
+                 placed({2}, {QStringLiteral("1.0000000000E+02")}));
     }
 
     void refusedAndFailed_data()
