@@ -6,8 +6,10 @@
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPW4B.h"
+#include "CollectionVQ20_All_V2.h"
 #include "LoggerRig.h"
 #include "QTableWidgetL.h"
+#include "ScpiSim.h"
 #include "Struct_System.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
@@ -17,6 +19,8 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTextCodec>
+
+#include <cstring>
 
 using namespace tovrel::test;
 
@@ -251,6 +255,66 @@ private slots:
         }
         if (!retyped)
             QCOMPARE(editor.rig.requestCount(), requests + 0);
+    }
+
+    // After an INI import that fills one row and leaves the others empty, "设置参数" leaves every
+    // row the user did not change as the logger holds it, to the bit: gains and offsets with more
+    // digits than a float keeps, and −0.0.
+    void untouchedRowsKeepEveryBit()
+    {
+        const QString model = QStringLiteral("VQ20-NTC-V2");
+        auto state = ScpiSim::newState(model);
+        const QList<QVector<double>> held{{12345.678901, 99999.999999, 1.234567890123e-3, -0.0},
+                                          {-0.0, -0.0, 2.5e-4, 9.87654321012e-8}};
+        {
+            QMutexLocker lock(&state->mutex);
+            for (int i = 0; i < held.size(); ++i) {
+                state->channels[i].gain = held.at(i).at(0);
+                state->channels[i].offset = held.at(i).at(1);
+                state->channels[i].ntcCoefficients = {held.at(i).at(2), held.at(i).at(3), 3.5e-7, -1.25e-9};
+            }
+        }
+        LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(ScpiSim::create(model, state), model,
+                                                               state->identity, QString::fromUtf8(Vocabulary::Slow));
+        const auto bits = [](double value) {
+            quint64 b;
+            std::memcpy(&b, &value, sizeof b);
+            return b;
+        };
+        QList<QVector<quint64>> before;
+        {
+            QMutexLocker lock(&state->mutex);
+            for (int i = 0; i < held.size(); ++i) {
+                QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+                for (double c : state->channels[i].ntcCoefficients)
+                    row << bits(c);
+                before << row;
+            }
+        }
+        Struct_System system;
+        ChannelConfigSet dialog;
+        int shown = rig.prompt.shown.size();
+        dialog.SetDevice(&system, &rig.driver, rig.device(), rig.channels(3, Thermistor, QStringLiteral("R(T)")));
+        QCOMPARE(nextShown(rig.prompt, shown), ReadDone);
+        QFile file(QStringLiteral("third.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Standardizer]\nA_C0=, , 1.5E-03\n");
+        file.close();
+        rig.prompt.paths << file.fileName();
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(rig.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、2"));
+        rig.prompt.answers << true;
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
+                                 30000);
+        QMutexLocker lock(&state->mutex);
+        for (int i = 0; i < held.size(); ++i) {
+            QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+            for (double c : state->channels[i].ntcCoefficients)
+                row << bits(c);
+            QCOMPARE(row, before.at(i));
+        }
+        QCOMPARE(state->channels[2].ntcCoefficients.first(), 1.5e-3);
     }
 
     void editedCellIsWrittenAsTyped()
