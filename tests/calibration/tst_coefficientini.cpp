@@ -111,6 +111,68 @@ struct ExportRig : CalibrationPageRig
         menu(QStringLiteral("Ini导出"));
     }
 };
+
+// A VQ30 whose first four thermistor channels hold coefficients (A, B, C, D) and a correction of
+// their own, with the coefficient editor open on them.
+struct EditorOnVq30
+{
+    EditorOnVq30()
+    {
+        for (int channel = 1; channel <= 4; ++channel) {
+            own << QList<float>{9.25e-4f * channel, 2.375e-4f, -1.5e-7f * channel, 6.1e-8f};
+            ownGain << QList<float>{1.0f + channel / 1024.0f, -0.03125f * channel};
+            logger.peer.sim->setBlock(channel, own.last());
+            logger.peer.sim->setBlock(channel, ownGain.last());
+        }
+    }
+    QString open()
+    {
+        const int before = logger.prompt.shown.size();
+        editor.SetDevice(&system, &logger.driver, logger.device(),
+                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
+        return nextShown(logger.prompt, before);
+    }
+    // Imports the file; how many boxes and dialogs it showed.
+    int import(const QString &path)
+    {
+        const int before = logger.prompt.shown.size();
+        logger.prompt.paths << path;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        return logger.prompt.shown.size() - before;
+    }
+    bool set()
+    {
+        logger.prompt.answers << true;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QElapsedTimer timer;
+        timer.start();
+        while (!logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")) &&
+               timer.elapsed() < 30000)
+            QTest::qWait(10);
+        return logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！"));
+    }
+    // The channels of `written` (number -> A, B, C, D as the file held them) hold those with the
+    // identity correction; every other channel its own, to the bit.
+    void check(const QMap<int, QStringList> &written) const
+    {
+        for (int channel = 1; channel <= 4; ++channel) {
+            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
+            if (written.contains(channel)) {
+                expected.clear();
+                for (const QString &text : written.value(channel))
+                    expected << text.toFloat();
+                expectedGain = {1.0f, 0.0f};
+            }
+            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
+            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+        }
+    }
+
+    Vq30Rig logger;
+    QList<QList<float>> own, ownGain;
+    Struct_System system;
+    ChannelConfigSet editor;
+};
 } // namespace
 
 class CoefficientIniTest : public QObject
@@ -378,56 +440,30 @@ private slots:
             QVERIFY(rig.prompt.lastText().startsWith(QStringLiteral("数据导出成功！")));
         }
 
-        // The logger's own coefficients: the thermistor block (A, B, C, D) and gain and offset.
-        Vq30Rig logger;
-        QList<QList<float>> own, ownGain;
-        for (int channel = 1; channel <= 4; ++channel) {
-            own << QList<float>{9.25e-4f * channel, 2.375e-4f, -1.5e-7f * channel, 6.1e-8f};
-            ownGain << QList<float>{1.0f + channel / 1024.0f, -0.03125f * channel};
-            logger.peer.sim->setBlock(channel, own.last());
-            logger.peer.sim->setBlock(channel, ownGain.last());
-        }
-        Struct_System system;
-        ChannelConfigSet editor;
-        int before = logger.prompt.shown.size();
-        editor.SetDevice(&system, &logger.driver, logger.device(),
-                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
-        QCOMPARE(nextShown(logger.prompt, before), QStringLiteral("获取参数成功！"));
-        const auto *table = editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        EditorOnVq30 logger;
+        QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
+        const auto *table = logger.editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
         QStringList readRow; // what the read showed in row 1, columns 3 to 11
         for (int column = 3; column <= 11; ++column)
             readRow << table->item(1, column)->text();
 
-        before = logger.prompt.shown.size();
-        logger.prompt.paths << path;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(logger.import(path), refused ? 2 : 1); // the file dialog, the names
         for (int row = 0; row < 4; ++row) {
             for (int k = 0; k < 4; ++k) {
                 const QString expected = row + 1 == refused ? readRow.at(k) : exported.at(row).at(k);
                 QCOMPARE(table->item(row, 3 + k)->text(), expected);
             }
         }
-        QCOMPARE(logger.prompt.shown.size(), before + (refused ? 2 : 1)); // the file dialog, the names
         if (refused)
-            QCOMPARE(logger.prompt.lastText(),
+            QCOMPARE(logger.logger.prompt.lastText(),
                      QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：%1").arg(refused));
-
-        before = logger.prompt.shown.size();
-        logger.prompt.answers << true;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QVERIFY(logger.set());
+        QMap<int, QStringList> written;
         for (int channel = 1; channel <= 4; ++channel) {
-            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
-            if (channel != refused) {
-                expected.clear();
-                for (const QString &text : exported.at(channel - 1))
-                    expected << text.toFloat();
-                expectedGain = {1.0f, 0.0f};
-            }
-            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
-            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+            if (channel != refused)
+                written.insert(channel, exported.at(channel - 1));
         }
+        logger.check(written);
     }
 
     // Channels 2 and 3 of a four-channel logger exported, imported into the coefficient editor of
@@ -461,41 +497,12 @@ private slots:
             QCOMPARE(rig.resultColumn(0), (QStringList{"2", "3"}));
         }
 
-        Vq30Rig logger;
-        QList<QList<float>> own, ownGain;
-        for (int channel = 1; channel <= 4; ++channel) {
-            own << QList<float>{7.5e-4f * channel, 2.125e-4f, -2.5e-7f * channel, 5.5e-8f};
-            ownGain << QList<float>{1.0f + channel / 512.0f, 0.0625f * channel};
-            logger.peer.sim->setBlock(channel, own.last());
-            logger.peer.sim->setBlock(channel, ownGain.last());
-        }
-        Struct_System system;
-        ChannelConfigSet editor;
-        int before = logger.prompt.shown.size();
-        editor.SetDevice(&system, &logger.driver, logger.device(),
-                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
-        QCOMPARE(nextShown(logger.prompt, before), QStringLiteral("获取参数成功！"));
-        before = logger.prompt.shown.size();
-        logger.prompt.paths << path;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
-        QCOMPARE(logger.prompt.shown.size(), before + 2); // the file dialog, the names
-        QCOMPARE(logger.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
-
-        logger.prompt.answers << true;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
-        for (int channel = 1; channel <= 4; ++channel) {
-            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
-            if (channel == 2 || channel == 3) {
-                expected.clear();
-                for (const QString &text : exported.at(channel - 1))
-                    expected << text.toFloat();
-                expectedGain = {1.0f, 0.0f};
-            }
-            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
-            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
-        }
+        EditorOnVq30 logger;
+        QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
+        QCOMPARE(logger.import(path), 2); // the file dialog, the names
+        QCOMPARE(logger.logger.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
+        QVERIFY(logger.set());
+        logger.check({{2, exported.at(1)}, {3, exported.at(2)}});
     }
 
     // A channel whose stored coefficients are no fit of its points (a run that failed, or refused
