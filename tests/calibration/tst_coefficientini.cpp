@@ -392,6 +392,55 @@ private slots:
         }
     }
 
+    // Random loggers of 1 to 40 channels (numbered from 1, or scattered), a random subset of them
+    // exported in a random order with some refused: read back, every list has an entry per channel
+    // of the logger, each exported channel's at its own place, empty for the others and for the
+    // refused channels' coefficients.
+    void randomSubsetsLandAtTheirPlaces()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int project = 0; project < 50; ++project) {
+            QStringList order;
+            const int count = 1 + int(random.bounded(40));
+            for (int n = 1, number = 1; n <= count; ++n, number += 1 + int(random.bounded(project % 2 ? 3 : 1)))
+                order << QString::number(number);
+            QList<Tool::Struct_CalibrationData> records;
+            QStringList refused;
+            for (const QString &number : qAsConst(order)) {
+                if (random.bounded(2) == 0)
+                    continue;
+                Tool::Struct_CalibrationData record;
+                record.Name = Key;
+                record.Number = number;
+                record.A = QString::number(random.generateDouble(), 'E', 10);
+                records.insert(int(random.bounded(records.size() + 1)), record);
+                if (random.bounded(4) == 0)
+                    refused << number;
+            }
+            const QString where = QStringLiteral("seed %1, project %2").arg(seed).arg(project);
+            QFile::remove(QStringLiteral("random.ini"));
+            QVERIFY2(CoefficientIni::Write(QStringLiteral("random.ini"), records, refused, order),
+                     qPrintable(where));
+            QSettings back(QStringLiteral("random.ini"), QSettings::IniFormat);
+            back.setIniCodec(QTextCodec::codecForName("UTF-8"));
+            const QStringList a = back.value(QStringLiteral("Standardizer/A_C0")).toStringList();
+            const QStringList names = back.value(QStringLiteral("Standardizer/Name")).toStringList();
+            // A list of one empty entry reads back as no entry.
+            if (count == 1 && a.isEmpty())
+                continue;
+            QVERIFY2(a.size() == count && names.size() == count, qPrintable(where));
+            for (int i = 0; i < count; ++i) {
+                const auto same = [&](const Tool::Struct_CalibrationData &r) { return r.Number == order.at(i); };
+                const auto found = std::find_if(records.cbegin(), records.cend(), same);
+                const bool exported = found != records.cend();
+                const QString expected = exported && !refused.contains(order.at(i)) ? found->A : QString();
+                QVERIFY2(a.at(i) == expected && names.at(i) == (exported ? Key : QString()),
+                         qPrintable(where + QStringLiteral(", channel %1").arg(order.at(i))));
+            }
+        }
+    }
+
     // Channels 1 to 4 of a logger exported with channel 2 refused, and the file imported in the
     // coefficient editor of the same logger and written to it: channels 1, 3 and 4 get their own
     // coefficients, channel 2 keeps its own to the bit, and the editor names it. A file of
