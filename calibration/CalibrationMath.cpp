@@ -290,7 +290,8 @@ double curveAt(const Tool::Struct_CalibrationData &c, double t, double r)
         return qQNaN();
     const double w = r / its[0];
     const double u = w - 1.0;
-    const double deviation = t < 0.0 ? below[0] * u + below[1] * u * std::log(w) : its[1] * u + its[2] * u * u;
+    const double deviation =
+        t < 0.0 ? below[0] * u + below[1] * u * std::log(w) : its[1] * u + its[2] * u * u;
     return w - deviation;
 }
 
@@ -532,7 +533,8 @@ bool HoldsFit(const Tool::Struct_CalibrationData &record)
 
 QString SetpointText(double setpoint)
 {
-    return std::isfinite(setpoint) ? QString::number(setpoint, 'g', QLocale::FloatingPointShortest) : QString();
+    return std::isfinite(setpoint) ? QString::number(setpoint, 'g', QLocale::FloatingPointShortest)
+                                   : QString();
 }
 
 bool FitChannel(Tool::Struct_CalibrationData &record)

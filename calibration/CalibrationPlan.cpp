@@ -4,7 +4,6 @@
 #include "Struct_System.h"
 #include "Vocabulary.h"
 
-
 CalibrationPlan CalibrationPlan::fromSettings(const Struct_System &settings)
 {
     CalibrationPlan plan;

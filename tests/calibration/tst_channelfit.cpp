@@ -326,8 +326,7 @@ private slots:
                 Tool::Struct_CalibrationData record = calibrationRecord(range, t, r);
                 record.SList = setpointTexts(setpoints);
                 CalibrationMath::CoefficientTexts texts;
-                QVERIFY2(CalibrationMath::FitChannel(record, texts) == expected,
-                         qPrintable(where));
+                QVERIFY2(CalibrationMath::FitChannel(record, texts) == expected, qPrintable(where));
                 if (!expected)
                     continue;
                 CalibrationMath::ApplyCoefficients(texts, record);

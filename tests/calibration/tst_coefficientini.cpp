@@ -1,8 +1,8 @@
 // The coefficient INI export of the calibration page: the files compared with golden files, read
 // back with QSettings, an existing file's other groups kept, and the refusals and failures.
+#include "CalibrationMath.h"
 #include "CalibrationPageRig.h"
 #include "CalibrationStore.h"
-#include "CalibrationMath.h"
 #include "ChannelConfigSet.h"
 #include "CoefficientIni.h"
 #include "LoggerRig.h"
@@ -77,8 +77,8 @@ void givePoints(const QString &number, const QStringList &t, const QStringList &
 }
 
 // A project of these CVD channels (the second with texts in the fields its fit does not write),
-// all checked and viewed; their coefficients are the fit of the calibrated points. `pointsOf` gives each channel number its points, the calibrated
-// ones by default.
+// all checked and viewed; their coefficients are the fit of the calibrated points. `pointsOf`
+// gives each channel number its points, the calibrated ones by default.
 struct ExportRig : CalibrationPageRig
 {
     explicit ExportRig(int channels, const QMap<QString, QStringList> &pointsOf = {})
@@ -403,7 +403,8 @@ private slots:
         for (int project = 0; project < 50; ++project) {
             QStringList order;
             const int count = 1 + int(random.bounded(40));
-            for (int n = 1, number = 1; n <= count; ++n, number += 1 + int(random.bounded(project % 2 ? 3 : 1)))
+            for (int n = 1, number = 1; n <= count;
+                 ++n, number += 1 + int(random.bounded(project % 2 ? 3 : 1)))
                 order << QString::number(number);
             QList<Tool::Struct_CalibrationData> records;
             QStringList refused;
@@ -431,7 +432,9 @@ private slots:
                 continue;
             QVERIFY2(a.size() == count && names.size() == count, qPrintable(where));
             for (int i = 0; i < count; ++i) {
-                const auto same = [&](const Tool::Struct_CalibrationData &r) { return r.Number == order.at(i); };
+                const auto same = [&](const Tool::Struct_CalibrationData &r) {
+                    return r.Number == order.at(i);
+                };
                 const auto found = std::find_if(records.cbegin(), records.cend(), same);
                 const bool exported = found != records.cend();
                 const QString expected = exported && !refused.contains(order.at(i)) ? found->A : QString();
@@ -549,7 +552,8 @@ private slots:
         EditorOnVq30 logger;
         QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
         QCOMPARE(logger.import(path), 2); // the file dialog, the names
-        QCOMPARE(logger.logger.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
+        QCOMPARE(logger.logger.prompt.lastText(),
+                 QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
         QVERIFY(logger.set());
         logger.check({{2, exported.at(1)}, {3, exported.at(2)}});
     }

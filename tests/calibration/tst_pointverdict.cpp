@@ -81,8 +81,8 @@ struct PageOnDatabase
 bool createOldChannelTable()
 {
     QStringList columns{"Name TEXT NOT NULL"};
-    for (const char *name : {"Number", "Type", "Range", "Wire", "A", "B", "C", "D", "R0", "A4", "B4", "Offset_M",
-                             "Offset_B", "Parameter1", "Parameter2", "CList", "DList"})
+    for (const char *name : {"Number", "Type", "Range", "Wire", "A", "B", "C", "D", "R0", "A4", "B4",
+                             "Offset_M", "Offset_B", "Parameter1", "Parameter2", "CList", "DList"})
         columns << QLatin1String(name) + QStringLiteral(" TEXT");
     return QSqlQuery().exec(QStringLiteral("CREATE TABLE CalibrationData(%1)").arg(columns.join(',')));
 }
@@ -90,10 +90,25 @@ bool createOldChannelTable()
 bool insertOldRow(const Tool::Struct_CalibrationData &r)
 {
     QSqlQuery insert;
-    insert.prepare(QStringLiteral("insert into CalibrationData values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    const QStringList values{r.Name, r.Number, r.Type,     r.Range,    r.Wire,       r.A,
-                             r.B,    r.C,      r.D,        r.R0,       r.A4,         r.B4,
-                             r.Offset_M, r.Offset_B, r.Parameter1, r.Parameter2, r.CList.join(','),
+    insert.prepare(
+        QStringLiteral("insert into CalibrationData values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+    const QStringList values{r.Name,
+                             r.Number,
+                             r.Type,
+                             r.Range,
+                             r.Wire,
+                             r.A,
+                             r.B,
+                             r.C,
+                             r.D,
+                             r.R0,
+                             r.A4,
+                             r.B4,
+                             r.Offset_M,
+                             r.Offset_B,
+                             r.Parameter1,
+                             r.Parameter2,
+                             r.CList.join(','),
                              r.DList.join(',')};
     for (int i = 0; i < values.size(); ++i)
         insert.bindValue(i, values.at(i));
@@ -153,7 +168,8 @@ private slots:
             QCOMPARE(rig.stored(0).SList.size(), points.size());
 
             PageOnDatabase page(rig.settings);
-            verdicts.insert(QStringLiteral("INI export"), page.exportTo(QStringLiteral("run.ini")) != Exported);
+            verdicts.insert(QStringLiteral("INI export"),
+                            page.exportTo(QStringLiteral("run.ini")) != Exported);
 
             Tool::Struct_CalibrationData before = rig.stored(0);
             before.A = previous.at(0), before.B = previous.at(1), before.C = previous.at(2);
@@ -206,7 +222,8 @@ private slots:
         const QString key = QStringLiteral("2026-12-01 09:00:00");
         QVERIFY(ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("Calibration")));
         QVERIFY(createOldChannelTable());
-        QVERIFY(Tool::addCalibration({key, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("OLD-1"), {"1", "3"}}));
+        QVERIFY(
+            Tool::addCalibration({key, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("OLD-1"), {"1", "3"}}));
         const SensorTruth sensor = SensorTruth::platinum(100.0, 0.0);
         const QList<QList<double>> plans{{0.0, 100.0, 200.0}, {0.0, 100.0, 0.3}};
         QList<Tool::Struct_CalibrationData> stored;

@@ -274,8 +274,8 @@ private slots:
                 state->channels[i].ntcCoefficients = {held.at(i).at(2), held.at(i).at(3), 3.5e-7, -1.25e-9};
             }
         }
-        LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(ScpiSim::create(model, state), model,
-                                                               state->identity, QString::fromUtf8(Vocabulary::Slow));
+        LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
+            ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
         const auto bits = [](double value) {
             quint64 b;
             std::memcpy(&b, &value, sizeof b);
@@ -294,7 +294,8 @@ private slots:
         Struct_System system;
         ChannelConfigSet dialog;
         int shown = rig.prompt.shown.size();
-        dialog.SetDevice(&system, &rig.driver, rig.device(), rig.channels(3, Thermistor, QStringLiteral("R(T)")));
+        dialog.SetDevice(&system, &rig.driver, rig.device(),
+                         rig.channels(3, Thermistor, QStringLiteral("R(T)")));
         QCOMPARE(nextShown(rig.prompt, shown), ReadDone);
         QFile file(QStringLiteral("third.ini"));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -305,8 +306,8 @@ private slots:
         QCOMPARE(rig.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、2"));
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
         QMutexLocker lock(&state->mutex);
         for (int i = 0; i < held.size(); ++i) {
             QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};

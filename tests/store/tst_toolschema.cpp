@@ -59,10 +59,9 @@ private slots:
                                      << QStringList{"TimeName", "Model", "Serial", "CHNumber"};
         QTest::newRow("CalibrationData")
             << "CalibrationData"
-            << QStringList{"Name",     "Number",   "Type",       "Range",      "Wire",  "A",
-                           "B",        "C",        "D",          "R0",         "A4",    "B4",
-                           "Offset_M", "Offset_B", "Parameter1", "Parameter2", "CList", "DList",
-                           "SList"};
+            << QStringList{"Name",       "Number",     "Type",  "Range", "Wire", "A",        "B",
+                           "C",          "D",          "R0",    "A4",    "B4",   "Offset_M", "Offset_B",
+                           "Parameter1", "Parameter2", "CList", "DList", "SList"};
     }
     void columnsInStoredOrder()
     {

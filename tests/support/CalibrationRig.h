@@ -75,7 +75,8 @@ struct CalibrationRig
     // A platinum logger, or a thermistor logger where the channels are thermistors.
     static QString loggerModelFor(const QList<RigChannel> &channels)
     {
-        const bool thermistors = !channels.isEmpty() && channels.first().sensor.kind == SensorTruth::Kind::Thermistor;
+        const bool thermistors =
+            !channels.isEmpty() && channels.first().sensor.kind == SensorTruth::Kind::Thermistor;
         return thermistors ? QStringLiteral("VQ20-NTC-V2") : QStringLiteral("VQ20-RTD-V2");
     }
     static constexpr const char *TimeName = "2026-12-13 08:00:00";
@@ -204,8 +205,8 @@ private:
         settings.StableDelay = 1;
         for (double point : points)
             settings.CalibrationPoints << QString::number(point, 'g', 6);
-        settings.CalibrationDevice = loggerRecord(loggerModel, loggerState->identity,
-                                                  *loggerEndpoint, int(channels.size()), 1.0);
+        settings.CalibrationDevice =
+            loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint, int(channels.size()), 1.0);
         settings.CurrentCalibration.TimeName = QString::fromLatin1(TimeName);
         settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
         settings.CurrentCalibration.Serial = settings.CalibrationDevice.Serial;
@@ -216,7 +217,7 @@ private:
             record.Name = settings.CurrentCalibration.TimeName;
             record.Number = QString::number(i + 1);
             record.Type = channels.at(i).sensor.kind == SensorTruth::Kind::Thermistor ? Vocabulary::Thermistor
-                                                                                       : Vocabulary::Platinum;
+                                                                                      : Vocabulary::Platinum;
             record.Range = channels.at(i).range;
             record.Wire = Vocabulary::FourWire;
             record.A = previous.at(0);
