@@ -2,6 +2,7 @@
 
 #include "Vocabulary.h"
 
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QtNumeric>
 
@@ -253,6 +254,50 @@ QList<double> fitCVD(const QList<double> &t, const QList<double> &r)
     return {c[0], c[1] / c[0], c[2] / c[0]};
 }
 
+// The set-point of each point of the record, NaN where it names none.
+QList<double> setpointsOf(const Tool::Struct_CalibrationData &record)
+{
+    QList<double> setpoints;
+    for (const QString &text : record.SList) {
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        setpoints << (ok && std::isfinite(value) ? value : qQNaN());
+    }
+    return setpoints;
+}
+
+// What a method's curve gives at a point (t °C, r Ω), in a quantity a relative difference of
+// which is about the same in kelvin for every method: R at t for "R(T)" and "CVD", T in kelvin at
+// r for "T(R)", and for "ITS90" the reference function's W at t that the deviation function
+// gives for W = r / R0. NaN when a coefficient is no number.
+double curveAt(const Tool::Struct_CalibrationData &c, double t, double r)
+{
+    QList<double> k;
+    if (!toNumbers({c.A, c.B, c.C, c.D}, k))
+        k = {qQNaN(), qQNaN(), qQNaN(), qQNaN()};
+    const auto cubic = [&k](double x) { return k[0] + x * (k[1] + x * (k[2] + x * k[3])); };
+    if (c.Range == Vocabulary::ThermistorRt)
+        return std::exp(cubic(1.0 / (t + KelvinOffset)));
+    if (c.Range == Vocabulary::ThermistorTr)
+        return 1.0 / cubic(std::log(r));
+    QList<double> its;
+    if (!toNumbers({c.R0, c.A, c.B}, its))
+        return qQNaN();
+    if (c.Range == Vocabulary::PlatinumCvd)
+        return its[0] * (1.0 + its[1] * t + its[2] * t * t);
+    QList<double> below;
+    if (!toNumbers({c.A4, c.B4}, below))
+        return qQNaN();
+    const double w = r / its[0];
+    const double u = w - 1.0;
+    const double deviation =
+        t < 0.0 ? below[0] * u + below[1] * u * std::log(w) : its[1] * u + its[2] * u * u;
+    return w - deviation;
+}
+
+// Two coefficient sets are one curve when they give values this close at the points.
+constexpr double SameCurve = 1e-6;
+
 } // namespace
 
 QList<double> PolyFit(const QList<double> &x, const QList<double> &y, int n)
@@ -387,17 +432,16 @@ bool HasFit(const QString &range)
            range == Vocabulary::PlatinumIts90 || range == Vocabulary::PlatinumCvd;
 }
 
-bool EnoughPoints(const Tool::Struct_CalibrationData &record, const QList<double> &setpoints)
+bool EnoughPoints(const Tool::Struct_CalibrationData &record)
 {
     QList<double> t;
     // Texts that are no numbers are points all the same; FitChannel turns them down.
     return HasFit(record.Range) &&
            (!toNumbers(record.CList, t) ||
-            pointsSuffice(record.Range, t.size(), joinVisits(t, t, setpoints).t.size()));
+            pointsSuffice(record.Range, t.size(), joinVisits(t, t, setpointsOf(record)).t.size()));
 }
 
-bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts,
-                const QList<double> &setpoints)
+bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts)
 {
     const QString &method = record.Range;
     const bool thermistor = method == Vocabulary::ThermistorRt || method == Vocabulary::ThermistorTr;
@@ -410,7 +454,7 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
         qCWarning(lcMath).noquote() << "通道" << record.Number << "校准点不是数字，系数未写入";
         return false;
     }
-    const Visits visits = joinVisits(t, r, setpoints);
+    const Visits visits = joinVisits(t, r, setpointsOf(record));
     if (!pointsSuffice(method, t.size(), visits.t.size()))
         return false;
 
@@ -465,6 +509,32 @@ bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &te
     }
     texts = out;
     return true;
+}
+
+bool HoldsFit(const Tool::Struct_CalibrationData &record)
+{
+    CoefficientTexts texts;
+    if (!FitChannel(record, texts))
+        return false;
+    Tool::Struct_CalibrationData fitted = record;
+    ApplyCoefficients(texts, fitted);
+    QList<double> t, r;
+    toNumbers(record.CList, t);
+    toNumbers(record.DList, r);
+    for (int k = 0; k < t.size(); ++k) {
+        const double stored = curveAt(record, t[k], r[k]);
+        const double fit = curveAt(fitted, t[k], r[k]);
+        // Written this way round, a NaN is no match either.
+        if (!(std::fabs(stored - fit) <= SameCurve * std::fabs(fit)))
+            return false;
+    }
+    return true;
+}
+
+QString SetpointText(double setpoint)
+{
+    return std::isfinite(setpoint) ? QString::number(setpoint, 'g', QLocale::FloatingPointShortest)
+                                   : QString();
 }
 
 bool FitChannel(Tool::Struct_CalibrationData &record)

@@ -43,15 +43,15 @@ struct CoefficientTexts
 // "R(T)" and "T(R)" (cubics in 1/T and ln R, at least 4 distinct temperatures), "CVD" (quadratic in
 // t, at least 3 distinct temperatures) or "ITS90" (3 or 5 points at distinct temperatures). A
 // temperature visited again (a closing check) is one temperature for these rules and one more
-// point of the fit. Points are one temperature when they were taken at one set-point, or when
-// their reference readings lie within 0.1 °C of each other: `setpoints` holds the set-point of
-// each point where the caller knows it (NaN, or no entry, where not). False with texts untouched
-// for any other method, a point rule not met, a text that is no number, a resistance of 0 Ω or
-// less, a temperature at or below −273.15 °C, readings that, taken as their mean per temperature,
-// do not change strictly one way with it (for "CVD" and "ITS90": that do not rise with it), or a
-// fit without finite coefficients; the last five leave a debug line naming the channel.
-bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts,
-                const QList<double> &setpoints = {});
+// point of the fit. Points are one temperature when they were taken at one set-point (the
+// record's SList, where it names one), or when their reference readings lie within 0.1 °C of each
+// other. False with texts untouched for any other method, a point rule not met, a text that is no
+// number, a resistance of 0 Ω or less, a temperature at or below −273.15 °C, readings that, taken
+// as their mean per temperature, do not change strictly one way with it (for "CVD" and "ITS90":
+// that do not rise with it), or a fit without finite coefficients; the last five leave a debug
+// line naming the channel. The run, a continued run, the page's recalculation and the INI export
+// all judge a channel's points here, so they give one verdict.
+bool FitChannel(const Tool::Struct_CalibrationData &record, CoefficientTexts &texts);
 
 // Whether the record's Range names a method FitChannel fits by.
 bool HasFit(const QString &range);
@@ -59,7 +59,16 @@ bool HasFit(const QString &range);
 // Whether the record's method has a fit and its points meet that fit's point rule (how many
 // distinct temperatures, judged as FitChannel judges them); a run ended early says so for the
 // records that do not.
-bool EnoughPoints(const Tool::Struct_CalibrationData &record, const QList<double> &setpoints = {});
+bool EnoughPoints(const Tool::Struct_CalibrationData &record);
+
+// Whether the record's stored coefficients are a fit of its points: FitChannel fits them, and the
+// stored coefficients give what that fit gives at every point, to a part in a million (a few
+// tenths of a millikelvin). Coefficients a run left as they were (a refused or failed fit) are no
+// fit of the points stored beside them.
+bool HoldsFit(const Tool::Struct_CalibrationData &record);
+
+// The text a set-point is kept as in a record's SList: every digit of it, empty for none (NaN).
+QString SetpointText(double setpoint);
 
 // Writes the produced texts into a record with the coefficient field names (the stored channel
 // record, or the channel set-up sent back to the logger); the fields left null keep their text.

@@ -4,8 +4,6 @@
 #include "Struct_System.h"
 #include "Vocabulary.h"
 
-#include <QtNumeric>
-
 CalibrationPlan CalibrationPlan::fromSettings(const Struct_System &settings)
 {
     CalibrationPlan plan;
@@ -38,16 +36,6 @@ bool CalibrationPlan::readsStandard() const
 int CalibrationPlan::collected() const
 {
     return records.isEmpty() ? 0 : records.first().CList.size();
-}
-
-QList<double> CalibrationPlan::pointSetpoints(int points) const
-{
-    QList<double> known;
-    for (int k = 0; k < points; ++k) {
-        const bool setByThisRun = automatic() && k >= collected() && k < setpoints.size();
-        known << (setByThisRun ? setpoints.at(k) : qQNaN());
-    }
-    return known;
 }
 
 QList<Struct_Channel> CalibrationPlan::channels() const

@@ -40,11 +40,6 @@ struct CalibrationPlan
     bool readsStandard() const;
     // The points the records already hold (all records grow together).
     int collected() const;
-    // The set-point each of the first `points` points was taken at, NaN where not known: an
-    // automatic run sets the field to set-point k for point k; the points of an earlier run (whose
-    // set-points may have been others) and those of a manual run (taken wherever the user brought
-    // the channels) carry none.
-    QList<double> pointSetpoints(int points) const;
     // The channel set-up the logger is given: one channel per record, read as raw resistance.
     QList<Struct_Channel> channels() const;
 };

@@ -10,6 +10,7 @@
 
 #include <QLoggingCategory>
 #include <QThread>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <functional>
@@ -435,14 +436,24 @@ bool CalibrationRun::collectPoint(int index, double typedReference, QString &mes
     }
     const QString referenceText = QString::number(reference, 'f', ReferenceDecimals);
     const QStringList readings = Tool::DoubleToString(ReadingDecimals, values);
+    // An automatic run set the field to set-point `index`; a manual point is taken wherever the
+    // user brought the channels.
+    const QString setpoint =
+        Plan.automatic() ? CalibrationMath::SetpointText(Plan.setpoints.value(index, qQNaN())) : QString();
     for (int i = 0; i < Records.size(); ++i) {
         Tool::Struct_CalibrationData &record = Records[i];
+        // Points stored before set-points were kept have none.
+        record.SList = record.SList.mid(0, record.CList.size());
+        while (record.SList.size() < record.CList.size())
+            record.SList << QString();
         if (index < record.CList.size()) {
             record.CList[index] = referenceText;
             record.DList[index] = readings.at(i);
+            record.SList[index] = setpoint;
         } else {
             record.CList << referenceText;
             record.DList << readings.at(i);
+            record.SList << setpoint;
         }
         qCDebug(lcCalibration).noquote() << "通道" << i << ":" << referenceText << ";" << readings.at(i)
                                          << "point" << index + 1 << "channel" << record.Number;
@@ -461,18 +472,18 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
     // fitted.
     const int collected = Records.isEmpty() ? 0 : Records.first().CList.size();
     const bool endedEarly = !Plan.automatic() || collected < Plan.setpoints.size();
-    // Two visits of one set-point are one temperature, whatever the standard read there.
-    const QList<double> setpoints = Plan.pointSetpoints(collected);
+    // Two visits of one set-point are one temperature, whatever the standard read there: the
+    // records carry the set-point of every point, those of an earlier run of the project too.
     QList<bool> written;
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
-        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts, setpoints);
+        const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
         const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
         if (fitted) {
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
             CalibrationMath::ApplyCoefficients(texts, Channels[i]);
         } else if (fittable) {
-            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i), setpoints);
+            const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i));
             (tooFew ? shortOfPoints : unfitted) << QString::number(Channels.at(i).Number);
         }
         written << (fitted || !fittable);

@@ -5,6 +5,8 @@
 #include <QSettings>
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace CoefficientIni {
 
 namespace {
@@ -37,22 +39,37 @@ QStringList Refused(const QList<Record> &records)
 {
     QStringList refused;
     for (const Record &record : records) {
-        CalibrationMath::CoefficientTexts texts;
-        if (CalibrationMath::HasFit(record.Range) && !CalibrationMath::FitChannel(record, texts))
+        if (CalibrationMath::HasFit(record.Range) && !CalibrationMath::HoldsFit(record))
             refused << record.Number;
     }
     return refused;
 }
 
-bool Write(const QString &path, const QList<Record> &records, const QStringList &refused)
+bool Write(const QString &path, const QList<Record> &records, const QStringList &refused,
+           const QStringList &channelOrder)
 {
+    // The record at each position of the file; null where the logger's channel was not exported.
+    QList<const Record *> placed;
+    const bool byChannel = std::all_of(records.cbegin(), records.cend(), [&channelOrder](const Record &r) {
+        return channelOrder.contains(r.Number);
+    });
+    if (byChannel) {
+        for (const QString &number : channelOrder) {
+            const auto same = [&number](const Record &r) { return r.Number == number; };
+            const auto found = std::find_if(records.cbegin(), records.cend(), same);
+            placed << (found == records.cend() ? nullptr : &*found);
+        }
+    } else {
+        for (const Record &record : records)
+            placed << &record;
+    }
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
     for (const Key &key : Keys) {
         QStringList entries;
-        for (const Record &record : records) {
-            const bool blank = key.coefficient && refused.contains(record.Number);
-            entries << (blank ? QString() : key.entry(record));
+        for (const Record *record : qAsConst(placed)) {
+            const bool blank = !record || (key.coefficient && refused.contains(record->Number));
+            entries << (blank ? QString() : key.entry(*record));
         }
         ini.setValue(QLatin1String(key.name), entries);
     }

@@ -269,15 +269,40 @@ void ChannelConfigSet::forgetReadValue(int row, int column)
     }
 }
 
-bool ChannelConfigSet::coefficientsAreNumbers()
+bool ChannelConfigSet::coefficientsAreNumbers(const QList<int> &rows)
 {
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+    QStringList named; // the channels of the rows with a cell that is no number
+    for (int row : rows) {
         for (int column = FirstCoefficient; column <= OffsetBColumn; ++column) {
             if (!IsCoefficientText(cellValue(row, column))) {
-                Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
-                return false;
+                named << ui->tableWidget->item(row, NumberColumn)->text();
+                break;
             }
         }
+    }
+    if (named.isEmpty())
+        return true;
+    Prompt::instance().information(this, NoticeTitle,
+                                   tr("请检查输入的参数是否合规！") + QLatin1Char('\n') +
+                                       tr("以下通道的参数不合规：%1").arg(named.join(tr("、"))));
+    return false;
+}
+
+QList<int> ChannelConfigSet::allRows() const
+{
+    QList<int> rows;
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
+        rows << row;
+    return rows;
+}
+
+bool ChannelConfigSet::isAsRead(int row) const
+{
+    for (int column = FirstCoefficient; column < ColumnCount; ++column) {
+        const QTableWidgetItem *item = ui->tableWidget->item(row, column);
+        const QVariant shown = item ? item->data(ShownRole) : QVariant();
+        if (!shown.isValid() || shown.toString() != item->text())
+            return false;
     }
     return true;
 }
@@ -285,7 +310,16 @@ bool ChannelConfigSet::coefficientsAreNumbers()
 void ChannelConfigSet::Set_clicked()
 {
     ui->tableWidget->CloseEditor(-1, -1);
-    if (!Driver || !coefficientsAreNumbers())
+    if (!Driver)
+        return;
+    // A row that still shows what the read gave it is not written: the logger keeps every digit
+    // of it, which a float on its way back would not (12345.678901, -0.0).
+    QList<int> rows;
+    for (int row = 0; row < Channels.size() && row < ui->tableWidget->rowCount(); ++row) {
+        if (!isAsRead(row))
+            rows << row;
+    }
+    if (!coefficientsAreNumbers(rows))
         return;
     QList<Struct_Channel> changed = Channels;
     for (int row = 0; row < changed.size() && row < ui->tableWidget->rowCount(); ++row) {
@@ -302,15 +336,23 @@ void ChannelConfigSet::Set_clicked()
         Prompt::instance().information(this, NoticeTitle, message);
         return;
     }
+    // Nothing changed since the read: the logger holds the table already.
+    if (rows.isEmpty()) {
+        Prompt::instance().information(this, NoticeTitle, tr("设置成功！"));
+        return;
+    }
     if (!Prompt::instance().question(this, tr("警告"),
                                      tr("修改参数后会影响通道精度，是否确定需要修改通道参数？")))
         return;
     Channels = changed;
+    QList<Struct_Channel> written;
+    for (int row : qAsConst(rows))
+        written << changed.at(row);
     run(
         QString(),
-        [driver = Driver, device = Device, changed] {
+        [driver = Driver, device = Device, written] {
             return runOnChannels(
-                driver, device, changed,
+                driver, device, written,
                 [driver](Struct_Channel &channel) { return driver->SetCoefficient(channel); },
                 tr("设置参数失败！"));
         },
@@ -335,6 +377,13 @@ void ChannelConfigSet::Import_clicked()
     // "Mx_B_M": the group's keys are matched by hand.
     ini.beginGroup(QStringLiteral("Standardizer"));
     const QStringList keys = ini.childKeys();
+    // The file holds an entry per channel of the logger, in the logger's channel order.
+    const QStringList numbers = Driver ? Driver->GetChannelNumbers() : QStringList();
+    QList<int> entryOf; // the entry of each row
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        const int position = numbers.indexOf(QString::number(Channels.value(row).Number));
+        entryOf << (position < 0 ? row : position);
+    }
     QList<QStringList> columns;
     for (const IniColumn &source : IniColumns) {
         QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
@@ -343,8 +392,9 @@ void ChannelConfigSet::Import_clicked()
         // A value that is no finite number never reaches a cell: the file is refused whole. An
         // empty entry is a channel the file holds no coefficients for (a calibration that could not
         // be fitted keeps its place in the file that way): its cell stays as it is.
-        for (int row = 0; row < ui->tableWidget->rowCount() && row < entries.size(); ++row) {
-            if (!entries.at(row).isEmpty() && !IsCoefficientText(entries.at(row))) {
+        for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+            const QString entry = entries.value(entryOf.at(row));
+            if (!entry.isEmpty() && !IsCoefficientText(entry)) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }
@@ -355,9 +405,9 @@ void ChannelConfigSet::Import_clicked()
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
         bool keptHere = false;
         for (int k = 0; k < columns.size(); ++k) {
-            if (row >= columns.at(k).size())
+            if (entryOf.at(row) >= columns.at(k).size())
                 continue;
-            const QString &entry = columns.at(k).at(row);
+            const QString &entry = columns.at(k).at(entryOf.at(row));
             keptHere = keptHere || entry.isEmpty();
             QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k);
             if (entry.isEmpty() || !item)
@@ -377,7 +427,7 @@ void ChannelConfigSet::Import_clicked()
 void ChannelConfigSet::Save_clicked()
 {
     ui->tableWidget->CloseEditor(-1, -1);
-    if (!coefficientsAreNumbers())
+    if (!coefficientsAreNumbers(allRows()))
         return;
     if (Device.Model == QLatin1String("VQ30")) {
         // The VQ30 keeps one cold-junction temperature for all its channels.

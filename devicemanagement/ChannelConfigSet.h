@@ -5,9 +5,10 @@
 // stores it as a named channel-parameter set. The driver is lent by the caller.
 //
 // A read coefficient is shown with 6 digits but kept whole beside the display: a cell the user
-// did not change goes back to the logger and into a stored set with every digit it was read with.
-// A cell the user typed into or the INI import filled, or one whose field the driver left empty,
-// goes as it reads.
+// did not change goes into a stored set, and to the logger with the rest of its row, with every
+// digit it was read with; a row the user did not change is not written at all. A cell the user
+// typed into or the INI import filled, or one whose field the driver left empty, goes as it reads.
+// An INI file holds an entry per channel of the logger in its channel order.
 
 #include "Collection.h"
 #include "PageWorker.h"
@@ -74,8 +75,12 @@ private:
     QString cellValue(int row, int column) const;
     // The cell now holds what the user gave it, whatever the read kept behind it.
     void forgetReadValue(int row, int column);
-    // Every coefficient cell reads as a number; otherwise says so.
-    bool coefficientsAreNumbers();
+    // Every coefficient cell of the rows reads as a number; otherwise says so, naming the
+    // channels of the rows that do not.
+    bool coefficientsAreNumbers(const QList<int> &rows);
+    QList<int> allRows() const;
+    // Every cell of the row shows what the last read gave it, untouched since.
+    bool isAsRead(int row) const;
     void setReadCell(int row, int column, const QString &shown, const QString &whole);
 
     const QString NoticeTitle;

@@ -223,7 +223,8 @@ template<> struct Codec<Tool::Struct_CalibrationData> : FieldCodec<Tool::Struct_
             textField(&R::B),          textField(&R::C),        textField(&R::D),
             textField(&R::R0),         textField(&R::A4),       textField(&R::B4),
             textField(&R::Offset_M),   textField(&R::Offset_B), textField(&R::Parameter1),
-            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList)};
+            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList),
+            listField(&R::SList)};
         return all;
     }
 };

@@ -127,6 +127,10 @@ public:
         QString Parameter2;
         QStringList CList; // reference temperatures
         QStringList DList; // logger readings
+        // The set-point each point was taken at, an empty entry where none is known (a point
+        // collected by hand, or stored before set-points were kept): revisits of one set-point are
+        // one temperature wherever the points are judged.
+        QStringList SList;
     };
 
     // Settings (table SystemSet). The first read of a key inserts its row ("" or "false"); a write

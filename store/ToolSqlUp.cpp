@@ -244,6 +244,8 @@ bool ToolSqlUp::IsUpDataV2_0_4()
     } else {
         newCalibrationData();
     }
+    // A calibration table of an earlier version gets the columns added since.
+    ToolSchema::addMissingColumns(db, QStringLiteral("CalibrationData"));
     ToolSchema::createSampleIndex(db);
     return true;
 }

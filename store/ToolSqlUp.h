@@ -35,8 +35,8 @@ public:
     // when everything it holds was imported; on any failure nothing is. An old table the file
     // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
-    // Creates every missing table (the calibration tables each on their own) and the sample
-    // index; never alters an existing table. Always true.
+    // Creates every missing table (the calibration tables each on their own), adds the columns an
+    // earlier version's calibration table lacks, and the sample index. Always true.
     bool IsUpDataV2_0_4();
     // Creates table Calibration, then CalibrationData; true when both were created.
     bool newCalibration();

@@ -1397,6 +1397,10 @@
         <source>、</source>
         <translation>、</translation>
     </message>
+    <message>
+        <source>以下通道的参数不合规：%1</source>
+        <translation>以下通道的参数不合规：%1</translation>
+    </message>
 </context>
 <context>
     <name>ChannelSetFile</name>

@@ -25,6 +25,15 @@ inline QStringList texts(const QList<double> &values)
     return list;
 }
 
+// The set-points as a record keeps them, an empty text for NaN (not known).
+inline QStringList setpointTexts(const QList<double> &setpoints)
+{
+    QStringList list;
+    for (double v : setpoints)
+        list << (std::isnan(v) ? QString() : QString::number(v, 'g', 17));
+    return list;
+}
+
 // A channel record whose coefficient fields all hold "keep", so untouched fields show.
 inline Tool::Struct_CalibrationData calibrationRecord(const QString &range, const QStringList &temperatures,
                                                       const QStringList &resistances)

@@ -338,9 +338,12 @@ private slots:
         QFETCH(QString, entry);
         CalibrationPageRig rig;
         rig.storeProject(A, {"1", "2"}, {"CVD", "CVD"});
-        // B's channel holds points its fit takes, so that the export has coefficients to write.
+        // B's channel holds points and their fit, so that the export has coefficients to write.
         Tool::addCalibration({B, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("SIM-1"), {"3"}});
-        Tool::addCalibrationData(withPlatinumPoints(storedChannel(B, QStringLiteral("3"), QStringLiteral("CVD"))));
+        Tool::Struct_CalibrationData fitted =
+            withPlatinumPoints(storedChannel(B, QStringLiteral("3"), QStringLiteral("CVD")));
+        QVERIFY(CalibrationMath::FitChannel(fitted));
+        Tool::addCalibrationData(fitted);
         rig.build();
         rig.click(rig.tree()->topLevelItem(1), Qt::Checked);
         rig.menu(QStringLiteral("查看项目"));

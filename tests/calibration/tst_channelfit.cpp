@@ -266,10 +266,11 @@ private slots:
         QFETCH(QStringList, resistances);
         QFETCH(QList<double>, setpoints);
         QFETCH(bool, written);
-        const Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
+        Tool::Struct_CalibrationData record = calibrationRecord(range, temperatures, resistances);
+        record.SList = setpointTexts(setpoints);
         CalibrationMath::CoefficientTexts texts;
-        QCOMPARE(CalibrationMath::FitChannel(record, texts, setpoints), written);
-        QCOMPARE(CalibrationMath::EnoughPoints(record, setpoints), written);
+        QCOMPARE(CalibrationMath::FitChannel(record, texts), written);
+        QCOMPARE(CalibrationMath::EnoughPoints(record), written);
         QCOMPARE(texts.A.isNull(), !written);
     }
 
@@ -323,9 +324,9 @@ private slots:
             const bool expected = count >= unknowns;
             for (const QList<double> &setpoints : {QList<double>(), visits}) {
                 Tool::Struct_CalibrationData record = calibrationRecord(range, t, r);
+                record.SList = setpointTexts(setpoints);
                 CalibrationMath::CoefficientTexts texts;
-                QVERIFY2(CalibrationMath::FitChannel(record, texts, setpoints) == expected,
-                         qPrintable(where));
+                QVERIFY2(CalibrationMath::FitChannel(record, texts) == expected, qPrintable(where));
                 if (!expected)
                     continue;
                 CalibrationMath::ApplyCoefficients(texts, record);

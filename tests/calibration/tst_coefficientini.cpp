@@ -1,6 +1,8 @@
 // The coefficient INI export of the calibration page: the files compared with golden files, read
 // back with QSettings, an existing file's other groups kept, and the refusals and failures.
+#include "CalibrationMath.h"
 #include "CalibrationPageRig.h"
+#include "CalibrationStore.h"
 #include "ChannelConfigSet.h"
 #include "CoefficientIni.h"
 #include "LoggerRig.h"
@@ -27,6 +29,29 @@ QStringList repeated(int n, const QString &text)
     return list;
 }
 
+// The logger of the exported projects has eight channels; the file holds an entry for each, in
+// channel order. The entries of channels `numbers` (from 1) are `texts`, the others empty.
+QStringList placed(const QList<int> &numbers, const QStringList &texts)
+{
+    QStringList entries = repeated(8, QString());
+    for (int i = 0; i < numbers.size(); ++i)
+        entries[numbers.at(i) - 1] = texts.at(i);
+    return entries;
+}
+// The channel numbers of an ExportRig of n channels.
+QList<int> rigNumbers(int n)
+{
+    return n > 1 ? QList<int>{2, 4} : QList<int>{2};
+}
+
+// The record with the coefficients its fit gives to its points, as a run stores it.
+Tool::Struct_CalibrationData fitted(Tool::Struct_CalibrationData record)
+{
+    if (!CalibrationMath::FitChannel(record))
+        qFatal("fixture points without a fit");
+    return record;
+}
+
 QByteArray contents(const QString &path)
 {
     QFile file(path);
@@ -35,7 +60,7 @@ QByteArray contents(const QString &path)
 
 // Points of a platinum channel at 0, 100 and 200 °C: enough for a CVD or an ITS-90 fit.
 const QStringList PlatinumT{"0.000000", "100.000000", "200.000000"};
-const QStringList PlatinumR{"100.00000000", "138.50550000", "175.85560000"};
+const QStringList PlatinumR{"100.00000000", "138.50550000", "175.85600000"};
 // Points of a thermistor channel: enough for an R(T) or a T(R) fit.
 const QStringList ThermistorT{"0.000000", "15.000000", "30.000000", "50.000000"};
 const QStringList ThermistorR{"32650.00000000", "15710.00000000", "8057.00000000", "3602.00000000"};
@@ -51,9 +76,9 @@ void givePoints(const QString &number, const QStringList &t, const QStringList &
     Tool::addCalibrationData(record);
 }
 
-// A project of these channels (the second a CVD channel with texts in the fields its fit does not
-// write), all checked and viewed. `pointsOf` gives each channel number its points, the calibrated
-// ones by default.
+// A project of these CVD channels (the second with texts in the fields its fit does not write),
+// all checked and viewed; their coefficients are the fit of the calibrated points. `pointsOf`
+// gives each channel number its points, the calibrated ones by default.
 struct ExportRig : CalibrationPageRig
 {
     explicit ExportRig(int channels, const QMap<QString, QStringList> &pointsOf = {})
@@ -61,7 +86,7 @@ struct ExportRig : CalibrationPageRig
         QStringList numbers;
         for (int i = 1; i <= channels; ++i)
             numbers << QString::number(i * 2);
-        storeProject(Key, numbers, {"ITS90", "CVD"});
+        storeProject(Key, numbers, {"CVD", "CVD"});
         if (channels > 1) {
             Tool::Struct_CalibrationData cvd = storedChannel(Key, QStringLiteral("4"), QStringLiteral("CVD"));
             cvd.C = QStringLiteral("left, as stored");
@@ -85,6 +110,68 @@ struct ExportRig : CalibrationPageRig
         prompt.paths << path;
         menu(QStringLiteral("Ini导出"));
     }
+};
+
+// A VQ30 whose first four thermistor channels hold coefficients (A, B, C, D) and a correction of
+// their own, with the coefficient editor open on them.
+struct EditorOnVq30
+{
+    EditorOnVq30()
+    {
+        for (int channel = 1; channel <= 4; ++channel) {
+            own << QList<float>{9.25e-4f * channel, 2.375e-4f, -1.5e-7f * channel, 6.1e-8f};
+            ownGain << QList<float>{1.0f + channel / 1024.0f, -0.03125f * channel};
+            logger.peer.sim->setBlock(channel, own.last());
+            logger.peer.sim->setBlock(channel, ownGain.last());
+        }
+    }
+    QString open()
+    {
+        const int before = logger.prompt.shown.size();
+        editor.SetDevice(&system, &logger.driver, logger.device(),
+                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
+        return nextShown(logger.prompt, before);
+    }
+    // Imports the file; how many boxes and dialogs it showed.
+    int import(const QString &path)
+    {
+        const int before = logger.prompt.shown.size();
+        logger.prompt.paths << path;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        return logger.prompt.shown.size() - before;
+    }
+    bool set()
+    {
+        logger.prompt.answers << true;
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QElapsedTimer timer;
+        timer.start();
+        while (!logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")) &&
+               timer.elapsed() < 30000)
+            QTest::qWait(10);
+        return logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！"));
+    }
+    // The channels of `written` (number -> A, B, C, D as the file held them) hold those with the
+    // identity correction; every other channel its own, to the bit.
+    void check(const QMap<int, QStringList> &written) const
+    {
+        for (int channel = 1; channel <= 4; ++channel) {
+            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
+            if (written.contains(channel)) {
+                expected.clear();
+                for (const QString &text : written.value(channel))
+                    expected << text.toFloat();
+                expectedGain = {1.0f, 0.0f};
+            }
+            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
+            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+        }
+    }
+
+    Vq30Rig logger;
+    QList<QList<float>> own, ownGain;
+    Struct_System system;
+    ChannelConfigSet editor;
 };
 } // namespace
 
@@ -121,18 +208,19 @@ private slots:
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         back.beginGroup(QStringLiteral("Standardizer"));
         QCOMPARE(back.childKeys().size(), 10);
+        const QList<int> numbers = rigNumbers(channels);
         QCOMPARE(back.value(QStringLiteral("Mx_B_M")).toStringList(),
-                 repeated(channels, QStringLiteral("1")));
+                 placed(numbers, repeated(channels, QStringLiteral("1"))));
         QCOMPARE(back.value(QStringLiteral("Mx_B_B")).toStringList(),
-                 repeated(channels, QStringLiteral("0")));
-        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), repeated(channels, Key));
+                 placed(numbers, repeated(channels, QStringLiteral("0"))));
+        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), placed(numbers, repeated(channels, Key)));
         QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(),
-                 repeated(channels, QStringLiteral("3.9083000000E-03")));
+                 placed(numbers, repeated(channels, QStringLiteral("3.9083000000E-03"))));
         if (channels > 1) {
-            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(1),
+            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(3),
                      QStringLiteral("left, as stored"));
-            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(1), QStringLiteral("x=1"));
-            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(1), QStringLiteral(" 7"));
+            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(3), QStringLiteral("x=1"));
+            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(3), QStringLiteral(" 7"));
         }
     }
 
@@ -151,8 +239,8 @@ private slots:
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         QCOMPARE(back.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("值"));
         QCOMPARE(back.value(QStringLiteral("Standardizer/Extra")).toString(), QStringLiteral("kept"));
-        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toString(),
-                 QStringLiteral("3.9083000000E-03"));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toStringList(),
+                 placed({2}, {QStringLiteral("3.9083000000E-03")}));
     }
 
     // The device management's coefficient editor takes the file into a logger's channel set-up,
@@ -168,9 +256,9 @@ private slots:
                 Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
                 record.CList = ThermistorT;
                 record.DList = ThermistorR;
-                record.A = QStringLiteral("1.%1000000000E-03").arg(number);
                 record.A4 = QStringLiteral("0");
                 record.B4 = QStringLiteral("0");
+                record = fitted(record);
                 Tool::deleteCalibrationData(Key, number);
                 Tool::addCalibrationData(record);
                 written << QStringList{record.A,  record.B,  record.C, record.D, record.R0,
@@ -209,17 +297,17 @@ private slots:
     // none left nothing is written and no file is asked for.
     void refusedChannelsKeepTheirPlace_data()
     {
-        QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (ITS90)
+        QTest::addColumn<QStringList>("pointsOf2"); // the temperatures of channel 2 (CVD)
         QTest::addColumn<QStringList>("pointsOf4"); // of channel 4 (CVD)
-        QTest::addColumn<QStringList>("a");         // the A_C0 entries in the file
+        QTest::addColumn<QStringList>("a");         // the A_C0 entries of channels 2 and 4
         QTest::addColumn<QString>("message");
         const QString ok = QStringLiteral("数据导出成功！");
-        const QString its90A = QStringLiteral("3.9083000000E-03");
+        const QString its90A = QStringLiteral("3.9083000000E-03"); // either channel's
         QTest::newRow("all calibrated") << PlatinumT << PlatinumT << QStringList{its90A, its90A} << ok;
         QTest::newRow("CVD with two points")
             << PlatinumT << QStringList(PlatinumT.mid(0, 2)) << QStringList{its90A, ""}
             << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：4");
-        QTest::newRow("ITS90 with two points")
+        QTest::newRow("first CVD with two points")
             << QStringList(PlatinumT.mid(0, 2)) << PlatinumT << QStringList{"", its90A}
             << ok + QStringLiteral("\n以下通道的校准数据无法拟合，未导出：2");
         QTest::newRow("neither has points")
@@ -239,14 +327,15 @@ private slots:
         QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !a.isEmpty());
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
         back.beginGroup(QStringLiteral("Standardizer"));
-        QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), a);
+        const QStringList inFile = a.isEmpty() ? QStringList() : placed({2, 4}, a);
+        QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), inFile);
         QCOMPARE(back.value(QStringLiteral("Name")).toStringList(),
-                 a.isEmpty() ? QStringList() : repeated(2, Key));
+                 a.isEmpty() ? QStringList() : placed({2, 4}, repeated(2, Key)));
         for (const char *key : {"R0_C4", "Mx_B_M", "Mx_B_B"}) {
             const QStringList entries = back.value(QLatin1String(key)).toStringList();
-            QCOMPARE(entries.size(), a.size());
-            for (int i = 0; i < a.size(); ++i)
-                QCOMPARE(entries.at(i).isEmpty(), a.at(i).isEmpty());
+            QCOMPARE(entries.size(), inFile.size());
+            for (int i = 0; i < inFile.size(); ++i)
+                QCOMPARE(entries.at(i).isEmpty(), inFile.at(i).isEmpty());
         }
     }
 
@@ -303,6 +392,58 @@ private slots:
         }
     }
 
+    // Random loggers of 1 to 40 channels (numbered from 1, or scattered), a random subset of them
+    // exported in a random order with some refused: read back, every list has an entry per channel
+    // of the logger, each exported channel's at its own place, empty for the others and for the
+    // refused channels' coefficients.
+    void randomSubsetsLandAtTheirPlaces()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        for (int project = 0; project < 50; ++project) {
+            QStringList order;
+            const int count = 1 + int(random.bounded(40));
+            for (int n = 1, number = 1; n <= count;
+                 ++n, number += 1 + int(random.bounded(project % 2 ? 3 : 1)))
+                order << QString::number(number);
+            QList<Tool::Struct_CalibrationData> records;
+            QStringList refused;
+            for (const QString &number : qAsConst(order)) {
+                if (random.bounded(2) == 0)
+                    continue;
+                Tool::Struct_CalibrationData record;
+                record.Name = Key;
+                record.Number = number;
+                record.A = QString::number(random.generateDouble(), 'E', 10);
+                records.insert(int(random.bounded(records.size() + 1)), record);
+                if (random.bounded(4) == 0)
+                    refused << number;
+            }
+            const QString where = QStringLiteral("seed %1, project %2").arg(seed).arg(project);
+            QFile::remove(QStringLiteral("random.ini"));
+            QVERIFY2(CoefficientIni::Write(QStringLiteral("random.ini"), records, refused, order),
+                     qPrintable(where));
+            QSettings back(QStringLiteral("random.ini"), QSettings::IniFormat);
+            back.setIniCodec(QTextCodec::codecForName("UTF-8"));
+            const QStringList a = back.value(QStringLiteral("Standardizer/A_C0")).toStringList();
+            const QStringList names = back.value(QStringLiteral("Standardizer/Name")).toStringList();
+            // A list of one empty entry reads back as no entry.
+            if (count == 1 && a.isEmpty())
+                continue;
+            QVERIFY2(a.size() == count && names.size() == count, qPrintable(where));
+            for (int i = 0; i < count; ++i) {
+                const auto same = [&](const Tool::Struct_CalibrationData &r) {
+                    return r.Number == order.at(i);
+                };
+                const auto found = std::find_if(records.cbegin(), records.cend(), same);
+                const bool exported = found != records.cend();
+                const QString expected = exported && !refused.contains(order.at(i)) ? found->A : QString();
+                QVERIFY2(a.at(i) == expected && names.at(i) == (exported ? Key : QString()),
+                         qPrintable(where + QStringLiteral(", channel %1").arg(order.at(i))));
+            }
+        }
+    }
+
     // Channels 1 to 4 of a logger exported with channel 2 refused, and the file imported in the
     // coefficient editor of the same logger and written to it: channels 1, 3 and 4 get their own
     // coefficients, channel 2 keeps its own to the bit, and the editor names it. A file of
@@ -325,13 +466,20 @@ private slots:
             for (const QString &number : numbers) {
                 Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
                 const bool shortOfPoints = number.toInt() == refused;
+                // Each channel's thermistor its own, a little off the others.
+                QStringList readings;
+                for (const QString &r : ThermistorR)
+                    readings << QString::number(r.toDouble() * (1.0 + number.toInt() / 100.0), 'f', 8);
                 record.CList = shortOfPoints ? QStringList(ThermistorT.mid(0, 3)) : ThermistorT;
-                record.DList = shortOfPoints ? QStringList(ThermistorR.mid(0, 3)) : ThermistorR;
+                record.DList = shortOfPoints ? QStringList(readings.mid(0, 3)) : readings;
+                // What a channel short of points keeps from before the run.
                 record.A = QStringLiteral("1.%1000000000E-03").arg(number);
                 record.B = QStringLiteral("2.%1000000000E-04").arg(number);
                 record.C = QStringLiteral("3.%1000000000E-07").arg(number);
                 record.D = QStringLiteral("4.%1000000000E-08").arg(number);
                 record.A4 = record.B4 = QStringLiteral("0");
+                if (!shortOfPoints)
+                    record = fitted(record);
                 Tool::deleteCalibrationData(Key, number);
                 Tool::addCalibrationData(record);
                 exported << QStringList{record.A, record.B, record.C, record.D};
@@ -344,56 +492,90 @@ private slots:
             QVERIFY(rig.prompt.lastText().startsWith(QStringLiteral("数据导出成功！")));
         }
 
-        // The logger's own coefficients: the thermistor block (A, B, C, D) and gain and offset.
-        Vq30Rig logger;
-        QList<QList<float>> own, ownGain;
-        for (int channel = 1; channel <= 4; ++channel) {
-            own << QList<float>{9.25e-4f * channel, 2.375e-4f, -1.5e-7f * channel, 6.1e-8f};
-            ownGain << QList<float>{1.0f + channel / 1024.0f, -0.03125f * channel};
-            logger.peer.sim->setBlock(channel, own.last());
-            logger.peer.sim->setBlock(channel, ownGain.last());
-        }
-        Struct_System system;
-        ChannelConfigSet editor;
-        int before = logger.prompt.shown.size();
-        editor.SetDevice(&system, &logger.driver, logger.device(),
-                         logger.channels(4, Vocabulary::Thermistor, QStringLiteral("R(T)")));
-        QCOMPARE(nextShown(logger.prompt, before), QStringLiteral("获取参数成功！"));
-        const auto *table = editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        EditorOnVq30 logger;
+        QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
+        const auto *table = logger.editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
         QStringList readRow; // what the read showed in row 1, columns 3 to 11
         for (int column = 3; column <= 11; ++column)
             readRow << table->item(1, column)->text();
 
-        before = logger.prompt.shown.size();
-        logger.prompt.paths << path;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(logger.import(path), refused ? 2 : 1); // the file dialog, the names
         for (int row = 0; row < 4; ++row) {
             for (int k = 0; k < 4; ++k) {
                 const QString expected = row + 1 == refused ? readRow.at(k) : exported.at(row).at(k);
                 QCOMPARE(table->item(row, 3 + k)->text(), expected);
             }
         }
-        QCOMPARE(logger.prompt.shown.size(), before + (refused ? 2 : 1)); // the file dialog, the names
         if (refused)
-            QCOMPARE(logger.prompt.lastText(),
+            QCOMPARE(logger.logger.prompt.lastText(),
                      QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：%1").arg(refused));
-
-        before = logger.prompt.shown.size();
-        logger.prompt.answers << true;
-        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
-        QTRY_VERIFY_WITH_TIMEOUT(
-            logger.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QVERIFY(logger.set());
+        QMap<int, QStringList> written;
         for (int channel = 1; channel <= 4; ++channel) {
-            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
-            if (channel != refused) {
-                expected.clear();
-                for (const QString &text : exported.at(channel - 1))
-                    expected << text.toFloat();
-                expectedGain = {1.0f, 0.0f};
-            }
-            QCOMPARE(logger.peer.sim->block(channel, 8), expected);
-            QCOMPARE(logger.peer.sim->block(channel, 4), expectedGain);
+            if (channel != refused)
+                written.insert(channel, exported.at(channel - 1));
         }
+        logger.check(written);
+    }
+
+    // Channels 2 and 3 of a four-channel logger exported, imported into the coefficient editor of
+    // that logger and written to it: each lands on its own channel, and channels 1 and 4, which the
+    // file leaves empty, keep their own coefficients to the bit and are named.
+    void partialExportLandsOnItsChannels()
+    {
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("partial.ini"));
+        const QStringList numbers{"1", "2", "3", "4"};
+        QList<QStringList> exported; // A, B, C, D per channel
+        {
+            CalibrationPageRig rig;
+            Tool::addCalibration({Key, QStringLiteral("VQ30"), QStringLiteral("VQ30-SIM"), numbers});
+            for (const QString &number : numbers) {
+                Tool::Struct_CalibrationData record = storedChannel(Key, number, QStringLiteral("R(T)"));
+                record.Type = Vocabulary::Thermistor;
+                record.A4 = record.B4 = QStringLiteral("0");
+                record.CList = ThermistorT;
+                for (const QString &r : ThermistorR)
+                    record.DList << QString::number(r.toDouble() * (1.0 + number.toInt() / 50.0), 'f', 8);
+                record = fitted(record);
+                Tool::addCalibrationData(record);
+                exported << QStringList{record.A, record.B, record.C, record.D};
+            }
+            rig.build();
+            rig.click(rig.channel(0, 1), Qt::Checked);
+            rig.click(rig.channel(0, 2), Qt::Checked);
+            rig.prompt.paths << path;
+            rig.menu(QStringLiteral("Ini导出"));
+            QCOMPARE(rig.prompt.lastText(), QStringLiteral("数据导出成功！"));
+            QCOMPARE(rig.resultColumn(0), (QStringList{"2", "3"}));
+        }
+
+        EditorOnVq30 logger;
+        QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
+        QCOMPARE(logger.import(path), 2); // the file dialog, the names
+        QCOMPARE(logger.logger.prompt.lastText(),
+                 QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
+        QVERIFY(logger.set());
+        logger.check({{2, exported.at(1)}, {3, exported.at(2)}});
+    }
+
+    // A channel whose stored coefficients are no fit of its points (a run that failed, or refused
+    // the points, left them as they were) is named and leaves its entries empty, although its
+    // points would take a fit now.
+    void coefficientsNoFitOfPointsAreRefused()
+    {
+        ExportRig rig(2);
+        Tool::Struct_CalibrationData before;
+        QVERIFY(Tool::getCalibrationData(before, Key, QStringLiteral("4")));
+        before.R0 = QStringLiteral("1.0100000000E+02");
+        QVERIFY(CalibrationStore::replaceChannels({before}));
+        rig.menu(QStringLiteral("查看项目"));
+        rig.exportTo(QStringLiteral("out.ini"));
+        QCOMPARE(rig.prompt.lastText(),
+                 QStringLiteral("数据导出成功！\n以下通道的校准数据无法拟合，未导出：4"));
+        QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
+        back.setIniCodec(QTextCodec::codecForName("UTF-8"));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/R0_C4")).toStringList(),
+                 placed({2}, {QStringLiteral("1.0000000000E+02")}));
     }
 
     void refusedAndFailed_data()

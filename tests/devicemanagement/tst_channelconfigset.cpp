@@ -6,8 +6,10 @@
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPW4B.h"
+#include "CollectionVQ20_All_V2.h"
 #include "LoggerRig.h"
 #include "QTableWidgetL.h"
+#include "ScpiSim.h"
 #include "Struct_System.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
@@ -17,6 +19,8 @@
 #include <QSettings>
 #include <QSqlQuery>
 #include <QTextCodec>
+
+#include <cstring>
 
 using namespace tovrel::test;
 
@@ -124,7 +128,17 @@ class ChannelConfigSetTest : public QObject
         QVERIFY(flags.at(column - 3));
         QCOMPARE(table->item(0, column)->text(), QStringLiteral("1.234568E-03"));
 
+        // Another cell of the row retyped as it shows, so that the row is written.
         rig.peer.sim->setDouble(quint16(address), 0.0);
+        int other = 3;
+        while (other == column || !flags.at(other - 3))
+            ++other;
+        emit table->cellClicked(0, other);
+        auto *line = qobject_cast<QLineEdit *>(table->cellWidget(0, other));
+        QVERIFY(line);
+        line->setText(table->item(0, other)->text());
+        line->setModified(true); // as typing leaves it
+        table->CloseEditor(-1, -1);
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -197,8 +211,18 @@ private slots:
         QCOMPARE(editor.cell(0, 9), QStringLiteral("0"));
     }
 
+    // A row the user did not touch is not written: the logger keeps what it holds, every bit. A
+    // row with one cell retyped is written, its other cells with every digit they were read with,
+    // also where the logger has lost them since.
+    void setWithoutEditsKeepsEveryDigit_data()
+    {
+        QTest::addColumn<bool>("retyped");
+        QTest::newRow("untouched rows") << false;
+        QTest::newRow("one cell of each row retyped") << true;
+    }
     void setWithoutEditsKeepsEveryDigit()
     {
+        QFETCH(bool, retyped);
         Editor editor;
         const QList<float> thermistor{1.234567890123e-3f, 2.345678901e-4f, 0.0f, 9.87654321e-8f};
         const QList<float> gainOffset{1.00012345f, -0.123456789f};
@@ -208,8 +232,19 @@ private slots:
         }
         QCOMPARE(editor.open(), ReadDone);
         QCOMPARE(editor.cell(0, 3), QStringLiteral("1.234568E-03"));
-        editor.rig.peer.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
-        editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+        const int requests = editor.rig.requestCount();
+        if (retyped) {
+            editor.rig.peer.sim->setBlock(1, {0.0f, 0.0f, 0.0f, 0.0f});
+            editor.rig.peer.sim->setBlock(2, {0.0f, 0.0f, 0.0f, 0.0f});
+            for (int row = 0; row < 2; ++row) {
+                emit editor.table()->cellClicked(row, 5); // C, read as 0
+                auto *line = qobject_cast<QLineEdit *>(editor.table()->cellWidget(row, 5));
+                QVERIFY(line);
+                line->setText(QStringLiteral("0"));
+                line->setModified(true); // as typing leaves it
+                editor.table()->CloseEditor(-1, -1);
+            }
+        }
         editor.rig.prompt.answers << true;
         editor.click("pushButton_Set");
         QTRY_VERIFY_WITH_TIMEOUT(editor.rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")),
@@ -218,6 +253,69 @@ private slots:
             QCOMPARE(editor.rig.peer.sim->block(channel, 8), thermistor);
             QCOMPARE(editor.rig.peer.sim->block(channel, 4), gainOffset);
         }
+        if (!retyped)
+            QCOMPARE(editor.rig.requestCount(), requests + 0);
+    }
+
+    // After an INI import that fills one row and leaves the others empty, "设置参数" leaves every
+    // row the user did not change as the logger holds it, to the bit: gains and offsets with more
+    // digits than a float keeps, and −0.0.
+    void untouchedRowsKeepEveryBit()
+    {
+        const QString model = QStringLiteral("VQ20-NTC-V2");
+        auto state = ScpiSim::newState(model);
+        const QList<QVector<double>> held{{12345.678901, 99999.999999, 1.234567890123e-3, -0.0},
+                                          {-0.0, -0.0, 2.5e-4, 9.87654321012e-8}};
+        {
+            QMutexLocker lock(&state->mutex);
+            for (int i = 0; i < held.size(); ++i) {
+                state->channels[i].gain = held.at(i).at(0);
+                state->channels[i].offset = held.at(i).at(1);
+                state->channels[i].ntcCoefficients = {held.at(i).at(2), held.at(i).at(3), 3.5e-7, -1.25e-9};
+            }
+        }
+        LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
+            ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
+        const auto bits = [](double value) {
+            quint64 b;
+            std::memcpy(&b, &value, sizeof b);
+            return b;
+        };
+        QList<QVector<quint64>> before;
+        {
+            QMutexLocker lock(&state->mutex);
+            for (int i = 0; i < held.size(); ++i) {
+                QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+                for (double c : state->channels[i].ntcCoefficients)
+                    row << bits(c);
+                before << row;
+            }
+        }
+        Struct_System system;
+        ChannelConfigSet dialog;
+        int shown = rig.prompt.shown.size();
+        dialog.SetDevice(&system, &rig.driver, rig.device(),
+                         rig.channels(3, Thermistor, QStringLiteral("R(T)")));
+        QCOMPARE(nextShown(rig.prompt, shown), ReadDone);
+        QFile file(QStringLiteral("third.ini"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[Standardizer]\nA_C0=, , 1.5E-03\n");
+        file.close();
+        rig.prompt.paths << file.fileName();
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+        QCOMPARE(rig.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、2"));
+        rig.prompt.answers << true;
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        QMutexLocker lock(&state->mutex);
+        for (int i = 0; i < held.size(); ++i) {
+            QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+            for (double c : state->channels[i].ntcCoefficients)
+                row << bits(c);
+            QCOMPARE(row, before.at(i));
+        }
+        QCOMPARE(state->channels[2].ntcCoefficients.first(), 1.5e-3);
     }
 
     void editedCellIsWrittenAsTyped()
@@ -240,12 +338,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("yes");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("1e is no number") << "1e" << true << NotNumbers;
-        QTest::newRow("sign alone") << "-" << true << NotNumbers;
-        QTest::newRow("nan") << "nan" << true << NotNumbers;
-        QTest::newRow("inf") << "inf" << true << NotNumbers;
-        QTest::newRow("-inf") << "-inf" << true << NotNumbers;
-        QTest::newRow("1e39, past single precision") << "1e39" << true << NotNumbers;
+        // The refusal names the channel of the row.
+        const QString named = NotNumbers + QStringLiteral("\n以下通道的参数不合规：1");
+        QTest::newRow("1e is no number") << "1e" << true << named;
+        QTest::newRow("sign alone") << "-" << true << named;
+        QTest::newRow("nan") << "nan" << true << named;
+        QTest::newRow("inf") << "inf" << true << named;
+        QTest::newRow("-inf") << "-inf" << true << named;
+        QTest::newRow("1e39, past single precision") << "1e39" << true << named;
         QTest::newRow("No to the warning") << "1.5" << false
                                            << "修改参数后会影响通道精度，是否确定需要修改通道参数？";
     }

@@ -59,9 +59,9 @@ private slots:
                                      << QStringList{"TimeName", "Model", "Serial", "CHNumber"};
         QTest::newRow("CalibrationData")
             << "CalibrationData"
-            << QStringList{"Name",     "Number",   "Type",       "Range",      "Wire",  "A",
-                           "B",        "C",        "D",          "R0",         "A4",    "B4",
-                           "Offset_M", "Offset_B", "Parameter1", "Parameter2", "CList", "DList"};
+            << QStringList{"Name",       "Number",     "Type",  "Range", "Wire", "A",        "B",
+                           "C",          "D",          "R0",    "A4",    "B4",   "Offset_M", "Offset_B",
+                           "Parameter1", "Parameter2", "CList", "DList", "SList"};
     }
     void columnsInStoredOrder()
     {
@@ -131,6 +131,31 @@ private slots:
         QCOMPARE(columnsOf("Collection"), (QStringList{"Model", "Serial", "Extra"}));
         QCOMPARE(storedRows("select * from Collection"), (QList<QStringList>{{"M", "S", "5"}}));
         QCOMPARE(tableNames("DAQ.db3"), AllTables);
+    }
+
+    // A calibration table of an earlier version gets the set-point column; its rows hold NULL
+    // there, which reads as no set-points, and keep everything else.
+    void olderCalibrationTableGetsSetPoints()
+    {
+        closeDefaultDatabase();
+        QFile::remove("DAQ.db3");
+        QVERIFY(openDefaultDatabase());
+        QStringList old = ToolSchema::table("CalibrationData").definitions;
+        old.removeLast();
+        QVERIFY(runStatement("CREATE TABLE CalibrationData(" + old.join(',') + ")"));
+        QVERIFY(runStatement("insert into CalibrationData (Name, Number, CList, DList) values "
+                             "('2024-05-01 10:00:00', '1', '0.000000,100.000000', '100.0,138.5')"));
+        QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+        QCOMPARE(columnsOf("CalibrationData"), ToolSchema::table("CalibrationData").columns());
+        QCOMPARE(storedRows("select count(*) from CalibrationData where SList is null"),
+                 (QList<QStringList>{{"1"}}));
+        Tool::Struct_CalibrationData record;
+        QVERIFY(Tool::getCalibrationData(record, "2024-05-01 10:00:00", "1"));
+        QCOMPARE(record.CList, (QStringList{"0.000000", "100.000000"}));
+        QCOMPARE(record.SList, QStringList());
+        const auto schema = storedRows("select sql from sqlite_master order by name");
+        QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+        QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
     }
 
     void secondStartCreatesNothing()

@@ -72,15 +72,22 @@ inline void shortCalibrationPauses()
 
 struct CalibrationRig
 {
-    static constexpr const char *LoggerModel = "VQ20-RTD-V2";
+    // A platinum logger, or a thermistor logger where the channels are thermistors.
+    static QString loggerModelFor(const QList<RigChannel> &channels)
+    {
+        const bool thermistors =
+            !channels.isEmpty() && channels.first().sensor.kind == SensorTruth::Kind::Thermistor;
+        return thermistors ? QStringLiteral("VQ20-NTC-V2") : QStringLiteral("VQ20-RTD-V2");
+    }
     static constexpr const char *TimeName = "2026-12-13 08:00:00";
 
     // `fieldType` empty: no field (a manual run). The field stands at 20 °C, moves fast and
     // settles in 20 ms.
     CalibrationRig(const QString &fieldType, SimEndpoint::Link link, const QList<RigChannel> &channels,
                    const QList<double> &points)
-        : fieldState(FieldSim::newState(fieldType.isEmpty() ? QStringLiteral("Brasel") : fieldType))
-        , loggerState(ScpiSim::newState(QString::fromLatin1(LoggerModel)))
+        : loggerModel(loggerModelFor(channels))
+        , fieldState(FieldSim::newState(fieldType.isEmpty() ? QStringLiteral("Brasel") : fieldType))
+        , loggerState(ScpiSim::newState(loggerModel))
         , channels(channels)
     {
         // The calibration tables are made at the program's start, not delivered.
@@ -100,7 +107,7 @@ struct CalibrationRig
             sensors << channels.at(i).sensor;
         }
         coupled = std::make_unique<CoupledField>(fieldState, loggerState, sensors);
-        auto logger = ScpiSim::create(QString::fromLatin1(LoggerModel), loggerState);
+        auto logger = ScpiSim::create(loggerModel, loggerState);
         loggerSim = logger.get();
         loggerEndpoint = std::make_unique<SimEndpoint>(std::move(logger), SimEndpoint::Link::Tcp);
         if (!fieldType.isEmpty())
@@ -172,6 +179,7 @@ struct CalibrationRig
     }
 
     ScratchDatabase database;
+    const QString loggerModel;
     std::shared_ptr<FieldSimState> fieldState;
     std::shared_ptr<ScpiSimState> loggerState;
     QList<RigChannel> channels;
@@ -197,8 +205,8 @@ private:
         settings.StableDelay = 1;
         for (double point : points)
             settings.CalibrationPoints << QString::number(point, 'g', 6);
-        settings.CalibrationDevice = loggerRecord(QString::fromLatin1(LoggerModel), loggerState->identity,
-                                                  *loggerEndpoint, int(channels.size()), 1.0);
+        settings.CalibrationDevice =
+            loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint, int(channels.size()), 1.0);
         settings.CurrentCalibration.TimeName = QString::fromLatin1(TimeName);
         settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
         settings.CurrentCalibration.Serial = settings.CalibrationDevice.Serial;
@@ -208,7 +216,8 @@ private:
             Tool::Struct_CalibrationData record;
             record.Name = settings.CurrentCalibration.TimeName;
             record.Number = QString::number(i + 1);
-            record.Type = Vocabulary::Platinum;
+            record.Type = channels.at(i).sensor.kind == SensorTruth::Kind::Thermistor ? Vocabulary::Thermistor
+                                                                                      : Vocabulary::Platinum;
             record.Range = channels.at(i).range;
             record.Wire = Vocabulary::FourWire;
             record.A = previous.at(0);
