@@ -257,8 +257,9 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A family whose reads its protocol layer does not keep gets the channel as it was read.
     if (image.answers.isEmpty())
         return SetCoefficient(image.channel);
+    // A read costs less than a paced write: what the logger still holds is not written again.
     for (const auto &answer : image.answers) {
-        if (!giveBack(answer.first, answer.second))
+        if (!stillHolds(answer.first, answer.second) && !giveBack(answer.first, answer.second))
             return false;
     }
     return true;
@@ -266,13 +267,23 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
 
 void Collection::keepAnswer(const QString &request, const QByteArray &answer)
 {
-    if (Image)
-        Image->answers << qMakePair(request, answer);
+    if (!Image)
+        return;
+    for (const auto &kept : qAsConst(Image->answers)) {
+        if (kept.first == request)
+            return;
+    }
+    Image->answers << qMakePair(request, answer);
 }
 
 bool Collection::giveBack(const QString &, const QByteArray &)
 {
     setFailure(FailureKind::NotSent);
+    return false;
+}
+
+bool Collection::stillHolds(const QString &, const QByteArray &)
+{
     return false;
 }
 
