@@ -82,6 +82,12 @@ void addBoard(ScpiCommandTable &table, int b)
          numberSetting(QStringLiteral("gain"), onBoard(b)));
     both(QStringLiteral("CALC:SCAL:OFFS"), QStringLiteral("offset"), QStringLiteral("0"),
          numberSetting(QStringLiteral("offset"), onBoard(b)));
+    // Every board setting with a "," before the list; numbers in the forms the logger is written in.
+    for (const char *head : {"ROUT:CHAN:STAT", "TEMP:VOLT", "WIRE", "TEMP:TYPE"})
+        writtenIn(table, QLatin1String(head) + suffix, {});
+    writtenIn(table, QStringLiteral("TEMP:COEF") + suffix, {true, 'e', 10});
+    for (const char *head : {"CALC:SCAL:GAIN", "CALC:SCAL:OFFS"})
+        writtenIn(table, QLatin1String(head) + suffix, {true, 'g', 6});
 }
 } // namespace
 
