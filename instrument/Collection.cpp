@@ -137,8 +137,16 @@ bool Collection::CloseCSV()
     return true;
 }
 
+bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
+{
+    QScopedValueRollback<bool> restoring(Restoring, true);
+    return SetChannel(channels, error);
+}
+
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
 {
+    if (Restoring)
+        return QString();
     const QString refused = RefusedChoice(channels);
     if (!refused.isEmpty())
         setFailure(FailureKind::NotSent);

@@ -58,6 +58,10 @@ public:
     virtual bool GetCoefficient(Struct_Channel &channel) = 0;
     virtual bool GetChannel(QList<Struct_Channel> &channels) = 0;
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
+    // Gives the logger back a set-up it reported (GetChannel) through SetChannel, as it reported it:
+    // the model's tables of what the user may choose are not asked of it, for a logger may report a
+    // wiring or unit they leave out, and what it holds must go back all the same.
+    bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error);
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
     // Gives back what an image's reads answered, each where its read found it, unchanged, through
@@ -95,7 +99,7 @@ protected:
 
     // Empty when every record's type, function, wiring and unit are among the choices the driver
     // offers for its channel and type, else "<n>:Type Error！" (Range, Wire, Unit) for the first
-    // record that is not.
+    // record that is not; empty for a reported set-up given back (RestoreChannel).
     // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
 
@@ -126,4 +130,5 @@ private:
     const ModelDescription *Description = nullptr;
     bool ReadsRecordFiles = false;
     CoefficientImage *Image = nullptr; // the image being taken
+    bool Restoring = false;            // a reported set-up is being given back
 };

@@ -817,6 +817,10 @@
         <translation>The logger's channel set-up could not be restored to the one it had before the calibration!</translation>
     </message>
     <message>
+        <source>未恢复的原因：%1</source>
+        <translation>Why it was not restored: %1</translation>
+    </message>
+    <message>
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>The logger did not take the coefficients of these channels: %1</translation>
     </message>
