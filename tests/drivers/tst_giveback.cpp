@@ -190,22 +190,23 @@ void serveHere(ModbusSimProtocol &sim, const QByteArray &pdu)
     sim.take(frame);
 }
 
-// Each block a kept read covers, written in this process with `fill`; a one-register read (a
-// channel word, a code) is written by 06 where `words`, else left alone.
-void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words,
-                     const std::function<QByteArray(int)> &fill)
+// Each block a kept read covers, written in this process with `fill` (of the bytes it answered);
+// a one-register read (a channel word, a code) is written by 06 where `words`, else left alone.
+using Fill = std::function<QByteArray(const QByteArray &)>;
+void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, const Fill &fill)
 {
     for (const CoefficientImage &image : images) {
         for (const auto &read : image.answers) {
             const QByteArray pdu = QByteArray::fromHex(read.first.toLatin1());
             const int count = (quint8(pdu.at(3)) << 8) | quint8(pdu.at(4));
             QByteArray write = pdu.left(3);
+            const QByteArray held = read.second.left(2 * count);
             if (count == 1 && words) {
                 write[0] = char(0x06);
-                serveHere(sim, write + fill(2));
+                serveHere(sim, write + fill(held));
             } else if (count > 1) {
                 write[0] = char(0x10);
-                serveHere(sim, write + pdu.mid(3, 2) + char(2 * count) + fill(2 * count));
+                serveHere(sim, write + pdu.mid(3, 2) + char(2 * count) + fill(held));
             }
         }
     }
@@ -300,11 +301,20 @@ private slots:
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        overwriteBlocks(*sim, learnt, false, [&random](int bytes) { return randomBlock(random, bytes); });
+        overwriteBlocks(*sim, learnt, false,
+                        [&random](const QByteArray &held) { return randomBlock(random, held.size()); });
         Images before;
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
-        // The set-up clears every block.
-        overwriteBlocks(*sim, before, true, [](int bytes) { return QByteArray(bytes, '\0'); });
+        // The set-up clears every block, and changes every word (the words are not read before they
+        // are given back).
+        overwriteBlocks(*sim, before, true, [](const QByteArray &held) {
+            if (held.size() > 2)
+                return QByteArray(held.size(), '\0');
+            QByteArray changed = held;
+            for (char &byte : changed)
+                byte = char(~byte);
+            return changed;
+        });
         sim->clearWrites();
         QVERIFY2(rig.call<bool>([&] { return giveBack(logger, before); }), qPrintable(QString::number(seed)));
         Images after;
