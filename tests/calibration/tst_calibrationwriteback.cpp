@@ -243,6 +243,46 @@ private slots:
         QVERIFY(endsNaming(watch, fails, QStringLiteral("6")));
     }
 
+    void reportedSetupKept_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("finished") << false;
+        QTest::newRow("failed") << true;
+    }
+    // Channels 4 and 5 report wirings the model's table does not offer (three- and two-wire): the
+    // set-up goes back as the logger reported it, and every channel ends as it began.
+    void reportedSetupKept()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            c[3].open = true;
+            c[3].wire = 3;
+            c[3].gain = 12345.678901;
+            c[4].open = true;
+            c[4].wire = 2;
+            c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        if (fails) {
+            failAfterFirstPoint(watch, [&rig] {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
+            });
+        }
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        const QList<QByteArray> after = scpiHeld(rig);
+        for (int i = fails ? 0 : 3; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1").arg(i + 1)));
+        const QString notRestored = QStringLiteral("采集器的通道设置未能恢复为校准前的设置！");
+        for (const QString &text : watch.failureTexts() + watch.incompleteTexts())
+            QVERIFY2(!text.contains(notRestored), qPrintable(text));
+    }
+
     void vq90ChannelsKept_data()
     {
         QTest::addColumn<bool>("clears");
