@@ -11,6 +11,7 @@
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
 #include "ScopedPacing.h"
+#include "Vq60Sim.h"
 #include "ScpiSim.h"
 #include "ScpiSimChannelSettings.h"
 #include "TestMain.h"
@@ -331,6 +332,45 @@ private slots:
         sim->clearWrites();
         QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
         QVERIFY(sim->writes().isEmpty());
+    }
+
+    // The VQ60 keeps a record per channel and takes it back by its record write, bytes as read.
+    void vq60Records()
+    {
+        auto made = ModbusSim::vq60();
+        Vq60Sim *sim = made.get();
+        Vq60Record platinum = sim->record(1);
+        platinum.coefficients = {12345.678901, -0.0, 1e39, -4.183e-12, 5e-300, 1.0 / 3.0};
+        sim->setRecord(1, platinum);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
+                                               QStringLiteral("115200"));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const Vq60Record held[2] = {sim->record(1), sim->record(2)};
+        for (int channel : {1, 2}) {
+            Vq60Record cleared = held[channel - 1];
+            cleared.present = false;
+            sim->setRecord(channel, cleared);
+        }
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        for (int channel : {1, 2}) {
+            const Vq60Record now = sim->record(channel);
+            QVERIFY(now.present);
+            QCOMPARE(now.kind, held[channel - 1].kind);
+            QCOMPARE(now.characteristic, held[channel - 1].characteristic);
+            QCOMPARE(now.text, held[channel - 1].text);
+            QCOMPARE(now.trailer, held[channel - 1].trailer);
+            QCOMPARE(now.coefficients.size(), held[channel - 1].coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k)
+                QVERIFY(sameBits(now.coefficients.at(k), held[channel - 1].coefficients.at(k)));
+        }
+        const int writes = sim->recordWrites();
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QCOMPARE(sim->recordWrites(), writes);
     }
 };
 
