@@ -508,8 +508,12 @@ QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refus
     QStringList problems;
     if (!taken)
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
-    if (!taken && !SetupRefusal.isEmpty())
-        problems << tr("未恢复的原因：%1").arg(SetupRefusal);
+    if (!taken && !SetupRefusal.isEmpty()) {
+        QStringList numbers;
+        for (const Struct_Channel &channel : LoggerSetup)
+            numbers << QString::number(channel.Number);
+        problems << tr("以下通道的设置未能恢复：%1（%2）").arg(numbers.join(tr("、")), SetupRefusal);
+    }
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
     if (!notFinite.isEmpty())

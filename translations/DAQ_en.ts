@@ -817,8 +817,8 @@
         <translation>The logger's channel set-up could not be restored to the one it had before the calibration!</translation>
     </message>
     <message>
-        <source>未恢复的原因：%1</source>
-        <translation>Why it was not restored: %1</translation>
+        <source>以下通道的设置未能恢复：%1（%2）</source>
+        <translation>The set-up of these channels was not restored: %1 (%2)</translation>
     </message>
     <message>
         <source>采集器未接收以下通道的系数：%1</source>

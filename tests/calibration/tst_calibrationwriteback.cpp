@@ -283,6 +283,33 @@ private slots:
             QVERIFY2(!text.contains(notRestored), qPrintable(text));
     }
 
+    // A logger that refuses the set-up given back: the box names its channels and the refusal.
+    void refusedRestoreNamed()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->channels[4].open = true;
+            rig.loggerState->channels[4].wire = 3;
+        }
+        RunWatch watch(rig.plan());
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+            [&rig](CalibrationRun::State state) {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                if (state == CalibrationRun::State::Closing)
+                    rig.loggerState->fixedReplies.insert(QStringLiteral("WIRE"), QStringLiteral("ERROR"));
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QStringList texts = watch.incompleteTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().contains(QStringLiteral("以下通道的设置未能恢复：1、2、3、5（Set Wire Error！）")),
+                 qPrintable(texts.first()));
+    }
+
     void vq90ChannelsKept_data()
     {
         QTest::addColumn<bool>("clears");
