@@ -310,6 +310,88 @@ private slots:
                  qPrintable(texts.first()));
     }
 
+    void familiesKept_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("fails");
+        for (const char *model : {"VQ70", "VQ80"}) {
+            QTest::addRow("%s, finished", model) << QString::fromLatin1(model) << false;
+            QTest::addRow("%s, failed", model) << QString::fromLatin1(model) << true;
+        }
+    }
+    // Channels 1 and 2 are calibrated; every other channel, open or closed, holds what it held:
+    // gains and offsets with more digits than the family writes, negative zeros, large exponents,
+    // calibration resistors, cold junctions, excitations and coefficients kept as texts.
+    void familiesKept()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 2), Points, model);
+        const bool vq80 = model == QLatin1String("VQ80");
+        // The VQ80 converts resistance sensors; each logger keeps the settings its family reads.
+        if (vq80) {
+            for (Tool::Struct_CalibrationData &record : rig.settings.CalibrationResults)
+                record.Type = QString::fromUtf8(Vocabulary::ResistanceSensor);
+        }
+        const QStringList keys = vq80 ? QStringList{"calres", "coef", "exci"} : QStringList{"calres"};
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            const QList<double> gains{12345.678901, -0.0, 1e39, 99999.999999, 0.5};
+            for (int i = 2; i < c.size(); ++i) {
+                c[i].gain = gains.at(i % gains.size());
+                c[i].offset = -gains.at((i + 1) % gains.size());
+                if (!vq80)
+                    c[i].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+                c[i].settings[QStringLiteral("calres")] = QString::number(i % 2 + 1);
+                if (vq80) {
+                    c[i].settings[QStringLiteral("coef")] =
+                        QStringLiteral("1.000000000000e+02,3.908300000000e-03,-0.000000000000e+00,"
+                                       "1.234567890123e+39,5.000000000000e-01,-4.183000000000e-12");
+                    c[i].settings[QStringLiteral("exci")] = QStringLiteral("0.123456789");
+                }
+            }
+            c[2].open = true;
+            c[2].wire = 3;
+        }
+        const auto held = [&rig, &keys] {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QList<QByteArray> channels;
+            for (const ScpiSimChannel &channel : rig.loggerState->channels) {
+                QByteArray bytes = QByteArray::number(channel.open) + scpiCoefficientBytes(channel).left(16);
+                for (double value : channel.rtdCoefficients)
+                    bytes += bitsOf(value);
+                for (const QString &key : keys)
+                    bytes += channel.settings.value(key).toUtf8() + ';';
+                channels << bytes;
+            }
+            return channels;
+        };
+        const QList<QByteArray> before = held();
+        RunWatch watch(rig.plan());
+        if (fails) {
+            failAfterFirstPoint(watch, [&rig] {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                for (const char *head : {"DATA:OFFS?", "SCAN:ONE"})
+                    rig.loggerState->fixedReplies.insert(QLatin1String(head), QStringLiteral("ERROR"));
+            });
+        }
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), fails ? CalibrationRun::State::Failed : CalibrationRun::State::Finished);
+        const QList<QByteArray> after = held();
+        for (int i = 2; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1: %2 / %3")
+                                                                 .arg(i + 1)
+                                                                 .arg(QString::fromLatin1(before.at(i).toHex()))
+                                                                 .arg(QString::fromLatin1(after.at(i).toHex()))));
+        const QStringList ended = fails ? watch.failureTexts() : watch.incompleteTexts();
+        // Nothing refused, nothing left unrestored.
+        for (const QString &text : ended)
+            QVERIFY2(!text.contains(QStringLiteral("未接收")) && !text.contains(QStringLiteral("未能恢复")),
+                     qPrintable(text));
+    }
+
     void vq90ChannelsKept_data()
     {
         QTest::addColumn<bool>("clears");

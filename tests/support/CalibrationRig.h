@@ -76,11 +76,11 @@ struct CalibrationRig
     static constexpr const char *TimeName = "2026-12-13 08:00:00";
 
     // `fieldType` empty: no field (a manual run). The field stands at 20 °C, moves fast and
-    // settles in 20 ms.
+    // settles in 20 ms. The logger is a SCPI logger numbered from 1 (LoggerModel unless named).
     CalibrationRig(const QString &fieldType, SimEndpoint::Link link, const QList<RigChannel> &channels,
-                   const QList<double> &points)
+                   const QList<double> &points, const QString &loggerModel = QString::fromLatin1(LoggerModel))
         : fieldState(FieldSim::newState(fieldType.isEmpty() ? QStringLiteral("Brasel") : fieldType))
-        , loggerState(ScpiSim::newState(QString::fromLatin1(LoggerModel)))
+        , loggerState(ScpiSim::newState(loggerModel))
         , channels(channels)
     {
         // The calibration tables are made at the program's start, not delivered.
@@ -100,12 +100,12 @@ struct CalibrationRig
             sensors << channels.at(i).sensor;
         }
         coupled = std::make_unique<CoupledField>(fieldState, loggerState, sensors);
-        auto logger = ScpiSim::create(QString::fromLatin1(LoggerModel), loggerState);
+        auto logger = ScpiSim::create(loggerModel, loggerState);
         loggerSim = logger.get();
         loggerEndpoint = std::make_unique<SimEndpoint>(std::move(logger), SimEndpoint::Link::Tcp);
         if (!fieldType.isEmpty())
             fieldEndpoint = std::make_unique<SimEndpoint>(FieldSim::create(fieldType, fieldState), link);
-        fillSettings(fieldType, points);
+        fillSettings(fieldType, points, loggerModel);
     }
 
     // The thermometer as the standard, streaming the field's true temperature.
@@ -183,7 +183,7 @@ struct CalibrationRig
     Struct_System settings;
 
 private:
-    void fillSettings(const QString &fieldType, const QList<double> &points)
+    void fillSettings(const QString &fieldType, const QList<double> &points, const QString &loggerModel)
     {
         const bool referenceField = fieldType.endsWith(QLatin1String("-R"));
         settings.FieldModel = fieldType.isEmpty() ? QStringLiteral("Other") : fieldType;
@@ -197,7 +197,7 @@ private:
         settings.StableDelay = 1;
         for (double point : points)
             settings.CalibrationPoints << QString::number(point, 'g', 6);
-        settings.CalibrationDevice = loggerRecord(QString::fromLatin1(LoggerModel), loggerState->identity,
+        settings.CalibrationDevice = loggerRecord(loggerModel, loggerState->identity,
                                                   *loggerEndpoint, int(channels.size()), 1.0);
         settings.CurrentCalibration.TimeName = QString::fromLatin1(TimeName);
         settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
