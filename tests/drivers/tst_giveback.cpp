@@ -217,6 +217,7 @@ struct Family
 {
     QString model;
     std::function<std::unique_ptr<SimProtocol>()> sim;
+    QVector<quint16> longerStarts; // blocks the simulator answers longer than asked
 };
 
 } // namespace
@@ -283,9 +284,13 @@ private slots:
             {"VQ30", "vq30"},          {"VQ20-NTC-V1", "vq20-v1"}, {"VQ40-N", "vq40-n"},
             {"VQ90-RTD", "vq90-rtd"},  {"KV40-NTC", "KV40-NTC"},   {"KV40-12-4", "KV40-12-4"},
             {"KV40-RTD-36CH", "KV40-RTD-36CH"}, {"PN3A", "PN3A"},  {"PN8C-P", "PN8C-P"},
-            {"PW4A", "PW4A"},          {"PW4B", "PW4B"}};
+            {"PW4A", "PW4A"},          {"PW4B", "PW4B"},           {"PW1B", "PW1B"},
+            {"PN5A", "PN5A"},          {"PN5B", "PN5B"},           {"PN5C", "PN5C"},
+            {"PN7A", "PN7A"},          {"KV40-TC", "KV40-TC"},     {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"}};
         for (const auto &row : rows)
-            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second)};
+            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}};
+        // The PW4B's wiring block answered longer than asked: the block asked for goes back.
+        QTest::newRow("PW4B, wiring block answered longer") << Family{QStringLiteral("PW4B"), named("PW4B"), {0x0019}};
     }
     void modbusLoggers()
     {
@@ -293,6 +298,9 @@ private slots:
         std::unique_ptr<SimProtocol> made = family.sim();
         auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
         QVERIFY(sim);
+        ModbusSimProtocol::Dialect dialect = sim->dialect();
+        dialect.longerStarts = family.longerStarts;
+        sim->setDialect(dialect);
         std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
         QVERIFY(driver);
         DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
@@ -306,6 +314,14 @@ private slots:
                         [&random](const QByteArray &held) { return randomBlock(random, held.size()); });
         Images before;
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
+        for (const CoefficientImage &image : before) {
+            QStringList requests;
+            for (const auto &read : image.answers) {
+                QVERIFY2(!requests.contains(read.first), qPrintable(read.first));
+                requests << read.first;
+            }
+        }
         // The set-up clears every block, and changes every word (the words are not read before they
         // are given back).
         overwriteBlocks(*sim, before, true, [](const QByteArray &held) {
