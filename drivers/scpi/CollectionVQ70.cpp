@@ -85,7 +85,7 @@ CollectionVQ70::CollectionVQ70()
         {ScpiHead::NtcCoefficients, true, 'e', 10},
         {ScpiHead::RtdCoefficients, true, 'e', 10},
         {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
-        {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain},
+        {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, false, Pause::Gain},
         {ScpiHead::ColdJunction, false, 'g', 6},
         {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
         {ScpiHead::Offset, true, 'g', 6},

@@ -202,17 +202,27 @@ bool ScpiCollection::giveBack(const QString &request, const QByteArray &answer)
                             request.mid(mark + 1).trimmed();
     if (!(form->tries ? SettingTries(setting, head) : Setting(setting)))
         return false;
-    if (form->pause == ScpiWriteBack::Pause::Gain)
-        gainPause();
-    else if (form->pause == ScpiWriteBack::Pause::Coefficient)
-        PacingPause(ScpiPacing::instance().coefficientPauseMs);
+    pause(form->pause);
     return true;
 }
 
 bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer)
 {
     QString reply;
-    return Query(request, reply) && reply.toUtf8() == answer;
+    if (!Query(request, reply))
+        return false;
+    // Read again as the family reads it, with the pause its read makes after this answer.
+    if (const ScpiWriteBack *form = writeBackOf(request.left(request.indexOf(QLatin1Char('?')))))
+        pause(form->readPause);
+    return reply.toUtf8() == answer;
+}
+
+void ScpiCollection::pause(ScpiWriteBack::Pause kind)
+{
+    if (kind == ScpiWriteBack::Pause::Gain)
+        gainPause();
+    else if (kind == ScpiWriteBack::Pause::Coefficient)
+        PacingPause(ScpiPacing::instance().coefficientPauseMs);
 }
 
 const ScpiWriteBack *ScpiCollection::writeBackOf(const QString &head) const

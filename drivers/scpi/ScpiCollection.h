@@ -25,6 +25,7 @@ struct ScpiWriteBack
     int precision = 6;
     Pause pause = Pause::None;
     bool tries = false;          // up to three tries, as SettingTries makes them
+    Pause readPause = Pause::None; // the pause the family makes after the query's answer
 };
 
 class ScpiCollection : public Collection
@@ -184,6 +185,7 @@ protected:
 
 private:
     const ScpiWriteBack *writeBackOf(const QString &head) const;
+    void pause(ScpiWriteBack::Pause kind);
     // The setting's values for the answer, in the form; false for a field that is not of it.
     static bool writeBackValues(const ScpiWriteBack &form, const QByteArray &answer, QString &values);
 
