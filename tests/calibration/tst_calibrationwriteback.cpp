@@ -62,6 +62,24 @@ void failAfterFirstPoint(RunWatch &watch, const std::function<void()> &inject)
         Qt::DirectConnection);
 }
 
+// The SCPI logger refuses every scan once the first point is in: the run fails there.
+void failScansAfterFirstPoint(RunWatch &watch, CalibrationRig &rig)
+{
+    failAfterFirstPoint(watch, [&rig] {
+        QMutexLocker lock(&rig.loggerState->mutex);
+        for (const char *head : {"DATA:OFFS?", "DATA?", "SCAN:ONE"})
+            rig.loggerState->fixedReplies.insert(QLatin1String(head), QStringLiteral("ERROR"));
+    });
+}
+
+// A finished and a failed run.
+void addEndRows()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("finished") << false;
+    QTest::newRow("failed") << true;
+}
+
 QByteArray bitsOf(double value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
@@ -183,12 +201,7 @@ class CalibrationWriteBackTest : public QObject
 private slots:
     void initTestCase() { shortCalibrationPauses(); }
 
-    void scpiChannelsKept_data()
-    {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("finished") << false;
-        QTest::newRow("failed") << true;
-    }
+    void scpiChannelsKept_data() { addEndRows(); }
     // Channels 1-3 are calibrated; 4 is open, 5-8 closed. Channel 6 held a NaN: after *RST it is
     // left cleared and named, and no "nan" ever reaches the logger.
     void scpiChannelsKept()
@@ -217,13 +230,8 @@ private slots:
         }
         const QList<QByteArray> before = scpiHeld(rig);
         RunWatch watch(rig.plan());
-        if (fails) {
-            failAfterFirstPoint(watch, [&rig] {
-                QMutexLocker lock(&rig.loggerState->mutex);
-                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
-                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
-            });
-        }
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
         watch.run->start();
         QVERIFY(runsTo(watch));
         const QList<QByteArray> after = scpiHeld(rig);
@@ -243,12 +251,7 @@ private slots:
         QVERIFY(endsNaming(watch, fails, QStringLiteral("6")));
     }
 
-    void reportedSetupKept_data()
-    {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("finished") << false;
-        QTest::newRow("failed") << true;
-    }
+    void reportedSetupKept_data() { addEndRows(); }
     // Channels 4 and 5 report wirings the model's table does not offer (three- and two-wire): the
     // set-up goes back as the logger reported it, and every channel ends as it began.
     void reportedSetupKept()
@@ -267,12 +270,8 @@ private slots:
         }
         const QList<QByteArray> before = scpiHeld(rig);
         RunWatch watch(rig.plan());
-        if (fails) {
-            failAfterFirstPoint(watch, [&rig] {
-                QMutexLocker lock(&rig.loggerState->mutex);
-                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
-            });
-        }
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
         watch.run->start();
         QVERIFY(runsTo(watch));
         const QList<QByteArray> after = scpiHeld(rig);
@@ -369,13 +368,8 @@ private slots:
         };
         const QList<QByteArray> before = held();
         RunWatch watch(rig.plan());
-        if (fails) {
-            failAfterFirstPoint(watch, [&rig] {
-                QMutexLocker lock(&rig.loggerState->mutex);
-                for (const char *head : {"DATA:OFFS?", "SCAN:ONE"})
-                    rig.loggerState->fixedReplies.insert(QLatin1String(head), QStringLiteral("ERROR"));
-            });
-        }
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
         watch.run->start();
         QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), fails ? CalibrationRun::State::Failed : CalibrationRun::State::Finished);
