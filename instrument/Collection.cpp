@@ -265,9 +265,14 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A family whose reads its protocol layer does not keep gets the channel as it was read.
     if (image.answers.isEmpty())
         return SetCoefficient(image.channel);
-    // A read costs less than a paced write: what the logger still holds is not written again.
+    // A read costs less than a paced write: what the logger still holds is not written again. A
+    // logger that does not answer the read would not take the write either.
     for (const auto &answer : image.answers) {
-        if (!stillHolds(answer.first, answer.second) && !giveBack(answer.first, answer.second))
+        if (stillHolds(answer.first, answer.second))
+            continue;
+        const FailureKind kind = lastFailure().kind;
+        if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted ||
+            !giveBack(answer.first, answer.second))
             return false;
     }
     return true;
