@@ -111,9 +111,12 @@ QList<QByteArray> scpiHeld(const CalibrationRig &rig)
 }
 
 // A six-decimal number of the magnitude that float does not keep, gain and offset alike.
+// The number its six-decimal text reads as: the logger prints its gains with six decimals, so a
+// sum that lands an ulp beside that number could never be read, nor given back, as it is held.
 double sixDecimals(QRandomGenerator &random)
 {
-    return double(random.bounded(1, 1000000000)) / 1e6 + double(random.bounded(16, 100000));
+    const double sum = double(random.bounded(1, 1000000000)) / 1e6 + double(random.bounded(16, 100000));
+    return QString::number(sum, 'f', 6).toDouble();
 }
 
 // VQ90 (platinum variant) registers.
