@@ -519,6 +519,12 @@ QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refus
     QStringList problems;
     if (!taken)
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
+    if (!taken && !SetupRefusal.isEmpty()) {
+        QStringList numbers;
+        for (const Struct_Channel &channel : LoggerSetup)
+            numbers << QString::number(channel.Number);
+        problems << tr("以下通道的设置未能恢复：%1（%2）").arg(numbers.join(tr("、")), SetupRefusal);
+    }
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
     if (!notFinite.isEmpty())
@@ -563,8 +569,12 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
     if (!LoggerSetup.isEmpty()) {
         const QList<Struct_Channel> setup = setupToRestore(written);
         QString refusal;
-        if (!Logger->driver()->SetChannel(setup, refusal)) {
+        // What the logger reported goes back as it was, in the model's tables or not.
+        if (!Logger->driver()->RestoreChannel(setup, refusal)) {
             loggerFailed("channel set-up not restored", refusal);
+            const FailureKind kind = Logger->lastFailure().kind;
+            if (kind == FailureKind::NotSent || kind == FailureKind::Refused)
+                SetupRefusal = refusal;
             taken = false;
         } else if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
             loggerFailed("scan set-up not restored");

@@ -153,6 +153,7 @@ private:
     QList<Struct_Channel> LoggerSetup;
     QList<CoefficientImage> Held;
     bool SetupChanged = false; // the calibration's set-up has been sent
+    QString SetupRefusal;      // why the logger or its driver refused the set-up given back
     bool EndedOpening = false; // the user's end came while the field or the standard was opening
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;

@@ -137,8 +137,16 @@ bool Collection::CloseCSV()
     return true;
 }
 
+bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
+{
+    QScopedValueRollback<bool> restoring(Restoring, true);
+    return SetChannel(channels, error);
+}
+
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
 {
+    if (Restoring)
+        return QString();
     const QString refused = RefusedChoice(channels);
     if (!refused.isEmpty())
         setFailure(FailureKind::NotSent);
@@ -257,8 +265,14 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A family whose reads its protocol layer does not keep gets the channel as it was read.
     if (image.answers.isEmpty())
         return SetCoefficient(image.channel);
+    // A read costs less than a paced write: what the logger still holds is not written again. A
+    // logger that does not answer the read would not take the write either.
     for (const auto &answer : image.answers) {
-        if (!giveBack(answer.first, answer.second))
+        if (stillHolds(answer.first, answer.second))
+            continue;
+        const FailureKind kind = lastFailure().kind;
+        if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted ||
+            !giveBack(answer.first, answer.second))
             return false;
     }
     return true;
@@ -266,13 +280,23 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
 
 void Collection::keepAnswer(const QString &request, const QByteArray &answer)
 {
-    if (Image)
-        Image->answers << qMakePair(request, answer);
+    if (!Image)
+        return;
+    for (const auto &kept : qAsConst(Image->answers)) {
+        if (kept.first == request)
+            return;
+    }
+    Image->answers << qMakePair(request, answer);
 }
 
 bool Collection::giveBack(const QString &, const QByteArray &)
 {
     setFailure(FailureKind::NotSent);
+    return false;
+}
+
+bool Collection::stillHolds(const QString &, const QByteArray &)
+{
     return false;
 }
 

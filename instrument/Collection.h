@@ -58,11 +58,16 @@ public:
     virtual bool GetCoefficient(Struct_Channel &channel) = 0;
     virtual bool GetChannel(QList<Struct_Channel> &channels) = 0;
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
+    // Gives the logger back a set-up it reported (GetChannel) through SetChannel, as it reported it:
+    // the model's tables of what the user may choose are not asked of it, for a logger may report a
+    // wiring or unit they leave out, and what it holds must go back all the same.
+    bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error);
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
-    // Gives back what an image's reads answered, each where its read found it, unchanged (an image
-    // without answers: the channel as read, through SetCoefficient). Sends nothing and fails for an
-    // image that holds a number that is not finite.
+    // Gives back what an image's reads answered, each where its read found it, unchanged, through
+    // the family's own writes (an image without answers: the channel as read, through
+    // SetCoefficient). A read that still answers what it answered then is not written. Sends
+    // nothing and fails for an image that holds a number that is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
     // Whether every number of the image is finite, judged where the protocol keeps its answers
     // (a double beyond float's range is finite, though the channel read through float is not).
@@ -94,14 +99,18 @@ protected:
 
     // Empty when every record's type, function, wiring and unit are among the choices the driver
     // offers for its channel and type, else "<n>:Type Error！" (Range, Wire, Unit) for the first
-    // record that is not.
+    // record that is not; empty for a reported set-up given back (RestoreChannel).
     // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
 
-    // The protocol layer hands every read's request and answer here; kept while an image is taken.
+    // The protocol layer hands every read's request and answer here; kept while an image is taken,
+    // the first answer of a request read twice.
     void keepAnswer(const QString &request, const QByteArray &answer);
-    // The protocol layer's way back: writes `answer` where `request` read it. None by default.
+    // The family's way back: writes `answer` where `request` read it, through the request its
+    // family writes there. None by default.
     virtual bool giveBack(const QString &request, const QByteArray &answer);
+    // Whether `request`, read again, still answers `answer`; false where it cannot tell.
+    virtual bool stillHolds(const QString &request, const QByteArray &answer);
     // Whether every number of the image is finite; by default those of the channel as read.
     virtual bool finiteImage(const CoefficientImage &image) const;
     // A text that reads as a number reads as a finite one ("nan" and "inf" read as numbers).
@@ -121,4 +130,5 @@ private:
     const ModelDescription *Description = nullptr;
     bool ReadsRecordFiles = false;
     CoefficientImage *Image = nullptr; // the image being taken
+    bool Restoring = false;            // a reported set-up is being given back
 };

@@ -817,6 +817,10 @@
         <translation>The logger's channel set-up could not be restored to the one it had before the calibration!</translation>
     </message>
     <message>
+        <source>以下通道的设置未能恢复：%1（%2）</source>
+        <translation>The set-up of these channels was not restored: %1 (%2)</translation>
+    </message>
+    <message>
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>The logger did not take the coefficients of these channels: %1</translation>
     </message>

@@ -817,6 +817,10 @@
         <translation>采集器的通道设置未能恢复为校准前的设置！</translation>
     </message>
     <message>
+        <source>以下通道的设置未能恢复：%1（%2）</source>
+        <translation>以下通道的设置未能恢复：%1（%2）</translation>
+    </message>
+    <message>
         <source>采集器未接收以下通道的系数：%1</source>
         <translation>采集器未接收以下通道的系数：%1</translation>
     </message>

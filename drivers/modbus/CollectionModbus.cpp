@@ -279,24 +279,43 @@ bool CollectionModbus::exchange(const ModbusFrame::Request &request, RegisterRep
     return true;
 }
 
-bool CollectionModbus::giveBack(const QString &request, const QByteArray &answer)
+bool CollectionModbus::registerRead(const QString &request, uint &reg, uint &count)
 {
     bool regRead = false;
     bool countRead = false;
-    const uint reg = request.mid(2, 4).toUInt(&regRead, 16);
-    const uint count = request.mid(6, 4).toUInt(&countRead, 16);
-    const bool holding = request.size() == 10 && request.startsWith(QLatin1String("03"));
-    if (!holding || !regRead || !countRead || count == 0 || answer.size() != int(2 * count)) {
+    reg = request.mid(2, 4).toUInt(&regRead, 16);
+    count = request.mid(6, 4).toUInt(&countRead, 16);
+    return request.size() == 10 && request.startsWith(QLatin1String("03")) && regRead && countRead &&
+           count > 0;
+}
+
+bool CollectionModbus::giveBack(const QString &request, const QByteArray &answer)
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count) || answer.size() < int(2 * count)) {
         setFailure(FailureKind::NotSent);
         return false;
     }
     // Families answer a block write in the read form or echoed, whatever their settings writes do:
     // either is the acknowledgement.
-    const ModbusFrame::Request write = ModbusFrame::writeRegisters(reg, QString::fromLatin1(answer.toHex()));
+    const ModbusFrame::Request write =
+        ModbusFrame::writeRegisters(reg, QString::fromLatin1(answer.left(int(2 * count)).toHex()));
     QString reply;
     return exchange(write, reply, Settings.writes, [this, &write](const QByteArray &frame) {
         return fits(frame, write.replyDigits) || fits(frame, write.echoed().replyDigits);
     });
+}
+
+bool CollectionModbus::stillHolds(const QString &request, const QByteArray &answer)
+{
+    uint reg = 0;
+    uint count = 0;
+    RegisterReply reply;
+    // Answered as long as it was then: some instruments answer a read with more than it asks.
+    return registerRead(request, reg, count) &&
+           exchange(ModbusFrame::readRegisters(reg, count).answeredIn(6 + 2 * answer.size()), reply) &&
+           reply.data() == answer;
 }
 
 bool CollectionModbus::exchangeStrictly(const ModbusFrame::Request &request, QByteArray &frame,

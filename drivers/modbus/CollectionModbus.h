@@ -262,9 +262,14 @@ protected:
     // second; false when the time is invalid or its year does not fit the byte.
     static bool clockBytes(const QDateTime &time, QString &data);
 
-    // A holding-register read goes back as a write of the same registers with the bytes it
-    // answered.
+    // A holding-register read goes back as a function-10 write of the registers it asked for, with
+    // the bytes they answered (a reply longer than asked gives back what was asked); a family that
+    // writes some registers otherwise says so in its own override.
     bool giveBack(const QString &request, const QByteArray &answer) override;
+    // The registers read again, by the same request, answer the same bytes.
+    bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // A kept read's register and count; false for a request that is no holding-register read.
+    static bool registerRead(const QString &request, uint &reg, uint &count);
 
     // The identification read of GetSystemInfo (the model text, checked as the driver's Open checks it).
     virtual bool identify(QString &model);

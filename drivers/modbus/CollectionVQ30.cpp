@@ -386,12 +386,14 @@ bool CollectionVQ30::getChannelConfig(int index, Struct_Channel &channel)
 bool CollectionVQ30::setChannelConfig(const Struct_Channel &channel)
 {
     uint word = 0;
-    if (channel.Number < 1 || !encodeWord(channel, word))
-        return false;
+    return channel.Number >= 1 && encodeWord(channel, word) && writeChannelWord(channel.Number, word);
+}
+
+bool CollectionVQ30::writeChannelWord(quint32 number, uint word)
+{
     QString reply;
-    return exchange(
-        ModbusFrame::writeRegister(Vq30Register::ChannelWords + channel.Number - 1, word).answeredIn(10),
-        reply, plainTries(3));
+    return exchange(ModbusFrame::writeRegister(Vq30Register::ChannelWords + number - 1, word).answeredIn(10),
+                    reply, plainTries(3));
 }
 
 bool CollectionVQ30::getColdJunction(float &temperature)
@@ -406,13 +408,33 @@ bool CollectionVQ30::getColdJunction(float &temperature)
 
 bool CollectionVQ30::setColdJunction(float temperature)
 {
+    return writeColdJunction(FloatToHex(temperature));
+}
+
+bool CollectionVQ30::writeColdJunction(const QString &data)
+{
     // Only the logger's answer to this write counts: an exception reply has a valid CRC too.
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(Vq30Register::ColdJunction, FloatToHex(temperature)), reply,
+    return exchange(ModbusFrame::writeRegisters(Vq30Register::ColdJunction, data), reply,
                     plainTries(4), [this](const QByteArray &r) {
                         return r.size() > 1 && quint8(r.at(1)) == ModbusFrame::WriteMultipleRegisters &&
                                payloadBytes(r) >= 6;
                     });
+}
+
+bool CollectionVQ30::giveBack(const QString &request, const QByteArray &answer)
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count))
+        return CollectionPlainModbus::giveBack(request, answer);
+    if (reg == Vq30Register::ColdJunction && answer.size() == 4)
+        return writeColdJunction(QString::fromLatin1(answer.toHex()));
+    const uint channels = uint(GetChannelCount());
+    if (reg >= Vq30Register::ChannelWords && reg < Vq30Register::ChannelWords + channels && count == 1 &&
+        answer.size() == 2)
+        return writeChannelWord(reg - Vq30Register::ChannelWords + 1, RegisterReply(answer).u16(0));
+    return CollectionPlainModbus::giveBack(request, answer);
 }
 
 bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)

@@ -69,8 +69,13 @@ public:
 
 protected:
     bool identify(QString &model) override { return getID(model); }
+    // A channel word goes back by function 06, the cold junction's four bytes as the temperature's
+    // write; the coefficient blocks as every block.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
 
 private:
+    bool writeChannelWord(quint32 number, uint word);
+    bool writeColdJunction(const QString &data);
     // The channels a set-up asks for leave each four-wire channel's sense pair free and use at
     // most two units; else false with the refusal in error.
     bool wiringFits(const QList<Struct_Channel> &channels, QString &error);

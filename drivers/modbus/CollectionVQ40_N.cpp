@@ -505,9 +505,24 @@ bool CollectionVQ40_N::SetCoefficient(Struct_Channel channel)
     for (Field field : layout.doubles)
         data += DoubleToHex(get(channel, field));
     data += FloatToHex(-100.0f) + FloatToHex(700.0f);
+    return writeCoefficients(coefficientRegister(channel.Number), data);
+}
+
+bool CollectionVQ40_N::writeCoefficients(uint reg, const QString &data)
+{
     QString reply;
-    const bool written = exchange(ModbusFrame::writeRegisters(coefficientRegister(channel.Number), data),
-                                  reply, codeWriteTries());
+    const bool written = exchange(ModbusFrame::writeRegisters(reg, data), reply, codeWriteTries());
     PacingPause(ModbusPacing::instance().codeWritePauseMs);
     return written;
+}
+
+bool CollectionVQ40_N::giveBack(const QString &request, const QByteArray &answer)
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count) || answer.size() != int(2 * count)) {
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    return writeCoefficients(reg, QString::fromLatin1(answer.toHex()));
 }

@@ -76,8 +76,11 @@ public:
 
 protected:
     bool identify(QString &model) override { return checkModel(model); }
+    // A coefficient block goes back as SetCoefficient writes one, the pause after it included.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
 
 private:
+    bool writeCoefficients(uint reg, const QString &data);
     bool getCodes(uint reg, QList<int> &codes);
     bool setCodes(uint reg, const QList<int> &codes);
     bool setCardEntries(const QList<Struct_Channel> &channels, bool wirings);

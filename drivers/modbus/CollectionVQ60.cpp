@@ -52,6 +52,12 @@ QString shortFrame(const QString &body)
     return framed + ModbusFrame::hex(xorOf(ModbusFrame::toBytes(framed)), 2);
 }
 
+// The short frame's body asking for a channel's record.
+QString recordRequest(quint32 number)
+{
+    return ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2);
+}
+
 // One kind and characteristic of a channel record: the texts it stands for, the coefficients its
 // data carries in order, and the fields a read sets to "0".
 struct RecordKind
@@ -299,9 +305,7 @@ bool CollectionVQ60::readScan(QList<double> &values)
 bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &shortAnswer)
 {
     shortAnswer = false;
-    if (number < 1 || number > 2 ||
-        !WriteData(shortFrame(ModbusFrame::hex(RecordRead, 2) + ModbusFrame::hex(number, 2))) ||
-        !readShortAnswer(answer))
+    if (number < 1 || number > 2 || !WriteData(shortFrame(recordRequest(number))) || !readShortAnswer(answer))
         return false;
     const auto byteAt = [&answer](int at) {
         return at < answer.size() ? uint(quint8(answer.at(at))) : 0x100;
@@ -317,6 +321,8 @@ bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &short
     if (!whole) {
         qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + ModbusFrame::hexText(answer, true);
         setFailure(FailureKind::BadFrame, answer);
+    } else {
+        keepAnswer(recordRequest(number), answer);
     }
     return whole;
 }
@@ -370,13 +376,45 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
         if (!kind->data.isEmpty() && get(channel, kind->data.first()) == 0.0)
             return true;
         const QByteArray tail = answer.mid(answer.size() - RecordTailBytes, RecordKeptTailBytes);
-        const QString body = ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
-                             ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
-                             ModbusFrame::hexText(answer.mid(RecordTextAt, RecordTextBytes), true) +
-                             encodeFields(channel, kind->data) + ModbusFrame::hexText(tail, true);
-        QByteArray written;
-        return WriteData(shortFrame(body)) && readShortAnswer(written) && written.size() == 5;
+        return storeRecord(ModbusFrame::hex(RecordWrite, 2) + ModbusFrame::hex(channel.Number, 2) +
+                           ModbusFrame::hex(uint(kind->kind), 2) + ModbusFrame::hex(uint(kind->code), 2) +
+                           ModbusFrame::hexText(answer.mid(RecordTextAt, RecordTextBytes), true) +
+                           encodeFields(channel, kind->data) + ModbusFrame::hexText(tail, true));
     });
+}
+
+bool CollectionVQ60::storeRecord(const QString &body)
+{
+    QByteArray written;
+    return WriteData(shortFrame(body)) && readShortAnswer(written) && written.size() == 5;
+}
+
+bool CollectionVQ60::giveBack(const QString &request, const QByteArray &answer)
+{
+    const quint32 number = request.mid(2).toUInt(nullptr, 16);
+    const bool record =
+        request == recordRequest(number) && answer.size() >= RecordHeaderBytes + RecordTailBytes;
+    const RecordKind *kind = record ? kindByCode(quint8(answer.at(3)), quint8(answer.at(4))) : nullptr;
+    const bool firstZero =
+        kind && !kind->data.isEmpty() && RegisterReply(answer.mid(RecordHeaderBytes)).f64(0) == 0.0;
+    if (!kind || !kind->writable || firstZero) {
+        qCWarning(modbusLog).noquote() << QStringLiteral("no record write can give back ") +
+                                              ModbusFrame::hexText(answer, true);
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    // The record from its channel byte up to the exclusive-or byte, as it was read.
+    return storeRecord(ModbusFrame::hex(RecordWrite, 2) +
+                       ModbusFrame::hexText(answer.mid(2, answer.size() - 3), true));
+}
+
+bool CollectionVQ60::stillHolds(const QString &request, const QByteArray &answer)
+{
+    const quint32 number = request.mid(2).toUInt(nullptr, 16);
+    QByteArray now;
+    bool shortAnswer = false;
+    return request == recordRequest(number) && fetchRecord(number, now, shortAnswer) && !shortAnswer &&
+           now == answer;
 }
 
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)

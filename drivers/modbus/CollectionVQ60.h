@@ -56,8 +56,14 @@ public:
 
 protected:
     bool identify(QString &model) override { return getID(model); }
+    // A record goes back as the record write the logger takes, its bytes as they were read; one the
+    // family never writes (a kind it cannot store, a first coefficient of zero) is refused unsent.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+    bool stillHolds(const QString &request, const QByteArray &answer) override;
 
 private:
+    // The short frame of a record write with `body` (from the command on), and its acknowledgement.
+    bool storeRecord(const QString &body);
     // The channel's record as the logger answers it: false for anything but a whole record answer
     // for that channel or the short answer (`shortAnswer` set).
     bool fetchRecord(quint32 number, QByteArray &answer, bool &shortAnswer);

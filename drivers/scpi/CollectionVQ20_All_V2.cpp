@@ -1,4 +1,5 @@
 #include "CollectionVQ20_All_V2.h"
+#include "ScpiHeads.h"
 
 #include "Coefficients.h"
 
@@ -145,6 +146,14 @@ CollectionVQ20_All_V2::CollectionVQ20_All_V2(const Vq20Model &model)
     , Choices(v2Choices(model))
 {
     describeModel(Choices);
+    using Pause = ScpiWriteBack::Pause;
+    static const QList<ScpiWriteBack> writeBacks{
+        {ScpiHead::NtcCoefficients, true, 'e', 10},
+        {ScpiHead::RtdCoefficients, true, 'e', 10},
+        {ScpiHead::Gain, true, 'f', 6, Pause::Gain},
+        {ScpiHead::Offset, true, 'f', 6},
+    };
+    writesBackBy(writeBacks);
 }
 
 CollectionVQ20_All_V2::~CollectionVQ20_All_V2() = default;

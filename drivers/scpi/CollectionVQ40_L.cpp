@@ -136,6 +136,14 @@ CollectionVQ40_L::CollectionVQ40_L()
     : ScpiCollection(ReplyPollCount, boardForm())
 {
     describeModel(keptDescription<vq40lChoices>());
+    // A coefficient write ends with the logger's pause, after the offset.
+    using Pause = ScpiWriteBack::Pause;
+    static const QList<ScpiWriteBack> writeBacks{
+        {ScpiHead::CoefficientsBoard, true, 'e', 10},
+        {ScpiHead::GainBoard, true, 'g', 6},
+        {ScpiHead::OffsetBoard, true, 'g', 6, Pause::Coefficient},
+    };
+    writesBackBy(writeBacks);
     for (int i = 0; i < MaxBoards; ++i) {
         BoardPresent << true;
         BoardTypes << DefaultKind;

@@ -80,6 +80,17 @@ ModelDescription vq70Choices()
 CollectionVQ70::CollectionVQ70()
 {
     describeModel(keptDescription<vq70Choices>());
+    using Pause = ScpiWriteBack::Pause;
+    static const QList<ScpiWriteBack> writeBacks{
+        {ScpiHead::NtcCoefficients, true, 'e', 10},
+        {ScpiHead::RtdCoefficients, true, 'e', 10},
+        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
+        {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, false, Pause::Gain},
+        {ScpiHead::ColdJunction, false, 'g', 6},
+        {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
+        {ScpiHead::Offset, true, 'g', 6},
+    };
+    writesBackBy(writeBacks);
 }
 
 CollectionVQ70::~CollectionVQ70() = default;

@@ -95,6 +95,15 @@ CollectionVQ80::CollectionVQ80()
     : ScpiCollection(ReplyPollCount)
 {
     describeModel(keptDescription<vq80Choices>());
+    using Pause = ScpiWriteBack::Pause;
+    static const QList<ScpiWriteBack> writeBacks{
+        {ScpiHead::ResCoefficients, true, 'e', 10},
+        {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
+        {ScpiHead::Offset, true, 'g', 6},
+        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
+        {ScpiHead::Excitation, false, 'g', 6, Pause::None, true},
+    };
+    writesBackBy(writeBacks);
 }
 
 CollectionVQ80::~CollectionVQ80() = default;

@@ -2,7 +2,9 @@
 #include "ScpiHeads.h"
 
 #include "Coefficients.h"
+#include "NumberText.h"
 #include "Pacing.h"
+#include "ScpiPacing.h"
 #include "ScpiLoggerTables.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
@@ -187,17 +189,74 @@ bool ScpiCollection::Query(const QString &command, QString &reply)
 bool ScpiCollection::giveBack(const QString &request, const QByteArray &answer)
 {
     const int mark = request.indexOf(QLatin1Char('?'));
-    if (mark <= 0) {
+    const QString head = request.left(mark);
+    const ScpiWriteBack *form = mark > 0 ? writeBackOf(head) : nullptr;
+    QString values;
+    if (!form || !writeBackValues(*form, answer, values)) {
+        qCWarning(scpiLog) << "no setting to give back" << request << "answered" << answer;
         setFailure(FailureKind::NotSent);
         return false;
     }
-    const QString arguments = request.mid(mark + 1).trimmed();
-    QString setting = request.left(mark) + QLatin1Char(' ') + QString::fromUtf8(answer);
-    if (!arguments.isEmpty())
-        setting += QLatin1Char(',') + arguments;
-    if (!Setting(setting))
+    const QString setting = ScpiHead::setting(head.toLatin1().constData()) + values +
+                            (form->commaBeforeList ? QStringLiteral(",") : QString()) +
+                            request.mid(mark + 1).trimmed();
+    if (!(form->tries ? SettingTries(setting, head) : Setting(setting)))
         return false;
-    gainPause();
+    pause(form->pause);
+    return true;
+}
+
+bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer)
+{
+    QString reply;
+    if (!Query(request, reply))
+        return false;
+    // Read again as the family reads it, with the pause its read makes after this answer.
+    if (const ScpiWriteBack *form = writeBackOf(request.left(request.indexOf(QLatin1Char('?')))))
+        pause(form->readPause);
+    return reply.toUtf8() == answer;
+}
+
+void ScpiCollection::pause(ScpiWriteBack::Pause kind)
+{
+    if (kind == ScpiWriteBack::Pause::Gain)
+        gainPause();
+    else if (kind == ScpiWriteBack::Pause::Coefficient)
+        PacingPause(ScpiPacing::instance().coefficientPauseMs);
+}
+
+const ScpiWriteBack *ScpiCollection::writeBackOf(const QString &head) const
+{
+    // A board head carries its board's number at its end.
+    QString bare = head;
+    while (!bare.isEmpty() && bare.back().isDigit())
+        bare.chop(1);
+    if (!WriteBacks)
+        return nullptr;
+    for (const ScpiWriteBack &form : *WriteBacks) {
+        if (bare == QLatin1String(form.head))
+            return &form;
+    }
+    return nullptr;
+}
+
+bool ScpiCollection::writeBackValues(const ScpiWriteBack &form, const QByteArray &answer, QString &values)
+{
+    QStringList texts;
+    for (const QString &field : QString::fromUtf8(answer).split(QLatin1Char(','))) {
+        const QString text = field.trimmed();
+        bool ok = false;
+        if (form.format == 0) {
+            text.toUInt(&ok);
+            texts << text;
+        } else {
+            const double value = text.toDouble(&ok);
+            texts << NumberText::exact(value, form.format, form.precision);
+        }
+        if (!ok)
+            return false;
+    }
+    values = texts.join(QLatin1Char(','));
     return true;
 }
 

@@ -13,6 +13,21 @@
 // The SCPI layer's log: the text loggers' requests, replies and failures.
 Q_DECLARE_LOGGING_CATEGORY(scpiLog)
 
+// How a family writes a setting its coefficient reads query: the setting "HEAD v1,v2,(@n)" (or
+// "HEAD v(@n)" where the family puts no "," before the channel list) with the answer's fields in
+// the family's number form, and the pause the family makes after it.
+struct ScpiWriteBack
+{
+    enum class Pause { None, Gain, Coefficient };
+    const char *head;            // the query's head without "?" (a board head without its number)
+    bool commaBeforeList = true;
+    char format = 'g';           // 'e', 'f' or 'g' with `precision` (NumberText); 0: a code, as read
+    int precision = 6;
+    Pause pause = Pause::None;
+    bool tries = false;          // up to three tries, as SettingTries makes them
+    Pause readPause = Pause::None; // the pause the family makes after the query's answer
+};
+
 class ScpiCollection : public Collection
 {
     Q_OBJECT
@@ -71,9 +86,12 @@ protected:
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
     // A reply goes on up to its line end.
     int continuedReplyBytes(const QByteArray &bytes) const override;
-    // A query "HEAD?ARGS" answered "V" goes back as the setting "HEAD V,ARGS", the answer's text
-    // as it came.
+    // A query "HEAD?ARGS" goes back as the setting its family writes for HEAD (writesBackBy), the
+    // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;
+    bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // The family's settings for the heads its coefficient reads query; kept by reference.
+    void writesBackBy(const QList<ScpiWriteBack> &forms) { WriteBacks = &forms; }
     // Judged on the answers' texts: a gain read through float must not turn a finite one into inf.
     bool finiteImage(const CoefficientImage &image) const override;
 
@@ -166,6 +184,12 @@ protected:
     bool getUnits(const QString &head, QList<bool> &converted, bool log = false);
 
 private:
+    const ScpiWriteBack *writeBackOf(const QString &head) const;
+    void pause(ScpiWriteBack::Pause kind);
+    // The setting's values for the answer, in the form; false for a field that is not of it.
+    static bool writeBackValues(const ScpiWriteBack &form, const QByteArray &answer, QString &values);
+
+    const QList<ScpiWriteBack> *WriteBacks = nullptr;
     int ReplyPolls;
     bool Querying = false; // the request under way is a query
     QString LinkKindName; // connection kind of the last Open

@@ -231,10 +231,11 @@ private slots:
             QVERIFY(row.R0 != previousCoefficients().at(4));
         }
 
-        // The fitted set-up reached the logger, channel by channel in order; after its set-up (*RST)
-        // every other channel of the logger got back what it held.
+        // The fitted set-up reached the logger, channel by channel in order; every other channel
+        // held after the set-up (*RST) what it held before, and a channel that holds what it held
+        // is not written.
         const QStringList writes = rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF "));
-        QCOMPARE(writes.size(), rig.loggerState->channelCount());
+        QCOMPARE(writes.size(), rig.channels.size());
         for (int i = 0; i < writes.size(); ++i)
             QCOMPARE(requestChannel(writes.at(i)), i + 1);
         for (int i = 0; i < rig.channels.size(); ++i) {
@@ -444,7 +445,7 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         QVERIFY2(watch.incomplete.isEmpty(), qPrintable(watch.incompleteTexts().join('\n')));
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
-                 rig.loggerState->channelCount());
+                 rig.channels.size());
         for (int i = 0; i < channels.size(); ++i) {
             QCOMPARE(rig.stored(i).CList, (QStringList{"0.000000", "100.000000", "200.000000", "0.000000"}));
             QStringList readings;
@@ -857,7 +858,7 @@ private slots:
         QCOMPARE(written.last(), ThermometerFrames::stop());
         QTRY_VERIFY_WITH_TIMEOUT(rig.linksClosed(), RunStepMs);
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
-                 rig.loggerState->channelCount());
+                 rig.channels.size());
     }
 
     // A manual point collected again replaces that point; the run writes back after its fit and
@@ -886,7 +887,7 @@ private slots:
         QVERIFY(std::abs(rig.stored(0).DList.first().toDouble() - rig.channels.at(0).sensor.resistance(0.0)) <
                 1e-8);
         QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
-                 rig.loggerState->channelCount());
+                 rig.channels.size());
         QVERIFY(std::abs(cvdErrorK(rig.loggerCoefficients(0), rig.channels.at(0).sensor, 150.0)) < 1e-4);
         QVERIFY(watch.logged(QStringLiteral("设备断开成功！")));
     }

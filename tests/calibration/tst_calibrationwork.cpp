@@ -111,8 +111,8 @@ private slots:
             QThread::msleep(5);
         QVERIFY(!dialog.close());
         QTRY_VERIFY_WITH_TIMEOUT(log(dialog).contains(QStringLiteral("设备断开成功！")), RunStepMs);
-        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(),
-                 rig.loggerState->channelCount());
+        // The calibrated channels; the others hold what they held and are not written.
+        QCOMPARE(rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).size(), rig.channels.size());
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
         QCOMPARE(pointButton(dialog, 1)->text(), QStringLiteral("温度点1"));
         QVERIFY(usable(dialog).isEmpty());

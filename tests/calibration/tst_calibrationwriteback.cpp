@@ -62,6 +62,24 @@ void failAfterFirstPoint(RunWatch &watch, const std::function<void()> &inject)
         Qt::DirectConnection);
 }
 
+// The SCPI logger refuses every scan once the first point is in: the run fails there.
+void failScansAfterFirstPoint(RunWatch &watch, CalibrationRig &rig)
+{
+    failAfterFirstPoint(watch, [&rig] {
+        QMutexLocker lock(&rig.loggerState->mutex);
+        for (const char *head : {"DATA:OFFS?", "DATA?", "SCAN:ONE"})
+            rig.loggerState->fixedReplies.insert(QLatin1String(head), QStringLiteral("ERROR"));
+    });
+}
+
+// A finished and a failed run.
+void addEndRows()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("finished") << false;
+    QTest::newRow("failed") << true;
+}
+
 QByteArray bitsOf(double value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
@@ -93,9 +111,12 @@ QList<QByteArray> scpiHeld(const CalibrationRig &rig)
 }
 
 // A six-decimal number of the magnitude that float does not keep, gain and offset alike.
+// The number its six-decimal text reads as: the logger prints its gains with six decimals, so a
+// sum that lands an ulp beside that number could never be read, nor given back, as it is held.
 double sixDecimals(QRandomGenerator &random)
 {
-    return double(random.bounded(1, 1000000000)) / 1e6 + double(random.bounded(16, 100000));
+    const double sum = double(random.bounded(1, 1000000000)) / 1e6 + double(random.bounded(16, 100000));
+    return QString::number(sum, 'f', 6).toDouble();
 }
 
 // VQ90 (platinum variant) registers.
@@ -183,12 +204,7 @@ class CalibrationWriteBackTest : public QObject
 private slots:
     void initTestCase() { shortCalibrationPauses(); }
 
-    void scpiChannelsKept_data()
-    {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("finished") << false;
-        QTest::newRow("failed") << true;
-    }
+    void scpiChannelsKept_data() { addEndRows(); }
     // Channels 1-3 are calibrated; 4 is open, 5-8 closed. Channel 6 held a NaN: after *RST it is
     // left cleared and named, and no "nan" ever reaches the logger.
     void scpiChannelsKept()
@@ -217,13 +233,8 @@ private slots:
         }
         const QList<QByteArray> before = scpiHeld(rig);
         RunWatch watch(rig.plan());
-        if (fails) {
-            failAfterFirstPoint(watch, [&rig] {
-                QMutexLocker lock(&rig.loggerState->mutex);
-                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA:OFFS?"), QStringLiteral("ERROR"));
-                rig.loggerState->fixedReplies.insert(QStringLiteral("DATA?"), QStringLiteral("ERROR"));
-            });
-        }
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
         watch.run->start();
         QVERIFY(runsTo(watch));
         const QList<QByteArray> after = scpiHeld(rig);
@@ -241,6 +252,141 @@ private slots:
         QVERIFY(
             rig.loggerRequests(QStringLiteral("TEMP:RTD:COEF ")).filter(QStringLiteral("(@6)")).isEmpty());
         QVERIFY(endsNaming(watch, fails, QStringLiteral("6")));
+    }
+
+    void reportedSetupKept_data() { addEndRows(); }
+    // Channels 4 and 5 report wirings the model's table does not offer (three- and two-wire): the
+    // set-up goes back as the logger reported it, and every channel ends as it began.
+    void reportedSetupKept()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            c[3].open = true;
+            c[3].wire = 3;
+            c[3].gain = 12345.678901;
+            c[4].open = true;
+            c[4].wire = 2;
+            c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        const QList<QByteArray> after = scpiHeld(rig);
+        for (int i = fails ? 0 : 3; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1").arg(i + 1)));
+        const QString notRestored = QStringLiteral("采集器的通道设置未能恢复为校准前的设置！");
+        for (const QString &text : watch.failureTexts() + watch.incompleteTexts())
+            QVERIFY2(!text.contains(notRestored), qPrintable(text));
+    }
+
+    // A logger that refuses the set-up given back: the box names its channels and the refusal.
+    void refusedRestoreNamed()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->channels[4].open = true;
+            rig.loggerState->channels[4].wire = 3;
+        }
+        RunWatch watch(rig.plan());
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+            [&rig](CalibrationRun::State state) {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                if (state == CalibrationRun::State::Closing)
+                    rig.loggerState->fixedReplies.insert(QStringLiteral("WIRE"), QStringLiteral("ERROR"));
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QStringList texts = watch.incompleteTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().contains(QStringLiteral("以下通道的设置未能恢复：1、2、3、5（Set Wire Error！）")),
+                 qPrintable(texts.first()));
+    }
+
+    void familiesKept_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<bool>("fails");
+        for (const char *model : {"VQ70", "VQ80"}) {
+            QTest::addRow("%s, finished", model) << QString::fromLatin1(model) << false;
+            QTest::addRow("%s, failed", model) << QString::fromLatin1(model) << true;
+        }
+    }
+    // Channels 1 and 2 are calibrated; every other channel, open or closed, holds what it held:
+    // gains and offsets with more digits than the family writes, negative zeros, large exponents,
+    // calibration resistors, cold junctions, excitations and coefficients kept as texts.
+    void familiesKept()
+    {
+        QFETCH(QString, model);
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 2), Points, model);
+        const bool vq80 = model == QLatin1String("VQ80");
+        // The VQ80 converts resistance sensors; each logger keeps the settings its family reads.
+        if (vq80) {
+            for (Tool::Struct_CalibrationData &record : rig.settings.CalibrationResults)
+                record.Type = QString::fromUtf8(Vocabulary::ResistanceSensor);
+        }
+        const QStringList keys = vq80 ? QStringList{"calres", "coef", "exci"} : QStringList{"calres"};
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            const QList<double> gains{12345.678901, -0.0, 1e39, 99999.999999, 0.5};
+            for (int i = 2; i < c.size(); ++i) {
+                c[i].gain = gains.at(i % gains.size());
+                c[i].offset = -gains.at((i + 1) % gains.size());
+                if (!vq80)
+                    c[i].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+                c[i].settings[QStringLiteral("calres")] = QString::number(i % 2 + 1);
+                if (vq80) {
+                    c[i].settings[QStringLiteral("coef")] =
+                        QStringLiteral("1.000000000000e+02,3.908300000000e-03,-0.000000000000e+00,"
+                                       "1.234567890123e+39,5.000000000000e-01,-4.183000000000e-12");
+                    c[i].settings[QStringLiteral("exci")] = QStringLiteral("0.123456789");
+                }
+            }
+            c[2].open = true;
+            c[2].wire = 3;
+        }
+        const auto held = [&rig, &keys] {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QList<QByteArray> channels;
+            for (const ScpiSimChannel &channel : rig.loggerState->channels) {
+                QByteArray bytes = QByteArray::number(channel.open) + scpiCoefficientBytes(channel).left(16);
+                for (double value : channel.rtdCoefficients)
+                    bytes += bitsOf(value);
+                for (const QString &key : keys)
+                    bytes += channel.settings.value(key).toUtf8() + ';';
+                channels << bytes;
+            }
+            return channels;
+        };
+        const QList<QByteArray> before = held();
+        RunWatch watch(rig.plan());
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), fails ? CalibrationRun::State::Failed : CalibrationRun::State::Finished);
+        const QList<QByteArray> after = held();
+        for (int i = 2; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1: %2 / %3")
+                                                                 .arg(i + 1)
+                                                                 .arg(QString::fromLatin1(before.at(i).toHex()))
+                                                                 .arg(QString::fromLatin1(after.at(i).toHex()))));
+        const QStringList ended = fails ? watch.failureTexts() : watch.incompleteTexts();
+        // Nothing refused, nothing left unrestored.
+        for (const QString &text : ended)
+            QVERIFY2(!text.contains(QStringLiteral("未接收")) && !text.contains(QStringLiteral("未能恢复")),
+                     qPrintable(text));
     }
 
     void vq90ChannelsKept_data()

@@ -82,10 +82,11 @@ struct CalibrationRig
     static constexpr const char *TimeName = "2026-12-13 08:00:00";
 
     // `fieldType` empty: no field (a manual run). The field stands at 20 °C, moves fast and
-    // settles in 20 ms.
+    // settles in 20 ms. The logger is a SCPI logger numbered from 1: `model` where named, else the one
+    // loggerModelFor picks.
     CalibrationRig(const QString &fieldType, SimEndpoint::Link link, const QList<RigChannel> &channels,
-                   const QList<double> &points)
-        : loggerModel(loggerModelFor(channels))
+                   const QList<double> &points, const QString &model = QString())
+        : loggerModel(model.isEmpty() ? loggerModelFor(channels) : model)
         , fieldState(FieldSim::newState(fieldType.isEmpty() ? QStringLiteral("Brasel") : fieldType))
         , loggerState(ScpiSim::newState(loggerModel))
         , channels(channels)

@@ -225,9 +225,13 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
             code = readRegisters(start, count, values);
         if (code)
             return exception(function, code);
-        reply.append(char((2 * count) & 0xff));
+        // Some modules answer a read with more than it asked for.
+        const bool longer = m_dialect.longerStarts.contains(start);
+        reply.append(char((2 * count + (longer ? 2 : 0)) & 0xff));
         for (quint16 value : values)
             appendWord(reply, value);
+        if (longer)
+            appendWord(reply, 0x5a5a);
         return reply;
     }
     if (function == 0x06) {

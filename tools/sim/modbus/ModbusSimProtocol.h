@@ -50,6 +50,7 @@ struct ModbusSimDialect
     int blockTcpCut = 0;      // Modbus TCP: bytes cut from the frame's end, the length field agreeing
     int blockLengthError = 0; // Modbus TCP: added to the length field, the frame whole
     QVector<quint16> badCrcStarts; // RTU: replies to reads from these registers carry a wrong CRC
+    QVector<quint16> longerStarts; // reads from these registers are answered with two bytes more
 };
 
 class ModbusSimProtocol : public SimProtocol

@@ -85,6 +85,11 @@ bool Vq30Sim::serveOwn(const QByteArray &pdu, QByteArray &reply)
     const quint8 function = quint8(pdu.at(0));
     const quint16 start = wordAt(pdu, 1);
     const quint16 value = wordAt(pdu, 3);
+    // The channel words are written one at a time by 06: a block write there is refused.
+    if (function == WriteMany && start < 0x1020 + 26 && start + value > 0x1020) {
+        reply = exception(function, 1);
+        return true;
+    }
     if (function == WriteOne && start == 0x1018) {
         Stopped = value == 0;
         reply = QByteArray(1, char(function)) + bigEndian(start, 2);

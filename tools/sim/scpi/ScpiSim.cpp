@@ -1,5 +1,6 @@
 #include "ScpiSim.h"
 
+#include "NumberText.h"
 #include "Vocabulary.h"
 
 #include <QDateTime>
@@ -102,6 +103,28 @@ QString ok()
 QString error()
 {
     return QStringLiteral("ERROR");
+}
+
+bool inForm(const SettingForm &form, const ScpiRequest &request)
+{
+    const int list = request.argument.indexOf(QLatin1String("(@"));
+    if (list < 0 || request.argument.left(list).endsWith(QLatin1Char(',')) != form.commaBeforeList)
+        return false;
+    if (form.format == 0)
+        return true;
+    for (const QString &value : request.values) {
+        if (!NumberText::isExact(value, form.format, form.precision))
+            return false;
+    }
+    return true;
+}
+
+void writtenIn(ScpiCommandTable &table, const QString &head, const SettingForm &form)
+{
+    const ScpiHandler handler = table.value(head);
+    table[head] = [form, handler](ScpiSimState &state, const ScpiRequest &request) {
+        return inForm(form, request) && handler ? handler(state, request) : error();
+    };
 }
 
 bool validChannels(const ScpiSimState &state, const ScpiRequest &request)
@@ -233,18 +256,6 @@ ScpiHandler scaleQuery(double ScpiSimChannel::*member)
     };
 }
 
-ScpiHandler scaleSetting(double ScpiSimChannel::*member)
-{
-    return [member](ScpiSimState &state, const ScpiRequest &request) {
-        QVector<double> numbers;
-        if (!validChannels(state, request) || request.channels.size() != 1 || request.values.size() != 1 ||
-            !numbersOf(request.values, numbers))
-            return error();
-        channel(state, request.channels.first()).*member = numbers.first();
-        return ScpiSim::ok();
-    };
-}
-
 QStringList filterSettings()
 {
     QStringList list;
@@ -265,6 +276,18 @@ bool netSettings(ScpiSimState &state, const QString &text)
     return true;
 }
 } // namespace
+
+ScpiHandler scaleSetting(double ScpiSimChannel::*member)
+{
+    return [member](ScpiSimState &state, const ScpiRequest &request) {
+        QVector<double> numbers;
+        if (!validChannels(state, request) || request.channels.size() != 1 || request.values.size() != 1 ||
+            !numbersOf(request.values, numbers))
+            return error();
+        channel(state, request.channels.first()).*member = numbers.first();
+        return ScpiSim::ok();
+    };
+}
 
 ScpiCommandTable vq20Commands()
 {
@@ -341,6 +364,14 @@ ScpiCommandTable vq20Commands()
         }
         return fields.isEmpty() ? error() : fields.join(QLatin1Char(','));
     };
+    // What the family writes per channel, in the forms it writes them.
+    for (const char *head : {"ROUT:CHAN:STAT", "WIRE", "TEMP:NTC:TYPE", "TEMP:RTD:TYPE", "TEMP:NTC:RES",
+                             "TEMP:RTD:RES", "TEMP:TC:VOLT"})
+        writtenIn(table, QLatin1String(head), {});
+    for (const char *head : {"TEMP:NTC:COEF", "TEMP:RTD:COEF"})
+        writtenIn(table, QLatin1String(head), {true, 'e', 10});
+    for (const char *head : {"CALC:SCAL:GAIN", "CALC:SCAL:OFFS"})
+        writtenIn(table, QLatin1String(head), {true, 'f', 6});
     return table;
 }
 

@@ -128,8 +128,23 @@ ScpiCommandTable vq70Commands();
 ScpiCommandTable vq80Commands();
 ScpiCommandTable vq40lCommands();
 
+// The form a family writes a per-channel setting in: a "," before the channel list or none, and
+// its numbers in one form (NumberText: 'e', 'f' or 'g' with `precision`; 0: any text the handler
+// takes). A request of another form is refused, as the loggers refuse it.
+struct SettingForm
+{
+    bool commaBeforeList = true;
+    char format = 0;
+    int precision = 6;
+};
+bool inForm(const SettingForm &form, const ScpiRequest &request);
+// The table's setting `head` from now on refuses requests not in `form`.
+void writtenIn(ScpiCommandTable &table, const QString &head, const SettingForm &form);
+
 // Building blocks for handlers.
 QString ok();    // "SET OK"
 QString error(); // "ERROR"
 bool validChannels(const ScpiSimState &state, const ScpiRequest &request);
+// A gain or offset setting of one channel, any number.
+ScpiHandler scaleSetting(double ScpiSimChannel::*member);
 } // namespace ScpiSim

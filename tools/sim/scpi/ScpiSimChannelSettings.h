@@ -5,6 +5,7 @@
 
 #include "ScpiSim.h"
 
+#include <cmath>
 #include <functional>
 
 namespace ScpiSimSettings {
@@ -36,6 +37,22 @@ inline bool isNumber(const QString &text)
     text.toDouble(&ok);
     return ok;
 }
+
+// A number the logger holds as it prints it (a negative zero with its sign): what it was given
+// in any form it takes reads back in its own.
+struct Print
+{
+    char format = 'g';
+    int precision = 12;
+    QString operator()(const QString &text) const
+    {
+        const double value = text.toDouble();
+        const QString printed = QString::number(value, format, precision);
+        return value == 0.0 && std::signbit(value) && !printed.startsWith(QLatin1Char('-'))
+                   ? QLatin1Char('-') + printed
+                   : printed;
+    }
+};
 
 // A query answered with the setting of each named channel.
 inline ScpiHandler query(const QString &key, const QString &fallback, Resolver resolve = listed)
@@ -75,9 +92,15 @@ inline ScpiHandler codeSetting(const QString &key, int low, int high, Resolver r
         key, [low, high](const QString &v) { return isInteger(v, low, high); }, std::move(resolve));
 }
 
-inline ScpiHandler numberSetting(const QString &key, Resolver resolve = listed)
+inline ScpiHandler numberSetting(const QString &key, Resolver resolve = listed, Print print = Print())
 {
-    return setting(key, isNumber, std::move(resolve));
+    const ScpiHandler store = setting(key, isNumber, std::move(resolve));
+    return [key, store, print](ScpiSimState &state, const ScpiRequest &request) {
+        ScpiRequest printed = request;
+        for (QString &value : printed.values)
+            value = print(value);
+        return store(state, printed);
+    };
 }
 
 // Query and setting of a code per channel under one head ("HEAD?" and "HEAD").
@@ -94,11 +117,13 @@ inline ScpiHandler coefficientSetting(const QString &key, Resolver resolve = lis
         const QList<ScpiSimChannel *> channels = resolve(state, request);
         if (channels.size() != 1 || request.values.size() != 6)
             return ScpiSim::error();
+        QStringList printed;
         for (const QString &value : request.values) {
             if (!isNumber(value))
                 return ScpiSim::error();
+            printed << Print{'e', 12}(value);
         }
-        channels.first()->settings[key] = request.values.join(QLatin1Char(','));
+        channels.first()->settings[key] = printed.join(QLatin1Char(','));
         return ScpiSim::ok();
     };
 }

@@ -78,10 +78,17 @@ void addBoard(ScpiCommandTable &table, int b)
     both(QStringLiteral("TEMP:TYPE"), QStringLiteral("range"), QStringLiteral("0"), ranges);
     both(QStringLiteral("TEMP:COEF"), QStringLiteral("coef"), noCoefficients(),
          coefficientSetting(QStringLiteral("coef"), onBoard(b)));
-    both(QStringLiteral("CALC:SCAL:GAIN"), QStringLiteral("gain"), QStringLiteral("1"),
-         numberSetting(QStringLiteral("gain"), onBoard(b)));
-    both(QStringLiteral("CALC:SCAL:OFFS"), QStringLiteral("offset"), QStringLiteral("0"),
-         numberSetting(QStringLiteral("offset"), onBoard(b)));
+    // Gains and offsets print with six decimals.
+    both(QStringLiteral("CALC:SCAL:GAIN"), QStringLiteral("gain"), QStringLiteral("1.000000"),
+         numberSetting(QStringLiteral("gain"), onBoard(b), {'f', 6}));
+    both(QStringLiteral("CALC:SCAL:OFFS"), QStringLiteral("offset"), QStringLiteral("0.000000"),
+         numberSetting(QStringLiteral("offset"), onBoard(b), {'f', 6}));
+    // Every board setting with a "," before the list; numbers in the forms the logger is written in.
+    for (const char *head : {"ROUT:CHAN:STAT", "TEMP:VOLT", "WIRE", "TEMP:TYPE"})
+        writtenIn(table, QLatin1String(head) + suffix, {});
+    writtenIn(table, QStringLiteral("TEMP:COEF") + suffix, {true, 'e', 10});
+    for (const char *head : {"CALC:SCAL:GAIN", "CALC:SCAL:OFFS"})
+        writtenIn(table, QLatin1String(head) + suffix, {true, 'g', 6});
 }
 } // namespace
 

@@ -38,6 +38,16 @@ ScpiCommandTable vq80Commands()
     table[QStringLiteral("TEMP:RES:COEF")] = coefficientSetting(QStringLiteral("coef"));
     table[QStringLiteral("TEMP:RES:EXCI?")] = query(QStringLiteral("exci"), QStringLiteral("1"));
     table[QStringLiteral("TEMP:RES:EXCI")] = numberSetting(QStringLiteral("exci"));
+    table[QStringLiteral("CALC:SCAL:GAIN")] = scaleSetting(&ScpiSimChannel::gain);
+    table[QStringLiteral("CALC:SCAL:OFFS")] = scaleSetting(&ScpiSimChannel::offset);
+    // The VQ80 writes its numbers in the general form, and two settings with no "," before the list.
+    for (const char *head : {"TEMP:VOLT", "TEMP:RES:TYPE"})
+        writtenIn(table, QLatin1String(head), {});
+    writtenIn(table, QStringLiteral("TEMP:RES:COEF"), {true, 'e', 10});
+    writtenIn(table, QStringLiteral("TEMP:CALRES"), {false});
+    writtenIn(table, QStringLiteral("TEMP:RES:EXCI"), {false, 'g', 6});
+    for (const char *head : {"CALC:SCAL:GAIN", "CALC:SCAL:OFFS"})
+        writtenIn(table, QLatin1String(head), {true, 'g', 6});
     table[QStringLiteral("SCAN")] = choice(QStringLiteral("scan"), {"0", "1"});
     table[QStringLiteral("RATE")] = choice(QStringLiteral("rate"), {"1", "2", "3", "4"});
     table[QStringLiteral("STORE:TIME")] = choice(QStringLiteral("storeTime"), {"0", "1"});

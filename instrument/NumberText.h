@@ -1,0 +1,42 @@
+#pragma once
+// Numbers as the text loggers take them in their settings: each family fixes a form (fixed with six
+// decimals, six significant digits, exponent form with ten decimals). A value the form cannot show
+// exactly gets as many more digits of the same form as it takes to read back as the same number, so
+// a setting given back carries exactly what the logger held; the simulators refuse any other text.
+
+#include <QString>
+
+#include <cmath>
+
+namespace NumberText {
+
+// `value` in `format` ('f', 'g' or 'e', as QString::number takes them) with `precision` digits, or
+// the fewest more that read back as exactly `value`; a negative zero keeps its sign.
+inline QString exact(double value, char format, int precision)
+{
+    if (!std::isfinite(value))
+        return QString::number(value, format, precision);
+    // A double needs at most 17 significant digits; a fixed form of a tiny one needs many decimals.
+    const int most = format == 'f' ? 1100 : 17;
+    QString text;
+    for (int digits = precision; digits <= most; ++digits) {
+        text = QString::number(value, format, digits);
+        if (std::signbit(value) && !text.startsWith(QLatin1Char('-')))
+            text.prepend(QLatin1Char('-'));
+        bool ok = false;
+        const double back = text.toDouble(&ok);
+        if (ok && back == value && std::signbit(back) == std::signbit(value))
+            return text;
+    }
+    return text;
+}
+
+// Whether `text` is a number in that form: exactly what exact() gives for the number it reads as.
+inline bool isExact(const QString &text, char format, int precision)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && exact(value, format, precision) == text;
+}
+
+} // namespace NumberText

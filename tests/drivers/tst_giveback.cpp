@@ -1,0 +1,394 @@
+// A logger gets back, through its family's own settings, every coefficient it held: the images a
+// calibration keeps of every channel are taken, the logger's channels are cleared as a new set-up
+// clears them, and the images are given back. The simulators refuse every request of a form the
+// family never writes (a "," before a channel list where it writes none, function 10 where it
+// writes 06, a number in another form), so a give-back in another form fails here as it fails on a
+// logger. Afterwards every channel answers what it answered at the start, numbers with more digits
+// than the family's form, negative zeros and large exponents included, and a second give-back
+// writes nothing: a channel that holds what it held needs no write.
+#include "CollectionRegistry.h"
+#include "DriverRig.h"
+#include "ModbusSimModels.h"
+#include "ModbusSimProtocol.h"
+#include "ScopedPacing.h"
+#include "Vq60Sim.h"
+#include "ScpiSim.h"
+#include "ScpiSimChannelSettings.h"
+#include "TestMain.h"
+
+#include <QRandomGenerator>
+#include <cmath>
+#include <cstring>
+
+using namespace tovrel::test;
+
+namespace {
+
+using Images = QList<CoefficientImage>;
+
+// What a calibration keeps at its start: an image of every channel, an open one as the logger
+// reports it, a closed one as the model's first type and function.
+bool takeImages(Collection &driver, Images &images)
+{
+    QList<Struct_Channel> open;
+    if (!driver.GetChannel(open))
+        return false;
+    images.clear();
+    for (const QString &number : driver.GetChannelNumbers()) {
+        Struct_Channel channel;
+        channel.Number = number.toUInt();
+        bool found = false;
+        for (const Struct_Channel &reported : open) {
+            if (reported.Number == channel.Number) {
+                channel = reported;
+                found = true;
+            }
+        }
+        if (!found) {
+            channel.Type = driver.GetTypeList(int(channel.Number)).value(0);
+            channel.Range = driver.GetFunctionList(channel.Type).value(0);
+        }
+        CoefficientImage image;
+        if (!driver.GetCoefficientImage(channel, image))
+            return false;
+        images << image;
+    }
+    return true;
+}
+
+bool giveBack(Collection &driver, const Images &images)
+{
+    for (const CoefficientImage &image : images) {
+        if (!driver.SetCoefficientImage(image))
+            return false;
+    }
+    return true;
+}
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Two answers say the same: the same bytes, or, field by field, the same number to the bit (a text
+// logger prints what it holds in its own form) or the same text.
+bool sameAnswer(const QByteArray &before, const QByteArray &after, bool text)
+{
+    if (!text || before == after)
+        return before == after;
+    const QList<QByteArray> a = before.split(',');
+    const QList<QByteArray> b = after.split(',');
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        bool okA = false;
+        bool okB = false;
+        const double x = a.at(i).trimmed().toDouble(&okA);
+        const double y = b.at(i).trimmed().toDouble(&okB);
+        if (okA != okB || (okA ? !sameBits(x, y) : a.at(i) != b.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QString compared(const Images &before, const Images &after, bool text)
+{
+    if (before.size() != after.size())
+        return QStringLiteral("channel counts differ");
+    for (int i = 0; i < before.size(); ++i) {
+        const auto &a = before.at(i).answers;
+        const auto &b = after.at(i).answers;
+        if (a.size() != b.size())
+            return QStringLiteral("channel %1: reads differ").arg(before.at(i).channel.Number);
+        for (int k = 0; k < a.size(); ++k) {
+            if (a.at(k).first != b.at(k).first || !sameAnswer(a.at(k).second, b.at(k).second, text))
+                return QStringLiteral("channel %1, %2: %3 became %4")
+                    .arg(before.at(i).channel.Number)
+                    .arg(a.at(k).first, QString::fromUtf8(a.at(k).second), QString::fromUtf8(b.at(k).second));
+        }
+    }
+    return QString();
+}
+
+// ---- SCPI loggers ----
+
+// Numbers a float does not keep, signs of zero, exponents beyond float's range.
+const QList<double> &oddNumbers()
+{
+    static const QList<double> numbers{12345.678901, -0.0,  1e39,      99999.999999, 1.000000,
+                                       -4.183e-12,   0.1,   1.0 / 3.0, -123.456789012, 5e-300};
+    return numbers;
+}
+
+// As the logger prints a setting it keeps.
+QString odd(int k, ScpiSimSettings::Print print = {})
+{
+    return print(QString::number(oddNumbers().at(k % oddNumbers().size()), 'g', 17));
+}
+
+void seedScpi(ScpiSimState &state)
+{
+    QMutexLocker lock(&state.mutex);
+    for (int i = 0; i < state.channels.size(); ++i) {
+        ScpiSimChannel &c = state.channels[i];
+        c.gain = oddNumbers().at(i % oddNumbers().size());
+        c.offset = oddNumbers().at((i + 3) % oddNumbers().size());
+        for (int k = 0; k < c.ntcCoefficients.size(); ++k)
+            c.ntcCoefficients[k] = oddNumbers().at((i + k + 1) % oddNumbers().size());
+        for (int k = 0; k < c.rtdCoefficients.size(); ++k)
+            c.rtdCoefficients[k] = oddNumbers().at((i + k + 2) % oddNumbers().size());
+        // The settings the later families keep as the logger prints them.
+        QStringList six;
+        for (int k = 0; k < 6; ++k)
+            six << odd(i + k + 4, {'e', 12});
+        c.settings[QStringLiteral("coef")] = six.join(QLatin1Char(','));
+        c.settings[QStringLiteral("gain")] = odd(i % 2 ? 4 : i + 5, {'f', 6});
+        c.settings[QStringLiteral("offset")] = odd(i + 6, {'f', 6});
+        c.settings[QStringLiteral("exci")] = odd(i + 7);
+        c.settings[QStringLiteral("cold")] = odd(i + 8);
+        c.settings[QStringLiteral("calres")] = QString::number(i % 3);
+        c.settings[QStringLiteral("coldtype")] = QString::number(i % 2);
+        c.settings[QStringLiteral("type")] = QString::number(i % 3);
+        if (i % 3 == 0) {
+            c.open = true;
+            c.settings[QStringLiteral("state")] = QStringLiteral("1");
+        }
+    }
+}
+
+// ---- Modbus loggers ----
+
+// Random finite values that stay finite read as floats or as doubles.
+QByteArray randomBlock(QRandomGenerator &random, int bytes)
+{
+    QByteArray block;
+    while (block.size() < bytes) {
+        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-20, 20));
+        QByteArray eight(reinterpret_cast<const char *>(&value), 8);
+        float low;
+        float high;
+        std::memcpy(&low, eight.constData(), 4);
+        std::memcpy(&high, eight.constData() + 4, 4);
+        if (std::isfinite(low) && std::isfinite(high))
+            block += eight;
+    }
+    return block.left(bytes);
+}
+
+// A request served in this process, past the link: what a set-up or the test does to the registers.
+void serveHere(ModbusSimProtocol &sim, const QByteArray &pdu)
+{
+    const ModbusSimProtocol::Dialect dialect = sim.dialect();
+    QByteArray frame = QByteArray(1, char(dialect.address)) + pdu;
+    if (dialect.framing == ModbusSimProtocol::Framing::Tcp) {
+        frame = QByteArray::fromHex("00000000") + char(frame.size() >> 8) + char(frame.size() & 0xff) + frame;
+    } else {
+        const quint16 crc = ModbusSimProtocol::crc16(frame);
+        const bool lowFirst = dialect.crcOrder == ModbusSimProtocol::CrcOrder::LowFirst;
+        frame += char(lowFirst ? crc & 0xff : crc >> 8);
+        frame += char(lowFirst ? crc >> 8 : crc & 0xff);
+    }
+    sim.take(frame);
+}
+
+// Each block a kept read covers, written in this process with `fill` (of the bytes it answered);
+// a one-register read (a channel word, a code) is written by 06 where `words`, else left alone.
+using Fill = std::function<QByteArray(const QByteArray &)>;
+void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, const Fill &fill)
+{
+    for (const CoefficientImage &image : images) {
+        for (const auto &read : image.answers) {
+            const QByteArray pdu = QByteArray::fromHex(read.first.toLatin1());
+            const int count = (quint8(pdu.at(3)) << 8) | quint8(pdu.at(4));
+            QByteArray write = pdu.left(3);
+            const QByteArray held = read.second.left(2 * count);
+            if (count == 1 && words) {
+                write[0] = char(0x06);
+                serveHere(sim, write + fill(held));
+            } else if (count > 1) {
+                write[0] = char(0x10);
+                serveHere(sim, write + pdu.mid(3, 2) + char(2 * count) + fill(held));
+            }
+        }
+    }
+}
+
+struct Family
+{
+    QString model;
+    std::function<std::unique_ptr<SimProtocol>()> sim;
+    QVector<quint16> longerStarts; // blocks the simulator answers longer than asked
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Family)
+
+class GiveBackTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        changePacing([](Pacing &p) {
+            p.channelStatePauseMs = 0;
+            p.gainPauseMs = 0;
+            p.scpiRetryPauseMs = 0;
+            p.retryPauseMs = 0;
+        });
+    }
+
+    void scpiLoggers_data()
+    {
+        QTest::addColumn<QString>("model");
+        for (const char *model : {"VQ20-RTD-V2", "VQ20-NTC-V2", "VQ70", "VQ80", "VQ40-L"})
+            QTest::newRow(model) << QString::fromLatin1(model);
+    }
+    void scpiLoggers()
+    {
+        QFETCH(QString, model);
+        auto state = ScpiSim::newState(model);
+        seedScpi(*state);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(model));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(ScpiSim::create(model, state), SimEndpoint::Link::Tcp,
+                                               std::move(driver));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        {
+            QMutexLocker lock(&state->mutex);
+            state->resetChannels(); // as "*RST" clears them
+        }
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        Images after;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, after); }));
+        const QString difference = compared(before, after, true);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        // Held as it was: read, compared, nothing written.
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        for (const QByteArray &line : rig.lines())
+            QVERIFY2(line.contains('?'), line.constData());
+    }
+
+    void modbusLoggers_data()
+    {
+        QTest::addColumn<Family>("family");
+        const auto named = [](const char *name) {
+            return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
+        };
+        const QList<QPair<const char *, const char *>> rows{
+            {"VQ30", "vq30"},          {"VQ20-NTC-V1", "vq20-v1"}, {"VQ40-N", "vq40-n"},
+            {"VQ90-RTD", "vq90-rtd"},  {"KV40-NTC", "KV40-NTC"},   {"KV40-12-4", "KV40-12-4"},
+            {"KV40-RTD-36CH", "KV40-RTD-36CH"}, {"PN3A", "PN3A"},  {"PN8C-P", "PN8C-P"},
+            {"PW4A", "PW4A"},          {"PW4B", "PW4B"},           {"PW1B", "PW1B"},
+            {"PN5A", "PN5A"},          {"PN5B", "PN5B"},           {"PN5C", "PN5C"},
+            {"PN7A", "PN7A"},          {"KV40-TC", "KV40-TC"},     {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"}};
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}};
+        // The PW4B's wiring block answered longer than asked: the block asked for goes back.
+        QTest::newRow("PW4B, wiring block answered longer") << Family{QStringLiteral("PW4B"), named("PW4B"), {0x0019}};
+    }
+    void modbusLoggers()
+    {
+        QFETCH(Family, family);
+        std::unique_ptr<SimProtocol> made = family.sim();
+        auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
+        QVERIFY(sim);
+        ModbusSimProtocol::Dialect dialect = sim->dialect();
+        dialect.longerStarts = family.longerStarts;
+        sim->setDialect(dialect);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images learnt;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        overwriteBlocks(*sim, learnt, false,
+                        [&random](const QByteArray &held) { return randomBlock(random, held.size()); });
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
+        for (const CoefficientImage &image : before) {
+            QStringList requests;
+            for (const auto &read : image.answers) {
+                QVERIFY2(!requests.contains(read.first), qPrintable(read.first));
+                requests << read.first;
+            }
+        }
+        // The set-up clears every block, and changes every word (the words are not read before they
+        // are given back).
+        overwriteBlocks(*sim, before, true, [](const QByteArray &held) {
+            if (held.size() > 2)
+                return QByteArray(held.size(), '\0');
+            QByteArray changed = held;
+            for (char &byte : changed)
+                byte = char(~byte);
+            return changed;
+        });
+        sim->clearWrites();
+        QVERIFY2(rig.call<bool>([&] { return giveBack(logger, before); }), qPrintable(QString::number(seed)));
+        Images after;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, after); }));
+        const QString difference = compared(before, after, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral(", seed %1").arg(seed)));
+        // Each block written once.
+        QList<quint16> written;
+        for (const auto &write : sim->writes()) {
+            QVERIFY2(!written.contains(write.first), qPrintable(QString::number(write.first, 16)));
+            written << write.first;
+        }
+        // Held as it was: read, compared, nothing written.
+        sim->clearWrites();
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(sim->writes().isEmpty());
+    }
+
+    // The VQ60 keeps a record per channel and takes it back by its record write, bytes as read.
+    void vq60Records()
+    {
+        auto made = ModbusSim::vq60();
+        Vq60Sim *sim = made.get();
+        Vq60Record platinum = sim->record(1);
+        platinum.coefficients = {12345.678901, -0.0, 1e39, -4.183e-12, 5e-300, 1.0 / 3.0};
+        sim->setRecord(1, platinum);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
+                                               QStringLiteral("115200"));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const Vq60Record held[2] = {sim->record(1), sim->record(2)};
+        for (int channel : {1, 2}) {
+            Vq60Record cleared = held[channel - 1];
+            cleared.present = false;
+            sim->setRecord(channel, cleared);
+        }
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        for (int channel : {1, 2}) {
+            const Vq60Record now = sim->record(channel);
+            QVERIFY(now.present);
+            QCOMPARE(now.kind, held[channel - 1].kind);
+            QCOMPARE(now.characteristic, held[channel - 1].characteristic);
+            QCOMPARE(now.text, held[channel - 1].text);
+            QCOMPARE(now.trailer, held[channel - 1].trailer);
+            QCOMPARE(now.coefficients.size(), held[channel - 1].coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k)
+                QVERIFY(sameBits(now.coefficients.at(k), held[channel - 1].coefficients.at(k)));
+        }
+        const int writes = sim->recordWrites();
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QCOMPARE(sim->recordWrites(), writes);
+    }
+};
+
+TOVREL_TEST_MAIN(GiveBackTest)
+#include "tst_giveback.moc"
