@@ -113,8 +113,7 @@ void ParametersOnLine::therad_Acquisition()
     Run->startSampling();
 }
 
-void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
-                                       const QList<Struct_ParametersChannel> &channels)
+void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 {
     delete Waiting;
     Waiting = nullptr;
@@ -122,18 +121,8 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
         Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    if (!SaveProject(channels)) {
-        Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
-        return;
-    }
     CreateCsv();
     therad_Acquisition();
-}
-
-// A run whose records could not be stored ends here, its loggers closed, nothing sampled.
-bool ParametersOnLine::SaveProject(const QList<Struct_ParametersChannel> &channels)
-{
-    return Run->saveProjects(channels);
 }
 
 // The day files go to the folder Data of the working directory, beside the database.

@@ -38,7 +38,7 @@ public:
 public slots:
     void OK_clicked();
     void Display_slots();
-    void SetDialog_slots(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
+    void SetDialog_slots(bool ok, const QString &text);
     void Information_slots(const QString &text);
     void MessageBox_slots(const QString &title, const QString &text);
     void State_slots(OnlineRun::State state);
@@ -54,7 +54,6 @@ private:
     void fitToScreen();
     void therad_SetDevice();
     void therad_Acquisition();
-    bool SaveProject(const QList<Struct_ParametersChannel> &channels);
     void CreateCsv();
     void addProjectPages();
     bool isOver() const;

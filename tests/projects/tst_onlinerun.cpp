@@ -294,15 +294,15 @@ private slots:
         QVERIFY2(closing.elapsed() < 1000, qPrintable(QString::number(closing.elapsed())));
     }
 
-    // The run's own connection cannot be opened: said on the message line, nothing sampled, the
-    // loggers closed.
+    // The run's own connection cannot be opened: said on the message line, nothing sampled (nor
+    // the project records, which go first through that connection), the loggers closed.
     void databaseCannotOpen()
     {
         RunRig rig;
         RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
         rig.setTimes(0);
-        // The GUI's connection, which stores the project records, follows the file to its new
-        // name; the run's own, made anew, finds a folder in its place.
+        // The GUI's connection follows the file to its new name; the run's own, made anew, finds a
+        // folder in its place.
         QSqlDatabase db = QSqlDatabase::database();
         db.close();
         QVERIFY(QDir().rename("DAQ.db3", "moved.db3"));
@@ -313,7 +313,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.isOver(), LongWaitMs);
         QCOMPARE(rig.run->state(), State::Failed);
         QCOMPARE(rig.setupSpy->first().at(0).toBool(), true);
-        QCOMPARE(rig.records().size(), 1);
+        QVERIFY(rig.records().isEmpty());
         QCOMPARE(rig.information().last(), QString("打开数据库失败！"));
         QCOMPARE(logger.scans(), 0);
         QTRY_COMPARE(logger.endpoint->openConnectionCount(), 0);
