@@ -3,10 +3,10 @@
 // the rig's plan, and the window with what a test reads of it, beside the audit queue that the
 // program's entry keeps for it. Link tovrel_projects_pages.
 
-#include "AuditQueue.h"
 #include "ParametersOnLine.h"
 #include "QWaiting.h"
 #include "RunRig.h"
+#include "ScopedAuditQueue.h"
 #include "Struct_System.h"
 
 #include <QLineEdit>
@@ -26,15 +26,6 @@ inline Struct_System runSettings(const RunRig &rig, qint64 startInMs, qint64 spa
     system.EndTime = start.addMSecs(spanMs).toString("yyyy-MM-dd hh:mm:ss");
     return system;
 }
-
-// The program's audit queue in use while it lives, on the working directory's DAQ.db3; shut down
-// (what waits logged) when it goes.
-struct ScopedAuditQueue
-{
-    ScopedAuditQueue() { AuditQueue::setInstance(&queue); }
-    ~ScopedAuditQueue() { AuditQueue::setInstance(nullptr); }
-    AuditQueue queue;
-};
 
 struct RunWindow
 {
