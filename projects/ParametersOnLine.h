@@ -12,7 +12,7 @@
 #include <memory>
 
 class CsvWriter;
-class QLineEdit;
+class QPlainTextEdit;
 class RunDisplay;
 class QPushButton;
 class QTabWidget;
@@ -52,6 +52,8 @@ private:
     // The message line once the run is over.
     QString ending(OnlineRun::State state) const;
     void fitToScreen();
+    void fitMessageLine();
+    void showMessage(const QString &text);
     void therad_SetDevice();
     void therad_Acquisition();
     void CreateCsv();
@@ -68,7 +70,7 @@ private:
     QString CsvTrouble; // the last day file that could not be written, in the user's words
     const QString MessageTitle;
     QTabWidget *tabWidget;
-    QLineEdit *lineEdit_Information;
+    QPlainTextEdit *lineEdit_Information; // the message line
     QPushButton *pushButton_OK;
     QWaiting *Waiting = nullptr;
     QTimer *DisplayTimer;

@@ -9,7 +9,7 @@
 #include "ScopedAuditQueue.h"
 #include "Struct_System.h"
 
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace tovrel::test {
@@ -30,7 +30,13 @@ inline Struct_System runSettings(const RunRig &rig, qint64 startInMs, qint64 spa
 struct RunWindow
 {
     QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
-    QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
+    QPlainTextEdit *lineEdit() { return dialog.findChild<QPlainTextEdit *>("lineEdit_Information"); }
+    QString line() { return lineEdit()->toPlainText(); }
+    // Calls seen with the message line's text whenever it changes.
+    template<class Seen> void onLine(Seen seen)
+    {
+        QObject::connect(lineEdit(), &QPlainTextEdit::textChanged, [this, seen] { seen(line()); });
+    }
     bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
     ScopedAuditQueue audit; // outlives the window, as in the program
     ParametersOnLine dialog;
