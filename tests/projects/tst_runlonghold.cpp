@@ -7,6 +7,7 @@
 // stored and lost, the audit rows and the longest stall of the window's thread are logged.
 #include "RunWindow.h"
 #include "ScriptedPrompt.h"
+#include "StallWatch.h"
 #include "TestMain.h"
 #include "ToolSql.h"
 
@@ -22,27 +23,6 @@ constexpr int LongWaitMs = 120000;
 constexpr qint64 HoldMs = 40000;
 constexpr qint64 OutageAtMs = 5000; // after the hold began
 constexpr qint64 OutageMs = 3000;
-
-// The longest time the calling thread's event loop went without running a 10 ms timer.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_since.restart());
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
 
 } // namespace
 
