@@ -47,7 +47,7 @@ qint64 heldStart(const Row &row, int &stored)
     const int atRelease = logger.scans();
     QTest::qWaitFor([&] { return rig.rows(QStringLiteral("P1")).size() > atRelease; }, WaitMs);
     window.button()->click();
-    QTest::qWaitFor([&] { return window.button()->text() == QLatin1String("结束"); }, WaitMs);
+    QTest::qWaitFor([&] { return window.button()->text() == QStringLiteral("结束"); }, WaitMs);
     stored = rig.rows(QStringLiteral("P1")).size();
     return longest;
 }

@@ -88,6 +88,30 @@ private slots:
         QVERIFY2(rows.size() >= logger.scans() - 1, qPrintable(QString::number(logger.scans())));
     }
 
+    // A hold that outlasts the whole run and its end wait: the project record never got in, so
+    // the run fails and says so, with every sample it took counted as not stored; the row that
+    // counts them is stored once the hold lets go.
+    void heldThroughTheRun()
+    {
+        ScriptedPrompt prompt;
+        RunRig rig;
+        RigLogger &logger = rig.addSole(scpiLogger(SimEndpoint::Link::Tcp, 0.25));
+        Struct_System system = runSettings(rig, 0, 2000);
+        RunWindow window;
+        HoldingProcess hold(TOVREL_HOLD_CHILD);
+        QVERIFY(hold.isHeld());
+        window.dialog.SetData(&system);
+        QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+        QVERIFY(hold.release());
+        qInfo().noquote() << "scans" << logger.scans() << "| end:" << window.line();
+        QCOMPARE(prompt.lastText(), QString("项目保存失败！"));
+        QVERIFY(logger.scans() >= 2);
+        QCOMPARE(window.line(), QString("项目保存失败！数据保存失败！%1 个采样未保存。").arg(logger.scans()));
+        QTRY_COMPARE(RunRig::auditRows("数据异常").size(), 1);
+        QVERIFY(rig.records().isEmpty());
+        QVERIFY(rig.rows("P1").isEmpty());
+    }
+
     // A hold that outlasts the backlog of samples, a logger dropping its connection inside it:
     // the oldest samples are given up and counted, the reconnection's rows wait however many
     // samples come after them, and the project record is never given up.
