@@ -3,8 +3,10 @@
 // plan copied once and does all instrument and sample work on one thread of its own, where it
 // holds a device session (the driver and its link) for every logger: the set-up (open, identify,
 // check and configure every logger, then wait for the start time), and after startSampling() the
-// paced scans of every logger, each sample corrected by Mx+B, stored for all projects in one
-// transaction and queued for the pages. The sessions end, closing their links, before the thread
+// projects' records, then the paced scans of every logger, each sample corrected by Mx+B, stored
+// for all projects in one transaction and queued for the pages. The window never writes to the
+// database for the run: a database another program holds makes the records and samples wait on
+// the run's thread, in order, never the window. The sessions end, closing their links, before the thread
 // does. A scan that fails is read once more; when that fails too the loggers are closed, reopened
 // after a pause and read again, and after that the run asks the user to switch them off and on
 // until a reading succeeds or the run is stopped. Every step of that leaves a row in the audit

@@ -55,9 +55,9 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     row->addWidget(label);
     // The line takes the row's room: a run's end with its losses is long in English.
     row->addWidget(lineEdit_Information, 1);
+    row->addWidget(pushButton_OK);
     row->setAlignment(label, Qt::AlignTop);
     row->setAlignment(pushButton_OK, Qt::AlignTop);
-    row->addWidget(pushButton_OK);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
