@@ -1,9 +1,9 @@
 #include "AlarmCheck.h"
 
+#include "AuditQueue.h"
 #include "Clock.h"
 #include "MailQueue.h"
 #include "Tool.h"
-#include "ToolSql.h"
 
 #include <QDebug>
 
@@ -63,13 +63,14 @@ bool AlarmCheck::CheckAlarm(const QDateTime &time, const QList<QList<double>> &v
     return true;
 }
 
-bool AlarmCheck::saveNotices(const Batch &batch)
+// The rows go to the program's audit queue, which stores them on a connection and a thread of its
+// own: a database held by another program makes them wait there, never the window's tick.
+void AlarmCheck::saveNotices(const Batch &batch)
 {
-    return ToolSql::transaction(ToolSql::connection(), [&batch] {
-        for (const Notice &notice : batch.Notices)
-            Tool::saveAuditLog(notice.Type, notice.Text);
-        return true;
-    });
+    QList<Tool::Struct_AuditLog> rows;
+    for (const Notice &notice : batch.Notices)
+        rows << Tool::auditEntry(notice.Type, notice.Text);
+    AuditQueue::keep(rows);
 }
 
 void AlarmCheck::report(const Batch &batch, bool mail, const QStringList &recipients)

@@ -4,7 +4,7 @@
 // violation, and the notices of one sample form a batch: audit-log rows and, when the run mails,
 // one alarm mail. Batches come at most once per notice interval, counted on the clock from the
 // last batch, and while the interval runs no sample is examined at all. GUI thread (the audit rows
-// go through the default database connection).
+// go through the program's audit queue, so that a held database never holds up the tick).
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -58,8 +58,8 @@ public:
         return batch;
     }
 
-    // The batch's audit rows, in one transaction on the default connection.
-    static bool saveNotices(const Batch &batch);
+    // Hands the batch's audit rows, all together, to the program's audit queue; returns at once.
+    static void saveNotices(const Batch &batch);
     // The audit rows and, when mail is on, one mail to the recipients through the program's mail
     // queue, with the account as the settings hold it now. Returns at once.
     static void report(const Batch &batch, bool mail, const QStringList &recipients);

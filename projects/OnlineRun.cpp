@@ -77,30 +77,6 @@ bool OnlineRun::start()
     return true;
 }
 
-bool OnlineRun::saveProjects(const QList<Struct_ParametersChannel> &setUpChannels)
-{
-    RunPlan setUp = Plan;
-    setUp.channels = setUpChannels;
-    const QDateTime now = Clock::instance().now();
-    QList<Tool::Struct_Parameters> records;
-    for (int project = 0; project < setUp.projectNames.size(); ++project)
-        records << setUp.projectRecord(project, now);
-    const bool stored = ToolSql::transaction(ToolSql::connection(), [&records] {
-        for (const Tool::Struct_Parameters &record : std::as_const(records)) {
-            if (!Tool::addParameters(record))
-                return false;
-        }
-        return true;
-    });
-    if (!stored) {
-        qCWarning(lcRun) << "项目保存失败！" << records.size() << "project records";
-        QMutexLocker locker(&Mutex);
-        SamplingRefused = true;
-        Wake.wakeAll();
-    }
-    return stored;
-}
-
 void OnlineRun::startSampling()
 {
     QMutexLocker locker(&Mutex);
@@ -188,14 +164,9 @@ void OnlineRun::run()
         return;
     }
     emit setupFinished(true, tr("设备设置成功！"), Work.channels);
-    // A stop before sampling ends the run as finished; records that could not be stored fail it.
-    bool refused = false;
-    if (waitForSampling(refused)) {
-        if (!sample())
-            failure = tr("打开数据库失败！");
-    } else if (refused) {
-        failure = tr("项目保存失败！");
-    }
+    // A stop before sampling ends the run as finished.
+    if (waitForSampling())
+        failure = sample();
     endSessions();
     end(failure);
 }
@@ -355,71 +326,104 @@ bool OnlineRun::waitForStart()
     return !Stopped;
 }
 
-bool OnlineRun::waitForSampling(bool &refused)
+bool OnlineRun::waitForSampling()
 {
     QMutexLocker locker(&Mutex);
-    while (!Stopped && !SamplingAllowed && !SamplingRefused)
+    while (!Stopped && !SamplingAllowed)
         Wake.wait(&Mutex);
-    refused = SamplingRefused;
-    return !Stopped && !SamplingRefused;
+    return !Stopped;
 }
 
-bool OnlineRun::sample()
+// The project records go to the run's store ahead of every sample, since a sample without its
+// project's record is invisible to the reports. A database held by another program (a backup)
+// makes them wait as the samples do, and the samples wait behind them; a database that refuses
+// them for any other cause refuses the run before anything is sampled.
+bool OnlineRun::saveProjects()
 {
-    const qint64 interval = Work.intervalMs();
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
-        db.setDatabaseName(DatabaseFile);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs(interval)));
-        opened = db.open();
-        if (opened) {
-            // Readers, the backup among them, then never hold up the run's writes.
-            ToolSql::useWriteAheadLog(db);
-        } else {
-            qCWarning(lcRun) << "打开数据库失败！" << db.lastError().text();
-            emit information(tr("打开数据库失败！"));
-        }
-    }
-    if (opened) {
+    const QDateTime now = Clock::instance().now();
+    QList<Tool::Struct_Parameters> records;
+    for (int project = 0; project < Work.projectNames.size(); ++project)
+        records << Work.projectRecord(project, now);
+    if (Writer->record(records))
+        return true;
+    qCWarning(lcRun) << (Writer->wasHeld() ? "project records wait for the database:" : "项目保存失败！")
+                     << records.size() << "project records," << Writer->lastError();
+    return Writer->wasHeld();
+}
+
+// Sampling on the run's own connection; the failure that ended the run, in the user's words, or
+// nothing.
+QString OnlineRun::sample()
+{
+    QString failure;
+    if (!openStore()) {
+        failure = tr("打开数据库失败！");
+    } else {
         Writer = std::make_unique<Tool::SampleWriter>(Connection, StoreBacklogLimit);
-        Clock &clock = Clock::instance();
-        const QDateTime startWall = clock.now();
-        const qint64 startMs = clock.monotonicMs();
-        {
-            QMutexLocker locker(&Mutex);
-            StartedAt = startWall;
+        // Records that never got in take the run with them; its samples were counted lost.
+        bool recorded = saveProjects();
+        if (recorded) {
+            sampleAll();
+            recorded = finishStore();
         }
-        setState(State::Running);
-        emit information(startWall.toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中..."));
-        const SampleLimits limits = SampleLimits::of(Work.start, Work.end, interval, startWall);
-        qint64 begin = startMs;
-        for (qint64 index = 0; !Stopped && limits.allows(index, begin - startMs); ++index) {
-            const qint64 due = begin + interval;
-            QDateTime time = clock.now();
-            QList<double> values;
-            SampleTiming timing;
-            if (readAll(values, time, timing))
-                storeSample(time, values, timing);
-            // A sample that took longer than the interval is not made up for: the next one begins
-            // at once. Otherwise the next begins on schedule, however late the wait woke.
-            const bool late = clock.monotonicMs() > due;
-            if (!waitUntil(due))
-                break;
-            begin = late ? clock.monotonicMs() : due;
-        }
-        {
-            QMutexLocker locker(&Mutex);
-            SamplingOver = true;
-        }
-        finishStore();
+        if (!recorded)
+            failure = tr("项目保存失败！");
         Writer.reset();
-        if (!Stopped)
+        if (!failure.isEmpty())
+            emit messageBox(tr("提示"), failure);
+        else if (!Stopped)
             emit information(tr("采集结束。"));
     }
     QSqlDatabase::database(Connection, false).close();
     QSqlDatabase::removeDatabase(Connection);
-    return opened;
+    return failure;
+}
+
+bool OnlineRun::openStore()
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), Connection);
+    db.setDatabaseName(DatabaseFile);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs(Work.intervalMs())));
+    if (!db.open()) {
+        qCWarning(lcRun) << "打开数据库失败！" << db.lastError().text();
+        emit information(tr("打开数据库失败！"));
+        return false;
+    }
+    // Readers, the backup among them, then never hold up the run's writes.
+    ToolSql::useWriteAheadLog(db);
+    return true;
+}
+
+void OnlineRun::sampleAll()
+{
+    const qint64 interval = Work.intervalMs();
+    Clock &clock = Clock::instance();
+    const QDateTime startWall = clock.now();
+    const qint64 startMs = clock.monotonicMs();
+    {
+        QMutexLocker locker(&Mutex);
+        StartedAt = startWall;
+    }
+    setState(State::Running);
+    emit information(startWall.toString(QLatin1String(RunPlan::TimeFormat)) + tr(" 采集中..."));
+    const SampleLimits limits = SampleLimits::of(Work.start, Work.end, interval, startWall);
+    qint64 begin = startMs;
+    for (qint64 index = 0; !Stopped && limits.allows(index, begin - startMs); ++index) {
+        const qint64 due = begin + interval;
+        QDateTime time = clock.now();
+        QList<double> values;
+        SampleTiming timing;
+        if (readAll(values, time, timing))
+            storeSample(time, values, timing);
+        // A sample that took longer than the interval is not made up for: the next one begins
+        // at once. Otherwise the next begins on schedule, however late the wait woke.
+        const bool late = clock.monotonicMs() > due;
+        if (!waitUntil(due))
+            break;
+        begin = late ? clock.monotonicMs() : due;
+    }
+    QMutexLocker locker(&Mutex);
+    SamplingOver = true;
 }
 
 bool OnlineRun::readAll(QList<double> &values, QDateTime &time, SampleTiming &timing)
@@ -591,7 +595,7 @@ void OnlineRun::storeSample(const QDateTime &time, const QList<double> &values, 
 // Whether the run ended by itself or was stopped, the database gets a while longer. Then the
 // samples it still refuses are given up and counted; the audit rows, the count's among them, are
 // kept beyond the run.
-void OnlineRun::finishStore()
+bool OnlineRun::finishStore()
 {
     Clock &clock = Clock::instance();
     const qint64 giveUpAt = clock.monotonicMs() + FinalStoreWaitMs;
@@ -604,6 +608,7 @@ void OnlineRun::finishStore()
         stored = Writer->flush();
     }
     QList<Tool::Struct_AuditLog> rows = Writer->takeNotes();
+    const bool recorded = !Writer->holdsRecords();
     Writer->giveUpWaiting();
     reportGivenUp();
     if (Lost > 0) {
@@ -615,6 +620,7 @@ void OnlineRun::finishStore()
         rows << Tool::auditEntry(tr("数据异常"), lost);
     }
     keepAuditRows(rows);
+    return recorded;
 }
 
 // One more try on the run's own connection; what the database still refuses goes to the

@@ -3,8 +3,10 @@
 // plan copied once and does all instrument and sample work on one thread of its own, where it
 // holds a device session (the driver and its link) for every logger: the set-up (open, identify,
 // check and configure every logger, then wait for the start time), and after startSampling() the
-// paced scans of every logger, each sample corrected by Mx+B, stored for all projects in one
-// transaction and queued for the pages. The sessions end, closing their links, before the thread
+// projects' records, then the paced scans of every logger, each sample corrected by Mx+B, stored
+// for all projects in one transaction and queued for the pages. The window never writes to the
+// database for the run: a database another program holds makes the records and samples wait on
+// the run's thread, in order, never the window. The sessions end, closing their links, before the thread
 // does. A scan that fails is read once more; when that fails too the loggers are closed, reopened
 // after a pause and read again, and after that the run asks the user to switch them off and on
 // until a reading succeeds or the run is stopped. Every step of that leaves a row in the audit
@@ -86,13 +88,11 @@ public:
     // Starts the set-up on the run's thread. A run starts once: a second call is refused (false)
     // and logged, since the thread of the first still works on the run's loggers.
     bool start();
-    // After a set-up that succeeded, in the thread of the default database connection: stores
-    // every project's record in one transaction, with the channel table setupFinished handed over
-    // (the loggers' own channel settings). When that fails the run ends as a failed set-up
-    // (loggers closed, nothing sampled): samples without their project row would be invisible to
-    // the reports. False then.
-    bool saveProjects(const QList<Struct_ParametersChannel> &setUpChannels);
-    // Lets a set-up that succeeded go on to sampling.
+    // Lets a set-up that succeeded go on to sampling: the run stores every project's record, with
+    // the channel table as the loggers reported it, on its own connection before its samples.
+    // When the database refuses them for another cause than being held, the run ends as a failed
+    // set-up (loggers closed, nothing sampled); while it is held they wait, and the samples behind
+    // them. Records that never get in fail the run at its end, every sample counted lost.
     void startSampling();
     // Ends the run: waits end at once, the sample in hand is dropped; what waits for the database
     // still gets its while (the state is Storing meanwhile). Once sampling is over, by itself or
@@ -109,8 +109,8 @@ public:
 signals:
     void stateChanged(OnlineRun::State state);
     // The set-up's end: its result, the text for the user and, on success, the channel table with
-    // each channel's type, conversion and wiring as the loggers reported them: the run's one
-    // hand-over of it, a copy the receiver keeps for saveProjects().
+    // each channel's type, conversion and wiring as the loggers reported them, as the project
+    // records store it.
     void setupFinished(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
     // A new text for the message line.
     void information(const QString &text);
@@ -131,10 +131,14 @@ private:
     // Sends a logger the run's scan set-up.
     bool setScan(int logger, QString &failure);
     bool waitForStart();
-    // False when stopped or refused; refused tells which.
-    bool waitForSampling(bool &refused);
-    // False when the database could not be opened.
-    bool sample();
+    // False when stopped.
+    bool waitForSampling();
+    // The failure that ended sampling, in the user's words; empty when none did.
+    QString sample();
+    bool openStore();
+    // False when the project records were refused; true while they wait.
+    bool saveProjects();
+    void sampleAll();
     // One scan of every logger, corrected; time: when the scan of the reading began.
     bool readAll(QList<double> &values, QDateTime &time, SampleTiming &timing);
     bool readLoggers(QList<double> &raw, SampleTiming &timing);
@@ -149,7 +153,8 @@ private:
     void audit(const QString &text, const QString &detail = QString());
     void storeSample(const QDateTime &time, const QList<double> &values, SampleTiming &timing);
     // What still waits for the database when sampling has ended, then the count of samples lost.
-    void finishStore();
+    // False when the project records never got in.
+    bool finishStore();
     void keepAuditRows(const QList<Tool::Struct_AuditLog> &rows);
     // Says which samples the store gave up, if any.
     void reportGivenUp();
@@ -182,7 +187,6 @@ private:
     QString Failure;
     bool SamplingAllowed = false;
     bool ContinueAsked = false;   // the user asked a waiting reconnection to try again
-    bool SamplingRefused = false; // the project records could not be stored
     bool SamplingOver = false;    // sampling has ended or never will: a stop comes too late
     QList<Struct_OnLineSample> Queue;
     int Lost = 0;                  // samples given up by the store

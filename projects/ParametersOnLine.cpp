@@ -15,12 +15,13 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
 constexpr int DisplayTickMs = 1000;
@@ -32,7 +33,7 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     : QDialog(parent, Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint)
     , MessageTitle(tr("提示"))
     , tabWidget(new QTabWidget(this))
-    , lineEdit_Information(new QLineEdit(this))
+    , lineEdit_Information(new QPlainTextEdit(this))
     , pushButton_OK(new QPushButton(tr("停止"), this))
     , DisplayTimer(new QTimer(this))
 {
@@ -45,6 +46,7 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     tabWidget->setObjectName(QStringLiteral("tabWidget"));
     lineEdit_Information->setObjectName(QStringLiteral("lineEdit_Information"));
     lineEdit_Information->setReadOnly(true);
+    fitMessageLine();
     pushButton_OK->setObjectName(QStringLiteral("pushButton_OK"));
     auto *label = new QLabel(tr("消息："), this);
     label->setObjectName(QStringLiteral("label_Information"));
@@ -54,6 +56,8 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     // The line takes the row's room: a run's end with its losses is long in English.
     row->addWidget(lineEdit_Information, 1);
     row->addWidget(pushButton_OK);
+    row->setAlignment(label, Qt::AlignTop);
+    row->setAlignment(pushButton_OK, Qt::AlignTop);
     auto *layout = new QVBoxLayout(this);
     layout->setSpacing(5);
     layout->setContentsMargins(5, 5, 5, 5);
@@ -62,6 +66,24 @@ ParametersOnLine::ParametersOnLine(QWidget *parent)
     connect(pushButton_OK, &QPushButton::clicked, this, &ParametersOnLine::OK_clicked);
     DisplayTimer->setInterval(DisplayTickMs);
     connect(DisplayTimer, &QTimer::timeout, this, &ParametersOnLine::Display_slots);
+}
+
+// The message line keeps the form's name but wraps, paths too: a run's end with its losses and a
+// day file's path is longer than a 1280-pixel screen is wide in either language. Two lines hold
+// it; a longer text scrolls, and the tooltip holds the whole text as well.
+void ParametersOnLine::fitMessageLine()
+{
+    constexpr int Lines = 2;
+    lineEdit_Information->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    lineEdit_Information->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    lineEdit_Information->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The dialog's style sheet gives the line its font. The text's lines come out a little taller
+    // than the font's line spacing: half a line more keeps the second one whole.
+    lineEdit_Information->ensurePolished();
+    const qreal document = 2 * lineEdit_Information->document()->documentMargin();
+    const int spacing = lineEdit_Information->fontMetrics().lineSpacing();
+    lineEdit_Information->setFixedHeight(Lines * spacing + spacing / 2 + qCeil(document) +
+                                         2 * lineEdit_Information->frameWidth());
 }
 
 // The form's height and a title bar exceed a 900-pixel screen: the window takes no more than the
@@ -113,8 +135,7 @@ void ParametersOnLine::therad_Acquisition()
     Run->startSampling();
 }
 
-void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
-                                       const QList<Struct_ParametersChannel> &channels)
+void ParametersOnLine::SetDialog_slots(bool ok, const QString &text)
 {
     delete Waiting;
     Waiting = nullptr;
@@ -122,18 +143,8 @@ void ParametersOnLine::SetDialog_slots(bool ok, const QString &text,
         Prompt::instance().information(this, MessageTitle, text);
         return;
     }
-    if (!SaveProject(channels)) {
-        Prompt::instance().information(this, MessageTitle, tr("项目保存失败！"));
-        return;
-    }
     CreateCsv();
     therad_Acquisition();
-}
-
-// A run whose records could not be stored ends here, its loggers closed, nothing sampled.
-bool ParametersOnLine::SaveProject(const QList<Struct_ParametersChannel> &channels)
-{
-    return Run->saveProjects(channels);
 }
 
 // The day files go to the folder Data of the working directory, beside the database.
@@ -152,13 +163,21 @@ void ParametersOnLine::CreateCsv()
 void ParametersOnLine::CsvFailed_slots(const QString &path)
 {
     CsvTrouble = tr("CSV文件无法写入：") + QDir::toNativeSeparators(path);
-    lineEdit_Information->setText(isOver() ? message(Shown) : CsvTrouble);
+    showMessage(isOver() ? message(Shown) : CsvTrouble);
     AuditQueue::keep({Tool::auditEntry(tr("文件异常"), CsvTrouble)});
 }
 
 void ParametersOnLine::Information_slots(const QString &text)
 {
-    lineEdit_Information->setText(text);
+    showMessage(text);
+}
+
+void ParametersOnLine::showMessage(const QString &text)
+{
+    if (text == lineEdit_Information->toPlainText())
+        return;
+    lineEdit_Information->setPlainText(text);
+    lineEdit_Information->setToolTip(text);
 }
 
 // The run goes on while the box is open.
@@ -238,7 +257,7 @@ void ParametersOnLine::State_slots(OnlineRun::State state)
     pushButton_OK->setText(caption(state));
     // Nothing is left to stop while the run stores what waits, and it cannot end sooner.
     pushButton_OK->setEnabled(state != OnlineRun::State::Storing);
-    lineEdit_Information->setText(message(state));
+    showMessage(message(state));
     // Once the start wait begins the user may stop the run.
     if (state != OnlineRun::State::SettingUp) {
         delete Waiting;

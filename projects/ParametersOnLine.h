@@ -12,7 +12,7 @@
 #include <memory>
 
 class CsvWriter;
-class QLineEdit;
+class QPlainTextEdit;
 class RunDisplay;
 class QPushButton;
 class QTabWidget;
@@ -38,7 +38,7 @@ public:
 public slots:
     void OK_clicked();
     void Display_slots();
-    void SetDialog_slots(bool ok, const QString &text, const QList<Struct_ParametersChannel> &channels);
+    void SetDialog_slots(bool ok, const QString &text);
     void Information_slots(const QString &text);
     void MessageBox_slots(const QString &title, const QString &text);
     void State_slots(OnlineRun::State state);
@@ -52,9 +52,10 @@ private:
     // The message line once the run is over.
     QString ending(OnlineRun::State state) const;
     void fitToScreen();
+    void fitMessageLine();
+    void showMessage(const QString &text);
     void therad_SetDevice();
     void therad_Acquisition();
-    bool SaveProject(const QList<Struct_ParametersChannel> &channels);
     void CreateCsv();
     void addProjectPages();
     bool isOver() const;
@@ -69,7 +70,7 @@ private:
     QString CsvTrouble; // the last day file that could not be written, in the user's words
     const QString MessageTitle;
     QTabWidget *tabWidget;
-    QLineEdit *lineEdit_Information;
+    QPlainTextEdit *lineEdit_Information; // the message line
     QPushButton *pushButton_OK;
     QWaiting *Waiting = nullptr;
     QTimer *DisplayTimer;

@@ -452,20 +452,31 @@ bool Tool::deleteParametersData(const QString &name)
 Tool::SampleWriter::SampleWriter(const QString &connection, int backlogLimit)
     : m_connection(connection)
     , m_backlogLimit(qMax(1, backlogLimit))
-    , m_insert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
-    , m_noteInsert(std::make_unique<QSqlQuery>(ToolSql::connection(connection)))
 {
-    const auto prepare = [this](QSqlQuery &query, const QString &statement) {
-        if (query.prepare(statement))
-            return true;
-        m_lastError = query.lastError().text();
-        return false;
-    };
-    m_ready = prepare(*m_insert, sampleInsert()) &&
-              prepare(*m_noteInsert, ToolSql::insertStatement(QLatin1String(Codec<Struct_AuditLog>::table)));
+    prepare();
 }
 
 Tool::SampleWriter::~SampleWriter() = default;
+
+// A file another program holds exclusively cannot even be read for its tables: the statements are
+// prepared again at the next try.
+bool Tool::SampleWriter::prepare()
+{
+    const QSqlDatabase db = ToolSql::connection(m_connection);
+    m_insert = std::make_unique<QSqlQuery>(db);
+    m_noteInsert = std::make_unique<QSqlQuery>(db);
+    m_recordInsert = std::make_unique<QSqlQuery>(db);
+    const auto prepared = [this](QSqlQuery &query, const char *table) {
+        if (query.prepare(ToolSql::insertStatement(QLatin1String(table))))
+            return true;
+        failed(query.lastError());
+        return false;
+    };
+    m_ready = prepared(*m_insert, Codec<Struct_ParametersData>::table) &&
+              prepared(*m_noteInsert, Codec<Struct_AuditLog>::table) &&
+              prepared(*m_recordInsert, Codec<Struct_Parameters>::table);
+    return m_ready;
+}
 
 bool Tool::SampleWriter::isReady() const
 {
@@ -477,78 +488,156 @@ QString Tool::SampleWriter::lastError() const
     return m_lastError;
 }
 
+bool Tool::SampleWriter::wasHeld() const
+{
+    return m_held;
+}
+
 int Tool::SampleWriter::waiting() const
 {
     return m_backlog.size();
 }
 
+bool Tool::SampleWriter::holdsRecords() const
+{
+    return std::any_of(m_backlog.cbegin(), m_backlog.cend(),
+                       [](const Entry &entry) { return entry.kind == Kind::Records; });
+}
+
 bool Tool::SampleWriter::write(const QList<Struct_ParametersData> &sample)
 {
-    return add(Entry{sample, {}, false});
+    Entry entry;
+    entry.sample = sample;
+    return add(entry);
 }
 
 bool Tool::SampleWriter::note(const Struct_AuditLog &entry)
 {
-    return add(Entry{{}, entry, true});
+    Entry added;
+    added.kind = Kind::Note;
+    added.note = entry;
+    return add(added);
+}
+
+bool Tool::SampleWriter::record(const QList<Struct_Parameters> &records)
+{
+    Entry entry;
+    entry.kind = Kind::Records;
+    entry.records = records;
+    return add(entry);
 }
 
 bool Tool::SampleWriter::add(const Entry &entry)
 {
     m_backlog << entry;
+    if (entry.kind == Kind::Sample)
+        ++m_samples;
     if (flush())
         return true;
-    while (m_backlog.size() > m_backlogLimit)
-        giveUp(m_backlog.takeFirst());
+    bound();
     return false;
+}
+
+// Only samples count: a row that says what happened to the run, or the record that makes its
+// samples visible, is worth more than the oldest sample, and they are few.
+void Tool::SampleWriter::bound()
+{
+    for (auto entry = m_backlog.begin(); m_samples > m_backlogLimit && entry != m_backlog.end();) {
+        if (entry->kind != Kind::Sample) {
+            ++entry;
+            continue;
+        }
+        giveUp(*entry);
+        entry = m_backlog.erase(entry);
+        --m_samples;
+    }
 }
 
 bool Tool::SampleWriter::flush()
 {
     if (m_backlog.isEmpty())
         return true;
-    if (!m_ready)
+    if (!m_ready && !prepare())
         return false;
     QSqlDatabase db = ToolSql::connection(m_connection);
-    QSqlQuery *failed = nullptr;
-    QString error;
+    QSqlQuery *failedQuery = nullptr;
+    QString firstError;
     const bool stored = ToolSql::transaction(db, [&] {
-        for (const Entry &entry : std::as_const(m_backlog)) {
-            QSqlQuery &insert = entry.isNote ? *m_noteInsert : *m_insert;
-            const bool inserted = entry.isNote ? bindAndExec(insert, Codec<Struct_AuditLog>::encode(entry.note))
-                                               : insertSamples(insert, entry.sample);
-            if (!inserted) {
-                failed = &insert;
-                return false;
-            }
-        }
-        return true;
-    }, &error);
+        return std::all_of(m_backlog.cbegin(), m_backlog.cend(),
+                           [&](const Entry &entry) { return insert(entry, failedQuery); });
+    }, &firstError);
     if (stored) {
         m_backlog.clear();
+        m_samples = 0;
+        m_held = false;
     } else {
-        // The first error of the transaction, with SQLite's cause; the statement's own text when
-        // SQLite has none.
-        const QString statement = failed ? failed->lastError().text() : db.lastError().text();
-        m_lastError = error.isEmpty() ? statement : error;
+        // Whether the database was held is judged on the statement's own error (or the
+        // connection's, where the statement said nothing); what is kept to say is the
+        // transaction's first error, with SQLite's cause where it gave one.
+        const QSqlError error = failedQuery ? failedQuery->lastError() : db.lastError();
+        failed(error.text().trimmed().isEmpty() ? db.lastError() : error);
+        if (!firstError.isEmpty())
+            m_lastError = firstError;
     }
     m_insert->finish();
     m_noteInsert->finish();
+    m_recordInsert->finish();
     return stored;
+}
+
+bool Tool::SampleWriter::insert(const Entry &entry, QSqlQuery *&failedQuery)
+{
+    switch (entry.kind) {
+    case Kind::Sample:
+        failedQuery = m_insert.get();
+        return insertSamples(*m_insert, entry.sample);
+    case Kind::Note:
+        failedQuery = m_noteInsert.get();
+        return bindAndExec(*m_noteInsert, Codec<Struct_AuditLog>::encode(entry.note));
+    case Kind::Records:
+        failedQuery = m_recordInsert.get();
+        for (const Struct_Parameters &record : entry.records) {
+            const QVariantList values = Codec<Struct_Parameters>::encode(record);
+            if (!bindAndExec(*m_recordInsert, values))
+                return false;
+            logWrite("添加验证信息：", QLatin1String(Codec<Struct_Parameters>::table), values);
+        }
+        return true;
+    }
+    return false;
+}
+
+// SQLite's primary result codes, which its extended codes keep in their low byte.
+void Tool::SampleWriter::failed(const QSqlError &error)
+{
+    constexpr int Busy = 5;
+    constexpr int Locked = 6;
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    m_held = code == Busy || code == Locked;
+    m_lastError = error.text();
 }
 
 void Tool::SampleWriter::giveUp(const Entry &entry)
 {
-    if (entry.isNote)
-        qWarning() << "审计日志写入失败：" << entry.note.Type << entry.note.Time << entry.note.Content;
-    else
+    switch (entry.kind) {
+    case Kind::Sample:
         m_givenUp << entry.sample.value(0).Time;
+        break;
+    case Kind::Note:
+        qWarning() << "审计日志写入失败：" << entry.note.Type << entry.note.Time << entry.note.Content;
+        break;
+    case Kind::Records:
+        for (const Struct_Parameters &record : entry.records)
+            qWarning() << "项目保存失败！" << record.Name << m_lastError;
+        break;
+    }
 }
 
 QList<Tool::Struct_AuditLog> Tool::SampleWriter::takeNotes()
 {
     QList<Struct_AuditLog> notes;
     for (auto entry = m_backlog.begin(); entry != m_backlog.end();) {
-        if (!entry->isNote) {
+        if (entry->kind != Kind::Note) {
             ++entry;
             continue;
         }
@@ -563,6 +652,7 @@ void Tool::SampleWriter::giveUpWaiting()
     for (const Entry &entry : std::as_const(m_backlog))
         giveUp(entry);
     m_backlog.clear();
+    m_samples = 0;
 }
 
 QList<QDateTime> Tool::SampleWriter::takeGivenUp()

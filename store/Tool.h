@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
 
 class Tool
@@ -177,10 +178,10 @@ public:
     // prepared once, and a sample's rows (one per project, as addParametersData writes them) are
     // stored for all its projects or for none. A sample the database does not take now (another
     // connection writes, the disk is full) waits, in order, and goes in with the next one in one
-    // transaction; at most backlogLimit samples wait, and beyond that the oldest is given up. The
-    // run's audit-log rows go the same way, between its samples in the order they happened, and
-    // count towards the limit. Used on the thread that made it; destroy it before the connection
-    // is removed.
+    // transaction; at most backlogLimit samples wait, and beyond that the oldest sample is given
+    // up. The run's project records go first and its audit-log rows between its samples, in the
+    // order they happened, the same way; neither counts towards the limit, and neither is given up
+    // for a sample. Used on the thread that made it; destroy it before the connection is removed.
     class SampleWriter
     {
     public:
@@ -189,19 +190,28 @@ public:
         SampleWriter(const SampleWriter &) = delete;
         SampleWriter &operator=(const SampleWriter &) = delete;
 
-        // False when the statement could not be prepared (no table, closed connection). For the
-        // tests' set-up: a run learns the same from write() and flush(), which then keep the sample.
+        // False when the statements could not be prepared (no table, closed connection, a file
+        // locked by another program). For the tests' set-up: a run learns the same from write()
+        // and flush(), which keep the sample and prepare again at the next try.
         bool isReady() const;
-        // Stores every waiting sample and then this one (its rows), all or none. False when they
+        // Stores every waiting entry and then this one (its rows), all or none. False when they
         // wait for the next try.
         bool write(const QList<Struct_ParametersData> &sample);
         // Stores every waiting entry and then this audit-log row, all or none. False when they
         // wait for the next try. A row given up later is logged as saveAuditLog logs a failure.
         bool note(const Struct_AuditLog &entry);
+        // Stores every waiting entry and then these project records, all or none, as addParameters
+        // logs them. False when they wait for the next try.
+        bool record(const QList<Struct_Parameters> &records);
         // Stores the waiting entries, all or none; true when none waits afterwards.
         bool flush();
-        // The entries (samples and audit-log rows) waiting for the database.
+        // The entries (samples, project records and audit-log rows) waiting for the database.
         int waiting() const;
+        // Whether project records wait for the database.
+        bool holdsRecords() const;
+        // Whether the last try failed because another connection held the database (busy or
+        // locked): a later try may succeed. Any other failure is the database refusing the rows.
+        bool wasHeld() const;
         // Takes the waiting audit-log rows out, oldest first, for the caller to keep elsewhere.
         QList<Struct_AuditLog> takeNotes();
         // Gives up every waiting entry (the run ends without them).
@@ -212,23 +222,33 @@ public:
         QString lastError() const;
 
     private:
-        // A sample's rows, or one audit-log row when `isNote`.
+        enum class Kind { Sample, Note, Records };
+        // A sample's rows, one audit-log row or a run's project records.
         struct Entry
         {
+            Kind kind = Kind::Sample;
             QList<Struct_ParametersData> sample;
             Struct_AuditLog note;
-            bool isNote = false;
+            QList<Struct_Parameters> records;
         };
+        bool prepare();
         bool add(const Entry &entry);
+        bool insert(const Entry &entry, QSqlQuery *&failed);
+        void failed(const QSqlError &error);
         void giveUp(const Entry &entry);
+        // Gives up the oldest waiting samples until no more than the limit wait.
+        void bound();
 
         QString m_connection;
         int m_backlogLimit;
         std::unique_ptr<QSqlQuery> m_insert;
         std::unique_ptr<QSqlQuery> m_noteInsert;
+        std::unique_ptr<QSqlQuery> m_recordInsert;
         bool m_ready = false;
+        bool m_held = false;
         QString m_lastError;
         QList<Entry> m_backlog; // oldest first
+        int m_samples = 0;      // the samples among them
         QList<QDateTime> m_givenUp;
     };
 

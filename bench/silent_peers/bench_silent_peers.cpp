@@ -1,13 +1,18 @@
-// How long an operation takes to fail against an instrument that never answers, beside what its
-// tries and reply limits allow (each try waits one reply limit, plus the pauses between tries),
-// and how a peer whose every reply comes 1.2 s late is handled. One row a family and operation:
-// the peer is a simulator on loopback TCP, silent from the start for an opening, silent after a
-// good opening for a read. Each row prints the measured time, the allowance and their ratio.
+// How long an operation takes to fail against an instrument that never answers, or that sends
+// bytes without end, beside what its tries and reply limits allow (each try waits one reply
+// limit, plus the pauses between tries), and how a peer whose every reply comes 1.2 s late is
+// handled. One row a family and operation: the peer is a simulator on loopback TCP, silent (or
+// sending garbage) from the start for an opening, after a good opening for a read. Each row
+// prints the measured time, the allowance and their ratio; a ratio above 1 is a fault. These
+// bounds are the garbage-peer tests' time limits: the tests judge that every call fails and
+// nothing crashes, this benchmark how long it took.
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV70.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ40_N.h"
 #include "CollectionVQ90_NTC.h"
+#include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelSim.h"
 #include "ScpiSim.h"
@@ -22,7 +27,7 @@
 
 namespace {
 
-enum class Peer { SilentFromStart, SilentAfterOpening, LateBy1200ms };
+enum class Peer { SilentFromStart, SilentAfterOpening, LateBy1200ms, GarbageFromStart, GarbageAfterOpening };
 
 struct Row
 {
@@ -50,6 +55,12 @@ bool readValues(Collection &d)
 {
     QList<double> values;
     return d.ReadValues(values);
+}
+
+bool getSystemInfo(Collection &d)
+{
+    QString serial, version, address, baud, ip, mask, port, filtering;
+    return d.GetSystemInfo(serial, version, address, baud, ip, mask, port, filtering);
 }
 
 bool open(Collection &driver, const SimEndpoint &sim, QString &result)
@@ -108,6 +119,18 @@ int main(int argc, char **argv)
                                   {channel(1, Vocabulary::Thermistor, "R(T)", Vocabulary::Auto)});
          },
          readValues, 9900},
+        {"KV70-RTD open, garbage from the start (RTU probes, 10 s)", [] { return ModbusSim::kv70(true); },
+         [] { return std::make_unique<CollectionKV70_RTD>(); }, Peer::GarbageFromStart, nullptr, nullptr,
+         10000},
+        {"KV70-RTD GetSystemInfo, garbage (4 s)", [] { return ModbusSim::kv70(true); },
+         [] { return std::make_unique<CollectionKV70_RTD>(); }, Peer::GarbageAfterOpening, nullptr,
+         getSystemInfo, 4000},
+        {"KV70-RTD value read, garbage (10 s)", [] { return ModbusSim::kv70(true); },
+         [] { return std::make_unique<CollectionKV70_RTD>(); }, Peer::GarbageAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
+         },
+         readValues, 10000},
     };
     std::printf("%-58s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
     for (const Row &row : rows) {
@@ -118,6 +141,8 @@ int main(int argc, char **argv)
             sim.setSilent(true);
         if (row.peer == Peer::LateBy1200ms)
             sim.setReplyDelay(1200);
+        if (row.peer == Peer::GarbageFromStart)
+            sim.setStream(SimEndpoint::Stream::RandomBytes);
         QElapsedTimer timer;
         timer.start();
         bool ok = false;
@@ -126,7 +151,10 @@ int main(int argc, char **argv)
                 std::printf("%-58s could not be set up: %s\n", row.title, qPrintable(result));
                 continue;
             }
-            sim.setSilent(true);
+            if (row.peer == Peer::GarbageAfterOpening)
+                sim.setStream(SimEndpoint::Stream::RandomBytes);
+            else
+                sim.setSilent(true);
             timer.restart();
             ok = row.operation(*driver);
         } else {
@@ -140,6 +168,7 @@ int main(int argc, char **argv)
                        (result.isEmpty() || row.operation ? QString() : QStringLiteral(", ") + result)));
         sim.setSilent(false);
         sim.setReplyDelay(0);
+        sim.setStream(SimEndpoint::Stream::Off);
         if (driver->IsOpen())
             driver->Close();
     }

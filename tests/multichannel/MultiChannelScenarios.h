@@ -245,12 +245,13 @@ inline QStringList succeeded(const QList<CallOutcome> &outcomes)
     return names;
 }
 
-inline qint64 totalMs(const QList<CallOutcome> &outcomes)
+// The time each call took, for the test's log: a figure, never a verdict.
+inline void logTimes(const QList<CallOutcome> &outcomes)
 {
-    qint64 ms = 0;
+    QStringList times;
     for (const CallOutcome &outcome : outcomes)
-        ms += outcome.ms;
-    return ms;
+        times << QStringLiteral("%1 %2 ms").arg(outcome.name).arg(outcome.ms);
+    qInfo().noquote() << QTest::currentDataTag() << times.join(QStringLiteral(", "));
 }
 
 // Every channel read in one request on a paced pty at 2400 baud: the wait counts the reply's

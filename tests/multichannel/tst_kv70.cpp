@@ -551,7 +551,8 @@ private slots:
         QCOMPARE(peer.requests(), (QStringList{rtuRequest("000300010001"), rtuRequest("010300010001")}));
     }
 
-    // A peer sending bytes without end: every call fails within its limit, nothing crashes.
+    // A peer sending bytes without end: every call fails and nothing crashes; a fresh driver
+    // cannot open it. How long each call took is logged; bench_silent_peers bounds it.
     void garbagePeer_data() { addModelRows(); }
     void garbagePeer()
     {
@@ -566,16 +567,11 @@ private slots:
             o, {call::getSystemInfo(), call::getCoefficient(c), call::setCoefficient(c), call::readValues(),
                 call::setSystemInfo(serialSettings("02", "9600", "0")), call::readData()});
         QCOMPARE(succeeded(outcomes), QStringList());
-        const QList<qint64> limitsMs{4000, 4000, 10000, 10000, 10000, 4000};
-        for (int i = 0; i < outcomes.size(); ++i)
-            QVERIFY2(outcomes.at(i).ms <= limitsMs.at(i), qPrintable(outcomes.at(i).name));
+        logTimes(outcomes);
 
         const auto fresh = kv70Driver(model);
-        QElapsedTimer clock;
-        clock.start();
         QString result;
         QVERIFY(!onWorker([&] { return o.peer.open(*fresh, result); }));
-        QVERIFY(clock.elapsed() <= 10000);
         QTRY_VERIFY(!fresh->IsOpen());
     }
 };

@@ -58,8 +58,11 @@ private slots:
         RawPeer peer(endpoint, baud);
         const QByteArray reply = peer.exchange(rtuRequest(blockRead), 293, 3000);
         QCOMPARE(reply.size(), 293);
-        QVERIFY2(peer.lastByteMs >= minMs && peer.lastByteMs <= maxMs,
-                 qPrintable(QString::number(peer.lastByteMs)));
+        // A paced line cannot be faster than its baud rate; how much slower a busy machine makes it
+        // is a figure for the log.
+        QVERIFY2(peer.lastByteMs >= minMs, qPrintable(QString::number(peer.lastByteMs)));
+        qInfo() << QTest::currentDataTag() << "last byte after" << peer.lastByteMs << "ms, expected about" << minMs
+                << "to" << maxMs;
         // The bytes arrive as a line delivers them, a few at a time, never all at once.
         if (paced && baud == 2400) {
             const QByteArray again = peer.exchange(rtuRequest(probe01), 7, 1000);

@@ -5,10 +5,12 @@
 #include "MailPassword.h"
 #include "MailQueue.h"
 #include "ManualClock.h"
+#include "ScopedAuditQueue.h"
 #include "ScratchDatabase.h"
 #include "SmtpPeer.h"
 #include "TestMain.h"
 #include "Tool.h"
+#include "ToolSql.h"
 
 #include <cmath>
 
@@ -147,15 +149,40 @@ private slots:
         QCOMPARE(seen, batches);
     }
 
-    // The batch's audit rows: the type by kind, the notice texts, the clock's time.
+    // The batch's audit rows: the type by kind, the notice texts, the clock's time. They go through
+    // the program's audit queue, never the window's connection: a database another connection
+    // holds keeps them waiting there, and they are stored once it lets go.
+    void auditRows_data()
+    {
+        QTest::addColumn<bool>("held");
+        QTest::newRow("free") << false;
+        QTest::newRow("held by another connection") << true;
+    }
     void auditRows()
     {
+        QFETCH(bool, held);
         tovrel::test::ScratchDatabase database;
         QVERIFY(database.isReady());
+        tovrel::test::ScopedAuditQueue audit;
         ManualClock clock(at("10:00:05"));
         AlarmCheck check({{{"1-1", true, 10, true, 5}, high("1-2", 30)}}, 600);
         const AlarmCheck::Batch batch = check.examine(QList<Sample>{{at("10:00:04"), {{7, 31}}}});
-        QVERIFY(AlarmCheck::saveNotices(batch));
+        QSqlDatabase other = QSqlDatabase::addDatabase("QSQLITE", "other");
+        other.setDatabaseName("DAQ.db3");
+        QVERIFY(other.open());
+        const auto closeOther = qScopeGuard([&other] {
+            other.close();
+            other = QSqlDatabase();
+            QSqlDatabase::removeDatabase("other");
+        });
+        if (held)
+            QVERIFY(ToolSql::exec(other, "begin immediate"));
+        AlarmCheck::saveNotices(batch);
+        if (held) {
+            QCOMPARE(audit.queue.waiting(), 3);
+            QVERIFY(ToolSql::exec(other, "commit"));
+        }
+        QTRY_COMPARE(audit.queue.waiting(), 0);
         QList<Tool::Struct_AuditLog> rows;
         QVERIFY(Tool::getAuditLog(rows, QString(), QString(), QString()));
         QStringList seen;
@@ -197,7 +224,9 @@ private slots:
         ManualClock clock(at("10:00:05"));
         AlarmCheck check({{high("1-1", 30), high("1-2", 30)}}, 0);
         const AlarmCheck::Batch batch = check.examine(QList<Sample>{{at("10:00:04"), {{31, 32.5}}}});
+        tovrel::test::ScopedAuditQueue audit;
         AlarmCheck::report(batch, mailOn, recipients);
+        QTRY_COMPARE(audit.queue.waiting(), 0);
         QList<Tool::Struct_AuditLog> rows;
         QVERIFY(Tool::getAuditLog(rows, QString(), QString(), QString()));
         QCOMPARE(rows.size(), 2);

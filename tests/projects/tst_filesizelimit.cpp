@@ -1,9 +1,9 @@
 // The program under a limit on the size of its files, as `ulimit -f` sets it: the program's entry
 // with a run window in a child process (window_child.cpp), one simulated logger, 3 s at 250 ms
-// saved to a day file that already fills the limit but for 200 bytes. The rows written at the
-// run's end do not fit: the program goes on to its end and says why, the day file keeps only
-// whole lines, and the database holds every sample the logger was scanned for and the day
-// file's audit row.
+// saved to a day file that already fills the limit but for 40 bytes, less than one row, so that
+// however few samples a busy machine takes, the rows written at the run's end do not fit: the
+// program goes on to its end and says why, the day file keeps only whole lines, and the database
+// holds every sample the logger was scanned for and the day file's audit row.
 #include "RunRig.h"
 #include "TestMain.h"
 
@@ -14,6 +14,7 @@ using namespace tovrel::test;
 
 namespace {
 constexpr qint64 Limit = 4 * 1024 * 1024; // far beyond what the database and the log reach
+constexpr qint64 Room = 40; // bytes left under the limit: less than one row
 constexpr int LongWaitMs = 120000;
 } // namespace
 
@@ -31,7 +32,10 @@ private slots:
             QFileInfo("Data/P1-" + QDate::currentDate().toString("yyyy-MM-dd") + ".csv").absoluteFilePath();
         QByteArray earlier = "Time,1-1(C),1-2(C),1-3(C),1-4(C),1-5(C),1-6(C),1-7(C),1-8(C)\n";
         const QByteArray row = "2026-05-04 00:00:00.000" + QByteArray(",0.000").repeated(8) + '\n';
-        earlier += row.repeated(int((Limit - 200 - earlier.size()) / row.size()));
+        earlier += row.repeated(int((Limit - Room - earlier.size()) / row.size()));
+        // The last value takes what is left up to the room, in more decimals.
+        earlier.chop(1);
+        earlier += QByteArray(int(Limit - Room - earlier.size() - 1), '0') + '\n';
         {
             QFile day(path);
             QVERIFY(day.open(QIODevice::WriteOnly));

@@ -7,6 +7,7 @@
 #include "RunDisplay.h"
 #include "RunPlan.h"
 #include "RunTable.h"
+#include "ScopedAuditQueue.h"
 #include "ScratchDatabase.h"
 #include "Struct_System.h"
 #include "TestMain.h"
@@ -92,11 +93,16 @@ private slots:
     {
         m_database = std::make_unique<tovrel::test::ScratchDatabase>();
         QVERIFY(m_database->isReady());
+        m_audit = std::make_unique<tovrel::test::ScopedAuditQueue>();
         m_settings = Struct_System();
         m_settings.EmailInterval = 10;
         m_settings.EmailAutoTrigger = false;
     }
-    void cleanup() { m_database.reset(); }
+    void cleanup()
+    {
+        m_audit.reset();
+        m_database.reset();
+    }
 
     // Three samples in one tick, the second too high: one batch from the second; the pages get
     // the third, and only it. The next batch waits for the notice interval.
@@ -112,11 +118,13 @@ private slots:
         QCOMPARE(times(display.chartPage(0)), QStringList{RunTable::time(at(0, 2))});
         QCOMPARE(times(display.statisticsPage(0)), QStringList{RunTable::time(at(0, 2))});
         QCOMPARE(cell(display.chartPage(0), 0, 1), QStringLiteral("40.0"));
+        QTRY_COMPARE(m_audit->queue.waiting(), 0);
         QCOMPARE(auditTexts(), QStringList{"10:00:03 1-1 高于上限:35.000"});
         clock.set(at(9, 59));
         display.Display(QList<Sample>{{at(9, 58), {{36, 22}}}});
         clock.set(at(10, 3));
         display.Display(QList<Sample>{{at(10, 2), {{37, 22}}}});
+        QTRY_COMPARE(m_audit->queue.waiting(), 0);
         QCOMPARE(auditTexts(), QStringList({"10:00:03 1-1 高于上限:35.000", "10:10:03 1-1 高于上限:37.000"}));
         QCOMPARE(times(display.chartPage(0)).size(), 3);
         // A tick that took nothing shows nothing.
@@ -131,6 +139,7 @@ private slots:
         QWidget window;
         RunDisplay display(&m_settings, planOf({{channel(0, "1", "℃"), channel(0, "2", "%RH")}}), &window);
         display.Display(QList<Sample>{{at(0, 1), {{1000, 50}}}});
+        QTRY_COMPARE(m_audit->queue.waiting(), 0);
         QCOMPARE(auditTexts(), QStringList{});
         QCOMPARE(times(display.chartPage(0)).size(), 1);
         QCOMPARE(display.statisticsPage(0)->findChild<QTableView *>()->model()->columnCount(), 1 + 18);
@@ -148,6 +157,7 @@ private slots:
         QCOMPARE(display.projectCount(), 2);
         clock.set(at(0, 2));
         display.Display(QList<Sample>{{at(0, 1), {{31}, {32, 5}}}});
+        QTRY_COMPARE(m_audit->queue.waiting(), 0);
         QCOMPARE(auditTexts(), QStringList({"10:00:02 1-1 高于上限:31.000", "10:00:02 2-7 高于上限:32.000"}));
         QCOMPARE(cell(display.chartPage(0), 0, 1), QStringLiteral("31.0"));
         QCOMPARE(cell(display.chartPage(1), 0, 2), QStringLiteral("5.0"));
@@ -157,6 +167,8 @@ private slots:
 
 private:
     std::unique_ptr<tovrel::test::ScratchDatabase> m_database;
+    // The notices' rows go through the program's audit queue, as in the program.
+    std::unique_ptr<tovrel::test::ScopedAuditQueue> m_audit;
     Struct_System m_settings;
 };
 

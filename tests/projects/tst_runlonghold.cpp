@@ -1,12 +1,15 @@
 // A run of two loggers at 250 ms in its window while another connection holds a write lock on the
-// database, with a 3 s outage of one logger inside the hold: the run ends by itself inside the hold,
-// which lets go while the run waits for it at its end; or it is stopped 35 s into a hold of 40 s;
-// or it is stopped 20 s into it, so that the hold outlasts the end wait. Every sample taken is
-// stored or counted as lost, the reconnection's audit rows and the row counting the lost samples
-// are stored once the hold ends, and the window's thread never waits for the database. What was
-// stored and lost, the audit rows and the longest stall of the window's thread are logged.
+// database, with one logger dropping its connection inside the hold: the run ends by itself
+// inside the hold, which lets go while the run waits for it at its end; or it is stopped once it
+// samples again after the reconnection, and the hold lets go while it waits at its end; or it is
+// stopped while it reconnects, and the hold outlasts the end wait. The test follows the window's
+// states, never the clock. Every sample taken is stored or counted as lost, the reconnection's
+// audit rows and the row counting the lost samples are stored once the hold ends, and the
+// window's thread never waits for the database. What was stored and lost, the audit rows and the
+// longest stall of the window's thread are logged.
 #include "RunWindow.h"
 #include "ScriptedPrompt.h"
+#include "StallWatch.h"
 #include "TestMain.h"
 #include "ToolSql.h"
 
@@ -19,32 +22,17 @@ using namespace tovrel::test;
 namespace {
 
 constexpr int LongWaitMs = 120000;
-constexpr qint64 HoldMs = 40000;
-constexpr qint64 OutageAtMs = 5000; // after the hold began
-constexpr qint64 OutageMs = 3000;
+// The run's own end, when it is not stopped: after the reconnection has begun, however long the
+// set-up took on a busy machine, since the test waits for the reconnection first.
+constexpr qint64 RunSpanMs = 38000;
+const QString Reconnecting = QStringLiteral("通讯异常，正在重新连接...");
+const QString Storing = QStringLiteral("数据保存中，请稍等...");
 
-// The longest time the calling thread's event loop went without running a 10 ms timer.
-class StallWatch
-{
-public:
-    StallWatch()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_longest = qMax(m_longest, m_since.restart());
-        });
-        m_since.start();
-        m_timer.start();
-    }
-    qint64 longestMs() const { return m_longest; }
-
-private:
-    QTimer m_timer;
-    QElapsedTimer m_since;
-    qint64 m_longest = 0;
-};
+enum class Stop { None, AfterReconnection, WhileReconnecting };
 
 } // namespace
+
+Q_DECLARE_METATYPE(Stop)
 
 class RunLongHoldTest : public QObject
 {
@@ -52,19 +40,16 @@ class RunLongHoldTest : public QObject
 private slots:
     void heldWithOutage_data()
     {
-        // After the hold began: the run's stop; without a stop, the run's own end lies about there
-        // (after a set-up that takes under 3 s), and the hold lets go once the run waits for it.
-        QTest::addColumn<qint64>("endAtMs");
-        QTest::addColumn<bool>("stop");
+        QTest::addColumn<Stop>("stop");
         QTest::addColumn<bool>("lossExpected");
-        QTest::newRow("ends by itself inside the hold") << qint64(35000) << false << false;
-        QTest::newRow("stopped 35 s into the hold") << qint64(35000) << true << false;
-        QTest::newRow("stopped 20 s into the hold") << qint64(20000) << true << true;
+        QTest::newRow("ends by itself inside the hold") << Stop::None << false;
+        QTest::newRow("stopped after the reconnection, inside the hold") << Stop::AfterReconnection << false;
+        QTest::newRow("stopped while reconnecting, hold outlasts the end wait") << Stop::WhileReconnecting
+                                                                               << true;
     }
     void heldWithOutage()
     {
-        QFETCH(qint64, endAtMs);
-        QFETCH(bool, stop);
+        QFETCH(Stop, stop);
         QFETCH(bool, lossExpected);
         ScriptedPrompt prompt;
         prompt.answers << true;
@@ -73,8 +58,7 @@ private slots:
         RunWindow window;
         QElapsedTimer sinceStart;
         sinceStart.start();
-        // The run's end lies where the hold will be endAtMs old; the hold begins after 4 samples.
-        Struct_System system = runSettings(rig, 0, stop ? 0 : endAtMs + 3000);
+        Struct_System system = runSettings(rig, 0, stop == Stop::None ? RunSpanMs : 0);
         window.dialog.SetData(&system);
         QTRY_VERIFY_WITH_TIMEOUT(rig.rows("P2").size() >= 4, LongWaitMs);
 
@@ -85,35 +69,34 @@ private slots:
         QElapsedTimer hold;
         hold.start();
         const int storedBefore = rig.rows("P1").size();
-        const auto waitUntilHold = [&hold](qint64 ms) {
-            while (hold.elapsed() < ms)
-                QTest::qWait(10);
-        };
-        waitUntilHold(OutageAtMs);
-        scpi.endpoint->setSilent(true);
+        // A few samples into the hold the SCPI logger drops its connection: the scan fails, the
+        // read at once fails too, and the loggers are reopened after the reconnection's pause.
+        const int scansAtHold = kv.scans();
+        QTRY_VERIFY_WITH_TIMEOUT(kv.scans() >= scansAtHold + 4, LongWaitMs);
         scpi.endpoint->dropConnection();
-        waitUntilHold(OutageAtMs + OutageMs);
-        scpi.endpoint->setSilent(false);
+        QTRY_COMPARE_WITH_TIMEOUT(window.line(), Reconnecting, LongWaitMs);
         qint64 stopToEnd = -1;
-        if (stop) {
-            waitUntilHold(endAtMs);
-            QElapsedTimer stopping;
+        QElapsedTimer stopping;
+        if (stop == Stop::AfterReconnection)
+            QTRY_VERIFY_WITH_TIMEOUT(window.line().endsWith(" 采集中..."), LongWaitMs);
+        if (stop != Stop::None) {
             stopping.start();
             window.button()->click();
             QCOMPARE(window.line(), QString("提前终止采集。"));
-            QTRY_VERIFY_WITH_TIMEOUT(window.button()->text() == "结束" || hold.elapsed() >= HoldMs, LongWaitMs);
-            stopToEnd = window.button()->text() == "结束" ? stopping.elapsed() : -1;
-            waitUntilHold(HoldMs);
+        }
+        if (lossExpected) {
+            // The end wait runs out while the hold lasts.
+            QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
+            stopToEnd = stopping.elapsed();
         } else {
-            // However long the set-up took, the run's own end comes inside the hold, which lets go
-            // while the run waits for it there.
-            QTRY_COMPARE_WITH_TIMEOUT(window.line(), QString("数据保存中，请稍等..."), LongWaitMs);
+            // The run waits for the database at its end; the hold lets go meanwhile.
+            QTRY_COMPARE_WITH_TIMEOUT(window.line(), Storing, LongWaitMs);
         }
         QVERIFY(database.release());
         const qint64 heldMs = hold.elapsed();
         QTRY_COMPARE_WITH_TIMEOUT(window.button()->text(), QString("结束"), LongWaitMs);
-        if (stopToEnd < 0 && stop)
-            stopToEnd = hold.elapsed() - endAtMs;
+        if (stopToEnd < 0 && stop != Stop::None)
+            stopToEnd = stopping.elapsed();
 
         const QList<Tool::Struct_ParametersData> p1 = rig.rows("P1");
         const QList<Tool::Struct_ParametersData> p2 = rig.rows("P2");

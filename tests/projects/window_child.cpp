@@ -11,7 +11,7 @@
 #include "Vocabulary.h"
 
 #include <QApplication>
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QTextStream>
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
                 for (const tovrel::test::ScriptedPrompt::Shown &shown : prompt.shown)
                     out << "box: " << shown.text << "\n";
                 out << "line: "
-                    << window.findChild<QLineEdit *>(QStringLiteral("lineEdit_Information"))->text() << "\n";
+                    << window.findChild<QPlainTextEdit *>(QStringLiteral("lineEdit_Information"))->toPlainText() << "\n";
                 app.quit();
             },
             Qt::QueuedConnection);

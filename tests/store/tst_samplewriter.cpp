@@ -213,6 +213,78 @@ private slots:
         QCOMPARE(storedRows(audit).size(), 2);
     }
 
+    // The project records and the audit-log rows never count towards the backlog and are never
+    // given up for a sample: however many samples come after them while the database refuses,
+    // they wait in order and go in first once it takes rows again.
+    void recordsAndNotesOutlastTheBacklog()
+    {
+        const Tool::Struct_AuditLog failed{"2024-05-01 10:00:00", "通讯异常", "数据获取失败。"};
+        Tool::Struct_Parameters record;
+        record.Name = "P1";
+        record.SaveTime = record.StartTime = "2024-05-01 10:00:00";
+        QVERIFY(refuseSamples(true));
+        Tool::SampleWriter writer{QString(), 3};
+        QVERIFY(!writer.write(sample(0, {"0"})));
+        QVERIFY(!writer.record({record}));
+        QVERIFY(!writer.note(failed));
+        for (int k = 1; k < 8; ++k)
+            QVERIFY(!writer.write(sample(k, {QString::number(k)})));
+        QCOMPARE(writer.waiting(), 5);
+        QVERIFY(writer.holdsRecords());
+        QCOMPARE(writer.takeGivenUp(), (QList<QDateTime>{sampleTime(0), sampleTime(1), sampleTime(2), sampleTime(3),
+                                                         sampleTime(4)}));
+        QVERIFY(refuseSamples(false));
+        QVERIFY(writer.flush());
+        QVERIFY(!writer.holdsRecords());
+        QCOMPARE(storedRows("select Time, Type, Content from AuditLog"),
+                 (QList<QStringList>{{failed.Time, failed.Type, failed.Content}}));
+        QCOMPARE(storedRows("select Name from Parameters"), QList<QStringList>{{"P1"}});
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"),
+                 (QList<QStringList>{{"5"}, {"6"}, {"7"}}));
+    }
+
+    // A try that failed tells whether another connection held the file (a later try may succeed)
+    // or the database refused the rows; one that shut readers out keeps the statements from being
+    // prepared at all, and they are prepared at the next try.
+    void heldOrRefused_data()
+    {
+        QTest::addColumn<QString>("cause");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("write lock") << "begin immediate" << true;
+        QTest::newRow("readers shut out") << "begin exclusive" << true;
+        QTest::newRow("refused") << "refuse" << false;
+    }
+    void heldOrRefused()
+    {
+        QFETCH(QString, cause);
+        QFETCH(bool, held);
+        QSqlDatabase::database().setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+        QSqlDatabase::database().close();
+        QVERIFY(QSqlDatabase::database().open());
+        Tool::Struct_Parameters record;
+        record.Name = "P1";
+        {
+            OtherWriter other;
+            if (cause == "refuse")
+                QVERIFY(refuseSamples(true));
+            else
+                QVERIFY(other.exec(cause));
+            Tool::SampleWriter writer{QString(), 10};
+            QCOMPARE(writer.isReady(), cause != "begin exclusive");
+            QVERIFY(!writer.write(sample(0, {"0"})));
+            QVERIFY(!writer.record({record}));
+            QCOMPARE(writer.wasHeld(), held);
+            if (cause == "refuse")
+                QVERIFY(refuseSamples(false));
+            else
+                QVERIFY(other.exec("commit"));
+            QVERIFY(writer.write(sample(1, {"1"})));
+            QVERIFY(!writer.wasHeld());
+        }
+        QCOMPARE(storedRows("select Name from Parameters"), QList<QStringList>{{"P1"}});
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"), (QList<QStringList>{{"0"}, {"1"}}));
+    }
+
     void missingTable()
     {
         QVERIFY(ToolSql::exec(QSqlDatabase::database(), "drop table ParametersData"));

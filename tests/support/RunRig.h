@@ -185,8 +185,7 @@ struct RunRig
         plan.end = plan.start.addMSecs(spanMs);
     }
 
-    // Makes and starts the run as the window does: a set-up that succeeded stores the project
-    // records, and sampling follows when they were stored.
+    // Makes and starts the run as the window does: a set-up that succeeded goes on to sampling.
     OnlineRun &start()
     {
         run = std::make_unique<OnlineRun>(plan);
@@ -194,8 +193,8 @@ struct RunRig
         infoSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::information);
         stateSpy = std::make_unique<LockedSpy>(run.get(), &OnlineRun::stateChanged);
         QObject::connect(run.get(), &OnlineRun::setupFinished, run.get(),
-                         [this](bool ok, const QString &, const QList<Struct_ParametersChannel> &channels) {
-                             if (ok && run->saveProjects(channels))
+                         [this](bool ok) {
+                             if (ok)
                                  run->startSampling();
                          });
         run->start();

@@ -3,13 +3,13 @@
 // the rig's plan, and the window with what a test reads of it, beside the audit queue that the
 // program's entry keeps for it. Link tovrel_projects_pages.
 
-#include "AuditQueue.h"
 #include "ParametersOnLine.h"
 #include "QWaiting.h"
 #include "RunRig.h"
+#include "ScopedAuditQueue.h"
 #include "Struct_System.h"
 
-#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace tovrel::test {
@@ -27,19 +27,16 @@ inline Struct_System runSettings(const RunRig &rig, qint64 startInMs, qint64 spa
     return system;
 }
 
-// The program's audit queue in use while it lives, on the working directory's DAQ.db3; shut down
-// (what waits logged) when it goes.
-struct ScopedAuditQueue
-{
-    ScopedAuditQueue() { AuditQueue::setInstance(&queue); }
-    ~ScopedAuditQueue() { AuditQueue::setInstance(nullptr); }
-    AuditQueue queue;
-};
-
 struct RunWindow
 {
     QPushButton *button() { return dialog.findChild<QPushButton *>("pushButton_OK"); }
-    QString line() { return dialog.findChild<QLineEdit *>("lineEdit_Information")->text(); }
+    QPlainTextEdit *lineEdit() { return dialog.findChild<QPlainTextEdit *>("lineEdit_Information"); }
+    QString line() { return lineEdit()->toPlainText(); }
+    // Calls seen with the message line's text whenever it changes.
+    template<class Seen> void onLine(Seen seen)
+    {
+        QObject::connect(lineEdit(), &QPlainTextEdit::textChanged, [this, seen] { seen(line()); });
+    }
     bool busy() { return dialog.findChild<QWaiting *>() != nullptr; }
     ScopedAuditQueue audit; // outlives the window, as in the program
     ParametersOnLine dialog;
