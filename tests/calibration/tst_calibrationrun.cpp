@@ -843,9 +843,11 @@ private slots:
         if (fieldType.isEmpty()) {
             QTRY_COMPARE_WITH_TIMEOUT(watch.run->state(), CalibrationRun::State::Ready, RunStepMs);
             for (int p = 0; p < Points.size(); ++p) {
+                // A reading computed before the move may still be on its way: two readings
+                // later the newest one the reference holds is of the new temperature.
+                const int sent = rig.thermometer->readingsSent();
                 rig.standAt(Points.at(p));
-                // Past readings of the former temperature are dropped by the time the next comes.
-                QTest::qWait(50);
+                QTRY_VERIFY_WITH_TIMEOUT(rig.thermometer->readingsSent() >= sent + 2, RunStepMs);
                 watch.run->collect(p, 0.0);
                 QTRY_COMPARE_WITH_TIMEOUT(watch.collected.size(), p + 1, RunStepMs);
             }

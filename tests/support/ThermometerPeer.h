@@ -9,6 +9,7 @@
 #include "ToolComm.h"
 
 #include <QtTest>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -73,10 +74,14 @@ public:
                     continue;
                 lock.unlock();
                 sendReading(celsius());
+                ++Sent;
                 lock.lock();
             }
         });
     }
+
+    // How many streamed readings the instrument object has been handed so far.
+    int readingsSent() const { return Sent; }
 
     // The bytes of every write the thermometer received, in order.
     QByteArrayList written() const
@@ -94,6 +99,7 @@ private:
     std::condition_variable StreamWake;
     bool Streaming = false; // under StreamMutex
     bool Quit = false;      // under StreamMutex
+    std::atomic<int> Sent{0};
     std::thread Streamer;
 };
 
