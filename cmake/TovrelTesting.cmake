@@ -17,12 +17,17 @@ function(tovrel_add_all_subdirectories)
   endforeach()
 endfunction()
 
-# tovrel_add_qtest(<name> [CORE] SOURCES <files...> LIBS <targets...> [LABELS <labels...>])
+# tovrel_add_qtest(<name> [CORE] [TIMEOUT <seconds>] SOURCES <files...> LIBS <targets...>
+#                  [LABELS <labels...>])
 # Builds one Qt Test executable and registers it with CTest. Every test runs offscreen and in a
 # scratch working directory of its own (see tests/support/TestMain.h). A CORE test links no
-# widgets and runs under a QCoreApplication.
+# widgets and runs under a QCoreApplication. TIMEOUT bounds the whole executable (600 s unless
+# given).
 function(tovrel_add_qtest name)
-  cmake_parse_arguments(T "CORE" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
   add_executable(${name} ${T_SOURCES})
   if(T_CORE)
     target_link_libraries(${name} PRIVATE tovrel_testsupport_core ${T_LIBS})
@@ -30,14 +35,20 @@ function(tovrel_add_qtest name)
     target_link_libraries(${name} PRIVATE tovrel_testsupport ${T_LIBS})
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  # Qt 5.15's test watchdog can keep one deadline across data rows (a row that ends and the next
+  # that begins before the watchdog thread wakes leave its wait running), so a long table would be
+  # killed at 300 s though no row hung. It only fires once the executable as a whole nears its own
+  # limit, and still prints the stacks of a real hang before CTest kills the process.
+  math(EXPR watchdog_ms "${T_TIMEOUT} * 950")
   # No test reaches the user's session bus, so none can touch a real keyring: the credential
   # store tests run a session bus of their own.
   set(env "QT_QPA_PLATFORM=offscreen"
+          "QTEST_FUNCTION_TIMEOUT=${watchdog_ms}"
           "DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent/tovrel-tests-have-no-session-bus"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
           "UBSAN_OPTIONS=print_stacktrace=1")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT 600)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()
