@@ -56,6 +56,8 @@ public:
 
 protected:
     bool identify(QString &model) override { return getID(model); }
+    // The Modbus forms, and the short answers to a command.
+    int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
 
 private:
     // The channel's record as the logger answers it: false for anything but a whole record answer
@@ -64,8 +66,8 @@ private:
     // The channel's record handed to `use`, whose result is the result; true, `use` not called, for
     // the short answer.
     bool withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use);
-    // ReadOther's answer as the bytes received, length byte included.
-    bool readShortAnswer(QByteArray &answer);
+    // ReadOther's answer to `command` (0: any) as the bytes received, length byte included.
+    bool readShortAnswer(QByteArray &answer, uint command);
 
     bool Channel1Open = false;
     bool Channel2Open = false;
