@@ -1,16 +1,19 @@
 // Every reply goes to its own request. A KV logger (a coefficient read and its bulk scan), a PN
-// module, a VQ Modbus logger and a SCPI logger on their simulators, over TCP and a pty, while the
-// peer answers a request late (in the next request's wait or in the pause before it), sends a stray
-// byte while the driver waits, joins a late answer to the next one in one write, pads a reply or
-// cuts it. Two calls of one form follow each other, A with the fault and then B: each returns its
-// own answer or fails, B takes its prompt answer with its first request, and the log speaks of
-// dropped bytes once for each piece that no request read.
+// module, VQ Modbus loggers, SCPI loggers and a field with its reference input on their simulators,
+// over TCP and a pty, while the peer answers a request late (in the next request's wait or in the
+// pause before it), sends a stray byte while the driver waits, joins a late answer to the next one
+// in one write, pads a reply or cuts it. Two calls of one form follow each other, A with the fault
+// and then B: each returns its own answer or fails, B takes its prompt answer with its first
+// request, and the log speaks of dropped bytes once for each piece that no request read. Named
+// rows then stall, damage, prefix and split answers as the mended cases did.
 //
 // Then the same instruments answer in order while every reply may come late (before, across and
-// after the limit and the pause), cut, split, joined, with noise before or after it or in place of
-// it, and the link is opened anew now and then: thousands of calls of several forms, none of which
-// may return another call's answer. OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand
-// (with QTEST_FUNCTION_TIMEOUT raised: a SCPI row of 150 calls takes more than five minutes).
+// after the limit and the pause), cut, split, joined, damaged, stalled, with noise before or after
+// it or in place of it, and the link is opened anew now and then: thousands of calls of several
+// forms, none of which may return another call's answer; the tries lost are told by fault kind.
+// OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand (with QTEST_FUNCTION_TIMEOUT raised: a
+// SCPI row of 150 calls takes more than five minutes).
+#include "CalibrationDevices.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
@@ -19,7 +22,10 @@
 #include "CollectionVQ90_NTC.h"
 #include "CategoryWarnings.h"
 #include "Coefficients.h"
+#include "Criteria.h"
 #include "DriverRig.h"
+#include "Field.h"
+#include "FieldSim.h"
 #include "ModbusPacing.h"
 #include "MultiChannelSim.h"
 #include "ModbusSimModels.h"
@@ -40,13 +46,19 @@ namespace {
 
 // One call and what it answered, as texts; false when it failed. `which` (0 or 1) picks the
 // request's target, so that A's and B's answers differ where the instrument holds different values.
-using Call = std::function<bool(Collection &, int which, QStringList &answer)>;
-using Setup = std::function<bool(Collection &)>;
+using Call = std::function<bool(Device &, int which, QStringList &answer)>;
+using Setup = std::function<bool(Device &)>;
+
+// The subjects but the field are loggers.
+Collection &logger(Device &d)
+{
+    return static_cast<Collection &>(d);
+}
 
 struct Subject
 {
     std::function<std::unique_ptr<SimProtocol>()> sim;
-    std::function<std::unique_ptr<Collection>()> driver;
+    std::function<std::unique_ptr<Device>()> driver;
     QString serialBaud;
     Setup setup;
     Call call;
@@ -69,9 +81,9 @@ QStringList coefficientTexts(const Struct_Channel &c)
 
 Call coefficientOf(const std::function<Struct_Channel(int which)> &make)
 {
-    return [make](Collection &d, int which, QStringList &answer) {
+    return [make](Device &d, int which, QStringList &answer) {
         Struct_Channel c = make(which);
-        if (!d.GetCoefficient(c))
+        if (!logger(d).GetCoefficient(c))
             return false;
         answer = coefficientTexts(c);
         return true;
@@ -99,10 +111,10 @@ Subject kvCoefficients()
 }
 
 // A scan, its values as texts to the last digit.
-bool scannedValues(Collection &d, int, QStringList &answer)
+bool scannedValues(Device &d, int, QStringList &answer)
 {
     QList<double> values;
-    if (!d.ReadValues(values))
+    if (!logger(d).ReadValues(values))
         return false;
     for (double value : values)
         answer << QString::number(value, 'g', 17);
@@ -116,7 +128,7 @@ Subject kvBulkScan()
         return channel(number, Vocabulary::Platinum, Vocabulary::PlatinumIts90, Vocabulary::FourWire,
                        Vocabulary::Celsius);
     };
-    s.setup = [pt](Collection &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); };
+    s.setup = [pt](Device &d) { return logger(d).SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); };
     s.call = scannedValues;
     s.sameAnswers = true;
     // One second, on a pty and the 293 bytes of the block at 9600 baud.
@@ -136,10 +148,10 @@ QStringList channelTexts(const QList<Struct_Channel> &channels)
 }
 
 // The whole channel set-up: on the modules, the code-block reads that take a reply of any length.
-bool readSetup(Collection &d, int, QStringList &answer)
+bool readSetup(Device &d, int, QStringList &answer)
 {
     QList<Struct_Channel> channels;
-    if (!d.GetChannel(channels))
+    if (!logger(d).GetChannel(channels))
         return false;
     answer = channelTexts(channels);
     return true;
@@ -181,9 +193,9 @@ Subject vq90Coefficients()
     s.driver = [] { return std::make_unique<CollectionVQ90_NTC>(); };
     s.serialBaud = QStringLiteral("9600");
     // The two channels hold different coefficients.
-    s.setup = [rt](Collection &d) {
-        return d.SetCoefficient(withA(rt(0), QStringLiteral("1.5"))) &&
-               d.SetCoefficient(withA(rt(1), QStringLiteral("2.5")));
+    s.setup = [rt](Device &d) {
+        return logger(d).SetCoefficient(withA(rt(0), QStringLiteral("1.5"))) &&
+               logger(d).SetCoefficient(withA(rt(1), QStringLiteral("2.5")));
     };
     s.call = coefficientOf(rt);
     return s;
@@ -222,11 +234,11 @@ Subject scpiScan()
         return ScpiSim::create(QStringLiteral("VQ20-NTC-V2"), state);
     };
     s.call = scannedValues;
-    s.setup = [](Collection &d) {
+    s.setup = [](Device &d) {
         QList<Struct_Channel> channels;
         for (quint32 number = 1; number <= 8; ++number)
             channels << channel(number, QString(), QString(), QString(), QString());
-        return d.SetScanInfo(Vocabulary::Fast, 1.0, channels);
+        return logger(d).SetScanInfo(Vocabulary::Fast, 1.0, channels);
     };
     s.fields = 8;
     s.sameAnswers = true;
@@ -245,12 +257,12 @@ Subject vq80Coefficients()
     s.sim = [] { return ScpiSim::create(QStringLiteral("VQ80")); };
     s.driver = [] { return std::make_unique<CollectionVQ80>(); };
     s.serialBaud = QStringLiteral("9600");
-    s.setup = [rtd](Collection &d) {
+    s.setup = [rtd](Device &d) {
         for (int which = 0; which < 6; ++which) {
             Struct_Channel c = withA(rtd(which), QString::number(1.5 + which));
             c.Parameter1 = QStringLiteral("1KΩ");
             c.Parameter2 = QStringLiteral("0.5");
-            if (!d.SetCoefficient(c))
+            if (!logger(d).SetCoefficient(c))
                 return false;
         }
         return true;
@@ -275,10 +287,53 @@ Subject vq60Records()
     s.sim = [] { return ModbusSim::vq60(); };
     s.driver = [] { return std::make_unique<CollectionVQ60>(); };
     s.serialBaud = QStringLiteral("9600");
-    s.setup = [record](Collection &d) { return d.SetScanInfo(QString(), 1.0, {record(0), record(1)}); };
+    s.setup = [record](Device &d) { return logger(d).SetScanInfo(QString(), 1.0, {record(0), record(1)}); };
     s.call = coefficientOf(record);
     s.others = {scannedValues};
     s.lineMs = 60;
+    return s;
+}
+
+// A furnace with a reference input: the reference's reading through it (as a calibration reads
+// its standard), its stability and its identity, three forms of one line reader.
+Subject fieldReads()
+{
+    Subject s;
+    s.sim = [] {
+        auto state = FieldSim::newState(CalibrationDevices::DryR);
+        {
+            QMutexLocker lock(&state->mutex);
+            state->setTemperature(150.02);
+        }
+        return FieldSim::create(CalibrationDevices::DryR, state);
+    };
+    s.driver = [] { return CalibrationDevices::createField(CalibrationDevices::DryR); };
+    s.serialBaud = QStringLiteral("9600");
+    s.call = [](Device &d, int, QStringList &answer) {
+        Criteria reference(&static_cast<Field &>(d));
+        double t = 0;
+        if (!reference.ReadTemp(t))
+            return false;
+        answer << QString::number(t, 'g', 17);
+        return true;
+    };
+    const Call stability = [](Device &d, int, QStringList &answer) {
+        bool stable = false;
+        if (!static_cast<Field &>(d).GetStable(stable))
+            return false;
+        answer << (stable ? QStringLiteral("stable") : QStringLiteral("moving"));
+        return true;
+    };
+    const Call identity = [](Device &d, int, QStringList &answer) {
+        QString id;
+        if (!static_cast<Field &>(d).GetID(id))
+            return false;
+        answer << id;
+        return true;
+    };
+    s.others = {stability, identity};
+    s.lines = true;
+    s.sameAnswers = true;
     return s;
 }
 
@@ -555,10 +610,10 @@ private slots:
         QFETCH(Subject, subject);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(Fault, fault);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
 
@@ -700,17 +755,17 @@ private slots:
         QFETCH(Subject, subject);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(Named, named);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
         // Calls 0 to 2 read channels 2 to 4; call 3 is the subject's other form.
         QList<Call> kinds;
         for (int which = 0; which < 3; ++which)
             kinds <<
-                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+                [subject, which](Device &c, int, QStringList &a) { return subject.call(c, which, a); };
         kinds << subject.others;
         QList<QStringList> own;
         QList<int> ownRequests;
@@ -868,7 +923,8 @@ private slots:
                                                            {"VQ90", vq90InOrder()},
                                                            {"VQ20-NTC-V2", scpiInOrder()},
                                                            {"VQ80", vq80Coefficients()},
-                                                           {"VQ60", vq60Records()}};
+                                                           {"VQ60", vq60Records()},
+                                                           {"Brasel-R and its reference", fieldReads()}};
         const quint32 seed = quint32(fromEnvironment("OWNREPLY_SEED", 51));
         for (const auto &subject : subjects) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
@@ -883,10 +939,10 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(quint32, seed);
         const int calls = fromEnvironment("OWNREPLY_CALLS", 6);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
 
@@ -895,7 +951,7 @@ private slots:
         QList<Call> kinds;
         for (int which = 0; which < 6; ++which)
             kinds <<
-                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+                [subject, which](Device &c, int, QStringList &a) { return subject.call(c, which, a); };
         kinds << subject.others;
         QList<QStringList> own;
         QList<int> requests;
