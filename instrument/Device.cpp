@@ -401,7 +401,9 @@ void Device::SettleDoubts()
             if (debt.doubtful || FreshLink)
                 until = qMax(until, debt.untilMs);
         }
-        const qint64 left = until - Clock.elapsed();
+        // Until its time is past, not just up: a debt still owed as the wait begins would stay owed
+        // through all of it.
+        const qint64 left = until + 1 - Clock.elapsed();
         if (left <= 0 || Aborted || !LinkState) {
             FreshLink = FreshLink && !LinkState;
             return;

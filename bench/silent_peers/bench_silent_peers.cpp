@@ -158,7 +158,7 @@ int main(int argc, char **argv)
          },
          readValues, 9900},
     };
-    std::printf("%-58s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
+    std::printf("%-68s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
     for (const Row &row : rows) {
         SimEndpoint sim(row.sim(), SimEndpoint::Link::Tcp);
         std::unique_ptr<Collection> driver = row.driver();
@@ -172,7 +172,7 @@ int main(int argc, char **argv)
         bool ok = false;
         if (row.operation) {
             if (!open(*driver, sim, result) || (row.setUp && !row.setUp(*driver))) {
-                std::printf("%-58s could not be set up: %s\n", row.title, qPrintable(result));
+                std::printf("%-68s could not be set up: %s\n", row.title, qPrintable(result));
                 continue;
             }
             spoilNextReply(sim, row.peer);
@@ -192,7 +192,7 @@ int main(int argc, char **argv)
                         .arg(timer.elapsed());
         }
         std::printf(
-            "%-58s %8lld ms %7lld ms %7.3f %s %s%s\n", row.title, took, row.allowedMs,
+            "%-68s %8lld ms %7lld ms %7.3f %s %s%s\n", row.title, took, row.allowedMs,
             double(took) / double(row.allowedMs), ok ? "succeeded" : "failed",
             qPrintable(failureKindName(driver->lastFailure().kind) +
                        (result.isEmpty() || row.operation ? QString() : QStringLiteral(", ") + result)),
