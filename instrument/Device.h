@@ -127,7 +127,8 @@ protected:
     // (another address, function or length, a bad CRC). They are dropped and logged; whole answers
     // of an owed form in them pay their debts.
     void DropUnfit(QByteArray &buffer, int bytes);
-    // From a check that returns Complete: the answer is the first `bytes` of the buffer.
+    // From a check that returns Complete: the answer is the first `bytes` of the buffer. From one
+    // that returns Invalid: they are the request's own answer, damaged, taken out with it.
     void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
     // How `bytes` begin, against an answer of `form` (as the protocol names its forms in
     // WaitReply), each answer judged by the length it announces itself: the length of the whole
