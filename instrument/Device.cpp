@@ -99,12 +99,12 @@ void Device::ReadData_slots(QByteArray bytes)
             Arrived += quint64(bytes.size());
         }
         LastArrivalMs = Clock.elapsed();
-        // An instrument in order answers the older requests first: while a younger request waits
-        // or its debt's time lasts, every older one may still be answered, however late.
-        bool live = Waiting;
+        // An instrument in order answers the older requests first: while a younger debt's time
+        // lasts, every older one may still be answered, however late.
+        bool live = false;
         for (int i = Owed.size() - 1; i >= 0; --i) {
             Debt &debt = Owed[i];
-            live = live || LastArrivalMs <= debt.untilMs;
+            live = live || LastArrivalMs <= debt.untilMs || openAsWaitBegan(debt);
             if (live)
                 debt.coveredTo = Arrived;
         }
@@ -234,6 +234,11 @@ bool Device::answersAreLines() const
     return false;
 }
 
+bool Device::openAsWaitBegan(const Debt &debt) const
+{
+    return Waiting && debt.untilMs >= WaitFromMs;
+}
+
 int Device::continuedReplyBytes(const QByteArray &bytes) const
 {
     return int(bytes.size());
@@ -311,14 +316,16 @@ void Device::PayFromFront()
     // A debt whose time is up is forgotten once no byte that came within its time is left unread:
     // its answer may still be among them, behind other bytes or still arriving, however slowly. A
     // piece of an answer cut short holds its debt for one reply limit after the last byte came, not
-    // for good; a line begun holds it up to its line end. While a younger request waits, or its
-    // debt stays, every older one stays too: an instrument in order answers them first.
+    // for good; a line begun holds it up to its line end. While a younger debt stays, or one whose
+    // time was open as the wait under way began, every older one stays too: an instrument in order
+    // that stalls answers them first.
     const qint64 now = Clock.elapsed();
     const quint64 unread = CutHead.isEmpty() ? Front() : qMin(Front(), CutAt);
     const bool silent = !answersAreLines();
-    bool younger = Waiting;
+    bool younger = false;
     for (int i = Owed.size() - 1; i >= 0; --i) {
         const Debt &debt = Owed.at(i);
+        younger = younger || openAsWaitBegan(debt);
         const bool over = debt.untilMs < now &&
                           (debt.coveredTo <= unread || (silent && LastArrivalMs + debt.limitMs < now));
         if (over && !younger)
@@ -469,6 +476,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         ~WaitUnderWay() { flag = false; }
     } underWay{Waiting};
     Waiting = true;
+    WaitFromMs = Clock.elapsed();
     DroppedUnfit = false;
     PaidInWait = false;
     for (;;) {

@@ -270,12 +270,17 @@ private:
         quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
+    // Under DataMutex: a wait is under way and the debt's time was open as it began. An instrument
+    // in order that stalls answers the older requests before this one's: such a debt, and every
+    // older one, may still be answered while it waits.
+    bool openAsWaitBegan(const Debt &debt) const;
     quint64 Requests = 0;
     quint64 LastOwing = 0; // the last request that came to owe its answer
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
     bool PaidInWait = false; // a debt was paid since the wait under way began
     bool Waiting = false;    // a wait for an answer is under way
+    qint64 WaitFromMs = 0;   // on Clock, when that wait began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet
     quint64 Arrived = 0;     // bytes appended to the buffer so far
     quint64 ArrivedBefore = 0; // of them, those that came before the request under way

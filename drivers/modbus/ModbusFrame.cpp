@@ -407,6 +407,11 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
     const int length = framedAnswerBytes(rules, bytes, address, tcp, function, digits, false);
     if (length <= 0 || tcp || crcMatches(bytes.left(length), rules.crcOrder))
         return length;
+    // Noise would have to forge the address, the function, the count and the whole length the form
+    // asks for: only a read answer of a known length is counted without its CRC. A few bytes that
+    // read like an exception or an echo, or a read of any length, are too easily noise.
+    if (digits == 0 || quint8(bytes.at(1)) != ReadHoldingRegisters)
+        return -1;
     // A whole frame by its own length whose CRC fails: noise like an answer's start in front of an
     // answer, or a piece of a cut answer, reads so too. Where an answer begins inside it, or may
     // still begin, the bytes before it are passed over; else it is one answer, damaged.

@@ -137,8 +137,9 @@ bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &a
 // data digit (any length when 0; at least that many where the rules say so), each frame as long as
 // it announces itself: the length of such a whole answer, an exception answer to `function`
 // included; 0 while they may still become one; below 0, minus the bytes before the next one may
-// begin. An RTU frame whose CRC fails is an answer, damaged, unless one with its CRC right begins
-// inside it (the bytes before it are passed over) or may still begin there (0).
+// begin. An RTU read answer of a known length (`digits`, told by its count) whose CRC fails is an
+// answer, damaged, unless one with its CRC right begins inside it (the bytes before it are passed
+// over) or may still begin there (0).
 int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
                 uint function, int digits);
 
