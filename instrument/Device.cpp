@@ -99,8 +99,13 @@ void Device::ReadData_slots(QByteArray bytes)
             Arrived += quint64(bytes.size());
         }
         LastArrivalMs = Clock.elapsed();
-        for (Debt &debt : Owed) {
-            if (LastArrivalMs <= debt.untilMs)
+        // An instrument in order answers the older requests first: while a younger debt's time
+        // lasts, every older one may still be answered, however late.
+        bool live = false;
+        for (int i = Owed.size() - 1; i >= 0; --i) {
+            Debt &debt = Owed[i];
+            live = live || LastArrivalMs <= debt.untilMs || openAsWaitBegan(debt);
+            if (live)
                 debt.coveredTo = Arrived;
         }
         BytesReceived();
@@ -205,9 +210,33 @@ void Device::setFailure(FailureKind kind, const QByteArray &received)
     qCWarning(Category).noquote() << line;
 }
 
-int Device::owedAnswerBytes(const QByteArray &bytes, const QString &) const
+const QString Device::LineForm = QStringLiteral("line");
+
+int Device::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
-    return -qMax(1, int(bytes.size()));
+    if (form != LineForm)
+        return -qMax(1, int(bytes.size()));
+    return lineAnswerBytes(bytes, [](const QByteArray &line) { return !line.isEmpty(); });
+}
+
+int Device::lineAnswerBytes(const QByteArray &bytes, const std::function<bool(const QByteArray &)> &answers)
+{
+    // A line under way may become one; a whole one answers when `answers` takes it without its
+    // blanks and line end.
+    const int end = bytes.indexOf('\n');
+    if (end < 0)
+        return 0;
+    return answers(bytes.left(end + 1).trimmed()) ? end + 1 : -(end + 1);
+}
+
+bool Device::answersAreLines() const
+{
+    return false;
+}
+
+bool Device::openAsWaitBegan(const Debt &debt) const
+{
+    return Waiting && debt.untilMs >= WaitFromMs;
 }
 
 int Device::continuedReplyBytes(const QByteArray &bytes) const
@@ -287,13 +316,22 @@ void Device::PayFromFront()
     // A debt whose time is up is forgotten once no byte that came within its time is left unread:
     // its answer may still be among them, behind other bytes or still arriving, however slowly. A
     // piece of an answer cut short holds its debt for one reply limit after the last byte came, not
-    // for good.
+    // for good; a line begun holds it up to its line end. While a younger debt stays, or one whose
+    // time was open as the wait under way began, every older one stays too: an instrument in order
+    // that stalls answers them first.
     const qint64 now = Clock.elapsed();
     const quint64 unread = CutHead.isEmpty() ? Front() : qMin(Front(), CutAt);
+    const bool silent = !answersAreLines();
+    bool younger = false;
     for (int i = Owed.size() - 1; i >= 0; --i) {
         const Debt &debt = Owed.at(i);
-        if (debt.untilMs < now && (debt.coveredTo <= unread || LastArrivalMs + debt.limitMs < now))
+        younger = younger || openAsWaitBegan(debt);
+        const bool over = debt.untilMs < now &&
+                          (debt.coveredTo <= unread || (silent && LastArrivalMs + debt.limitMs < now));
+        if (over && !younger)
             Owed.removeAt(i);
+        else
+            younger = true;
     }
     PassHeld();
     // A whole answer owed by an earlier request is its late answer, and what stands before it is
@@ -370,7 +408,9 @@ void Device::SettleDoubts()
             if (debt.doubtful || FreshLink)
                 until = qMax(until, debt.untilMs);
         }
-        const qint64 left = until - Clock.elapsed();
+        // Until its time is past, not just up: a debt still owed as the wait begins would stay owed
+        // through all of it.
+        const qint64 left = until + 1 - Clock.elapsed();
         if (left <= 0 || Aborted || !LinkState) {
             FreshLink = FreshLink && !LinkState;
             return;
@@ -429,6 +469,14 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     QElapsedTimer timer;
     timer.start();
     QMutexLocker lock(&DataMutex);
+    // Cleared before the lock is let go, whichever way the wait ends.
+    struct WaitUnderWay
+    {
+        bool &flag;
+        ~WaitUnderWay() { flag = false; }
+    } underWay{Waiting};
+    Waiting = true;
+    WaitFromMs = Clock.elapsed();
     DroppedUnfit = false;
     PaidInWait = false;
     for (;;) {
@@ -474,6 +522,11 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         if (state != Reply::Incomplete) {
             setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame, ReceiveData);
             reply = ReceiveData;
+            // The request's own answer, damaged: it is taken out, and the request owes nothing.
+            if (AnswerBytes >= 0) {
+                reply = ReceiveData.left(AnswerBytes);
+                ReceiveData.remove(0, reply.size());
+            }
             return state;
         }
         const qint64 left = AllowedMs(limit) - timer.elapsed();
@@ -503,11 +556,15 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
 
 bool Device::ReadLine(int polls, int intervalMs, QString &reply)
 {
-    const auto lineEnded = [](const QByteArray &data) {
-        return data.endsWith('\n') ? Reply::Complete : Reply::Incomplete;
+    const auto lineEnded = [this](const QByteArray &data) {
+        const int end = data.indexOf('\n');
+        if (end < 0)
+            return Reply::Incomplete;
+        AnswerEndsAt(end + 1);
+        return Reply::Complete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, polls, intervalMs, bytes) != Reply::Complete) {
+    if (WaitReply(lineEnded, polls, intervalMs, bytes, LineForm) != Reply::Complete) {
         qDebug() << "读取失败："; // the wait has logged what arrived
         return false;
     }

@@ -110,16 +110,25 @@ protected:
     // `form` names what the awaited answer looks like (owedAnswerBytes). The replies carry nothing
     // that tells which request they answer, so the answers owed are counted: every wait of a form
     // that ends without its answer owes one, an answer that begins within one reply limit after its
-    // end, however long the rest of it takes. Whole answers of an owed form pay the oldest such debt
-    // of an earlier request and are dropped, wherever they stand: before the check sees them, in
-    // what a check or a new request drops. Nothing else pays a debt.
+    // end, however long the rest of it takes. While a younger debt may still be paid, every older
+    // one may too: an instrument in order answers them first. Whole answers of an owed form,
+    // damaged ones included, pay the oldest such debt of an earlier request and are dropped,
+    // wherever they stand: before the check sees them, in what a check or a new request drops.
+    // Nothing else pays a debt. A check that finds the request's own answer damaged (AnswerEndsAt,
+    // then Invalid) fails the try: the answer is taken out and nothing is owed.
+    //
+    // Every reader of the receive buffer goes through here with its form. A reader that takes bytes
+    // out of the buffer by itself, or waits without a form, is outside the ledger and unprotected:
+    // a request of it that times out owes nothing, so its late answer reaches the next request,
+    // and what it takes may be an earlier request's answer.
     Reply WaitReply(const ReplyCheck &check, int polls, int intervalMs, QByteArray &reply,
                     const QString &form = QString());
     // From a check: the first `bytes` of the buffer are no answer to the request under way
     // (another address, function or length, a bad CRC). They are dropped and logged; whole answers
     // of an owed form in them pay their debts.
     void DropUnfit(QByteArray &buffer, int bytes);
-    // From a check that returns Complete: the answer is the first `bytes` of the buffer.
+    // From a check that returns Complete: the answer is the first `bytes` of the buffer. From one
+    // that returns Invalid: they are the request's own answer, damaged, taken out with it.
     void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
     // How `bytes` begin, against an answer of `form` (as the protocol names its forms in
     // WaitReply), each answer judged by the length it announces itself: the length of the whole
@@ -127,15 +136,25 @@ protected:
     // way); below 0, minus the bytes to pass over before the next one may begin. Called under
     // DataMutex. No answer by default.
     virtual int owedAnswerBytes(const QByteArray &bytes, const QString &form) const;
+    // The form of ReadLine's answers: a line with something in it.
+    static const QString LineForm;
+    // owedAnswerBytes of a line protocol: a whole line is an answer when `answers` takes its text
+    // (without blanks and line end); a line under way may become one.
+    static int lineAnswerBytes(const QByteArray &bytes, const std::function<bool(const QByteArray &)> &answers);
+    // Whether the answers are lines, which carry no length: a line begun within its debt's time
+    // holds the debt up to its line end, however long the rest takes. Otherwise a piece of an
+    // answer holds its debt for one reply limit without a byte.
+    virtual bool answersAreLines() const;
     // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
     // that reply, up to its end; 0 while its end has not come. The whole of them by default.
     virtual int continuedReplyBytes(const QByteArray &bytes) const;
     // The last request may go unanswered without its answer coming late (a broadcast that the
     // instrument need not answer): it owes nothing.
     void ForgetLate();
-    // One reply line of a text protocol, without its CR and LF, within polls × intervalMs. A bare
-    // line end is no reply: it fails as a bad reply, the buffer emptied, and what may follow it is
-    // dropped before the next request.
+    // One reply line of a text protocol (LineForm), without its CR and LF, within polls ×
+    // intervalMs; what follows its line end stays for the next read. A bare line end is no reply:
+    // it fails as a bad reply, the buffer emptied, and what may follow it is dropped before the
+    // next request.
     bool ReadLine(int polls, int intervalMs, QString &reply);
 
     // The start of every request: false, with the buffer emptied, while the link is down. What
@@ -251,11 +270,17 @@ private:
         quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
+    // Under DataMutex: a wait is under way and the debt's time was open as it began. An instrument
+    // in order that stalls answers the older requests before this one's: such a debt, and every
+    // older one, may still be answered while it waits.
+    bool openAsWaitBegan(const Debt &debt) const;
     quint64 Requests = 0;
     quint64 LastOwing = 0; // the last request that came to owe its answer
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
     bool PaidInWait = false; // a debt was paid since the wait under way began
+    bool Waiting = false;    // a wait for an answer is under way
+    qint64 WaitFromMs = 0;   // on Clock, when that wait began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet
     quint64 Arrived = 0;     // bytes appended to the buffer so far
     quint64 ArrivedBefore = 0; // of them, those that came before the request under way

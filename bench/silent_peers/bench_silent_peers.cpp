@@ -2,16 +2,20 @@
 // bytes without end, beside what its tries and reply limits allow (each try waits one reply
 // limit, plus the pauses between tries), and how a peer whose every reply comes 1.2 s late is
 // handled. One row a family and operation: the peer is a simulator on loopback TCP, silent (or
-// sending garbage) from the start for an opening, after a good opening for a read. Each row
-// prints the measured time, the allowance and their ratio; a ratio above 1 is a fault. These
-// bounds are the garbage-peer tests' time limits: the tests judge that every call fails and
-// nothing crashes, this benchmark how long it took.
+// sending garbage) from the start for an opening, after a good opening for a read. Faulty peers
+// after a good opening: one reply damaged (its CRC fails), one with a stray byte in front of it,
+// one cut short; the operation is timed from then on, and again once more (the cost the fault
+// leaves to the next call). Each row prints the measured time, the allowance and their ratio; a
+// ratio above 1 is a fault. These bounds are the garbage-peer tests' time limits: the tests judge
+// that every call fails and nothing crashes, this benchmark how long it took.
 #include "CollectionKV40_RTD_16CH.h"
+#include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV70.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ40_N.h"
 #include "CollectionVQ90_NTC.h"
+#include "Kv40TcNtcSim.h"
 #include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelSim.h"
@@ -27,7 +31,38 @@
 
 namespace {
 
-enum class Peer { SilentFromStart, SilentAfterOpening, LateBy1200ms, GarbageFromStart, GarbageAfterOpening };
+// The faulty peers come last: after them the next call is timed too.
+enum class Peer {
+    SilentFromStart,
+    SilentAfterOpening,
+    LateBy1200ms,
+    GarbageFromStart,
+    GarbageAfterOpening,
+    DamagedOnce,
+    StrayByteOnce,
+    CutOnce
+};
+
+// The fault a faulty peer does to the next reply once the opening and set-up are done.
+void spoilNextReply(SimEndpoint &sim, Peer peer)
+{
+    if (peer == Peer::DamagedOnce)
+        sim.damageNextReply();
+    else if (peer == Peer::StrayByteOnce)
+        sim.prefixNextReply(QByteArrayLiteral("\xa5"));
+    else if (peer == Peer::CutOnce)
+        sim.cutNextReply();
+    else if (peer == Peer::GarbageAfterOpening)
+        sim.setStream(SimEndpoint::Stream::RandomBytes);
+    else
+        sim.setSilent(true);
+}
+
+bool readChannels(Collection &d)
+{
+    QList<Struct_Channel> channels;
+    return d.GetChannel(channels);
+}
 
 struct Row
 {
@@ -131,8 +166,33 @@ int main(int argc, char **argv)
              return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
          },
          readValues, 10000},
+        {"PN5A value read, one reply damaged (3 x 3 s + 3 x 0.3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::DamagedOnce,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1,
+                                  {channel(1, Vocabulary::Thermistor, "R(T)", Vocabulary::Auto)});
+         },
+         readValues, 9900},
+        {"KV40-RTD-16CH bulk read, one reply damaged (3 x 1 s + 2 x 0.1 s)", [] { return ModbusSim::kv40Rtd16(); },
+         [] { return std::make_unique<CollectionKV40_RTD_16CH>(); }, Peer::DamagedOnce,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::Auto)});
+         },
+         readValues, 3200},
+        {"KV40-TC GetChannel, a reply behind a stray byte (4 x 1 s + 10 %)", [] { return ModbusSim::kv40Tc68(); },
+         [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::StrayByteOnce, nullptr, readChannels,
+         4400},
+        {"PN5A value read, one reply cut (3 x 3 s + 3 x 0.3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::CutOnce,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1,
+                                  {channel(1, Vocabulary::Thermistor, "R(T)", Vocabulary::Auto)});
+         },
+         readValues, 9900},
     };
-    std::printf("%-58s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
+    std::printf("%-68s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
     for (const Row &row : rows) {
         SimEndpoint sim(row.sim(), SimEndpoint::Link::Tcp);
         std::unique_ptr<Collection> driver = row.driver();
@@ -148,24 +208,31 @@ int main(int argc, char **argv)
         bool ok = false;
         if (row.operation) {
             if (!open(*driver, sim, result) || (row.setUp && !row.setUp(*driver))) {
-                std::printf("%-58s could not be set up: %s\n", row.title, qPrintable(result));
+                std::printf("%-68s could not be set up: %s\n", row.title, qPrintable(result));
                 continue;
             }
-            if (row.peer == Peer::GarbageAfterOpening)
-                sim.setStream(SimEndpoint::Stream::RandomBytes);
-            else
-                sim.setSilent(true);
+            spoilNextReply(sim, row.peer);
             timer.restart();
             ok = row.operation(*driver);
         } else {
             ok = open(*driver, sim, result);
         }
         const qint64 took = timer.elapsed();
+        QString after;
+        if (row.peer >= Peer::DamagedOnce) {
+            // What the fault leaves to the call after it: the peer answers it at once.
+            timer.restart();
+            const bool next = row.operation(*driver);
+            after = QStringLiteral("; the next call %1 in %2 ms")
+                        .arg(next ? QStringLiteral("succeeded") : QStringLiteral("failed"))
+                        .arg(timer.elapsed());
+        }
         std::printf(
-            "%-58s %8lld ms %7lld ms %7.3f %s %s\n", row.title, took, row.allowedMs,
+            "%-68s %8lld ms %7lld ms %7.3f %s %s%s\n", row.title, took, row.allowedMs,
             double(took) / double(row.allowedMs), ok ? "succeeded" : "failed",
             qPrintable(failureKindName(driver->lastFailure().kind) +
-                       (result.isEmpty() || row.operation ? QString() : QStringLiteral(", ") + result)));
+                       (result.isEmpty() || row.operation ? QString() : QStringLiteral(", ") + result)),
+            qPrintable(after));
         sim.setSilent(false);
         sim.setReplyDelay(0);
         sim.setStream(SimEndpoint::Stream::Off);

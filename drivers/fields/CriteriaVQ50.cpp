@@ -28,6 +28,8 @@ QString commandFrame(Measuring measuring)
     return QString::fromLatin1(QByteArray(bytes, sizeof bytes).toHex());
 }
 constexpr char MeasurementHead[] = "\x17\x05";
+// The form of the frames streamed once measuring.
+const QString MeasurementForm = QStringLiteral("measurement");
 constexpr int ValueAt = 18;
 constexpr qint64 ReadingLimitMs = 1000 * 10;
 } // namespace
@@ -101,26 +103,47 @@ bool CriteriaVQ50::StartMeasure()
     return WriteData(withCheck(commandFrame(StartMeasuring)));
 }
 
+int CriteriaVQ50::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
+{
+    if (form != MeasurementForm)
+        return Criteria::owedAnswerBytes(bytes, form);
+    // A measurement frame is as long as every frame; bytes up to the next head begin none.
+    const QByteArray head = QByteArray::fromRawData(MeasurementHead, sizeof MeasurementHead - 1);
+    if (!bytes.startsWith(head) && !head.startsWith(bytes)) {
+        const int next = bytes.indexOf(head.at(0), 1);
+        return -(next < 0 ? int(bytes.size()) : next);
+    }
+    return bytes.size() >= FrameBytes ? FrameBytes : 0;
+}
+
 void CriteriaVQ50::BytesReceived()
 {
-    if (ReceiveData.size() < FrameBytes)
-        return;
-    if (ReceiveData.startsWith(MeasurementHead)) {
-        const quint32 bits = qFromBigEndian<quint32>(ReceiveData.constData() + ValueAt);
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        if (!std::isfinite(value)) {
-            qDebug().noquote() << "thermometer frame without a temperature:" << LogExcerpt(ReceiveData);
-        } else {
-            Readings.append(double(value));
-            if (Readings.size() > KeptReadings)
-                Readings.clear();
-        }
+    // The frames come unasked: each is taken by its form as it is whole, a frame split over
+    // deliveries waits for its rest, and bytes that begin no frame are passed over to the frame
+    // behind them.
+    for (int bytes = owedAnswerBytes(ReceiveData, MeasurementForm); bytes != 0;
+         bytes = owedAnswerBytes(ReceiveData, MeasurementForm)) {
+        if (bytes > 0)
+            takeReading(ReceiveData.left(bytes));
+        else
+            qDebug().noquote() << "thermometer bytes that begin no frame:" << LogExcerpt(ReceiveData.left(-bytes));
+        ReceiveData.remove(0, qAbs(bytes));
+        ReceiveFull = false;
     }
-    // A frame is taken whole and what follows it in the same delivery is dropped: frames are not
-    // realigned, so a buffer that does not begin with a frame is dropped too.
-    ReceiveData.clear();
-    ReceiveFull = false;
+}
+
+void CriteriaVQ50::takeReading(const QByteArray &frame)
+{
+    const quint32 bits = qFromBigEndian<quint32>(frame.constData() + ValueAt);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) {
+        qDebug().noquote() << "thermometer frame without a temperature:" << LogExcerpt(frame);
+        return;
+    }
+    Readings.append(double(value));
+    if (Readings.size() > KeptReadings)
+        Readings.clear();
 }
 
 bool CriteriaVQ50::ReadTemp(double &t)

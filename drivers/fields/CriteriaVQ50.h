@@ -1,6 +1,7 @@
 #pragma once
 // The Bluetooth LE reference thermometer. Once started it streams measurement frames unasked;
-// they are decoded as they arrive, in the transport's thread, and the run takes the newest reading.
+// they are framed and decoded as they arrive, in the transport's thread, and the run takes the
+// newest reading.
 
 #include "Criteria.h"
 
@@ -35,8 +36,12 @@ public:
 
 protected:
     void BytesReceived() override;
+    // The measurement frames, by their head and length.
+    int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
 
 private:
+    // A frame's temperature joins the readings; a frame without one is logged.
+    void takeReading(const QByteArray &frame);
     // Before the start frame and after the stop frame: time the thermometer needs.
     void thermometerPause();
 

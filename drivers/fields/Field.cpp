@@ -53,6 +53,11 @@ bool Field::WriteData(QString command)
     return true;
 }
 
+bool Field::answersAreLines() const
+{
+    return true;
+}
+
 bool Field::ReadData(QString &reply)
 {
     return ReadLine(Model.replyPolls, PollMs, reply);

@@ -70,6 +70,8 @@ public:
 
 protected:
     explicit Field(const FieldModel &model);
+    // Every answer is a line: one begun in time is owed up to its line end.
+    bool answersAreLines() const override;
 
 private:
     using Accept = std::function<bool(const QString &reply)>;

@@ -98,6 +98,8 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
     Verdict verdict = Verdict::Incomplete;
     QByteArray judged;
     QByteArray seen;
+    // A reader that takes a reply of any length owes one of any length.
+    const QString form = answerForm(tcp, SentFunction, StrictLength ? wanted : 0);
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
@@ -114,17 +116,15 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
         if (verdict == Verdict::Accepted && answers(judged, StrictLength ? wanted : 0)) {
             AnswerEndsAt(frame);
             return Reply::Complete;
-        } else if (frame > 0) {
+        }
+        if (frame > 0) {
             if (verdict == Verdict::CrcMismatch)
                 qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + replyText(judged);
             else if (verdict == Verdict::Accepted && LogOtherLength && answers(judged, 0))
                 qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + replyText(judged);
-            DropUnfit(buffer, frame);
         }
-        return Reply::Incomplete;
+        return passUnfit(buffer, verdict, frame, tcp, form);
     };
-    // A reader that takes a reply of any length owes one of any length.
-    const QString form = answerForm(tcp, SentFunction, StrictLength ? wanted : 0);
     QByteArray bytes;
     const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
     if (state == Reply::Complete) {
@@ -143,21 +143,51 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
     return QStringLiteral("%1 %2 %3").arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu")).arg(function).arg(digits);
 }
 
+Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, Verdict verdict, int frame, bool tcp,
+                                          const QString &form)
+{
+    if (verdict == Verdict::CrcMismatch) {
+        // Judged as the ledger judges it: an answer may begin inside it, or it is the request's own
+        // answer, damaged, which fails the try and leaves nothing owed.
+        const int owed = owedAnswerBytes(buffer, form);
+        if (owed == 0)
+            return Reply::Incomplete;
+        if (owed > 0) {
+            AnswerEndsAt(owed);
+            return Reply::Invalid;
+        }
+        if (owed < -1)
+            frame = -owed;
+    } else if (verdict == Verdict::Refused && !tcp && !Address.isEmpty() &&
+               quint8(buffer.at(0)) != Address.toUInt(nullptr, 16)) {
+        // Bytes that begin no frame from this address are passed over to the frame behind them.
+        frame = 1 + frameStart(QByteArray::fromRawData(buffer.constData() + 1, buffer.size() - 1));
+    }
+    if (frame > 0)
+        DropUnfit(buffer, frame);
+    return Reply::Incomplete;
+}
+
+int CollectionModbus::frameStart(const QByteArray &bytes) const
+{
+    bool known = false;
+    const uint from = Address.toUInt(&known, 16);
+    if (!known)
+        return 0;
+    int next = 0;
+    while (next < bytes.size() && bytes.at(next) != 0 && quint8(bytes.at(next)) != from)
+        ++next;
+    return next;
+}
+
 int CollectionModbus::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // The form as answerForm wrote it: framing, function, digits from the address to the last data
     // byte. It is asked about all along what is dropped, a stream of garbage too: bytes that begin
     // neither a frame from this address nor a Modbus TCP header are passed in one step, and the last
     // form is kept parsed.
-    bool known = false;
-    const uint from = Address.toUInt(&known, 16);
-    if (known) {
-        int next = 0;
-        while (next < bytes.size() && bytes.at(next) != 0 && quint8(bytes.at(next)) != from)
-            ++next;
-        if (next > 0)
-            return -next;
-    }
+    if (const int next = frameStart(bytes))
+        return -next;
     if (form != ParsedForm.text) {
         const QStringList parts = form.split(QLatin1Char(' '));
         ParsedForm = {form, parts.value(0) == QLatin1String("tcp"), parts.value(1).toUInt(),

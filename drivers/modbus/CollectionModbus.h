@@ -204,6 +204,15 @@ protected:
     // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
+    // From a reader's check of a request whose answer is of `form`: the buffer begins with no
+    // answer to it (`verdict`; the reader's frame takes `frame` bytes, 0 while unknown). Bytes that
+    // begin no frame from the address are passed over to the frame behind them, a frame that is
+    // another's is dropped, and a whole frame of the form whose CRC fails is the request's own
+    // answer, damaged (Invalid), unless an answer begins inside it.
+    Reply passUnfit(QByteArray &buffer, ModbusFrame::Verdict verdict, int frame, bool tcp, const QString &form);
+    // Where in `bytes` the first frame from the address, or a Modbus TCP header, may begin; 0 while
+    // the address is unknown.
+    int frameStart(const QByteArray &bytes) const;
     // The form owedAnswerBytes was last asked about, parsed (under the receive buffer's lock).
     struct OwedForm
     {

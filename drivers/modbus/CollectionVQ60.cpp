@@ -16,6 +16,8 @@ const QString Thermocouple = Vocabulary::Thermocouple;
 const QString Automatic = Vocabulary::Automatic;
 const QStringList ThermocoupleNames{"B", "C", "E", "J", "K", "M", "N", "R", "S", "T", "L", "U"};
 constexpr int OtherPolls = 3000; // 1 ms apart
+// The form of a short answer owed, followed by the command it answers (0: any).
+const QString ShortForm = QStringLiteral("short ");
 // The commands of the short frames: a channel's record asked for, and written back.
 constexpr uint RecordRead = 0x0B;
 constexpr uint RecordWrite = 0x09;
@@ -218,28 +220,51 @@ CollectionVQ60::CollectionVQ60()
 bool CollectionVQ60::ReadOther(QString &reply)
 {
     QByteArray answer;
-    if (!readShortAnswer(answer))
+    if (!readShortAnswer(answer, 0))
         return false;
     reply = ModbusFrame::hexText(answer, true);
     return true;
 }
 
-bool CollectionVQ60::readShortAnswer(QByteArray &answer)
+bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command)
 {
+    // Judged as the ledger judges a short answer owed: what begins none is passed over.
+    const QString form = ShortForm + QString::number(command);
     QByteArray seen;
-    const auto complete = [&seen](const QByteArray &buffer) {
+    const auto complete = [&](QByteArray &buffer) {
         seen = buffer;
-        return !buffer.isEmpty() && buffer.size() >= quint8(buffer.at(0)) + 1 ? Reply::Complete
-                                                                              : Reply::Incomplete;
+        const int owed = owedAnswerBytes(buffer, form);
+        if (owed > 0) {
+            AnswerEndsAt(owed);
+            return Reply::Complete;
+        }
+        if (owed < 0)
+            DropUnfit(buffer, -owed);
+        return Reply::Incomplete;
     };
     QByteArray bytes;
-    if (WaitReply(complete, OtherPolls, 1, bytes) != Reply::Complete) {
+    if (WaitReply(complete, OtherPolls, 1, bytes, form) != Reply::Complete) {
         qCDebug(modbusLog).noquote() << QStringLiteral("读取失败：") + LogExcerpt(seen);
         return false;
     }
     ClearData();
-    answer = bytes.left(quint8(bytes.at(0)) + 1);
+    answer = bytes;
     return true;
+}
+
+int CollectionVQ60::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
+{
+    if (!form.startsWith(ShortForm))
+        return CollectionModbus::owedAnswerBytes(bytes, form);
+    // A short frame is as long as its length byte says, plus that byte, and names the command it
+    // answers (any where the form names none) after it.
+    const uint command = form.mid(ShortForm.size()).toUInt();
+    if (bytes.isEmpty())
+        return 0;
+    const int length = quint8(bytes.at(0)) + 1;
+    if (length < 3 || (bytes.size() > 1 && command != 0 && quint8(bytes.at(1)) != command))
+        return -1;
+    return bytes.size() >= length ? length : 0;
 }
 
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
@@ -305,7 +330,8 @@ bool CollectionVQ60::readScan(QList<double> &values)
 bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &shortAnswer)
 {
     shortAnswer = false;
-    if (number < 1 || number > 2 || !WriteData(shortFrame(recordRequest(number))) || !readShortAnswer(answer))
+    if (number < 1 || number > 2 || !WriteData(shortFrame(recordRequest(number))) ||
+        !readShortAnswer(answer, RecordRead))
         return false;
     const auto byteAt = [&answer](int at) {
         return at < answer.size() ? uint(quint8(answer.at(at))) : 0x100;
@@ -386,7 +412,7 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 bool CollectionVQ60::storeRecord(const QString &body)
 {
     QByteArray written;
-    return WriteData(shortFrame(body)) && readShortAnswer(written) && written.size() == 5;
+    return WriteData(shortFrame(body)) && readShortAnswer(written, RecordWrite) && written.size() == 5;
 }
 
 bool CollectionVQ60::giveBack(const QString &request, const QByteArray &answer)

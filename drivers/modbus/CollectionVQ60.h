@@ -60,6 +60,8 @@ protected:
     // family never writes (a kind it cannot store, a first coefficient of zero) is refused unsent.
     bool giveBack(const QString &request, const QByteArray &answer) override;
     bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // The Modbus forms, and the short answers to a command.
+    int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
 
 private:
     // The short frame of a record write with `body` (from the command on), and its acknowledgement.
@@ -70,8 +72,8 @@ private:
     // The channel's record handed to `use`, whose result is the result; true, `use` not called, for
     // the short answer.
     bool withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use);
-    // ReadOther's answer as the bytes received, length byte included.
-    bool readShortAnswer(QByteArray &answer);
+    // ReadOther's answer to `command` (0: any) as the bytes received, length byte included.
+    bool readShortAnswer(QByteArray &answer, uint command);
 
     bool Channel1Open = false;
     bool Channel2Open = false;

@@ -343,8 +343,10 @@ bool ofLength(const ReaderRules &rules, int payload, int digits)
 }
 } // namespace
 
-int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
-                uint function, int digits)
+namespace {
+// answerBytes, with the CRC of a whole RTU frame checked (`checked`) or not.
+int framedAnswerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
+                      uint function, int digits, bool checked)
 {
     const int header = tcp ? 6 : 0;
     if (tcp && !QByteArray(4, '\0').startsWith(bytes.left(4)))
@@ -393,9 +395,35 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
         return -1;
     if (frame.size() < length)
         return 0;
-    if (!tcp && !crcMatches(frame.left(length), rules.crcOrder))
+    if (checked && !tcp && !crcMatches(frame.left(length), rules.crcOrder))
         return -1;
     return header + length;
+}
+} // namespace
+
+int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
+                uint function, int digits)
+{
+    const int length = framedAnswerBytes(rules, bytes, address, tcp, function, digits, false);
+    if (length <= 0 || tcp || crcMatches(bytes.left(length), rules.crcOrder))
+        return length;
+    // Noise would have to forge the address, the function, the count and the whole length the form
+    // asks for: only a read answer of a known length is counted without its CRC. A few bytes that
+    // read like an exception or an echo, or a read of any length, are too easily noise.
+    if (digits == 0 || quint8(bytes.at(1)) != ReadHoldingRegisters)
+        return -1;
+    // A whole frame by its own length whose CRC fails: noise like an answer's start in front of an
+    // answer, or a piece of a cut answer, reads so too. Where an answer begins inside it, or may
+    // still begin, the bytes before it are passed over; else it is one answer, damaged.
+    for (int at = 1; at < length; ++at) {
+        const QByteArray rest = QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at);
+        const int inner = framedAnswerBytes(rules, rest, address, tcp, function, digits, true);
+        if (inner > 0)
+            return -at;
+        if (inner == 0)
+            return 0;
+    }
+    return length;
 }
 
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)

@@ -135,9 +135,11 @@ bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &a
 // How `bytes` begin, against the answer to a request of `function` from `address` (any while it
 // is empty) in RTU or Modbus TCP (`tcp`) framing, of `digits` digits from the address to the last
 // data digit (any length when 0; at least that many where the rules say so), each frame as long as
-// it announces itself and, in RTU, with its CRC right: the length of such a whole answer, an
-// exception answer to `function` included; 0 while they may still become one; -1 when none begins
-// at their first byte.
+// it announces itself: the length of such a whole answer, an exception answer to `function`
+// included; 0 while they may still become one; below 0, minus the bytes before the next one may
+// begin. An RTU read answer of a known length (`digits`, told by its count) whose CRC fails is an
+// answer, damaged, unless one with its CRC right begins inside it (the bytes before it are passed
+// over) or may still begin there (0).
 int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
                 uint function, int digits);
 

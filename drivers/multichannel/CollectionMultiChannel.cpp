@@ -315,6 +315,7 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     QByteArray taken;
     ModbusFrame::ReaderRules framing;
     framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
+    const QString form = answerForm(!rtu, ModbusFrame::ReadHoldingRegisters, 2 * (expectedLength - 2));
     const auto check = [&](QByteArray &buffer) {
         seen = buffer;
         if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
@@ -332,17 +333,13 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
         if (verdict == ModbusFrame::Verdict::Accepted) {
             AnswerEndsAt(whole);
             return Reply::Complete;
-        } else if (whole > 0) {
-            if (verdict == ModbusFrame::Verdict::CrcMismatch)
-                qCDebug(multiChannelLog).noquote()
-                    << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
-            DropUnfit(buffer, whole);
         }
-        return Reply::Incomplete;
+        if (whole > 0 && verdict == ModbusFrame::Verdict::CrcMismatch)
+            qCDebug(multiChannelLog).noquote() << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
+        return passUnfit(buffer, verdict, whole, !rtu, form);
     };
     QByteArray bytes;
-    const Reply state = WaitReply(check, waitMs, 1, bytes,
-                                  answerForm(!rtu, ModbusFrame::ReadHoldingRegisters, 2 * (expectedLength - 2)));
+    const Reply state = WaitReply(check, waitMs, 1, bytes, form);
     if (state == Reply::Complete) {
         frame = taken;
         return true;

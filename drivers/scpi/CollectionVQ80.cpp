@@ -7,8 +7,6 @@
 #include "Vocabulary.h"
 
 #include <QDebug>
-#include <QMutexLocker>
-#include <QThread>
 
 using namespace scpitables;
 
@@ -17,7 +15,6 @@ const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 constexpr int ReplyPollCount = 400;
 constexpr int LinePolls = 100;
-constexpr int PollMs = 10;
 
 const QStringList FunctionCodes{Vocabulary::PlatinumPt,
                                 Vocabulary::PlatinumCvd,
@@ -130,53 +127,6 @@ bool CollectionVQ80::Close()
     return CloseLink(); // the VQ80 has no front-panel lock
 }
 
-CollectionVQ80::Line CollectionVQ80::TakeLine(int polls, QString &line)
-{
-    // A buffer full to its cap without a line feed holds no line to come.
-    if (!WaitUntil([this] { return ReceiveFull || ReceiveData.contains('\n'); }, qint64(polls) * PollMs))
-        return Line::Missing;
-    QByteArray bytes;
-    {
-        QMutexLocker lock(&DataMutex);
-        const int end = ReceiveData.indexOf('\n');
-        if (end < 0)
-            return Line::Missing;
-        bytes = ReceiveData.left(end + 1);
-        ReceiveData.remove(0, end + 1);
-    }
-    QString text = QString::fromUtf8(bytes);
-    text.remove(QLatin1Char('\r'));
-    text.remove(QLatin1Char('\n'));
-    if (text.isEmpty())
-        return Line::Empty;
-    line = text;
-    return Line::Taken;
-}
-
-bool CollectionVQ80::ReadData(QString &reply)
-{
-    const Line taken = TakeLine(ReplyPollCount, reply);
-    if (taken == Line::Missing) {
-        qCDebug(scpiLog).noquote() << "读取失败：" << LogExcerpt(GetData(), false);
-        setFailure(isAborted() ? FailureKind::Aborted
-                   : IsOpen()  ? FailureKind::NoReply
-                               : FailureKind::LinkDown,
-                   GetData());
-        ClearData();
-    } else if (taken == Line::Empty) {
-        setFailure(FailureKind::BadFrame);
-    } else if (reply.startsWith(QLatin1String("ERROR"))) {
-        setFailure(FailureKind::Refused, reply.toUtf8());
-    }
-    return taken == Line::Taken;
-}
-
-bool CollectionVQ80::ReadLine(QString &line)
-{
-    // A partial line stays in the buffer and grows on in the next period.
-    return TakeLine(LinePolls, line) == Line::Taken;
-}
-
 // Triggered scans.
 
 bool CollectionVQ80::setRate(QString rate)
@@ -206,13 +156,10 @@ bool CollectionVQ80::StartScan()
 
 bool CollectionVQ80::WaitScanLine(QString &line)
 {
-    // About twice the expected scan time plus five seconds, in periods of about one second.
+    // About twice the expected scan time plus five seconds, in periods of about one second, as one
+    // wait: a scan line that never came is owed once, for as long as it was awaited.
     const int periods = 2 * ScanSeconds + 5;
-    for (int period = 0; period < periods; ++period) {
-        if (ReadLine(line))
-            return true;
-    }
-    return false;
+    return ReadReply(periods * LinePolls, true, line);
 }
 
 bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)

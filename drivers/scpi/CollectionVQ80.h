@@ -1,8 +1,8 @@
 #pragma once
 // The 21-channel VQ80 resistance logger. It scans only when triggered ("SCAN:ONE") and answers a
 // trigger twice: "SET OK" at once, then one line with a channel number and a value per open
-// channel when the scan is done, which may take seconds per channel. Its reader therefore takes
-// one line at a time out of the receive buffer and leaves whatever follows for the next read.
+// channel when the scan is done, which may take seconds per channel. Each is read as one line of
+// its own, whatever follows it staying for the next read.
 
 #include "ScpiCollection.h"
 
@@ -15,7 +15,6 @@ public:
 
     bool Open(QString signalMode, QString signal1, QString signal2, QString &result) override;
     bool Close() override;
-    bool ReadData(QString &reply) override;
 
     bool SetScanInfo(QString rate, double interval, QList<Struct_Channel> channels) override;
     bool StartScan() override;
@@ -45,14 +44,10 @@ public:
     bool setExcl(int n, float value);
     bool setRate(QString rate);
 
-    // The scan line, awaited in periods of 100 polls.
-    bool ReadLine(QString &line);
     bool getOneData(QList<double> &values);
 
 private:
-    // Takes the first complete line out of the receive buffer within polls × 10 ms.
-    enum class Line { Taken, Empty, Missing };
-    Line TakeLine(int polls, QString &line);
+    // The scan line, awaited for periods of 100 polls.
     bool WaitScanLine(QString &line);
     bool ParseScanLine(const QString &line, QList<double> &values);
 

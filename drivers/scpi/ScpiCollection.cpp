@@ -98,14 +98,19 @@ bool ScpiCollection::WriteData(QString command)
 
 bool ScpiCollection::ReadData(QString &reply)
 {
+    return ReadReply(ReplyPolls, Querying, reply);
+}
+
+bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
+{
     // A reply is one line, up to its line end: a second line in the same read is another reply, and
     // bytes after the line end wait to be judged on their own.
-    const auto lineEnded = [this](QByteArray &data) {
+    const auto lineEnded = [this, valueLine](QByteArray &data) {
         const int end = data.indexOf('\n');
         if (end < 0)
             return Reply::Incomplete;
         // A late "SET OK" of a setting whose answer was not awaited is no answer to a query.
-        if (Querying && data.left(end + 1).trimmed() == SetOk.toLatin1()) {
+        if (valueLine && data.left(end + 1).trimmed() == SetOk.toLatin1()) {
             DropUnfit(data, end + 1);
             return Reply::Incomplete;
         }
@@ -113,7 +118,7 @@ bool ScpiCollection::ReadData(QString &reply)
         return Reply::Complete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, ReplyPolls, PollMs, bytes, Querying ? QueryForm : SettingForm) != Reply::Complete) {
+    if (WaitReply(lineEnded, polls, PollMs, bytes, valueLine ? QueryForm : SettingForm) != Reply::Complete) {
         qCDebug(scpiLog) << "读取失败："; // the wait has logged what arrived
         return false;
     }
@@ -133,14 +138,15 @@ bool ScpiCollection::ReadData(QString &reply)
 
 int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
-    // A line under way may become one; a whole one is an answer when it is of the form (a bare line
-    // end is none).
-    const int end = bytes.indexOf('\n');
-    if (end < 0)
-        return 0;
-    const QByteArray line = bytes.left(end + 1).trimmed();
-    const bool answers = !line.isEmpty() && (line == SetOk.toLatin1()) == (form == SettingForm);
-    return answers ? end + 1 : -(end + 1);
+    // A whole line is an answer when it is of the form (a bare line end is none).
+    return lineAnswerBytes(bytes, [setting = form == SettingForm](const QByteArray &line) {
+        return !line.isEmpty() && (line == SetOk.toLatin1()) == setting;
+    });
+}
+
+bool ScpiCollection::answersAreLines() const
+{
+    return true;
 }
 
 int ScpiCollection::continuedReplyBytes(const QByteArray &bytes) const

@@ -86,6 +86,10 @@ protected:
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
     // A reply goes on up to its line end.
     int continuedReplyBytes(const QByteArray &bytes) const override;
+    bool answersAreLines() const override;
+    // One reply line within polls × 10 ms: a value line (a "SET OK" is passed over) or, where not
+    // `valueLine`, the acknowledgement of a setting. An error line is taken and recorded refused.
+    bool ReadReply(int polls, bool valueLine, QString &reply);
     // A query "HEAD?ARGS" goes back as the setting its family writes for HEAD (writesBackBy), the
     // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;

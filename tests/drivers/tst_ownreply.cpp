@@ -1,32 +1,42 @@
 // Every reply goes to its own request. A KV logger (a coefficient read and its bulk scan), a PN
-// module, a VQ Modbus logger and a SCPI logger on their simulators, over TCP and a pty, while the
-// peer answers a request late (in the next request's wait or in the pause before it), sends a stray
-// byte while the driver waits, joins a late answer to the next one in one write, pads a reply or
-// cuts it. Two calls of one form follow each other, A with the fault and then B: each returns its
-// own answer or fails, B takes its prompt answer with its first request, and the log speaks of
-// dropped bytes once for each piece that no request read.
+// module, VQ Modbus loggers, SCPI loggers and a field with its reference input on their simulators,
+// over TCP and a pty, while the peer answers a request late (in the next request's wait or in the
+// pause before it), sends a stray byte while the driver waits, joins a late answer to the next one
+// in one write, pads a reply or cuts it. Two calls of one form follow each other, A with the fault
+// and then B: each returns its own answer or fails, B takes its prompt answer with its first
+// request, and the log speaks of dropped bytes once for each piece that no request read. Named
+// rows then stall, damage, prefix and split answers as the mended cases did.
 //
 // Then the same instruments answer in order while every reply may come late (before, across and
-// after the limit and the pause), cut, split, joined, with noise before or after it or in place of
-// it, and the link is opened anew now and then: thousands of calls of several forms, none of which
-// may return another call's answer. OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand
-// (with QTEST_FUNCTION_TIMEOUT raised: a SCPI row of 150 calls takes more than five minutes).
+// after the limit and the pause), cut, split, joined, damaged, stalled, with noise before or after
+// it or in place of it, and the link is opened anew now and then: thousands of calls of several
+// forms, none of which may return another call's answer; the tries lost are told by fault kind.
+// OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand (with QTEST_FUNCTION_TIMEOUT raised: a
+// SCPI row of 150 calls takes more than five minutes).
+#include "CalibrationDevices.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ20_All_V2.h"
+#include "CollectionVQ60.h"
+#include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "CategoryWarnings.h"
 #include "Coefficients.h"
+#include "Criteria.h"
 #include "DriverRig.h"
+#include "Field.h"
+#include "FieldSim.h"
 #include "ModbusPacing.h"
 #include "MultiChannelSim.h"
 #include "ModbusSimModels.h"
+#include "Vq60Sim.h"
 #include "ScopedPacing.h"
 #include "ScpiSim.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
 
 #include <QElapsedTimer>
+#include <QMutex>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -36,13 +46,19 @@ namespace {
 
 // One call and what it answered, as texts; false when it failed. `which` (0 or 1) picks the
 // request's target, so that A's and B's answers differ where the instrument holds different values.
-using Call = std::function<bool(Collection &, int which, QStringList &answer)>;
-using Setup = std::function<bool(Collection &)>;
+using Call = std::function<bool(Device &, int which, QStringList &answer)>;
+using Setup = std::function<bool(Device &)>;
+
+// The subjects but the field are loggers.
+Collection &logger(Device &d)
+{
+    return static_cast<Collection &>(d);
+}
 
 struct Subject
 {
     std::function<std::unique_ptr<SimProtocol>()> sim;
-    std::function<std::unique_ptr<Collection>()> driver;
+    std::function<std::unique_ptr<Device>()> driver;
     QString serialBaud;
     Setup setup;
     Call call;
@@ -65,9 +81,9 @@ QStringList coefficientTexts(const Struct_Channel &c)
 
 Call coefficientOf(const std::function<Struct_Channel(int which)> &make)
 {
-    return [make](Collection &d, int which, QStringList &answer) {
+    return [make](Device &d, int which, QStringList &answer) {
         Struct_Channel c = make(which);
-        if (!d.GetCoefficient(c))
+        if (!logger(d).GetCoefficient(c))
             return false;
         answer = coefficientTexts(c);
         return true;
@@ -95,10 +111,10 @@ Subject kvCoefficients()
 }
 
 // A scan, its values as texts to the last digit.
-bool scannedValues(Collection &d, int, QStringList &answer)
+bool scannedValues(Device &d, int, QStringList &answer)
 {
     QList<double> values;
-    if (!d.ReadValues(values))
+    if (!logger(d).ReadValues(values))
         return false;
     for (double value : values)
         answer << QString::number(value, 'g', 17);
@@ -112,8 +128,9 @@ Subject kvBulkScan()
         return channel(number, Vocabulary::Platinum, Vocabulary::PlatinumIts90, Vocabulary::FourWire,
                        Vocabulary::Celsius);
     };
-    s.setup = [pt](Collection &d) { return d.SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); };
+    s.setup = [pt](Device &d) { return logger(d).SetScanInfo(Vocabulary::Slow, 1.0, {pt(1), pt(36)}); };
     s.call = scannedValues;
+    s.sameAnswers = true;
     // One second, on a pty and the 293 bytes of the block at 9600 baud.
     s.limitMs = 1000;
     s.lineMs = 293 * 10 * 1000 / 9600;
@@ -131,10 +148,10 @@ QStringList channelTexts(const QList<Struct_Channel> &channels)
 }
 
 // The whole channel set-up: on the modules, the code-block reads that take a reply of any length.
-bool readSetup(Collection &d, int, QStringList &answer)
+bool readSetup(Device &d, int, QStringList &answer)
 {
     QList<Struct_Channel> channels;
-    if (!d.GetChannel(channels))
+    if (!logger(d).GetChannel(channels))
         return false;
     answer = channelTexts(channels);
     return true;
@@ -176,9 +193,9 @@ Subject vq90Coefficients()
     s.driver = [] { return std::make_unique<CollectionVQ90_NTC>(); };
     s.serialBaud = QStringLiteral("9600");
     // The two channels hold different coefficients.
-    s.setup = [rt](Collection &d) {
-        return d.SetCoefficient(withA(rt(0), QStringLiteral("1.5"))) &&
-               d.SetCoefficient(withA(rt(1), QStringLiteral("2.5")));
+    s.setup = [rt](Device &d) {
+        return logger(d).SetCoefficient(withA(rt(0), QStringLiteral("1.5"))) &&
+               logger(d).SetCoefficient(withA(rt(1), QStringLiteral("2.5")));
     };
     s.call = coefficientOf(rt);
     return s;
@@ -217,13 +234,105 @@ Subject scpiScan()
         return ScpiSim::create(QStringLiteral("VQ20-NTC-V2"), state);
     };
     s.call = scannedValues;
-    s.setup = [](Collection &d) {
+    s.setup = [](Device &d) {
         QList<Struct_Channel> channels;
         for (quint32 number = 1; number <= 8; ++number)
             channels << channel(number, QString(), QString(), QString(), QString());
-        return d.SetScanInfo(Vocabulary::Fast, 1.0, channels);
+        return logger(d).SetScanInfo(Vocabulary::Fast, 1.0, channels);
     };
     s.fields = 8;
+    s.sameAnswers = true;
+    return s;
+}
+
+// The VQ80 reads a channel's coefficients with queries of its own reader; the channels hold
+// different ones.
+Subject vq80Coefficients()
+{
+    Subject s;
+    const auto rtd = [](int which) {
+        return channel(quint32(2 + which), Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90,
+                       Vocabulary::FourWire, Vocabulary::Celsius);
+    };
+    s.sim = [] { return ScpiSim::create(QStringLiteral("VQ80")); };
+    s.driver = [] { return std::make_unique<CollectionVQ80>(); };
+    s.serialBaud = QStringLiteral("9600");
+    s.setup = [rtd](Device &d) {
+        for (int which = 0; which < 6; ++which) {
+            Struct_Channel c = withA(rtd(which), QString::number(1.5 + which));
+            c.Parameter1 = QStringLiteral("1KΩ");
+            c.Parameter2 = QStringLiteral("0.5");
+            if (!logger(d).SetCoefficient(c))
+                return false;
+        }
+        return true;
+    };
+    s.call = coefficientOf(rtd);
+    s.others = {readSetup};
+    s.limitMs = 4000;
+    s.shortestLimitMs = 4000;
+    s.lines = true;
+    s.fields = 6;
+    return s;
+}
+
+// The VQ60 reads a channel's record in short frames of its own; its two channels hold different
+// ones. Its scan is a register read.
+Subject vq60Records()
+{
+    Subject s;
+    const auto record = [](int which) {
+        return channel(quint32(1 + which % 2), QString(), QString(), QString(), QString());
+    };
+    s.sim = [] { return ModbusSim::vq60(); };
+    s.driver = [] { return std::make_unique<CollectionVQ60>(); };
+    s.serialBaud = QStringLiteral("9600");
+    s.setup = [record](Device &d) { return logger(d).SetScanInfo(QString(), 1.0, {record(0), record(1)}); };
+    s.call = coefficientOf(record);
+    s.others = {scannedValues};
+    s.lineMs = 60;
+    return s;
+}
+
+// A furnace with a reference input: the reference's reading through it (as a calibration reads
+// its standard), its stability and its identity, three forms of one line reader.
+Subject fieldReads()
+{
+    Subject s;
+    s.sim = [] {
+        auto state = FieldSim::newState(CalibrationDevices::DryR);
+        {
+            QMutexLocker lock(&state->mutex);
+            state->setTemperature(150.02);
+        }
+        return FieldSim::create(CalibrationDevices::DryR, state);
+    };
+    s.driver = [] { return CalibrationDevices::createField(CalibrationDevices::DryR); };
+    s.serialBaud = QStringLiteral("9600");
+    s.call = [](Device &d, int, QStringList &answer) {
+        Criteria reference(&static_cast<Field &>(d));
+        double t = 0;
+        if (!reference.ReadTemp(t))
+            return false;
+        answer << QString::number(t, 'g', 17);
+        return true;
+    };
+    const Call stability = [](Device &d, int, QStringList &answer) {
+        bool stable = false;
+        if (!static_cast<Field &>(d).GetStable(stable))
+            return false;
+        answer << (stable ? QStringLiteral("stable") : QStringLiteral("moving"));
+        return true;
+    };
+    const Call identity = [](Device &d, int, QStringList &answer) {
+        QString id;
+        if (!static_cast<Field &>(d).GetID(id))
+            return false;
+        answer << id;
+        return true;
+    };
+    s.others = {stability, identity};
+    s.lines = true;
     s.sameAnswers = true;
     return s;
 }
@@ -278,9 +387,11 @@ std::unique_ptr<CategoryWarnings> droppedLines()
 // The faults of one reply in a run in order, drawn in the simulator's thread: late by one of the
 // delays that matter (just before the limit, across it, in the pause, into the retry, late in the
 // window), cut, split, joined to the next, noise in the wait (random bytes or a copy of an
-// answer's start), after the reply or in place of an over-long line. Most replies are prompt.
-void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &subject,
-                    const QByteArray &answerStart, int longestReply, int limitMs)
+// answer's start), after the reply or in place of an over-long line; a frame damaged, stray bytes
+// in front of a whole answer, a stall of up to two limits after which the answers held behind it
+// leave back to back. Most replies are prompt. Returns the kind of fault drawn.
+const char *armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &subject,
+                           const QByteArray &answerStart, int longestReply, int limitMs)
 {
     peer.setChunking(0, 0);
     const auto noise = [&] {
@@ -305,10 +416,14 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
         const int delay = delays.at(int(random.bounded(delays.size())));
         qDebug("fault: the next reply %d ms late", delay);
         peer.delayNextReply(delay);
-    } else if (pick < 8) {
+        return "late";
+    }
+    if (pick < 8) {
         qDebug("fault: the next reply cut");
         peer.cutNextReply();
-    } else if (pick < 12) {
+        return "cut";
+    }
+    if (pick < 12) {
         // The pieces of the longest reply leave within half the limit: an instrument in order answers
         // the requests after it only once it is done, and a reply that takes longer to send than its
         // window pushes their answers past their own windows.
@@ -316,17 +431,23 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
         const int bytes = qMax(1 + int(random.bounded(12)), longestReply * gapMs / qMax(1, limitMs / 2) + 1);
         qDebug("fault: the next reply in pieces of %d bytes, %d ms apart", bytes, gapMs);
         peer.setChunking(bytes, gapMs);
-    } else if (pick < 14) {
+        return "split";
+    }
+    if (pick < 14) {
         // Held for the next reply, but never past the late window of its own request.
         const int atMostMs = 1 + int(random.bounded(quint32(limitMs)));
         qDebug("fault: the next reply joined to the one after it, or alone after %d ms", atMostMs);
         peer.joinNextReply(atMostMs);
-    } else if (pick < 19 && !subject.lines) {
+        return "joined";
+    }
+    if (pick < 19 && !subject.lines) {
         const QByteArray bytes = noise();
         const int afterMs = int(random.bounded(limitMs));
         qDebug("fault: %s %d ms into the wait", bytes.toHex(' ').constData(), afterMs);
         peer.strayDuringNextWait(bytes, afterMs);
-    } else if (pick < 19) {
+        return "noise";
+    }
+    if (pick < 19) {
         // A line has no check: noise that comes in front of a line in time, or between its bytes,
         // is part of it, and its value is wrong though the line is the request's own. So noise
         // comes in the first half of a wait whose answer comes after the limit: noise and the late
@@ -338,15 +459,68 @@ void armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &
                afterMs, delay);
         peer.strayDuringNextWait(bytes, afterMs);
         peer.delayNextReply(delay);
-    } else if (pick < 21) {
+        return "noise";
+    }
+    if (pick < 21) {
         const QByteArray bytes = noise();
         qDebug("fault: %s after the next reply", bytes.toHex(' ').constData());
         peer.padNextReply(bytes);
-    } else if (pick < 22 && subject.lines) {
+        return "padded";
+    }
+    if (pick < 22 && subject.lines) {
         qDebug("fault: an over-long line in place of the next reply");
         peer.injectGarbage(QByteArray(Device::ReceiveCap + 10, '7') + "\r\n");
+        return "over-long";
     }
+    if (pick < 25 && !subject.lines) {
+        qDebug("fault: the next reply damaged");
+        peer.damageNextReply();
+        return "damaged";
+    }
+    if (pick < 28 && !subject.lines) {
+        // Stray bytes in front of a whole answer, in its write: a line would take them in.
+        const QByteArray bytes = noise();
+        qDebug("fault: %s in front of the next reply", bytes.toHex(' ').constData());
+        peer.prefixNextReply(bytes);
+        return "stray before";
+    }
+    if (pick < 31) {
+        // The instrument stalls; the answers held behind this one leave back to back after it.
+        const int delay = limitMs + int(random.bounded(quint32(limitMs)));
+        qDebug("fault: a stall, the next reply %d ms late and the ones after it back to back", delay);
+        peer.delayNextReply(delay);
+        return "stall";
+    }
+    return "none";
 }
+
+// The kinds of fault drawn for the replies, in the order of the requests.
+struct FaultTally
+{
+    QMutex mutex;
+    QStringList kinds;
+
+    void add(const char *kind)
+    {
+        QMutexLocker lock(&mutex);
+        kinds << QString::fromLatin1(kind);
+    }
+    // The first fault drawn for the requests from `from` on, "none" where there was none.
+    QString firstFrom(int from)
+    {
+        QMutexLocker lock(&mutex);
+        for (int i = from; i < kinds.size(); ++i) {
+            if (kinds.at(i) != QLatin1String("none"))
+                return kinds.at(i);
+        }
+        return QStringLiteral("none");
+    }
+    int size()
+    {
+        QMutexLocker lock(&mutex);
+        return int(kinds.size());
+    }
+};
 
 // How the simulator answers `request`, asked directly while it has no request under way.
 QByteArray answerTo(SimProtocol &sim, const QByteArray &request)
@@ -379,6 +553,11 @@ enum class Named {
     CodeBlocksAfterLate, // a coefficient read's late frame, then the code-block reads
     Reopened,            // A's answer comes after the link was closed and opened again
     Trickled,            // A's answer comes a byte at a time and is whole only after its window
+    Released,            // A's and B's answers leave back to back after a stall, in C's wait
+    Damaged,             // A's answer damaged (its check fails), the answers after it good
+    StrayBefore,         // a stray byte in front of A's whole answer
+    LateLine,            // A's answer comes in B's wait
+    RestLate,            // A's line: its first byte in its wait, its rest 3 s after its window
 };
 
 } // namespace
@@ -431,10 +610,10 @@ private slots:
         QFETCH(Subject, subject);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(Fault, fault);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
 
@@ -547,7 +726,21 @@ private slots:
             {"a scan line begun in the wait, VQ20-NTC-V2", scpiScan(), Named::LineBegun, true},
             {"a scan line longer than the buffer, VQ20-NTC-V2", scpiScan(), Named::OverLong, false},
             {"a scan answer across a close and an open, VQ20-NTC-V2", scpiScan(), Named::Reopened, true},
-            {"a line whole only after its window, VQ20-NTC-V2", scpiCoefficients(), Named::Trickled, true}};
+            {"a line whole only after its window, VQ20-NTC-V2", scpiCoefficients(), Named::Trickled, true},
+            {"two answers back to back after a stall, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::Released, true},
+            {"two answers back to back after a stall, PN5A coefficients", pn5aCoefficients(), Named::Released,
+             true},
+            {"a damaged answer, then good ones, KV40-RTD-36CH coefficients", kvCoefficients(), Named::Damaged,
+             true},
+            {"a damaged answer, then good ones, KV40-RTD-36CH bulk scan", kvBulkScan(), Named::Damaged, true},
+            {"a damaged answer, then good ones, VQ90 coefficients", vq90Coefficients(), Named::Damaged, true},
+            {"a stray byte in front of a whole answer, PN5A", pn5aCoefficients(), Named::StrayBefore, true},
+            {"a stray byte in front of a whole answer, KV40-RTD-36CH bulk scan", kvBulkScan(),
+             Named::StrayBefore, true},
+            {"a stray byte in front of a short answer, VQ60", vq60Records(), Named::StrayBefore, true},
+            {"a query's late line, VQ80", vq80Coefficients(), Named::LateLine, true},
+            {"a line's rest 3 s after its window, VQ20-NTC-V2", scpiCoefficients(), Named::RestLate, true}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -562,25 +755,27 @@ private slots:
         QFETCH(Subject, subject);
         QFETCH(SimEndpoint::Link, link);
         QFETCH(Named, named);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
         // Calls 0 to 2 read channels 2 to 4; call 3 is the subject's other form.
         QList<Call> kinds;
         for (int which = 0; which < 3; ++which)
             kinds <<
-                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+                [subject, which](Device &c, int, QStringList &a) { return subject.call(c, which, a); };
         kinds << subject.others;
         QList<QStringList> own;
+        QList<int> ownRequests;
         QByteArray start;
         int firstReply = 0;
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
+            ownRequests << int(peer.log().size());
             if (start.isEmpty()) {
                 const QByteArray reply = answerTo(*rig.peer.sim, peer.log().first().request);
                 start = answerStart(reply, subject.lines);
@@ -644,6 +839,29 @@ private slots:
             script[2] = [](SimEndpoint &p) { p.setChunking(0, 0); };
             calls = {0, 1, 2};
             break;
+        case Named::Released:
+            // A and B time out; both answers leave, in order, just after C is written.
+            script[1] = [limit](SimEndpoint &p) { p.delayNextReply(2 * limit + IntoWaitMs); };
+            calls = {0, 1, 2};
+            break;
+        case Named::Damaged:
+            script[1] = [](SimEndpoint &p) { p.damageNextReply(); };
+            break;
+        case Named::StrayBefore:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\xa5")); };
+            break;
+        case Named::LateLine:
+            script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + IntoWaitMs); };
+            break;
+        case Named::RestLate:
+            // Its first byte 100 ms before A's limit, its rest 3 s after A's window ends; the answers
+            // after it follow it in order.
+            script[1] = [limit](SimEndpoint &p) {
+                p.delayNextReply(limit - 100);
+                p.splitNextReply(1, limit + 100 + 3000);
+            };
+            calls = {0, 1, 2, 0, 1};
+            break;
         }
         const auto replies = std::make_shared<std::atomic<int>>(0);
         peer.setInOrder(true);
@@ -652,6 +870,7 @@ private slots:
                 arm(p);
         });
         QStringList answered;
+        QList<int> sent;
         for (int call : qAsConst(calls)) {
             if (named == Named::Reopened && !answered.isEmpty()) {
                 QVERIFY(rig.call<bool>([&] { return d.Close(); }));
@@ -659,17 +878,34 @@ private slots:
                 QVERIFY2(rig.open(result), qPrintable(result));
             }
             QStringList answer;
+            peer.clearLog();
             const bool done = rig.call<bool>([&] { return kinds.at(call)(d, 0, answer); }, 120000);
+            sent << int(peer.log().size());
             answered << (done ? QStringLiteral("answered") : QStringLiteral("failed"));
             if (done)
                 QCOMPARE(answer, own.at(call));
         }
         peer.repeatFault(0, {});
         qInfo("calls %s", qPrintable(answered.join(QStringLiteral(", "))));
-        // C is answered: A's line and B's answer, both of them within their windows, pay A's and
-        // B's debts and C takes its own answer after them.
-        if (named == Named::Trickled)
+        // The last call is answered: the answers before its own, each within its window or while a
+        // younger one's lasts, pay their debts in turn and it takes its own answer after them.
+        if (named == Named::Trickled || named == Named::Released || named == Named::LateLine ||
+            named == Named::RestLate)
             QCOMPARE(answered.last(), QStringLiteral("answered"));
+        // A damaged answer fails its try at once and owes nothing: a call that tries again takes the
+        // next answer with one request more; else the next call is answered with its first.
+        if (named == Named::Damaged && subject.retries) {
+            QCOMPARE(answered.first(), QStringLiteral("answered"));
+            QCOMPARE(sent.first(), ownRequests.at(calls.first()) + 1);
+        } else if (named == Named::Damaged) {
+            QCOMPARE(answered, (QStringList{QStringLiteral("failed"), QStringLiteral("answered")}));
+            QCOMPARE(sent.last(), ownRequests.at(calls.last()));
+        }
+        // The answer behind the stray byte is taken, with the call's first request.
+        if (named == Named::StrayBefore) {
+            QCOMPARE(answered.first(), QStringLiteral("answered"));
+            QCOMPARE(sent.first(), ownRequests.at(calls.first()));
+        }
         // A try lost to an answer that never came costs no more than the time its answer was owed.
         QThread::msleep(limit + RetryPauseMs);
         QStringList answer;
@@ -685,7 +921,10 @@ private slots:
         const QList<QPair<const char *, Subject>> subjects{{"KV40-RTD-36CH", kvInOrder()},
                                                            {"PN5A", pn5aInOrder()},
                                                            {"VQ90", vq90InOrder()},
-                                                           {"VQ20-NTC-V2", scpiInOrder()}};
+                                                           {"VQ20-NTC-V2", scpiInOrder()},
+                                                           {"VQ80", vq80Coefficients()},
+                                                           {"VQ60", vq60Records()},
+                                                           {"Brasel-R and its reference", fieldReads()}};
         const quint32 seed = quint32(fromEnvironment("OWNREPLY_SEED", 51));
         for (const auto &subject : subjects) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
@@ -700,10 +939,10 @@ private slots:
         QFETCH(SimEndpoint::Link, link);
         QFETCH(quint32, seed);
         const int calls = fromEnvironment("OWNREPLY_CALLS", 6);
-        DriverRig<Collection, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
+        DriverRig<Device, SimProtocol> rig(subject.sim(), link, subject.driver(), subject.serialBaud);
         SimEndpoint &peer = *rig.peer.endpoint;
         QVERIFY(rig.open());
-        Collection &d = *rig.driver;
+        Device &d = *rig.driver;
         if (subject.setup)
             QVERIFY(rig.call<bool>([&] { return subject.setup(d); }));
 
@@ -712,7 +951,7 @@ private slots:
         QList<Call> kinds;
         for (int which = 0; which < 6; ++which)
             kinds <<
-                [subject, which](Collection &c, int, QStringList &a) { return subject.call(c, which, a); };
+                [subject, which](Device &c, int, QStringList &a) { return subject.call(c, which, a); };
         kinds << subject.others;
         QList<QStringList> own;
         QList<int> requests;
@@ -737,11 +976,16 @@ private slots:
         // close after this function has ended.
         const auto faults = std::make_shared<QRandomGenerator>(seed);
         QRandomGenerator draws(seed ^ 0x5eed);
+        const auto tally = std::make_shared<FaultTally>();
         peer.setInOrder(true);
-        peer.repeatFault(1, [faults, subject, start, longestReply, limit](SimEndpoint &p) {
-            armRandomFault(p, *faults, subject, start, longestReply, limit);
+        peer.repeatFault(1, [faults, tally, subject, start, longestReply, limit](SimEndpoint &p) {
+            tally->add(armRandomFault(p, *faults, subject, start, longestReply, limit));
         });
         peer.clearLog();
+        // The tries each kind of fault cost: the requests of a call beyond those of a clean one,
+        // given to the first fault drawn for its replies.
+        QMap<QString, int> lost;
+        QStringList wrong;
         int failed = 0;
         int reopened = 0;
         int cleanRequests = 0;
@@ -766,13 +1010,18 @@ private slots:
             const int kind = int(draws.bounded(kinds.size()));
             qDebug("call %d, kind %d", n, kind);
             QStringList answer;
-            if (rig.call<bool>([&] { return kinds.at(kind)(d, 0, answer); }, 120000)) {
+            const int sentBefore = int(peer.log().size());
+            const int drawnBefore = tally->size();
+            const bool answered = rig.call<bool>([&] { return kinds.at(kind)(d, 0, answer); }, 120000);
+            const int extra = int(peer.log().size()) - sentBefore - (answered ? requests.at(kind) : 0);
+            if (extra > 0)
+                lost[tally->firstFrom(drawnBefore)] += extra;
+            if (answered) {
                 if (answer != own.at(kind))
-                    QFAIL(qPrintable(
-                        QStringLiteral("call %1 of kind %2 answered %3 instead of %4")
-                            .arg(n)
-                            .arg(kind)
-                            .arg(answer.join(QLatin1Char(' ')), own.at(kind).join(QLatin1Char(' ')))));
+                    wrong << QStringLiteral("call %1 of kind %2 answered %3 instead of %4")
+                                 .arg(n)
+                                 .arg(kind)
+                                 .arg(answer.join(QLatin1Char(' ')), own.at(kind).join(QLatin1Char(' ')));
                 cleanRequests += requests.at(kind);
             } else {
                 ++failed;
@@ -784,6 +1033,11 @@ private slots:
         const int sent = int(peer.log().size());
         qInfo("seed %u: %d calls, %d failed, %d reopenings; %d requests where %d would do: %d tries lost",
               seed, calls, failed, reopened, sent, cleanRequests, sent - cleanRequests);
+        QStringList byKind;
+        for (auto it = lost.cbegin(); it != lost.cend(); ++it)
+            byKind << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        qInfo("tries lost by fault: %s", qPrintable(byKind.join(QStringLiteral(", "))));
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 };
 

@@ -360,6 +360,8 @@ private slots:
         FieldRig rig(type, link);
         rig.change([](FieldSimState &s) { s.setTemperature(At); });
         QVERIFY(rig.open());
+        // The field answers one request after another: the late answer comes first.
+        rig.peer.endpoint->setInOrder(true);
         rig.peer.endpoint->setReplyDelay(limitMs + 400);
         const QString query = temperatureQuery(type);
         QString reply;

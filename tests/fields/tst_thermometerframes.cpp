@@ -97,6 +97,13 @@ private slots:
         QTest::newRow("41 C8 00 00") << QList<QByteArray>{published} << 25.0;
         QTest::newRow("24 junk bytes, then a frame")
             << QList<QByteArray>{QByteArray(24, char(0x55)), frame(30.5)} << 30.5;
+        // Bytes that begin no frame are passed over to the frame behind them, in one delivery or
+        // across two; two frames in one delivery are two readings.
+        QTest::newRow("a stray byte, then a frame")
+            << QList<QByteArray>{char(0x99) + frame(18.5)} << 18.5;
+        QTest::newRow("a stray byte, then a frame in two deliveries")
+            << QList<QByteArray>{char(0x17) + whole.left(10), whole.mid(10)} << 21.25;
+        QTest::newRow("two frames in one delivery") << QList<QByteArray>{frame(1) + frame(2)} << 2.0;
         QTest::newRow("ten frames: the newest") << twelve.mid(0, 10) << 10.0;
         QTest::newRow("twelve frames: the newest") << twelve << 12.0;
         QTest::newRow("a frame that is no number")

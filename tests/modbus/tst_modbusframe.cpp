@@ -324,7 +324,10 @@ private slots:
         QTest::newRow("several-register write, read form ending in zero")
             << crcd(QStringLiteral("01100402810000")) << 14 << 9 << 0;
         QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5 << 0;
-        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 14 << -1 << 0;
+        // A whole frame by its own length is one answer, damaged or not; noise like an answer's
+        // start in front of a whole answer is passed over to it.
+        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 14 << 9 << 0;
+        QTest::newRow("an answer's start, then the answer") << QStringLiteral("010304") + read << 14 << -3 << 0;
         // Noise that begins like a read of 205 bytes holds back nothing behind it.
         QTest::newRow("read of another length, its head only") << QStringLiteral("0103cd0000") << 14 << -1 << -1;
     }

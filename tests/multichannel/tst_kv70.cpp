@@ -218,9 +218,9 @@ private slots:
         QList<double> values;
         QVERIFY(o.run([&](auto &d) { return d.ReadValues(values); }));
         QCOMPARE(values, QList<double>{ModbusSim::channelTemperature(0)});
-        // A damaged reply is no answer, so the first try still owes one: the retry's answer is
-        // taken for it, and the third try gets its own.
-        QCOMPARE(o.peer.requests().size(), 3);
+        // A damaged reply is its try's own answer: the try fails and owes nothing, and the retry
+        // takes its own.
+        QCOMPARE(o.peer.requests().size(), 2);
 
         o.peer.endpoint->clearLog();
         o.peer.endpoint->injectGarbage(QByteArray::fromHex("010330") + QByteArray(48, '\x11') +

@@ -83,6 +83,17 @@ void SimEndpoint::padNextReply(const QByteArray &bytes)
     m_settings.padding = bytes;
 }
 
+void SimEndpoint::prefixNextReply(const QByteArray &bytes)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.prefix = bytes;
+}
+
+void SimEndpoint::damageNextReply()
+{
+    m_settings.damageReply = true;
+}
+
 void SimEndpoint::strayDuringNextWait(const QByteArray &bytes, int afterMs)
 {
     QMutexLocker lock(&m_settings.mutex);

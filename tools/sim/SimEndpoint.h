@@ -48,6 +48,10 @@ public:
     void delayNextReply(int ms);
     void joinNextReply(int atMostMs = 0);
     void padNextReply(const QByteArray &bytes);
+    // The next reply leaves with `bytes` in front of it, in the same write; or with its last byte
+    // changed (a frame's check no longer holds).
+    void prefixNextReply(const QByteArray &bytes);
+    void damageNextReply();
     void strayDuringNextWait(const QByteArray &bytes, int afterMs);
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
     // simulator's thread; 0 stops it.
@@ -83,6 +87,7 @@ private:
         std::atomic<bool> silent{false};
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<bool> cutReply{false};
+        std::atomic<bool> damageReply{false};
         std::atomic<int> nextDelayMs{0};
         std::atomic<bool> joinReply{false};
         std::atomic<int> joinAtMostMs{0};
@@ -94,9 +99,10 @@ private:
         std::atomic<int> connections{0};
         std::atomic<int> openConnections{0};
         std::atomic<Stream> stream{Stream::Off};
-        mutable QMutex mutex; // guards garbage, padding, stray bytes and log
+        mutable QMutex mutex; // guards garbage, padding, prefix, stray bytes and log
         QByteArray garbage;
         QByteArray padding;
+        QByteArray prefix;
         QByteArray stray;
         int faultEvery = 0; // with `fault`, under the mutex
         std::function<void()> fault;

@@ -153,10 +153,13 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
         writeAfter(connection, stray, m_settings.strayAfterMs);
     if (m_settings.cutReply.exchange(false))
         bytes.truncate(bytes.size() / 2);
+    if (m_settings.damageReply.exchange(false))
+        bytes[bytes.size() - 1] = char(bytes.back() ^ 0x5a);
     {
         QMutexLocker lock(&m_settings.mutex);
-        bytes += m_settings.padding;
+        bytes = m_settings.prefix + bytes + m_settings.padding;
         m_settings.padding.clear();
+        m_settings.prefix.clear();
     }
     if (m_settings.joinReply.exchange(false)) {
         m_held = bytes;
