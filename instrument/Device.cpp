@@ -281,7 +281,7 @@ void Device::PassCutReply()
         const QByteArray whole = CutHead + rest;
         int debt = -1;
         if (OwedAt(whole, CutAt, true, debt) == whole.size())
-            Pay(debt);
+            Pay(debt, whole);
         CutHead.clear();
     }
 }
@@ -351,7 +351,7 @@ void Device::PayFromFront()
         }
         qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
                                     << LogExcerpt(ReceiveData.left(at + bytes));
-        Pay(debt);
+        Pay(debt, ReceiveData.mid(at, bytes));
         ReceiveData.remove(0, at + bytes);
         ReceiveFull = false;
         at = 0;
@@ -367,7 +367,7 @@ QByteArray Device::PayDropped(const QByteArray &bytes)
         if (found == 0)
             return bytes.mid(at);
         if (found > 0)
-            Pay(debt);
+            Pay(debt, bytes.mid(at, found));
         at += qAbs(found);
     }
     return QByteArray();
@@ -387,10 +387,19 @@ void Device::DropBuffer(const char *why)
     CutEnded = false;
 }
 
-void Device::Pay(int debt)
+void Device::Pay(int debt, const QByteArray &answer)
 {
+    // A damaged answer pays as well, but it proves nothing: noise that reads like an answer's frame
+    // does too, and it would make every wait in a stream of garbage doubtful. Where it was the wait's
+    // own answer after all, the next request's answer pays for it, and that sound payment makes the
+    // doubt that ends the chain.
+    PaidInWait = PaidInWait || answerHoldsCheck(answer, Owed.at(debt).form);
     Owed.removeAt(debt);
-    PaidInWait = true;
+}
+
+bool Device::answerHoldsCheck(const QByteArray &, const QString &) const
+{
+    return true;
 }
 
 void Device::SettleDoubts()

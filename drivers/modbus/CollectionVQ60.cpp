@@ -267,6 +267,13 @@ int CollectionVQ60::owedAnswerBytes(const QByteArray &bytes, const QString &form
     return bytes.size() >= length ? length : 0;
 }
 
+bool CollectionVQ60::answerHoldsCheck(const QByteArray &answer, const QString &form) const
+{
+    if (!form.startsWith(ShortForm))
+        return CollectionModbus::answerHoldsCheck(answer, form);
+    return !answer.isEmpty() && xorOf(answer.left(answer.size() - 1)) == quint8(answer.back());
+}
+
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     if (!openModbusLink(signalMode, signal1, signal2, result))
