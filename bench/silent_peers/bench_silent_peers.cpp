@@ -1,13 +1,14 @@
 // How long an operation takes to fail against an instrument that never answers, or that sends
 // bytes without end, beside what its tries and reply limits allow (each try waits one reply
 // limit, plus the pauses between tries), and how a peer whose every reply comes 1.2 s late is
-// handled. One row a family and operation: the peer is a simulator on loopback TCP, silent (or
-// sending garbage) from the start for an opening, after a good opening for a read. Faulty peers
-// after a good opening: one reply damaged (its CRC fails), one with a stray byte in front of it,
-// one cut short; the operation is timed from then on, and again once more (the cost the fault
-// leaves to the next call). Each row prints the measured time, the allowance and their ratio; a
-// ratio above 1 is a fault. These bounds are the garbage-peer tests' time limits: the tests judge
-// that every call fails and nothing crashes, this benchmark how long it took.
+// handled. One row a family and operation: the peer is a simulator on loopback TCP (one garbage
+// row on a pty), silent (or sending garbage) from the start for an opening, after a good opening
+// for a read. Faulty peers after a good opening: one reply damaged (its CRC fails), one with a
+// stray byte in front of it, one cut short; the operation is timed from then on, and again once
+// more (the cost the fault leaves to the next call). Each row prints the measured time, the
+// allowance and their ratio; a ratio above 1 is a fault. These bounds are the garbage-peer tests'
+// time limits: the tests judge that every call fails and nothing crashes, this benchmark how long
+// it took.
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV70.h"
@@ -73,6 +74,7 @@ struct Row
     std::function<bool(Collection &)> setUp;     // after the opening, while the peer still answers
     std::function<bool(Collection &)> operation; // null: the opening is measured
     qint64 allowedMs;                            // tries × reply limits plus the pauses between tries
+    SimEndpoint::Link link = SimEndpoint::Link::Tcp;
 };
 
 Struct_Channel channel(quint32 number, const QString &type, const QString &function, const QString &wire)
@@ -100,6 +102,8 @@ bool getSystemInfo(Collection &d)
 
 bool open(Collection &driver, const SimEndpoint &sim, QString &result)
 {
+    if (sim.port() == 0)
+        return driver.Open(ToolComm::serialKind(), sim.address(), QStringLiteral("9600"), result);
     return driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);
 }
 
@@ -166,6 +170,14 @@ int main(int argc, char **argv)
              return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
          },
          readValues, 10000},
+        // On a serial line garbage comes slower than the receive buffer fills on TCP: each try
+        // waits out its reply limit, however often the noise reads like a damaged answer.
+        {"KV70-RTD value read, garbage on a serial line (3 x 3 s, 10 s)", [] { return ModbusSim::kv70(true); },
+         [] { return std::make_unique<CollectionKV70_RTD>(); }, Peer::GarbageAfterOpening,
+         [](Collection &d) {
+             return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
+         },
+         readValues, 10000, SimEndpoint::Link::Pty},
         {"PN5A value read, one reply damaged (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::DamagedOnce,
@@ -194,7 +206,7 @@ int main(int argc, char **argv)
     };
     std::printf("%-68s %10s %10s %7s %s\n", "case", "measured", "allowed", "ratio", "result");
     for (const Row &row : rows) {
-        SimEndpoint sim(row.sim(), SimEndpoint::Link::Tcp);
+        SimEndpoint sim(row.sim(), row.link);
         std::unique_ptr<Collection> driver = row.driver();
         QString result;
         if (row.peer == Peer::SilentFromStart)
@@ -219,13 +231,16 @@ int main(int argc, char **argv)
         }
         const qint64 took = timer.elapsed();
         QString after;
-        if (row.peer >= Peer::DamagedOnce) {
-            // What the fault leaves to the call after it: the peer answers it at once.
+        if (row.peer >= Peer::DamagedOnce || row.link == SimEndpoint::Link::Pty) {
+            // What the fault leaves to the call after it: after one fault the peer answers it at
+            // once; in garbage it finds the debts of the call before, and has the same allowance.
             timer.restart();
             const bool next = row.operation(*driver);
-            after = QStringLiteral("; the next call %1 in %2 ms")
+            const qint64 nextMs = timer.elapsed();
+            after = QStringLiteral("; the next call %1 in %2 ms (ratio %3)")
                         .arg(next ? QStringLiteral("succeeded") : QStringLiteral("failed"))
-                        .arg(timer.elapsed());
+                        .arg(nextMs)
+                        .arg(double(nextMs) / double(row.allowedMs), 0, 'f', 3);
         }
         std::printf(
             "%-68s %8lld ms %7lld ms %7.3f %s %s%s\n", row.title, took, row.allowedMs,
