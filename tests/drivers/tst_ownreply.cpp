@@ -9,10 +9,10 @@
 //
 // Then the same instruments answer in order while every reply may come late (before, across and
 // after the limit and the pause), cut, split, joined, damaged, stalled, with noise before or after
-// it or in place of it, and the link is opened anew now and then: thousands of calls of several
-// forms, none of which may return another call's answer; the tries lost are told by fault kind.
-// OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand (with QTEST_FUNCTION_TIMEOUT raised: a
-// SCPI row of 150 calls takes more than five minutes).
+// it or in place of it, and the link is opened anew now and then: calls of several forms, none of
+// which may return another call's answer; the tries lost are told by fault kind. A few calls a row
+// here: OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand (a SCPI row of 150 calls takes
+// more than five minutes; QTEST_FUNCTION_TIMEOUT bounds the whole run).
 #include "CalibrationDevices.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
