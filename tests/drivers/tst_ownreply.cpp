@@ -520,6 +520,18 @@ struct FaultTally
         QMutexLocker lock(&mutex);
         return int(kinds.size());
     }
+    // How often each fault was drawn.
+    QString drawn()
+    {
+        QMutexLocker lock(&mutex);
+        QMap<QString, int> counts;
+        for (const QString &kind : qAsConst(kinds))
+            ++counts[kind];
+        QStringList text;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+            text << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+        return text.join(QStringLiteral(", "));
+    }
 };
 
 // How the simulator answers `request`, asked directly while it has no request under way.
@@ -1036,7 +1048,8 @@ private slots:
         QStringList byKind;
         for (auto it = lost.cbegin(); it != lost.cend(); ++it)
             byKind << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-        qInfo("tries lost by fault: %s", qPrintable(byKind.join(QStringLiteral(", "))));
+        qInfo("faults drawn: %s; tries lost by fault: %s", qPrintable(tally->drawn()),
+              qPrintable(byKind.join(QStringLiteral(", "))));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 };
