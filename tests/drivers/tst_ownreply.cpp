@@ -937,12 +937,15 @@ private slots:
                                                            {"VQ80", vq80Coefficients()},
                                                            {"VQ60", vq60Records()},
                                                            {"Brasel-R and its reference", fieldReads()}};
-        const quint32 seed = quint32(fromEnvironment("OWNREPLY_SEED", 51));
+        // Each subject draws its own faults, from the seed plus its place in the list (one series for
+        // both links): with one seed for all, a short run gives every subject the same few faults.
+        quint32 seed = quint32(fromEnvironment("OWNREPLY_SEED", 51));
         for (const auto &subject : subjects) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 QTest::addRow("%s, %s", subject.first, link == SimEndpoint::Link::Tcp ? "tcp" : "pty")
                     << subject.second << link << seed;
             }
+            ++seed;
         }
     }
     void inOrder()
