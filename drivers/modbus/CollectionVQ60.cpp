@@ -47,6 +47,12 @@ quint8 xorOf(const QByteArray &bytes)
     return x;
 }
 
+// A short frame's last byte is the exclusive-or of the bytes before it.
+bool checkByteHolds(const QByteArray &frame)
+{
+    return !frame.isEmpty() && xorOf(frame.left(frame.size() - 1)) == quint8(frame.back());
+}
+
 // A short frame: its length byte (counting the check byte), the body, the exclusive-or byte.
 QString shortFrame(const QString &body)
 {
@@ -271,7 +277,7 @@ bool CollectionVQ60::answerHoldsCheck(const QByteArray &answer, const QString &f
 {
     if (!form.startsWith(ShortForm))
         return CollectionModbus::answerHoldsCheck(answer, form);
-    return !answer.isEmpty() && xorOf(answer.left(answer.size() - 1)) == quint8(answer.back());
+    return checkByteHolds(answer);
 }
 
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
@@ -350,7 +356,7 @@ bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &short
     }
     // Only a whole record for this channel with its check intact may be decoded or written back.
     const bool whole = answer.size() >= RecordHeaderBytes + RecordTailBytes && byteAt(1) == RecordRead &&
-                       byteAt(2) == number && xorOf(answer.left(answer.size() - 1)) == quint8(answer.back());
+                       byteAt(2) == number && checkByteHolds(answer);
     if (!whole) {
         qCDebug(modbusLog).noquote() << QStringLiteral("记录应答无效：") + ModbusFrame::hexText(answer, true);
         setFailure(FailureKind::BadFrame, answer);
