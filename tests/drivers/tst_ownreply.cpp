@@ -521,18 +521,24 @@ struct FaultTally
         return int(kinds.size());
     }
     // How often each fault was drawn.
-    QString drawn()
+    QMap<QString, int> drawn()
     {
         QMutexLocker lock(&mutex);
         QMap<QString, int> counts;
         for (const QString &kind : qAsConst(kinds))
             ++counts[kind];
-        QStringList text;
-        for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-            text << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-        return text.join(QStringLiteral(", "));
+        return counts;
     }
 };
+
+// Counts by fault kind for the log: "cut 2, late 1".
+QString countsText(const QMap<QString, int> &counts)
+{
+    QStringList text;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        text << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
+    return text.join(QStringLiteral(", "));
+}
 
 // How the simulator answers `request`, asked directly while it has no request under way.
 QByteArray answerTo(SimProtocol &sim, const QByteArray &request)
@@ -1048,11 +1054,8 @@ private slots:
         const int sent = int(peer.log().size());
         qInfo("seed %u: %d calls, %d failed, %d reopenings; %d requests where %d would do: %d tries lost",
               seed, calls, failed, reopened, sent, cleanRequests, sent - cleanRequests);
-        QStringList byKind;
-        for (auto it = lost.cbegin(); it != lost.cend(); ++it)
-            byKind << QStringLiteral("%1 %2").arg(it.key()).arg(it.value());
-        qInfo("faults drawn: %s; tries lost by fault: %s", qPrintable(tally->drawn()),
-              qPrintable(byKind.join(QStringLiteral(", "))));
+        qInfo("faults drawn: %s; tries lost by fault: %s", qPrintable(countsText(tally->drawn())),
+              qPrintable(countsText(lost)));
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
     }
 };
