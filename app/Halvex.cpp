@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QSplashScreen>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
@@ -60,8 +61,6 @@ Halvex::Halvex(QWidget *parent)
     System = new Struct_System;
     if (!openDatabase())
         return;
-    if (loadSwitches())
-        loadSettings();
     MailPassword::moveStoredRow();
     loadTranslation(System->SystemLanguage);
     removeOldLogs();
@@ -112,33 +111,48 @@ void Halvex::connectButtons()
 
 // ---- start-up -------------------------------------------------------------------------------
 
+QString Halvex::databasePath()
+{
+    return QDir::toNativeSeparators(QFileInfo(DatabaseFile).absoluteFilePath());
+}
+
 bool Halvex::connectDatabase()
 {
     Database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     Database.setDatabaseName(DatabaseFile);
-    if (!Database.open())
-        return false;
-    // What is deleted or overwritten is zeroed in the file, so that a cleared value (a password
-    // an older version stored) does not linger in free space, nor in the backups.
-    QSqlQuery(QStringLiteral("PRAGMA secure_delete = ON"), Database);
-    // SQLite opens lazily: a file that is no database (or a folder of that name) only fails at
-    // the first statement, so one harmless read proves the file usable.
-    if (!QSqlQuery(Database).exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
-        return false;
-    // A run's samples then never wait for a reader: the automatic backup, a report, another
-    // program looking at the file.
-    ToolSql::useWriteAheadLog(Database);
-    return true;
+    QString failure;
+    if (Database.open()) {
+        // What is deleted or overwritten is zeroed in the file, so that a cleared value (a
+        // password an older version stored) does not linger in free space, nor in the backups.
+        QSqlQuery(QStringLiteral("PRAGMA secure_delete = ON"), Database);
+        // SQLite opens lazily: a file that is no database (or a folder of that name), or one
+        // another program shuts readers out of, only fails at the first statement, so one
+        // harmless read proves the file usable.
+        QSqlQuery probe(Database);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            failure = ToolSql::errorText(Database, probe.lastError());
+        } else {
+            probe.finish();
+            // A run's samples then never wait for a reader: the automatic backup, a report,
+            // another program looking at the file.
+            ToolSql::useWriteAheadLog(Database);
+            return true;
+        }
+    } else {
+        failure = ToolSql::errorText(Database, Database.lastError());
+    }
+    qWarning() << "打开数据库失败！" << databasePath() << failure;
+    Prompt::instance().warning(this, WarningTitle,
+                               tr("打开数据库失败！%1\n原因：%2").arg(databasePath(), failure));
+    return false;
 }
 
 bool Halvex::openDatabase()
 {
     // A restore that was cut off between its steps left the old database kept aside.
     DatabaseBackup::recoverKeptAside(DatabaseFile);
-    if (!connectDatabase()) {
-        Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+    if (!connectDatabase())
         return false;
-    }
     // Creates the tables a fresh machine lacks, then offers an old version's data until it is in.
     // A No declines it for good, so Yes is the default.
     ToolSqlUp up;
@@ -147,17 +161,43 @@ bool Halvex::openDatabase()
                                            Prompt::Answer::Yes);
     });
     // Said once here: each later save fails with a message of its own, which tells no cause.
-    if (!up.tablesFailure().isEmpty())
+    // Settings that cannot be made where the tables could not be are no news.
+    const bool tablesMade = up.tablesFailure().isEmpty();
+    if (!tablesMade)
         Prompt::instance().warning(
             this, WarningTitle,
             tr("数据库新建失败！数据库 %1 缺少的表无法创建，存入这些表的数据将无法保存。\n原因：%2")
-                .arg(QDir::toNativeSeparators(QFileInfo(DatabaseFile).absoluteFilePath()), up.tablesFailure()));
+                .arg(databasePath(), up.tablesFailure()));
     if (!up.importFailure().isEmpty())
         Prompt::instance().warning(
             this, WarningTitle,
             tr("导入老版本数据失败，未导入任何数据：%1\n原因：%2\n下次启动时将再次询问是否导入。")
                 .arg(QDir::toNativeSeparators(ToolSqlUp::oldFile()), up.importFailure()));
+    const QString failure = loadStoredSettings(true);
+    if (!failure.isEmpty() && tablesMade)
+        Prompt::instance().warning(
+            this, WarningTitle,
+            tr("读取设置失败！数据库 %1 中的设置无法读取或创建，未读取的设置按默认值使用。\n原因：%2")
+                .arg(databasePath(), failure));
     return true;
+}
+
+QString Halvex::loadStoredSettings(bool withSwitches)
+{
+    // A first start makes the settings' rows as it reads them: all of them or none, and each
+    // once even when another copy of the program starts at the same time.
+    QString failure;
+    if (ToolSql::transactionForMissing(
+            Database,
+            [this, withSwitches] {
+                return (!withSwitches || loadSwitches()) && loadSettings() && MailPassword::readStoredRow();
+            },
+            &failure))
+        return QString();
+    if (failure.isEmpty())
+        failure = QStringLiteral("unknown");
+    qWarning() << "读取设置失败！" << databasePath() << failure;
+    return failure;
 }
 
 bool Halvex::loadSwitches()
@@ -423,15 +463,12 @@ void Halvex::SQListClose_slots()
 
 void Halvex::SQListOpen_slots()
 {
-    if (!connectDatabase()) {
-        Prompt::instance().warning(this, WarningTitle, tr("打开数据库失败！"));
+    if (!connectDatabase())
         return;
-    }
     // A restored database brings its own settings: the backup schedule, the mail and the
     // language follow it at once. The feature switches stay as loaded at start, as they always
     // take effect at the next start.
-    if (!loadSettings())
-        qWarning() << "读取恢复的设置失败！";
+    loadStoredSettings(false);
     MailPassword::moveStoredRow();
     Language_slots(System->SystemLanguage);
 }

@@ -61,8 +61,14 @@ protected:
 
 private:
     void connectButtons();
+    // The database file as messages name it.
+    static QString databasePath();
+    // Opens the database on the default connection; a failure is said, with file and cause.
     bool connectDatabase();
     bool openDatabase();
+    // Reads the settings (the feature switches too with withSwitches), making the missing rows,
+    // all or none; the cause of a failure, which is logged, or empty.
+    QString loadStoredSettings(bool withSwitches);
     bool loadSwitches();
     // The settings rows other than the feature switches, into the record.
     bool loadSettings();

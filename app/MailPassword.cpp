@@ -118,6 +118,12 @@ bool storeAvailable()
     return availability() == 1;
 }
 
+bool readStoredRow()
+{
+    QString password;
+    return Tool::getSystemSet(PasswordRow, password);
+}
+
 void moveStoredRow()
 {
     QString password;

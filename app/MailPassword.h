@@ -25,6 +25,10 @@ Kept save(const QString &user, const QString &password);
 // Whether a credential store answers at all. Once one did not, the run goes on without it.
 bool storeAvailable();
 
+// Reads the SystemSet row "EmailPassword" as every setting of the start is read (made empty when
+// missing); false when it could not be read or made.
+bool readStoredRow();
+
 // Moves a password that an older version left in the SystemSet row "EmailPassword" into the
 // credential store under the row "EmailUser", and clears the row. With no credential store the
 // row stays as it is (its password is the user's only copy) and serves this run.

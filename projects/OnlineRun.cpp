@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -347,7 +348,8 @@ bool OnlineRun::saveProjects()
     if (Writer->record(records))
         return true;
     qCWarning(lcRun) << (Writer->wasHeld() ? "project records wait for the database:" : "项目保存失败！")
-                     << records.size() << "project records," << Writer->lastError();
+                     << QFileInfo(DatabaseFile).absoluteFilePath() << records.size() << "project records,"
+                     << Writer->lastError();
     return Writer->wasHeld();
 }
 
@@ -385,7 +387,8 @@ bool OnlineRun::openStore()
     db.setDatabaseName(DatabaseFile);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs(Work.intervalMs())));
     if (!db.open()) {
-        qCWarning(lcRun) << "打开数据库失败！" << db.lastError().text();
+        qCWarning(lcRun) << "打开数据库失败！" << QFileInfo(DatabaseFile).absoluteFilePath()
+                         << ToolSql::errorText(db, db.lastError());
         emit information(tr("打开数据库失败！"));
         return false;
     }

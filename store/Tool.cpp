@@ -293,6 +293,18 @@ bool insertSamples(QSqlQuery &insert, const QList<Tool::Struct_ParametersData> &
     });
 }
 
+const QString SettingUpdate = QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?");
+
+// A setting is one row whoever makes it: the check and the insert are one statement, whose write
+// lock SQLite takes before it reads, so another copy of the program never inserts it as well.
+bool insertSetting(const QString &name, const QString &data)
+{
+    return ToolSql::exec(db(),
+                         QStringLiteral("insert into SystemSet (Name, Data) select ?, ? "
+                                        "where not exists (select 1 from SystemSet where Name = ?)"),
+                         {text(name), text(data), text(name)});
+}
+
 bool readSetting(const QString &name, const QString &firstValue, QString &data)
 {
     QList<Row> rows;
@@ -302,8 +314,7 @@ bool readSetting(const QString &name, const QString &firstValue, QString &data)
         data = rows.first().value(1);
         return true;
     }
-    if (!ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")),
-                       {text(name), text(firstValue)}))
+    if (!insertSetting(name, firstValue))
         return false;
     data = firstValue;
     return true;
@@ -334,13 +345,13 @@ bool Tool::getSystemSetBool(const QString &name, bool &value)
 bool Tool::modifySystemSet(const QString &name, const QString &data)
 {
     // A setting never read before has no row yet: the write creates it, so that a write reported
-    // as done is always there to be read back.
+    // as done is always there to be read back. Another copy may make the row in between: the
+    // update then writes over it.
     int changed = 0;
-    if (!ToolSql::exec(db(), QStringLiteral("UPDATE SystemSet SET Data = ? WHERE Name = ?"),
-                       {text(data), text(name)}, changed))
+    if (!ToolSql::exec(db(), SettingUpdate, {text(data), text(name)}, changed))
         return false;
-    return changed > 0 || ToolSql::exec(db(), ToolSql::insertStatement(QStringLiteral("SystemSet")),
-                                        {text(name), text(data)});
+    return changed > 0 ||
+           (insertSetting(name, data) && ToolSql::exec(db(), SettingUpdate, {text(data), text(name)}));
 }
 
 bool Tool::modifySystemSetBool(const QString &name, bool value)
@@ -614,7 +625,7 @@ void Tool::SampleWriter::failed(const QSqlError &error)
     constexpr int Locked = 6;
     const int code = error.nativeErrorCode().toInt() & 0xff;
     m_held = code == Busy || code == Locked;
-    m_lastError = error.text();
+    m_lastError = ToolSql::errorText(ToolSql::connection(m_connection), error);
 }
 
 void Tool::SampleWriter::giveUp(const Entry &entry)

@@ -61,7 +61,7 @@ QStringList ToolTable::columns() const
 
 QString ToolTable::createStatement() const
 {
-    return QStringLiteral("CREATE TABLE %1(%2)").arg(name, definitions.join(QLatin1Char(',')));
+    return QStringLiteral("CREATE TABLE IF NOT EXISTS %1(%2)").arg(name, definitions.join(QLatin1Char(',')));
 }
 
 namespace ToolSchema {
@@ -81,37 +81,50 @@ const ToolTable &table(const QString &name)
     qFatal("unknown table %s", qPrintable(name));
 }
 
-bool hasTable(const QSqlDatabase &db, const QString &name)
-{
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = :tableName"));
-    query.bindValue(QStringLiteral(":tableName"), name);
-    return query.exec() && query.next();
-}
+namespace {
 
-bool createTable(const QSqlDatabase &db, const QString &name, QString *error)
+bool run(const QSqlDatabase &db, const QString &sql, QString *error)
 {
     QSqlQuery query(db);
-    if (query.exec(table(name).createStatement()))
+    if (query.exec(sql))
         return true;
     if (error)
         *error = ToolSql::errorText(db, query.lastError());
     return false;
 }
 
+} // namespace
+
+bool hasTable(const QSqlDatabase &db, const QString &name, QString *failure)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' AND name = :tableName"));
+    query.bindValue(QStringLiteral(":tableName"), name);
+    if (query.exec())
+        return query.next();
+    if (failure)
+        *failure = ToolSql::errorText(db, query.lastError());
+    return false;
+}
+
+bool createTable(const QSqlDatabase &db, const QString &name, QString *error)
+{
+    return run(db, table(name).createStatement(), error);
+}
+
 bool createMissingDelivered(const QSqlDatabase &db, QString *error)
 {
-    bool ok = true;
     for (const ToolTable &t : tables()) {
-        QString cause;
-        if (t.delivered && !hasTable(db, t.name) && !createTable(db, t.name, &cause)) {
-            qWarning() << "数据库新建失败!" << t.name << cause;
-            if (ok && error)
-                *error = cause;
-            ok = false;
+        QString failure;
+        if (!t.delivered || hasTable(db, t.name, &failure))
+            continue;
+        if (!failure.isEmpty() || !createTable(db, t.name, &failure)) {
+            if (error)
+                *error = failure;
+            return false;
         }
     }
-    return ok;
+    return true;
 }
 
 bool addMissingColumns(const QSqlDatabase &db, const QString &name)
@@ -139,11 +152,10 @@ bool addMissingColumns(const QSqlDatabase &db, const QString &name)
     return true;
 }
 
-bool createSampleIndex(const QSqlDatabase &db)
+bool createSampleIndex(const QSqlDatabase &db, QString *error)
 {
-    QSqlQuery query(db);
-    return query.exec(
-        QStringLiteral("CREATE INDEX IF NOT EXISTS ParametersData_Name ON ParametersData(Name)"));
+    return run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ParametersData_Name ON ParametersData(Name)"),
+               error);
 }
 
 } // namespace ToolSchema

@@ -23,16 +23,19 @@ namespace ToolSchema {
 const QVector<ToolTable> &tables();
 const ToolTable &table(const QString &name);
 
-bool hasTable(const QSqlDatabase &db, const QString &name);
-// False when the table could not be made, with the cause in error when given.
+// Whether the database holds table name. A check that could not be made is no missing table:
+// false then too, with its cause in failure when given (which stays empty for a missing table).
+bool hasTable(const QSqlDatabase &db, const QString &name, QString *failure = nullptr);
+// Makes the table unless it exists: a table another copy of the program made meanwhile is no
+// failure. False when it could not be made, with the cause in error when given.
 bool createTable(const QSqlDatabase &db, const QString &name, QString *error = nullptr);
-// Creates the delivered tables the database lacks; false when one could not be created, with the
-// first cause in error when given.
+// Creates the delivered tables the database lacks; false at the first one that could not be
+// looked up or created, with its cause in error when given.
 bool createMissingDelivered(const QSqlDatabase &db, QString *error = nullptr);
 // Adds the columns a table made by an earlier version lacks (they read NULL in its old rows);
 // false when one could not be added.
 bool addMissingColumns(const QSqlDatabase &db, const QString &name);
 // Reads and deletes of one project's samples go through this index instead of a full scan.
-bool createSampleIndex(const QSqlDatabase &db);
+bool createSampleIndex(const QSqlDatabase &db, QString *error = nullptr);
 
 } // namespace ToolSchema

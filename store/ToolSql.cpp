@@ -3,6 +3,8 @@
 #include "ToolSchema.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -135,41 +137,57 @@ void keep(QString *error, const QString &text)
         *error = text;
 }
 
-} // namespace
-
-QString errorText(const QSqlDatabase &db, const QSqlError &error)
+// SQLite's account of the failure code on handle: the extended code and, for a failed file
+// operation, the system's cause. The system's error number is kept for failed file operations
+// only; for anything else it would be an older failure's. A full disk has a code of its own,
+// without the number: SQLite gives it for a write the disk has no room for (the program sets no
+// page limit).
+QString accountOf(sqlite3 *handle, int code)
 {
-    QString text = error.text().trimmed();
-    sqlite3 *handle = sqliteHandle(db);
-    if (!handle)
-        return text;
-    const int code = sqlite3_extended_errcode(handle);
-    // SQLite holds only its last failure: one of another kind than error is no account of it.
-    bool isNumber = false;
-    const int reported = error.nativeErrorCode().toInt(&isNumber);
-    if (!isFailure(code) || (isNumber && (reported & 0xff) != (code & 0xff)))
-        return text;
-    if (text.isEmpty())
-        text = QString::fromUtf8(sqlite3_errmsg(handle));
     QString account = QStringLiteral("SQLite %1").arg(code);
-    // The system's error number is kept for failed file operations only; for anything else it
-    // would be an older failure's. A full disk has a code of its own, without the number: SQLite
-    // gives it for a write the disk has no room for (the program sets no page limit).
     const int system = sqlite3_system_errno(handle);
     if (system != 0 && ((code & 0xff) == SQLITE_IOERR || (code & 0xff) == SQLITE_CANTOPEN))
         account += QStringLiteral(": ") + qt_error_string(system);
     else if ((code & 0xff) == SQLITE_FULL)
         account += QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(ENOSPC));
-    return text + QStringLiteral(" [") + account + QLatin1Char(']');
+    return account;
 }
 
-bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
+// Why db's file cannot be opened, from a second open made as the driver makes it (which creates
+// the file only where the driver's open would have); empty when it opens now.
+QString reopenAccount(const QSqlDatabase &db)
 {
-    QSqlDatabase handle = db;
-    if (!handle.transaction()) {
-        keep(error, errorText(db, handle.lastError()));
-        return false;
+    const QString file = db.databaseName();
+    const bool readOnly = db.connectOptions().contains(QLatin1String("QSQLITE_OPEN_READONLY"));
+    const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    sqlite3 *handle = nullptr;
+    const int code = sqlite3_open_v2(file.toUtf8().constData(), &handle, flags, nullptr);
+    QString account =
+        code != SQLITE_OK && handle ? accountOf(handle, sqlite3_extended_errcode(handle)) : QString();
+    sqlite3_close(handle);
+    // A file that could not be made: SQLite's last try was to read it, which tells only that it is
+    // missing. The cause is the making's (a folder that may not be written to).
+    if (!account.isEmpty() && !readOnly && !QFileInfo::exists(file)) {
+        QFile made(file);
+        if (made.open(QIODevice::ReadWrite | QIODevice::NewOnly))
+            made.remove();
+        else
+            account = account.section(QLatin1Char(':'), 0, 0) + QStringLiteral(": ") + made.errorString();
     }
+    return account;
+}
+
+bool inTransaction(const QSqlDatabase &db, const QString &begin, const std::function<bool()> &body,
+                   QString *error)
+{
+    {
+        QSqlQuery opening(db);
+        if (!opening.exec(begin)) {
+            keep(error, errorText(db, opening.lastError()));
+            return false;
+        }
+    }
+    QSqlDatabase handle = db;
     if (!body())
         keep(error, errorText(db, QSqlError()));
     else if (handle.commit())
@@ -182,6 +200,40 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QStr
     if (!connection || !sqlite3_get_autocommit(connection))
         handle.rollback();
     return false;
+}
+
+} // namespace
+
+QString errorText(const QSqlDatabase &db, const QSqlError &error)
+{
+    QString text = error.text().trimmed();
+    if (db.isOpenError()) {
+        const QString account = reopenAccount(db);
+        return account.isEmpty() ? text : text + QStringLiteral(" [") + account + QLatin1Char(']');
+    }
+    sqlite3 *handle = sqliteHandle(db);
+    if (!handle)
+        return text;
+    const int code = sqlite3_extended_errcode(handle);
+    // SQLite holds only its last failure: one of another kind than error is no account of it.
+    bool isNumber = false;
+    const int reported = error.nativeErrorCode().toInt(&isNumber);
+    if (!isFailure(code) || (isNumber && (reported & 0xff) != (code & 0xff)))
+        return text;
+    if (text.isEmpty())
+        text = QString::fromUtf8(sqlite3_errmsg(handle));
+    return text + QStringLiteral(" [") + accountOf(handle, code) + QLatin1Char(']');
+}
+
+bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
+{
+    return inTransaction(db, QStringLiteral("BEGIN"), body, error);
+}
+
+bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
+{
+    return inTransaction(db, QStringLiteral("BEGIN"), body, nullptr) ||
+           inTransaction(db, QStringLiteral("BEGIN IMMEDIATE"), body, error);
 }
 
 bool onFile(const QString &file, const QString &options,

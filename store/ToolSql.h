@@ -46,10 +46,23 @@ bool onFile(const QString &file, const QString &options,
 // made body fail, or the commit's, never the rollback's after it.
 bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error = nullptr);
 
+// For work that makes what a database lacks (tables, settings rows), which several copies of the
+// program may do at once: body looks at what is there and writes only what is missing, and runs
+// as one transaction that takes the write lock only when body has something to write. First as
+// transaction() runs it, so that a body with nothing to write neither waits for another writer
+// nor needs a writable file; when that fails (it may have lost the race to another connection
+// making the same), once more inside "BEGIN IMMEDIATE", which waits for the other writer and then
+// sees what it made. body must decide from what it reads, as it may run twice. error: as for
+// transaction(), of the last run.
+bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &body,
+                           QString *error = nullptr);
+
 // The text of error, which just happened on db, for a log or a message: the driver's text and,
 // where SQLite still holds that failure, its extended result code and the system's cause of a
 // failed file operation ("File too large", "No space left on device"). With no error given,
-// SQLite's own account of its last failure on db; empty when it holds none.
+// SQLite's own account of its last failure on db; empty when it holds none. For a db whose open
+// failed, the driver let go of SQLite's account: the file is opened once more the same way to
+// learn the system's cause ("Permission denied").
 QString errorText(const QSqlDatabase &db, const QSqlError &error);
 
 // Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a

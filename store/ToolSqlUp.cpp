@@ -233,51 +233,66 @@ bool ToolSqlUp::ImportParametersData()
 
 bool ToolSqlUp::IsUpDataV2_0_4()
 {
-    m_tablesFailure.clear();
     const QSqlDatabase db = ToolSql::connection();
-    QString cause;
-    if (!ToolSchema::createMissingDelivered(db, &cause))
-        tablesFailed(cause);
-    if (!ToolSchema::hasTable(db, QStringLiteral("Calibration"))) {
+    bool upgraded = false;
+    QString stored;
+    // All in one transaction that writes only what is missing: a second copy of the program
+    // starting at the same time waits for this one and then finds every table made.
+    const bool made = ToolSql::transactionForMissing(
+        db,
+        [&] {
+            m_tablesFailure.clear();
+            upgraded = false;
+            return makeTables(upgraded);
+        },
+        &stored);
+    if (upgraded)
         qDebug() << "更新数据库到V2.0.4";
-        newCalibration();
-    } else {
-        newCalibrationData();
+    if (!made) {
+        if (m_tablesFailure.isEmpty())
+            m_tablesFailure = stored.isEmpty() ? QStringLiteral("unknown") : stored;
+        qWarning() << "数据库新建失败!" << QFileInfo(db.databaseName()).absoluteFilePath() << m_tablesFailure;
     }
     // A calibration table of an earlier version gets the columns added since.
     ToolSchema::addMissingColumns(db, QStringLiteral("CalibrationData"));
-    ToolSchema::createSampleIndex(db);
     return true;
+}
+
+bool ToolSqlUp::makeTables(bool &upgraded)
+{
+    const QSqlDatabase db = ToolSql::connection();
+    QString failure;
+    if (!ToolSchema::createMissingDelivered(db, &failure))
+        return tablesFailed(failure);
+    upgraded = !ToolSchema::hasTable(db, QStringLiteral("Calibration"), &failure);
+    if (!failure.isEmpty()) {
+        upgraded = false;
+        return tablesFailed(failure);
+    }
+    if (!(upgraded ? newCalibration() : newCalibrationData()))
+        return false;
+    return ToolSchema::createSampleIndex(db, &failure) || tablesFailed(failure);
 }
 
 bool ToolSqlUp::newCalibration()
 {
     QString cause;
-    if (!ToolSchema::createTable(ToolSql::connection(), QStringLiteral("Calibration"), &cause)) {
-        qDebug() << "数据库新建失败!" << cause;
-        tablesFailed(cause);
-        return false;
-    }
+    if (!ToolSchema::createTable(ToolSql::connection(), QStringLiteral("Calibration"), &cause))
+        return tablesFailed(cause);
     return newCalibrationData();
 }
 
 bool ToolSqlUp::newCalibrationData()
 {
-    const QSqlDatabase db = ToolSql::connection();
-    if (ToolSchema::hasTable(db, QStringLiteral("CalibrationData")))
-        return true;
     QString cause;
-    if (!ToolSchema::createTable(db, QStringLiteral("CalibrationData"), &cause)) {
-        qDebug() << "数据库新建失败!" << cause;
-        tablesFailed(cause);
-        return false;
-    }
-    return true;
+    return ToolSchema::createTable(ToolSql::connection(), QStringLiteral("CalibrationData"), &cause) ||
+           tablesFailed(cause);
 }
 
-void ToolSqlUp::tablesFailed(const QString &cause)
+bool ToolSqlUp::tablesFailed(const QString &cause)
 {
     // The first cause is the one to tell: the tables after it fail for the same reason.
     if (m_tablesFailure.isEmpty())
-        m_tablesFailure = cause.isEmpty() ? QStringLiteral("unknown") : cause;
+        m_tablesFailure = cause;
+    return false;
 }

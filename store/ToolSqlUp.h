@@ -35,10 +35,11 @@ public:
     // when everything it holds was imported; on any failure nothing is. An old table the file
     // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
-    // Creates every missing table (the calibration tables each on their own), adds the columns an
-    // earlier version's calibration table lacks, and the sample index. Always true.
+    // Creates every missing table and the sample index, all or none, and adds the columns an
+    // earlier version's calibration table lacks. Always true: what failed is told by
+    // tablesFailure().
     bool IsUpDataV2_0_4();
-    // Creates table Calibration, then CalibrationData; true when both were created.
+    // Creates table Calibration, then CalibrationData; true when both were made or were there.
     bool newCalibration();
     bool newCalibrationData();
 
@@ -54,7 +55,10 @@ private:
     template<class Convert, class Store>
     bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert,
                      Store store);
-    void tablesFailed(const QString &cause);
+    // The tables' step, inside its transaction; upgraded tells that Calibration was missing.
+    bool makeTables(bool &upgraded);
+    // Keeps the first cause of this step's failure; always false.
+    bool tablesFailed(const QString &cause);
 
     QString m_tablesFailure;
     QString m_importFailure;

@@ -1593,8 +1593,10 @@
         <translation>警告</translation>
     </message>
     <message>
-        <source>打开数据库失败！</source>
-        <translation>打开数据库失败！</translation>
+        <source>打开数据库失败！%1
+原因：%2</source>
+        <translation>打开数据库失败！%1
+原因：%2</translation>
     </message>
     <message>
         <source>导入</source>
@@ -1668,6 +1670,12 @@
         <source>数据库新建失败！数据库 %1 缺少的表无法创建，存入这些表的数据将无法保存。
 原因：%2</source>
         <translation>数据库新建失败！数据库 %1 缺少的表无法创建，存入这些表的数据将无法保存。
+原因：%2</translation>
+    </message>
+    <message>
+        <source>读取设置失败！数据库 %1 中的设置无法读取或创建，未读取的设置按默认值使用。
+原因：%2</source>
+        <translation>读取设置失败！数据库 %1 中的设置无法读取或创建，未读取的设置按默认值使用。
 原因：%2</translation>
     </message>
     <message>

@@ -3,6 +3,8 @@
 // size of its files set from outside, as a shell's ulimit sets it. All in the working directory:
 //   start    the main window's start-up on whatever lies there; every box it shows is answered
 //            Yes and printed ("box: <kind>: <text>")
+//   together as start, once a line arrives on its standard input after it printed "ready": two
+//            copies are let go at the same instant
 //   samples  samples of 8 channels written to "DAQ.db3" one by one until one is refused; prints
 //            "refused: <the writer's error>" (or "stored all")
 //   backup   a backup of "DAQ.db3" to "copy_DAQ.db3"; prints "backup: ok" or "backup: <error>"
@@ -17,6 +19,10 @@
 #include <QApplication>
 #include <QSqlDatabase>
 #include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -84,6 +90,13 @@ int main(int argc, char **argv)
     const QString mode = args.value(1);
     if (mode == QLatin1String("start"))
         return start(out);
+    if (mode == QLatin1String("together")) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+        std::string line;
+        std::getline(std::cin, line);
+        return start(out);
+    }
     if (mode == QLatin1String("samples"))
         return samples(out);
     if (mode == QLatin1String("backup"))

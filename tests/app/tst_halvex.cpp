@@ -604,13 +604,17 @@ private slots:
     void unusableDatabaseEndsStartUp_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("folder in its place") << "folder";
-        QTest::newRow("not a database") << "garbage";
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("folder in its place") << "folder"
+                                             << "Is a directory";
+        QTest::newRow("not a database") << "garbage"
+                                        << "file is not a database";
     }
 
     void unusableDatabaseEndsStartUp()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, cause);
         if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(QStringLiteral("DAQ.db3")));
         } else {
@@ -620,7 +624,14 @@ private slots:
         }
         Halvex window;
         QVERIFY(!window.isStarted());
-        QVERIFY(m_scene->prompt.wasShown(QStringLiteral("warning"), QStringLiteral("打开数据库失败！")));
+        // The box names the file and the system's cause.
+        const QStringList warnings = m_scene->prompt.shownTexts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        const QString file =
+            QDir::toNativeSeparators(QFileInfo(QStringLiteral("DAQ.db3")).absoluteFilePath());
+        QCOMPARE(warnings.first().section(QLatin1Char('\n'), 0, 0),
+                 QStringLiteral("打开数据库失败！") + file);
+        QVERIFY2(warnings.first().contains(cause), qPrintable(warnings.first()));
         QCOMPARE(window.currentPage(), int(Halvex::NoPage));
         QCOMPARE(window.system()->BackupCycle, 1); // the record keeps its construction values
     }

@@ -7,17 +7,23 @@
 // for the import's, which binds this process for the one start.
 #include "FileSizeLimit.h"
 #include "Halvex.h"
+#include "HoldingProcess.h"
 #include "ScopedPacing.h"
 #include "ScratchScene.h"
+#include "ToolSchema.h"
 #include "ToolSqlUp.h"
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 using tovrel::test::FileSizeLimit;
 using tovrel::test::ScratchScene;
@@ -129,16 +135,46 @@ struct ChildResult
     QProcess::ExitStatus status = QProcess::CrashExit;
     int code = -1;
     QString out;
+
+    // The boxes the child printed, each with all its lines.
+    QStringList boxes() const
+    {
+        QStringList said;
+        for (const QString &line : out.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("box: ")))
+                said << line;
+            else if (!said.isEmpty() && !line.startsWith(QStringLiteral("started: ")))
+                said.last() += QLatin1Char('\n') + line;
+        }
+        return said;
+    }
 };
 
-// The child in the working directory under a file-size limit of limit bytes.
-ChildResult runChild(const QString &mode, qint64 limit)
+// The child's command: in mode, under a file-size limit of limit bytes when limit is not 0. Root
+// writes into any folder: without that override the child meets a folder's permissions as a user
+// does.
+QStringList childCommand(const QString &mode, qint64 limit)
 {
-    QProcess child;
-    child.setWorkingDirectory(QDir::currentPath());
+    QStringList command{QStringLiteral(TOVREL_STORE_CHILD), mode};
+    if (limit > 0)
+        command = QStringList{QStringLiteral("prlimit"), QStringLiteral("--fsize=%1").arg(limit)} + command;
+    if (::geteuid() == 0)
+        command = QStringList{QStringLiteral("setpriv"),
+                              QStringLiteral("--bounding-set=-dac_override,-dac_read_search")} +
+                  command;
+    return command;
+}
+
+void startChild(QProcess &child, const QString &mode, qint64 limit, const QString &folder)
+{
+    const QStringList command = childCommand(mode, limit);
+    child.setWorkingDirectory(folder);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral("prlimit"),
-                {QStringLiteral("--fsize=%1").arg(limit), QStringLiteral(TOVREL_STORE_CHILD), mode});
+    child.start(command.first(), command.mid(1));
+}
+
+ChildResult resultOf(QProcess &child)
+{
     ChildResult result;
     if (!child.waitForStarted() || !child.waitForFinished(ChildWaitMs))
         return result;
@@ -146,6 +182,92 @@ ChildResult runChild(const QString &mode, qint64 limit)
     result.code = child.exitCode();
     result.out = QString::fromUtf8(child.readAllStandardOutput());
     return result;
+}
+
+// The child in folder under a file-size limit of limit bytes (none for 0).
+ChildResult runChild(const QString &mode, qint64 limit, const QString &folder = QDir::currentPath())
+{
+    QProcess child;
+    startChild(child, mode, limit, folder);
+    return resultOf(child);
+}
+
+const QString DeliveredFile = QStringLiteral(TOVREL_DELIVERED_DB);
+
+// Texts of the first column of a statement's rows, read from file.
+QStringList firstColumn(const QString &file, const QString &sql)
+{
+    QStringList texts;
+    onFile(file, [&](QSqlDatabase &db) {
+        QSqlQuery query(sql, db);
+        while (query.next())
+            texts << query.value(0).toString();
+    });
+    return texts;
+}
+
+QStringList tablesOf(const QString &file)
+{
+    return firstColumn(file,
+                       QStringLiteral("select name from sqlite_master where type = 'table' order by name"));
+}
+
+QStringList allTables()
+{
+    QStringList names;
+    for (const ToolTable &table : ToolSchema::tables())
+        names << table.name;
+    names.sort();
+    return names;
+}
+
+// The settings rows of file by name, each as often as it is stored.
+QStringList settingRowsOf(const QString &file)
+{
+    return firstColumn(file, QStringLiteral("select Name from SystemSet order by Name"));
+}
+
+// The settings rows a first start makes: what the start reads, once each.
+const QStringList StartSettings{"AutoBackup",
+                                "BackupCycle",
+                                "BackupPath",
+                                "BackupTime",
+                                "DataAccuracy",
+                                "EmailAddress",
+                                "EmailAutoTrigger",
+                                "EmailInterval",
+                                "EmailPassword",
+                                "Switch_ChannelCalibration",
+                                "Switch_ChannelConfig",
+                                "Switch_ChannelParameterSet",
+                                "Switch_ChannelTypeSet",
+                                "Switch_DeviceSet",
+                                "Switch_DeviceSupport",
+                                "Switch_ExportADvanced",
+                                "Switch_Notification",
+                                "SystemLanguage"};
+
+QString databasePath(const QString &folder = QDir::currentPath())
+{
+    return QDir::toNativeSeparators(QDir(folder).absoluteFilePath(QStringLiteral("DAQ.db3")));
+}
+
+// The program's log of today in folder.
+QString logOf(const QString &folder = QDir::currentPath())
+{
+    QFile log(
+        QDir(folder).filePath(QStringLiteral("log_%1.log").arg(QDate::currentDate().toString("yyyy-MM-dd"))));
+    return log.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(log.readAll()) : QString();
+}
+
+// The first line of a log that tells a failure of the program's own.
+QString firstFailure(const QString &log)
+{
+    for (const QString &line : log.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QStringLiteral("Warning:")) && line.contains(QStringLiteral("失败")))
+            return line;
+    }
+    return QString();
 }
 
 // The program's tables in "DAQ.db3", filled with rows of about bytes in all when bytes > 0.
@@ -297,6 +419,168 @@ private slots:
         QVERIFY2(said.contains(QDir::toNativeSeparators(QFileInfo("DAQ.db3").absoluteFilePath())),
                  qPrintable(child.out));
         QVERIFY2(child.out.contains(QStringLiteral("File too large")), qPrintable(child.out));
+    }
+
+    // Settings that cannot be made where every table is there (a database file that may only be
+    // read) are said once, with the database and the cause, and nothing of them is made.
+    void settingsFailureSaidOnce()
+    {
+        writeProgramDatabase(0);
+        QVERIFY(QFile::setPermissions(QStringLiteral("DAQ.db3"), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        const ChildResult child = runChild(QStringLiteral("start"), 0);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QVERIFY2(child.out.contains(QStringLiteral("started: yes")), qPrintable(child.out));
+        const QStringList boxes = child.boxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString &said = boxes.first();
+        QVERIFY2(said.startsWith(QStringLiteral("box: warning: 读取设置失败！")), qPrintable(said));
+        QVERIFY2(said.contains(databasePath()) && said.contains(QStringLiteral("readonly database")),
+                 qPrintable(said));
+        QVERIFY2(firstFailure(logOf()).contains(QStringLiteral("读取设置失败！")), qPrintable(logOf()));
+        QCOMPARE(settingRowsOf(QStringLiteral("DAQ.db3")), QStringList());
+    }
+
+    // Two copies of the program started at the same instant, in an empty folder and beside the
+    // delivered database, round after round: neither says a failure, and every table is there
+    // and every setting of the start is one row.
+    void twoCopiesAtOnce_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::newRow("empty folder") << false;
+        QTest::newRow("beside the delivered database") << true;
+    }
+
+    void twoCopiesAtOnce()
+    {
+        QFETCH(bool, delivered);
+        constexpr int Rounds = 20;
+        for (int round = 1; round <= Rounds; ++round) {
+            const QString folder = QDir::current().absoluteFilePath(QStringLiteral("round%1").arg(round));
+            QVERIFY(QDir().mkdir(folder));
+            const QString database = QDir(folder).filePath(QStringLiteral("DAQ.db3"));
+            if (delivered)
+                QVERIFY(QFile::copy(DeliveredFile, database));
+            QProcess copies[2];
+            for (QProcess &copy : copies)
+                startChild(copy, QStringLiteral("together"), 0, folder);
+            for (QProcess &copy : copies) {
+                QVERIFY(copy.waitForStarted());
+                while (!copy.canReadLine())
+                    QVERIFY(copy.waitForReadyRead(ChildWaitMs));
+                QCOMPARE(copy.readLine(), QByteArray("ready\n"));
+            }
+            // Every other round the second copy is let go a random few milliseconds later, so that
+            // the rounds meet the first copy at other steps of its start.
+            const int laterMs = round % 2 ? int(QRandomGenerator::global()->bounded(30)) : 0;
+            for (QProcess &copy : copies) {
+                copy.write("\n");
+                copy.waitForBytesWritten();
+                QThread::msleep(ulong(laterMs));
+            }
+            for (QProcess &copy : copies) {
+                const ChildResult result = resultOf(copy);
+                QCOMPARE(result.status, QProcess::NormalExit);
+                QVERIFY2(result.out.contains(QStringLiteral("started: yes")), qPrintable(result.out));
+                QVERIFY2(result.boxes().isEmpty(),
+                         qPrintable(QStringLiteral("round %1, %2 ms apart: %3").arg(round).arg(laterMs).arg(result.out)));
+            }
+            QCOMPARE(tablesOf(database), allTables());
+            QCOMPARE(settingRowsOf(database), StartSettings);
+        }
+    }
+
+    // Starts under a file-size limit from below the delivered database's size to far above it,
+    // beside it and in an empty folder: either a whole start, with every table and every setting
+    // once, or one box naming the database and the system's cause, which the log gives first.
+    void startUnderLimit_data()
+    {
+        QTest::addColumn<bool>("delivered");
+        QTest::addColumn<qint64>("limit");
+        // From a quarter of the delivered file's size to far above it, with the limits under which
+        // settings were found half made.
+        const qint64 size = QFileInfo(DeliveredFile).size();
+        for (const qint64 limit : {size / 4, size / 2, size * 3 / 4, size, size + 4096, qint64(40000), qint64(65536),
+                                   size * 4, qint64(1024 * 1024)})
+            QTest::addRow("delivered database, %lld bytes", limit) << true << limit;
+        for (const qint64 limit : {1024, 16 * 1024, 40000, 65536, 1024 * 1024})
+            QTest::addRow("empty folder, %lld bytes", limit) << false << limit;
+    }
+
+    void startUnderLimit()
+    {
+        QFETCH(bool, delivered);
+        QFETCH(qint64, limit);
+        if (delivered)
+            QVERIFY(QFile::copy(DeliveredFile, QStringLiteral("DAQ.db3")));
+        const ChildResult child = runChild(QStringLiteral("start"), limit);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QCOMPARE(child.code, 0);
+        const QStringList boxes = child.boxes();
+        if (boxes.isEmpty()) {
+            QVERIFY2(child.out.contains(QStringLiteral("started: yes")), qPrintable(child.out));
+            QCOMPARE(tablesOf(QStringLiteral("DAQ.db3")), allTables());
+            QCOMPARE(settingRowsOf(QStringLiteral("DAQ.db3")), StartSettings);
+            return;
+        }
+        QVERIFY2(limit < 1024 * 1024, qPrintable(child.out));
+        QCOMPARE(boxes.size(), 1);
+        const QString &said = boxes.first();
+        QVERIFY2(said.contains(databasePath()), qPrintable(said));
+        QVERIFY2(said.contains(QStringLiteral("File too large")), qPrintable(said));
+        const QString first = firstFailure(logOf());
+        QVERIFY2(first.contains(databasePath()) && first.contains(QStringLiteral("File too large")),
+                 qPrintable(logOf()));
+    }
+
+    // A database that cannot be opened at start: the box names the file and the system's cause,
+    // and so does the log where the folder takes one.
+    void openFailureNamed_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("read-only folder without the database") << "read-only"
+                                                               << "Permission denied";
+        QTest::newRow("readers shut out by another program") << "shut out"
+                                                             << "database is locked";
+    }
+
+    void openFailureNamed()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        const QString folder = QDir::current().absoluteFilePath(QStringLiteral("start"));
+        QVERIFY(QDir().mkdir(folder));
+        std::unique_ptr<tovrel::test::HoldingProcess> hold;
+        const bool readOnly = fault == QLatin1String("read-only");
+        if (readOnly) {
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        } else {
+            QVERIFY(QFile::copy(DeliveredFile, QDir(folder).filePath(QStringLiteral("DAQ.db3"))));
+            QDir::setCurrent(folder);
+            hold = std::make_unique<tovrel::test::HoldingProcess>(QStringLiteral(TOVREL_HOLD_CHILD),
+                                                                  QStringLiteral("begin exclusive"));
+            QDir::setCurrent(QFileInfo(folder).path());
+            QVERIFY(hold->isHeld());
+        }
+        const ChildResult child = runChild(QStringLiteral("start"), 0, folder);
+        if (readOnly)
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(child.status, QProcess::NormalExit);
+        QVERIFY2(child.out.contains(QStringLiteral("started: no")), qPrintable(child.out));
+        const QStringList boxes = child.boxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString &said = boxes.first();
+        QVERIFY2(said.startsWith(QStringLiteral("box: warning: 打开数据库失败！")), qPrintable(said));
+        QVERIFY2(said.contains(databasePath(folder)) && said.contains(cause), qPrintable(said));
+        if (readOnly) {
+            QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("DAQ.db3"))));
+            return;
+        }
+        const QString first = firstFailure(logOf(folder));
+        QVERIFY2(first.contains(QStringLiteral("打开数据库失败！")) && first.contains(databasePath(folder)) &&
+                     first.contains(cause),
+                 qPrintable(logOf(folder)));
     }
 
     // What the writers report under a file-size limit: the system's cause of the first error,

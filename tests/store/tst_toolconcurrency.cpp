@@ -1,12 +1,32 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "Tool.h"
+#include "ToolSchema.h"
+#include "ToolSql.h"
 
 #include <QThread>
 
 #include <atomic>
 
 using namespace tovrel::test;
+
+namespace {
+
+// Runs sql on "DAQ.db3" through a connection of its own, as another copy of the program would.
+bool otherMakes(const QString &sql)
+{
+    bool made = false;
+    {
+        QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        other.setDatabaseName(QStringLiteral("DAQ.db3"));
+        made = other.open() && QSqlQuery(other).exec(sql);
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    return made;
+}
+
+} // namespace
 
 class ToolConcurrencyTest : public QObject
 {
@@ -61,6 +81,50 @@ private slots:
         QList<Tool::Struct_AuditLog> entries;
         QVERIFY(Tool::getAuditLog(entries, QString(), QString(), QString()));
         QCOMPARE(entries.size(), auditRows);
+    }
+
+    // Work that makes what a database lacks, raced by another connection (another copy of the
+    // program) that makes the same between the look and the write: no failure, and what was made
+    // is there once. The race is set up in write-ahead-log mode, where the other connection
+    // commits while this one still reads the state before it.
+    void missingMadeOnceAgainstAnother_data()
+    {
+        QTest::addColumn<bool>("table"); // else a settings row
+        QTest::newRow("table") << true;
+        QTest::newRow("settings row") << false;
+    }
+    void missingMadeOnceAgainstAnother()
+    {
+        QFETCH(bool, table);
+        QVERIFY(openFreshDatabase());
+        const QSqlDatabase db = QSqlDatabase::database();
+        QVERIFY(ToolSql::useWriteAheadLog(db));
+        if (table)
+            QVERIFY(runStatement("DROP TABLE AuditLog"));
+        int runs = 0;
+        QString error;
+        const bool made = ToolSql::transactionForMissing(
+            db,
+            [&] {
+                // This connection has looked: it reads the database as it was until it ends.
+                const bool missing = !ToolSchema::hasTable(db, "AuditLog");
+                QString value;
+                if (++runs == 1 &&
+                    !otherMakes(table ? ToolSchema::table("AuditLog").createStatement()
+                                      : QStringLiteral("insert into SystemSet values ('Fresh', 'other')")))
+                    return false;
+                return table ? (!missing || ToolSchema::createTable(db, "AuditLog"))
+                             : Tool::getSystemSet("Fresh", value);
+            },
+            &error);
+        QVERIFY2(made, qPrintable(error));
+        QCOMPARE(runs, 2);
+        if (table)
+            QCOMPARE(storedRows("select count(*) from sqlite_master where name = 'AuditLog'"),
+                     (QList<QStringList>{{"1"}}));
+        else
+            QCOMPARE(storedRows("select Data from SystemSet where Name = 'Fresh'"),
+                     (QList<QStringList>{{"other"}}));
     }
 };
 
