@@ -246,6 +246,7 @@ bool ToolSqlUp::IsUpDataV2_0_4()
     }
     // A calibration table of an earlier version gets the columns added since.
     ToolSchema::addMissingColumns(db, QStringLiteral("CalibrationData"));
+    newCalibrationImage();
     ToolSchema::createSampleIndex(db);
     return true;
 }
@@ -263,11 +264,21 @@ bool ToolSqlUp::newCalibration()
 
 bool ToolSqlUp::newCalibrationData()
 {
+    return newTable(QStringLiteral("CalibrationData"));
+}
+
+bool ToolSqlUp::newCalibrationImage()
+{
+    return newTable(QStringLiteral("CalibrationImage"));
+}
+
+bool ToolSqlUp::newTable(const QString &name)
+{
     const QSqlDatabase db = ToolSql::connection();
-    if (ToolSchema::hasTable(db, QStringLiteral("CalibrationData")))
+    if (ToolSchema::hasTable(db, name))
         return true;
     QString cause;
-    if (!ToolSchema::createTable(db, QStringLiteral("CalibrationData"), &cause)) {
+    if (!ToolSchema::createTable(db, name, &cause)) {
         qDebug() << "数据库新建失败!" << cause;
         tablesFailed(cause);
         return false;

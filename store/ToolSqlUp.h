@@ -35,12 +35,16 @@ public:
     // when everything it holds was imported; on any failure nothing is. An old table the file
     // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
-    // Creates every missing table (the calibration tables each on their own), adds the columns an
+    // Creates every missing table (the calibration tables and the calibration's image of a logger
+    // each on their own), adds the columns an
     // earlier version's calibration table lacks, and the sample index. Always true.
     bool IsUpDataV2_0_4();
     // Creates table Calibration, then CalibrationData; true when both were created.
     bool newCalibration();
     bool newCalibrationData();
+    // Creates table CalibrationImage (what a calibration keeps of a logger until it is given back)
+    // when it is missing; false when it could not be made.
+    bool newCalibrationImage();
 
 private:
     // Each copies one table of the open "Import" connection into the current tables; false when
@@ -54,6 +58,8 @@ private:
     template<class Convert, class Store>
     bool importTable(const QString &table, int minColumns, const char *failureLog, Convert convert,
                      Store store);
+    // Creates table name unless the database holds it; false when it could not be made.
+    bool newTable(const QString &name);
     void tablesFailed(const QString &cause);
 
     QString m_tablesFailure;
