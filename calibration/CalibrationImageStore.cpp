@@ -38,8 +38,8 @@ bool decodeLogger(const QByteArray &bytes, KeptCalibration &kept)
     in >> form;
     if (form != LoggerForm)
         return false;
-    in >> l.Model >> l.Serial >> l.SignalMode >> l.Signal1 >> l.Signal2 >> l.Rate >> l.Interval >> l.CHSerial >>
-        l.CHUnit >> kept.project >> phase >> kept.written;
+    in >> l.Model >> l.Serial >> l.SignalMode >> l.Signal1 >> l.Signal2 >> l.Rate >> l.Interval >>
+        l.CHSerial >> l.CHUnit >> kept.project >> phase >> kept.written;
     kept.phase = KeptCalibration::Phase(phase);
     return in.status() == QDataStream::Ok && in.atEnd() && phase <= quint8(KeptCalibration::Phase::Ending);
 }
@@ -98,8 +98,7 @@ KeptCalibration &entryOf(QList<KeptCalibration> &kept, const QString &model, con
 }
 
 // One stored row into its entry; false when it does not read back.
-template<class Value>
-bool readPart(const QByteArray &data, QList<Value> &into)
+template<class Value> bool readPart(const QByteArray &data, QList<Value> &into)
 {
     Value value;
     if (!ImageCodec::decode(data, value))
@@ -132,7 +131,8 @@ bool keep(const KeptCalibration &kept, const QString &connection)
 {
     const QSqlDatabase db = ToolSql::connection(connection);
     QString error;
-    if (ToolSql::transaction(db, [&] { return keepRows(db, kept); }, &error))
+    if (ToolSql::transaction(
+            db, [&] { return keepRows(db, kept); }, &error))
         return true;
     qWarning() << "CalibrationImage: not kept" << kept.logger.Model << kept.logger.Serial << error;
     return false;
@@ -142,7 +142,8 @@ bool mark(const KeptCalibration &kept, const QString &connection)
 {
     QSqlQuery query(ToolSql::connection(connection));
     return run(query,
-               QStringLiteral("update CalibrationImage set Data = ? where Model = ? and Serial = ? and Part = ?"),
+               QStringLiteral(
+                   "update CalibrationImage set Data = ? where Model = ? and Serial = ? and Part = ?"),
                {encodeLogger(kept), ToolSql::text(kept.logger.Model), ToolSql::text(kept.logger.Serial),
                 LoggerPart}) &&
            query.numRowsAffected() == 1;
@@ -159,7 +160,8 @@ bool loadAll(QList<KeptCalibration> &kept, const QString &connection)
 {
     QSqlQuery query(ToolSql::connection(connection));
     query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("select Model, Serial, Part, Data from CalibrationImage order by rowid"), {}))
+    if (!run(query, QStringLiteral("select Model, Serial, Part, Data from CalibrationImage order by rowid"),
+             {}))
         return false;
     QList<KeptCalibration> read;
     QList<const KeptCalibration *> withOwnRow;

@@ -21,10 +21,10 @@ struct KeptCalibration
     Tool::Struct_Collection logger; // as registered when the run began; Model and Serial name it
     QString project;                // the calibration project's key
     Phase phase = Phase::Running;
-    QList<quint32> written;        // Ending: the calibrated channels given what the database records
-    QList<Struct_Channel> setup;   // the channel set-up as the logger reported it
-    QList<CoefficientImage> held;  // every channel's coefficients, as the logger answered them
-    bool whole = true;             // false when a stored row could not be read back (damaged)
+    QList<quint32> written;       // Ending: the calibrated channels given what the database records
+    QList<Struct_Channel> setup;  // the channel set-up as the logger reported it
+    QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
+    bool whole = true;            // false when a stored row could not be read back (damaged)
 };
 
 namespace CalibrationImageStore {

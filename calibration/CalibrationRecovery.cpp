@@ -1,37 +1,28 @@
 #include "CalibrationRecovery.h"
 
-#include <QCoreApplication>
-
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CalibrationRecovery", text);
-}
 
 QString numbers(const QList<quint32> &channels)
 {
     QStringList texts;
     for (quint32 number : channels)
         texts << QString::number(number);
-    return texts.join(tr("、"));
+    return texts.join(CalibrationRecovery::tr("、"));
 }
 
 QString loggerName(const KeptCalibration &kept)
 {
-    return tr("采集器 %1（序列号 %2）").arg(kept.logger.Model, kept.logger.Serial);
+    return CalibrationRecovery::tr("采集器 %1（序列号 %2）").arg(kept.logger.Model, kept.logger.Serial);
 }
 
 } // namespace
 
-namespace CalibrationRecovery {
-
-bool interrupted(QList<KeptCalibration> &kept)
+bool CalibrationRecovery::interrupted(QList<KeptCalibration> &kept)
 {
     return CalibrationImageStore::loadAll(kept);
 }
 
-bool interruptedFor(const QString &model, const QString &serial, KeptCalibration &kept)
+bool CalibrationRecovery::interruptedFor(const QString &model, const QString &serial, KeptCalibration &kept)
 {
     QList<KeptCalibration> all;
     if (!interrupted(all))
@@ -45,7 +36,7 @@ bool interruptedFor(const QString &model, const QString &serial, KeptCalibration
     return false;
 }
 
-QString question(const KeptCalibration &kept)
+QString CalibrationRecovery::question(const KeptCalibration &kept)
 {
     if (kept.phase == KeptCalibration::Phase::Ending && !kept.written.isEmpty())
         return tr("%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，"
@@ -57,14 +48,16 @@ QString question(const KeptCalibration &kept)
         .arg(loggerName(kept), kept.project);
 }
 
-QString damaged(const KeptCalibration &kept)
+QString CalibrationRecovery::damaged(const KeptCalibration &kept)
 {
-    return tr("%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。\n"
+    return tr("%1 "
+              "的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数"
+              "。\n"
               "删除这份记录后才能再次校准该采集器。是否删除？")
         .arg(loggerName(kept));
 }
 
-std::unique_ptr<CalibrationRun> giveBack(const KeptCalibration &kept)
+std::unique_ptr<CalibrationRun> CalibrationRecovery::giveBack(const KeptCalibration &kept)
 {
     QList<Tool::Struct_CalibrationData> records;
     if (kept.phase == KeptCalibration::Phase::Ending) {
@@ -76,5 +69,3 @@ std::unique_ptr<CalibrationRun> giveBack(const KeptCalibration &kept)
     }
     return CalibrationRun::giveBack(kept, records);
 }
-
-} // namespace CalibrationRecovery

@@ -4,15 +4,9 @@
 #include "Prompt.h"
 #include "QWaiting.h"
 
-#include <QCoreApplication>
 #include <QEventLoop>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("CalibrationRecovery", text);
-}
 
 // Runs the give-back of `kept` to its end behind the busy dialog; true when all went back.
 bool giveBack(QWidget *parent, const KeptCalibration &kept)
@@ -25,7 +19,8 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
                      [&released](const QString &model, const QString &serial) {
                          released = CalibrationImageStore::remove(model, serial);
                      });
-    QObject::connect(run.get(), &CalibrationRun::failure, &loop, [&said](const QString &text) { said << text; });
+    QObject::connect(run.get(), &CalibrationRun::failure, &loop,
+                     [&said](const QString &text) { said << text; });
     QObject::connect(run.get(), &CalibrationRun::writeBackIncomplete, &loop,
                      [&said](const QString &text) { said << text; });
     QObject::connect(run.get(), &CalibrationRun::stateChanged, &loop, [&loop](CalibrationRun::State state) {
@@ -33,28 +28,31 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
             loop.quit();
     });
     QWaiting waiting(parent);
-    waiting.SetText(tr("正在恢复采集器校准前的设置..."));
+    waiting.SetText(CalibrationRecovery::tr("正在恢复采集器校准前的设置..."));
     waiting.show();
     run->start();
     loop.exec();
     waiting.hide();
-    const QString title = tr("提示");
+    const QString title = CalibrationRecovery::tr("提示");
     if (released && said.isEmpty())
-        Prompt::instance().information(parent, title, tr("采集器的通道设置和系数已恢复。"));
+        Prompt::instance().information(parent, title,
+                                       CalibrationRecovery::tr("采集器的通道设置和系数已恢复。"));
     else if (released)
-        Prompt::instance().warning(parent, title, tr("采集器的通道设置和系数已恢复，但：") + QLatin1Char('\n') +
-                                                      said.join(QLatin1Char('\n')));
-    else
         Prompt::instance().warning(parent, title,
-                                   tr("采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。") +
+                                   CalibrationRecovery::tr("采集器的通道设置和系数已恢复，但：") +
                                        QLatin1Char('\n') + said.join(QLatin1Char('\n')));
+    else
+        Prompt::instance().warning(
+            parent, title,
+            CalibrationRecovery::tr("采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。") +
+                QLatin1Char('\n') + said.join(QLatin1Char('\n')));
     return released;
 }
 
 // Asks about one; true when nothing is kept of it any more.
 bool offer(QWidget *parent, const KeptCalibration &kept)
 {
-    const QString title = tr("校准中断");
+    const QString title = CalibrationRecovery::tr("校准中断");
     if (!kept.whole) {
         return Prompt::instance().question(parent, title, CalibrationRecovery::damaged(kept)) &&
                CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial);

@@ -50,7 +50,8 @@ bool onDatabase(const QString &file, const std::function<bool(const QString &con
 {
     bool written = false;
     if (!file.isEmpty())
-        ToolSql::onFile(file, QString(), [&](const QSqlDatabase &db) { written = write(db.connectionName()); });
+        ToolSql::onFile(file, QString(),
+                        [&](const QSqlDatabase &db) { written = write(db.connectionName()); });
     return written;
 }
 } // namespace
@@ -60,7 +61,8 @@ CalibrationRun::CalibrationRun(const CalibrationPlan &plan, QObject *parent)
     , Plan(plan)
     , Records(plan.records)
     , Channels(plan.channels())
-    , DatabaseFile(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName())
+    , DatabaseFile(
+          QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName())
 {
     qRegisterMetaType<CalibrationRun::State>();
     qRegisterMetaType<Tool::Struct_Calibration>();

@@ -183,8 +183,8 @@ private:
     // What is kept on disk of the logger, and the database file it is kept in.
     KeptCalibration Kept;
     QString DatabaseFile;
-    bool GivingBack = false; // made by giveBack
-    bool Released = false;   // everything was given back
+    bool GivingBack = false;   // made by giveBack
+    bool Released = false;     // everything was given back
     bool SetupChanged = false; // the calibration's set-up has been sent
     QString SetupRefusal;      // why the logger or its driver refused the set-up given back
     bool EndedOpening = false; // the user's end came while the field or the standard was opening

@@ -12,8 +12,7 @@ constexpr quint8 FormVersion = 1;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_15;
 
 // The members of each value, once for both directions: `io` writes or reads each in turn.
-template<class Io, class Channel>
-void members(Io &io, Channel &channel)
+template<class Io, class Channel> void members(Io &io, Channel &channel)
 {
     io(channel.Number);
     io(channel.Type);
@@ -33,22 +32,19 @@ void members(Io &io, Channel &channel)
     io(channel.Parameter2);
 }
 
-template<class Io, class Image>
-void imageMembers(Io &io, Image &image)
+template<class Io, class Image> void imageMembers(Io &io, Image &image)
 {
     members(io, image.channel);
     io(image.answers);
 }
 
 // A floating-point number travels as the unsigned integer of its size holding its bits.
-template<class T>
-using BitsOf = std::conditional_t<sizeof(T) == sizeof(quint32), quint32, quint64>;
+template<class T> using BitsOf = std::conditional_t<sizeof(T) == sizeof(quint32), quint32, quint64>;
 
 struct Writer
 {
     QDataStream &out;
-    template<class T>
-    void operator()(const T &value)
+    template<class T> void operator()(const T &value)
     {
         if constexpr (std::is_floating_point_v<T>) {
             static_assert(sizeof(T) == sizeof(BitsOf<T>), "a float or a double");
@@ -64,8 +60,7 @@ struct Writer
 struct Reader
 {
     QDataStream &in;
-    template<class T>
-    void operator()(T &value)
+    template<class T> void operator()(T &value)
     {
         if constexpr (std::is_floating_point_v<T>) {
             BitsOf<T> bits = 0;
@@ -77,8 +72,7 @@ struct Reader
     }
 };
 
-template<class Value, class Visit>
-QByteArray encodeWith(const Value &value, Visit visit)
+template<class Value, class Visit> QByteArray encodeWith(const Value &value, Visit visit)
 {
     QByteArray bytes;
     QDataStream out(&bytes, QIODevice::WriteOnly);
@@ -89,8 +83,7 @@ QByteArray encodeWith(const Value &value, Visit visit)
     return bytes;
 }
 
-template<class Value, class Visit>
-bool decodeWith(const QByteArray &bytes, Value &value, Visit visit)
+template<class Value, class Visit> bool decodeWith(const QByteArray &bytes, Value &value, Visit visit)
 {
     QDataStream in(bytes);
     in.setVersion(StreamVersion);

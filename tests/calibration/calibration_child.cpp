@@ -30,10 +30,9 @@ int main(int argc, char **argv)
         rigSettings(killField(), host, args.at(2).toUShort(), logger, channels, killPoints());
     CalibrationRun run(CalibrationPlan::fromSettings(settings));
     QObject::connect(&run, &CalibrationRun::saveRequested, &app, &CalibrationStore::save);
-    QObject::connect(&run, &CalibrationRun::imageReleased, &app,
-                     [](const QString &model, const QString &serial) {
-                         CalibrationImageStore::remove(model, serial);
-                     });
+    QObject::connect(
+        &run, &CalibrationRun::imageReleased, &app,
+        [](const QString &model, const QString &serial) { CalibrationImageStore::remove(model, serial); });
     QObject::connect(&run, &CalibrationRun::stateChanged, &app, [&app](CalibrationRun::State state) {
         if (state == CalibrationRun::State::Finished || state == CalibrationRun::State::Failed)
             app.exit(state == CalibrationRun::State::Finished ? 0 : 1);

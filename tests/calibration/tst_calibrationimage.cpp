@@ -16,8 +16,7 @@ using namespace tovrel::test;
 
 namespace {
 
-template<class T>
-T fromBits(quint64 bits)
+template<class T> T fromBits(quint64 bits)
 {
     T value;
     std::memcpy(&value, &bits, sizeof value);
@@ -46,9 +45,9 @@ Struct_Channel randomChannel(QRandomGenerator &random, quint32 number)
 {
     Struct_Channel channel;
     channel.Number = number;
-    for (QString *text : {&channel.Type, &channel.Range, &channel.Wire, &channel.Unit, &channel.A, &channel.B,
-                          &channel.C, &channel.D, &channel.R0, &channel.A4, &channel.B4, &channel.Parameter1,
-                          &channel.Parameter2})
+    for (QString *text :
+         {&channel.Type, &channel.Range, &channel.Wire, &channel.Unit, &channel.A, &channel.B, &channel.C,
+          &channel.D, &channel.R0, &channel.A4, &channel.B4, &channel.Parameter1, &channel.Parameter2})
         *text = randomText(random);
     channel.Offset_M = fromBits<decltype(channel.Offset_M)>(random.generate64());
     channel.Offset_B = fromBits<decltype(channel.Offset_B)>(random.generate64());
@@ -78,12 +77,12 @@ CoefficientImage cornerImage()
     image.channel.Type = QStringLiteral("热敏电阻");
     image.answers << qMakePair(QStringLiteral("TEMP:RTD:COEF? (@1)"), QByteArray("1.000000e+02,-0\r\n"))
                   << qMakePair(QString(), QByteArray())
-                  << qMakePair(QStringLiteral("03 00C1 0018"), QByteArray::fromHex("000000000000f07f0100000000000000"));
+                  << qMakePair(QStringLiteral("03 00C1 0018"),
+                               QByteArray::fromHex("000000000000f07f0100000000000000"));
     return image;
 }
 
-template<class T>
-QByteArray bitsOf(const T &value)
+template<class T> QByteArray bitsOf(const T &value)
 {
     return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
 }
@@ -92,8 +91,8 @@ QByteArray bitsOf(const T &value)
 QByteArray exactly(const Struct_Channel &c)
 {
     QByteArray bytes = bitsOf(c.Number) + bitsOf(c.Offset_M) + bitsOf(c.Offset_B);
-    for (const QString &text : {c.Type, c.Range, c.Wire, c.Unit, c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4,
-                                c.Parameter1, c.Parameter2})
+    for (const QString &text :
+         {c.Type, c.Range, c.Wire, c.Unit, c.A, c.B, c.C, c.D, c.R0, c.A4, c.B4, c.Parameter1, c.Parameter2})
         bytes += text.toUtf8() + '\0';
     return bytes;
 }
@@ -102,7 +101,8 @@ QByteArray exactly(const CoefficientImage &image)
 {
     QByteArray bytes = exactly(image.channel);
     for (const auto &answer : image.answers)
-        bytes += answer.first.toUtf8() + '\0' + QByteArray::number(answer.second.size()) + ':' + answer.second;
+        bytes +=
+            answer.first.toUtf8() + '\0' + QByteArray::number(answer.second.size()) + ':' + answer.second;
     return bytes;
 }
 

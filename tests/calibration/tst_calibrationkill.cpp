@@ -51,8 +51,9 @@ void seedLogger(CalibrationRig &rig)
     QMutexLocker lock(&rig.loggerState->mutex);
     QVector<ScpiSimChannel> &c = rig.loggerState->channels;
     for (int i = 0; i < 3; ++i)
-        c[i].rtdCoefficients = {previous.at(4).toDouble(), previous.at(0).toDouble(), previous.at(1).toDouble(),
-                                previous.at(2).toDouble(), previous.at(5).toDouble(), previous.at(6).toDouble()};
+        c[i].rtdCoefficients = {previous.at(4).toDouble(), previous.at(0).toDouble(),
+                                previous.at(1).toDouble(), previous.at(2).toDouble(),
+                                previous.at(5).toDouble(), previous.at(6).toDouble()};
     c[3].open = true;
     c[3].wire = 2;
     c[3].gain = 12345.678901;
@@ -82,8 +83,10 @@ QVector<double> recordedCoefficients(const CalibrationRig &rig, int index)
     const QStringList previous = previousCoefficients();
     const bool stored = Tool::getCalibrationData(record, QString::fromLatin1(CalibrationRig::TimeName),
                                                  QString::number(index + 1));
-    const auto value = [&](const QString &text, int k) { return (stored ? text : previous.at(k)).toDouble(); };
-    return {value(record.R0, 4), value(record.A, 0), value(record.B, 1),
+    const auto value = [&](const QString &text, int k) {
+        return (stored ? text : previous.at(k)).toDouble();
+    };
+    return {value(record.R0, 4), value(record.A, 0),  value(record.B, 1),
             value(record.C, 2),  value(record.A4, 5), value(record.B4, 6)};
 }
 
@@ -98,7 +101,8 @@ QString disagreement(const CalibrationRig &rig, const QList<ScpiSimChannel> &bef
             if (heldBy(now) != heldBy(before.at(i)))
                 return QStringLiteral("channel %1: %2 / %3")
                     .arg(i + 1)
-                    .arg(QString::fromLatin1(heldBy(before.at(i)).toHex()), QString::fromLatin1(heldBy(now).toHex()));
+                    .arg(QString::fromLatin1(heldBy(before.at(i)).toHex()),
+                         QString::fromLatin1(heldBy(now).toHex()));
             continue;
         }
         if (now.open != before.at(i).open || now.wire != before.at(i).wire || now.gain != before.at(i).gain ||
@@ -121,10 +125,9 @@ QString disagreement(const CalibrationRig &rig, const QList<ScpiSimChannel> &bef
 bool giveBack(const KeptCalibration &kept)
 {
     std::unique_ptr<CalibrationRun> run = CalibrationRecovery::giveBack(kept);
-    QObject::connect(run.get(), &CalibrationRun::imageReleased, run.get(),
-                     [](const QString &model, const QString &serial) {
-                         CalibrationImageStore::remove(model, serial);
-                     });
+    QObject::connect(
+        run.get(), &CalibrationRun::imageReleased, run.get(),
+        [](const QString &model, const QString &serial) { CalibrationImageStore::remove(model, serial); });
     run->start();
     QElapsedTimer timer;
     timer.start();
@@ -136,7 +139,7 @@ bool giveBack(const KeptCalibration &kept)
 
 struct Cut
 {
-    int requests = 0;   // the logger requests the child made
+    int requests = 0;    // the logger requests the child made
     bool killed = false; // false: the child ended by itself first
 };
 
@@ -206,8 +209,11 @@ private slots:
             seedLogger(rig);
             const QList<ScpiSimChannel> before = channelsOf(rig);
             const Cut cut = runChild(rig, at);
-            const QString where =
-                QStringLiteral("seed %1, kill at request %2 of %3 (%4 made)").arg(seed).arg(at).arg(total).arg(cut.requests);
+            const QString where = QStringLiteral("seed %1, kill at request %2 of %3 (%4 made)")
+                                      .arg(seed)
+                                      .arg(at)
+                                      .arg(total)
+                                      .arg(cut.requests);
             QVERIFY2(cut.killed, qPrintable(where));
             QSqlQuery check(QStringLiteral("PRAGMA integrity_check"));
             QVERIFY(check.next());
@@ -219,9 +225,9 @@ private slots:
             QVERIFY2(kept.size() <= 1, qPrintable(where));
             qInfo().noquote() << where
                               << (kept.isEmpty() ? QStringLiteral("nothing kept")
-                                                 : kept.first().phase == KeptCalibration::Phase::Ending
-                                                     ? QStringLiteral("said: cut in its end")
-                                                     : QStringLiteral("said: cut in the run"));
+                                  : kept.first().phase == KeptCalibration::Phase::Ending
+                                      ? QStringLiteral("said: cut in its end")
+                                      : QStringLiteral("said: cut in the run"));
             if (!kept.isEmpty()) {
                 ++said;
                 const KeptCalibration &image = kept.first();

@@ -121,8 +121,9 @@ private slots:
         QVERIFY(questions.first().contains(QStringLiteral("未正常结束")));
         QCOMPARE(held(interrupted.rig) == interrupted.before, giveBack);
         QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
-        QCOMPARE(prompt.wasShown(QStringLiteral("information"), QStringLiteral("采集器的通道设置和系数已恢复。")),
-                 giveBack);
+        QCOMPARE(
+            prompt.wasShown(QStringLiteral("information"), QStringLiteral("采集器的通道设置和系数已恢复。")),
+            giveBack);
     }
 
     void saidAtOpen_data() { addAnswerRows(); }

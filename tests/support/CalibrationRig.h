@@ -250,11 +250,10 @@ private:
     void fillSettings(const QString &fieldType, const QList<double> &points)
     {
         const bool tcp = fieldEndpoint && fieldEndpoint->port() != 0;
-        settings = rigSettings(fieldType, fieldEndpoint ? fieldEndpoint->address() : QString(),
-                               tcp ? fieldEndpoint->port() : 0,
-                               loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint,
-                                            int(channels.size()), 1.0),
-                               channels, points);
+        settings = rigSettings(
+            fieldType, fieldEndpoint ? fieldEndpoint->address() : QString(), tcp ? fieldEndpoint->port() : 0,
+            loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint, int(channels.size()), 1.0),
+            channels, points);
     }
 };
 

@@ -11,8 +11,9 @@ namespace tovrel::test {
 
 // The same for a logger reached at `address` (a pty's path when `port` is 0), as a child process
 // that does not serve it knows it.
-inline Tool::Struct_Collection loggerRecord(const QString &model, const QString &serial, const QString &address,
-                                            quint16 port, int channels, double interval)
+inline Tool::Struct_Collection loggerRecord(const QString &model, const QString &serial,
+                                            const QString &address, quint16 port, int channels,
+                                            double interval)
 {
     Tool::Struct_Collection record;
     record.Model = model;
