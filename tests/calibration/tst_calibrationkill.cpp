@@ -17,25 +17,6 @@ using Link = SimEndpoint::Link;
 
 namespace {
 
-QByteArray bitsOf(double value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
-// Everything a channel holds, bit for bit: open or closed, wiring, types, units, gain, offset,
-// coefficients and further settings.
-QByteArray heldBy(const ScpiSimChannel &channel)
-{
-    QByteArray bytes = QByteArray::number(channel.open) + ',' + QByteArray::number(channel.wire) + ',' +
-                       QByteArray::number(channel.rtdType) + ',' + QByteArray::number(channel.rtdUnit) + ':' +
-                       bitsOf(channel.gain) + bitsOf(channel.offset);
-    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
-        bytes += bitsOf(value);
-    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
-        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
-    return bytes;
-}
-
 QList<ScpiSimChannel> channelsOf(const CalibrationRig &rig)
 {
     QMutexLocker lock(&rig.loggerState->mutex);
@@ -98,11 +79,11 @@ QString disagreement(const CalibrationRig &rig, const QList<ScpiSimChannel> &bef
     for (int i = 0; i < after.size(); ++i) {
         const ScpiSimChannel &now = after.at(i);
         if (i >= 3) {
-            if (heldBy(now) != heldBy(before.at(i)))
+            if (scpiChannelBits(now) != scpiChannelBits(before.at(i)))
                 return QStringLiteral("channel %1: %2 / %3")
                     .arg(i + 1)
-                    .arg(QString::fromLatin1(heldBy(before.at(i)).toHex()),
-                         QString::fromLatin1(heldBy(now).toHex()));
+                    .arg(QString::fromLatin1(scpiChannelBits(before.at(i)).toHex()),
+                         QString::fromLatin1(scpiChannelBits(now).toHex()));
             continue;
         }
         if (now.open != before.at(i).open || now.wire != before.at(i).wire || now.gain != before.at(i).gain ||

@@ -8,6 +8,7 @@
 #include "CalibrationRecovery.h"
 #include "CalibrationRig.h"
 #include "Halvex.h"
+#include "OpeningCheck.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
 
@@ -16,22 +17,12 @@ using Link = SimEndpoint::Link;
 
 namespace {
 
-QByteArray bitsOf(double value)
-{
-    return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-}
-
 QList<QByteArray> held(const CalibrationRig &rig)
 {
     QMutexLocker lock(&rig.loggerState->mutex);
     QList<QByteArray> channels;
-    for (const ScpiSimChannel &channel : rig.loggerState->channels) {
-        QByteArray bytes = QByteArray::number(channel.open) + QByteArray::number(channel.wire) +
-                           bitsOf(channel.gain) + bitsOf(channel.offset);
-        for (double value : channel.rtdCoefficients)
-            bytes += bitsOf(value);
-        channels << bytes;
-    }
+    for (const ScpiSimChannel &channel : rig.loggerState->channels)
+        channels << scpiChannelBits(channel);
     return channels;
 }
 
@@ -141,6 +132,25 @@ private slots:
         QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
         // Declined, the logger is not opened for a calibration: its image would be lost.
         QCOMPARE(prompt.shownTexts(QStringLiteral("dialog")).size(), giveBack ? 1 : 0);
+    }
+
+    void saidAtSetUp_data() { addAnswerRows(); }
+    // The device page asks the check the calibration pages put in place before it reads a
+    // registered logger's channels for a set-up.
+    void saidAtSetUp()
+    {
+        QFETCH(bool, giveBack);
+        Interrupted interrupted;
+        ScriptedPrompt prompt;
+        prompt.answers << giveBack;
+        const Tool::Struct_Collection &logger = interrupted.rig.settings.CalibrationDevice;
+        QCOMPARE(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial), giveBack);
+        QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
+        QCOMPARE(held(interrupted.rig) == interrupted.before, giveBack);
+        QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
+        // Another logger has nothing kept: nothing is asked.
+        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, QStringLiteral("OTHER-1")));
+        QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
     }
 };
 

@@ -71,6 +71,25 @@ inline void shortCalibrationPauses()
     });
 }
 
+// Everything a simulated SCPI channel holds, bit for bit: open or closed, wiring, types and units,
+// gain, offset, coefficients and further settings.
+inline QByteArray scpiChannelBits(const ScpiSimChannel &channel)
+{
+    const auto bitsOf = [](double value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    QByteArray bytes = QByteArray::number(channel.open) + ',' + QByteArray::number(channel.wire) + ',' +
+                       QByteArray::number(channel.ntcType) + ',' + QByteArray::number(channel.rtdType) + ',' +
+                       QByteArray::number(channel.ntcUnit) + ',' + QByteArray::number(channel.rtdUnit) + ',' +
+                       QByteArray::number(channel.tcUnit) + ':' + bitsOf(channel.gain) +
+                       bitsOf(channel.offset);
+    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
+        bytes += bitsOf(value);
+    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
+        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
+    return bytes;
+}
+
 // The key of the rig's calibration project.
 constexpr const char *RigProjectKey = "2026-12-13 08:00:00";
 
