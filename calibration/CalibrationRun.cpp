@@ -77,7 +77,6 @@ std::unique_ptr<CalibrationRun> CalibrationRun::giveBack(const KeptCalibration &
     plan.project.TimeName = kept.project;
     plan.records = records;
     auto run = std::make_unique<CalibrationRun>(plan);
-    run->Kept = kept;
     run->LoggerSetup = kept.setup;
     run->Held = kept.held;
     run->GivingBack = true;

@@ -161,30 +161,42 @@ private slots:
 
     void killedAnywhere()
     {
-        // A whole run first: how many requests it makes, and that it ends with nothing kept.
-        int total = 0;
+        // A whole run first: where its stretches begin (reading the logger; from the set-up's
+        // reset, the run; from the reset of the give-back, its end), and that it ends with
+        // nothing kept.
+        QList<int> stretches;
         {
             CalibrationRig rig(killField(), Link::Tcp, killChannels(), killPoints());
             seedLogger(rig);
             const QList<ScpiSimChannel> before = channelsOf(rig);
             const Cut whole = runChild(rig, 0);
             QVERIFY(!whole.killed);
-            total = whole.requests;
+            const QList<SimLogEntry> log = rig.loggerEndpoint->log();
+            stretches << 1;
+            for (int i = 0; i < log.size(); ++i) {
+                if (log.at(i).request.startsWith("*RST"))
+                    stretches << i + 1;
+            }
+            stretches << whole.requests;
             QList<KeptCalibration> kept;
             QVERIFY(CalibrationRecovery::interrupted(kept));
             QVERIFY(kept.isEmpty());
             const QString differs = disagreement(rig, before);
             QVERIFY2(differs.isEmpty(), qPrintable(differs));
         }
-        QVERIFY2(total > 40, qPrintable(QString::number(total)));
+        QCOMPARE(stretches.size(), 4);
+        const int total = stretches.last();
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        constexpr int Kills = 24;
+        constexpr int PerStretch = 8;
+        constexpr int Kills = 3 * PerStretch;
         int said = 0;
         for (int k = 0; k < Kills; ++k) {
-            // One point in each of 24 stretches of the run's requests, the last ones its end.
-            const int first = 1 + k * (total - 1) / Kills;
-            const int last = 1 + (k + 1) * (total - 1) / Kills;
+            // Eight points in each stretch, one in each eighth of its requests.
+            const int begin = stretches.at(k / PerStretch);
+            const int length = stretches.at(k / PerStretch + 1) - begin;
+            const int first = begin + (k % PerStretch) * length / PerStretch;
+            const int last = begin + (k % PerStretch + 1) * length / PerStretch;
             const int at = first + int(random.bounded(quint32(qMax(1, last - first))));
             CalibrationRig rig(killField(), Link::Tcp, killChannels(), killPoints());
             seedLogger(rig);
