@@ -6,6 +6,7 @@
 #include "Launcher.h"
 #include "LogHandler.h"
 #include "MailPassword.h"
+#include "OpeningCheck.h"
 #include "Pacing.h"
 #include "PageFactory.h"
 #include "Prompt.h"
@@ -76,6 +77,8 @@ Halvex::Halvex(QWidget *parent)
 
     switchPage(2);
     applySwitches();
+    // A logger left changed by a calibration cut off in the last run is said now.
+    OpeningCheck::atStart(this);
     m_started = true;
 }
 

@@ -4,6 +4,7 @@
 #include "CalibrationChannel.h"
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
+#include "CalibrationRecoveryPrompt.h"
 #include "CalibrationScan.h"
 #include "CalibrationStore.h"
 #include "CalibrationWork.h"
@@ -256,6 +257,9 @@ void Calibration::StartCalibration(const Tool::Struct_Calibration &project)
         Inform(tr("选择的采集器未连接!"));
         return;
     }
+    // What an interrupted calibration left on the logger goes back before it is opened again.
+    if (!CalibrationRecoveryPrompt::offerFor(this, logger->Model, logger->Serial))
+        return;
     System->CurrentCalibration = project;
     System->CalibrationDevice = *logger;
     CalibrationChannel channels;

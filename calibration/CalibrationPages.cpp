@@ -1,6 +1,8 @@
 #include "CalibrationPages.h"
 
 #include "Calibration.h"
+#include "CalibrationRecoveryPrompt.h"
+#include "OpeningCheck.h"
 #include "PageFactory.h"
 
 void RegisterCalibrationPages()
@@ -10,4 +12,5 @@ void RegisterCalibrationPages()
         page->SetData(system);
         return page;
     });
+    OpeningCheck::set(CalibrationRecoveryPrompt::offerAll, CalibrationRecoveryPrompt::offerFor);
 }

@@ -7,8 +7,10 @@
 #include "Criteria.h"
 #include "DeviceSession.h"
 #include "Field.h"
+#include "ToolSql.h"
 
 #include <QLoggingCategory>
+#include <QSqlDatabase>
 #include <QThread>
 #include <QtNumeric>
 
@@ -41,6 +43,17 @@ void deviceFailed(const char *what, const QString &model, const Device &device,
     logFailure(what, model + QStringLiteral(" (") + (link ? link : &device)->identity() + QLatin1Char(')'),
                device.lastFailure(), detail);
 }
+
+// What a run keeps of its logger goes to the database file on a connection of the run's own
+// thread, at the moment it must be there.
+bool onDatabase(const QString &file, const std::function<bool(const QString &connection)> &write)
+{
+    bool written = false;
+    if (!file.isEmpty())
+        ToolSql::onFile(file, QString(),
+                        [&](const QSqlDatabase &db) { written = write(db.connectionName()); });
+    return written;
+}
 } // namespace
 
 CalibrationRun::CalibrationRun(const CalibrationPlan &plan, QObject *parent)
@@ -48,10 +61,26 @@ CalibrationRun::CalibrationRun(const CalibrationPlan &plan, QObject *parent)
     , Plan(plan)
     , Records(plan.records)
     , Channels(plan.channels())
+    , DatabaseFile(
+          QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).databaseName())
 {
     qRegisterMetaType<CalibrationRun::State>();
     qRegisterMetaType<Tool::Struct_Calibration>();
     qRegisterMetaType<QList<Tool::Struct_CalibrationData>>();
+}
+
+std::unique_ptr<CalibrationRun> CalibrationRun::giveBack(const KeptCalibration &kept,
+                                                         const QList<Tool::Struct_CalibrationData> &records)
+{
+    CalibrationPlan plan;
+    plan.logger = kept.logger;
+    plan.project.TimeName = kept.project;
+    plan.records = records;
+    auto run = std::make_unique<CalibrationRun>(plan);
+    run->LoggerSetup = kept.setup;
+    run->Held = kept.held;
+    run->GivingBack = true;
+    return run;
 }
 
 // The devices end on the run's thread, so nothing of them is left once it is joined.
@@ -149,6 +178,8 @@ bool CalibrationRun::nextRequest(Request &request)
 
 void CalibrationRun::run()
 {
+    if (GivingBack)
+        return runGiveBack();
     if (Plan.automatic())
         log(tr("设备连接中..."));
     QString message;
@@ -169,6 +200,7 @@ void CalibrationRun::failOpening(QString &message)
 {
     giveBackSetup(message);
     closeDevices();
+    handOver();
     emit failure(message);
     setState(State::Failed);
 }
@@ -178,7 +210,30 @@ bool CalibrationRun::endedByUser() const
     return Ended && !Aborted;
 }
 
-bool CalibrationRun::openLogger(QString &message)
+void CalibrationRun::runGiveBack()
+{
+    QString message;
+    if (!connectLogger(message)) {
+        closeDevices();
+        emit failure(message);
+        setState(State::Failed);
+        return;
+    }
+    setState(State::Closing);
+    QList<bool> written;
+    for (int i = 0; i < Channels.size(); ++i)
+        written << true;
+    QStringList refused;
+    QStringList notFinite;
+    const bool taken = restoreSetup(written, refused, notFinite);
+    release(taken, refused);
+    closeDevices();
+    handOver();
+    reportProblems(restoreProblems(taken, refused, notFinite));
+    setState(Released ? State::Finished : State::Failed);
+}
+
+bool CalibrationRun::connectLogger(QString &message)
 {
     Logger = std::make_unique<DeviceSession>(Plan.logger);
     LoggerStop.hang(Logger->driver());
@@ -192,6 +247,13 @@ bool CalibrationRun::openLogger(QString &message)
         message = Logger->failureText();
         return false;
     }
+    return true;
+}
+
+bool CalibrationRun::openLogger(QString &message)
+{
+    if (!connectLogger(message))
+        return false;
     if (!Logger->driver()->GetChannel(LoggerSetup)) {
         loggerFailed("reading the channel set-up");
         message = tr("读取采集器通道设置失败！");
@@ -203,6 +265,8 @@ bool CalibrationRun::openLogger(QString &message)
         message = tr("读取采集器通道 %1 的设置失败！").arg(unread);
         return false;
     }
+    if (!keepImage(message))
+        return false;
     QString refusal;
     SetupChanged = true;
     if (!Logger->driver()->SetChannel(Channels, refusal)) {
@@ -241,6 +305,47 @@ bool CalibrationRun::keepCoefficients(QString &unread)
         Held << image;
     }
     return true;
+}
+
+bool CalibrationRun::keepImage(QString &message)
+{
+    Kept.logger = Plan.logger;
+    Kept.project = Plan.project.TimeName;
+    Kept.setup = LoggerSetup;
+    Kept.held = Held;
+    const bool kept = onDatabase(DatabaseFile, [this](const QString &connection) {
+        return CalibrationImageStore::keep(Kept, connection);
+    });
+    if (!kept) {
+        qCWarning(lcCalibration) << "the logger's set-up could not be kept on disk:" << DatabaseFile;
+        message = tr("采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），"
+                     "校准未开始，采集器未作任何改动！");
+    }
+    return kept;
+}
+
+bool CalibrationRun::markEnding(const QList<bool> &written)
+{
+    Kept.phase = KeptCalibration::Phase::Ending;
+    Kept.written.clear();
+    for (int i = 0; i < Channels.size(); ++i) {
+        if (written.value(i))
+            Kept.written << Channels.at(i).Number;
+    }
+    return onDatabase(DatabaseFile, [this](const QString &connection) {
+        return CalibrationImageStore::mark(Kept, connection);
+    });
+}
+
+void CalibrationRun::release(bool taken, const QStringList &refused)
+{
+    Released = taken && refused.isEmpty();
+}
+
+void CalibrationRun::handOver()
+{
+    if (Released)
+        emit imageReleased(Plan.logger.Model, Plan.logger.Serial);
 }
 
 // The user's end cuts the field's and the standard's waits here too: what fails after it is no
@@ -322,6 +427,7 @@ void CalibrationRun::runAutomatic()
         // No coefficient reaches the logger from a run that failed; the points so far are saved.
         giveBackSetup(message);
         closeDevices();
+        handOver();
         emit failure(message);
         setState(State::Failed);
         return;
@@ -330,6 +436,7 @@ void CalibrationRun::runAutomatic()
     const QStringList problems = fitAndWriteBack();
     closeDevices();
     save();
+    handOver();
     reportProblems(problems);
     setState(State::Finished);
 }
@@ -345,6 +452,7 @@ void CalibrationRun::runManual()
             setState(State::Closing);
             const QStringList problems = fitAndWriteBack();
             save();
+            handOver();
             closeDevices();
             emit logLine(tr("设备断开成功！"));
             reportProblems(problems);
@@ -507,9 +615,18 @@ QStringList CalibrationRun::fitAndWriteBack()
         problems << shortText;
     if (!unfitted.isEmpty())
         problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
+    // What the database will record of the calibrated channels is marked before the logger gets
+    // it: a kill from here on leaves the mark, and the next give-back writes what the database
+    // holds. Without the mark the fitted coefficients are not written at all.
+    QList<bool> toWrite = written;
+    if (!markEnding(written)) {
+        toWrite = QList<bool>();
+        problems << tr("数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。");
+    }
     QStringList refused;
     QStringList notFinite;
-    const bool taken = restoreSetup(written, refused, notFinite);
+    const bool taken = restoreSetup(toWrite, refused, notFinite);
+    release(taken, refused);
     return problems + restoreProblems(taken, refused, notFinite);
 }
 
@@ -633,6 +750,7 @@ void CalibrationRun::giveBackSetup(QString &message)
     if (!SetupChanged)
         return;
     const bool taken = restoreSetup({}, refused, notFinite);
+    release(taken, refused);
     for (const QString &problem : restoreProblems(taken, refused, notFinite))
         message += QLatin1Char('\n') + problem;
 }

@@ -11,8 +11,15 @@
 // whatever the logger did not get is said. It reports through signals
 // that carry values (the records travel as copies) and never touches a widget. finish() is the
 // user's "结束"; the destructor stops any wait and joins the thread.
+//
+// Before its first change to the logger a run keeps what the logger held on disk (the database
+// the default connection has open), and marks there when its end's writes begin; once all is
+// given back it hands the logger over with imageReleased, after its last save, so that whoever
+// stores the records removes the image after them. A run made from a kept image (giveBack) does
+// nothing but give it back.
 
 #include "AbortSwitch.h"
+#include "CalibrationImageStore.h"
 #include "CalibrationPlan.h"
 #include "Collection.h"
 
@@ -46,6 +53,11 @@ public:
     Q_ENUM(State)
 
     explicit CalibrationRun(const CalibrationPlan &plan, QObject *parent = nullptr);
+    // A run that only gives the logger back what an interrupted calibration kept of it: its set-up
+    // and every channel's image, and to the channels whose end was begun (`written`) the
+    // coefficients `records` (the database's records of them) hold.
+    static std::unique_ptr<CalibrationRun> giveBack(const KeptCalibration &kept,
+                                                    const QList<Tool::Struct_CalibrationData> &records);
     ~CalibrationRun() override;
 
     State state() const;
@@ -86,6 +98,9 @@ signals:
     // from before the run. One text for the user, a line for each; the run log
     // has the same lines. Comes after the last save.
     void writeBackIncomplete(const QString &message);
+    // Everything was given back: the image kept of the logger (model, serial) may go. Comes after
+    // the last save.
+    void imageReleased(const QString &model, const QString &serial);
 
 private:
     struct Request
@@ -96,6 +111,19 @@ private:
     };
 
     void run();
+    // The whole of a run made by giveBack.
+    void runGiveBack();
+    // Makes the logger's session and opens it.
+    bool connectLogger(QString &message);
+    // Keeps what the logger holds on disk; false (and why, for the user) when it could not.
+    bool keepImage(QString &message);
+    // Records on disk that the end's writes begin, the channels in `written` with their fitted
+    // coefficients; false when it could not.
+    bool markEnding(const QList<bool> &written);
+    // After a give-back: hands the logger over when nothing was left out.
+    void release(bool taken, const QStringList &refused);
+    // Emits imageReleased when the logger was given everything back.
+    void handOver();
     // The user's "结束" of an automatic run, not the destructor.
     bool endedByUser() const;
     // The end of a run whose devices could not be opened.
@@ -152,6 +180,11 @@ private:
     // every channel of it held, in the logger's own form.
     QList<Struct_Channel> LoggerSetup;
     QList<CoefficientImage> Held;
+    // What is kept on disk of the logger, and the database file it is kept in.
+    KeptCalibration Kept;
+    QString DatabaseFile;
+    bool GivingBack = false;   // made by giveBack
+    bool Released = false;     // everything was given back
     bool SetupChanged = false; // the calibration's set-up has been sent
     QString SetupRefusal;      // why the logger or its driver refused the set-up given back
     bool EndedOpening = false; // the user's end came while the field or the standard was opening

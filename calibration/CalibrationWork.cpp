@@ -1,5 +1,6 @@
 #include "CalibrationWork.h"
 
+#include "CalibrationImageStore.h"
 #include "CalibrationStore.h"
 #include "Clock.h"
 #include "Prompt.h"
@@ -56,6 +57,12 @@ void CalibrationWork::connectRun()
     connect(run, &CalibrationRun::pointCollected, this,
             [this](int, const QStringList &values) { TableWidgetDisplay_slots(values); });
     connect(run, &CalibrationRun::saveRequested, this, &CalibrationWork::Save_slots);
+    // After the last save: a record that did not reach the database keeps the image, and the next
+    // start gives the logger what the database holds.
+    connect(run, &CalibrationRun::imageReleased, this, [this](const QString &model, const QString &serial) {
+        if (!SaveFailed)
+            CalibrationImageStore::remove(model, serial);
+    });
     connect(run, &CalibrationRun::failure, this,
             [this](const QString &text) { MessageBox_slots(Title, text); });
     // A calibration the logger did not fully take must not pass for a good one.
@@ -150,7 +157,8 @@ void CalibrationWork::stateChanged(CalibrationRun::State state)
 void CalibrationWork::Save_slots(const Tool::Struct_Calibration &project,
                                  const QList<Tool::Struct_CalibrationData> &records)
 {
-    if (!CalibrationStore::save(project, records)) {
+    SaveFailed = !CalibrationStore::save(project, records);
+    if (SaveFailed) {
         MessageBox_slots(Title, tr("数据库保存数据失败！"));
         return;
     }

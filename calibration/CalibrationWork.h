@@ -71,4 +71,5 @@ private:
     // Set when the run's end reaches this dialog: the run's own state turns final before its last
     // queued save has been delivered, so closing on that state could drop the fitted records.
     bool RunEnded = false;
+    bool SaveFailed = false; // the last save of the records failed
 };

@@ -5,6 +5,7 @@
 #include "Clock.h"
 #include "CollectionRegistry.h"
 #include "DeviceSession.h"
+#include "OpeningCheck.h"
 #include "Prompt.h"
 #include "Struct_System.h"
 #include "ToolComm.h"
@@ -434,6 +435,10 @@ void AcquisitionDevice::Test_clicked()
         Prompt::instance().warning(this, WarningTitle, tr("连接信息错误！"));
         return;
     }
+    // What an interrupted calibration left on a registered logger goes back before its channels
+    // are read for a set-up.
+    if (!OpeningCheck::beforeOpening(this, TestDevice.Model, ui->lineEdit_SerialNumber->text()))
+        return;
     ui->pushButton_Test->setEnabled(false);
     Worker.run(
         tr("通道信息获取中，请稍等..."),

@@ -18,7 +18,7 @@
 // A channel's coefficients as the logger holds them: the answers to the reads GetCoefficient made
 // for it, kept as they came (reply texts, register bytes). Converted numbers do not survive the
 // way back (a six-decimal gain of 12345.678901 through float, a double beyond float's range), the
-// answers do.
+// answers do. A calibration keeps it on disk (ImageCodec names its members for that).
 struct CoefficientImage
 {
     Struct_Channel channel;                    // as GetCoefficient read it

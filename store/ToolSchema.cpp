@@ -46,6 +46,13 @@ QVector<ToolTable> makeTables()
              // Added later: a database made before holds NULL there, which reads as no set-points.
              QStringList{"SList TEXT"},
          false},
+        // What a calibration found on a logger before changing it, until it is given back: one
+        // row for the logger (Number 0) and one per channel and part, each part's value in the
+        // program's own binary form, so that texts, bytes and numbers come back as they went in.
+        {"CalibrationImage",
+         {"Model TEXT NOT NULL", "Serial TEXT NOT NULL", "Part TEXT NOT NULL", "Number INTEGER NOT NULL",
+          "Data BLOB NOT NULL"},
+         false},
     };
 }
 

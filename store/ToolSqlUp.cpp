@@ -269,7 +269,7 @@ bool ToolSqlUp::makeTables(bool &upgraded)
         upgraded = false;
         return tablesFailed(failure);
     }
-    if (!(upgraded ? newCalibration() : newCalibrationData()))
+    if (!(upgraded ? newCalibration() : newCalibrationData()) || !newCalibrationImage())
         return false;
     return ToolSchema::createSampleIndex(db, &failure) || tablesFailed(failure);
 }
@@ -284,9 +284,18 @@ bool ToolSqlUp::newCalibration()
 
 bool ToolSqlUp::newCalibrationData()
 {
+    return newTable(QStringLiteral("CalibrationData"));
+}
+
+bool ToolSqlUp::newCalibrationImage()
+{
+    return newTable(QStringLiteral("CalibrationImage"));
+}
+
+bool ToolSqlUp::newTable(const QString &name)
+{
     QString cause;
-    return ToolSchema::createTable(ToolSql::connection(), QStringLiteral("CalibrationData"), &cause) ||
-           tablesFailed(cause);
+    return ToolSchema::createTable(ToolSql::connection(), name, &cause) || tablesFailed(cause);
 }
 
 bool ToolSqlUp::tablesFailed(const QString &cause)

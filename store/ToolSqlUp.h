@@ -42,6 +42,9 @@ public:
     // Creates table Calibration, then CalibrationData; true when both were made or were there.
     bool newCalibration();
     bool newCalibrationData();
+    // Creates table CalibrationImage (what a calibration keeps of a logger until it is given back)
+    // when it is missing; false when it could not be made.
+    bool newCalibrationImage();
 
 private:
     // Each copies one table of the open "Import" connection into the current tables; false when
@@ -57,6 +60,8 @@ private:
                      Store store);
     // The tables' step, inside its transaction; upgraded tells that Calibration was missing.
     bool makeTables(bool &upgraded);
+    // Creates table `name` unless it is there; false, with the cause kept, when it could not be made.
+    bool newTable(const QString &name);
     // Keeps the first cause of this step's failure; always false.
     bool tablesFailed(const QString &cause);
 

@@ -707,6 +707,59 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRecovery</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>采集器 %1（序列号 %2）</source>
+        <translation>Logger %1 (serial number %2)</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
+是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</source>
+        <translation>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channels %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.
+Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channels %3?</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
+是否现在恢复采集器校准前的通道设置和系数？</source>
+        <translation>The last calibration of %1 (project %2) did not end normally: the logger's channels may still have the calibration's settings (channels closed, coefficients at 0).
+Restore the logger's channel settings and coefficients from before the calibration now?</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</source>
+        <translation>The last calibration of %1 did not end normally, but the settings saved in the database from before it are damaged and cannot be restored. Please check the logger's channel settings and coefficients.
+The logger can be calibrated again only once this record is deleted. Delete it?</translation>
+    </message>
+    <message>
+        <source>正在恢复采集器校准前的设置...</source>
+        <translation>Restoring the logger's settings from before the calibration...</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数已恢复。</source>
+        <translation>The logger's channel settings and coefficients have been restored.</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数已恢复，但：</source>
+        <translation>The logger's channel settings and coefficients have been restored, but:</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</source>
+        <translation>Not all of the logger's channel settings and coefficients could be restored; you will be asked again the next time the logger is opened.</translation>
+    </message>
+    <message>
+        <source>校准中断</source>
+        <translation>Calibration interrupted</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationRun</name>
     <message>
         <source>设备连接中...</source>
@@ -827,6 +880,14 @@
     <message>
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
         <translation>The calibration ended before enough temperature points were collected; no coefficients were written for these channels: %1</translation>
+    </message>
+    <message>
+        <source>采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），校准未开始，采集器未作任何改动！</source>
+        <translation>The logger's channel settings and coefficients could not be saved to the database (or the logger has not been restored since its last calibration was interrupted). The calibration did not start and the logger was not changed!</translation>
+    </message>
+    <message>
+        <source>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</source>
+        <translation>The database could not record the coefficients about to be written: the fitted coefficients were not written to the logger, which has its coefficients from before the calibration again.</translation>
     </message>
 </context>
 <context>
@@ -2347,10 +2408,6 @@ The import will be offered again at the next start.</translation>
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>Acquiring; please finish first!</translation>
-    </message>
-    <message>
-        <source>项目保存失败！</source>
-        <translation>Failed to save the project!</translation>
     </message>
     <message>
         <source>CSV文件无法写入：</source>

@@ -707,6 +707,59 @@
     </message>
 </context>
 <context>
+    <name>CalibrationRecovery</name>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
+        <source>采集器 %1（序列号 %2）</source>
+        <translation>采集器 %1（序列号 %2）</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
+是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</source>
+        <translation>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
+是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
+是否现在恢复采集器校准前的通道设置和系数？</source>
+        <translation>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
+是否现在恢复采集器校准前的通道设置和系数？</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</source>
+        <translation>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</translation>
+    </message>
+    <message>
+        <source>正在恢复采集器校准前的设置...</source>
+        <translation>正在恢复采集器校准前的设置...</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数已恢复。</source>
+        <translation>采集器的通道设置和系数已恢复。</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数已恢复，但：</source>
+        <translation>采集器的通道设置和系数已恢复，但：</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</source>
+        <translation>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</translation>
+    </message>
+    <message>
+        <source>校准中断</source>
+        <translation>校准中断</translation>
+    </message>
+</context>
+<context>
     <name>CalibrationRun</name>
     <message>
         <source>设备连接中...</source>
@@ -827,6 +880,14 @@
     <message>
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
         <translation>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</translation>
+    </message>
+    <message>
+        <source>采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），校准未开始，采集器未作任何改动！</source>
+        <translation>采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），校准未开始，采集器未作任何改动！</translation>
+    </message>
+    <message>
+        <source>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</source>
+        <translation>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</translation>
     </message>
 </context>
 <context>
@@ -2347,10 +2408,6 @@
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>正在采集中，请先结束！</translation>
-    </message>
-    <message>
-        <source>项目保存失败！</source>
-        <translation>项目保存失败！</translation>
     </message>
     <message>
         <source>CSV文件无法写入：</source>

@@ -23,7 +23,7 @@ QStringList columnsOf(const QString &table, const QString &file = QStringLiteral
     return columns;
 }
 
-const QStringList AllTables{"AuditLog",   "Calibration", "CalibrationData", "ChannelData",
+const QStringList AllTables{"AuditLog",   "Calibration", "CalibrationData", "CalibrationImage", "ChannelData",
                             "Collection", "Parameters",  "ParametersData",  "SystemSet"};
 
 } // namespace

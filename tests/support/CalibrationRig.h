@@ -6,6 +6,7 @@
 // Link tovrel_calibration_core, tovrel_sim_fields, tovrel_sim_scpi and tovrel_testdrivers (the
 // thermometer's fake Bluetooth stack).
 
+#include "CalibrationImageStore.h"
 #include "CalibrationPacing.h"
 #include "CalibrationPlan.h"
 #include "CalibrationRun.h"
@@ -70,6 +71,78 @@ inline void shortCalibrationPauses()
     });
 }
 
+// Everything a simulated SCPI channel holds, bit for bit: open or closed, wiring, types and units,
+// gain, offset, coefficients and further settings.
+inline QByteArray scpiChannelBits(const ScpiSimChannel &channel)
+{
+    const auto bitsOf = [](double value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    QByteArray bytes = QByteArray::number(channel.open) + ',' + QByteArray::number(channel.wire) + ',' +
+                       QByteArray::number(channel.ntcType) + ',' + QByteArray::number(channel.rtdType) + ',' +
+                       QByteArray::number(channel.ntcUnit) + ',' + QByteArray::number(channel.rtdUnit) + ',' +
+                       QByteArray::number(channel.tcUnit) + ':' + bitsOf(channel.gain) +
+                       bitsOf(channel.offset);
+    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
+        bytes += bitsOf(value);
+    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
+        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
+    return bytes;
+}
+
+// The key of the rig's calibration project.
+constexpr const char *RigProjectKey = "2026-12-13 08:00:00";
+
+// The settings record the calibration page hands over for a run of `channels` at `points`: the
+// field `fieldType` at `fieldAddress` (TCP `fieldPort`, or a pty at 9600 baud when it is 0; no
+// field when the type is empty) and `logger`. For the rig and for a child process that runs a
+// calibration on the rig's simulators.
+inline Struct_System rigSettings(const QString &fieldType, const QString &fieldAddress, quint16 fieldPort,
+                                 const Tool::Struct_Collection &logger, const QList<RigChannel> &channels,
+                                 const QList<double> &points)
+{
+    Struct_System settings;
+    const bool referenceField = fieldType.endsWith(QLatin1String("-R"));
+    settings.FieldModel = fieldType.isEmpty() ? QStringLiteral("Other") : fieldType;
+    if (!fieldType.isEmpty()) {
+        const bool tcp = fieldPort != 0;
+        settings.FieldSignalMode = tcp ? Vocabulary::Network : Vocabulary::Serial;
+        settings.FieldSignal1 = fieldAddress;
+        settings.FieldSignal2 = tcp ? QString::number(fieldPort) : QStringLiteral("9600");
+    }
+    settings.CriteriaModel = referenceField ? fieldType : QStringLiteral("Other");
+    settings.StableDelay = 1;
+    for (double point : points)
+        settings.CalibrationPoints << QString::number(point, 'g', 6);
+    settings.CalibrationDevice = logger;
+    settings.CurrentCalibration.TimeName = QString::fromLatin1(RigProjectKey);
+    settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
+    settings.CurrentCalibration.Serial = settings.CalibrationDevice.Serial;
+    settings.CurrentCalibration.CHNumber = settings.CalibrationDevice.CHSerial;
+    const QStringList previous = previousCoefficients();
+    for (int i = 0; i < channels.size(); ++i) {
+        Tool::Struct_CalibrationData record;
+        record.Name = settings.CurrentCalibration.TimeName;
+        record.Number = QString::number(i + 1);
+        record.Type = channels.at(i).sensor.kind == SensorTruth::Kind::Thermistor ? Vocabulary::Thermistor
+                                                                                  : Vocabulary::Platinum;
+        record.Range = channels.at(i).range;
+        record.Wire = Vocabulary::FourWire;
+        record.A = previous.at(0);
+        record.B = previous.at(1);
+        record.C = previous.at(2);
+        record.D = previous.at(3);
+        record.R0 = previous.at(4);
+        record.A4 = previous.at(5);
+        record.B4 = previous.at(6);
+        record.Offset_M = QStringLiteral("1");
+        record.Offset_B = QStringLiteral("0");
+        record.Parameter1 = record.Parameter2 = QStringLiteral("NULL");
+        settings.CalibrationResults << record;
+    }
+    return settings;
+}
+
 struct CalibrationRig
 {
     // A platinum logger, or a thermistor logger where the channels are thermistors.
@@ -79,7 +152,7 @@ struct CalibrationRig
             !channels.isEmpty() && channels.first().sensor.kind == SensorTruth::Kind::Thermistor;
         return thermistors ? QStringLiteral("VQ20-NTC-V2") : QStringLiteral("VQ20-RTD-V2");
     }
-    static constexpr const char *TimeName = "2026-12-13 08:00:00";
+    static constexpr const char *TimeName = RigProjectKey;
 
     // `fieldType` empty: no field (a manual run). The field stands at 20 °C, moves fast and
     // settles in 20 ms. The logger is a SCPI logger numbered from 1: `model` where named, else the one
@@ -94,7 +167,8 @@ struct CalibrationRig
         // The calibration tables are made at the program's start, not delivered.
         const QSqlDatabase db = QSqlDatabase::database();
         if (!database.isReady() || !ToolSchema::createTable(db, QStringLiteral("Calibration")) ||
-            !ToolSchema::createTable(db, QStringLiteral("CalibrationData")))
+            !ToolSchema::createTable(db, QStringLiteral("CalibrationData")) ||
+            !ToolSchema::createTable(db, QStringLiteral("CalibrationImage")))
             qFatal("scratch database not ready");
         {
             QMutexLocker lock(&fieldState->mutex);
@@ -194,45 +268,11 @@ struct CalibrationRig
 private:
     void fillSettings(const QString &fieldType, const QList<double> &points)
     {
-        const bool referenceField = fieldType.endsWith(QLatin1String("-R"));
-        settings.FieldModel = fieldType.isEmpty() ? QStringLiteral("Other") : fieldType;
-        if (fieldEndpoint) {
-            const bool tcp = fieldEndpoint->port() != 0;
-            settings.FieldSignalMode = tcp ? Vocabulary::Network : Vocabulary::Serial;
-            settings.FieldSignal1 = fieldEndpoint->address();
-            settings.FieldSignal2 = tcp ? QString::number(fieldEndpoint->port()) : QStringLiteral("9600");
-        }
-        settings.CriteriaModel = referenceField ? fieldType : QStringLiteral("Other");
-        settings.StableDelay = 1;
-        for (double point : points)
-            settings.CalibrationPoints << QString::number(point, 'g', 6);
-        settings.CalibrationDevice =
-            loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint, int(channels.size()), 1.0);
-        settings.CurrentCalibration.TimeName = QString::fromLatin1(TimeName);
-        settings.CurrentCalibration.Model = settings.CalibrationDevice.Model;
-        settings.CurrentCalibration.Serial = settings.CalibrationDevice.Serial;
-        settings.CurrentCalibration.CHNumber = settings.CalibrationDevice.CHSerial;
-        const QStringList previous = previousCoefficients();
-        for (int i = 0; i < channels.size(); ++i) {
-            Tool::Struct_CalibrationData record;
-            record.Name = settings.CurrentCalibration.TimeName;
-            record.Number = QString::number(i + 1);
-            record.Type = channels.at(i).sensor.kind == SensorTruth::Kind::Thermistor ? Vocabulary::Thermistor
-                                                                                      : Vocabulary::Platinum;
-            record.Range = channels.at(i).range;
-            record.Wire = Vocabulary::FourWire;
-            record.A = previous.at(0);
-            record.B = previous.at(1);
-            record.C = previous.at(2);
-            record.D = previous.at(3);
-            record.R0 = previous.at(4);
-            record.A4 = previous.at(5);
-            record.B4 = previous.at(6);
-            record.Offset_M = QStringLiteral("1");
-            record.Offset_B = QStringLiteral("0");
-            record.Parameter1 = record.Parameter2 = QStringLiteral("NULL");
-            settings.CalibrationResults << record;
-        }
+        const bool tcp = fieldEndpoint && fieldEndpoint->port() != 0;
+        settings = rigSettings(
+            fieldType, fieldEndpoint ? fieldEndpoint->address() : QString(), tcp ? fieldEndpoint->port() : 0,
+            loggerRecord(loggerModel, loggerState->identity, *loggerEndpoint, int(channels.size()), 1.0),
+            channels, points);
     }
 };
 
@@ -250,6 +290,11 @@ struct RunWatch
         , incomplete(run.get(), &CalibrationRun::writeBackIncomplete)
     {
         QObject::connect(run.get(), &CalibrationRun::saveRequested, run.get(), &CalibrationStore::save);
+        // As the dialog: the image kept of the logger goes once the last save is in.
+        QObject::connect(run.get(), &CalibrationRun::imageReleased, run.get(),
+                         [](const QString &model, const QString &serial) {
+                             CalibrationImageStore::remove(model, serial);
+                         });
     }
     ~RunWatch() { run.reset(); }
     RunWatch(const RunWatch &) = delete;

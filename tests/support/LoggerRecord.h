@@ -9,16 +9,19 @@
 
 namespace tovrel::test {
 
+// The same for a logger reached at `address` (a pty's path when `port` is 0), as a child process
+// that does not serve it knows it.
 inline Tool::Struct_Collection loggerRecord(const QString &model, const QString &serial,
-                                            const SimEndpoint &endpoint, int channels, double interval)
+                                            const QString &address, quint16 port, int channels,
+                                            double interval)
 {
     Tool::Struct_Collection record;
     record.Model = model;
     record.Serial = serial;
-    const bool tcp = endpoint.port() != 0;
+    const bool tcp = port != 0;
     record.SignalMode = tcp ? ToolComm::networkKind() : ToolComm::serialKind();
-    record.Signal1 = endpoint.address();
-    record.Signal2 = tcp ? QString::number(endpoint.port()) : QStringLiteral("9600");
+    record.Signal1 = address;
+    record.Signal2 = tcp ? QString::number(port) : QStringLiteral("9600");
     record.Rate = Vocabulary::Fast;
     record.Interval = interval;
     for (int n = 1; n <= channels; ++n) {
@@ -26,6 +29,12 @@ inline Tool::Struct_Collection loggerRecord(const QString &model, const QString 
         record.CHUnit << Vocabulary::Celsius;
     }
     return record;
+}
+
+inline Tool::Struct_Collection loggerRecord(const QString &model, const QString &serial,
+                                            const SimEndpoint &endpoint, int channels, double interval)
+{
+    return loggerRecord(model, serial, endpoint.address(), endpoint.port(), channels, interval);
 }
 
 } // namespace tovrel::test

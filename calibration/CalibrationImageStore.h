@@ -1,0 +1,43 @@
+#pragma once
+// What a calibration keeps of a logger on disk from before its first change to the logger until it
+// has given everything back: the channel set-up as the logger reported it, every channel's
+// coefficient image, and how far the run got. A kill or a power loss then leaves the image where
+// the next start finds it. Kept in table CalibrationImage, tied to the logger by its stored
+// identity (model and serial) and to its channels by number, one row each.
+
+#include "Collection.h"
+#include "Tool.h"
+
+#include <QList>
+#include <QString>
+
+struct KeptCalibration
+{
+    enum class Phase : quint8 {
+        Running = 0, // the calibration's set-up may be on the logger; nothing final is written yet
+        Ending = 1   // the end's writes have begun: `written` are getting the database's coefficients
+    };
+
+    Tool::Struct_Collection logger; // as registered when the run began; Model and Serial name it
+    QString project;                // the calibration project's key
+    Phase phase = Phase::Running;
+    QList<quint32> written;       // Ending: the calibrated channels given what the database records
+    QList<Struct_Channel> setup;  // the channel set-up as the logger reported it
+    QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
+    bool whole = true;            // false when a stored row could not be read back (damaged)
+};
+
+namespace CalibrationImageStore {
+
+// Keeps `kept` for its logger, all rows or none, on the named connection (empty: the default
+// one). Refused while the logger has an image kept already: that one is not given back yet.
+bool keep(const KeptCalibration &kept, const QString &connection = QString());
+// Rewrites the logger's row with the phase and written channels of `kept`.
+bool mark(const KeptCalibration &kept, const QString &connection = QString());
+// Removes what is kept of the logger (given back, or no longer wanted).
+bool remove(const QString &model, const QString &serial, const QString &connection = QString());
+// Every logger with an image kept, in the order they were kept; false when the table could not
+// be read. A logger whose rows do not read back whole comes with `whole` false.
+bool loadAll(QList<KeptCalibration> &kept, const QString &connection = QString());
+
+} // namespace CalibrationImageStore

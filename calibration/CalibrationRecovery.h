@@ -1,0 +1,32 @@
+#pragma once
+// After an interrupted calibration: which loggers still carry the calibration's set-up (or, cut in
+// its end's writes, may differ from what the database records of them), what to tell the user of
+// each, and the run that gives one back. The next start asks about every one; opening a logger for
+// a calibration or a set-up asks about that one first. No widgets: the pages ask and observe.
+
+#include "CalibrationImageStore.h"
+#include "CalibrationRun.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class CalibrationRecovery
+{
+    Q_DECLARE_TR_FUNCTIONS(CalibrationRecovery)
+
+public:
+    // Every logger with an image kept; false when the store could not be read.
+    static bool interrupted(QList<KeptCalibration> &kept);
+    // Whether the logger `model`/`serial` has an image kept, and that image.
+    static bool interruptedFor(const QString &model, const QString &serial, KeptCalibration &kept);
+    // What the user is told of one and asked: which logger and project, how far the run got.
+    static QString question(const KeptCalibration &kept);
+    // The question for one whose stored rows do not read back whole: it cannot be given back, and it
+    // blocks the logger's next calibration until it is removed.
+    static QString damaged(const KeptCalibration &kept);
+    // The run that gives one back, with the channels its end was writing given what the database
+    // records of them now.
+    static std::unique_ptr<CalibrationRun> giveBack(const KeptCalibration &kept);
+};

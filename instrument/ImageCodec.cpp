@@ -1,0 +1,127 @@
+#include "ImageCodec.h"
+
+#include <QDataStream>
+
+#include <cstring>
+#include <type_traits>
+
+namespace {
+
+// The form's own number: a value of another form is refused, never misread.
+constexpr quint8 FormVersion = 1;
+constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_15;
+
+// The members of each value, once for both directions: `io` writes or reads each in turn.
+template<class Io, class Channel> void members(Io &io, Channel &channel)
+{
+    io(channel.Number);
+    io(channel.Type);
+    io(channel.Range);
+    io(channel.Wire);
+    io(channel.Unit);
+    io(channel.A);
+    io(channel.B);
+    io(channel.C);
+    io(channel.D);
+    io(channel.R0);
+    io(channel.A4);
+    io(channel.B4);
+    io(channel.Offset_M);
+    io(channel.Offset_B);
+    io(channel.Parameter1);
+    io(channel.Parameter2);
+}
+
+template<class Io, class Image> void imageMembers(Io &io, Image &image)
+{
+    members(io, image.channel);
+    io(image.answers);
+}
+
+// A floating-point number travels as the unsigned integer of its size holding its bits.
+template<class T> using BitsOf = std::conditional_t<sizeof(T) == sizeof(quint32), quint32, quint64>;
+
+struct Writer
+{
+    QDataStream &out;
+    template<class T> void operator()(const T &value)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            static_assert(sizeof(T) == sizeof(BitsOf<T>), "a float or a double");
+            BitsOf<T> bits;
+            std::memcpy(&bits, &value, sizeof bits);
+            out << bits;
+        } else {
+            out << value;
+        }
+    }
+};
+
+struct Reader
+{
+    QDataStream &in;
+    template<class T> void operator()(T &value)
+    {
+        if constexpr (std::is_floating_point_v<T>) {
+            BitsOf<T> bits = 0;
+            in >> bits;
+            std::memcpy(&value, &bits, sizeof value);
+        } else {
+            in >> value;
+        }
+    }
+};
+
+template<class Value, class Visit> QByteArray encodeWith(const Value &value, Visit visit)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(StreamVersion);
+    out << FormVersion;
+    Writer writer{out};
+    visit(writer, value);
+    return bytes;
+}
+
+template<class Value, class Visit> bool decodeWith(const QByteArray &bytes, Value &value, Visit visit)
+{
+    QDataStream in(bytes);
+    in.setVersion(StreamVersion);
+    quint8 version = 0;
+    in >> version;
+    if (version != FormVersion)
+        return false;
+    Value read;
+    Reader reader{in};
+    visit(reader, read);
+    if (in.status() != QDataStream::Ok || !in.atEnd())
+        return false;
+    value = read;
+    return true;
+}
+
+} // namespace
+
+namespace ImageCodec {
+
+QByteArray encode(const Struct_Channel &channel)
+{
+    return encodeWith(channel, [](Writer &w, const Struct_Channel &c) { members(w, c); });
+}
+
+QByteArray encode(const CoefficientImage &image)
+{
+    return encodeWith(image, [](Writer &w, const CoefficientImage &i) { imageMembers(w, i); });
+}
+
+bool decode(const QByteArray &bytes, Struct_Channel &channel)
+{
+    return decodeWith(bytes, channel, [](Reader &r, Struct_Channel &c) { members(r, c); });
+}
+
+bool decode(const QByteArray &bytes, CoefficientImage &image)
+{
+    return decodeWith(bytes, image, [](Reader &r, CoefficientImage &i) { imageMembers(r, i); });
+}
+
+} // namespace ImageCodec
