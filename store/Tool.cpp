@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "CalibrationSetpoints.h"
 #include "Clock.h"
 #include "ToolSql.h"
 
@@ -223,8 +224,7 @@ template<> struct Codec<Tool::Struct_CalibrationData> : FieldCodec<Tool::Struct_
             textField(&R::B),          textField(&R::C),        textField(&R::D),
             textField(&R::R0),         textField(&R::A4),       textField(&R::B4),
             textField(&R::Offset_M),   textField(&R::Offset_B), textField(&R::Parameter1),
-            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList),
-            listField(&R::SList)};
+            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList)};
         return all;
     }
 };
@@ -758,7 +758,9 @@ bool Tool::deleteCalibration(const QString &timeName)
 
 bool Tool::addCalibrationData(const Struct_CalibrationData &data)
 {
-    return insertRecord(data, "添加校准信息：");
+    return ToolSql::atomically(db(), [&data] {
+        return insertRecord(data, "添加校准信息：") && CalibrationSetpoints::store(db(), data);
+    });
 }
 
 bool Tool::getCalibrationData(Struct_CalibrationData &data, const QString &name, const QString &number)
@@ -772,11 +774,15 @@ bool Tool::getCalibrationData(Struct_CalibrationData &data, const QString &name,
         return false;
     }
     data = found.first();
+    CalibrationSetpoints::attach(db(), data);
     return true;
 }
 
 bool Tool::deleteCalibrationData(const QString &name, const QString &number)
 {
-    return change(QStringLiteral("delete from CalibrationData where Name = ? and Number = ?"),
-                  {text(name), text(number)}, "删除校准数据：", QStringLiteral("CalibrationData"));
+    return ToolSql::atomically(db(), [&] {
+        return change(QStringLiteral("delete from CalibrationData where Name = ? and Number = ?"),
+                      {text(name), text(number)}, "删除校准数据：", QStringLiteral("CalibrationData")) &&
+               CalibrationSetpoints::remove(db(), name, number);
+    });
 }

@@ -130,7 +130,8 @@ public:
         QStringList DList; // logger readings
         // The set-point each point was taken at, an empty entry where none is known (a point
         // collected by hand, or stored before set-points were kept): revisits of one set-point are
-        // one temperature wherever the points are judged.
+        // one temperature wherever the points are judged. No column of CalibrationData: it is
+        // kept in a table of the program's own (CalibrationSetpoints).
         QStringList SList;
     };
 
@@ -284,7 +285,8 @@ public:
     static bool getCalibration(QList<Struct_Calibration> &list, const QString &timeName);
     static bool deleteCalibration(const QString &timeName);
 
-    // Calibrated channels (table CalibrationData), keyed by (Name, Number).
+    // Calibrated channels (table CalibrationData), keyed by (Name, Number), with their set-points
+    // (table CalibrationSetpoints): written, read and deleted together.
     static bool addCalibrationData(const Struct_CalibrationData &data);
     // True only when exactly one row matches; otherwise the record stays unchanged.
     static bool getCalibrationData(Struct_CalibrationData &data, const QString &name, const QString &number);

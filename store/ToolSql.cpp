@@ -78,11 +78,14 @@ bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 
 QString insertStatement(const QString &table)
 {
-    const int count = ToolSchema::table(table).definitions.size();
+    // Named, so that a column the table holds beyond the program's (a file another version
+    // changed) takes its default instead of failing the insert.
+    const QStringList columns = ToolSchema::table(table).columns();
     QStringList marks;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1 values ( %2)").arg(table, marks.join(QLatin1Char(',')));
+    return QStringLiteral("insert into %1 (%2) values ( %3)")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 namespace {
@@ -181,6 +184,18 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QStr
     sqlite3 *connection = sqliteHandle(db);
     if (!connection || !sqlite3_get_autocommit(connection))
         handle.rollback();
+    return false;
+}
+
+bool atomically(const QSqlDatabase &db, const std::function<bool()> &body)
+{
+    const QString name = QStringLiteral("atomically");
+    if (!exec(db, QStringLiteral("SAVEPOINT ") + name))
+        return false;
+    if (body() && exec(db, QStringLiteral("RELEASE ") + name))
+        return true;
+    exec(db, QStringLiteral("ROLLBACK TO ") + name);
+    exec(db, QStringLiteral("RELEASE ") + name);
     return false;
 }
 

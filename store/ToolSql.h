@@ -31,7 +31,8 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 Row currentRow(const QSqlQuery &query);
 // As exec, and collects every result row with its columns as texts.
 bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows);
-// "insert into <table> values ( ?,...)" with one placeholder per column of the table.
+// "insert into <table> (<columns>) values ( ?,...)": the table's columns by name, one placeholder
+// each.
 QString insertStatement(const QString &table);
 
 // Opens file on a connection of its own, with the driver's connect options, runs body on it and
@@ -45,6 +46,11 @@ bool onFile(const QString &file, const QString &options,
 // failure error (when given) holds the first error met: the beginning's, the statement's that
 // made body fail, or the commit's, never the rollback's after it.
 bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error = nullptr);
+
+// Runs body under a savepoint: its statements stay or go together, whether or not a transaction
+// is open around them (inside one they go with it). False when body failed or the savepoint could
+// not be taken.
+bool atomically(const QSqlDatabase &db, const std::function<bool()> &body);
 
 // The text of error, which just happened on db, for a log or a message: the driver's text and,
 // where SQLite still holds that failure, its extended result code and the system's cause of a

@@ -1,5 +1,6 @@
 #include "ToolSqlUp.h"
 
+#include "CalibrationSetpoints.h"
 #include "Leftovers.h"
 #include "Tool.h"
 #include "ToolSchema.h"
@@ -244,8 +245,9 @@ bool ToolSqlUp::IsUpDataV2_0_4()
     } else {
         newCalibrationData();
     }
-    // A calibration table of an earlier version gets the columns added since.
-    ToolSchema::addMissingColumns(db, QStringLiteral("CalibrationData"));
+    // The set-points' own table, and those an earlier build kept in CalibrationData moved there.
+    if (!CalibrationSetpoints::prepare(db, &cause))
+        tablesFailed(cause);
     ToolSchema::createSampleIndex(db);
     return true;
 }

@@ -35,8 +35,8 @@ public:
     // when everything it holds was imported; on any failure nothing is. An old table the file
     // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
-    // Creates every missing table (the calibration tables each on their own), adds the columns an
-    // earlier version's calibration table lacks, and the sample index. Always true.
+    // Creates every missing table (the calibration tables each on their own) and the sample index,
+    // and moves set-points an earlier build kept in CalibrationData to their own table. Always true.
     bool IsUpDataV2_0_4();
     // Creates table Calibration, then CalibrationData; true when both were created.
     bool newCalibration();

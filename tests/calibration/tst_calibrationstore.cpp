@@ -20,19 +20,42 @@ Tool::Struct_Calibration project(const QString &key, const QStringList &numbers)
     return {key, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("SIM-1"), numbers};
 }
 
+// A point appended to a record: its reference, reading and set-point.
+void addPoint(Tool::Struct_CalibrationData &record, const QString &reference, const QString &reading,
+              const QString &setpoint)
+{
+    record.CList << reference;
+    record.DList << reading;
+    record.SList << setpoint;
+}
+
 QList<Tool::Struct_CalibrationData> channels(const QString &key, const QStringList &numbers)
 {
     QList<Tool::Struct_CalibrationData> records;
-    for (const QString &number : numbers)
+    for (const QString &number : numbers) {
         records << storedChannel(key, number, QStringLiteral("CVD"));
+        addPoint(records.last(), QStringLiteral("0.001000"), QStringLiteral("100.00039000"), QStringLiteral("0"));
+    }
     return records;
 }
 
-// Every row of both tables, in a fixed order.
+// Every row of the three tables, in a fixed order.
 QList<QStringList> storedRows()
 {
     return queryRows(QStringLiteral("select * from Calibration order by TimeName")) +
-           queryRows(QStringLiteral("select * from CalibrationData order by Name, Number"));
+           queryRows(QStringLiteral("select * from CalibrationData order by Name, Number")) +
+           queryRows(QStringLiteral("select * from CalibrationSetpoints order by Name, Number"));
+}
+
+QStringList setpointsOf(const QString &key, const QString &number)
+{
+    Tool::Struct_CalibrationData record;
+    return Tool::getCalibrationData(record, key, number) ? record.SList : QStringList{"missing"};
+}
+
+int setpointRows()
+{
+    return queryRows(QStringLiteral("select count(*) from CalibrationSetpoints")).value(0).value(0).toInt();
 }
 
 QString calibrationModel(const QString &key)
@@ -79,6 +102,14 @@ const Refusal Refusals[] = {
      "CREATE TRIGGER refuse BEFORE DELETE ON CalibrationData WHEN old.Number = '2' "
      "BEGIN SELECT RAISE(ABORT, 'no'); END",
      false, false, false},
+    {"third channel's set-points refused",
+     "CREATE TRIGGER refuse BEFORE INSERT ON CalibrationSetpoints WHEN new.Number = '3' "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     false, false, true},
+    {"second channel's set-points not deleted",
+     "CREATE TRIGGER refuse BEFORE DELETE ON CalibrationSetpoints WHEN old.Number = '2' "
+     "BEGIN SELECT RAISE(ABORT, 'no'); END",
+     false, false, false},
 };
 } // namespace
 
@@ -120,7 +151,7 @@ private slots:
         changedProject.Model = QStringLiteral("changed");
         QList<Tool::Struct_CalibrationData> refitted = channels(Key, Numbers);
         for (Tool::Struct_CalibrationData &record : refitted)
-            record.CList << QStringLiteral("1.000000");
+            addPoint(record, QStringLiteral("1.000000"), QStringLiteral("100.39000000"), QStringLiteral("1"));
         const bool stored = operation == Operation::Save ? CalibrationStore::save(changedProject, refitted)
                             : operation == Operation::ReplaceChannels
                                 ? CalibrationStore::replaceChannels(refitted)
@@ -132,7 +163,7 @@ private slots:
         }
         QCOMPARE(channelPoints(Other), otherPoints);
         QCOMPARE(calibrationModel(Other), QStringLiteral("VQ20-RTD-V2"));
-        const QStringList refittedPoints{"1.000000", "1.000000", "1.000000"};
+        const QStringList refittedPoints{"0.001000,1.000000", "0.001000,1.000000", "0.001000,1.000000"};
         switch (operation) {
         case Operation::Save:
             QCOMPARE(calibrationModel(Key), QStringLiteral("changed"));
@@ -147,6 +178,54 @@ private slots:
             QCOMPARE(channelPoints(Key), (QStringList{"missing", "missing", "missing"}));
             break;
         }
+        for (const QString &number : Numbers) {
+            QCOMPARE(setpointsOf(Other, number), QStringList{"0"});
+            QCOMPARE(setpointsOf(Key, number),
+                     operation == Operation::Remove ? QStringList{"missing"} : (QStringList{"0", "1"}));
+        }
+        QCOMPARE(setpointRows(), operation == Operation::Remove ? 3 : 6);
+    }
+
+    // A channel's set-points go where its row goes: kept through a recalculation (coefficients
+    // only), merged with a continued run's points, dropped with the channel. A row an earlier
+    // version wrote over by position keeps only the set-points of the points it still holds as
+    // they were stored.
+    void setpointsFollowTheirChannel()
+    {
+        ScratchDatabase database;
+        QVERIFY(database.isReady() && createCalibrationTables());
+        Tool::Struct_CalibrationData record = channels(Key, {"1"}).first();
+        addPoint(record, QStringLiteral("100.002000"), QStringLiteral("138.50600000"), QStringLiteral("100"));
+        addPoint(record, QStringLiteral("-0.003000"), QStringLiteral("99.99883000"), QStringLiteral("0"));
+        QVERIFY(CalibrationStore::save(project(Key, {"1"}), {record}));
+        QCOMPARE(setpointsOf(Key, "1"), (QStringList{"0", "100", "0"}));
+
+        record.A = QStringLiteral("3.9080000000E-03");
+        QVERIFY(CalibrationStore::replaceChannels({record}));
+        QCOMPARE(setpointsOf(Key, "1"), (QStringList{"0", "100", "0"}));
+
+        // A continued run: one point collected again by hand, one more at a set-point.
+        record.CList[1] = QStringLiteral("99.998000");
+        record.DList[1] = QStringLiteral("138.49800000");
+        record.SList[1] = QString();
+        addPoint(record, QStringLiteral("200.001000"), QStringLiteral("175.86000000"), QStringLiteral("200"));
+        QVERIFY(CalibrationStore::save(project(Key, {"1"}), {record}));
+        QCOMPARE(setpointsOf(Key, "1"), (QStringList{"0", "", "0", "200"}));
+
+        // An earlier version's continued run: the row deleted and written by position, its third
+        // point taken again and a fifth appended.
+        QVERIFY(QSqlQuery().exec(QStringLiteral("delete from CalibrationData where Name = '%1'").arg(Key)));
+        QSqlQuery old;
+        QVERIFY(old.prepare(QStringLiteral("insert into CalibrationData values ( '%1','1','','CVD','','','','',"
+                                           "'','','','','1','0','','',?,?)")
+                                .arg(Key)));
+        old.addBindValue(QStringLiteral("0.001000,99.998000,0.004000,200.001000,300.000000"));
+        old.addBindValue(QStringLiteral("100.00039000,138.49800000,100.00156000,175.86000000,212.05000000"));
+        QVERIFY(old.exec());
+        QCOMPARE(setpointsOf(Key, "1"), (QStringList{"0", "", "", "200", ""}));
+
+        QVERIFY(CalibrationStore::remove(project(Key, {"1"})));
+        QCOMPARE(setpointRows(), 0);
     }
 };
 
