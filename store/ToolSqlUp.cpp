@@ -52,6 +52,40 @@ bool oldTableExists(const QString &table, QString &error)
     return false;
 }
 
+// What an import commits with the data it brings: the old file it read, known by its size and
+// time of change, which its move aside keeps. A start that finds this file still under its old
+// name after that commit (the program ended before the move) knows its data is in.
+const QString ImportMark = QStringLiteral("OldVersionImport");
+
+QVariantList oldFileIdentity()
+{
+    const QFileInfo old(OldFileName);
+    return {old.size(), old.lastModified().toMSecsSinceEpoch()};
+}
+
+bool markImported()
+{
+    const QSqlDatabase db = ToolSql::connection();
+    const QFileInfo old(OldFileName);
+    return ToolSql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1(File TEXT, Size INTEGER, "
+                                            "Modified INTEGER, Time TEXT)")
+                                 .arg(ImportMark)) &&
+           ToolSql::exec(db, QStringLiteral("insert into %1 (File, Size, Modified, Time) values (?, ?, ?, ?)")
+                                 .arg(ImportMark),
+                         QVariantList{old.absoluteFilePath()} + oldFileIdentity() +
+                             QVariantList{QDateTime::currentDateTime().toString(Qt::ISODate)});
+}
+
+// No mark (or no table of marks: no import was ever made) reads as not imported.
+bool wasImported()
+{
+    QList<Row> rows;
+    return ToolSql::select(ToolSql::connection(),
+                           QStringLiteral("select count(*) from %1 where Size = ? and Modified = ?").arg(ImportMark),
+                           oldFileIdentity(), rows) &&
+           rows.value(0).value(0).toInt() > 0;
+}
+
 // The old file gets the name that marks it as taken over: it is never offered again.
 void moveAside()
 {
@@ -147,6 +181,11 @@ bool ToolSqlUp::IsImportData()
     // An old file that was moved aside before marks the offer as made; this one stays unread.
     if (!QFileInfo(OldFileName).isFile() || QFileInfo::exists(ImportFileName))
         return true;
+    // Imported before the program ended, and not yet moved aside.
+    if (wasImported()) {
+        moveAside();
+        return true;
+    }
     QList<Tool::Struct_Collection> devices;
     if (!Tool::getCollection(devices) || devices.isEmpty())
         return false;
@@ -176,7 +215,7 @@ bool ToolSqlUp::importTables()
         return false;
     if (m_oldTables == 0)
         m_importFailure = QStringLiteral("none of the tables AcquisitionDevice, Parameters, ParametersData");
-    return m_oldTables > 0;
+    return m_oldTables > 0 && markImported();
 }
 
 // Streams the rows of one old table (read by position) through convert into store; a row
