@@ -488,6 +488,11 @@ QString Tool::SampleWriter::lastError() const
     return m_lastError;
 }
 
+void Tool::SampleWriter::switchToWriteAheadLog()
+{
+    m_switchLog = true;
+}
+
 bool Tool::SampleWriter::wasHeld() const
 {
     return m_held;
@@ -582,6 +587,11 @@ bool Tool::SampleWriter::flush()
     m_insert->finish();
     m_noteInsert->finish();
     m_recordInsert->finish();
+    // Right after a store went in the database is likely free: the moment to switch.
+    if (stored && m_switchLog) {
+        bool held = false;
+        m_switchLog = !ToolSql::tryWriteAheadLog(db, held) && held;
+    }
     return stored;
 }
 
@@ -607,13 +617,9 @@ bool Tool::SampleWriter::insert(const Entry &entry, QSqlQuery *&failedQuery)
     return false;
 }
 
-// SQLite's primary result codes, which its extended codes keep in their low byte.
 void Tool::SampleWriter::failed(const QSqlError &error)
 {
-    constexpr int Busy = 5;
-    constexpr int Locked = 6;
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    m_held = code == Busy || code == Locked;
+    m_held = ToolSql::isHeld(error);
     m_lastError = error.text();
 }
 

@@ -221,6 +221,10 @@ public:
         QList<QDateTime> takeGivenUp();
         // The database's text of the last failure, for the log.
         QString lastError() const;
+        // Puts the file in write-ahead-log mode after the next store that goes in, and after each
+        // one after it while another connection's hold keeps the switch from holding: a file that
+        // a hold kept from switching at its open gets there all the same.
+        void switchToWriteAheadLog();
 
     private:
         enum class Kind { Sample, Note, Records };
@@ -247,6 +251,7 @@ public:
         std::unique_ptr<QSqlQuery> m_recordInsert;
         bool m_ready = false;
         bool m_held = false;
+        bool m_switchLog = false;
         QString m_lastError;
         QList<Entry> m_backlog; // oldest first
         int m_samples = 0;      // the samples among them

@@ -2,11 +2,13 @@
 
 #include "ToolSchema.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -220,14 +222,61 @@ bool onFile(const QString &file, const QString &options,
     return opened;
 }
 
-bool useWriteAheadLog(const QSqlDatabase &db)
+namespace {
+
+// How long a statement of db waits for another connection to let go: the driver's busy time-out,
+// as its connect options set it or by default.
+int busyTimeoutMs(const QSqlDatabase &db)
+{
+    constexpr int DriverDefaultMs = 5000;
+    const QString option = QStringLiteral("QSQLITE_BUSY_TIMEOUT=");
+    for (const QString &part : db.connectOptions().split(QLatin1Char(';'))) {
+        bool ok = false;
+        const int ms = part.trimmed().startsWith(option) ? part.trimmed().mid(option.size()).toInt(&ok) : 0;
+        if (ok)
+            return ms;
+    }
+    return DriverDefaultMs;
+}
+
+} // namespace
+
+bool isHeld(const QSqlError &error)
+{
+    // Extended codes keep their primary code in the low byte.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool tryWriteAheadLog(const QSqlDatabase &db, bool &held, QString *cause)
 {
     QSqlQuery query(db);
     if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && query.next() &&
         query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         return true;
-    qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << query.lastError().text();
+    held = isHeld(query.lastError());
+    keep(cause, errorText(db, query.lastError()));
     return false;
+}
+
+bool useWriteAheadLog(const QSqlDatabase &db)
+{
+    // The switch needs the file to itself for a moment. SQLite waits out readers, but meets another
+    // connection's write with "database is locked" at once, busy time-out or not: the switch is
+    // tried again, for as long as a write of this connection would wait.
+    constexpr int RetryPauseMs = 50;
+    const QDeadlineTimer deadline(busyTimeoutMs(db));
+    for (;;) {
+        bool held = false;
+        QString cause;
+        if (tryWriteAheadLog(db, held, &cause))
+            return true;
+        if (!held || deadline.hasExpired()) {
+            qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << cause;
+            return false;
+        }
+        QThread::msleep(RetryPauseMs);
+    }
 }
 
 bool writeBackLog(const QSqlDatabase &db)

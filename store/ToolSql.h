@@ -58,10 +58,19 @@ bool atomically(const QSqlDatabase &db, const std::function<bool()> &body);
 // SQLite's own account of its last failure on db; empty when it holds none.
 QString errorText(const QSqlDatabase &db, const QSqlError &error);
 
+// Whether error says another connection held the database (busy or locked): a later try may
+// succeed.
+bool isHeld(const QSqlError &error);
+
 // Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a
-// backup among them) then never hold up the one writer, nor it them. False when the file could
-// not be switched now (another connection is in a transaction); it works on in its old mode.
+// backup among them) then never hold up the one writer, nor it them. Another connection's write
+// is waited for as long as the connection's busy time-out. False when the file could not be
+// switched (held longer, or a file that has no such mode), logged with the file and the cause; it
+// works on in its old mode.
 bool useWriteAheadLog(const QSqlDatabase &db);
+// One try of the same, at once: true when the file is in write-ahead-log mode now; otherwise held
+// tells whether another connection held it (a later try may succeed), cause what SQLite said.
+bool tryWriteAheadLog(const QSqlDatabase &db, bool &held, QString *cause = nullptr);
 
 // Writes the write-ahead log back into the database file and empties it, so that what was just
 // overwritten or deleted (zeroed, with secure_delete) leaves the file now rather than at the next
