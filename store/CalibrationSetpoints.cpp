@@ -68,18 +68,27 @@ namespace CalibrationSetpoints {
 
 bool prepare(const QSqlDatabase &db, QString *error)
 {
-    const bool column = holdsColumn(db, QStringLiteral("CalibrationData"), QStringLiteral("SList"));
-    if (!column && ToolSchema::hasTable(db, Table))
+    const QString calibrationData = QStringLiteral("CalibrationData");
+    const QString column = QStringLiteral("SList");
+    if (!holdsColumn(db, calibrationData, column) && ToolSchema::hasTable(db, Table))
         return true;
+    // Looked at again under the write lock: a second copy of the program starting at the same
+    // moment may have done it meanwhile.
     QString cause;
-    const bool ok = ToolSql::transaction(db, [&] { return makeTable(db) && (!column || moveColumnOut(db)); },
-                                         &cause);
-    if (!ok) {
-        qWarning() << "数据库新建失败!" << Table << db.databaseName() << cause;
-        if (error)
-            *error = cause;
-    }
-    return ok;
+    bool ok = ToolSql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+    ok = ok && makeTable(db) && (!holdsColumn(db, calibrationData, column) || moveColumnOut(db));
+    if (!ok)
+        cause = ToolSql::errorText(db, QSqlError());
+    ok = ok && ToolSql::exec(db, QStringLiteral("COMMIT"));
+    if (ok)
+        return true;
+    if (cause.isEmpty())
+        cause = ToolSql::errorText(db, QSqlError());
+    ToolSql::exec(db, QStringLiteral("ROLLBACK"));
+    qWarning() << "数据库新建失败!" << Table << db.databaseName() << cause;
+    if (error)
+        *error = cause;
+    return false;
 }
 
 void attach(const QSqlDatabase &db, Tool::Struct_CalibrationData &record)

@@ -1,8 +1,14 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
+#include "CalibrationSetpoints.h"
 #include "Tool.h"
 
+#include <QSemaphore>
 #include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace tovrel::test;
 
@@ -261,6 +267,52 @@ private slots:
         QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
         QVERIFY(Tool::getCalibrationData(held, "held", "1") == !heldSetpoints.isEmpty());
         QCOMPARE(held.SList, heldSetpoints);
+    }
+
+    // Two copies of the program starting at once on a file with set-points in a 19th column:
+    // both succeed, and the set-points are moved once.
+    void twoCopiesMoveSetpointsOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            closeDefaultDatabase();
+            QFile::remove("DAQ.db3");
+            QVERIFY(openDefaultDatabase());
+            for (const QString &statement :
+                 {PartCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+                  QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
+                                 "('held', '1', '0.001000', '100.00039000', '0')")})
+                QVERIFY(runStatement(statement));
+            closeDefaultDatabase();
+            QSemaphore ready;
+            QSemaphore go;
+            std::atomic<int> prepared{0};
+            const auto copy = [&](const QString &name) {
+                return QThread::create([&, name] {
+                    {
+                        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                        db.open();
+                        ready.release();
+                        go.acquire();
+                        if (CalibrationSetpoints::prepare(db))
+                            ++prepared;
+                        db.close();
+                    }
+                    QSqlDatabase::removeDatabase(name);
+                });
+            };
+            std::unique_ptr<QThread> first(copy(QStringLiteral("first")));
+            std::unique_ptr<QThread> second(copy(QStringLiteral("second")));
+            first->start();
+            second->start();
+            ready.acquire(2);
+            go.release(2);
+            QVERIFY(first->wait(60000) && second->wait(60000));
+            QCOMPARE(prepared.load(), 2);
+            QCOMPARE(columnsOf("CalibrationData"), ToolSchema::table("CalibrationData").columns());
+            QCOMPARE(storedRows("select Name, SList from CalibrationSetpoints"),
+                     (QList<QStringList>{{"held", "0"}}));
+        }
     }
 
     void secondStartCreatesNothing()
