@@ -8,6 +8,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using namespace tovrel::test;
 
@@ -57,6 +58,37 @@ private slots:
         QVERIFY(holder->wait(60000));
         delete holder;
         QCOMPARE(storedRows("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
+    }
+
+    // A row's database outlives the writers the row left at work (a run's, the audit queue's): the
+    // next row, in a folder of its own, never meets them.
+    void rowEndsAfterItsWriters()
+    {
+        closeDefaultDatabase();
+        std::atomic<bool> done{false};
+        QSemaphore opened;
+        std::unique_ptr<QThread> writer;
+        {
+            ScratchDatabase row;
+            QVERIFY(row.isReady());
+            writer.reset(QThread::create([&] {
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("late"));
+                    db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                    db.open();
+                    opened.release();
+                    QThread::msleep(500);
+                    Tool::addAuditLogs({Tool::auditEntry("通讯异常", "late")}, QStringLiteral("late"));
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("late"));
+                done = true;
+            }));
+            writer->start();
+            opened.acquire();
+        }
+        QVERIFY(done);
+        QVERIFY(writer->wait(60000));
     }
 
     void workerSamplesWhileGuiWritesAuditRows_data()
