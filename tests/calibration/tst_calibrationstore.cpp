@@ -5,6 +5,7 @@
 #include "ScratchDatabase.h"
 #include "TestMain.h"
 
+#include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -226,6 +227,64 @@ private slots:
 
         QVERIFY(CalibrationStore::remove(project(Key, {"1"})));
         QCOMPARE(setpointRows(), 0);
+    }
+
+    // Random channels stored with set-points, then rewritten by an earlier version: points kept,
+    // taken again (another reference, or the same reference with another reading), dropped from
+    // the end, appended. A set-point holds exactly for the points still stored as they were.
+    void setpointsHoldOnlyForUnchangedPoints_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed = 1; seed <= 40; ++seed)
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    void setpointsHoldOnlyForUnchangedPoints()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        ScratchDatabase database;
+        QVERIFY(database.isReady() && createCalibrationTables());
+        const auto text = [&random](int decimals) {
+            return QString::number(random.bounded(-50000, 50000) / 100.0, 'f', decimals);
+        };
+        Tool::Struct_CalibrationData record = storedChannel(Key, QStringLiteral("1"), QStringLiteral("CVD"));
+        for (int i = 0, points = random.bounded(1, 9); i < points; ++i)
+            addPoint(record, text(6), text(8), i > 0 && random.bounded(4) == 0 ? QString() : QString::number(i * 25));
+        QVERIFY(CalibrationStore::save(project(Key, {"1"}), {record}));
+
+        Tool::Struct_CalibrationData later = record;
+        QStringList expected;
+        const int kept = random.bounded(record.CList.size() + 1);
+        later.CList = later.CList.mid(0, kept);
+        later.DList = later.DList.mid(0, kept);
+        for (int i = 0; i < kept; ++i) {
+            switch (random.bounded(4)) {
+            case 0: // taken again
+                later.CList[i] = QString::number(later.CList.at(i).toDouble() + 0.000001, 'f', 6);
+                expected << QString();
+                break;
+            case 1: // the same reference, another reading
+                later.DList[i] = QString::number(later.DList.at(i).toDouble() + 0.00000001, 'f', 8);
+                expected << QString();
+                break;
+            default:
+                expected << record.SList.at(i);
+            }
+        }
+        for (int i = 0, more = random.bounded(3); i < more; ++i) {
+            later.CList << text(6);
+            later.DList << text(8);
+            expected << QString();
+        }
+        QVERIFY(QSqlQuery().exec(QStringLiteral("delete from CalibrationData")));
+        QSqlQuery old;
+        QVERIFY(old.prepare(QStringLiteral("insert into CalibrationData values ( ?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)")));
+        for (const QString &value : {later.Name, later.Number, later.Type, later.Range, later.Wire, later.A, later.B,
+                                     later.C, later.D, later.R0, later.A4, later.B4, later.Offset_M, later.Offset_B,
+                                     later.Parameter1, later.Parameter2, later.CList.join(','), later.DList.join(',')})
+            old.addBindValue(value);
+        QVERIFY(old.exec());
+        QCOMPARE(setpointsOf(Key, "1"), expected);
     }
 };
 

@@ -269,6 +269,19 @@ private slots:
         QCOMPARE(held.SList, heldSetpoints);
     }
 
+    // A file whose set-point table is gone after the start (it could not be made then, or another
+    // program dropped it): the next save makes it, and no save fails for it.
+    void savesMakeTheSetpointTable()
+    {
+        QVERIFY(openFreshDatabase());
+        QVERIFY(runStatement("DROP TABLE CalibrationSetpoints"));
+        QVERIFY(Tool::deleteCalibrationData("2024-05-01 10:00:00", "1"));
+        QVERIFY(Tool::addCalibrationData(channelWithSetpoints("2024-05-01 10:00:00", "1")));
+        Tool::Struct_CalibrationData back;
+        QVERIFY(Tool::getCalibrationData(back, "2024-05-01 10:00:00", "1"));
+        QCOMPARE(back.SList, (QStringList{"0", "100", "0"}));
+    }
+
     // Two copies of the program starting at once on a file with set-points in a 19th column:
     // both succeed, and the set-points are moved once.
     void twoCopiesMoveSetpointsOnce()
