@@ -35,7 +35,8 @@ bool holdsColumn(const QSqlDatabase &db, const QString &table, const QString &co
 
 // The set-points an earlier build kept in CalibrationData's last column go to the table of their
 // own, replacing what it held for those channels; the column goes after them. A SQLite without
-// DROP COLUMN (before 3.35) keeps the column, emptied, so that nothing is moved twice.
+// DROP COLUMN (before 3.35) keeps the column, emptied, so that nothing is moved twice; each start
+// tries the drop again and says so while it fails.
 bool moveColumnOut(const QSqlDatabase &db)
 {
     const bool moved =
@@ -54,7 +55,7 @@ bool moveColumnOut(const QSqlDatabase &db)
     }
     qWarning() << "CalibrationData的SList列无法删除，早期版本无法在此数据库中保存校准：" << db.databaseName()
                << ToolSql::errorText(db, drop.lastError());
-    return ToolSql::exec(db, QStringLiteral("UPDATE CalibrationData SET SList = NULL"));
+    return ToolSql::exec(db, QStringLiteral("UPDATE CalibrationData SET SList = NULL WHERE SList IS NOT NULL"));
 }
 
 bool hasSetpoint(const QStringList &setpoints)

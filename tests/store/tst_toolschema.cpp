@@ -3,6 +3,7 @@
 #include "CalibrationSetpoints.h"
 #include "Tool.h"
 
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSqlError>
 #include <QThread>
@@ -267,6 +268,34 @@ private slots:
         QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
         QVERIFY(Tool::getCalibrationData(held, "held", "1") == !heldSetpoints.isEmpty());
         QCOMPARE(held.SList, heldSetpoints);
+    }
+
+    // A 19th column this SQLite cannot drop (here an index holds it; SQLite before 3.35 has no DROP
+    // COLUMN at all): its set-points are moved and the column emptied, so that nothing is moved
+    // twice; the program's named inserts work on it.
+    void undroppableColumnIsEmptied()
+    {
+        closeDefaultDatabase();
+        QFile::remove("DAQ.db3");
+        QVERIFY(openDefaultDatabase());
+        for (const QString &statement :
+             {PartCalibration, PartCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+              QStringLiteral("CREATE INDEX Held ON CalibrationData(SList)"),
+              QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
+                             "('held', '1', '0.001000', '100.00039000', '0')")})
+            QVERIFY(runStatement(statement));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SList.*DAQ\\.db3"));
+        QVERIFY(ToolSqlUp().Start(nullptr));
+        QCOMPARE(storedRows("select count(*) from CalibrationData where SList is not null"),
+                 (QList<QStringList>{{"0"}}));
+        Tool::Struct_CalibrationData held;
+        QVERIFY(Tool::getCalibrationData(held, "held", "1"));
+        QCOMPARE(held.SList, QStringList{"0"});
+        QVERIFY(Tool::addCalibrationData(channelWithSetpoints("2024-05-01 10:00:00", "1")));
+        const auto rows = storedRows("select * from CalibrationSetpoints order by Name");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SList.*DAQ\\.db3"));
+        QVERIFY(ToolSqlUp().Start(nullptr));
+        QCOMPARE(storedRows("select * from CalibrationSetpoints order by Name"), rows);
     }
 
     // A file whose set-point table is gone after the start (it could not be made then, or another
