@@ -754,13 +754,13 @@ private slots:
     {
         QTest::addColumn<QStringList>("made");
         QTest::addColumn<QStringList>("heldSetpoints");
-        const QString partTable =
+        const QString firstTable =
             QStringLiteral("CREATE TABLE CalibrationData(Name TEXT NOT NULL,Number TEXT, Type TEXT,Range TEXT,"
                            "Wire TEXT,A TEXT, B TEXT,C TEXT,D TEXT,R0 TEXT,A4 TEXT,B4 TEXT,Offset_M TEXT,"
                            "Offset_B TEXT,Parameter1 TEXT,Parameter2 TEXT,CList TEXT,DList TEXT);");
-        QTest::newRow("first statements") << QStringList{partTable} << QStringList();
+        QTest::newRow("first statements") << QStringList{firstTable} << QStringList();
         QTest::newRow("set-points in a 19th column")
-            << QStringList{partTable, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
+            << QStringList{firstTable, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
                            "insert into CalibrationData (Name, Number, CList, DList, SList) values "
                            "('held', '1', '0.001000,100.002000', '100.00039000,138.50600000', '0,100')"}
             << QStringList{"0", "100"};

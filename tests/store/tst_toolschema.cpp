@@ -36,9 +36,9 @@ const QStringList AllTables{"AuditLog",   "Calibration", "CalibrationData", "Cal
                             "Collection", "Parameters",  "ParametersData",  "SystemSet"};
 
 // The calibration tables as the statements that first made them make them, word for word.
-const QString PartCalibration = QStringLiteral("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,"
+const QString FirstCalibration = QStringLiteral("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,"
                                                "Model TEXT,Serial TEXT,CHNumber TEXT);");
-const QString PartCalibrationData =
+const QString FirstCalibrationData =
     QStringLiteral("CREATE TABLE CalibrationData(Name TEXT NOT NULL,Number TEXT, Type TEXT,Range TEXT,Wire TEXT,"
                    "A TEXT, B TEXT,C TEXT,D TEXT,R0 TEXT,A4 TEXT,B4 TEXT,Offset_M TEXT,Offset_B TEXT,"
                    "Parameter1 TEXT,Parameter2 TEXT,CList TEXT,DList TEXT);");
@@ -194,7 +194,7 @@ private slots:
         closeDefaultDatabase();
         QFile::remove("DAQ.db3");
         QVERIFY(openDefaultDatabase());
-        QVERIFY(runStatement(PartCalibrationData));
+        QVERIFY(runStatement(FirstCalibrationData));
         const auto made = storedRows("select sql from sqlite_master where name = 'CalibrationData'");
         QVERIFY(insertByPosition("2024-05-01 10:00:00", "1", "0.000000,100.000000", "100.0,138.5"));
         QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
@@ -217,10 +217,10 @@ private slots:
     {
         QTest::addColumn<QStringList>("made");
         QTest::addColumn<QStringList>("heldSetpoints"); // of channel 1 after the start
-        QTest::newRow("first statements") << QStringList{PartCalibration, PartCalibrationData} << QStringList();
+        QTest::newRow("first statements") << QStringList{FirstCalibration, FirstCalibrationData} << QStringList();
         QTest::newRow("by the program") << QStringList() << QStringList();
         QTest::newRow("set-points in a 19th column")
-            << QStringList{PartCalibration, PartCalibrationData, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
+            << QStringList{FirstCalibration, FirstCalibrationData, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
                            "insert into CalibrationData (Name, Number, CList, DList, SList) values ('held', '1', "
                            "'0.001000,100.002000', '100.00039000,138.50600000', '0,100')",
                            "insert into CalibrationData (Name, Number, CList, DList) values ('held', '2', "
@@ -244,7 +244,7 @@ private slots:
         if (!made.isEmpty())
             QCOMPARE(storedRows("select sql from sqlite_master where name = 'CalibrationData'").value(0).value(0) +
                          ';',
-                     PartCalibrationData);
+                     FirstCalibrationData);
         Tool::Struct_CalibrationData held;
         QCOMPARE(Tool::getCalibrationData(held, "held", "1"), !heldSetpoints.isEmpty());
         QCOMPARE(held.SList, heldSetpoints);
@@ -279,7 +279,7 @@ private slots:
         QFile::remove("DAQ.db3");
         QVERIFY(openDefaultDatabase());
         for (const QString &statement :
-             {PartCalibration, PartCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+             {FirstCalibration, FirstCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
               QStringLiteral("CREATE INDEX Held ON CalibrationData(SList)"),
               QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
                              "('held', '1', '0.001000', '100.00039000', '0')")})
@@ -320,7 +320,7 @@ private slots:
             QFile::remove("DAQ.db3");
             QVERIFY(openDefaultDatabase());
             for (const QString &statement :
-                 {PartCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+                 {FirstCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
                   QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
                                  "('held', '1', '0.001000', '100.00039000', '0')")})
                 QVERIFY(runStatement(statement));
