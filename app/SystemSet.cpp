@@ -1,5 +1,6 @@
 #include "SystemSet.h"
 
+#include "CalibrationSetpoints.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
 #include "MailPassword.h"
@@ -50,6 +51,7 @@ bool checkRestored(const QString &file)
             if (ok && !ToolSchema::hasTable(db, table.name))
                 ok = !table.delivered && ToolSchema::createTable(db, table.name);
         }
+        ok = ok && CalibrationSetpoints::prepare(db);
     });
     return ok;
 }

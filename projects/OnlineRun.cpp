@@ -362,6 +362,9 @@ QString OnlineRun::sample()
         failure = tr("打开数据库失败！");
     } else {
         Writer = std::make_unique<Tool::SampleWriter>(Connection, StoreBacklogLimit);
+        // Should a hold have kept the file from its write-ahead log at the open, a reader (a
+        // backup, a report) would hold up every store of the run: it is switched when it can be.
+        Writer->switchToWriteAheadLog();
         // Records that never got in take the run with them; its samples were counted lost.
         bool recorded = saveProjects();
         if (recorded) {

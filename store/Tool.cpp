@@ -1,5 +1,6 @@
 #include "Tool.h"
 
+#include "CalibrationSetpoints.h"
 #include "Clock.h"
 #include "ToolSql.h"
 
@@ -223,8 +224,7 @@ template<> struct Codec<Tool::Struct_CalibrationData> : FieldCodec<Tool::Struct_
             textField(&R::B),          textField(&R::C),        textField(&R::D),
             textField(&R::R0),         textField(&R::A4),       textField(&R::B4),
             textField(&R::Offset_M),   textField(&R::Offset_B), textField(&R::Parameter1),
-            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList),
-            listField(&R::SList)};
+            textField(&R::Parameter2), listField(&R::CList),    listField(&R::DList)};
         return all;
     }
 };
@@ -499,6 +499,11 @@ QString Tool::SampleWriter::lastError() const
     return m_lastError;
 }
 
+void Tool::SampleWriter::switchToWriteAheadLog()
+{
+    m_switchLog = true;
+}
+
 bool Tool::SampleWriter::wasHeld() const
 {
     return m_held;
@@ -593,6 +598,11 @@ bool Tool::SampleWriter::flush()
     m_insert->finish();
     m_noteInsert->finish();
     m_recordInsert->finish();
+    // Right after a store went in the database is likely free: the moment to switch.
+    if (stored && m_switchLog) {
+        bool held = false;
+        m_switchLog = !ToolSql::tryWriteAheadLog(db, held) && held;
+    }
     return stored;
 }
 
@@ -618,13 +628,9 @@ bool Tool::SampleWriter::insert(const Entry &entry, QSqlQuery *&failedQuery)
     return false;
 }
 
-// SQLite's primary result codes, which its extended codes keep in their low byte.
 void Tool::SampleWriter::failed(const QSqlError &error)
 {
-    constexpr int Busy = 5;
-    constexpr int Locked = 6;
-    const int code = error.nativeErrorCode().toInt() & 0xff;
-    m_held = code == Busy || code == Locked;
+    m_held = ToolSql::isHeld(error);
     m_lastError = ToolSql::errorText(ToolSql::connection(m_connection), error);
 }
 
@@ -769,7 +775,9 @@ bool Tool::deleteCalibration(const QString &timeName)
 
 bool Tool::addCalibrationData(const Struct_CalibrationData &data)
 {
-    return insertRecord(data, "添加校准信息：");
+    return ToolSql::atomically(db(), [&data] {
+        return insertRecord(data, "添加校准信息：") && CalibrationSetpoints::store(db(), data);
+    });
 }
 
 bool Tool::getCalibrationData(Struct_CalibrationData &data, const QString &name, const QString &number)
@@ -783,11 +791,15 @@ bool Tool::getCalibrationData(Struct_CalibrationData &data, const QString &name,
         return false;
     }
     data = found.first();
+    CalibrationSetpoints::attach(db(), data);
     return true;
 }
 
 bool Tool::deleteCalibrationData(const QString &name, const QString &number)
 {
-    return change(QStringLiteral("delete from CalibrationData where Name = ? and Number = ?"),
-                  {text(name), text(number)}, "删除校准数据：", QStringLiteral("CalibrationData"));
+    return ToolSql::atomically(db(), [&] {
+        return change(QStringLiteral("delete from CalibrationData where Name = ? and Number = ?"),
+                      {text(name), text(number)}, "删除校准数据：", QStringLiteral("CalibrationData")) &&
+               CalibrationSetpoints::remove(db(), name, number);
+    });
 }

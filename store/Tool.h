@@ -130,7 +130,8 @@ public:
         QStringList DList; // logger readings
         // The set-point each point was taken at, an empty entry where none is known (a point
         // collected by hand, or stored before set-points were kept): revisits of one set-point are
-        // one temperature wherever the points are judged.
+        // one temperature wherever the points are judged. No column of CalibrationData: it is
+        // kept in a table of the program's own (CalibrationSetpoints).
         QStringList SList;
     };
 
@@ -220,6 +221,10 @@ public:
         QList<QDateTime> takeGivenUp();
         // The database's text of the last failure, for the log.
         QString lastError() const;
+        // Puts the file in write-ahead-log mode after the next store that goes in, and after each
+        // one after it while another connection's hold keeps the switch from holding: a file that
+        // a hold kept from switching at its open gets there all the same.
+        void switchToWriteAheadLog();
 
     private:
         enum class Kind { Sample, Note, Records };
@@ -246,6 +251,7 @@ public:
         std::unique_ptr<QSqlQuery> m_recordInsert;
         bool m_ready = false;
         bool m_held = false;
+        bool m_switchLog = false;
         QString m_lastError;
         QList<Entry> m_backlog; // oldest first
         int m_samples = 0;      // the samples among them
@@ -284,7 +290,8 @@ public:
     static bool getCalibration(QList<Struct_Calibration> &list, const QString &timeName);
     static bool deleteCalibration(const QString &timeName);
 
-    // Calibrated channels (table CalibrationData), keyed by (Name, Number).
+    // Calibrated channels (table CalibrationData), keyed by (Name, Number), with their set-points
+    // (table CalibrationSetpoints): written, read and deleted together.
     static bool addCalibrationData(const Struct_CalibrationData &data);
     // True only when exactly one row matches; otherwise the record stays unchanged.
     static bool getCalibrationData(Struct_CalibrationData &data, const QString &name, const QString &number);

@@ -42,9 +42,12 @@ QVector<ToolTable> makeTables()
         {"CalibrationData",
          QStringList{"Name TEXT NOT NULL"} +
              textColumns({"Number", "Type", "Range", "Wire", "A", "B", "C", "D", "R0", "A4", "B4", "Offset_M",
-                          "Offset_B", "Parameter1", "Parameter2", "CList", "DList"}) +
-             // Added later: a database made before holds NULL there, which reads as no set-points.
-             QStringList{"SList TEXT"},
+                          "Offset_B", "Parameter1", "Parameter2", "CList", "DList"}),
+         false},
+        // The program's own beside CalibrationData, whose form earlier versions write by position:
+        // the set-point of each point of a channel, with the points they were taken with.
+        {"CalibrationSetpoints",
+         QStringList{"Name TEXT NOT NULL", "Number TEXT NOT NULL"} + textColumns({"CList", "DList", "SList"}),
          false},
         // What a calibration found on a logger before changing it, until it is given back: one
         // row for the logger (Number 0) and one per channel and part, each part's value in the
@@ -128,31 +131,6 @@ bool createMissingDelivered(const QSqlDatabase &db, QString *error)
         if (!failure.isEmpty() || !createTable(db, t.name, &failure)) {
             if (error)
                 *error = failure;
-            return false;
-        }
-    }
-    return true;
-}
-
-bool addMissingColumns(const QSqlDatabase &db, const QString &name)
-{
-    QSqlQuery info(db);
-    if (!info.exec(QStringLiteral("PRAGMA table_info(%1)").arg(name)))
-        return false;
-    QStringList present;
-    while (info.next())
-        present << info.value(1).toString();
-    info.finish();
-    if (present.isEmpty())
-        return false; // no such table
-    const ToolTable &t = table(name);
-    const QStringList columns = t.columns();
-    for (int i = 0; i < columns.size(); ++i) {
-        if (present.contains(columns.at(i), Qt::CaseInsensitive))
-            continue;
-        QSqlQuery add(db);
-        if (!add.exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(name, t.definitions.at(i)))) {
-            qWarning() << "数据库更新失败!" << name << columns.at(i);
             return false;
         }
     }

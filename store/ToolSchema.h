@@ -32,9 +32,6 @@ bool createTable(const QSqlDatabase &db, const QString &name, QString *error = n
 // Creates the delivered tables the database lacks; false at the first one that could not be
 // looked up or created, with its cause in error when given.
 bool createMissingDelivered(const QSqlDatabase &db, QString *error = nullptr);
-// Adds the columns a table made by an earlier version lacks (they read NULL in its old rows);
-// false when one could not be added.
-bool addMissingColumns(const QSqlDatabase &db, const QString &name);
 // Reads and deletes of one project's samples go through this index instead of a full scan.
 bool createSampleIndex(const QSqlDatabase &db, QString *error = nullptr);
 

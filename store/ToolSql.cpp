@@ -2,6 +2,7 @@
 
 #include "ToolSchema.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -80,11 +82,14 @@ bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &valu
 
 QString insertStatement(const QString &table)
 {
-    const int count = ToolSchema::table(table).definitions.size();
+    // Named, so that a column the table holds beyond the program's (a file another version
+    // changed) takes its default instead of failing the insert.
+    const QStringList columns = ToolSchema::table(table).columns();
     QStringList marks;
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    return QStringLiteral("insert into %1 values ( %2)").arg(table, marks.join(QLatin1Char(',')));
+    return QStringLiteral("insert into %1 (%2) values ( %3)")
+        .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
 }
 
 namespace {
@@ -236,6 +241,18 @@ bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &
            inTransaction(db, QStringLiteral("BEGIN IMMEDIATE"), body, error);
 }
 
+bool atomically(const QSqlDatabase &db, const std::function<bool()> &body)
+{
+    const QString name = QStringLiteral("atomically");
+    if (!exec(db, QStringLiteral("SAVEPOINT ") + name))
+        return false;
+    if (body() && exec(db, QStringLiteral("RELEASE ") + name))
+        return true;
+    exec(db, QStringLiteral("ROLLBACK TO ") + name);
+    exec(db, QStringLiteral("RELEASE ") + name);
+    return false;
+}
+
 bool onFile(const QString &file, const QString &options,
             const std::function<void(const QSqlDatabase &)> &body, QString *openError)
 {
@@ -257,14 +274,61 @@ bool onFile(const QString &file, const QString &options,
     return opened;
 }
 
-bool useWriteAheadLog(const QSqlDatabase &db)
+namespace {
+
+// How long a statement of db waits for another connection to let go: the driver's busy time-out,
+// as its connect options set it or by default.
+int busyTimeoutMs(const QSqlDatabase &db)
+{
+    constexpr int DriverDefaultMs = 5000;
+    const QString option = QStringLiteral("QSQLITE_BUSY_TIMEOUT=");
+    for (const QString &part : db.connectOptions().split(QLatin1Char(';'))) {
+        bool ok = false;
+        const int ms = part.trimmed().startsWith(option) ? part.trimmed().mid(option.size()).toInt(&ok) : 0;
+        if (ok)
+            return ms;
+    }
+    return DriverDefaultMs;
+}
+
+} // namespace
+
+bool isHeld(const QSqlError &error)
+{
+    // Extended codes keep their primary code in the low byte.
+    const int code = error.nativeErrorCode().toInt() & 0xff;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool tryWriteAheadLog(const QSqlDatabase &db, bool &held, QString *cause)
 {
     QSqlQuery query(db);
     if (query.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && query.next() &&
         query.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0)
         return true;
-    qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << query.lastError().text();
+    held = isHeld(query.lastError());
+    keep(cause, errorText(db, query.lastError()));
     return false;
+}
+
+bool useWriteAheadLog(const QSqlDatabase &db)
+{
+    // The switch needs the file to itself for a moment. SQLite waits out readers, but meets another
+    // connection's write with "database is locked" at once, busy time-out or not: the switch is
+    // tried again, for as long as a write of this connection would wait.
+    constexpr int RetryPauseMs = 50;
+    const QDeadlineTimer deadline(busyTimeoutMs(db));
+    for (;;) {
+        bool held = false;
+        QString cause;
+        if (tryWriteAheadLog(db, held, &cause))
+            return true;
+        if (!held || deadline.hasExpired()) {
+            qWarning() << "数据库未能切换到WAL模式：" << db.databaseName() << cause;
+            return false;
+        }
+        QThread::msleep(RetryPauseMs);
+    }
 }
 
 bool writeBackLog(const QSqlDatabase &db)

@@ -31,7 +31,8 @@ bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values
 Row currentRow(const QSqlQuery &query);
 // As exec, and collects every result row with its columns as texts.
 bool select(const QSqlDatabase &db, const QString &sql, const QVariantList &values, QList<Row> &rows);
-// "insert into <table> values ( ?,...)" with one placeholder per column of the table.
+// "insert into <table> (<columns>) values ( ?,...)": the table's columns by name, one placeholder
+// each.
 QString insertStatement(const QString &table);
 
 // Opens file on a connection of its own, with the driver's connect options, runs body on it and
@@ -57,6 +58,11 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QStr
 bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &body,
                            QString *error = nullptr);
 
+// Runs body under a savepoint: its statements stay or go together, whether or not a transaction
+// is open around them (inside one they go with it). False when body failed or the savepoint could
+// not be taken.
+bool atomically(const QSqlDatabase &db, const std::function<bool()> &body);
+
 // The text of error, which just happened on db, for a log or a message: the driver's text and,
 // where SQLite still holds that failure, its extended result code and the system's cause of a
 // failed file operation ("File too large", "No space left on device"). With no error given,
@@ -65,10 +71,19 @@ bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &
 // learn the system's cause ("Permission denied").
 QString errorText(const QSqlDatabase &db, const QSqlError &error);
 
+// Whether error says another connection held the database (busy or locked): a later try may
+// succeed.
+bool isHeld(const QSqlError &error);
+
 // Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a
-// backup among them) then never hold up the one writer, nor it them. False when the file could
-// not be switched now (another connection is in a transaction); it works on in its old mode.
+// backup among them) then never hold up the one writer, nor it them. Another connection's write
+// is waited for as long as the connection's busy time-out. False when the file could not be
+// switched (held longer, or a file that has no such mode), logged with the file and the cause; it
+// works on in its old mode.
 bool useWriteAheadLog(const QSqlDatabase &db);
+// One try of the same, at once: true when the file is in write-ahead-log mode now; otherwise held
+// tells whether another connection held it (a later try may succeed), cause what SQLite said.
+bool tryWriteAheadLog(const QSqlDatabase &db, bool &held, QString *cause = nullptr);
 
 // Writes the write-ahead log back into the database file and empties it, so that what was just
 // overwritten or deleted (zeroed, with secure_delete) leaves the file now rather than at the next

@@ -1,5 +1,6 @@
 #include "ToolSqlUp.h"
 
+#include "CalibrationSetpoints.h"
 #include "Leftovers.h"
 #include "Tool.h"
 #include "ToolSchema.h"
@@ -49,6 +50,40 @@ bool oldTableExists(const QString &table, QString &error)
     }
     error = ToolSql::errorText(old, query.lastError());
     return false;
+}
+
+// What an import commits with the data it brings: the old file it read, known by its size and
+// time of change, which its move aside keeps. A start that finds this file still under its old
+// name after that commit (the program ended before the move) knows its data is in.
+const QString ImportMark = QStringLiteral("OldVersionImport");
+
+QVariantList oldFileIdentity()
+{
+    const QFileInfo old(OldFileName);
+    return {old.size(), old.lastModified().toMSecsSinceEpoch()};
+}
+
+bool markImported()
+{
+    const QSqlDatabase db = ToolSql::connection();
+    const QFileInfo old(OldFileName);
+    return ToolSql::exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS %1(File TEXT, Size INTEGER, "
+                                            "Modified INTEGER, Time TEXT)")
+                                 .arg(ImportMark)) &&
+           ToolSql::exec(db, QStringLiteral("insert into %1 (File, Size, Modified, Time) values (?, ?, ?, ?)")
+                                 .arg(ImportMark),
+                         QVariantList{old.absoluteFilePath()} + oldFileIdentity() +
+                             QVariantList{QDateTime::currentDateTime().toString(Qt::ISODate)});
+}
+
+// No mark (or no table of marks: no import was ever made) reads as not imported.
+bool wasImported()
+{
+    QList<Row> rows;
+    return ToolSql::select(ToolSql::connection(),
+                           QStringLiteral("select count(*) from %1 where Size = ? and Modified = ?").arg(ImportMark),
+                           oldFileIdentity(), rows) &&
+           rows.value(0).value(0).toInt() > 0;
 }
 
 // The old file gets the name that marks it as taken over: it is never offered again.
@@ -146,6 +181,11 @@ bool ToolSqlUp::IsImportData()
     // An old file that was moved aside before marks the offer as made; this one stays unread.
     if (!QFileInfo(OldFileName).isFile() || QFileInfo::exists(ImportFileName))
         return true;
+    // Imported before the program ended, and not yet moved aside.
+    if (wasImported()) {
+        moveAside();
+        return true;
+    }
     QList<Tool::Struct_Collection> devices;
     if (!Tool::getCollection(devices) || devices.isEmpty())
         return false;
@@ -175,7 +215,7 @@ bool ToolSqlUp::importTables()
         return false;
     if (m_oldTables == 0)
         m_importFailure = QStringLiteral("none of the tables AcquisitionDevice, Parameters, ParametersData");
-    return m_oldTables > 0;
+    return m_oldTables > 0 && markImported();
 }
 
 // Streams the rows of one old table (read by position) through convert into store; a row
@@ -253,8 +293,11 @@ bool ToolSqlUp::IsUpDataV2_0_4()
             m_tablesFailure = stored.isEmpty() ? QStringLiteral("unknown") : stored;
         qWarning() << "数据库新建失败!" << QFileInfo(db.databaseName()).absoluteFilePath() << m_tablesFailure;
     }
-    // A calibration table of an earlier version gets the columns added since.
-    ToolSchema::addMissingColumns(db, QStringLiteral("CalibrationData"));
+    // The set-points' own table, and those an earlier build kept in CalibrationData moved there;
+    // after a failed step the failure is told once.
+    QString cause;
+    if (made && !CalibrationSetpoints::prepare(db, &cause))
+        tablesFailed(cause);
     return true;
 }
 

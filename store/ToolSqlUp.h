@@ -3,7 +3,8 @@
 // "DAQ.db3": creates every missing table and takes over the previous generation's database
 // ("DAQ-VQX0.db3" in the working directory) when the user agrees. The old file is moved to
 // "DAQ-V1.db3" once its data is in, or once the user declined it; until then it keeps its name
-// and the offer comes again at the next start.
+// and the offer comes again at the next start. The import commits a mark of the file with its
+// data, so a start after an import that ended before the move only moves the file aside.
 
 #include <QString>
 
@@ -28,16 +29,17 @@ public:
     static QString oldFile();
 
     // False when the import is to be offered (an old database lies beside the program, none was
-    // moved aside before, and no device is registered), true otherwise; then an old file is moved
-    // aside when no device is registered, as it will never be offered.
+    // moved aside before, its data is not in, and no device is registered), true otherwise; then an
+    // old file is moved aside when its data is in or a device is registered, as it will never be
+    // offered.
     bool IsImportData();
     // Imports devices, projects and samples of the old database in one transaction: true only
     // when everything it holds was imported; on any failure nothing is. An old table the file
     // lacks is left out (the others are imported); a file with none of them is no old database.
     bool ImportData();
-    // Creates every missing table and the sample index, all or none, and adds the columns an
-    // earlier version's calibration table lacks. Always true: what failed is told by
-    // tablesFailure().
+    // Creates every missing table and the sample index, all or none (what failed is told by
+    // tablesFailure()), and moves set-points an earlier build kept in CalibrationData to their own
+    // table. Always true.
     bool IsUpDataV2_0_4();
     // Creates table Calibration, then CalibrationData; true when both were made or were there.
     bool newCalibration();

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTranslator>
 #include <memory>
@@ -743,6 +744,68 @@ private slots:
         QString data;
         QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
         QCOMPARE(data, QStringLiteral("second"));
+    }
+
+    // A backup whose calibration tables are older than the program's (as their first statements
+    // made them, or with set-points in a 19th column), restored: a whole calibration's saves go
+    // in with no restart, the set-points it held are kept, and an earlier version's insert of 18
+    // values by position still works.
+    void restoredOldFormTakesCalibrations_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("heldSetpoints");
+        const QString firstTable =
+            QStringLiteral("CREATE TABLE CalibrationData(Name TEXT NOT NULL,Number TEXT, Type TEXT,Range TEXT,"
+                           "Wire TEXT,A TEXT, B TEXT,C TEXT,D TEXT,R0 TEXT,A4 TEXT,B4 TEXT,Offset_M TEXT,"
+                           "Offset_B TEXT,Parameter1 TEXT,Parameter2 TEXT,CList TEXT,DList TEXT);");
+        QTest::newRow("first statements") << QStringList{firstTable} << QStringList();
+        QTest::newRow("set-points in a 19th column")
+            << QStringList{firstTable, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
+                           "insert into CalibrationData (Name, Number, CList, DList, SList) values "
+                           "('held', '1', '0.001000,100.002000', '100.00039000,138.50600000', '0,100')"}
+            << QStringList{"0", "100"};
+    }
+    void restoredOldFormTakesCalibrations()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, heldSetpoints);
+        {
+            QSqlQuery query;
+            for (const QString &statement :
+                 QStringList{"DROP TABLE CalibrationData", "DROP TABLE IF EXISTS CalibrationSetpoints"} + made)
+                QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        const QString chosen = snapshot(QStringLiteral("old.db3"));
+        showPage();
+        m_prompt->paths.enqueue(chosen);
+        click("pushButton_Recovery");
+        waitForShown(QStringLiteral("恢复成功！"));
+
+        const QString key = QStringLiteral("2026-12-14 10:00:00");
+        const QStringList numbers{"1", "2", "3", "4"};
+        QVERIFY(Tool::deleteCalibration(key));
+        QVERIFY(Tool::addCalibration({key, QStringLiteral("VQ20-RTD-V2"), QStringLiteral("S1"), numbers}));
+        for (const QString &number : numbers) {
+            Tool::Struct_CalibrationData record;
+            record.Name = key;
+            record.Number = number;
+            record.Range = QStringLiteral("CVD");
+            record.CList = QStringList{"0.001000", "100.002000"};
+            record.DList = QStringList{"100.00039000", "138.50600000"};
+            record.SList = QStringList{"0", "100"};
+            QVERIFY(Tool::deleteCalibrationData(key, number));
+            QVERIFY(Tool::addCalibrationData(record));
+            Tool::Struct_CalibrationData back;
+            QVERIFY(Tool::getCalibrationData(back, key, number));
+            QCOMPARE(back.SList, record.SList);
+        }
+        Tool::Struct_CalibrationData held;
+        QCOMPARE(Tool::getCalibrationData(held, QStringLiteral("held"), QStringLiteral("1")), !heldSetpoints.isEmpty());
+        QCOMPARE(held.SList, heldSetpoints);
+        QSqlQuery earlier;
+        QVERIFY2(earlier.exec(QStringLiteral("insert into CalibrationData values ( 'earlier','1','','','','','','','',"
+                                             "'','','','','','','','','')")),
+                 qPrintable(earlier.lastError().text()));
     }
 
     // A backup from another set-up: after the restore the record, the page, the backup schedule

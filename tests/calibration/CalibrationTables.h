@@ -14,7 +14,8 @@ inline bool createCalibrationTables()
     const QSqlDatabase db = QSqlDatabase::database();
     return ToolSchema::createTable(db, QStringLiteral("Calibration")) &&
            ToolSchema::createTable(db, QStringLiteral("CalibrationData")) &&
-           ToolSchema::createTable(db, QStringLiteral("CalibrationImage"));
+           ToolSchema::createTable(db, QStringLiteral("CalibrationImage")) &&
+           ToolSchema::createTable(db, QStringLiteral("CalibrationSetpoints"));
 }
 
 inline Tool::Struct_CalibrationData storedChannel(const QString &key, const QString &number,

@@ -165,7 +165,9 @@ private slots:
             QVERIFY(runsTo(watch));
             QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
             verdicts.insert(QStringLiteral("run"), runRefused(watch));
-            QCOMPARE(rig.stored(0).SList.size(), points.size());
+            const QStringList setpoints = rig.stored(0).SList;
+            QCOMPARE(setpoints.size(), points.size());
+            QVERIFY(!setpoints.contains(QString()));
 
             PageOnDatabase page(rig.settings);
             verdicts.insert(QStringLiteral("INI export"),
@@ -177,6 +179,7 @@ private slots:
             QVERIFY(CalibrationStore::replaceChannels({before}));
             page.menu(QStringLiteral("重新计算"));
             verdicts.insert(QStringLiteral("recalculation"), rig.stored(0).A == previous.at(0));
+            QCOMPARE(rig.stored(0).SList, setpoints);
         }
         // A run ended after two points, continued from what it stored.
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, channels, points);
@@ -204,6 +207,9 @@ private slots:
         QVERIFY(runsTo(continued));
         QCOMPARE(continued.run->state(), CalibrationRun::State::Finished);
         QCOMPARE(rig.stored(0).CList.size(), points.size());
+        // The continued run's set-points joined to the first run's, one per point.
+        QCOMPARE(rig.stored(0).SList.size(), points.size());
+        QVERIFY(!rig.stored(0).SList.contains(QString()));
         verdicts.insert(QStringLiteral("continued run"), runRefused(continued));
         QStringList seen;
         for (auto v = verdicts.cbegin(); v != verdicts.cend(); ++v)
@@ -212,8 +218,8 @@ private slots:
         QVERIFY2(verdicts.keys(!refused).isEmpty(), qPrintable(seen.join(QStringLiteral(", "))));
     }
 
-    // A database made before set-points were kept: the start-up adds their column, its rows read
-    // without set-points and are judged by the 0.1 °C margin as before. A CVD channel at 0, 100
+    // A database made before set-points were kept: the start-up leaves its channel table as it is,
+    // its rows read without set-points and are judged by the 0.1 °C margin as before. A CVD channel at 0, 100
     // and 200 °C, and one at 0, 100 and a revisit of 0 °C read 0.3 K apart (three temperatures by
     // the margin), each stored with its fit: both recalculate to what they hold and export.
     void oldDatabaseKeepsTodaysRule()
@@ -246,7 +252,10 @@ private slots:
         }
 
         ToolSqlUp().IsUpDataV2_0_4();
-        QCOMPARE(queryRows(QStringLiteral("select SList from CalibrationData")).size(), 2);
+        const QList<QStringList> rows = queryRows(QStringLiteral("select * from CalibrationData"));
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.first().size(), 18);
+        QCOMPARE(queryRows(QStringLiteral("select * from CalibrationSetpoints")).size(), 0);
         rig.build();
         QTreeWidgetItem *project = rig.widget<QTreeWidget>("treeWidget_Result")->topLevelItem(0);
         project->setCheckState(0, Qt::Checked);

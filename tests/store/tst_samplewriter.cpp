@@ -139,6 +139,26 @@ private slots:
                  (QList<QStringList>{{"1"}, {"2"}, {"3"}}));
     }
 
+    // A file a write kept in its rollback journal at the open: the run's writer switches it to
+    // the write-ahead log after its first store once the write is done, and not while it lasts.
+    void writerSwitchesTheLogOnceFree()
+    {
+        QSqlDatabase::database().setConnectOptions("QSQLITE_BUSY_TIMEOUT=50");
+        QSqlDatabase::database().close();
+        QVERIFY(QSqlDatabase::database().open());
+        Tool::SampleWriter writer{QString(), 10};
+        writer.switchToWriteAheadLog();
+        OtherWriter other;
+        QVERIFY(other.exec("begin immediate"));
+        QVERIFY(other.exec("insert into AuditLog (Time) values ('held')"));
+        QVERIFY(!writer.write(sample(0, {"1"})));
+        QVERIFY(other.exec("commit"));
+        QCOMPARE(storedRows("PRAGMA journal_mode"), QList<QStringList>{{"delete"}});
+        QVERIFY(writer.write(sample(1, {"2"})));
+        QCOMPARE(storedRows("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
+        QCOMPARE(storedRows("select Data from ParametersData order by rowid"), (QList<QStringList>{{"1"}, {"2"}}));
+    }
+
     // At most the limit waits: the oldest samples are given up first, and said.
     void backlogIsBounded()
     {

@@ -4,9 +4,12 @@
 #include "ToolSchema.h"
 #include "ToolSql.h"
 
+#include <QSemaphore>
+#include <QSqlError>
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 
 using namespace tovrel::test;
 
@@ -33,6 +36,79 @@ class ToolConcurrencyTest : public QObject
     Q_OBJECT
 private slots:
     void cleanupTestCase() { closeDefaultDatabase(); }
+
+    // The database opened while another connection holds it for 2 s (as the other copy at a first
+    // start, or a backup, holds it): the switch to the write-ahead log waits for it and holds.
+    void walSwitchWaitsForAHold_data()
+    {
+        QTest::addColumn<QString>("hold");
+        QTest::newRow("a write") << "begin immediate; insert into AuditLog (Time) values ('held')";
+        QTest::newRow("readers shut out") << "begin exclusive";
+        QTest::newRow("a read") << "begin; select count(*) from AuditLog";
+    }
+    void walSwitchWaitsForAHold()
+    {
+        QFETCH(QString, hold);
+        QVERIFY(openFreshDatabase());
+        QCOMPARE(storedRows("PRAGMA journal_mode"), QList<QStringList>{{"delete"}});
+        closeDefaultDatabase();
+        QSemaphore held;
+        QThread *holder = QThread::create([&] {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("hold"));
+                db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                db.open();
+                for (const QString &statement : hold.split("; ")) {
+                    QSqlQuery query(db);
+                    if (!query.exec(statement) || (query.isSelect() && !query.next()))
+                        qWarning() << statement << query.lastError().text();
+                }
+                held.release();
+                QThread::msleep(2000);
+                QSqlQuery(QStringLiteral("commit"), db);
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("hold"));
+        });
+        holder->start();
+        held.acquire();
+        QVERIFY(openDefaultDatabase());
+        QVERIFY(ToolSql::useWriteAheadLog(QSqlDatabase::database()));
+        QVERIFY(holder->wait(60000));
+        delete holder;
+        QCOMPARE(storedRows("PRAGMA journal_mode"), QList<QStringList>{{"wal"}});
+    }
+
+    // A row's database outlives the writers the row left at work (a run's, the audit queue's): the
+    // next row, in a folder of its own, never meets them.
+    void rowEndsAfterItsWriters()
+    {
+        closeDefaultDatabase();
+        std::atomic<bool> done{false};
+        QSemaphore opened;
+        std::unique_ptr<QThread> writer;
+        {
+            ScratchDatabase row;
+            QVERIFY(row.isReady());
+            writer.reset(QThread::create([&] {
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("late"));
+                    db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                    db.open();
+                    opened.release();
+                    QThread::msleep(500);
+                    Tool::addAuditLogs({Tool::auditEntry("通讯异常", "late")}, QStringLiteral("late"));
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("late"));
+                done = true;
+            }));
+            writer->start();
+            opened.acquire();
+        }
+        QVERIFY(done);
+        QVERIFY(writer->wait(60000));
+    }
 
     void workerSamplesWhileGuiWritesAuditRows_data()
     {

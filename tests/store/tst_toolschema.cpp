@@ -1,6 +1,15 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
+#include "CalibrationSetpoints.h"
 #include "Tool.h"
+
+#include <QRegularExpression>
+#include <QSemaphore>
+#include <QSqlError>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace tovrel::test;
 
@@ -23,8 +32,52 @@ QStringList columnsOf(const QString &table, const QString &file = QStringLiteral
     return columns;
 }
 
-const QStringList AllTables{"AuditLog",   "Calibration", "CalibrationData", "CalibrationImage", "ChannelData",
+const QStringList AllTables{"AuditLog",   "Calibration", "CalibrationData", "CalibrationImage",
+                            "CalibrationSetpoints", "ChannelData",
                             "Collection", "Parameters",  "ParametersData",  "SystemSet"};
+
+// The calibration tables as the statements that first made them make them, word for word.
+const QString FirstCalibration = QStringLiteral("CREATE TABLE Calibration(TimeName TEXT PRIMARY KEY UNIQUE NOT NULL,"
+                                               "Model TEXT,Serial TEXT,CHNumber TEXT);");
+const QString FirstCalibrationData =
+    QStringLiteral("CREATE TABLE CalibrationData(Name TEXT NOT NULL,Number TEXT, Type TEXT,Range TEXT,Wire TEXT,"
+                   "A TEXT, B TEXT,C TEXT,D TEXT,R0 TEXT,A4 TEXT,B4 TEXT,Offset_M TEXT,Offset_B TEXT,"
+                   "Parameter1 TEXT,Parameter2 TEXT,CList TEXT,DList TEXT);");
+
+// An earlier version's channel row, its 18 values by position as its statement writes them.
+bool insertByPosition(const QString &name, const QString &number, const QString &references,
+                      const QString &readings)
+{
+    QStringList values{name, number, "铂电阻", "CVD", "四线制"};
+    for (int i = 0; i < 11; ++i)
+        values << QString::number(i);
+    values << references << readings;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+    db.setDatabaseName(QStringLiteral("DAQ.db3"));
+    bool ok = db.open();
+    {
+        QSqlQuery insert(db);
+        ok = ok && insert.exec("insert into CalibrationData values ( '" + values.join("','") + "')");
+        if (!ok)
+            qWarning() << insert.lastError().text();
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+    return ok;
+}
+
+Tool::Struct_CalibrationData channelWithSetpoints(const QString &name, const QString &number)
+{
+    Tool::Struct_CalibrationData record;
+    record.Name = name;
+    record.Number = number;
+    record.Range = "CVD";
+    record.CList = QStringList{"0.001000", "100.002000", "-0.003000"};
+    record.DList = QStringList{"100.00039000", "138.50600000", "99.99883000"};
+    record.SList = QStringList{"0", "100", "0"};
+    return record;
+}
 
 } // namespace
 
@@ -61,7 +114,9 @@ private slots:
             << "CalibrationData"
             << QStringList{"Name",       "Number",     "Type",  "Range", "Wire", "A",        "B",
                            "C",          "D",          "R0",    "A4",    "B4",   "Offset_M", "Offset_B",
-                           "Parameter1", "Parameter2", "CList", "DList", "SList"};
+                           "Parameter1", "Parameter2", "CList", "DList"};
+        QTest::newRow("CalibrationSetpoints")
+            << "CalibrationSetpoints" << QStringList{"Name", "Number", "CList", "DList", "SList"};
     }
     void columnsInStoredOrder()
     {
@@ -133,22 +188,18 @@ private slots:
         QCOMPARE(tableNames("DAQ.db3"), AllTables);
     }
 
-    // A calibration table of an earlier version gets the set-point column; its rows hold NULL
-    // there, which reads as no set-points, and keep everything else.
-    void olderCalibrationTableGetsSetPoints()
+    // A calibration table an earlier version made keeps its form: its rows read without
+    // set-points, and a second start changes nothing.
+    void olderCalibrationTableKeepsItsForm()
     {
         closeDefaultDatabase();
         QFile::remove("DAQ.db3");
         QVERIFY(openDefaultDatabase());
-        QStringList old = ToolSchema::table("CalibrationData").definitions;
-        old.removeLast();
-        QVERIFY(runStatement("CREATE TABLE CalibrationData(" + old.join(',') + ")"));
-        QVERIFY(runStatement("insert into CalibrationData (Name, Number, CList, DList) values "
-                             "('2024-05-01 10:00:00', '1', '0.000000,100.000000', '100.0,138.5')"));
+        QVERIFY(runStatement(FirstCalibrationData));
+        const auto made = storedRows("select sql from sqlite_master where name = 'CalibrationData'");
+        QVERIFY(insertByPosition("2024-05-01 10:00:00", "1", "0.000000,100.000000", "100.0,138.5"));
         QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
-        QCOMPARE(columnsOf("CalibrationData"), ToolSchema::table("CalibrationData").columns());
-        QCOMPARE(storedRows("select count(*) from CalibrationData where SList is null"),
-                 (QList<QStringList>{{"1"}}));
+        QCOMPARE(storedRows("select sql from sqlite_master where name = 'CalibrationData'"), made);
         Tool::Struct_CalibrationData record;
         QVERIFY(Tool::getCalibrationData(record, "2024-05-01 10:00:00", "1"));
         QCOMPARE(record.CList, (QStringList{"0.000000", "100.000000"}));
@@ -156,6 +207,155 @@ private slots:
         const auto schema = storedRows("select sql from sqlite_master order by name");
         QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
         QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
+    }
+
+    // The calibration tables in the three forms a database may hold them, opened by the program:
+    // made by their first statements, made by the program, or changed by an earlier build of this
+    // version (set-points in a 19th column). Every one takes the program's saves with their
+    // set-points and, beside them, an earlier version's 18 values by position; the set-points
+    // the file held are kept.
+    void everyFormTakesEighteenValues_data()
+    {
+        QTest::addColumn<QStringList>("made");
+        QTest::addColumn<QStringList>("heldSetpoints"); // of channel 1 after the start
+        QTest::newRow("first statements") << QStringList{FirstCalibration, FirstCalibrationData} << QStringList();
+        QTest::newRow("by the program") << QStringList() << QStringList();
+        QTest::newRow("set-points in a 19th column")
+            << QStringList{FirstCalibration, FirstCalibrationData, "ALTER TABLE CalibrationData ADD COLUMN SList TEXT",
+                           "insert into CalibrationData (Name, Number, CList, DList, SList) values ('held', '1', "
+                           "'0.001000,100.002000', '100.00039000,138.50600000', '0,100')",
+                           "insert into CalibrationData (Name, Number, CList, DList) values ('held', '2', "
+                           "'0.001000', '100.00039000')"}
+            << QStringList{"0", "100"};
+    }
+    void everyFormTakesEighteenValues()
+    {
+        QFETCH(QStringList, made);
+        QFETCH(QStringList, heldSetpoints);
+        closeDefaultDatabase();
+        QFile::remove("DAQ.db3");
+        QVERIFY(QFile::copy(QStringLiteral(TOVREL_DELIVERED_DB), "DAQ.db3"));
+        QVERIFY(QFile::setPermissions("DAQ.db3", QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+        QVERIFY(openDefaultDatabase());
+        for (const QString &statement : made)
+            QVERIFY2(runStatement(statement), qPrintable(statement));
+        QVERIFY(ToolSqlUp().Start(nullptr));
+
+        QCOMPARE(columnsOf("CalibrationData"), ToolSchema::table("CalibrationData").columns());
+        if (!made.isEmpty())
+            QCOMPARE(storedRows("select sql from sqlite_master where name = 'CalibrationData'").value(0).value(0) +
+                         ';',
+                     FirstCalibrationData);
+        Tool::Struct_CalibrationData held;
+        QCOMPARE(Tool::getCalibrationData(held, "held", "1"), !heldSetpoints.isEmpty());
+        QCOMPARE(held.SList, heldSetpoints);
+
+        QVERIFY(Tool::addCalibration({"2024-05-01 10:00:00", "VQ20", "S1", {"1", "2"}}));
+        QVERIFY(Tool::addCalibrationData(channelWithSetpoints("2024-05-01 10:00:00", "1")));
+        QVERIFY(insertByPosition("2024-05-01 10:00:00", "2", "0.000000,100.000000", "100.0,138.5"));
+        Tool::Struct_CalibrationData back;
+        QVERIFY(Tool::getCalibrationData(back, "2024-05-01 10:00:00", "1"));
+        QCOMPARE(back.SList, (QStringList{"0", "100", "0"}));
+        QVERIFY(Tool::getCalibrationData(back, "2024-05-01 10:00:00", "2"));
+        QCOMPARE(back.CList, (QStringList{"0.000000", "100.000000"}));
+        QCOMPARE(back.SList, QStringList());
+        QVERIFY(Tool::deleteCalibrationData("2024-05-01 10:00:00", "1"));
+        QCOMPARE(storedRows("select count(*) from CalibrationSetpoints where Name = '2024-05-01 10:00:00'"),
+                 (QList<QStringList>{{"0"}}));
+
+        // Whatever the next start finds, it leaves as it is.
+        const auto schema = storedRows("select sql from sqlite_master order by name");
+        QVERIFY(ToolSqlUp().Start(nullptr));
+        QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
+        QVERIFY(Tool::getCalibrationData(held, "held", "1") == !heldSetpoints.isEmpty());
+        QCOMPARE(held.SList, heldSetpoints);
+    }
+
+    // A 19th column this SQLite cannot drop (here an index holds it; SQLite before 3.35 has no DROP
+    // COLUMN at all): its set-points are moved and the column emptied, so that nothing is moved
+    // twice; the program's named inserts work on it.
+    void undroppableColumnIsEmptied()
+    {
+        closeDefaultDatabase();
+        QFile::remove("DAQ.db3");
+        QVERIFY(openDefaultDatabase());
+        for (const QString &statement :
+             {FirstCalibration, FirstCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+              QStringLiteral("CREATE INDEX Held ON CalibrationData(SList)"),
+              QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
+                             "('held', '1', '0.001000', '100.00039000', '0')")})
+            QVERIFY(runStatement(statement));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SList.*DAQ\\.db3"));
+        QVERIFY(ToolSqlUp().Start(nullptr));
+        QCOMPARE(storedRows("select count(*) from CalibrationData where SList is not null"),
+                 (QList<QStringList>{{"0"}}));
+        Tool::Struct_CalibrationData held;
+        QVERIFY(Tool::getCalibrationData(held, "held", "1"));
+        QCOMPARE(held.SList, QStringList{"0"});
+        QVERIFY(Tool::addCalibrationData(channelWithSetpoints("2024-05-01 10:00:00", "1")));
+        const auto rows = storedRows("select * from CalibrationSetpoints order by Name");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SList.*DAQ\\.db3"));
+        QVERIFY(ToolSqlUp().Start(nullptr));
+        QCOMPARE(storedRows("select * from CalibrationSetpoints order by Name"), rows);
+    }
+
+    // A file whose set-point table is gone after the start (it could not be made then, or another
+    // program dropped it): the next save makes it, and no save fails for it.
+    void savesMakeTheSetpointTable()
+    {
+        QVERIFY(openFreshDatabase());
+        QVERIFY(runStatement("DROP TABLE CalibrationSetpoints"));
+        QVERIFY(Tool::deleteCalibrationData("2024-05-01 10:00:00", "1"));
+        QVERIFY(Tool::addCalibrationData(channelWithSetpoints("2024-05-01 10:00:00", "1")));
+        Tool::Struct_CalibrationData back;
+        QVERIFY(Tool::getCalibrationData(back, "2024-05-01 10:00:00", "1"));
+        QCOMPARE(back.SList, (QStringList{"0", "100", "0"}));
+    }
+
+    // Two copies of the program starting at once on a file with set-points in a 19th column:
+    // both succeed, and the set-points are moved once.
+    void twoCopiesMoveSetpointsOnce()
+    {
+        for (int round = 0; round < 10; ++round) {
+            closeDefaultDatabase();
+            QFile::remove("DAQ.db3");
+            QVERIFY(openDefaultDatabase());
+            for (const QString &statement :
+                 {FirstCalibrationData, QStringLiteral("ALTER TABLE CalibrationData ADD COLUMN SList TEXT"),
+                  QStringLiteral("insert into CalibrationData (Name, Number, CList, DList, SList) values "
+                                 "('held', '1', '0.001000', '100.00039000', '0')")})
+                QVERIFY(runStatement(statement));
+            closeDefaultDatabase();
+            QSemaphore ready;
+            QSemaphore go;
+            std::atomic<int> prepared{0};
+            const auto copy = [&](const QString &name) {
+                return QThread::create([&, name] {
+                    {
+                        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                        db.setDatabaseName(QStringLiteral("DAQ.db3"));
+                        db.open();
+                        ready.release();
+                        go.acquire();
+                        if (CalibrationSetpoints::prepare(db))
+                            ++prepared;
+                        db.close();
+                    }
+                    QSqlDatabase::removeDatabase(name);
+                });
+            };
+            std::unique_ptr<QThread> first(copy(QStringLiteral("first")));
+            std::unique_ptr<QThread> second(copy(QStringLiteral("second")));
+            first->start();
+            second->start();
+            ready.acquire(2);
+            go.release(2);
+            QVERIFY(first->wait(60000) && second->wait(60000));
+            QCOMPARE(prepared.load(), 2);
+            QCOMPARE(columnsOf("CalibrationData"), ToolSchema::table("CalibrationData").columns());
+            QCOMPARE(storedRows("select Name, SList from CalibrationSetpoints"),
+                     (QList<QStringList>{{"held", "0"}}));
+        }
     }
 
     void secondStartCreatesNothing()

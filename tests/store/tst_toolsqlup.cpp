@@ -27,22 +27,24 @@ bool runOn(const QString &file, const QStringList &statements)
     return ok;
 }
 
-// The previous generation's database: two devices, two projects, three samples.
-bool writeOldDatabase(bool withSamples = true)
+// The previous generation's database: two devices (none without them), two projects, three samples.
+bool writeOldDatabase(bool withSamples = true, bool withDevices = true)
 {
     QStringList statements{
         "CREATE TABLE AcquisitionDevice(Id INTEGER, Model TEXT, Serial TEXT, Interval TEXT, Rate TEXT, "
-        "Other TEXT, SignalMode TEXT, Signal1 TEXT, Signal2 TEXT)",
-        "insert into AcquisitionDevice values (1,'VQ20','A1','0.5','快速','x','串口','COM3','9600')",
-        "insert into AcquisitionDevice values (2,'VQ30','B''2','abc','标准','x','网络','127.0.0.1','502')",
-        "CREATE TABLE Parameters(c0 TEXT,c1 TEXT,c2 TEXT,c3 TEXT,c4 TEXT,c5 TEXT,c6 TEXT,c7 TEXT,c8 TEXT,"
-        "c9 TEXT,c10 TEXT,c11 TEXT,c12 TEXT,c13 TEXT,c14 TEXT)",
-        "insert into Parameters values ('Run 1','2020-01-01 08:00:00','2020-01-01 08:00:05','n','n',"
+        "Other TEXT, SignalMode TEXT, Signal1 TEXT, Signal2 TEXT)"};
+    if (withDevices)
+        statements
+            << "insert into AcquisitionDevice values (1,'VQ20','A1','0.5','快速','x','串口','COM3','9600')"
+            << "insert into AcquisitionDevice values (2,'VQ30','B''2','abc','标准','x','网络','127.0.0.1','502')";
+    statements << "CREATE TABLE Parameters(c0 TEXT,c1 TEXT,c2 TEXT,c3 TEXT,c4 TEXT,c5 TEXT,c6 TEXT,c7 TEXT,c8 TEXT,"
+        "c9 TEXT,c10 TEXT,c11 TEXT,c12 TEXT,c13 TEXT,c14 TEXT)"
+               << "insert into Parameters values ('Run 1','2020-01-01 08:00:00','2020-01-01 08:00:05','n','n',"
         "'VQ20,VQ30','A1;B''2','0.5','快速,标准','串口,网络','COM3,127.0.0.1','9600,502','n','1-1,2-1','℃,V'"
-        ")",
-        "insert into Parameters values ('Empty','2020-01-02 "
+        ")"
+               << "insert into Parameters values ('Empty','2020-01-02 "
         "08:00:00','','n','n','VQ20','A1','1','快速','串口',"
-        "'COM3','9600','n','','')"};
+        "'COM3','9600','n','','')";
     if (withSamples) {
         statements << "CREATE TABLE ParametersData(Name TEXT, Time TEXT, Data TEXT)"
                    << "insert into ParametersData values ('Run 1','2020-01-01 08:00:06.500','1.5,2.5')"
@@ -315,6 +317,46 @@ private slots:
         Prompt again{false};
         QVERIFY(ToolSqlUp().Start(again.question()));
         QCOMPARE(again.asked, 1);
+        QVERIFY(QFile::exists(MovedFile));
+    }
+
+    // The import killed at each of its steps, in a child: at the next start the old data is in
+    // once, or offered again with nothing of it in; and once taken, the old file is moved aside.
+    void killedImport_data()
+    {
+        QTest::addColumn<QString>("step");
+        QTest::addColumn<bool>("withDevices");
+        for (const char *step : {"question", "row", "commit", "committed", "moved"}) {
+            for (const bool devices : {false, true})
+                QTest::addRow("%s, %s", step, devices ? "devices" : "no devices") << step << devices;
+        }
+    }
+    void killedImport()
+    {
+        QFETCH(QString, step);
+        QFETCH(bool, withDevices);
+        QVERIFY(writeOldDatabase(true, withDevices));
+        closeDefaultDatabase();
+        QProcess child;
+        child.start(QStringLiteral(TOVREL_IMPORT_CHILD), {step});
+        QVERIFY(child.waitForFinished(-1));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+        QVERIFY(openDefaultDatabase());
+        const int devices = withDevices ? 2 : 0;
+        QList<int> seenAtQuestion;
+        ToolSqlUp up;
+        QVERIFY(up.Start([&] {
+            seenAtQuestion << count("Collection") << count("Parameters") << count("ParametersData");
+            return true;
+        }));
+        QCOMPARE(up.importFailure(), QString());
+        if (!seenAtQuestion.isEmpty())
+            QCOMPARE(seenAtQuestion, (QList<int>{0, 0, 0}));
+        QCOMPARE(count("Collection"), devices);
+        QCOMPARE(count("Parameters"), 2);
+        QCOMPARE(count("ParametersData"), 3);
+        QVERIFY(!QFile::exists(OldFile));
         QVERIFY(QFile::exists(MovedFile));
     }
 

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 #include "ToolSchema.h"
 
+#include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -17,6 +18,7 @@ class ScratchDatabase
 {
 public:
     ScratchDatabase()
+        : m_before(QSqlDatabase::connectionNames())
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
         db.setDatabaseName(QStringLiteral("DAQ.db3"));
@@ -26,11 +28,33 @@ public:
     {
         QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
         QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+        waitForWriters();
     }
     bool isReady() const { return m_ready; }
 
 private:
-    ScratchDir m_folder; // first in, last out: the database file lives in it
+    // The writers of a row (a run's connection, the audit queue's, a backup's) open "DAQ.db3" by its
+    // name in the working directory: one still at work when the next row begins would meet that
+    // row's database. The row ends once the connections it added are gone.
+    void waitForWriters() const
+    {
+        constexpr int WaitMs = 30000;
+        const QDeadlineTimer deadline(WaitMs);
+        while (!addedConnections().isEmpty() && !deadline.hasExpired())
+            QTest::qWait(10);
+        if (!addedConnections().isEmpty())
+            qWarning() << "connections still open after the row:" << addedConnections();
+    }
+    QStringList addedConnections() const
+    {
+        QStringList added = QSqlDatabase::connectionNames();
+        for (const QString &name : m_before)
+            added.removeOne(name);
+        return added;
+    }
+
+    const QStringList m_before;
+    ScratchDir m_folder; // the database file lives in it; gone once the writers are
     bool m_ready = false;
 };
 
