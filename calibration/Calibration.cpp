@@ -10,8 +10,6 @@
 #include "CalibrationWork.h"
 #include "Clock.h"
 #include "CoefficientIni.h"
-#include "Collection.h"
-#include "CollectionRegistry.h"
 #include "FormWidgets.h"
 #include "ProjectTree.h"
 #include "Prompt.h"
@@ -29,8 +27,6 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <memory>
 
 namespace {
 Q_LOGGING_CATEGORY(lcPage, "tovrel.calibration.page")
@@ -473,18 +469,12 @@ void Calibration::ExportIni()
                                     QStringLiteral(".ini"));
     if (path.isEmpty())
         return;
-    if (!CoefficientIni::Write(path, Results, refused, LoggerChannels(Current.Model)))
+    if (!CoefficientIni::Write(path, Results, refused))
         Inform(tr("数据导出失败！"));
     else if (refused.isEmpty())
         Inform(tr("数据导出成功！"));
     else
         Inform(tr("数据导出成功！") + QLatin1Char('\n') + notExported);
-}
-
-QStringList Calibration::LoggerChannels(const QString &model)
-{
-    const std::unique_ptr<Collection> logger(CreateCollection(model));
-    return logger ? logger->GetChannelNumbers() : QStringList();
 }
 
 void Calibration::treeItemChanged(QTreeWidgetItem *item, int)

@@ -79,9 +79,6 @@ private:
     // Whether every channel row of the project can be read.
     static bool IsReadable(const Tool::Struct_Calibration &project);
     void Inform(const QString &text);
-    // The channel numbers of a logger model in the logger's order; empty for a model without a
-    // driver. The INI file holds an entry per channel in this order.
-    static QStringList LoggerChannels(const QString &model);
 
     QComboBox *LoggerCombo;
     QComboBox *FieldCombo;

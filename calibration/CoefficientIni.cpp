@@ -1,11 +1,10 @@
 #include "CoefficientIni.h"
 
 #include "CalibrationMath.h"
+#include "CoefficientChannels.h"
 
 #include <QSettings>
 #include <QTextCodec>
-
-#include <algorithm>
 
 namespace CoefficientIni {
 
@@ -45,34 +44,29 @@ QStringList Refused(const QList<Record> &records)
     return refused;
 }
 
-bool Write(const QString &path, const QList<Record> &records, const QStringList &refused,
-           const QStringList &channelOrder)
+bool Write(const QString &path, const QList<Record> &records, const QStringList &refused)
 {
-    // The record at each position of the file; null where the logger's channel was not exported.
-    QList<const Record *> placed;
-    const bool byChannel = std::all_of(records.cbegin(), records.cend(), [&channelOrder](const Record &r) {
-        return channelOrder.contains(r.Number);
-    });
-    if (byChannel) {
-        for (const QString &number : channelOrder) {
-            const auto same = [&number](const Record &r) { return r.Number == number; };
-            const auto found = std::find_if(records.cbegin(), records.cend(), same);
-            placed << (found == records.cend() ? nullptr : &*found);
-        }
-    } else {
-        for (const Record &record : records)
-            placed << &record;
-    }
     QSettings ini(path, QSettings::IniFormat);
     ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    QList<QStringList> placing; // the coefficient lists, which the channel numbers place
+    QStringList numbers;
+    for (const Record &record : records)
+        numbers << record.Number;
     for (const Key &key : Keys) {
         QStringList entries;
-        for (const Record *record : qAsConst(placed)) {
-            const bool blank = !record || (key.coefficient && refused.contains(record->Number));
-            entries << (blank ? QString() : key.entry(*record));
+        for (const Record &record : records) {
+            const bool blank = key.coefficient && refused.contains(record.Number);
+            entries << (blank ? QString() : key.entry(record));
         }
         ini.setValue(QLatin1String(key.name), entries);
+        if (key.coefficient)
+            placing << entries;
     }
+    // Set on every export, so that no numbers of an earlier export stay beside these entries.
+    const QString group = QStringLiteral("Standardizer/");
+    ini.setValue(group + QLatin1String(CoefficientChannels::NumbersKey), numbers);
+    ini.setValue(group + QLatin1String(CoefficientChannels::SealKey),
+                 CoefficientChannels::Seal(numbers, placing));
     ini.sync();
     return ini.status() == QSettings::NoError;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // The coefficient INI file: group "Standardizer" with one list per coefficient, an entry per
-// channel of the logger in its channel order (an entry belongs to its channel by position). The
-// device management's coefficient editor reads it back into that logger's channel set-up.
+// exported channel record in the order given, and beside them the records' channel numbers
+// (CoefficientChannels). The device management's coefficient editor reads it back into a logger's
+// channel set-up: each entry onto its own channel by number, or, in a file without trusted
+// numbers, entry i into row i.
 
 #include "Tool.h"
 
@@ -15,15 +17,13 @@ namespace CoefficientIni {
 // on a new channel), which a logger loading the file would take for a calibration.
 QStringList Refused(const QList<Tool::Struct_CalibrationData> &records);
 
-// Writes the records' coefficients into the INI file at `path`, UTF-8; the file's other groups
-// and keys stay. Each record's entries stand at the position of its channel in `channelOrder`
-// (the logger's channel numbers in order), the channels without a record get empty entries; when
-// `channelOrder` is empty or lacks a record's channel, the records stand in the order given. A
-// record whose number is in `refused` keeps its position with empty coefficient and correction
-// entries. The coefficient editor leaves a channel's cells alone for empty entries: leaving a
-// channel out would move every later channel's coefficients onto the channel before it. False
-// when the file could not be written.
+// Writes the records' coefficients into the INI file at `path`, UTF-8, an entry per record in the
+// order given, and the records' numbers with their seal; the file's other groups and keys stay. A
+// record whose number is in `refused` keeps its entry, empty for the coefficients and the
+// correction, which the coefficient editor leaves that channel's cells alone for: leaving it out
+// would move every later channel's coefficients onto the channel before it in a reader that goes
+// row by row. False when the file could not be written.
 bool Write(const QString &path, const QList<Tool::Struct_CalibrationData> &records,
-           const QStringList &refused = {}, const QStringList &channelOrder = {});
+           const QStringList &refused = {});
 
 } // namespace CoefficientIni

@@ -2,6 +2,7 @@
 
 #include "ChannelSetFile.h"
 #include "ChannelSets.h"
+#include "CoefficientChannels.h"
 #include "DeviceSession.h"
 #include "Prompt.h"
 #include "QTableWidgetL.h"
@@ -54,25 +55,72 @@ const IniColumn IniColumns[] = {{"A_C0", "B0"},     {"B_C1", "B1"},      {"C_C2"
                                 {"D_C3", "B3"},     {"R0_C4", nullptr},  {"A4_C5", nullptr},
                                 {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
 
-// The entries of a key of the group, looked up without regard to letter case; a key spelled
-// exactly as asked wins over one that differs in case only.
-QStringList iniEntries(QSettings &ini, const QStringList &keys, const QString &wanted)
+// The key of the group that is `wanted` without regard to letter case; a key spelled exactly as
+// asked wins over one that differs in case only. Empty when there is none.
+QString foundKey(const QStringList &keys, const QString &wanted)
 {
     QString found;
     for (const QString &key : keys) {
-        if (key == wanted) {
-            found = key;
-            break;
-        }
+        if (key == wanted)
+            return key;
         if (found.isEmpty() && key.compare(wanted, Qt::CaseInsensitive) == 0)
             found = key;
     }
-    if (found.isEmpty())
-        return {};
-    QStringList entries = ini.value(found).toStringList();
-    if (entries.size() == 1 && entries.first().isEmpty())
-        entries.clear();
-    return entries;
+    return found;
+}
+
+// The entries of a column read row by row: its key's, or its older key's when the first yields
+// no entry. A list of one empty entry is no entry: the settings writer writes both alike.
+QStringList iniEntries(QSettings &ini, const QStringList &keys, const IniColumn &column)
+{
+    for (const char *key : {column.key, column.fallback}) {
+        const QString found = key ? foundKey(keys, QLatin1String(key)) : QString();
+        QStringList entries = found.isEmpty() ? QStringList() : ini.value(found).toStringList();
+        if (entries.size() == 1 && entries.first().isEmpty())
+            entries.clear();
+        if (!entries.isEmpty())
+            return entries;
+    }
+    return {};
+}
+
+// What a coefficient INI file gives the table: the entries of columns 3 to 11, and the channel
+// numbers that place them when the file holds numbers it can be trusted with.
+struct IniFile
+{
+    QList<QStringList> columns;
+    QStringList numbers;
+    bool byNumber = false;
+};
+
+IniFile readIniFile(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    // Qt's INI keys are case-sensitive on some systems, and the calibration export writes
+    // "Mx_B_M": the group's keys are matched by hand.
+    ini.beginGroup(QStringLiteral("Standardizer"));
+    const QStringList keys = ini.childKeys();
+    const auto value = [&ini, &keys](const char *key) {
+        return ini.value(foundKey(keys, QLatin1String(key)));
+    };
+    QList<QStringList> own; // each column's list under its own key, as the numbers' seal covers it
+    for (const IniColumn &source : IniColumns)
+        own << value(source.key).toStringList();
+    // Numbers place entries only beside the entries they were written with. Another writer that
+    // rewrites the entries of an existing file keeps the keys it does not know, so the numbers of
+    // an earlier export would put its entries onto that export's channels. Counting them is not
+    // enough: an earlier export of as many channels (3 and 2 where the file now holds 2 and 3)
+    // counts alike. The seal over the numbers and every entry they place fits only the writer's
+    // own pairing; where it does not, the entries are another writer's, which place row by row,
+    // and the file goes so, as one without numbers.
+    IniFile file;
+    file.numbers = value(CoefficientChannels::NumbersKey).toStringList();
+    file.byNumber =
+        CoefficientChannels::Trusted(file.numbers, value(CoefficientChannels::SealKey).toString(), own);
+    for (int k = 0; k < own.size(); ++k)
+        file.columns << (file.byNumber ? own.at(k) : iniEntries(ini, keys, IniColumns[k]));
+    return file;
 }
 
 } // namespace
@@ -371,41 +419,38 @@ void ChannelConfigSet::Import_clicked()
                                                          QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    // Qt's INI keys are case-sensitive on some systems, and the calibration export writes
-    // "Mx_B_M": the group's keys are matched by hand.
-    ini.beginGroup(QStringLiteral("Standardizer"));
-    const QStringList keys = ini.childKeys();
-    // The file holds an entry per channel of the logger, in the logger's channel order.
-    const QStringList numbers = Driver ? Driver->GetChannelNumbers() : QStringList();
-    QList<int> entryOf; // the entry of each row
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
-        const int position = numbers.indexOf(QString::number(Channels.value(row).Number));
-        entryOf << (position < 0 ? row : position);
-    }
-    QList<QStringList> columns;
-    for (const IniColumn &source : IniColumns) {
-        QStringList entries = iniEntries(ini, keys, QLatin1String(source.key));
-        if (entries.isEmpty() && source.fallback)
-            entries = iniEntries(ini, keys, QLatin1String(source.fallback));
-        // A value that is no finite number never reaches a cell: the file is refused whole. An
-        // empty entry is a channel the file holds no coefficients for (a calibration that could not
-        // be fitted keeps its place in the file that way): its cell stays as it is.
-        for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+    const IniFile file = readIniFile(path);
+    QStringList unplaced; // the file's channels that have no row here
+    const QList<int> entryOf = file.byNumber ? entriesByNumber(file.numbers, unplaced) : allRows();
+    // A value that is no finite number never reaches a cell: the file is refused whole. An empty
+    // entry is a channel the file holds no coefficients for (a calibration that could not be
+    // fitted keeps its entry in the file that way): its cell stays as it is.
+    for (const QStringList &entries : file.columns) {
+        for (int row = 0; row < entryOf.size(); ++row) {
             const QString entry = entries.value(entryOf.at(row));
             if (!entry.isEmpty() && !IsCoefficientText(entry)) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }
         }
-        columns << entries;
     }
-    QStringList kept; // the channels with an empty entry, in row order
-    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+    const QStringList kept = fillFromIni(file.columns, entryOf);
+    QStringList said;
+    if (!kept.isEmpty())
+        said << tr("文件中以下通道的系数为空，这些系数保持原值：%1").arg(kept.join(tr("、")));
+    if (!unplaced.isEmpty())
+        said << tr("文件中以下通道在本表中没有对应的通道，其系数未导入：%1").arg(unplaced.join(tr("、")));
+    if (!said.isEmpty())
+        Prompt::instance().information(this, NoticeTitle, said.join(QLatin1Char('\n')));
+}
+
+QStringList ChannelConfigSet::fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf)
+{
+    QStringList kept;
+    for (int row = 0; row < entryOf.size(); ++row) {
         bool keptHere = false;
         for (int k = 0; k < columns.size(); ++k) {
-            if (entryOf.at(row) >= columns.at(k).size())
+            if (entryOf.at(row) < 0 || entryOf.at(row) >= columns.at(k).size())
                 continue;
             const QString &entry = columns.at(k).at(entryOf.at(row));
             keptHere = keptHere || entry.isEmpty();
@@ -419,9 +464,25 @@ void ChannelConfigSet::Import_clicked()
             kept << ui->tableWidget->item(row, NumberColumn)->text();
     }
     ui->tableWidget->resizeColumnsToContents();
-    if (!kept.isEmpty())
-        Prompt::instance().information(
-            this, NoticeTitle, tr("文件中以下通道的系数为空，这些系数保持原值：%1").arg(kept.join(tr("、"))));
+    return kept;
+}
+
+QList<int> ChannelConfigSet::entriesByNumber(const QStringList &numbers, QStringList &unplaced) const
+{
+    QList<int> entryOf;
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
+        entryOf << -1;
+    for (int i = 0; i < numbers.size(); ++i) {
+        quint32 channel = 0;
+        int row = CoefficientChannels::ChannelOf(numbers.at(i), channel) ? 0 : entryOf.size();
+        while (row < entryOf.size() && Channels.value(row).Number != channel)
+            ++row;
+        if (row == entryOf.size())
+            unplaced << numbers.at(i);
+        else
+            entryOf[row] = i;
+    }
+    return entryOf;
 }
 
 void ChannelConfigSet::Save_clicked()

@@ -8,7 +8,9 @@
 // did not change goes into a stored set, and to the logger with the rest of its row, with every
 // digit it was read with; a row the user did not change is not written at all. A cell the user
 // typed into or the INI import filled, or one whose field the driver left empty, goes as it reads.
-// An INI file holds an entry per channel of the logger in its channel order.
+// An INI file from the calibration export holds an entry per exported channel with the channels'
+// numbers: each entry goes to the row of its channel. A file without numbers, or with numbers left
+// by another export, fills row by row.
 
 #include "Collection.h"
 #include "PageWorker.h"
@@ -79,6 +81,12 @@ private:
     // channels of the rows that do not.
     bool coefficientsAreNumbers(const QList<int> &rows);
     QList<int> allRows() const;
+    // Writes entry entryOf[row] of each column into the row's coefficient cells; an empty entry
+    // leaves its cell. The channels of the rows with an empty entry.
+    QStringList fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf);
+    // The INI entry of each row (-1: none), the entry of the row's channel; `unplaced` gets the
+    // numbers that name no row.
+    QList<int> entriesByNumber(const QStringList &numbers, QStringList &unplaced) const;
     // Every cell of the row shows what the last read gave it, untouched since.
     bool isAsRead(int row) const;
     void setReadCell(int row, int column, const QString &shown, const QString &whole);

@@ -1466,6 +1466,10 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <source>以下通道的参数不合规：%1</source>
         <translation>The parameters of these channels are not valid: %1</translation>
     </message>
+    <message>
+        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
+        <translation>These channels of the file have no row in this table; their coefficients were not imported: %1</translation>
+    </message>
 </context>
 <context>
     <name>ChannelSetFile</name>

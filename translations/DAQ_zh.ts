@@ -1466,6 +1466,10 @@
         <source>以下通道的参数不合规：%1</source>
         <translation>以下通道的参数不合规：%1</translation>
     </message>
+    <message>
+        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
+        <translation>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</translation>
+    </message>
 </context>
 <context>
     <name>ChannelSetFile</name>

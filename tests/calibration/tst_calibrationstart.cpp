@@ -149,12 +149,9 @@ private slots:
         page.ExportIni();
         QCOMPARE(prompt.lastText(), QStringLiteral("数据导出成功！"));
         QSettings ini(path, QSettings::IniFormat);
-        // An entry per channel of the logger, the calibrated ones first in its order.
-        const QStringList entries = ini.value(QStringLiteral("Standardizer/A_C0")).toStringList();
-        QCOMPARE(entries.mid(0, 2), storedA);
-        QCOMPARE(entries.size(), 8);
-        for (const QString &entry : entries.mid(2))
-            QVERIFY(entry.isEmpty());
+        // An entry per calibrated channel, with the channels' numbers.
+        QCOMPARE(ini.value(QStringLiteral("Standardizer/A_C0")).toStringList(), storedA);
+        QCOMPARE(ini.value(QStringLiteral("Standardizer/Channels")).toStringList().size(), storedA.size());
     }
 };
 

@@ -29,21 +29,6 @@ QStringList repeated(int n, const QString &text)
     return list;
 }
 
-// The logger of the exported projects has eight channels; the file holds an entry for each, in
-// channel order. The entries of channels `numbers` (from 1) are `texts`, the others empty.
-QStringList placed(const QList<int> &numbers, const QStringList &texts)
-{
-    QStringList entries = repeated(8, QString());
-    for (int i = 0; i < numbers.size(); ++i)
-        entries[numbers.at(i) - 1] = texts.at(i);
-    return entries;
-}
-// The channel numbers of an ExportRig of n channels.
-QList<int> rigNumbers(int n)
-{
-    return n > 1 ? QList<int>{2, 4} : QList<int>{2};
-}
-
 // The record with the coefficients its fit gives to its points, as a run stores it.
 Tool::Struct_CalibrationData fitted(Tool::Struct_CalibrationData record)
 {
@@ -207,20 +192,20 @@ private slots:
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         back.beginGroup(QStringLiteral("Standardizer"));
-        QCOMPARE(back.childKeys().size(), 10);
-        const QList<int> numbers = rigNumbers(channels);
-        QCOMPARE(back.value(QStringLiteral("Mx_B_M")).toStringList(),
-                 placed(numbers, repeated(channels, QStringLiteral("1"))));
-        QCOMPARE(back.value(QStringLiteral("Mx_B_B")).toStringList(),
-                 placed(numbers, repeated(channels, QStringLiteral("0"))));
-        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), placed(numbers, repeated(channels, Key)));
+        // The ten keys of the coefficient file, the channels' numbers and their seal.
+        QCOMPARE(back.childKeys().size(), 12);
+        QCOMPARE(back.value(QStringLiteral("Channels")).toStringList(),
+                 (channels > 1 ? QStringList{"2", "4"} : QStringList{"2"}));
+        QCOMPARE(back.value(QStringLiteral("Mx_B_M")).toStringList(), repeated(channels, QStringLiteral("1")));
+        QCOMPARE(back.value(QStringLiteral("Mx_B_B")).toStringList(), repeated(channels, QStringLiteral("0")));
+        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), repeated(channels, Key));
         QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(),
-                 placed(numbers, repeated(channels, QStringLiteral("3.9083000000E-03"))));
+                 repeated(channels, QStringLiteral("3.9083000000E-03")));
         if (channels > 1) {
-            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(3),
+            QCOMPARE(back.value(QStringLiteral("C_C2")).toStringList().at(1),
                      QStringLiteral("left, as stored"));
-            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(3), QStringLiteral("x=1"));
-            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(3), QStringLiteral(" 7"));
+            QCOMPARE(back.value(QStringLiteral("D_C3")).toStringList().at(1), QStringLiteral("x=1"));
+            QCOMPARE(back.value(QStringLiteral("B4_C6")).toStringList().at(1), QStringLiteral(" 7"));
         }
     }
 
@@ -239,12 +224,12 @@ private slots:
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         QCOMPARE(back.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("值"));
         QCOMPARE(back.value(QStringLiteral("Standardizer/Extra")).toString(), QStringLiteral("kept"));
-        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toStringList(),
-                 placed({2}, {QStringLiteral("3.9083000000E-03")}));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/A_C0")).toString(),
+                 QStringLiteral("3.9083000000E-03"));
     }
 
     // The device management's coefficient editor takes the file into a logger's channel set-up,
-    // entry by entry in channel order.
+    // each entry onto the channel its number names.
     void readByCoefficientEditor()
     {
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("editor.ini"));
@@ -292,8 +277,8 @@ private slots:
         }
     }
 
-    // Channels whose points their fit turns down hold no calibration: they keep their place in the
-    // file with empty entries (the entries belong to channels by position) and are named; with
+    // Channels whose points their fit turns down hold no calibration: they keep their entry in the
+    // file, empty (a reader that goes row by row places entries by position), and are named; with
     // none left nothing is written and no file is asked for.
     void refusedChannelsKeepTheirPlace_data()
     {
@@ -327,10 +312,9 @@ private slots:
         QCOMPARE(QFile::exists(QStringLiteral("out.ini")), !a.isEmpty());
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
         back.beginGroup(QStringLiteral("Standardizer"));
-        const QStringList inFile = a.isEmpty() ? QStringList() : placed({2, 4}, a);
+        const QStringList inFile = a;
         QCOMPARE(back.value(QStringLiteral("A_C0")).toStringList(), inFile);
-        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(),
-                 a.isEmpty() ? QStringList() : placed({2, 4}, repeated(2, Key)));
+        QCOMPARE(back.value(QStringLiteral("Name")).toStringList(), a.isEmpty() ? QStringList() : repeated(2, Key));
         for (const char *key : {"R0_C4", "Mx_B_M", "Mx_B_B"}) {
             const QStringList entries = back.value(QLatin1String(key)).toStringList();
             QCOMPARE(entries.size(), inFile.size());
@@ -388,58 +372,6 @@ private slots:
                              qPrintable(where + QStringLiteral(", %1 of channel %2: %3")
                                                     .arg(keys.at(k), r.Number, entries.at(i))));
                 }
-            }
-        }
-    }
-
-    // Random loggers of 1 to 40 channels (numbered from 1, or scattered), a random subset of them
-    // exported in a random order with some refused: read back, every list has an entry per channel
-    // of the logger, each exported channel's at its own place, empty for the others and for the
-    // refused channels' coefficients.
-    void randomSubsetsLandAtTheirPlaces()
-    {
-        const quint32 seed = QRandomGenerator::global()->generate();
-        QRandomGenerator random(seed);
-        for (int project = 0; project < 50; ++project) {
-            QStringList order;
-            const int count = 1 + int(random.bounded(40));
-            for (int n = 1, number = 1; n <= count;
-                 ++n, number += 1 + int(random.bounded(project % 2 ? 3 : 1)))
-                order << QString::number(number);
-            QList<Tool::Struct_CalibrationData> records;
-            QStringList refused;
-            for (const QString &number : qAsConst(order)) {
-                if (random.bounded(2) == 0)
-                    continue;
-                Tool::Struct_CalibrationData record;
-                record.Name = Key;
-                record.Number = number;
-                record.A = QString::number(random.generateDouble(), 'E', 10);
-                records.insert(int(random.bounded(records.size() + 1)), record);
-                if (random.bounded(4) == 0)
-                    refused << number;
-            }
-            const QString where = QStringLiteral("seed %1, project %2").arg(seed).arg(project);
-            QFile::remove(QStringLiteral("random.ini"));
-            QVERIFY2(CoefficientIni::Write(QStringLiteral("random.ini"), records, refused, order),
-                     qPrintable(where));
-            QSettings back(QStringLiteral("random.ini"), QSettings::IniFormat);
-            back.setIniCodec(QTextCodec::codecForName("UTF-8"));
-            const QStringList a = back.value(QStringLiteral("Standardizer/A_C0")).toStringList();
-            const QStringList names = back.value(QStringLiteral("Standardizer/Name")).toStringList();
-            // A list of one empty entry reads back as no entry.
-            if (count == 1 && a.isEmpty())
-                continue;
-            QVERIFY2(a.size() == count && names.size() == count, qPrintable(where));
-            for (int i = 0; i < count; ++i) {
-                const auto same = [&](const Tool::Struct_CalibrationData &r) {
-                    return r.Number == order.at(i);
-                };
-                const auto found = std::find_if(records.cbegin(), records.cend(), same);
-                const bool exported = found != records.cend();
-                const QString expected = exported && !refused.contains(order.at(i)) ? found->A : QString();
-                QVERIFY2(a.at(i) == expected && names.at(i) == (exported ? Key : QString()),
-                         qPrintable(where + QStringLiteral(", channel %1").arg(order.at(i))));
             }
         }
     }
@@ -519,8 +451,8 @@ private slots:
     }
 
     // Channels 2 and 3 of a four-channel logger exported, imported into the coefficient editor of
-    // that logger and written to it: each lands on its own channel, and channels 1 and 4, which the
-    // file leaves empty, keep their own coefficients to the bit and are named.
+    // that logger and written to it: each lands on its own channel by its number, and channels 1
+    // and 4, which the file does not hold, keep their own coefficients to the bit, without a word.
     void partialExportLandsOnItsChannels()
     {
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("partial.ini"));
@@ -551,9 +483,7 @@ private slots:
 
         EditorOnVq30 logger;
         QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
-        QCOMPARE(logger.import(path), 2); // the file dialog, the names
-        QCOMPARE(logger.logger.prompt.lastText(),
-                 QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、4"));
+        QCOMPARE(logger.import(path), 1); // the file dialog
         QVERIFY(logger.set());
         logger.check({{2, exported.at(1)}, {3, exported.at(2)}});
     }
@@ -575,7 +505,7 @@ private slots:
         QSettings back(QStringLiteral("out.ini"), QSettings::IniFormat);
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         QCOMPARE(back.value(QStringLiteral("Standardizer/R0_C4")).toStringList(),
-                 placed({2}, {QStringLiteral("1.0000000000E+02")}));
+                 (QStringList{QStringLiteral("1.0000000000E+02"), QString()}));
     }
 
     void refusedAndFailed_data()

@@ -282,10 +282,10 @@ private slots:
         QSettings back(QStringLiteral("old.ini"), QSettings::IniFormat);
         back.setIniCodec(QTextCodec::codecForName("UTF-8"));
         const QStringList r0 = back.value(QStringLiteral("Standardizer/R0_C4")).toStringList();
-        QCOMPARE(r0.size(), 8); // an entry per channel of the logger
-        QCOMPARE(r0.at(0), stored.at(0).R0);
-        QCOMPARE(r0.at(2), stored.at(1).R0);
-        QCOMPARE(r0.at(1), QString());
+        // An entry per exported channel, with the channels' numbers.
+        QCOMPARE(r0, (QStringList{stored.at(0).R0, stored.at(1).R0}));
+        QCOMPARE(back.value(QStringLiteral("Standardizer/Channels")).toStringList(),
+                 (QStringList{stored.at(0).Number, stored.at(1).Number}));
     }
 };
 
