@@ -4,6 +4,8 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -139,6 +141,8 @@ bool Collection::CloseCSV()
 
 bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
 {
+    // The failure said is this restore's, never one left from an earlier request.
+    setFailure(FailureKind::None);
     QScopedValueRollback<bool> restoring(Restoring, true);
     return SetChannel(channels, error);
 }
@@ -256,6 +260,60 @@ bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientI
     return true;
 }
 
+bool Collection::GetChannelImages(const QList<Struct_Channel> &open, QList<CoefficientImage> &images,
+                                  QString &unread)
+{
+    QList<CoefficientImage> taken;
+    for (const QString &number : GetChannelNumbers()) {
+        Struct_Channel channel;
+        channel.Number = number.toUInt();
+        const auto same = [&channel](const Struct_Channel &c) { return c.Number == channel.Number; };
+        const auto reported = std::find_if(open.cbegin(), open.cend(), same);
+        if (reported != open.cend())
+            channel = *reported;
+        CoefficientImage image;
+        if ((reported == open.cend() && !closedChannel(channel)) || !GetCoefficientImage(channel, image)) {
+            unread = number;
+            return false;
+        }
+        taken << image;
+    }
+    images = taken;
+    return true;
+}
+
+bool Collection::closedChannel(Struct_Channel &channel)
+{
+    channel.Type = GetTypeList(int(channel.Number)).value(0);
+    channel.Range = GetFunctionList(channel.Type).value(0);
+    return true;
+}
+
+bool Collection::setupRead(const QString &) const
+{
+    return false;
+}
+
+bool Collection::fittedRead(const QString &) const
+{
+    return true;
+}
+
+bool Collection::SetFittedCoefficient(const Struct_Channel &fitted, const CoefficientImage &held)
+{
+    if (!SetCoefficient(fitted))
+        return false;
+    for (const auto &answer : held.answers) {
+        if (fittedRead(answer.first) || setupRead(answer.first) || !finiteImage({held.channel, {answer}}))
+            continue;
+        if (stillHolds(answer.first, answer.second))
+            continue;
+        if (!giveBack(answer.first, answer.second))
+            return false;
+    }
+    return true;
+}
+
 bool Collection::SetCoefficientImage(const CoefficientImage &image)
 {
     if (!finiteImage(image)) {
@@ -265,9 +323,20 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A family whose reads its protocol layer does not keep gets the channel as it was read.
     if (image.answers.isEmpty())
         return SetCoefficient(image.channel);
+    // The set-up first: a logger that clears its coefficients on a set-up write keeps those
+    // given back after it.
+    QList<QPair<QString, QByteArray>> ordered;
+    for (const auto &answer : image.answers) {
+        if (setupRead(answer.first))
+            ordered << answer;
+    }
+    for (const auto &answer : image.answers) {
+        if (!setupRead(answer.first))
+            ordered << answer;
+    }
     // A read costs less than a paced write: what the logger still holds is not written again. A
     // logger that does not answer the read would not take the write either.
-    for (const auto &answer : image.answers) {
+    for (const auto &answer : qAsConst(ordered)) {
         if (stillHolds(answer.first, answer.second))
             continue;
         const FailureKind kind = lastFailure().kind;

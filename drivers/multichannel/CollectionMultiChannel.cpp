@@ -430,6 +430,7 @@ bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.wireBlock;
-    return writeCodes(block, channels,
-                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
+    return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
+        return codeToWrite(block, channel.Number, channel.Wire);
+    });
 }

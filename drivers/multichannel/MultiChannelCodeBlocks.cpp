@@ -71,6 +71,31 @@ bool CollectionMultiChannel::writeCodes(const CodeBlock &block, const QList<Stru
     });
 }
 
+int CollectionMultiChannel::codeToWrite(const CodeBlock &block, quint32 number, const QString &text,
+                                        const QString &type) const
+{
+    const auto reported = ReportedCodes.constFind(block.reg);
+    if (restoring() && reported != ReportedCodes.constEnd()) {
+        const int code = codesOf(block, *reported).value(int(number) - 1, -1);
+        if (code >= 0 && block.nameOf(code, type) == text)
+            return code;
+    }
+    return block.codeOf(text, type);
+}
+
+bool CollectionMultiChannel::setupRead(const QString &request) const
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count))
+        return false;
+    for (const CodeBlock *block : {&Profile.wireBlock, &Profile.functionBlock}) {
+        if (block->registers > 0 && reg == block->reg)
+            return true;
+    }
+    return false;
+}
+
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
     return readCodes(Profile.functionBlock, bytes);
@@ -80,7 +105,7 @@ bool CollectionMultiChannel::setConversion(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.functionBlock;
     return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
-        return block.codeOf(channel.Range, GetTypeList(int(channel.Number)).value(0));
+        return codeToWrite(block, channel.Number, channel.Range, GetTypeList(int(channel.Number)).value(0));
     });
 }
 

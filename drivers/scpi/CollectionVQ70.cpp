@@ -257,6 +257,16 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
     return true;
 }
 
+bool CollectionVQ70::closedChannel(Struct_Channel &channel)
+{
+    QStringList types;
+    const int index = GetChannelNumbers().indexOf(QString::number(channel.Number));
+    if (index < 0 || !getTypes(types) || index >= types.size())
+        return false;
+    channel.Type = types.at(index);
+    return readRange(channel.Type, channel.Number, channel.Range);
+}
+
 bool CollectionVQ70::SetChannel(QList<Struct_Channel> channels, QString &error)
 {
     const QString failure = CheckSetup(channels);

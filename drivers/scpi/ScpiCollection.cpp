@@ -223,6 +223,11 @@ bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer
     return reply.toUtf8() == answer;
 }
 
+bool ScpiCollection::fittedRead(const QString &request) const
+{
+    return request.left(request.indexOf(QLatin1Char('?'))).contains(QLatin1String(":COEF"));
+}
+
 void ScpiCollection::pause(ScpiWriteBack::Pause kind)
 {
     if (kind == ScpiWriteBack::Pause::Gain)
