@@ -828,6 +828,46 @@
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
         <translation>The calibration ended before enough temperature points were collected; no coefficients were written for these channels: %1</translation>
     </message>
+    <message>
+        <source>采集器未接收接线方式</source>
+        <translation>The logger did not take the wiring</translation>
+    </message>
+    <message>
+        <source>采集器未接收转换函数</source>
+        <translation>The logger did not take the conversion function</translation>
+    </message>
+    <message>
+        <source>采集器未接收单位</source>
+        <translation>The logger did not take the unit</translation>
+    </message>
+    <message>
+        <source>采集器未接收传感器类型</source>
+        <translation>The logger did not take the sensor type</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道开关</source>
+        <translation>The logger did not take the channels' on/off states</translation>
+    </message>
+    <message>
+        <source>采集器未能清除通道设置</source>
+        <translation>The logger did not clear its channel set-up</translation>
+    </message>
+    <message>
+        <source>采集器无应答</source>
+        <translation>The logger does not answer</translation>
+    </message>
+    <message>
+        <source>与采集器的连接已断开</source>
+        <translation>The link to the logger is down</translation>
+    </message>
+    <message>
+        <source>采集器的应答无法识别</source>
+        <translation>The logger's answer could not be read</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道设置</source>
+        <translation>The logger did not take the channel set-up</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>
@@ -2339,10 +2379,6 @@ The import will be offered again at the next start.</translation>
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>Acquiring; please finish first!</translation>
-    </message>
-    <message>
-        <source>项目保存失败！</source>
-        <translation>Failed to save the project!</translation>
     </message>
     <message>
         <source>CSV文件无法写入：</source>

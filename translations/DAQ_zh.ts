@@ -828,6 +828,46 @@
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
         <translation>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</translation>
     </message>
+    <message>
+        <source>采集器未接收接线方式</source>
+        <translation>采集器未接收接线方式</translation>
+    </message>
+    <message>
+        <source>采集器未接收转换函数</source>
+        <translation>采集器未接收转换函数</translation>
+    </message>
+    <message>
+        <source>采集器未接收单位</source>
+        <translation>采集器未接收单位</translation>
+    </message>
+    <message>
+        <source>采集器未接收传感器类型</source>
+        <translation>采集器未接收传感器类型</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道开关</source>
+        <translation>采集器未接收通道开关</translation>
+    </message>
+    <message>
+        <source>采集器未能清除通道设置</source>
+        <translation>采集器未能清除通道设置</translation>
+    </message>
+    <message>
+        <source>采集器无应答</source>
+        <translation>采集器无应答</translation>
+    </message>
+    <message>
+        <source>与采集器的连接已断开</source>
+        <translation>与采集器的连接已断开</translation>
+    </message>
+    <message>
+        <source>采集器的应答无法识别</source>
+        <translation>采集器的应答无法识别</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道设置</source>
+        <translation>采集器未接收通道设置</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>
@@ -2339,10 +2379,6 @@
     <message>
         <source>正在采集中，请先结束！</source>
         <translation>正在采集中，请先结束！</translation>
-    </message>
-    <message>
-        <source>项目保存失败！</source>
-        <translation>项目保存失败！</translation>
     </message>
     <message>
         <source>CSV文件无法写入：</source>
