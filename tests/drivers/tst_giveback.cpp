@@ -230,6 +230,7 @@ struct Family
     QString model;
     std::function<std::unique_ptr<SimProtocol>()> sim;
     QVector<quint16> longerStarts; // blocks the simulator answers longer than asked
+    bool beyondFloat = false;      // every double of the blocks is beyond float's range
 };
 
 } // namespace
@@ -304,6 +305,8 @@ private slots:
             QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}};
         // The PW4B's wiring block answered longer than asked: the block asked for goes back.
         QTest::newRow("PW4B, wiring block answered longer") << Family{QStringLiteral("PW4B"), named("PW4B"), {0x0019}};
+        // A thermocouple's gain and offset are doubles: 1e39 is finite and goes back.
+        QTest::newRow("VQ40-N, doubles beyond float") << Family{QStringLiteral("VQ40-N"), named("vq40-n"), {}, true};
     }
     void modbusLoggers()
     {
@@ -323,8 +326,14 @@ private slots:
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        overwriteBlocks(*sim, learnt, false,
-                        [&random](const QByteArray &held) { return randomBlock(random, held.size()); });
+        overwriteBlocks(*sim, learnt, false, [&random, &family](const QByteArray &held) {
+            if (!family.beyondFloat)
+                return randomBlock(random, held.size());
+            QByteArray block;
+            for (double value = 1e39; block.size() < held.size(); value = -value * 3.0)
+                block += QByteArray(reinterpret_cast<const char *>(&value), 8);
+            return block.left(held.size());
+        });
         Images before;
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
         // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
