@@ -469,6 +469,42 @@ private slots:
                      qPrintable(text));
     }
 
+    void vq70ClosedKinds_data() { addEndRows(); }
+    // A VQ70 reports every channel's sensor type, a closed one's too: after a calibration whose
+    // set-up (*RST) clears every channel, a closed thermistor holds its coefficients again and a
+    // closed thermocouple its cold junction.
+    void vq70ClosedKinds()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 2), Points,
+                           QStringLiteral("VQ70"));
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            c[2].settings[QStringLiteral("type")] = QStringLiteral("1");
+            c[2].ntcCoefficients = {1.234567890123e-3, 2.3456789e-4, -0.0, 9.87654321e-8};
+            c[3].settings[QStringLiteral("type")] = QStringLiteral("2");
+            c[3].settings[QStringLiteral("coldtype")] = QStringLiteral("1");
+            c[3].settings[QStringLiteral("cold")] = QStringLiteral("23.4567");
+        }
+        const auto held = [&rig] {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            const QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            QByteArray bytes;
+            for (double value : c[2].ntcCoefficients)
+                bytes += bitsOf(value);
+            return bytes + c[3].settings.value(QStringLiteral("coldtype")).toUtf8() + ';' +
+                   c[3].settings.value(QStringLiteral("cold")).toUtf8();
+        };
+        const QByteArray before = held();
+        RunWatch watch(rig.plan());
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(held().toHex(), before.toHex());
+    }
+
     void vq90ChannelsKept_data()
     {
         QTest::addColumn<bool>("clears");
