@@ -19,6 +19,11 @@
 namespace {
 Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
 
+// What a fit writes of a channel; its gain, offset and parameters stay what the logger held.
+const QList<Coefficients::Field> FittedFields{Coefficients::A,  Coefficients::B,  Coefficients::C,
+                                              Coefficients::D,  Coefficients::R0, Coefficients::A4,
+                                              Coefficients::B4};
+
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
 
@@ -585,7 +590,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
                                      << "fitted to a number that is not finite";
         } else {
             write(channel.Number, "coefficients not taken",
-                  [&] { return Logger->driver()->SetFittedCoefficient(channel, held); });
+                  [&] { return Logger->driver()->SetCoefficientChanging(channel, held, FittedFields); });
         }
     };
     QList<bool> pending;

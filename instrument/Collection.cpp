@@ -294,17 +294,22 @@ bool Collection::setupRead(const QString &) const
     return false;
 }
 
-bool Collection::fittedRead(const QString &) const
+QList<Coefficients::Field> Collection::fieldsOfRead(const QString &) const
 {
-    return true;
+    using F = Coefficients::Field;
+    return {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4, F::OffsetM, F::OffsetB, F::Parameter1, F::Parameter2};
 }
 
-bool Collection::SetFittedCoefficient(const Struct_Channel &fitted, const CoefficientImage &held)
+bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
+                                        const QList<Coefficients::Field> &changed)
 {
-    if (!SetCoefficient(fitted))
+    if (!SetCoefficient(channel))
         return false;
     for (const auto &answer : held.answers) {
-        if (fittedRead(answer.first) || setupRead(answer.first) || !finiteImage({held.channel, {answer}}))
+        const QList<Coefficients::Field> fields = fieldsOfRead(answer.first);
+        const bool touched = std::any_of(fields.cbegin(), fields.cend(),
+                                         [&changed](Coefficients::Field f) { return changed.contains(f); });
+        if (touched || setupRead(answer.first) || !finiteImage({held.channel, {answer}}))
             continue;
         if (stillHolds(answer.first, answer.second))
             continue;

@@ -3,6 +3,7 @@
 // logger through, the answers to its description operations from the model's row, the logger
 // record file being imported and the hex number codecs of the Modbus drivers.
 
+#include "Coefficients.h"
 #include "Device.h"
 #include "ModelDescription.h"
 #include "RecordFile.h"
@@ -75,11 +76,12 @@ public:
     // answered then is not written. Sends nothing and fails for an image that holds a number that
     // is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
-    // A calibrated channel's write: `fitted` (what `held` read, its method and its fitted
-    // coefficients put in) through SetCoefficient, then every read of `held` that holds no fitted
-    // coefficient given back as read, so that its gain, offset and parameters stay, to the bit,
-    // what the logger held.
-    bool SetFittedCoefficient(const Struct_Channel &fitted, const CoefficientImage &held);
+    // A write that changes some fields of a channel (a calibration's fitted coefficients, the cells
+    // a user typed): `channel` (what `held` read, the changes put in) through SetCoefficient, then
+    // every read of `held` that holds none of the `changed` fields given back as read, so that
+    // what was not changed stays, to the bit, what the logger held.
+    bool SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
+                                const QList<Coefficients::Field> &changed);
     // Whether every number of the image is finite, judged where the protocol keeps its answers
     // (a double beyond float's range is finite, though the channel read through float is not).
     bool HoldsFinite(const CoefficientImage &image) const { return finiteImage(image); }
@@ -123,10 +125,9 @@ protected:
     // Whether a kept read is one of the channel's set-up (wiring, function), given back before
     // the coefficients. None by default.
     virtual bool setupRead(const QString &request) const;
-    // Whether a kept read holds coefficients a calibration fits (A-D, R0, A4, B4), so that a
-    // calibrated channel's write gives it new ones. Every read by default: a family that keeps its
-    // gain, offset or parameters apart says which reads hold them.
-    virtual bool fittedRead(const QString &request) const;
+    // The fields a kept read holds, so that a write changing others gives it back as read. Every
+    // field by default: a family that reads its gain, offset or parameters apart says which.
+    virtual QList<Coefficients::Field> fieldsOfRead(const QString &request) const;
 
     // The protocol layer hands every read's request and answer here; kept while an image is taken,
     // the first answer of a request read twice.

@@ -223,9 +223,17 @@ bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer
     return reply.toUtf8() == answer;
 }
 
-bool ScpiCollection::fittedRead(const QString &request) const
+QList<Coefficients::Field> ScpiCollection::fieldsOfRead(const QString &request) const
 {
-    return request.left(request.indexOf(QLatin1Char('?'))).contains(QLatin1String(":COEF"));
+    using F = Coefficients::Field;
+    const QString head = request.left(request.indexOf(QLatin1Char('?')));
+    if (head.contains(QLatin1String(":COEF")))
+        return {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4};
+    if (head.startsWith(QLatin1String(ScpiHead::Gain)))
+        return {F::OffsetM};
+    if (head.startsWith(QLatin1String(ScpiHead::Offset)))
+        return {F::OffsetB};
+    return {F::Parameter1, F::Parameter2};
 }
 
 void ScpiCollection::pause(ScpiWriteBack::Pause kind)

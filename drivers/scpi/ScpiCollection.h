@@ -94,9 +94,9 @@ protected:
     // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;
     bool stillHolds(const QString &request, const QByteArray &answer) override;
-    // The coefficient queries ("…:COEF?"); gains, offsets, resistors and cold junctions are read
-    // apart.
-    bool fittedRead(const QString &request) const override;
+    // By the query's head: the coefficients ("…:COEF?"), the gain, the offset, or (a resistor, a
+    // cold junction, an excitation) the parameters.
+    QList<Coefficients::Field> fieldsOfRead(const QString &request) const override;
     // The family's settings for the heads its coefficient reads query; kept by reference.
     void writesBackBy(const QList<ScpiWriteBack> &forms) { WriteBacks = &forms; }
     // Judged on the answers' texts: a gain read through float must not turn a finite one into inf.
