@@ -2,8 +2,6 @@
 // Small helpers the SCPI drivers share: code tables of channel settings and the text forms of
 // numbers on the wire.
 
-#include "NumberText.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -26,13 +24,6 @@ inline bool nameOf(const QStringList &table, const QString &field, QString &name
         return false;
     name = table.at(int(code));
     return true;
-}
-
-// Coefficients on the wire: scientific, ten decimals, lower-case e; more where ten do not carry the
-// number exactly, and a negative zero with its sign.
-inline QString coefficientWire(double value)
-{
-    return NumberText::exact(value, 'e', 10);
 }
 
 // Gains, offsets and temperatures on the wire: six significant digits.
