@@ -258,9 +258,13 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
         const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
+    return writeCoefficientBytes(layout.base + layout.stride * uint(index), data);
+}
+
+bool CollectionMultiChannel::writeCoefficientBytes(uint reg, const QString &data)
+{
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(layout.base + layout.stride * uint(index), data), reply,
-                    Tries::times(3));
+    return exchange(ModbusFrame::writeRegisters(reg, data), reply, Tries::times(3));
 }
 
 QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked,

@@ -145,6 +145,13 @@ protected:
     int codeToWrite(const CodeBlock &block, quint32 number, const QString &text, const QString &type = QString()) const;
     // The wiring and function blocks are the channel's set-up: given back before its coefficients.
     bool setupRead(const QString &request) const override;
+    // The way back goes through the family's own writes: a code block as its set-up writes it, a
+    // coefficient block as SetCoefficient writes one; any other read as the Modbus layer gives it.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+    // A code block's bytes written whole, as the set-up writes them.
+    bool writeBlockBytes(const CodeBlock &block, const QByteArray &bytes);
+    // Coefficient registers from `reg` written with `data` (hex), as SetCoefficient writes them.
+    bool writeCoefficientBytes(uint reg, const QString &data);
     // One code a channel of the block, from its bytes.
     static QList<int> codesOf(const CodeBlock &block, const QByteArray &bytes);
     // Parameter1 and Parameter2 of a channel by the profile's tables on its wiring code.
