@@ -25,6 +25,14 @@
 using namespace tovrel::test;
 
 namespace {
+// A number's bits, to compare numbers to the bit (-0.0 is not 0.0).
+quint64 bitsOf(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 const QString Thermistor = Vocabulary::Thermistor;
 
 // Keeps a picture of the dialog where TOVREL_SCREENSHOT_DIR names a folder, for a person to look at.
@@ -276,18 +284,13 @@ private slots:
         }
         LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
             ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
-        const auto bits = [](double value) {
-            quint64 b;
-            std::memcpy(&b, &value, sizeof b);
-            return b;
-        };
         QList<QVector<quint64>> before;
         {
             QMutexLocker lock(&state->mutex);
             for (int i = 0; i < held.size(); ++i) {
-                QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+                QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
                 for (double c : state->channels[i].ntcCoefficients)
-                    row << bits(c);
+                    row << bitsOf(c);
                 before << row;
             }
         }
@@ -310,9 +313,9 @@ private slots:
             rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
         QMutexLocker lock(&state->mutex);
         for (int i = 0; i < held.size(); ++i) {
-            QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+            QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
             for (double c : state->channels[i].ntcCoefficients)
-                row << bits(c);
+                row << bitsOf(c);
             QCOMPARE(row, before.at(i));
         }
         QCOMPARE(state->channels[2].ntcCoefficients.first(), 1.5e-3);
@@ -334,18 +337,13 @@ private slots:
         }
         LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
             ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
-        const auto bits = [](double value) {
-            quint64 b;
-            std::memcpy(&b, &value, sizeof b);
-            return b;
-        };
         const auto held = [&] {
             QMutexLocker lock(&state->mutex);
             QList<QVector<quint64>> rows;
             for (int i = 0; i < 2; ++i) {
-                QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+                QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
                 for (double c : state->channels[i].ntcCoefficients.mid(1))
-                    row << bits(c);
+                    row << bitsOf(c);
                 rows << row;
             }
             return rows;
