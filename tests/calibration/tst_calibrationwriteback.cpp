@@ -358,6 +358,42 @@ private slots:
                  qPrintable(ended.first()));
     }
 
+    // The user ends the run after its first point: no channel has points enough, nothing is fitted,
+    // and every channel, the calibrated ones too, holds again what it held, to the bit.
+    void userEndedKeepsEveryChannel()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            for (int i = 0; i < c.size(); ++i) {
+                c[i].gain = QStringLiteral("1.0001%1").arg(i + 1).toDouble();
+                c[i].offset = i % 2 ? -0.0 : 99999.999999;
+                c[i].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, QStringLiteral("0.%1234567").arg(i + 1).toDouble()};
+            }
+            c[3].open = true;
+            c[3].wire = 3;
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        CalibrationRun *run = watch.run.get();
+        QObject::connect(
+            run, &CalibrationRun::pointCollected, run, [run](int index) {
+                if (index == 0)
+                    run->finish();
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QList<QByteArray> after = scpiHeld(rig);
+        for (int i = 0; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1: %2 / %3")
+                                                                 .arg(i + 1)
+                                                                 .arg(QString::fromLatin1(before.at(i).toHex()))
+                                                                 .arg(QString::fromLatin1(after.at(i).toHex()))));
+    }
+
     // A calibrated channel keeps the gain and offset it held, to the bit, though its record shows
     // six digits: its points were read with them.
     void calibratedKeepsItsGain()
