@@ -249,11 +249,17 @@ float Collection::HexToFloat(QString text)
 
 bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
 {
+    return takeImage(channel, false, image);
+}
+
+bool Collection::takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image)
+{
     CoefficientImage taken;
     taken.channel = channel;
     {
+        // What a closed channel is read as goes into its image too: it is part of what it holds.
         QScopedValueRollback<CoefficientImage *> keeping(Image, &taken);
-        if (!GetCoefficient(taken.channel))
+        if ((closed && !closedChannel(taken.channel)) || !GetCoefficient(taken.channel))
             return false;
     }
     image = taken;
@@ -272,7 +278,7 @@ bool Collection::GetChannelImages(const QList<Struct_Channel> &open, QList<Coeff
         if (reported != open.cend())
             channel = *reported;
         CoefficientImage image;
-        if ((reported == open.cend() && !closedChannel(channel)) || !GetCoefficientImage(channel, image)) {
+        if (!takeImage(channel, reported == open.cend(), image)) {
             unread = number;
             return false;
         }

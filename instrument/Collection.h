@@ -119,8 +119,8 @@ protected:
     // not asked of it, only what the logger itself takes.
     bool restoring() const { return Restoring; }
     // A channel the set-up leaves closed, as GetChannelImages reads it: `channel.Number` set, the
-    // rest to fill. By default the model's first type and function; a logger that reports the
-    // sensor type of its closed channels is read by that.
+    // rest to fill; its reads are kept in the channel's image. By default the model's first type
+    // and function; a logger that reports the sensor type of its closed channels is read by that.
     virtual bool closedChannel(Struct_Channel &channel);
     // Whether a kept read is one of the channel's set-up (wiring, function), given back before
     // the coefficients. None by default.
@@ -151,6 +151,8 @@ protected:
 
 private:
     const ModelDescription &model() const;
+    // GetCoefficientImage; a `closed` channel is first described by closedChannel, its reads kept.
+    bool takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image);
     QString RefusedChoice(const QList<Struct_Channel> &channels);
 
     const ModelDescription *Description = nullptr;

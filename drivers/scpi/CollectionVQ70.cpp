@@ -84,6 +84,11 @@ CollectionVQ70::CollectionVQ70()
     static const QList<ScpiWriteBack> writeBacks{
         {ScpiHead::NtcCoefficients, true, 'e', 10},
         {ScpiHead::RtdCoefficients, true, 'e', 10},
+        // A closed channel's sensor type and function, kept with it.
+        {ScpiHead::SensorType, true, 0, 0},
+        {ScpiHead::RtdType, true, 0, 0},
+        {ScpiHead::NtcType, true, 0, 0},
+        {ScpiHead::TcType, true, 0, 0},
         {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
         {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, false, Pause::Gain},
         {ScpiHead::ColdJunction, false, 'g', 6},
@@ -253,12 +258,14 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
 
 bool CollectionVQ70::closedChannel(Struct_Channel &channel)
 {
-    QStringList types;
-    const int index = GetChannelNumbers().indexOf(QString::number(channel.Number));
-    if (index < 0 || !getTypes(types) || index >= types.size())
-        return false;
-    channel.Type = types.at(index);
-    return readRange(channel.Type, channel.Number, channel.Range);
+    return CheckNumbers({channel}).isEmpty() &&
+           QueryCode(ScpiHead::query(ScpiHead::SensorType) + one(channel.Number), TypeCodes, channel.Type) &&
+           readRange(channel.Type, channel.Number, channel.Range);
+}
+
+bool CollectionVQ70::setupRead(const QString &request) const
+{
+    return request.left(request.indexOf(QLatin1Char('?'))).endsWith(QLatin1String(":TYPE"));
 }
 
 bool CollectionVQ70::SetChannel(QList<Struct_Channel> channels, QString &error)

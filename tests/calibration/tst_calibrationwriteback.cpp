@@ -507,8 +507,8 @@ private slots:
 
     void vq70ClosedKinds_data() { addEndRows(); }
     // A VQ70 reports every channel's sensor type, a closed one's too: after a calibration whose
-    // set-up (*RST) clears every channel, a closed thermistor holds its coefficients again and a
-    // closed thermocouple its cold junction.
+    // set-up (*RST) clears every channel, a closed thermistor holds its type, function and
+    // coefficients again and a closed thermocouple its type, function and cold junction.
     void vq70ClosedKinds()
     {
         QFETCH(bool, fails);
@@ -520,6 +520,8 @@ private slots:
             c[2].settings[QStringLiteral("type")] = QStringLiteral("1");
             c[2].ntcCoefficients = {1.234567890123e-3, 2.3456789e-4, -0.0, 9.87654321e-8};
             c[3].settings[QStringLiteral("type")] = QStringLiteral("2");
+            c[3].settings[QStringLiteral("tc")] = QStringLiteral("5");
+            c[2].settings[QStringLiteral("ntc")] = QStringLiteral("1");
             c[3].settings[QStringLiteral("coldtype")] = QStringLiteral("1");
             c[3].settings[QStringLiteral("cold")] = QStringLiteral("23.4567");
         }
@@ -529,8 +531,10 @@ private slots:
             QByteArray bytes;
             for (double value : c[2].ntcCoefficients)
                 bytes += bitsOf(value);
-            return bytes + c[3].settings.value(QStringLiteral("coldtype")).toUtf8() + ';' +
-                   c[3].settings.value(QStringLiteral("cold")).toUtf8();
+            for (const char *key : {"type", "ntc", "tc", "coldtype", "cold"})
+                bytes += c[2].settings.value(QLatin1String(key)).toUtf8() + ';' +
+                         c[3].settings.value(QLatin1String(key)).toUtf8() + ';';
+            return bytes;
         };
         const QByteArray before = held();
         RunWatch watch(rig.plan());

@@ -29,11 +29,15 @@ using Images = QList<CoefficientImage>;
 
 // What a calibration keeps at its start: an image of every channel, an open one as the logger
 // reports it, a closed one as its driver reads a closed channel.
-bool takeImages(Collection &driver, Images &images)
+bool takeImages(Collection &driver, Images &images, QList<Struct_Channel> *reported = nullptr)
 {
     QList<Struct_Channel> open;
     QString unread;
-    return driver.GetChannel(open) && driver.GetChannelImages(open, images, unread);
+    if (!driver.GetChannel(open) || !driver.GetChannelImages(open, images, unread))
+        return false;
+    if (reported)
+        *reported = open;
+    return true;
 }
 
 // The images of the channels `before` holds, read again as they were read then.
@@ -270,15 +274,18 @@ private slots:
         QVERIFY(rig.open());
         Collection &logger = *rig.driver;
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QList<Struct_Channel> open;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before, &open); }));
         {
             QMutexLocker lock(&state->mutex);
             state->resetChannels(); // as "*RST" clears them
         }
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        // Read as they were read then: open channels as reported, closed ones by what they hold.
         Images after;
-        QVERIFY(rig.call<bool>([&] { return retake(logger, before, after); }));
+        QString unread;
+        QVERIFY(rig.call<bool>([&] { return logger.GetChannelImages(open, after, unread); }));
         const QString difference = compared(before, after, true);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Held as it was: read, compared, nothing written.
