@@ -7,6 +7,7 @@
 #include "Criteria.h"
 #include "DeviceSession.h"
 #include "Field.h"
+#include "NumberText.h"
 #include "ToolSql.h"
 
 #include <QLoggingCategory>
@@ -19,6 +20,11 @@
 
 namespace {
 Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
+
+// What a fit writes of a channel; its gain, offset and parameters stay what the logger held.
+const QList<Coefficients::Field> FittedFields{Coefficients::A,  Coefficients::B,  Coefficients::C,
+                                              Coefficients::D,  Coefficients::R0, Coefficients::A4,
+                                              Coefficients::B4};
 
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
@@ -282,29 +288,11 @@ bool CalibrationRun::openLogger(QString &message)
     return true;
 }
 
-// A closed channel is read as its model describes it: its first type and function.
+// A closed channel is read as its driver describes it: by the sensor type the logger reports for
+// it, or its model's first type and function.
 bool CalibrationRun::keepCoefficients(QString &unread)
 {
-    Collection *logger = Logger->driver();
-    for (const QString &number : logger->GetChannelNumbers()) {
-        Struct_Channel channel;
-        channel.Number = number.toUInt();
-        const auto same = [&channel](const Struct_Channel &c) { return c.Number == channel.Number; };
-        const auto open = std::find_if(LoggerSetup.cbegin(), LoggerSetup.cend(), same);
-        if (open != LoggerSetup.cend()) {
-            channel = *open;
-        } else {
-            channel.Type = logger->GetTypeList(int(channel.Number)).value(0);
-            channel.Range = logger->GetFunctionList(channel.Type).value(0);
-        }
-        CoefficientImage image;
-        if (!logger->GetCoefficientImage(channel, image)) {
-            unread = number;
-            return false;
-        }
-        Held << image;
-    }
-    return true;
+    return Logger->driver()->GetChannelImages(LoggerSetup, Held, unread);
 }
 
 bool CalibrationRun::keepImage(QString &message)
@@ -588,8 +576,12 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
         const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
         const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
         if (fitted) {
+            Channels[i] = onWhatItHeld(Channels.at(i));
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
             CalibrationMath::ApplyCoefficients(texts, Channels[i]);
+            // The record says what the logger holds: the gain and offset the points were read with.
+            Records[i].Offset_M = NumberText::shortest(Channels.at(i).Offset_M);
+            Records[i].Offset_B = NumberText::shortest(Channels.at(i).Offset_B);
         } else if (fittable) {
             const bool tooFew = endedEarly && !CalibrationMath::EnoughPoints(Records.at(i));
             (tooFew ? shortOfPoints : unfitted) << QString::number(Channels.at(i).Number);
@@ -597,6 +589,19 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
         written << (fitted || !fittable);
     }
     return written;
+}
+
+Struct_Channel CalibrationRun::onWhatItHeld(const Struct_Channel &calibrated) const
+{
+    for (const CoefficientImage &image : Held) {
+        if (image.channel.Number != calibrated.Number)
+            continue;
+        Struct_Channel channel = image.channel;
+        channel.Type = calibrated.Type;
+        channel.Range = calibrated.Range;
+        return channel;
+    }
+    return calibrated;
 }
 
 QStringList CalibrationRun::fitAndWriteBack()
@@ -636,12 +641,8 @@ QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refus
     QStringList problems;
     if (!taken)
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
-    if (!taken && !SetupRefusal.isEmpty()) {
-        QStringList numbers;
-        for (const Struct_Channel &channel : LoggerSetup)
-            numbers << QString::number(channel.Number);
-        problems << tr("以下通道的设置未能恢复：%1（%2）").arg(numbers.join(tr("、")), SetupRefusal);
-    }
+    if (!taken && !SetupRefusal.isEmpty() && !Unrestored.isEmpty())
+        problems << tr("以下通道的设置未能恢复：%1（%2）").arg(Unrestored.join(tr("、")), SetupRefusal);
     if (!refused.isEmpty())
         problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
     if (!notFinite.isEmpty())
@@ -677,44 +678,36 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
 
 // The set-up first: a logger may clear its channels' coefficients when it takes a set-up, so every
 // channel of it gets its coefficients after it, open or closed, whether the set-up was taken or not:
-// the calibrated ones their new ones, every other one the answers it gave at the start, unchanged
-// (a number converted on its way back is not what it held). Once the logger does not answer, the
-// channels left are named without waiting for it again.
+// the calibrated ones their new ones on what they held, every other one the answers it gave at the
+// start, unchanged (a number converted on its way back is not what it held). A channel the logger
+// does not answer for costs that channel: the next is tried all the same.
 bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite)
 {
-    bool taken = true;
-    if (!LoggerSetup.isEmpty()) {
-        const QList<Struct_Channel> setup = setupToRestore(written);
-        QString refusal;
-        // What the logger reported goes back as it was, in the model's tables or not.
-        if (!Logger->driver()->RestoreChannel(setup, refusal)) {
-            loggerFailed("channel set-up not restored", refusal);
-            const FailureKind kind = Logger->lastFailure().kind;
-            if (kind == FailureKind::NotSent || kind == FailureKind::Refused)
-                SetupRefusal = refusal;
-            taken = false;
-        } else if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
-            loggerFailed("scan set-up not restored");
-            taken = false;
-        }
-    }
-    bool answering = Logger->lastFailure().kind != FailureKind::NoReply;
+    const bool taken = LoggerSetup.isEmpty() || restoreChannelSetup(setupToRestore(written));
+    // A channel the logger does not answer for is tried once more: the answer of the one before,
+    // coming late, may have taken its first try. Two channels in a row it stays silent for say
+    // that it answers no more: the channels left are named without waiting for it again.
+    int silent = 0;
     const auto write = [&](quint32 number, const char *what, const std::function<bool()> &send) {
-        if (answering && send())
+        const auto unanswered = [&] { return Logger->lastFailure().kind == FailureKind::NoReply; };
+        if (silent < 2 && (send() || (unanswered() && send()))) {
+            silent = 0;
             return;
+        }
         refused << QString::number(number);
-        if (answering)
+        if (silent < 2) {
             loggerFailed(what, QStringLiteral("channel ") + refused.last());
-        answering = answering && Logger->lastFailure().kind != FailureKind::NoReply;
+            silent = unanswered() ? silent + 1 : 0;
+        }
     };
-    const auto writeCalibrated = [&](const Struct_Channel &channel) {
+    const auto writeCalibrated = [&](const Struct_Channel &channel, const CoefficientImage &held) {
         if (!Collection::finiteCoefficients(channel)) {
             notFinite << QString::number(channel.Number);
             qCWarning(lcCalibration) << "channel" << channel.Number
                                      << "fitted to a number that is not finite";
         } else {
             write(channel.Number, "coefficients not taken",
-                  [&] { return Logger->driver()->SetCoefficient(channel); });
+                  [&] { return Logger->driver()->SetCoefficientChanging(channel, held, FittedFields); });
         }
     };
     QList<bool> pending;
@@ -726,7 +719,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
             ++i;
         if (i < Channels.size()) {
             pending[i] = false;
-            writeCalibrated(Channels.at(i));
+            writeCalibrated(Channels.at(i), image);
         } else if (!Logger->driver()->HoldsFinite(image)) {
             notFinite << QString::number(image.channel.Number);
             qCWarning(lcCalibration) << "channel" << image.channel.Number
@@ -738,9 +731,77 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
     }
     for (int i = 0; i < Channels.size(); ++i) {
         if (pending.at(i))
-            writeCalibrated(Channels.at(i));
+            writeCalibrated(Channels.at(i), CoefficientImage{Channels.at(i), {}});
     }
     return taken;
+}
+
+bool CalibrationRun::restoreChannelSetup(const QList<Struct_Channel> &setup)
+{
+    QString refusal;
+    // What the logger reported goes back as it was, in the model's tables or not.
+    if (!Logger->driver()->RestoreChannel(setup, refusal)) {
+        const FailureKind kind = Logger->lastFailure().kind;
+        loggerFailed("channel set-up not restored", refusal);
+        SetupRefusal = setupCause(refusal, kind);
+        Unrestored = unrestoredChannels(setup);
+        return false;
+    }
+    if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
+        loggerFailed("scan set-up not restored");
+        return false;
+    }
+    return true;
+}
+
+QStringList CalibrationRun::unrestoredChannels(const QList<Struct_Channel> &setup) const
+{
+    QStringList numbers;
+    QList<Struct_Channel> now;
+    const bool read = Logger->driver()->GetChannel(now);
+    const auto sameSetup = [](const Struct_Channel &a, const Struct_Channel &b) {
+        return a.Number == b.Number && a.Type == b.Type && a.Range == b.Range && a.Wire == b.Wire &&
+               a.Unit == b.Unit;
+    };
+    // Unread, none of them can be said to hold its set-up; read, a channel is named that holds
+    // another set-up than it reported, or is open where it was closed.
+    for (const Struct_Channel &channel : setup) {
+        const auto found = std::find_if(now.cbegin(), now.cend(),
+                                        [&](const Struct_Channel &c) { return sameSetup(c, channel); });
+        if (!read || found == now.cend())
+            numbers << QString::number(channel.Number);
+    }
+    for (const Struct_Channel &channel : qAsConst(now)) {
+        const auto found = std::find_if(setup.cbegin(), setup.cend(),
+                                        [&](const Struct_Channel &c) { return c.Number == channel.Number; });
+        if (found == setup.cend())
+            numbers << QString::number(channel.Number);
+    }
+    return numbers;
+}
+
+QString CalibrationRun::setupCause(const QString &refusal, FailureKind kind)
+{
+    // The driver names the step the logger refused; the user reads what it set.
+    static const QList<QPair<const char *, const char *>> steps{
+        {"Wire", QT_TR_NOOP("采集器未接收接线方式")},
+        {"Range", QT_TR_NOOP("采集器未接收转换函数")},
+        {"Unit", QT_TR_NOOP("采集器未接收单位")},
+        {"Type", QT_TR_NOOP("采集器未接收传感器类型")},
+        {"State", QT_TR_NOOP("采集器未接收通道开关")},
+        {"Clean", QT_TR_NOOP("采集器未能清除通道设置")},
+    };
+    if (kind == FailureKind::NoReply)
+        return tr("采集器无应答");
+    if (kind == FailureKind::LinkDown)
+        return tr("与采集器的连接已断开");
+    for (const auto &step : steps) {
+        if (refusal.contains(QLatin1String(step.first)))
+            return tr(step.second);
+    }
+    if (kind == FailureKind::BadFrame)
+        return tr("采集器的应答无法识别");
+    return tr("采集器未接收通道设置");
 }
 
 void CalibrationRun::giveBackSetup(QString &message)

@@ -145,6 +145,9 @@ private:
     // Fits every channel it can; per channel whether the write-back sends it, and the numbers of
     // the channels whose fit was refused: for want of points in a run ended early, or otherwise.
     QList<bool> fitChannels(QStringList &unfitted, QStringList &shortOfPoints);
+    // A calibrated channel as the logger held it at the start (gain, offset, parameters and the
+    // coefficients its fit does not write), converting by its calibrated method.
+    Struct_Channel onWhatItHeld(const Struct_Channel &calibrated) const;
     // Fits, gives the set-up back and writes the coefficients; the problems for the user.
     QStringList fitAndWriteBack();
     // The logger's own set-up with the channels written back (`written` per calibrated channel; one
@@ -155,6 +158,15 @@ private:
     // coefficients were not, `notFinite` those that held a number that is not finite (nothing is
     // sent for them).
     bool restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite);
+    // Gives the logger its reported set-up back; on a refusal keeps the cause and the channels left
+    // unrestored for the user.
+    bool restoreChannelSetup(const QList<Struct_Channel> &setup);
+    // The channels of `setup` the logger, read again, does not hold as they were reported, and those
+    // open that were closed; all of them when it cannot be read.
+    QStringList unrestoredChannels(const QList<Struct_Channel> &setup) const;
+    // The cause of a refused set-up in the user's words: what the refused step set, or how the
+    // logger failed.
+    static QString setupCause(const QString &refusal, FailureKind kind);
     // The texts for the user of what restoreSetup could not give back.
     QStringList restoreProblems(bool taken, const QStringList &refused, const QStringList &notFinite) const;
     // A run that failed after changing the logger's set-up gives it back; `message` says when
@@ -186,7 +198,8 @@ private:
     bool GivingBack = false;   // made by giveBack
     bool Released = false;     // everything was given back
     bool SetupChanged = false; // the calibration's set-up has been sent
-    QString SetupRefusal;      // why the logger or its driver refused the set-up given back
+    QString SetupRefusal;      // why the logger refused the set-up given back, in the user's words
+    QStringList Unrestored;    // the channels the set-up given back left as they were not
     bool EndedOpening = false; // the user's end came while the field or the standard was opening
     std::unique_ptr<DeviceSession> Logger;
     std::unique_ptr<Field> FieldDevice;

@@ -12,6 +12,7 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QMap>
 #include <QSettings>
 #include <QTextCodec>
 
@@ -344,15 +345,21 @@ QList<int> ChannelConfigSet::allRows() const
     return rows;
 }
 
-bool ChannelConfigSet::isAsRead(int row) const
+QList<Coefficients::Field> ChannelConfigSet::changedFields(int row) const
 {
+    QList<Coefficients::Field> fields;
     for (int column = FirstCoefficient; column < ColumnCount; ++column) {
         const QTableWidgetItem *item = ui->tableWidget->item(row, column);
         const QVariant shown = item ? item->data(ShownRole) : QVariant();
         if (!shown.isValid() || shown.toString() != item->text())
-            return false;
+            fields << Coefficients::Field(column - FirstCoefficient);
     }
-    return true;
+    return fields;
+}
+
+bool ChannelConfigSet::isAsRead(int row) const
+{
+    return changedFields(row).isEmpty();
 }
 
 void ChannelConfigSet::Set_clicked()
@@ -394,14 +401,23 @@ void ChannelConfigSet::Set_clicked()
         return;
     Channels = changed;
     QList<Struct_Channel> written;
-    for (int row : qAsConst(rows))
+    QMap<quint32, QList<Coefficients::Field>> typed; // by channel number, the fields the user changed
+    for (int row : qAsConst(rows)) {
         written << changed.at(row);
+        typed.insert(changed.at(row).Number, changedFields(row));
+    }
+    // Each written channel is read again just before: the fields the user left go back as the
+    // logger holds them, not from their display.
     run(
         QString(),
-        [driver = Driver, device = Device, written] {
+        [driver = Driver, device = Device, written, typed] {
             return runOnChannels(
                 driver, device, written,
-                [driver](Struct_Channel &channel) { return driver->SetCoefficient(channel); },
+                [driver, &typed](Struct_Channel &channel) {
+                    CoefficientImage held;
+                    return driver->GetCoefficientImage(channel, held) &&
+                           driver->SetCoefficientChanging(channel, held, typed.value(channel.Number));
+                },
                 tr("设置参数失败！"));
         },
         &ChannelConfigSet::Set_signals);

@@ -5,8 +5,9 @@
 // stores it as a named channel-parameter set. The driver is lent by the caller.
 //
 // A read coefficient is shown with 6 digits but kept whole beside the display: a cell the user
-// did not change goes into a stored set, and to the logger with the rest of its row, with every
-// digit it was read with; a row the user did not change is not written at all. A cell the user
+// did not change goes into a stored set with every digit it was read with, and to the logger as the
+// logger holds it (the row is read again before it is written); a row the user did not change is
+// not written at all. A cell the user
 // typed into or the INI import filled, or one whose field the driver left empty, goes as it reads.
 // An INI file from the calibration export holds an entry per exported channel with the channels'
 // numbers: each entry goes to the row of its channel. A file without numbers, or with numbers left
@@ -89,6 +90,8 @@ private:
     QList<int> entriesByNumber(const QStringList &numbers, QStringList &unplaced) const;
     // Every cell of the row shows what the last read gave it, untouched since.
     bool isAsRead(int row) const;
+    // The fields of the row whose cells no longer show what the last read gave them.
+    QList<Coefficients::Field> changedFields(int row) const;
     void setReadCell(int row, int column, const QString &shown, const QString &whole);
 
     const QString NoticeTitle;

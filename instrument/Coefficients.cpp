@@ -1,5 +1,7 @@
 #include "Coefficients.h"
 
+#include <cmath>
+
 namespace Coefficients {
 
 namespace {
@@ -17,7 +19,9 @@ template<class Channel> auto *textField(Channel &channel, Field field)
 
 QString text(double value)
 {
-    return QString::number(value, 'E', 12);
+    // A negative zero keeps its sign, which the number form drops.
+    const QString shown = QString::number(value, 'E', 12);
+    return std::signbit(value) && !shown.startsWith(QLatin1Char('-')) ? QLatin1Char('-') + shown : shown;
 }
 
 double value(const QString &text)

@@ -4,6 +4,8 @@
 
 #include <QScopedValueRollback>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 
@@ -139,6 +141,8 @@ bool Collection::CloseCSV()
 
 bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
 {
+    // The failure said is this restore's, never one left from an earlier request.
+    setFailure(FailureKind::None);
     QScopedValueRollback<bool> restoring(Restoring, true);
     return SetChannel(channels, error);
 }
@@ -245,14 +249,79 @@ float Collection::HexToFloat(QString text)
 
 bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
 {
+    return takeImage(channel, false, image);
+}
+
+bool Collection::takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image)
+{
     CoefficientImage taken;
     taken.channel = channel;
     {
+        // What a closed channel is read as goes into its image too: it is part of what it holds.
         QScopedValueRollback<CoefficientImage *> keeping(Image, &taken);
-        if (!GetCoefficient(taken.channel))
+        if ((closed && !closedChannel(taken.channel)) || !GetCoefficient(taken.channel))
             return false;
     }
     image = taken;
+    return true;
+}
+
+bool Collection::GetChannelImages(const QList<Struct_Channel> &open, QList<CoefficientImage> &images,
+                                  QString &unread)
+{
+    QList<CoefficientImage> taken;
+    for (const QString &number : GetChannelNumbers()) {
+        Struct_Channel channel;
+        channel.Number = number.toUInt();
+        const auto same = [&channel](const Struct_Channel &c) { return c.Number == channel.Number; };
+        const auto reported = std::find_if(open.cbegin(), open.cend(), same);
+        if (reported != open.cend())
+            channel = *reported;
+        CoefficientImage image;
+        if (!takeImage(channel, reported == open.cend(), image)) {
+            unread = number;
+            return false;
+        }
+        taken << image;
+    }
+    images = taken;
+    return true;
+}
+
+bool Collection::closedChannel(Struct_Channel &channel)
+{
+    channel.Type = GetTypeList(int(channel.Number)).value(0);
+    channel.Range = GetFunctionList(channel.Type).value(0);
+    return true;
+}
+
+bool Collection::setupRead(const QString &) const
+{
+    return false;
+}
+
+QList<Coefficients::Field> Collection::fieldsOfRead(const QString &) const
+{
+    using F = Coefficients::Field;
+    return {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4, F::OffsetM, F::OffsetB, F::Parameter1, F::Parameter2};
+}
+
+bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
+                                        const QList<Coefficients::Field> &changed)
+{
+    if (!SetCoefficient(channel))
+        return false;
+    for (const auto &answer : held.answers) {
+        const QList<Coefficients::Field> fields = fieldsOfRead(answer.first);
+        const bool touched = std::any_of(fields.cbegin(), fields.cend(),
+                                         [&changed](Coefficients::Field f) { return changed.contains(f); });
+        if (touched || setupRead(answer.first) || !finiteImage({held.channel, {answer}}))
+            continue;
+        if (stillHolds(answer.first, answer.second))
+            continue;
+        if (!giveBack(answer.first, answer.second))
+            return false;
+    }
     return true;
 }
 
@@ -265,9 +334,20 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A family whose reads its protocol layer does not keep gets the channel as it was read.
     if (image.answers.isEmpty())
         return SetCoefficient(image.channel);
+    // The set-up first: a logger that clears its coefficients on a set-up write keeps those
+    // given back after it.
+    QList<QPair<QString, QByteArray>> ordered;
+    for (const auto &answer : image.answers) {
+        if (setupRead(answer.first))
+            ordered << answer;
+    }
+    for (const auto &answer : image.answers) {
+        if (!setupRead(answer.first))
+            ordered << answer;
+    }
     // A read costs less than a paced write: what the logger still holds is not written again. A
     // logger that does not answer the read would not take the write either.
-    for (const auto &answer : image.answers) {
+    for (const auto &answer : qAsConst(ordered)) {
         if (stillHolds(answer.first, answer.second))
             continue;
         const FailureKind kind = lastFailure().kind;

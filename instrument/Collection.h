@@ -3,6 +3,7 @@
 // logger through, the answers to its description operations from the model's row, the logger
 // record file being imported and the hex number codecs of the Modbus drivers.
 
+#include "Coefficients.h"
 #include "Device.h"
 #include "ModelDescription.h"
 #include "RecordFile.h"
@@ -64,11 +65,23 @@ public:
     bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error);
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
+    // An image of every channel of the model, in its channel order: an open one (in `open`, as
+    // GetChannel reported it) read as reported, a closed one as closedChannel describes it. False
+    // with `unread` the number of the first channel that could not be read.
+    bool GetChannelImages(const QList<Struct_Channel> &open, QList<CoefficientImage> &images, QString &unread);
     // Gives back what an image's reads answered, each where its read found it, unchanged, through
     // the family's own writes (an image without answers: the channel as read, through
-    // SetCoefficient). A read that still answers what it answered then is not written. Sends
-    // nothing and fails for an image that holds a number that is not finite.
+    // SetCoefficient). The reads of the channel's set-up go back before its coefficients, for a
+    // logger may clear the coefficients when it takes a set-up. A read that still answers what it
+    // answered then is not written. Sends nothing and fails for an image that holds a number that
+    // is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
+    // A write that changes some fields of a channel (a calibration's fitted coefficients, the cells
+    // a user typed): `channel` (what `held` read, the changes put in) through SetCoefficient, then
+    // every read of `held` that holds none of the `changed` fields given back as read, so that
+    // what was not changed stays, to the bit, what the logger held.
+    bool SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
+                                const QList<Coefficients::Field> &changed);
     // Whether every number of the image is finite, judged where the protocol keeps its answers
     // (a double beyond float's range is finite, though the channel read through float is not).
     bool HoldsFinite(const CoefficientImage &image) const { return finiteImage(image); }
@@ -102,6 +115,19 @@ protected:
     // record that is not; empty for a reported set-up given back (RestoreChannel).
     // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
+    // A reported set-up is being given back (RestoreChannel): the rules for what a user types are
+    // not asked of it, only what the logger itself takes.
+    bool restoring() const { return Restoring; }
+    // A channel the set-up leaves closed, as GetChannelImages reads it: `channel.Number` set, the
+    // rest to fill; its reads are kept in the channel's image. By default the model's first type
+    // and function; a logger that reports the sensor type of its closed channels is read by that.
+    virtual bool closedChannel(Struct_Channel &channel);
+    // Whether a kept read is one of the channel's set-up (wiring, function), given back before
+    // the coefficients. None by default.
+    virtual bool setupRead(const QString &request) const;
+    // The fields a kept read holds, so that a write changing others gives it back as read. Every
+    // field by default: a family that reads its gain, offset or parameters apart says which.
+    virtual QList<Coefficients::Field> fieldsOfRead(const QString &request) const;
 
     // The protocol layer hands every read's request and answer here; kept while an image is taken,
     // the first answer of a request read twice.
@@ -125,6 +151,8 @@ protected:
 
 private:
     const ModelDescription &model() const;
+    // GetCoefficientImage; a `closed` channel is first described by closedChannel, its reads kept.
+    bool takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image);
     QString RefusedChoice(const QList<Struct_Channel> &channels);
 
     const ModelDescription *Description = nullptr;

@@ -31,6 +31,19 @@ inline QString exact(double value, char format, int precision)
     return text;
 }
 
+// The fewest significant digits that read back as exactly `value` as a float: a gain a logger
+// printed with up to seven digits, read into a float, gives that text again.
+inline QString shortest(float value)
+{
+    QString text;
+    for (int digits = 1; digits <= 9; ++digits) {
+        text = QString::number(double(value), 'g', digits);
+        if (text.toFloat() == value && std::signbit(text.toFloat()) == std::signbit(value))
+            return text;
+    }
+    return text;
+}
+
 // Whether `text` is a number in that form: exactly what exact() gives for the number it reads as.
 inline bool isExact(const QString &text, char format, int precision)
 {

@@ -889,6 +889,46 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <source>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</source>
         <translation>The database could not record the coefficients about to be written: the fitted coefficients were not written to the logger, which has its coefficients from before the calibration again.</translation>
     </message>
+    <message>
+        <source>采集器未接收接线方式</source>
+        <translation>The logger did not take the wiring</translation>
+    </message>
+    <message>
+        <source>采集器未接收转换函数</source>
+        <translation>The logger did not take the conversion function</translation>
+    </message>
+    <message>
+        <source>采集器未接收单位</source>
+        <translation>The logger did not take the unit</translation>
+    </message>
+    <message>
+        <source>采集器未接收传感器类型</source>
+        <translation>The logger did not take the sensor type</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道开关</source>
+        <translation>The logger did not take the channels' on/off states</translation>
+    </message>
+    <message>
+        <source>采集器未能清除通道设置</source>
+        <translation>The logger did not clear its channel set-up</translation>
+    </message>
+    <message>
+        <source>采集器无应答</source>
+        <translation>The logger does not answer</translation>
+    </message>
+    <message>
+        <source>与采集器的连接已断开</source>
+        <translation>The link to the logger is down</translation>
+    </message>
+    <message>
+        <source>采集器的应答无法识别</source>
+        <translation>The logger's answer could not be read</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道设置</source>
+        <translation>The logger did not take the channel set-up</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>

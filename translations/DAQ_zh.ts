@@ -889,6 +889,46 @@
         <source>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</source>
         <translation>数据库无法记录即将写入的系数，拟合的系数未写入采集器，采集器已恢复为校准前的系数。</translation>
     </message>
+    <message>
+        <source>采集器未接收接线方式</source>
+        <translation>采集器未接收接线方式</translation>
+    </message>
+    <message>
+        <source>采集器未接收转换函数</source>
+        <translation>采集器未接收转换函数</translation>
+    </message>
+    <message>
+        <source>采集器未接收单位</source>
+        <translation>采集器未接收单位</translation>
+    </message>
+    <message>
+        <source>采集器未接收传感器类型</source>
+        <translation>采集器未接收传感器类型</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道开关</source>
+        <translation>采集器未接收通道开关</translation>
+    </message>
+    <message>
+        <source>采集器未能清除通道设置</source>
+        <translation>采集器未能清除通道设置</translation>
+    </message>
+    <message>
+        <source>采集器无应答</source>
+        <translation>采集器无应答</translation>
+    </message>
+    <message>
+        <source>与采集器的连接已断开</source>
+        <translation>与采集器的连接已断开</translation>
+    </message>
+    <message>
+        <source>采集器的应答无法识别</source>
+        <translation>采集器的应答无法识别</translation>
+    </message>
+    <message>
+        <source>采集器未接收通道设置</source>
+        <translation>采集器未接收通道设置</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationScan</name>

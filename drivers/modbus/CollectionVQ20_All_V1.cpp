@@ -363,6 +363,17 @@ bool CollectionVQ20_All_V1::SetChannel(QList<Struct_Channel> channels, QString &
         error = QStringLiteral("No Channel！");
         return false;
     }
+    if (!restoring() && !typedSetupFits(channels, error))
+        return false;
+    QList<SetupStep> steps{
+        rangeStep([this](const QList<Struct_Channel> &c) { return setCharacteristic(c.first().Range); })};
+    if (Model.writesWire)
+        steps << wireStep([this](const QList<Struct_Channel> &c) { return setWire(c.first().Wire); });
+    return runSteps(channels, error, steps);
+}
+
+bool CollectionVQ20_All_V1::typedSetupFits(const QList<Struct_Channel> &channels, QString &error)
+{
     const Struct_Channel &first = channels.first();
     for (const Struct_Channel &channel : channels) {
         if (first.Wire != TwoWire && channel.Number >= 9) {
@@ -382,11 +393,7 @@ bool CollectionVQ20_All_V1::SetChannel(QList<Struct_Channel> channels, QString &
             return false;
         }
     }
-    QList<SetupStep> steps{
-        rangeStep([this](const QList<Struct_Channel> &c) { return setCharacteristic(c.first().Range); })};
-    if (Model.writesWire)
-        steps << wireStep([this](const QList<Struct_Channel> &c) { return setWire(c.first().Wire); });
-    return runSteps(channels, error, steps);
+    return true;
 }
 
 bool CollectionVQ20_All_V1::GetCoefficient(Struct_Channel &channel)

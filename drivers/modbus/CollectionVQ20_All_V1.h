@@ -54,6 +54,9 @@ protected:
     bool identify(QString &model) override { return getID(model); }
 
 private:
+    // The rules for a set-up a user types: at three or four wires only channels 1-8, one function
+    // and one wiring for all; false with the user's text.
+    bool typedSetupFits(const QList<Struct_Channel> &channels, QString &error);
     bool readCode(uint reg, int &code);
     bool writeCode(uint reg, int code);
     // The characteristic register's function by `table`, whose codes start at `base`.

@@ -462,7 +462,8 @@ bool CollectionVQ30::SetChannel(QList<Struct_Channel> channels, QString &error)
                    ? QString::number(channel.Number) + QStringLiteral(":Type Error！")
                    : QString();
     };
-    return checkChannels(channels, error, outOfRange) && wiringFits(channels, error) &&
+    // The wiring rules are a user's: what the logger reported goes back as it was.
+    return checkChannels(channels, error, outOfRange) && (restoring() || wiringFits(channels, error)) &&
            runSteps(channels, error,
                     {rangeStep([this](const QList<Struct_Channel> &c) {
                          for (const Struct_Channel &channel : c) {

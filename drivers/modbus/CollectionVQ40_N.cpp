@@ -4,6 +4,8 @@
 #include "ModbusPacing.h"
 #include "Vocabulary.h"
 
+#include <cmath>
+
 using namespace Coefficients;
 
 namespace {
@@ -514,6 +516,23 @@ bool CollectionVQ40_N::writeCoefficients(uint reg, const QString &data)
     const bool written = exchange(ModbusFrame::writeRegisters(reg, data), reply, codeWriteTries());
     PacingPause(ModbusPacing::instance().codeWritePauseMs);
     return written;
+}
+
+bool CollectionVQ40_N::finiteImage(const CoefficientImage &image) const
+{
+    for (const auto &answer : image.answers) {
+        const RegisterReply block(answer.second);
+        const int doubles = (block.size() - 8) / 8;
+        for (int j = 0; j < doubles; ++j) {
+            if (!std::isfinite(block.f64(j)))
+                return false;
+        }
+        for (int at = 8 * doubles; at + 4 <= block.size(); at += 4) {
+            if (!std::isfinite(block.f32At(at)))
+                return false;
+        }
+    }
+    return true;
 }
 
 bool CollectionVQ40_N::giveBack(const QString &request, const QByteArray &answer)

@@ -78,6 +78,9 @@ protected:
     bool identify(QString &model) override { return checkModel(model); }
     // A coefficient block goes back as SetCoefficient writes one, the pause after it included.
     bool giveBack(const QString &request, const QByteArray &answer) override;
+    // Judged in the block's own types: its doubles as doubles (a thermocouple's gain and offset
+    // beyond float's range are finite), then the two floats that end it.
+    bool finiteImage(const CoefficientImage &image) const override;
 
 private:
     bool writeCoefficients(uint reg, const QString &data);

@@ -258,9 +258,13 @@ bool CollectionMultiChannel::writeCoefficientBlock(const CoefficientLayout &layo
         const double value = field < 0 || field >= values.size() ? 0.0 : values.at(field);
         data += layout.floats ? FloatToHex(float(value)) : DoubleToHex(value);
     }
+    return writeCoefficientBytes(layout.base + layout.stride * uint(index), data);
+}
+
+bool CollectionMultiChannel::writeCoefficientBytes(uint reg, const QString &data)
+{
     QString reply;
-    return exchange(ModbusFrame::writeRegisters(layout.base + layout.stride * uint(index), data), reply,
-                    Tries::times(3));
+    return exchange(ModbusFrame::writeRegisters(reg, data), reply, Tries::times(3));
 }
 
 QList<Struct_Channel> CollectionMultiChannel::moduleChannels(const QList<Struct_Channel> &asked,
@@ -430,6 +434,7 @@ bool CollectionMultiChannel::getWireBlock(QByteArray &bytes)
 bool CollectionMultiChannel::setWireBlock(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.wireBlock;
-    return writeCodes(block, channels,
-                      [&block](const Struct_Channel &channel) { return block.codeOf(channel.Wire); });
+    return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
+        return codeToWrite(block, channel.Number, channel.Wire);
+    });
 }

@@ -121,8 +121,9 @@ protected:
                                          const QString &function);
 
     // The set-up step of an instrument whose function holds for all its channels: a list naming
-    // more than one fails with "通道功能不许超过1个！" (translated).
-    static SetupStep oneFunction();
+    // more than one fails with "通道功能不许超过1个！" (translated); a set-up given back is not held
+    // to it.
+    SetupStep oneFunction();
     // The set-up step writing the first record's function as the one conversion method ("Set
     // Range Error！").
     SetupStep methodStep();
@@ -138,6 +139,19 @@ protected:
     bool readCodes(const CodeBlock &block, QByteArray &bytes);
     bool writeCodes(const CodeBlock &block, const QList<Struct_Channel> &channels,
                     const std::function<int(const Struct_Channel &)> &code);
+    // The code a channel of the block is written with for `text`: the code GetChannel last read
+    // for it where that code reads as `text` and a reported set-up is given back (a code beyond the
+    // table reads as its last name, and goes back as it was), else the text's code.
+    int codeToWrite(const CodeBlock &block, quint32 number, const QString &text, const QString &type = QString()) const;
+    // The wiring and function blocks are the channel's set-up: given back before its coefficients.
+    bool setupRead(const QString &request) const override;
+    // The way back goes through the family's own writes: a code block as its set-up writes it, a
+    // coefficient block as SetCoefficient writes one; any other read as the Modbus layer gives it.
+    bool giveBack(const QString &request, const QByteArray &answer) override;
+    // A code block's bytes written whole, as the set-up writes them.
+    bool writeBlockBytes(const CodeBlock &block, const QByteArray &bytes);
+    // Coefficient registers from `reg` written with `data` (hex), as SetCoefficient writes them.
+    bool writeCoefficientBytes(uint reg, const QString &data);
     // One code a channel of the block, from its bytes.
     static QList<int> codesOf(const CodeBlock &block, const QByteArray &bytes);
     // Parameter1 and Parameter2 of a channel by the profile's tables on its wiring code.
@@ -154,5 +168,6 @@ private:
     bool readDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);
 
     int LinkBaud = 0; // the serial link's baud rate; 0 on a network link
+    QMap<uint, QByteArray> ReportedCodes; // each code block as GetChannel last read it, by register
     const MultiChannelProfile &Profile;
 };

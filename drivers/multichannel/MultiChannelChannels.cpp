@@ -4,7 +4,10 @@
 
 CollectionMultiChannel::SetupStep CollectionMultiChannel::oneFunction()
 {
-    return {[](const QList<Struct_Channel> &channels) {
+    return {[this](const QList<Struct_Channel> &channels) {
+                // A rule for what a user types: what a module reported goes back as it was.
+                if (restoring())
+                    return true;
                 QSet<QString> functions;
                 for (const Struct_Channel &channel : channels)
                     functions.insert(channel.Range);

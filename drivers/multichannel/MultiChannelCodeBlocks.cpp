@@ -63,12 +63,60 @@ bool CollectionMultiChannel::writeCodes(const CodeBlock &block, const QList<Stru
     } else {
         written = ModbusFrame::packCodes(codes, bytes);
     }
+    return writeBlockBytes(block, written);
+}
+
+bool CollectionMultiChannel::writeBlockBytes(const CodeBlock &block, const QByteArray &bytes)
+{
     const ModbusFrame::Request request =
-        ModbusFrame::writeRegisters(block.reg, QString::fromLatin1(written.toHex()).toUpper());
+        ModbusFrame::writeRegisters(block.reg, QString::fromLatin1(bytes.toHex()).toUpper());
     QString reply;
     return exchange(request, reply, Tries::times(3), [&](const QByteArray &r) {
         return blockReplyTaken(block, request.replyDigits, 2 * payloadBytes(r));
     });
+}
+
+bool CollectionMultiChannel::giveBack(const QString &request, const QByteArray &answer)
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count) || answer.size() < int(2 * count))
+        return CollectionModbus::giveBack(request, answer);
+    const QByteArray held = answer.left(int(2 * count));
+    for (const CodeBlock *block : {&Profile.wireBlock, &Profile.functionBlock}) {
+        if (block->registers > 0 && reg == block->reg && count == block->registers)
+            return writeBlockBytes(*block, held);
+    }
+    for (const CoefficientLayout &layout : Profile.coefficients) {
+        if (reg >= layout.base && reg + count <= layout.base + layout.stride * uint(GetChannelCount()))
+            return writeCoefficientBytes(reg, QString::fromLatin1(held.toHex()));
+    }
+    return CollectionModbus::giveBack(request, answer);
+}
+
+int CollectionMultiChannel::codeToWrite(const CodeBlock &block, quint32 number, const QString &text,
+                                        const QString &type) const
+{
+    const auto reported = ReportedCodes.constFind(block.reg);
+    if (restoring() && reported != ReportedCodes.constEnd()) {
+        const int code = codesOf(block, *reported).value(int(number) - 1, -1);
+        if (code >= 0 && block.nameOf(code, type) == text)
+            return code;
+    }
+    return block.codeOf(text, type);
+}
+
+bool CollectionMultiChannel::setupRead(const QString &request) const
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count))
+        return false;
+    for (const CodeBlock *block : {&Profile.wireBlock, &Profile.functionBlock}) {
+        if (block->registers > 0 && reg == block->reg)
+            return true;
+    }
+    return false;
 }
 
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
@@ -80,7 +128,7 @@ bool CollectionMultiChannel::setConversion(QList<Struct_Channel> channels)
 {
     const CodeBlock &block = Profile.functionBlock;
     return writeCodes(block, channels, [this, &block](const Struct_Channel &channel) {
-        return block.codeOf(channel.Range, GetTypeList(int(channel.Number)).value(0));
+        return codeToWrite(block, channel.Number, channel.Range, GetTypeList(int(channel.Number)).value(0));
     });
 }
 

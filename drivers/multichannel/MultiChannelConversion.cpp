@@ -9,6 +9,7 @@ bool CollectionMultiChannel::getConversionFunctions(QStringList &functions)
     QByteArray block;
     if (!getConversion(block))
         return false;
+    ReportedCodes.insert(Profile.functionBlock.reg, block);
     const QList<int> codes = codesOf(Profile.functionBlock, block);
     functions.clear();
     for (int i = 0; i < GetChannelCount(); ++i)
@@ -29,6 +30,7 @@ bool CollectionMultiChannel::GetChannel(QList<Struct_Channel> &channels)
         QByteArray block;
         if (!getWireBlock(block))
             return false;
+        ReportedCodes.insert(Profile.wireBlock.reg, block);
         for (int code : codesOf(Profile.wireBlock, block))
             wires << Profile.wireBlock.nameOf(code);
     }

@@ -379,12 +379,9 @@ bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
 
 bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])
 {
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts << coefficientWire(values[i]);
     // The same head as the coefficient query: the conversion head would be taken for a range.
-    return Setting(boardHead(ScpiHead::CoefficientsBoard, number) + QLatin1Char(' ') +
-                   texts.join(QLatin1Char(',')) + QLatin1Char(',') + onBoard(number));
+    const QString head = boardHead(ScpiHead::CoefficientsBoard, number);
+    return writeSetting(head, inForm(head, QList<double>(values, values + 6)), onBoard(number));
 }
 
 bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)
@@ -395,9 +392,9 @@ bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &
 
 bool CollectionVQ40_L::setBoardGainOffset(quint32 number, float gain, float offset)
 {
-    const QString list = QLatin1Char(',') + onBoard(number);
-    return Setting(boardHead(ScpiHead::GainBoard, number) + QLatin1Char(' ') + general(gain) + list) &&
-           Setting(boardHead(ScpiHead::OffsetBoard, number) + QLatin1Char(' ') + general(offset) + list);
+    // The logger's pause after a coefficient write follows the offset.
+    return writeGainOffset(boardHead(ScpiHead::GainBoard, number), boardHead(ScpiHead::OffsetBoard, number),
+                           onBoard(number), gain, offset);
 }
 
 bool CollectionVQ40_L::getBoardScanData(QList<double> &values)
@@ -563,9 +560,7 @@ bool CollectionVQ40_L::SetCoefficient(Struct_Channel channel)
         values[i] = (channel.*(fields.at(i))).toDouble(); // no number gives 0
     if (!fields.isEmpty() && !setBoardCoefficient(channel.Number, values))
         return false;
-    const bool ok = setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
-    PacingPause(ScpiPacing::instance().coefficientPauseMs);
-    return ok;
+    return setBoardGainOffset(channel.Number, channel.Offset_M, channel.Offset_B);
 }
 
 // Record files: a header of another logger fails, and the list then keeps what it held.

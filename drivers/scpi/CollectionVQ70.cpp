@@ -84,6 +84,11 @@ CollectionVQ70::CollectionVQ70()
     static const QList<ScpiWriteBack> writeBacks{
         {ScpiHead::NtcCoefficients, true, 'e', 10},
         {ScpiHead::RtdCoefficients, true, 'e', 10},
+        // A closed channel's sensor type and function, kept with it.
+        {ScpiHead::SensorType, true, 0, 0},
+        {ScpiHead::RtdType, true, 0, 0},
+        {ScpiHead::NtcType, true, 0, 0},
+        {ScpiHead::TcType, true, 0, 0},
         {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
         {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, false, Pause::Gain},
         {ScpiHead::ColdJunction, false, 'g', 6},
@@ -195,29 +200,23 @@ bool CollectionVQ70::setCalres(int n, QString resistor)
     const int code = ResistorCodes.indexOf(resistor);
     if (code < 0)
         return true; // not a resistor of this logger: nothing to write
-    return SettingTries(ScpiHead::setting(ScpiHead::CalibrationResistor) + QString::number(code) +
-                            one(unsigned(n)),
-                        QStringLiteral("setCalres"));
+    return writeSetting(ScpiHead::command(ScpiHead::CalibrationResistor), QString::number(code), one(unsigned(n)));
 }
 
 bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature)
 {
     if (mode != External && mode != Fixed)
         return true;
-    const QString code = mode == External ? QStringLiteral("0,") : QStringLiteral("1,");
-    if (!Setting(ScpiHead::setting(ScpiHead::ColdJunctionType) + code + one(n)))
-        return false;
-    gainPause();
-    return Setting(ScpiHead::setting(ScpiHead::ColdJunction) + general(temperature) + one(n));
+    const QString code = mode == External ? QStringLiteral("0") : QStringLiteral("1");
+    const QString cold = ScpiHead::command(ScpiHead::ColdJunction);
+    return writeSetting(ScpiHead::command(ScpiHead::ColdJunctionType), code, one(n)) &&
+           writeSetting(cold, inForm(cold, {fromFloat(temperature)}), one(n));
 }
 
 bool CollectionVQ70::setGainOffset(Struct_Channel channel)
 {
-    const QString list = QLatin1Char(',') + one(channel.Number);
-    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + general(channel.Offset_M) + list))
-        return false;
-    gainPause();
-    return Setting(ScpiHead::setting(ScpiHead::Offset) + general(channel.Offset_B) + list);
+    return writeGainOffset(ScpiHead::command(ScpiHead::Gain), ScpiHead::command(ScpiHead::Offset),
+                           one(channel.Number), channel.Offset_M, channel.Offset_B);
 }
 
 // Channel set-up.
@@ -255,6 +254,18 @@ bool CollectionVQ70::GetChannel(QList<Struct_Channel> &channels)
     }
     channels = read;
     return true;
+}
+
+bool CollectionVQ70::closedChannel(Struct_Channel &channel)
+{
+    return CheckNumbers({channel}).isEmpty() &&
+           QueryCode(ScpiHead::query(ScpiHead::SensorType) + one(channel.Number), TypeCodes, channel.Type) &&
+           readRange(channel.Type, channel.Number, channel.Range);
+}
+
+bool CollectionVQ70::setupRead(const QString &request) const
+{
+    return request.left(request.indexOf(QLatin1Char('?'))).endsWith(QLatin1String(":TYPE"));
 }
 
 bool CollectionVQ70::SetChannel(QList<Struct_Channel> channels, QString &error)

@@ -37,6 +37,13 @@ public:
     bool setColdJunction(unsigned n, QString mode, float temperature);
     bool setGainOffset(Struct_Channel channel);
 
+protected:
+    // The logger reports every channel's sensor type, a closed one's too: a closed channel is read
+    // by its own type and function, so what it holds goes back as what it is.
+    bool closedChannel(Struct_Channel &channel) override;
+    // A closed channel's type and function reads: given back before its coefficients.
+    bool setupRead(const QString &request) const override;
+
 private:
     bool getRange(const QString &head, unsigned n, const QStringList &codes, QString &range);
     bool setRange(const QString &head, const Struct_Channel &channel, const QString &code);

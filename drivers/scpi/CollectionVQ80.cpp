@@ -263,35 +263,28 @@ bool CollectionVQ80::setUnit(Struct_Channel channel)
 
 bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
 {
-    QStringList texts;
-    for (int i = 0; i < 6; ++i)
-        texts << coefficientWire(values[i]);
-    return Setting(ScpiHead::setting(ScpiHead::ResCoefficients) + texts.join(QLatin1Char(',')) +
-                   QLatin1Char(',') + one(n));
+    const QString head = ScpiHead::command(ScpiHead::ResCoefficients);
+    return writeSetting(head, inForm(head, QList<double>(values, values + 6)), one(n));
 }
 
 bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
 {
     if (gain == -1000.0f)
         return true; // the record carries no gain and offset to write
-    const QString list = QLatin1Char(',') + one(n);
-    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + general(gain) + list))
-        return false;
-    gainPause();
-    return Setting(ScpiHead::setting(ScpiHead::Offset) + general(offset) + list);
+    return writeGainOffset(ScpiHead::command(ScpiHead::Gain), ScpiHead::command(ScpiHead::Offset), one(n), gain,
+                           offset);
 }
 
 bool CollectionVQ80::setCalres(int n, QString resistor)
 {
-    return SettingTries(ScpiHead::setting(ScpiHead::CalibrationResistor) +
-                            codeOf(ResistorCodes, resistor, 0) + one(unsigned(n)),
-                        QStringLiteral("setCalres"));
+    return writeSetting(ScpiHead::command(ScpiHead::CalibrationResistor), codeOf(ResistorCodes, resistor, 0),
+                        one(unsigned(n)));
 }
 
 bool CollectionVQ80::setExcl(int n, float value)
 {
-    return SettingTries(ScpiHead::setting(ScpiHead::Excitation) + general(value) + one(unsigned(n)),
-                        QStringLiteral("setExcl"));
+    const QString head = ScpiHead::command(ScpiHead::Excitation);
+    return writeSetting(head, inForm(head, {fromFloat(value)}), one(unsigned(n)));
 }
 
 // Channel set-up and coefficients.

@@ -203,13 +203,45 @@ bool ScpiCollection::giveBack(const QString &request, const QByteArray &answer)
         setFailure(FailureKind::NotSent);
         return false;
     }
-    const QString setting = ScpiHead::setting(head.toLatin1().constData()) + values +
-                            (form->commaBeforeList ? QStringLiteral(",") : QString()) +
-                            request.mid(mark + 1).trimmed();
+    return writeSetting(head, values, request.mid(mark + 1).trimmed());
+}
+
+bool ScpiCollection::writeSetting(const QString &head, const QString &values, const QString &list)
+{
+    const ScpiWriteBack *form = writeBackOf(head);
+    if (!form) {
+        qCWarning(scpiLog) << "no setting form for" << head;
+        setFailure(FailureKind::NotSent);
+        return false;
+    }
+    const QString setting =
+        head + QLatin1Char(' ') + values + (form->commaBeforeList ? QStringLiteral(",") : QString()) + list;
     if (!(form->tries ? SettingTries(setting, head) : Setting(setting)))
         return false;
     pause(form->pause);
     return true;
+}
+
+QString ScpiCollection::inForm(const QString &head, const QList<double> &values) const
+{
+    const ScpiWriteBack *form = writeBackOf(head);
+    QStringList texts;
+    for (double value : values)
+        texts << (form && form->format ? NumberText::exact(value, form->format, form->precision)
+                                       : QString::number(value, 'g', 17));
+    return texts.join(QLatin1Char(','));
+}
+
+bool ScpiCollection::writeGainOffset(const QString &gainHead, const QString &offsetHead, const QString &list,
+                                     float gain, float offset)
+{
+    return writeSetting(gainHead, inForm(gainHead, {fromFloat(gain)}), list) &&
+           writeSetting(offsetHead, inForm(offsetHead, {fromFloat(offset)}), list);
+}
+
+double ScpiCollection::fromFloat(float value)
+{
+    return NumberText::shortest(value).toDouble();
 }
 
 bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer)
@@ -221,6 +253,19 @@ bool ScpiCollection::stillHolds(const QString &request, const QByteArray &answer
     if (const ScpiWriteBack *form = writeBackOf(request.left(request.indexOf(QLatin1Char('?')))))
         pause(form->readPause);
     return reply.toUtf8() == answer;
+}
+
+QList<Coefficients::Field> ScpiCollection::fieldsOfRead(const QString &request) const
+{
+    using F = Coefficients::Field;
+    const QString head = request.left(request.indexOf(QLatin1Char('?')));
+    if (head.contains(QLatin1String(":COEF")))
+        return {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4};
+    if (head.startsWith(QLatin1String(ScpiHead::Gain)))
+        return {F::OffsetM};
+    if (head.startsWith(QLatin1String(ScpiHead::Offset)))
+        return {F::OffsetB};
+    return {F::Parameter1, F::Parameter2};
 }
 
 void ScpiCollection::pause(ScpiWriteBack::Pause kind)
@@ -635,17 +680,15 @@ bool ScpiCollection::setPerChannel(const QString &head, const QList<Struct_Chann
 
 bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, double c, double d)
 {
-    const QStringList values{coefficientWire(a), coefficientWire(b), coefficientWire(c), coefficientWire(d),
-                             oneChannel(channel)};
-    return Setting(ScpiHead::setting(ScpiHead::NtcCoefficients) + values.join(QLatin1Char(',')));
+    const QString head = ScpiHead::command(ScpiHead::NtcCoefficients);
+    return writeSetting(head, inForm(head, {a, b, c, d}), oneChannel(channel));
 }
 
 bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4,
                                        double b4)
 {
-    const QStringList values{coefficientWire(r0), coefficientWire(a),  coefficientWire(b), coefficientWire(c),
-                             coefficientWire(a4), coefficientWire(b4), oneChannel(channel)};
-    return Setting(ScpiHead::setting(ScpiHead::RtdCoefficients) + values.join(QLatin1Char(',')));
+    const QString head = ScpiHead::command(ScpiHead::RtdCoefficients);
+    return writeSetting(head, inForm(head, {r0, a, b, c, a4, b4}), oneChannel(channel));
 }
 
 bool ScpiCollection::getUnit(QList<bool> &converted)

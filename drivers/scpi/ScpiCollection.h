@@ -14,8 +14,9 @@
 Q_DECLARE_LOGGING_CATEGORY(scpiLog)
 
 // How a family writes a setting its coefficient reads query: the setting "HEAD v1,v2,(@n)" (or
-// "HEAD v(@n)" where the family puts no "," before the channel list) with the answer's fields in
-// the family's number form, and the pause the family makes after it.
+// "HEAD v(@n)" where the family puts no "," before the channel list) with its numbers in the
+// family's number form, and the pause the family makes after it. The family's setters and its
+// give-back both write through this one description (writeSetting).
 struct ScpiWriteBack
 {
     enum class Pause { None, Gain, Coefficient };
@@ -94,8 +95,23 @@ protected:
     // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;
     bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // By the query's head: the coefficients ("…:COEF?"), the gain, the offset, or (a resistor, a
+    // cold junction, an excitation) the parameters.
+    QList<Coefficients::Field> fieldsOfRead(const QString &request) const override;
     // The family's settings for the heads its coefficient reads query; kept by reference.
     void writesBackBy(const QList<ScpiWriteBack> &forms) { WriteBacks = &forms; }
+    // A setting of a head the family's table describes (a board head with its board's number),
+    // written as the table says: separator, tries and the pause after it. `values` as inForm
+    // gives them, or codes; `list` the channel list "(@n)". A head the table lacks is not sent.
+    bool writeSetting(const QString &head, const QString &values, const QString &list);
+    // Numbers in the family's form for `head`: exact in it, with more digits where its own do not
+    // carry the number, a negative zero with its sign.
+    QString inForm(const QString &head, const QList<double> &values) const;
+    // A gain and an offset as the family writes them, `gainHead` then `offsetHead`.
+    bool writeGainOffset(const QString &gainHead, const QString &offsetHead, const QString &list, float gain,
+                         float offset);
+    // A number kept in a float field as the decimal number it was typed or read as.
+    static double fromFloat(float value);
     // Judged on the answers' texts: a gain read through float must not turn a finite one into inf.
     bool finiteImage(const CoefficientImage &image) const override;
 

@@ -115,11 +115,8 @@ bool ScpiTypeCommands::getTCType(QStringList &ranges)
 
 bool ScpiTypeCommands::setGainOffset(unsigned channel, float gain, float offset)
 {
-    const QString list = QLatin1Char(',') + oneChannel(channel);
-    if (!Setting(ScpiHead::setting(ScpiHead::Gain) + QString::number(gain, 'f', 6) + list))
-        return false;
-    gainPause();
-    return Setting(ScpiHead::setting(ScpiHead::Offset) + QString::number(offset, 'f', 6) + list);
+    return writeGainOffset(ScpiHead::command(ScpiHead::Gain), ScpiHead::command(ScpiHead::Offset),
+                           oneChannel(channel), gain, offset);
 }
 
 bool ScpiTypeCommands::setNTCType(QList<Struct_Channel> channels)

@@ -26,12 +26,6 @@ inline bool nameOf(const QStringList &table, const QString &field, QString &name
     return true;
 }
 
-// Coefficients on the wire: scientific, ten decimals, lower-case e.
-inline QString coefficientWire(double value)
-{
-    return QString::number(value, 'e', 10);
-}
-
 // Gains, offsets and temperatures on the wire: six significant digits.
 inline QString general(double value)
 {

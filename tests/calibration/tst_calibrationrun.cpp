@@ -299,7 +299,9 @@ private slots:
         // Every channel of the logger is named: the calibrated ones and those it held before.
         const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8");
         QTest::newRow("automatic, silent from the write-back on")
-            << "Brasel-R" << true << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n") + refused;
+            << "Brasel-R" << true
+            << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n以下通道的设置未能恢复：1、2、3（采集器无应答）\n") +
+                   refused;
         QTest::newRow("automatic, silent from the first coefficient write") << "Brasel-R" << false << refused;
         QTest::newRow("manual, silent from the first coefficient write") << "" << false << refused;
     }
@@ -616,7 +618,9 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::newRow("silent logger")
             << Injection([](CalibrationRig &rig) { rig.loggerEndpoint->setSilent(true); }) << "logger"
-            << QStringList{"采集器数据获取失败！", "channel set-up not restored"} << "no reply";
+            << QStringList{"采集器数据获取失败！", "channel set-up not restored", "coefficients not given back",
+                           "coefficients not given back"}
+            << "no reply";
         QTest::newRow("field refuses the set-point") << Injection([](CalibrationRig &rig) {
             QMutexLocker lock(&rig.fieldState->mutex);
             rig.fieldState->readBackError = 1.0;

@@ -285,7 +285,8 @@ private slots:
             QVERIFY2(!text.contains(notRestored), qPrintable(text));
     }
 
-    // A logger that refuses the set-up given back: the box names its channels and the refusal.
+    // A logger that refuses the set-up given back: the box names the channels it left as they were
+    // not, and the refusal in the user's words.
     void refusedRestoreNamed()
     {
         CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
@@ -308,8 +309,123 @@ private slots:
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
         const QStringList texts = watch.incompleteTexts();
         QCOMPARE(texts.size(), 1);
-        QVERIFY2(texts.first().contains(QStringLiteral("以下通道的设置未能恢复：1、2、3、5（Set Wire Error！）")),
+        QVERIFY2(texts.first().contains(QStringLiteral("以下通道的设置未能恢复：1、2、3、5（采集器未接收接线方式）")),
                  qPrintable(texts.first()));
+    }
+
+    void silentReadCostsItsChannel_data() { addEndRows(); }
+    // At the end the logger leaves channel 5's re-read unanswered, then answers again: channel 5 is
+    // named, and every later channel is still given back what it held.
+    void silentReadCostsItsChannel()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            for (int i = 3; i < c.size(); ++i) {
+                c[i].gain = QStringLiteral("1234%1.678901").arg(i).toDouble();
+                c[i].rtdCoefficients = {100.567 + i, 3.9083e-3, -5.775e-7, -4.183e-12, 1.5e-300, -0.0};
+            }
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
+        QObject::connect(
+            watch.run.get(), &CalibrationRun::stateChanged, watch.run.get(),
+            [&rig](CalibrationRun::State state) {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                if (state == CalibrationRun::State::Closing)
+                    rig.loggerState->unansweredLines.insert(QStringLiteral("TEMP:RTD:COEF?(@5)"));
+            },
+            Qt::DirectConnection);
+        if (fails) {
+            QObject::connect(watch.run.get(), &CalibrationRun::pointCollected, watch.run.get(), [&rig](int) {
+                QMutexLocker lock(&rig.loggerState->mutex);
+                rig.loggerState->unansweredLines.insert(QStringLiteral("TEMP:RTD:COEF?(@5)"));
+            }, Qt::DirectConnection);
+        }
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        const QList<QByteArray> after = scpiHeld(rig);
+        const QStringList ended = fails ? watch.failureTexts() : watch.incompleteTexts();
+        for (int i = 5; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1: %2").arg(i + 1).arg(ended.join(QLatin1Char('|')))));
+        QCOMPARE(ended.size(), 1);
+        QVERIFY2(ended.first().contains(QStringLiteral("采集器未接收以下通道的系数：5\n")) ||
+                     ended.first().endsWith(QStringLiteral("采集器未接收以下通道的系数：5")),
+                 qPrintable(ended.first()));
+    }
+
+    // The user ends the run after its first point: no channel has points enough, nothing is fitted,
+    // and every channel, the calibrated ones too, holds again what it held, to the bit.
+    void userEndedKeepsEveryChannel()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            for (int i = 0; i < c.size(); ++i) {
+                c[i].gain = QStringLiteral("1.0001%1").arg(i + 1).toDouble();
+                c[i].offset = i % 2 ? -0.0 : 99999.999999;
+                c[i].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, QStringLiteral("0.%1234567").arg(i + 1).toDouble()};
+            }
+            c[3].open = true;
+            c[3].wire = 3;
+        }
+        const QList<QByteArray> before = scpiHeld(rig);
+        RunWatch watch(rig.plan());
+        CalibrationRun *run = watch.run.get();
+        QObject::connect(
+            run, &CalibrationRun::pointCollected, run, [run](int index) {
+                if (index == 0)
+                    run->finish();
+            },
+            Qt::DirectConnection);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QList<QByteArray> after = scpiHeld(rig);
+        for (int i = 0; i < after.size(); ++i)
+            QVERIFY2(after.at(i) == before.at(i), qPrintable(QStringLiteral("channel %1: %2 / %3")
+                                                                 .arg(i + 1)
+                                                                 .arg(QString::fromLatin1(before.at(i).toHex()))
+                                                                 .arg(QString::fromLatin1(after.at(i).toHex()))));
+    }
+
+    // A calibrated channel keeps the gain and offset it held, to the bit, though its record shows
+    // six digits: its points were read with them.
+    void calibratedKeepsItsGain()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels(), Points);
+        const QList<double> gains{1.000123, 12345.678901, 99999.999999};
+        const QList<double> offsets{-0.000456, 99999.999999, -0.0};
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            for (int i = 0; i < 3; ++i) {
+                rig.loggerState->channels[i].gain = gains.at(i);
+                rig.loggerState->channels[i].offset = offsets.at(i);
+            }
+        }
+        for (Tool::Struct_CalibrationData &record : rig.settings.CalibrationResults) {
+            record.Offset_M = QStringLiteral("1.00012");
+            record.Offset_B = QStringLiteral("0");
+        }
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QMutexLocker lock(&rig.loggerState->mutex);
+        for (int i = 0; i < 3; ++i) {
+            const ScpiSimChannel &channel = rig.loggerState->channels.at(i);
+            QVERIFY2(bitsOf(channel.gain) == bitsOf(gains.at(i)),
+                     qPrintable(QStringLiteral("channel %1 gain %2").arg(i + 1).arg(channel.gain, 0, 'g', 17)));
+            QVERIFY2(bitsOf(channel.offset) == bitsOf(offsets.at(i)),
+                     qPrintable(QStringLiteral("channel %1 offset %2").arg(i + 1).arg(channel.offset, 0, 'g', 17)));
+        }
+        // The record holds the gain the logger holds.
+        QCOMPARE(watch.lastSaved().at(0).Offset_M, QStringLiteral("1.000123"));
     }
 
     void familiesKept_data()
@@ -387,6 +503,46 @@ private slots:
         for (const QString &text : ended)
             QVERIFY2(!text.contains(QStringLiteral("未接收")) && !text.contains(QStringLiteral("未能恢复")),
                      qPrintable(text));
+    }
+
+    void vq70ClosedKinds_data() { addEndRows(); }
+    // A VQ70 reports every channel's sensor type, a closed one's too: after a calibration whose
+    // set-up (*RST) clears every channel, a closed thermistor holds its type, function and
+    // coefficients again and a closed thermocouple its type, function and cold junction.
+    void vq70ClosedKinds()
+    {
+        QFETCH(bool, fails);
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 2), Points,
+                           QStringLiteral("VQ70"));
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            c[2].settings[QStringLiteral("type")] = QStringLiteral("1");
+            c[2].ntcCoefficients = {1.234567890123e-3, 2.3456789e-4, -0.0, 9.87654321e-8};
+            c[3].settings[QStringLiteral("type")] = QStringLiteral("2");
+            c[3].settings[QStringLiteral("tc")] = QStringLiteral("5");
+            c[2].settings[QStringLiteral("ntc")] = QStringLiteral("1");
+            c[3].settings[QStringLiteral("coldtype")] = QStringLiteral("1");
+            c[3].settings[QStringLiteral("cold")] = QStringLiteral("23.4567");
+        }
+        const auto held = [&rig] {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            const QVector<ScpiSimChannel> &c = rig.loggerState->channels;
+            QByteArray bytes;
+            for (double value : c[2].ntcCoefficients)
+                bytes += bitsOf(value);
+            for (const char *key : {"type", "ntc", "tc", "coldtype", "cold"})
+                bytes += c[2].settings.value(QLatin1String(key)).toUtf8() + ';' +
+                         c[3].settings.value(QLatin1String(key)).toUtf8() + ';';
+            return bytes;
+        };
+        const QByteArray before = held();
+        RunWatch watch(rig.plan());
+        if (fails)
+            failScansAfterFirstPoint(watch, rig);
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(held().toHex(), before.toHex());
     }
 
     void vq90ChannelsKept_data()

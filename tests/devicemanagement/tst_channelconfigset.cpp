@@ -25,6 +25,14 @@
 using namespace tovrel::test;
 
 namespace {
+// A number's bits, to compare numbers to the bit (-0.0 is not 0.0).
+quint64 bitsOf(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
 const QString Thermistor = Vocabulary::Thermistor;
 
 // Keeps a picture of the dialog where TOVREL_SCREENSHOT_DIR names a folder, for a person to look at.
@@ -276,18 +284,13 @@ private slots:
         }
         LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
             ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
-        const auto bits = [](double value) {
-            quint64 b;
-            std::memcpy(&b, &value, sizeof b);
-            return b;
-        };
         QList<QVector<quint64>> before;
         {
             QMutexLocker lock(&state->mutex);
             for (int i = 0; i < held.size(); ++i) {
-                QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+                QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
                 for (double c : state->channels[i].ntcCoefficients)
-                    row << bits(c);
+                    row << bitsOf(c);
                 before << row;
             }
         }
@@ -310,12 +313,63 @@ private slots:
             rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
         QMutexLocker lock(&state->mutex);
         for (int i = 0; i < held.size(); ++i) {
-            QVector<quint64> row{bits(state->channels[i].gain), bits(state->channels[i].offset)};
+            QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
             for (double c : state->channels[i].ntcCoefficients)
-                row << bits(c);
+                row << bitsOf(c);
             QCOMPARE(row, before.at(i));
         }
         QCOMPARE(state->channels[2].ntcCoefficients.first(), 1.5e-3);
+    }
+
+    // The user types channel 1's A: its gain, offset and other coefficients go back as the logger
+    // holds them, not from their six-digit display (12345.678901, 99999.999999, -0.0 stay).
+    void changedRowKeepsUntouchedCells()
+    {
+        const QString model = QStringLiteral("VQ20-NTC-V2");
+        auto state = ScpiSim::newState(model);
+        {
+            QMutexLocker lock(&state->mutex);
+            state->channels[0].gain = 12345.678901;
+            state->channels[0].offset = 99999.999999;
+            state->channels[0].ntcCoefficients = {1.234567890123e-3, -0.0, 3.5e-7, -1.25e-9};
+            state->channels[1].gain = 0.999877;
+            state->channels[1].offset = -0.0;
+        }
+        LoggerRig<CollectionVQ20_NTC_V2, ScpiSimProtocol> rig(
+            ScpiSim::create(model, state), model, state->identity, QString::fromUtf8(Vocabulary::Slow));
+        const auto held = [&] {
+            QMutexLocker lock(&state->mutex);
+            QList<QVector<quint64>> rows;
+            for (int i = 0; i < 2; ++i) {
+                QVector<quint64> row{bitsOf(state->channels[i].gain), bitsOf(state->channels[i].offset)};
+                for (double c : state->channels[i].ntcCoefficients.mid(1))
+                    row << bitsOf(c);
+                rows << row;
+            }
+            return rows;
+        };
+        const QList<QVector<quint64>> before = held();
+        Struct_System system;
+        system.Switch_ChannelConfig = true;
+        ChannelConfigSet dialog;
+        int shown = rig.prompt.shown.size();
+        dialog.SetDevice(&system, &rig.driver, rig.device(), rig.channels(2, Thermistor, QStringLiteral("R(T)")));
+        QCOMPARE(nextShown(rig.prompt, shown), ReadDone);
+        auto *table = dialog.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
+        table->item(0, 3)->setText(QStringLiteral("2.5E-3"));
+        table->item(1, 3)->setText(QStringLiteral("2.5E-3"));
+        rig.prompt.answers << true;
+        dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
+        const QList<QVector<quint64>> after = held();
+        for (int i = 0; i < 2; ++i) {
+            for (int k = 0; k < before.at(i).size(); ++k)
+                QVERIFY2(after.at(i).at(k) == before.at(i).at(k),
+                         qPrintable(QStringLiteral("channel %1, field %2").arg(i + 1).arg(k)));
+        }
+        QMutexLocker lock(&state->mutex);
+        QCOMPARE(state->channels[0].ntcCoefficients.first(), 2.5e-3);
     }
 
     void editedCellIsWrittenAsTyped()

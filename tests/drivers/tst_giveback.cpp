@@ -10,6 +10,7 @@
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
+#include "PlainModbusSim.h"
 #include "ScopedPacing.h"
 #include "Vq60Sim.h"
 #include "ScpiSim.h"
@@ -27,31 +28,27 @@ namespace {
 using Images = QList<CoefficientImage>;
 
 // What a calibration keeps at its start: an image of every channel, an open one as the logger
-// reports it, a closed one as the model's first type and function.
-bool takeImages(Collection &driver, Images &images)
+// reports it, a closed one as its driver reads a closed channel.
+bool takeImages(Collection &driver, Images &images, QList<Struct_Channel> *reported = nullptr)
 {
     QList<Struct_Channel> open;
-    if (!driver.GetChannel(open))
+    QString unread;
+    if (!driver.GetChannel(open) || !driver.GetChannelImages(open, images, unread))
         return false;
-    images.clear();
-    for (const QString &number : driver.GetChannelNumbers()) {
-        Struct_Channel channel;
-        channel.Number = number.toUInt();
-        bool found = false;
-        for (const Struct_Channel &reported : open) {
-            if (reported.Number == channel.Number) {
-                channel = reported;
-                found = true;
-            }
-        }
-        if (!found) {
-            channel.Type = driver.GetTypeList(int(channel.Number)).value(0);
-            channel.Range = driver.GetFunctionList(channel.Type).value(0);
-        }
+    if (reported)
+        *reported = open;
+    return true;
+}
+
+// The images of the channels `before` holds, read again as they were read then.
+bool retake(Collection &driver, const Images &before, Images &after)
+{
+    after.clear();
+    for (const CoefficientImage &held : before) {
         CoefficientImage image;
-        if (!driver.GetCoefficientImage(channel, image))
+        if (!driver.GetCoefficientImage(held.channel, image))
             return false;
-        images << image;
+        after << image;
     }
     return true;
 }
@@ -213,16 +210,37 @@ void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, c
     }
 }
 
+// A channel set-up as GetChannel reports it, field by field.
+QStringList setupOf(const QList<Struct_Channel> &channels)
+{
+    QStringList lines;
+    for (const Struct_Channel &c : channels)
+        lines << QStringLiteral("%1 %2 %3 %4 %5").arg(c.Number).arg(c.Type, c.Range, c.Wire, c.Unit);
+    return lines;
+}
+
+// A logger made to report a set-up its model's tables, or the rules for what a user types,
+// leave out; and the registers a set-up write clears on it.
+struct Reported
+{
+    QString model;
+    QString sim;
+    std::function<bool(ModbusSimProtocol &, Collection &)> report; // on the driver's thread
+    ModbusSimProtocol::Dialect clearing;
+};
+
 struct Family
 {
     QString model;
     std::function<std::unique_ptr<SimProtocol>()> sim;
     QVector<quint16> longerStarts; // blocks the simulator answers longer than asked
+    bool beyondFloat = false;      // every double of the blocks is beyond float's range
 };
 
 } // namespace
 
 Q_DECLARE_METATYPE(Family)
+Q_DECLARE_METATYPE(Reported)
 
 class GiveBackTest : public QObject
 {
@@ -256,15 +274,18 @@ private slots:
         QVERIFY(rig.open());
         Collection &logger = *rig.driver;
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QList<Struct_Channel> open;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before, &open); }));
         {
             QMutexLocker lock(&state->mutex);
             state->resetChannels(); // as "*RST" clears them
         }
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        // Read as they were read then: open channels as reported, closed ones by what they hold.
         Images after;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, after); }));
+        QString unread;
+        QVERIFY(rig.call<bool>([&] { return logger.GetChannelImages(open, after, unread); }));
         const QString difference = compared(before, after, true);
         QVERIFY2(difference.isEmpty(), qPrintable(difference));
         // Held as it was: read, compared, nothing written.
@@ -291,6 +312,8 @@ private slots:
             QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}};
         // The PW4B's wiring block answered longer than asked: the block asked for goes back.
         QTest::newRow("PW4B, wiring block answered longer") << Family{QStringLiteral("PW4B"), named("PW4B"), {0x0019}};
+        // A thermocouple's gain and offset are doubles: 1e39 is finite and goes back.
+        QTest::newRow("VQ40-N, doubles beyond float") << Family{QStringLiteral("VQ40-N"), named("vq40-n"), {}, true};
     }
     void modbusLoggers()
     {
@@ -310,8 +333,14 @@ private slots:
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
-        overwriteBlocks(*sim, learnt, false,
-                        [&random](const QByteArray &held) { return randomBlock(random, held.size()); });
+        overwriteBlocks(*sim, learnt, false, [&random, &family](const QByteArray &held) {
+            if (!family.beyondFloat)
+                return randomBlock(random, held.size());
+            QByteArray block;
+            for (double value = 1e39; block.size() < held.size(); value = -value * 3.0)
+                block += QByteArray(reinterpret_cast<const char *>(&value), 8);
+            return block.left(held.size());
+        });
         Images before;
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
         // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
@@ -348,6 +377,107 @@ private slots:
         sim->clearWrites();
         QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
         QVERIFY(sim->writes().isEmpty());
+    }
+
+    void reportedSetups_data()
+    {
+        QTest::addColumn<Reported>("reported");
+        QTest::addColumn<bool>("restored"); // the set-up goes back before the images
+        const auto rows = [](const Reported &row) {
+            QTest::addRow("%s, set-up given back", qPrintable(row.model)) << row << true;
+            QTest::addRow("%s, images only", qPrintable(row.model)) << row << false;
+        };
+        // Four-wire: sixteen channels reported where a user may choose eight.
+        rows({QStringLiteral("VQ20-RTD-V1"), QStringLiteral("vq20-v1"),
+              [](ModbusSimProtocol &sim, Collection &) {
+                  sim.setRegisters(0x000C, {2});
+                  return true;
+              },
+              {}});
+        // Three units on three channels of three types, where a user may give two.
+        rows({QStringLiteral("VQ30"), QStringLiteral("vq30"),
+              [](ModbusSimProtocol &sim, Collection &driver) {
+                  const QStringList types = driver.GetTypeList(1);
+                  QSet<QString> units;
+                  quint64 mask = 0;
+                  for (int i = 0; i < types.size() && units.size() < 3; ++i) {
+                      Struct_Channel channel;
+                      channel.Number = quint32(i + 1);
+                      channel.Type = types.at(i);
+                      mask |= quint64(1) << i;
+                      channel.Range = driver.GetFunctionList(channel.Type).value(0);
+                      channel.Wire = driver.GetWireList(channel.Type).value(0);
+                      channel.Unit = driver.GetUnitList(channel.Type).value(0);
+                      units.insert(channel.Unit);
+                      QString error;
+                      if (!driver.SetChannel({channel}, error))
+                          return false;
+                  }
+                  static_cast<Vq30Sim &>(sim).setChannelMask(mask);
+                  return units.size() == 3;
+              },
+              {}});
+        // Channel 4 wired by code 3 and converting by byte 07, beyond the tables; a wiring write
+        // clears every calibration block.
+        ModbusSimProtocol::Dialect pwClears;
+        pwClears.setupStarts = {0x0019};
+        pwClears.clearedFrom = 0x0075;
+        pwClears.clearedTo = 0x0075 + 4 * 24;
+        rows({QStringLiteral("PW4B"), QStringLiteral("PW4B"),
+              [](ModbusSimProtocol &sim, Collection &) {
+                  sim.setBytes(0x0019, QByteArray::fromHex("d500000000000000"));
+                  sim.setBytes(0x001D, QByteArray::fromHex("0202020700000000"));
+                  return true;
+              },
+              pwClears});
+    }
+    // The logger reports a set-up outside what a user may choose; a calibration's set-up (the
+    // model's first choices on channel 1) replaces it, clearing where the logger clears. Given back
+    // as reported, every channel reads back what it held, set-up and coefficients.
+    void reportedSetups()
+    {
+        QFETCH(Reported, reported);
+        QFETCH(bool, restored);
+        std::unique_ptr<SimProtocol> made = ModbusSim::create(reported.sim);
+        auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
+        QVERIFY(sim);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(reported.model));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        QVERIFY(rig.call<bool>([&] { return reported.report(*sim, logger); }));
+        QList<Struct_Channel> setup;
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return logger.GetChannel(setup) && takeImages(logger, before); }));
+        const QByteArray registersBefore = sim->bytes(0x0001, 0x00F0);
+        ModbusSimProtocol::Dialect dialect = sim->dialect();
+        dialect.setupStarts = reported.clearing.setupStarts;
+        dialect.clearedFrom = reported.clearing.clearedFrom;
+        dialect.clearedTo = reported.clearing.clearedTo;
+        sim->setDialect(dialect);
+        Struct_Channel typed;
+        typed.Number = 1;
+        typed.Type = logger.GetTypeList(1).value(0);
+        typed.Range = logger.GetFunctionList(typed.Type).value(0);
+        typed.Wire = logger.GetWireList(typed.Type).value(0);
+        typed.Unit = logger.GetUnitList(typed.Type).value(0);
+        QString error;
+        QVERIFY2(rig.call<bool>([&] { return logger.SetChannel({typed}, error); }), qPrintable(error));
+        if (restored)
+            QVERIFY2(rig.call<bool>([&] { return logger.RestoreChannel(setup, error); }), qPrintable(error));
+        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        Images after;
+        QVERIFY(rig.call<bool>([&] { return retake(logger, before, after); }));
+        const QString difference = compared(before, after, false);
+        QVERIFY2(difference.isEmpty(), qPrintable(difference));
+        if (!restored)
+            return;
+        QList<Struct_Channel> now;
+        QVERIFY(rig.call<bool>([&] { return logger.GetChannel(now); }));
+        QCOMPARE(setupOf(now), setupOf(setup));
+        if (reported.model == QLatin1String("PW4B"))
+            QCOMPARE(sim->bytes(0x0001, 0x00F0).toHex(), registersBefore.toHex());
     }
 
     // The VQ60 keeps a record per channel and takes it back by its record write, bytes as read.

@@ -279,6 +279,8 @@ quint8 ModbusSimProtocol::writeRegisters(quint16 start, const QVector<quint16> &
         return IllegalAddress;
     std::copy(values.begin(), values.end(), m_registers.begin() + start);
     m_writes.append({start, values});
+    if (m_dialect.setupStarts.contains(start) && m_dialect.clearedTo <= m_registers.size())
+        std::fill(m_registers.begin() + m_dialect.clearedFrom, m_registers.begin() + m_dialect.clearedTo, 0);
     return 0;
 }
 

@@ -51,6 +51,11 @@ struct ModbusSimDialect
     int blockLengthError = 0; // Modbus TCP: added to the length field, the frame whole
     QVector<quint16> badCrcStarts; // RTU: replies to reads from these registers carry a wrong CRC
     QVector<quint16> longerStarts; // reads from these registers are answered with two bytes more
+    // A set-up that clears, as some firmware does: a write starting at one of `setupStarts` zeroes
+    // the registers from `clearedFrom` up to `clearedTo` (exclusive).
+    QVector<quint16> setupStarts;
+    quint16 clearedFrom = 0;
+    quint16 clearedTo = 0;
 };
 
 class ModbusSimProtocol : public SimProtocol

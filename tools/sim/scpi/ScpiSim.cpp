@@ -90,7 +90,9 @@ QString ScpiSimProtocol::answer(const QString &line)
     if (handler == m_commands.constEnd())
         handler = m_commands.constFind(QString()); // the family's catch-all, if it has one
     const QString reply = handler == m_commands.constEnd() ? ScpiSim::error() : (*handler)(*m_state, request);
-    return m_state->unanswered.contains(request.head) ? QString() : reply;
+    const bool unanswered =
+        m_state->unanswered.contains(request.head) || m_state->unansweredLines.contains(line.trimmed());
+    return unanswered ? QString() : reply;
 }
 
 namespace ScpiSim {

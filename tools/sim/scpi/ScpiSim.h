@@ -70,6 +70,7 @@ struct ScpiSimState
     QMap<QString, QString> settings;     // further logger-wide settings of other families
     QMap<QString, QString> fixedReplies; // head -> reply given instead of the normal one
     QSet<QString> unanswered;            // heads the logger takes without a reply
+    QSet<QString> unansweredLines;       // whole requests the logger takes without a reply
     bool silent = false;                 // the logger neither takes nor answers anything any more
     QString silentFrom;                  // a request of this head makes it silent, from itself on
 
