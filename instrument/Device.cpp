@@ -281,7 +281,7 @@ void Device::PassCutReply()
         const QByteArray whole = CutHead + rest;
         int debt = -1;
         if (OwedAt(whole, CutAt, true, debt) == whole.size())
-            Pay(debt, whole);
+            Pay(debt);
         CutHead.clear();
     }
 }
@@ -351,7 +351,7 @@ void Device::PayFromFront()
         }
         qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
                                     << LogExcerpt(ReceiveData.left(at + bytes));
-        Pay(debt, ReceiveData.mid(at, bytes));
+        Pay(debt);
         ReceiveData.remove(0, at + bytes);
         ReceiveFull = false;
         at = 0;
@@ -367,7 +367,7 @@ QByteArray Device::PayDropped(const QByteArray &bytes)
         if (found == 0)
             return bytes.mid(at);
         if (found > 0)
-            Pay(debt, bytes.mid(at, found));
+            Pay(debt);
         at += qAbs(found);
     }
     return QByteArray();
@@ -387,19 +387,10 @@ void Device::DropBuffer(const char *why)
     CutEnded = false;
 }
 
-void Device::Pay(int debt, const QByteArray &answer)
+void Device::Pay(int debt)
 {
-    // A damaged answer pays as well, but it proves nothing: noise that reads like an answer's frame
-    // does too, and it would make every wait in a stream of garbage doubtful. Where it was the wait's
-    // own answer after all, the next request's answer pays for it, and that sound payment makes the
-    // doubt that ends the chain.
-    PaidInWait = PaidInWait || answerHoldsCheck(answer, Owed.at(debt).form);
     Owed.removeAt(debt);
-}
-
-bool Device::answerHoldsCheck(const QByteArray &, const QString &) const
-{
-    return true;
+    PaidInWait = true;
 }
 
 void Device::SettleDoubts()

@@ -136,9 +136,6 @@ protected:
     // way); below 0, minus the bytes to pass over before the next one may begin. Called under
     // DataMutex. No answer by default.
     virtual int owedAnswerBytes(const QByteArray &bytes, const QString &form) const;
-    // Whether a whole answer of `form` (owedAnswerBytes) holds its own check, a CRC or a check byte.
-    // Every answer without one does (the default).
-    virtual bool answerHoldsCheck(const QByteArray &answer, const QString &form) const;
     // The form of ReadLine's answers: a line with something in it.
     static const QString LineForm;
     // owedAnswerBytes of a line protocol: a whole line is an answer when `answers` takes its text
@@ -239,10 +236,10 @@ private:
     // Under DataMutex: the request under way owes an answer of `form` from now on.
     void Owe(const QString &form, qint64 limitMs);
     // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds, and
-    // where it paid an earlier debt with a sound answer meanwhile, its own is doubtful.
+    // where it paid an earlier debt meanwhile, its own is doubtful.
     void GiveUp(const QString &form, qint64 limitMs, const char *why);
-    // Under DataMutex: the debt is paid by `answer`, dropped unread.
-    void Pay(int debt, const QByteArray &answer);
+    // Under DataMutex: the debt is paid by an answer dropped unread.
+    void Pay(int debt);
     // Under DataMutex: before a request is sent, waits while a doubtful debt may still be paid.
     void SettleDoubts();
     // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
@@ -269,7 +266,7 @@ private:
         quint64 request = 0;
         qint64 untilMs = 0;
         qint64 limitMs = 0; // the reply limit of the wait that owes it
-        bool doubtful = false; // its wait paid an earlier debt soundly: that may have been its own answer
+        bool doubtful = false; // its wait paid an earlier debt: that may have been its own answer
         quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
@@ -281,7 +278,7 @@ private:
     quint64 LastOwing = 0; // the last request that came to owe its answer
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
-    bool PaidInWait = false; // a debt was paid by a sound answer since the wait under way began
+    bool PaidInWait = false; // a debt was paid since the wait under way began
     bool Waiting = false;    // a wait for an answer is under way
     qint64 WaitFromMs = 0;   // on Clock, when that wait began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet

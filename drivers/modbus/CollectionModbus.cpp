@@ -188,25 +188,15 @@ int CollectionModbus::owedAnswerBytes(const QByteArray &bytes, const QString &fo
     // form is kept parsed.
     if (const int next = frameStart(bytes))
         return -next;
-    const OwedForm &owed = parsed(form);
-    if (!owed.valid)
-        return -1;
-    return ModbusFrame::answerBytes(Rules, bytes, Address, owed.tcp, owed.function, owed.digits);
-}
-
-bool CollectionModbus::answerHoldsCheck(const QByteArray &answer, const QString &form) const
-{
-    return parsed(form).tcp || ModbusFrame::crcMatches(answer, Rules.crcOrder);
-}
-
-const CollectionModbus::OwedForm &CollectionModbus::parsed(const QString &form) const
-{
     if (form != ParsedForm.text) {
         const QStringList parts = form.split(QLatin1Char(' '));
         ParsedForm = {form, parts.value(0) == QLatin1String("tcp"), parts.value(1).toUInt(),
                       parts.value(2).toInt(), parts.size() == 3};
     }
-    return ParsedForm;
+    if (!ParsedForm.valid)
+        return -1;
+    return ModbusFrame::answerBytes(Rules, bytes, Address, ParsedForm.tcp, ParsedForm.function,
+                                    ParsedForm.digits);
 }
 
 bool CollectionModbus::answers(const QByteArray &reply, int digits) const

@@ -204,8 +204,6 @@ protected:
     // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // An RTU answer holds its CRC; a Modbus TCP one has none to hold.
-    bool answerHoldsCheck(const QByteArray &answer, const QString &form) const override;
     // From a reader's check of a request whose answer is of `form`: the buffer begins with no
     // answer to it (`verdict`; the reader's frame takes `frame` bytes, 0 while unknown). Bytes that
     // begin no frame from the address are passed over to the frame behind them, a frame that is
@@ -225,8 +223,6 @@ protected:
         bool valid = false;
     };
     mutable OwedForm ParsedForm;
-    // `form` parsed, kept as ParsedForm.
-    const OwedForm &parsed(const QString &form) const;
     // Bytes of a reply frame without its CRC.
     int payloadBytes(const QByteArray &frame) const;
     // The data bytes of a register read's reply frame as the reader takes it.

@@ -273,13 +273,6 @@ int CollectionVQ60::owedAnswerBytes(const QByteArray &bytes, const QString &form
     return bytes.size() >= length ? length : 0;
 }
 
-bool CollectionVQ60::answerHoldsCheck(const QByteArray &answer, const QString &form) const
-{
-    if (!form.startsWith(ShortForm))
-        return CollectionModbus::answerHoldsCheck(answer, form);
-    return checkByteHolds(answer);
-}
-
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
 {
     if (!openModbusLink(signalMode, signal1, signal2, result))

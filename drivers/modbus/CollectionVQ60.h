@@ -62,8 +62,6 @@ protected:
     bool stillHolds(const QString &request, const QByteArray &answer) override;
     // The Modbus forms, and the short answers to a command.
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // A short answer holds its check byte.
-    bool answerHoldsCheck(const QByteArray &answer, const QString &form) const override;
 
 private:
     // The short frame of a record write with `body` (from the command on), and its acknowledgement.
