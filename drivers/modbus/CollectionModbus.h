@@ -204,12 +204,15 @@ protected:
     // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // From a reader's check of a request whose answer is of `form`: the buffer begins with no
-    // answer to it (`verdict`; the reader's frame takes `frame` bytes, 0 while unknown). Bytes that
-    // begin no frame from the address are passed over to the frame behind them, a frame that is
-    // another's is dropped, and a whole frame of the form whose CRC fails is the request's own
-    // answer, damaged (Invalid), unless an answer begins inside it.
-    Reply passUnfit(QByteArray &buffer, ModbusFrame::Verdict verdict, int frame, bool tcp, const QString &form);
+    // From a reader's check of a request whose answer has `digits` digits (0: any): the buffer
+    // does not begin with an answer the reader took. Judged as the ledger judges an owed answer
+    // (answerAt): bytes that begin no answer are passed over to the first that may; a sound answer
+    // with bytes after it is taken where the reader `takes` it alone, else dropped; a damaged one
+    // fails the try, or is passed over by the `plain` reader, which polls on past a failed CRC.
+    Reply passUnfit(QByteArray &buffer, bool plain, bool tcp, int digits,
+                    const std::function<bool(const QByteArray &)> &takes);
+    // ModbusFrame::answerBytes from the first byte where a frame from the address may begin.
+    int answerAt(const QByteArray &bytes, bool tcp, uint function, int digits, bool *damaged) const;
     // Where in `bytes` the first frame from the address, or a Modbus TCP header, may begin; 0 while
     // the address is unknown.
     int frameStart(const QByteArray &bytes) const;
