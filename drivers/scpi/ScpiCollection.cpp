@@ -136,6 +136,11 @@ bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
     return true;
 }
 
+void ScpiCollection::OweValueLine(int polls)
+{
+    OweAlso(QueryForm, qint64(polls) * PollMs);
+}
+
 int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // A whole line is an answer when it is of the form (a bare line end is none).
@@ -666,8 +671,10 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
 {
     constexpr int Tries = 3;
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        if (attempt > 0)
+        if (attempt > 0) {
             PacingPause(Pacing::instance().scpiRetryPauseMs);
+            AskAgain();
+        }
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;

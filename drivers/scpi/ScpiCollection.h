@@ -90,6 +90,9 @@ protected:
     // One reply line within polls × 10 ms: a value line (a "SET OK" is passed over) or, where not
     // `valueLine`, the acknowledgement of a setting. An error line is taken and recorded refused.
     bool ReadReply(int polls, bool valueLine, QString &reply);
+    // The request under way draws a value line after the reply that did not come (a triggered
+    // scan's line after its acknowledgement): it is owed too, for polls × 10 ms.
+    void OweValueLine(int polls);
     // A query "HEAD?ARGS" goes back as the setting its family writes for HEAD (writesBackBy), the
     // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;
