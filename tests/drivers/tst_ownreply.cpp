@@ -276,6 +276,53 @@ Subject vq80Coefficients()
     return s;
 }
 
+// The VQ80's triggered scan: the acknowledgement of "SCAN:ONE", then the scan line.
+Subject vq80Scan()
+{
+    Subject s = vq80Coefficients();
+    s.sim = [] {
+        auto state = ScpiSim::newState(QStringLiteral("VQ80"));
+        state->settings[QStringLiteral("scan")] = QStringLiteral("0");
+        for (int i = 0; i < 2; ++i) {
+            state->channels[i].open = true;
+            state->channels[i].value = 20.5 + i;
+        }
+        return ScpiSim::create(QStringLiteral("VQ80"), state);
+    };
+    s.setup = [](Device &d) {
+        QList<Struct_Channel> channels;
+        for (quint32 number = 1; number <= 2; ++number)
+            channels << channel(number, Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90, Vocabulary::FourWire,
+                                Vocabulary::Celsius);
+        return logger(d).SetScanInfo(Vocabulary::Fast, 1.0, channels);
+    };
+    s.call = scannedValues;
+    s.others = {};
+    s.sameAnswers = true;
+    return s;
+}
+
+// The VQ80 writes a channel's coefficients, its excitation last, each setting in up to three
+// tries; a call that says so has had every setting acknowledged.
+Subject vq80Setting()
+{
+    Subject s = vq80Coefficients();
+    s.call = [](Device &d, int which, QStringList &answer) {
+        Struct_Channel c = withA(channel(quint32(2 + which), Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90,
+                                         Vocabulary::FourWire, Vocabulary::Celsius),
+                                 QString::number(1.5 + which));
+        c.Parameter1 = QStringLiteral("1KΩ");
+        c.Parameter2 = QStringLiteral("0.5");
+        if (!logger(d).SetCoefficient(c))
+            return false;
+        answer << QStringLiteral("written");
+        return true;
+    };
+    s.others = {};
+    s.sameAnswers = true;
+    return s;
+}
+
 // The VQ60 reads a channel's record in short frames of its own; its two channels hold different
 // ones. Its scan is a register read.
 Subject vq60Records()
@@ -576,6 +623,14 @@ enum class Named {
     StrayBefore,         // a stray byte in front of A's whole answer
     LateLine,            // A's answer comes in B's wait
     RestLate,            // A's line: its first byte in its wait, its rest 3 s after its window
+    DamagedCopy,         // a damaged copy of A's answer in B's wait, B's answer after it
+    DamagedAfterTimeOut, // B times out; a damaged copy of A's answer, then B's answer, come later
+    StrayAddress,        // the instrument's address in front of A's whole answer
+    StrayReadHead,       // 01 03 in front of A's whole answer
+    StrayShortHead,      // a short answer's head, 04 0B, in front of A's whole record
+    ShortLength,         // A's record with its length byte reading a short answer's
+    LineLost,            // the scan line of A's first trigger never comes
+    TwoLost,             // the answers to the first two tries of A's last setting never come
 };
 
 } // namespace
@@ -758,7 +813,26 @@ private slots:
              Named::StrayBefore, true},
             {"a stray byte in front of a short answer, VQ60", vq60Records(), Named::StrayBefore, true},
             {"a query's late line, VQ80", vq80Coefficients(), Named::LateLine, true},
-            {"a line's rest 3 s after its window, VQ20-NTC-V2", scpiCoefficients(), Named::RestLate, true}};
+            {"a line's rest 3 s after its window, VQ20-NTC-V2", scpiCoefficients(), Named::RestLate, true},
+            {"a damaged copy of the last answer in the wait, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer in the wait, PN5A coefficients", pn5aCoefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer in the wait, VQ90 coefficients", vq90Coefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer after a time-out, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::DamagedAfterTimeOut, true},
+            {"a damaged copy of the last answer after a time-out, PN5A coefficients", pn5aCoefficients(),
+             Named::DamagedAfterTimeOut, true},
+            {"the address in front of a whole answer, PN5A coefficients", pn5aCoefficients(), Named::StrayAddress,
+             true},
+            {"01 03 in front of a whole answer, PN5A coefficients", pn5aCoefficients(), Named::StrayReadHead, true},
+            {"the address in front of a whole answer, KV40-RTD-36CH bulk scan", kvBulkScan(), Named::StrayAddress,
+             true},
+            {"04 0B in front of a whole record, VQ60", vq60Records(), Named::StrayShortHead, true},
+            {"a record whose length byte reads 04, VQ60", vq60Records(), Named::ShortLength, false},
+            {"the trigger after a lost scan line, VQ80", vq80Scan(), Named::LineLost, false},
+            {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -789,23 +863,29 @@ private slots:
         QList<int> ownRequests;
         QByteArray start;
         int firstReply = 0;
+        QByteArray firstAnswer; // of call 0's first request
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
             ownRequests << int(peer.log().size());
             if (start.isEmpty()) {
-                const QByteArray reply = answerTo(*rig.peer.sim, peer.log().first().request);
-                start = answerStart(reply, subject.lines);
-                firstReply = int(reply.size());
+                firstAnswer = answerTo(*rig.peer.sim, peer.log().first().request);
+                start = answerStart(firstAnswer, subject.lines);
+                firstReply = int(firstAnswer.size());
             }
         }
+        // A copy of call 0's first answer whose check no longer holds.
+        QByteArray damagedCopy = firstAnswer;
+        damagedCopy[damagedCopy.size() - 1] = char(damagedCopy.back() ^ 0x5a);
         QVERIFY(subject.sameAnswers || (own.at(0) != own.at(1) && own.at(1) != own.at(2)));
 
         const int limit = subject.limitMs + (link == SimEndpoint::Link::Pty ? subject.lineMs : 0);
         const int lateByOne = limit + RetryPauseMs + 40;
         // The faults of the first replies, by their number from 1.
         QMap<int, std::function<void(SimEndpoint &)>> script;
+        // Or, where set, the fault armed before every reply.
+        std::function<void(SimEndpoint &)> everyReply;
         QList<int> calls{0, 1};
         switch (named) {
         case Named::Chained:
@@ -880,11 +960,60 @@ private slots:
             };
             calls = {0, 1, 2, 0, 1};
             break;
+        case Named::DamagedCopy:
+            // In B's first wait: the damaged copy at once, B's own answer after it.
+            script[ownRequests.at(0) + 1] = [damagedCopy](SimEndpoint &p) {
+                p.strayDuringNextWait(damagedCopy, 30);
+                p.delayNextReply(300);
+            };
+            calls = {0, 1, 2};
+            break;
+        case Named::DamagedAfterTimeOut:
+            // B's first try times out; the damaged copy comes in the wait after it, B's own answer
+            // 100 ms later, within its window.
+            script[ownRequests.at(0) + 1] = [damagedCopy, lateByOne](SimEndpoint &p) {
+                p.strayDuringNextWait(damagedCopy, lateByOne);
+                p.delayNextReply(lateByOne + 100);
+            };
+            calls = {0, 1, 2};
+            break;
+        case Named::StrayAddress:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x01")); };
+            break;
+        case Named::StrayReadHead:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x01\x03")); };
+            break;
+        case Named::StrayShortHead:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x04\x0b")); };
+            break;
+        case Named::ShortLength: {
+            QByteArray shortened = firstAnswer;
+            shortened[0] = '\x04';
+            script[1] = [shortened](SimEndpoint &p) { p.injectGarbage(shortened); };
+            break;
+        }
+        case Named::LineLost:
+            // The acknowledgement alone: the sent scan line is lost.
+            script[1] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("SET OK\r\n")); };
+            calls = {0, 0};
+            break;
+        case Named::TwoLost: {
+            const auto lost = std::make_shared<std::atomic<int>>(0);
+            everyReply = [lost](SimEndpoint &p) {
+                const QList<SimLogEntry> log = p.log();
+                if (!log.isEmpty() && log.last().request.startsWith("TEMP:RES:EXCI") && ++*lost <= 2)
+                    p.dropNextReply();
+            };
+            calls = {0, 1};
+            break;
+        }
         }
         const auto replies = std::make_shared<std::atomic<int>>(0);
         peer.setInOrder(true);
-        peer.repeatFault(1, [replies, script](SimEndpoint &p) {
-            if (const auto arm = script.value(++*replies))
+        peer.repeatFault(1, [replies, script, everyReply](SimEndpoint &p) {
+            if (everyReply)
+                everyReply(p);
+            else if (const auto arm = script.value(++*replies))
                 arm(p);
         });
         QStringList answered;
@@ -908,10 +1037,11 @@ private slots:
         // The last call is answered: the answers before its own, each within its window or while a
         // younger one's lasts, pay their debts in turn and it takes its own answer after them.
         if (named == Named::Trickled || named == Named::Released || named == Named::LateLine ||
-            named == Named::RestLate)
+            named == Named::RestLate || named == Named::DamagedCopy)
             QCOMPARE(answered.last(), QStringLiteral("answered"));
-        // A damaged answer fails its try at once and owes nothing: a call that tries again takes the
-        // next answer with one request more; else the next call is answered with its first.
+        // A damaged answer fails its try at once, and the request still owes its answer: a call that
+        // tries again takes the next answer with one request more; else the next call waits out
+        // the doubtful debt and is answered with its first request.
         if (named == Named::Damaged && subject.retries) {
             QCOMPARE(answered.first(), QStringLiteral("answered"));
             QCOMPARE(sent.first(), ownRequests.at(calls.first()) + 1);
@@ -919,8 +1049,16 @@ private slots:
             QCOMPARE(answered, (QStringList{QStringLiteral("failed"), QStringLiteral("answered")}));
             QCOMPARE(sent.last(), ownRequests.at(calls.last()));
         }
-        // The answer behind the stray byte is taken, with the call's first request.
-        if (named == Named::StrayBefore) {
+        // A retry takes the answer that comes in its wait: the trigger after a lost scan line, and
+        // the third try of a setting whose first two answers were lost, succeed.
+        if (named == Named::LineLost || named == Named::TwoLost)
+            QVERIFY(!answered.contains(QStringLiteral("failed")));
+        // A record whose length byte reads a short answer's is no answer: the call fails.
+        if (named == Named::ShortLength)
+            QCOMPARE(answered.first(), QStringLiteral("failed"));
+        // The answer behind the stray bytes is taken, with the call's first request.
+        if (named == Named::StrayBefore || named == Named::StrayAddress || named == Named::StrayReadHead ||
+            named == Named::StrayShortHead) {
             QCOMPARE(answered.first(), QStringLiteral("answered"));
             QCOMPARE(sent.first(), ownRequests.at(calls.first()));
         }
