@@ -237,7 +237,8 @@ bool Device::openAsWaitBegan(const Debt &debt) const
 
 int Device::continuedReplyBytes(const QByteArray &bytes) const
 {
-    return int(bytes.size());
+    // A line goes on up to its line end.
+    return answersAreLines() ? int(bytes.indexOf('\n')) + 1 : int(bytes.size());
 }
 
 int Device::OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const

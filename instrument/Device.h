@@ -160,9 +160,6 @@ protected:
     // holds the debt up to its line end, however long the rest takes. Otherwise a piece of an
     // answer holds its debt for one reply limit without a byte.
     virtual bool answersAreLines() const;
-    // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
-    // that reply, up to its end; 0 while its end has not come. The whole of them by default.
-    virtual int continuedReplyBytes(const QByteArray &bytes) const;
     // The last request may go unanswered without its answer coming late (a broadcast that the
     // instrument need not answer): it owes nothing.
     void ForgetLate();
@@ -227,6 +224,10 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
+    // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
+    // that reply, up to its end; 0 while its end has not come. Up to the line end where answers are
+    // lines, else the whole of them.
+    int continuedReplyBytes(const QByteArray &bytes) const;
     // Under DataMutex: the answer owed by the oldest debt that `bytes` begin with, and its length;
     // `at` is where they begin in the count of bytes arrived.
     int OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const;

@@ -154,11 +154,6 @@ bool ScpiCollection::answersAreLines() const
     return true;
 }
 
-int ScpiCollection::continuedReplyBytes(const QByteArray &bytes) const
-{
-    return bytes.indexOf('\n') + 1;
-}
-
 bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,
                               const QString &code, QString &result)
 {

@@ -84,8 +84,6 @@ public:
 protected:
     // A whole line of the owed form: a value line for a query, "SET OK" for a setting.
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // A reply goes on up to its line end.
-    int continuedReplyBytes(const QByteArray &bytes) const override;
     bool answersAreLines() const override;
     // One reply line within polls × 10 ms: a value line (a "SET OK" is passed over) or, where not
     // `valueLine`, the acknowledgement of a setting. An error line is taken and recorded refused.
