@@ -981,6 +981,7 @@ private slots:
             {"a record whose length byte reads 04, VQ60", vq60Records(), Named::ShortLength, false},
             {"the trigger after a lost scan line, VQ80", vq80Scan(), Named::LineLost, false},
             {"a trigger acknowledged after its limit, VQ80", vq80Scan(), Named::LateAcknowledgement, false},
+            {"a line longer than the buffer, Brasel-R and its reference", fieldReads(), Named::OverLong, false},
             {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
@@ -1190,7 +1191,7 @@ private slots:
         // The last call is answered: the answers before its own, each within its window or while a
         // younger one's lasts, pay their debts in turn and it takes its own answer after them.
         if (named == Named::Trickled || named == Named::Released || named == Named::LateLine ||
-            named == Named::RestLate || named == Named::DamagedCopy)
+            named == Named::RestLate || named == Named::DamagedCopy || named == Named::OverLong)
             QCOMPARE(answered.last(), QStringLiteral("answered"));
         // A damaged answer fails its try at once, and the request still owes its answer: a call that
         // tries again takes the next answer with one request more; else the next call waits out
