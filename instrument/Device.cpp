@@ -423,14 +423,14 @@ void Device::SettleDoubts()
     }
 }
 
-void Device::GiveUp(const QString &form, qint64 limitMs, const char *why)
+void Device::GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged)
 {
     Owe(form, limitMs);
     if (why)
         DropBuffer(why);
     // What paid an earlier debt in the wait, or a damaged answer of its form, may have been this
     // request's own answer: its debt may be owed for nothing.
-    if (!PaidInWait && !DamagedInWait)
+    if (!PaidInWait && !damaged)
         return;
     for (Debt &debt : Owed) {
         if (debt.request == Requests)
@@ -482,11 +482,6 @@ void Device::TakenByTry(const QString &form)
     }
 }
 
-void Device::PassDamaged(QByteArray &buffer, int bytes)
-{
-    DropUnfit(buffer, bytes);
-    DamagedInWait = true;
-}
 
 void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
@@ -525,7 +520,6 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     WaitFromMs = Clock.elapsed();
     DroppedUnfit = false;
     PaidInWait = false;
-    DamagedInWait = false;
     for (;;) {
         PayFromFront();
         const int before = ReceiveData.size();
@@ -569,8 +563,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             if (AnswerBytes >= 0) {
                 reply = ReceiveData.left(AnswerBytes);
                 ReceiveData.remove(0, reply.size());
-                DamagedInWait = true;
-                GiveUp(form, limit, nullptr);
+                GiveUp(form, limit, nullptr, true);
             }
             return state;
         }

@@ -116,8 +116,8 @@ protected:
     // owed form (owedAnswerBytes) pay the oldest such debt of an earlier question and are dropped,
     // wherever they stand: before the check sees them, in what a check or a new request drops.
     // Nothing else pays a debt: a damaged answer proves nothing about whose it is. A check that
-    // finds an answer of its form damaged fails the try (AnswerEndsAt, then Invalid) or passes it
-    // over (PassDamaged); either way the request still owes its answer, doubtfully. The tries of
+    // finds an answer of its form damaged fails the try (AnswerEndsAt, then Invalid), and the
+    // request still owes its answer, doubtfully: the damaged one may have been it. The tries of
     // one request ask one question (AskAgain): an answer in a retry's wait answers that retry,
     // whichever try it was sent for.
     //
@@ -134,10 +134,6 @@ protected:
     // From a check that returns Complete: the answer is the first `bytes` of the buffer. From one
     // that returns Invalid: they are an answer of the awaited form, damaged, taken out with it.
     void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
-    // From a check: the first `bytes` of the buffer are an answer of the awaited form, damaged, and
-    // the wait goes on. They pay nothing; should the wait end without its answer, its debt is
-    // doubtful, since they may have been its own answer.
-    void PassDamaged(QByteArray &buffer, int bytes);
     // The next request is another try of the last one: it asks the same question, and an answer in
     // its wait answers it, whichever of the tries it was sent for.
     void AskAgain();
@@ -255,9 +251,9 @@ private:
     // Under DataMutex: the request under way owes an answer of `form` from now on.
     void Owe(const QString &form, qint64 limitMs);
     // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds (unless
-    // `why` is null), and where it paid an earlier debt or passed over a damaged answer of its form
-    // meanwhile, its own is doubtful.
-    void GiveUp(const QString &form, qint64 limitMs, const char *why);
+    // `why` is null), and where it paid an earlier debt meanwhile, or ends on a `damaged` answer of
+    // its form, its own is doubtful.
+    void GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged = false);
     // Under DataMutex: a wait of `form` took its answer: the debts it answers are settled.
     void TakenByTry(const QString &form);
     // Under DataMutex: the debt is paid by an answer dropped unread.
@@ -304,7 +300,6 @@ private:
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
     bool PaidInWait = false; // a debt was paid since the wait under way began
-    bool DamagedInWait = false; // that wait passed over a damaged answer of its form
     bool Waiting = false;    // a wait for an answer is under way
     qint64 WaitFromMs = 0;   // on Clock, when that wait began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet

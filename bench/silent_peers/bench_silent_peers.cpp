@@ -214,12 +214,8 @@ int main(int argc, char **argv)
          Peer::StrayAddressOnce, nullptr, readChannels, 4400},
         {"KV40-TC GetChannel, one reply cut (4 x 1 s + 10 %)", [] { return ModbusSim::kv40Tc68(); },
          [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::CutOnce, nullptr, readChannels, 4400},
-        {"VQ30 value read, one reply damaged (1 x 3 s)", [] { return ModbusSim::vq30(); },
-         [] { return std::make_unique<CollectionVQ30>(); }, Peer::DamagedOnce,
-         [](Collection &d) {
-             return d.SetScanInfo(Vocabulary::Fast, 1, {channel(1, Vocabulary::Platinum, "PT100-385", Vocabulary::TwoWire)});
-         },
-         readValues, 3000},
+        {"VQ30 GetChannel, one reply damaged (3 x 3 s)", [] { return ModbusSim::vq30(); },
+         [] { return std::make_unique<CollectionVQ30>(); }, Peer::DamagedOnce, nullptr, readChannels, 9000},
         {"PN5A value read, one reply cut (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::CutOnce,

@@ -130,7 +130,7 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
         if (verdict == Verdict::Incomplete && rules.kind == ModbusFrame::Reader::Plain &&
             SentFunction != ModbusFrame::ReadHoldingRegisters)
             return Reply::Incomplete;
-        return passUnfit(buffer, rules.kind == ModbusFrame::Reader::Plain, tcp, formDigits,
+        return passUnfit(buffer, tcp, formDigits,
                          [&](const QByteArray &frame) {
                              return ModbusFrame::judge(rules, frame, Address, TcpPrefix, 0, judged) ==
                                         Verdict::Accepted &&
@@ -155,29 +155,38 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
     return QStringLiteral("%1 %2 %3").arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu")).arg(function).arg(digits);
 }
 
-Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, bool plain, bool tcp, int digits,
+Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, bool tcp, int digits,
                                           const std::function<bool(const QByteArray &)> &takes)
 {
-    // Judged as the ledger judges an owed answer: from the first byte that may begin one.
+    // Judged as the ledger judges an owed answer, from the first byte that may begin one: what
+    // begins none is passed over in one step, however long.
     bool damaged = false;
-    const int owed = answerAt(buffer, tcp, SentFunction, digits, &damaged);
-    if (owed > 0) {
-        // A whole answer with something after it, which the plain reader took into its CRC.
-        if (takes(buffer.left(owed))) {
-            AnswerEndsAt(owed);
-            return Reply::Complete;
-        }
-        DropUnfit(buffer, owed);
-    } else if (damaged && plain) {
-        // The plain reader polls on past a CRC that fails.
-        PassDamaged(buffer, -owed);
-    } else if (damaged) {
-        // The checking readers fail the try on it.
+    int passed = 0;
+    int owed = -1;
+    while (passed < buffer.size()) {
+        owed = answerAt(QByteArray::fromRawData(buffer.constData() + passed, buffer.size() - passed), tcp,
+                        SentFunction, digits, &damaged);
+        if (owed >= 0 || damaged)
+            break;
+        passed -= owed;
+    }
+    if (passed > 0) {
+        DropUnfit(buffer, qMin(passed, int(buffer.size())));
+        return Reply::Incomplete;
+    }
+    if (damaged) {
+        // A whole read answer of the form whose CRC fails: the try fails on it, as the checking
+        // readers do; the plain reader too, as its count says it is whole.
         AnswerEndsAt(-owed);
         return Reply::Invalid;
-    } else if (owed < 0) {
-        DropUnfit(buffer, -owed);
     }
+    // A whole answer with something after it, which the plain reader took into its CRC.
+    if (owed > 0 && takes(buffer.left(owed))) {
+        AnswerEndsAt(owed);
+        return Reply::Complete;
+    }
+    if (owed > 0)
+        DropUnfit(buffer, owed);
     return Reply::Incomplete;
 }
 

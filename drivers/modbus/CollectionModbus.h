@@ -207,10 +207,9 @@ protected:
     // From a reader's check of a request whose answer has `digits` digits (0: any): the buffer
     // does not begin with an answer the reader took. Judged as the ledger judges an owed answer
     // (answerAt): bytes that begin no answer are passed over to the first that may; a sound answer
-    // with bytes after it is taken where the reader `takes` it alone, else dropped; a damaged one
-    // fails the try, or is passed over by the `plain` reader, which polls on past a failed CRC.
-    Reply passUnfit(QByteArray &buffer, bool plain, bool tcp, int digits,
-                    const std::function<bool(const QByteArray &)> &takes);
+    // with bytes after it is taken where the reader `takes` it alone, else dropped; a damaged read
+    // answer of the form fails the try (Invalid), though it pays nothing.
+    Reply passUnfit(QByteArray &buffer, bool tcp, int digits, const std::function<bool(const QByteArray &)> &takes);
     // ModbusFrame::answerBytes from the first byte where a frame from the address may begin.
     int answerAt(const QByteArray &bytes, bool tcp, uint function, int digits, bool *damaged) const;
     // Where in `bytes` the first frame from the address, or a Modbus TCP header, may begin; 0 while

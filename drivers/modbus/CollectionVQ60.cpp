@@ -234,8 +234,8 @@ bool CollectionVQ60::ReadOther(QString &reply)
 
 bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command, uint channel)
 {
-    // Judged as the ledger judges a short answer owed: what begins none is passed over, and so is
-    // a damaged one, which may still have been this request's.
+    // Judged as the ledger judges a short answer owed: what begins none is passed over; a damaged
+    // one fails the try, though it pays nothing.
     const QString form = ShortForm + QString::number(command << 8 | channel);
     QByteArray seen;
     const auto complete = [&](QByteArray &buffer) {
@@ -246,9 +246,11 @@ bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command, uint chan
             AnswerEndsAt(owed);
             return Reply::Complete;
         }
-        if (damaged)
-            PassDamaged(buffer, -owed);
-        else if (owed < 0)
+        if (damaged) {
+            AnswerEndsAt(quint8(buffer.at(0)) + 1);
+            return Reply::Invalid;
+        }
+        if (owed < 0)
             DropUnfit(buffer, -owed);
         return Reply::Incomplete;
     };

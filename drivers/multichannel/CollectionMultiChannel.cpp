@@ -336,7 +336,7 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
             qCDebug(multiChannelLog).noquote() << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
         // What is not this block (another address or length, a bad CRC) is judged as the ledger
         // judges it, while the wait goes on.
-        return passUnfit(buffer, false, !rtu, 2 * (expectedLength - 2), [&](const QByteArray &frame) {
+        return passUnfit(buffer, !rtu, 2 * (expectedLength - 2), [&](const QByteArray &frame) {
             const auto judged = rtu ? ModbusFrame::judgeBlockRtu(frame, Address, expectedLength, taken)
                                     : ModbusFrame::judgeBlockTcp(frame, Address, expectedLength, taken);
             return judged == ModbusFrame::Verdict::Accepted;
