@@ -158,18 +158,21 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
 Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, bool tcp, int digits,
                                           const std::function<bool(const QByteArray &)> &takes)
 {
-    // Judged as the ledger judges an owed answer, from the first byte that may begin one: what
-    // begins none is passed over in one step, however long.
+    // Judged as the ledger judges an owed answer, from the first byte that may begin one. Stray
+    // bytes in front of an answer are few: where none begins within a frame's length, the bytes
+    // are a stream of garbage, dropped whole rather than searched for a frame that noise forged.
     bool damaged = false;
     int passed = 0;
     int owed = -1;
-    while (passed < buffer.size()) {
+    while (passed < buffer.size() && passed <= ModbusFrame::LongestFrameBytes) {
         owed = answerAt(QByteArray::fromRawData(buffer.constData() + passed, buffer.size() - passed), tcp,
                         SentFunction, digits, &damaged);
         if (owed >= 0 || damaged)
             break;
         passed -= owed;
     }
+    if (owed < 0 && !damaged)
+        passed = int(buffer.size());
     if (passed > 0) {
         DropUnfit(buffer, qMin(passed, int(buffer.size())));
         return Reply::Incomplete;
