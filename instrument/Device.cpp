@@ -99,15 +99,7 @@ void Device::ReadData_slots(QByteArray bytes)
             Arrived += quint64(bytes.size());
         }
         LastArrivalMs = Clock.elapsed();
-        // An instrument in order answers the older requests first: while a younger debt's time
-        // lasts, every older one may still be answered, however late.
-        bool live = false;
-        for (int i = Owed.size() - 1; i >= 0; --i) {
-            Debt &debt = Owed[i];
-            live = live || LastArrivalMs <= debt.untilMs || openAsWaitBegan(debt);
-            if (live)
-                debt.coveredTo = Arrived;
-        }
+        ReviewDebts(true);
         BytesReceived();
         DataChanged.wakeAll();
     }
@@ -136,6 +128,10 @@ bool Device::BeginRequest()
     setFailure(FailureKind::None);
     QMutexLocker lock(&DataMutex);
     ++Requests; // from here on every debt is an earlier request's
+    if (!AskingAgain)
+        ++Question;
+    AskingAgain = false;
+    OwingForms.clear();
     ScannedTo = 0;
     SettleDoubts();
     DropBuffer("before the request:");
@@ -241,7 +237,8 @@ bool Device::openAsWaitBegan(const Debt &debt) const
 
 int Device::continuedReplyBytes(const QByteArray &bytes) const
 {
-    return int(bytes.size());
+    // A line goes on up to its line end.
+    return answersAreLines() ? int(bytes.indexOf('\n')) + 1 : int(bytes.size());
 }
 
 int Device::OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const
@@ -254,7 +251,7 @@ int Device::OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &d
     int skip = int(bytes.size());
     for (int i = 0; i < Owed.size(); ++i) {
         const Debt &owed = Owed.at(i);
-        if ((earlierOnly && owed.request == Requests) || at >= owed.coveredTo)
+        if ((earlierOnly && owed.question == Question) || at >= owed.coveredTo)
             continue;
         const int bytesOf = owedAnswerBytes(bytes, owed.form);
         if (bytesOf > 0) {
@@ -281,7 +278,7 @@ void Device::PassCutReply()
         const QByteArray whole = CutHead + rest;
         int debt = -1;
         if (OwedAt(whole, CutAt, true, debt) == whole.size())
-            Pay(debt, whole);
+            Pay(debt);
         CutHead.clear();
     }
 }
@@ -310,29 +307,36 @@ void Device::PassHeld()
     }
 }
 
-void Device::PayFromFront()
+void Device::ReviewDebts(bool arrived)
 {
-    PassCutReply();
-    // A debt whose time is up is forgotten once no byte that came within its time is left unread:
-    // its answer may still be among them, behind other bytes or still arriving, however slowly. A
-    // piece of an answer cut short holds its debt for one reply limit after the last byte came, not
-    // for good; a line begun holds it up to its line end. While a younger debt stays, or one whose
-    // time was open as the wait under way began, every older one stays too: an instrument in order
-    // that stalls answers them first.
+    // The one rule of a debt's life. Its time is open up to untilMs, while the wait under way began
+    // inside it, and while a younger debt's time is open: an instrument in order that stalls answers
+    // the older requests first. Bytes that arrive while its time is open are under it (coveredTo):
+    // an answer that begins with one of them is its answer, however long the rest takes. Once its
+    // time is closed it is forgotten when no byte under it is left unread; where answers are no
+    // lines, also after one reply limit without a byte (a piece of a cut answer holds it no longer),
+    // while a line begun holds it up to its line end. A debt kept keeps every older one.
     const qint64 now = Clock.elapsed();
     const quint64 unread = CutHead.isEmpty() ? Front() : qMin(Front(), CutAt);
     const bool silent = !answersAreLines();
-    bool younger = false;
+    bool open = false;
+    bool kept = false;
     for (int i = Owed.size() - 1; i >= 0; --i) {
-        const Debt &debt = Owed.at(i);
-        younger = younger || openAsWaitBegan(debt);
-        const bool over = debt.untilMs < now &&
-                          (debt.coveredTo <= unread || (silent && LastArrivalMs + debt.limitMs < now));
-        if (over && !younger)
+        Debt &debt = Owed[i];
+        open = open || now <= debt.untilMs || openAsWaitBegan(debt);
+        if (open && arrived)
+            debt.coveredTo = Arrived;
+        kept = kept || open ||
+               (debt.coveredTo > unread && !(silent && LastArrivalMs + debt.limitMs < now));
+        if (!kept)
             Owed.removeAt(i);
-        else
-            younger = true;
     }
+}
+
+void Device::PayFromFront()
+{
+    PassCutReply();
+    ReviewDebts(false);
     PassHeld();
     // A whole answer owed by an earlier request is its late answer, and what stands before it is
     // no answer to the request under way: an instrument answers in the order it was asked. Where no
@@ -351,7 +355,7 @@ void Device::PayFromFront()
         }
         qCDebug(Category).noquote() << "dropped as the late answer to an earlier request:"
                                     << LogExcerpt(ReceiveData.left(at + bytes));
-        Pay(debt, ReceiveData.mid(at, bytes));
+        Pay(debt);
         ReceiveData.remove(0, at + bytes);
         ReceiveFull = false;
         at = 0;
@@ -367,7 +371,7 @@ QByteArray Device::PayDropped(const QByteArray &bytes)
         if (found == 0)
             return bytes.mid(at);
         if (found > 0)
-            Pay(debt, bytes.mid(at, found));
+            Pay(debt);
         at += qAbs(found);
     }
     return QByteArray();
@@ -387,19 +391,10 @@ void Device::DropBuffer(const char *why)
     CutEnded = false;
 }
 
-void Device::Pay(int debt, const QByteArray &answer)
+void Device::Pay(int debt)
 {
-    // A damaged answer pays as well, but it proves nothing: noise that reads like an answer's frame
-    // does too, and it would make every wait in a stream of garbage doubtful. Where it was the wait's
-    // own answer after all, the next request's answer pays for it, and that sound payment makes the
-    // doubt that ends the chain.
-    PaidInWait = PaidInWait || answerHoldsCheck(answer, Owed.at(debt).form);
     Owed.removeAt(debt);
-}
-
-bool Device::answerHoldsCheck(const QByteArray &, const QString &) const
-{
-    return true;
+    PaidInWait = true;
 }
 
 void Device::SettleDoubts()
@@ -414,7 +409,7 @@ void Device::SettleDoubts()
         PayFromFront();
         qint64 until = -1;
         for (const Debt &debt : qAsConst(Owed)) {
-            if (debt.doubtful || FreshLink)
+            if ((debt.doubtful && debt.question != Question) || FreshLink)
                 until = qMax(until, debt.untilMs);
         }
         // Until its time is past, not just up: a debt still owed as the wait begins would stay owed
@@ -428,11 +423,14 @@ void Device::SettleDoubts()
     }
 }
 
-void Device::GiveUp(const QString &form, qint64 limitMs, const char *why)
+void Device::GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged)
 {
     Owe(form, limitMs);
-    DropBuffer(why);
-    if (!PaidInWait)
+    if (why)
+        DropBuffer(why);
+    // What paid an earlier debt in the wait, or a damaged answer of its form, may have been this
+    // request's own answer: its debt may be owed for nothing.
+    if (!PaidInWait && !damaged)
         return;
     for (Debt &debt : Owed) {
         if (debt.request == Requests)
@@ -442,14 +440,48 @@ void Device::GiveUp(const QString &form, qint64 limitMs, const char *why)
 
 void Device::Owe(const QString &form, qint64 limitMs)
 {
-    // One answer a request, however often it is read for: a further read does not stretch its time,
-    // nor owe again once it has passed. The reads after the first wait for the answer themselves.
-    if (form.isEmpty() || LastOwing == Requests)
+    // One answer of each form a request draws, however often it is read for: a further read does
+    // not stretch its time, nor owe again once it has passed. The reads after the first wait for
+    // the answer themselves.
+    if (form.isEmpty() || OwingForms.contains(form))
         return;
-    LastOwing = Requests;
+    OwingForms << form;
     ScannedTo = 0;
-    Owed.append(Debt{form, Requests, Clock.elapsed() + limitMs, limitMs, false, Arrived});
+    Owed.append(Debt{form, Requests, Question, Clock.elapsed() + limitMs, limitMs, false, Arrived});
 }
+
+void Device::OweAlso(const QString &form, qint64 limitMs)
+{
+    QMutexLocker lock(&DataMutex);
+    Owe(form, limitMs);
+}
+
+void Device::AskAgain()
+{
+    AskingAgain = true;
+}
+
+void Device::TakenByTry(const QString &form)
+{
+    // This request has had its answer: a debt of an earlier read of it is paid.
+    for (int i = 0; i < Owed.size(); ++i) {
+        if (Owed.at(i).request == Requests && Owed.at(i).form == form) {
+            Owed.removeAt(i);
+            break;
+        }
+    }
+    // One answer pays one debt. Where an earlier try of the same question still owes, the answer
+    // taken may have been that try's, and this try's own may still come: the debt stays for as long
+    // as this try's answer may come (its limit, and one more as a late answer's window), doubtful,
+    // since the earlier try's answer may have been lost.
+    for (Debt &debt : Owed) {
+        if (debt.question == Question && debt.request != Requests) {
+            debt.untilMs = qMax(debt.untilMs, WaitFromMs + 2 * debt.limitMs);
+            debt.doubtful = true;
+        }
+    }
+}
+
 
 void Device::DropUnfit(QByteArray &buffer, int bytes)
 {
@@ -513,13 +545,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             return Reply::Invalid;
         }
         if (state == Reply::Complete) {
-            // This request has had its answer: a debt of an earlier read of it is paid.
-            for (int i = 0; i < Owed.size(); ++i) {
-                if (Owed.at(i).request == Requests) {
-                    Owed.removeAt(i);
-                    break;
-                }
-            }
+            TakenByTry(form);
             // What came after it in the same read was no request's: the next request drops it.
             const int taken = AnswerBytes < 0 ? ReceiveData.size() : qMin(AnswerBytes, ReceiveData.size());
             reply = ReceiveData.left(taken);
@@ -531,10 +557,13 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         if (state != Reply::Incomplete) {
             setFailure(state == Reply::Refused ? FailureKind::Refused : FailureKind::BadFrame, ReceiveData);
             reply = ReceiveData;
-            // The request's own answer, damaged: it is taken out, and the request owes nothing.
+            // An answer of the awaited form, damaged, fails the try. It proves nothing about whose
+            // answer it was (a damaged copy of an earlier one reads the same), so it pays nothing and
+            // the request still owes its answer, doubtfully.
             if (AnswerBytes >= 0) {
                 reply = ReceiveData.left(AnswerBytes);
                 ReceiveData.remove(0, reply.size());
+                GiveUp(form, limit, nullptr, true);
             }
             return state;
         }

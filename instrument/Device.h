@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 #include <atomic>
 #include <functional>
@@ -110,12 +111,15 @@ protected:
     // `form` names what the awaited answer looks like (owedAnswerBytes). The replies carry nothing
     // that tells which request they answer, so the answers owed are counted: every wait of a form
     // that ends without its answer owes one, an answer that begins within one reply limit after its
-    // end, however long the rest of it takes. While a younger debt may still be paid, every older
-    // one may too: an instrument in order answers them first. Whole answers of an owed form,
-    // damaged ones included, pay the oldest such debt of an earlier request and are dropped,
+    // end, however long the rest of it takes (ReviewDebts). While a younger debt may still be paid,
+    // every older one may too: an instrument in order answers them first. Whole sound answers of an
+    // owed form (owedAnswerBytes) pay the oldest such debt of an earlier question and are dropped,
     // wherever they stand: before the check sees them, in what a check or a new request drops.
-    // Nothing else pays a debt. A check that finds the request's own answer damaged (AnswerEndsAt,
-    // then Invalid) fails the try: the answer is taken out and nothing is owed.
+    // Nothing else pays a debt: a damaged answer proves nothing about whose it is. A check that
+    // finds an answer of its form damaged fails the try (AnswerEndsAt, then Invalid), and the
+    // request still owes its answer, doubtfully: the damaged one may have been it. The tries of
+    // one request ask one question (AskAgain): an answer in a retry's wait answers that retry,
+    // whichever try it was sent for.
     //
     // Every reader of the receive buffer goes through here with its form. A reader that takes bytes
     // out of the buffer by itself, or waits without a form, is outside the ledger and unprotected:
@@ -128,17 +132,21 @@ protected:
     // of an owed form in them pay their debts.
     void DropUnfit(QByteArray &buffer, int bytes);
     // From a check that returns Complete: the answer is the first `bytes` of the buffer. From one
-    // that returns Invalid: they are the request's own answer, damaged, taken out with it.
+    // that returns Invalid: they are an answer of the awaited form, damaged, taken out with it.
     void AnswerEndsAt(int bytes) { AnswerBytes = bytes; }
+    // The next request is another try of the last one: it asks the same question, and an answer in
+    // its wait answers it, whichever of the tries it was sent for.
+    void AskAgain();
+    // The request under way draws a further answer of `form`, after the one awaited, which is no
+    // longer waited for (the awaited one did not come): it is owed from now, for `limitMs`.
+    void OweAlso(const QString &form, qint64 limitMs);
     // How `bytes` begin, against an answer of `form` (as the protocol names its forms in
     // WaitReply), each answer judged by the length it announces itself: the length of the whole
     // answer of that form they begin with; 0 while they may still become one (an answer under
-    // way); below 0, minus the bytes to pass over before the next one may begin. Called under
-    // DataMutex. No answer by default.
+    // way); below 0, minus the bytes to pass over before the next one may begin. Only an answer
+    // whose own check holds (a CRC, a check byte, the channel it names) has a length here: a damaged
+    // one is passed over. Called under DataMutex. No answer by default.
     virtual int owedAnswerBytes(const QByteArray &bytes, const QString &form) const;
-    // Whether a whole answer of `form` (owedAnswerBytes) holds its own check, a CRC or a check byte.
-    // Every answer without one does (the default).
-    virtual bool answerHoldsCheck(const QByteArray &answer, const QString &form) const;
     // The form of ReadLine's answers: a line with something in it.
     static const QString LineForm;
     // owedAnswerBytes of a line protocol: a whole line is an answer when `answers` takes its text
@@ -148,9 +156,6 @@ protected:
     // holds the debt up to its line end, however long the rest takes. Otherwise a piece of an
     // answer holds its debt for one reply limit without a byte.
     virtual bool answersAreLines() const;
-    // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
-    // that reply, up to its end; 0 while its end has not come. The whole of them by default.
-    virtual int continuedReplyBytes(const QByteArray &bytes) const;
     // The last request may go unanswered without its answer coming late (a broadcast that the
     // instrument need not answer): it owes nothing.
     void ForgetLate();
@@ -215,6 +220,10 @@ protected:
 
 private:
     void EmptyBuffer(); // under DataMutex
+    // Of bytes that continue a reply whose beginning was dropped at ReceiveCap: how many belong to
+    // that reply, up to its end; 0 while its end has not come. Up to the line end where answers are
+    // lines, else the whole of them.
+    int continuedReplyBytes(const QByteArray &bytes) const;
     // Under DataMutex: the answer owed by the oldest debt that `bytes` begin with, and its length;
     // `at` is where they begin in the count of bytes arrived.
     int OwedAt(const QByteArray &bytes, quint64 at, bool earlierOnly, int &debt) const;
@@ -228,8 +237,11 @@ private:
     // Under DataMutex: drops those of them that were kept as an owed answer under way and cannot
     // become one any more.
     void PassHeld();
+    // Under DataMutex: keeps each debt while its answer may still come and forgets it after, the
+    // bytes that `arrived` just now put under the debts whose time is open.
+    void ReviewDebts(bool arrived);
     // Under DataMutex: drops from the front of the buffer the whole answers owed by earlier
-    // requests and what stands before them, and the rest of a reply cut at ReceiveCap.
+    // questions and what stands before them, and the rest of a reply cut at ReceiveCap.
     void PayFromFront();
     // Under DataMutex: drops `bytes`, the front of the buffer, unread, paying the debts whose whole
     // answers they hold; what ends them and may still become an owed answer is returned, to be kept.
@@ -238,11 +250,14 @@ private:
     void DropBuffer(const char *why);
     // Under DataMutex: the request under way owes an answer of `form` from now on.
     void Owe(const QString &form, qint64 limitMs);
-    // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds, and
-    // where it paid an earlier debt with a sound answer meanwhile, its own is doubtful.
-    void GiveUp(const QString &form, qint64 limitMs, const char *why);
-    // Under DataMutex: the debt is paid by `answer`, dropped unread.
-    void Pay(int debt, const QByteArray &answer);
+    // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds (unless
+    // `why` is null), and where it paid an earlier debt meanwhile, or ends on a `damaged` answer of
+    // its form, its own is doubtful.
+    void GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged = false);
+    // Under DataMutex: a wait of `form` took its answer: the debts it answers are settled.
+    void TakenByTry(const QString &form);
+    // Under DataMutex: the debt is paid by an answer dropped unread.
+    void Pay(int debt);
     // Under DataMutex: before a request is sent, waits while a doubtful debt may still be paid.
     void SettleDoubts();
     // Waits at most polls × intervalMs for the link flag to reach `up`, also after abort(): the
@@ -267,9 +282,10 @@ private:
     {
         QString form;
         quint64 request = 0;
+        quint64 question = 0; // the tries of one request ask one question
         qint64 untilMs = 0;
         qint64 limitMs = 0; // the reply limit of the wait that owes it
-        bool doubtful = false; // its wait paid an earlier debt soundly: that may have been its own answer
+        bool doubtful = false; // its answer may have come already, or been lost
         quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
@@ -278,10 +294,12 @@ private:
     // older one, may still be answered while it waits.
     bool openAsWaitBegan(const Debt &debt) const;
     quint64 Requests = 0;
-    quint64 LastOwing = 0; // the last request that came to owe its answer
+    quint64 Question = 0;     // the question the request under way asks
+    bool AskingAgain = false; // the next request is another try of the last one
+    QStringList OwingForms;   // the forms the request under way came to owe
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
-    bool PaidInWait = false; // a debt was paid by a sound answer since the wait under way began
+    bool PaidInWait = false; // a debt was paid since the wait under way began
     bool Waiting = false;    // a wait for an answer is under way
     qint64 WaitFromMs = 0;   // on Clock, when that wait began
     bool FreshLink = false;  // the link came up and no request has been sent over it yet

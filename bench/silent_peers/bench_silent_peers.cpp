@@ -13,6 +13,7 @@
 #include "CollectionKV40_TC_68CH.h"
 #include "CollectionKV70.h"
 #include "CollectionPN5A.h"
+#include "CollectionVQ30.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ40_N.h"
 #include "CollectionVQ90_NTC.h"
@@ -20,6 +21,7 @@
 #include "Kv70Sim.h"
 #include "ModbusSimModels.h"
 #include "MultiChannelSim.h"
+#include "PlainModbusSim.h"
 #include "ScpiSim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
@@ -41,6 +43,8 @@ enum class Peer {
     GarbageAfterOpening,
     DamagedOnce,
     StrayByteOnce,
+    StrayAddressOnce, // the instrument's own address in front of a whole reply
+    StrayHeadOnce,    // 01 03, a read answer's head, in front of a whole reply
     CutOnce
 };
 
@@ -51,6 +55,10 @@ void spoilNextReply(SimEndpoint &sim, Peer peer)
         sim.damageNextReply();
     else if (peer == Peer::StrayByteOnce)
         sim.prefixNextReply(QByteArrayLiteral("\xa5"));
+    else if (peer == Peer::StrayAddressOnce)
+        sim.prefixNextReply(QByteArrayLiteral("\x01"));
+    else if (peer == Peer::StrayHeadOnce)
+        sim.prefixNextReply(QByteArrayLiteral("\x01\x03"));
     else if (peer == Peer::CutOnce)
         sim.cutNextReply();
     else if (peer == Peer::GarbageAfterOpening)
@@ -195,6 +203,19 @@ int main(int argc, char **argv)
         {"KV40-TC GetChannel, a reply behind a stray byte (4 x 1 s + 10 %)", [] { return ModbusSim::kv40Tc68(); },
          [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::StrayByteOnce, nullptr, readChannels,
          4400},
+        {"PN5A code-block read, the address in front of a reply (3 x 3 s + 3 x 0.3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::StrayAddressOnce, nullptr, readChannels, 9900},
+        {"PN5A code-block read, 01 03 in front of a reply (3 x 3 s + 3 x 0.3 s)",
+         [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
+         [] { return std::make_unique<CollectionPN5A>(); }, Peer::StrayHeadOnce, nullptr, readChannels, 9900},
+        {"KV40-TC GetChannel, the address in front of a reply (4 x 1 s + 10 %)",
+         [] { return ModbusSim::kv40Tc68(); }, [] { return std::make_unique<CollectionKV40_TC_68CH>(); },
+         Peer::StrayAddressOnce, nullptr, readChannels, 4400},
+        {"KV40-TC GetChannel, one reply cut (4 x 1 s + 10 %)", [] { return ModbusSim::kv40Tc68(); },
+         [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::CutOnce, nullptr, readChannels, 4400},
+        {"VQ30 GetChannel, one reply damaged (3 x 3 s)", [] { return ModbusSim::vq30(); },
+         [] { return std::make_unique<CollectionVQ30>(); }, Peer::DamagedOnce, nullptr, readChannels, 9000},
         {"PN5A value read, one reply cut (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::CutOnce,

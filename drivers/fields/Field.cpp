@@ -66,6 +66,8 @@ bool Field::ReadData(QString &reply)
 bool Field::Ask(const FieldQuery &query, const Accept &accept)
 {
     for (int i = 0; i < query.tries; ++i) {
+        if (i > 0)
+            AskAgain();
         if (!WriteData(query.command + LineEnd))
             return false;
         QString reply;

@@ -99,31 +99,43 @@ bool CollectionModbus::readWith(ReaderChoice choice, QByteArray &reply, int expe
     QByteArray judged;
     QByteArray seen;
     // A reader that takes a reply of any length owes one of any length.
-    const QString form = answerForm(tcp, SentFunction, StrictLength ? wanted : 0);
+    const int formDigits = StrictLength ? wanted : 0;
+    const QString form = answerForm(tcp, SentFunction, formDigits);
     const auto check = [&](QByteArray &buffer) {
-        seen = buffer;
+        // Its head, for the log: a copy of the whole would be made again at every drop from it.
+        seen = buffer.left(ModbusFrame::LongestFrameBytes);
         if (ModbusFrame::refuses(buffer, tcp, SentFunction, Address, rules.crcOrder))
             return Reply::Refused;
         verdict = ModbusFrame::judge(rules, buffer, Address, TcpPrefix, expectedDigits, judged);
         if (verdict == Verdict::RefusedQuietly)
             return Reply::Refused;
-        if (verdict == Verdict::Incomplete)
-            return Reply::Incomplete;
-        // A frame that does not answer this request (another address or function, a bad CRC,
-        // another length) is dropped and the wait goes on for the answer, which may be behind it.
         // The answer ends where its frame does.
         const int frame = ModbusFrame::frameBytes(rules, buffer);
-        if (verdict == Verdict::Accepted && answers(judged, StrictLength ? wanted : 0)) {
+        if (verdict == Verdict::Accepted && answers(judged, formDigits)) {
             AnswerEndsAt(frame);
             return Reply::Complete;
         }
-        if (frame > 0) {
-            if (verdict == Verdict::CrcMismatch)
-                qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + replyText(judged);
-            else if (verdict == Verdict::Accepted && LogOtherLength && answers(judged, 0))
+        // A sound frame that answers another request (another function or length) is dropped and
+        // the wait goes on for the answer, which may be behind it.
+        if (verdict == Verdict::Accepted) {
+            if (LogOtherLength && answers(judged, 0))
                 qCDebug(modbusLog).noquote() << QStringLiteral("长度匹配失败：") + replyText(judged);
+            DropUnfit(buffer, frame > 0 ? frame : int(buffer.size()));
+            return Reply::Incomplete;
         }
-        return passUnfit(buffer, verdict, frame, tcp, form);
+        if (verdict == Verdict::CrcMismatch)
+            qCDebug(modbusLog).noquote() << QStringLiteral("Crc失败：") + replyText(judged);
+        // The plain reader judges the whole buffer as one reply, whatever its function: only a
+        // read's answer, whose count tells where it ends, is judged by its own frame while it waits.
+        if (verdict == Verdict::Incomplete && rules.kind == ModbusFrame::Reader::Plain &&
+            SentFunction != ModbusFrame::ReadHoldingRegisters)
+            return Reply::Incomplete;
+        return passUnfit(buffer, tcp, formDigits,
+                         [&](const QByteArray &frame) {
+                             return ModbusFrame::judge(rules, frame, Address, TcpPrefix, 0, judged) ==
+                                        Verdict::Accepted &&
+                                    answers(judged, formDigits);
+                         });
     };
     QByteArray bytes;
     const Reply state = WaitReply(check, rules.polls, rules.intervalMs, bytes, form);
@@ -143,28 +155,41 @@ QString CollectionModbus::answerForm(bool tcp, uint function, int digits)
     return QStringLiteral("%1 %2 %3").arg(tcp ? QStringLiteral("tcp") : QStringLiteral("rtu")).arg(function).arg(digits);
 }
 
-Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, Verdict verdict, int frame, bool tcp,
-                                          const QString &form)
+Device::Reply CollectionModbus::passUnfit(QByteArray &buffer, bool tcp, int digits,
+                                          const std::function<bool(const QByteArray &)> &takes)
 {
-    if (verdict == Verdict::CrcMismatch) {
-        // Judged as the ledger judges it: an answer may begin inside it, or it is the request's own
-        // answer, damaged, which fails the try and leaves nothing owed.
-        const int owed = owedAnswerBytes(buffer, form);
-        if (owed == 0)
-            return Reply::Incomplete;
-        if (owed > 0) {
-            AnswerEndsAt(owed);
-            return Reply::Invalid;
-        }
-        if (owed < -1)
-            frame = -owed;
-    } else if (verdict == Verdict::Refused && !tcp && !Address.isEmpty() &&
-               quint8(buffer.at(0)) != Address.toUInt(nullptr, 16)) {
-        // Bytes that begin no frame from this address are passed over to the frame behind them.
-        frame = 1 + frameStart(QByteArray::fromRawData(buffer.constData() + 1, buffer.size() - 1));
+    // Judged as the ledger judges an owed answer, from the first byte that may begin one. Stray
+    // bytes in front of an answer are few: where none begins within a frame's length, the bytes
+    // are a stream of garbage, dropped whole rather than searched for a frame that noise forged.
+    bool damaged = false;
+    int passed = 0;
+    int owed = -1;
+    while (passed < buffer.size() && passed <= ModbusFrame::LongestFrameBytes) {
+        owed = answerAt(QByteArray::fromRawData(buffer.constData() + passed, buffer.size() - passed), tcp,
+                        SentFunction, digits, &damaged);
+        if (owed >= 0 || damaged)
+            break;
+        passed -= owed;
     }
-    if (frame > 0)
-        DropUnfit(buffer, frame);
+    if (owed < 0 && !damaged)
+        passed = int(buffer.size());
+    if (passed > 0) {
+        DropUnfit(buffer, qMin(passed, int(buffer.size())));
+        return Reply::Incomplete;
+    }
+    if (damaged) {
+        // A whole read answer of the form whose CRC fails: the try fails on it, as the checking
+        // readers do; the plain reader too, as its count says it is whole.
+        AnswerEndsAt(-owed);
+        return Reply::Invalid;
+    }
+    // A whole answer with something after it, which the plain reader took into its CRC.
+    if (owed > 0 && takes(buffer.left(owed))) {
+        AnswerEndsAt(owed);
+        return Reply::Complete;
+    }
+    if (owed > 0)
+        DropUnfit(buffer, owed);
     return Reply::Incomplete;
 }
 
@@ -186,27 +211,28 @@ int CollectionModbus::owedAnswerBytes(const QByteArray &bytes, const QString &fo
     // byte. It is asked about all along what is dropped, a stream of garbage too: bytes that begin
     // neither a frame from this address nor a Modbus TCP header are passed in one step, and the last
     // form is kept parsed.
-    if (const int next = frameStart(bytes))
-        return -next;
-    const OwedForm &owed = parsed(form);
-    if (!owed.valid)
-        return -1;
-    return ModbusFrame::answerBytes(Rules, bytes, Address, owed.tcp, owed.function, owed.digits);
-}
-
-bool CollectionModbus::answerHoldsCheck(const QByteArray &answer, const QString &form) const
-{
-    return parsed(form).tcp || ModbusFrame::crcMatches(answer, Rules.crcOrder);
-}
-
-const CollectionModbus::OwedForm &CollectionModbus::parsed(const QString &form) const
-{
     if (form != ParsedForm.text) {
         const QStringList parts = form.split(QLatin1Char(' '));
         ParsedForm = {form, parts.value(0) == QLatin1String("tcp"), parts.value(1).toUInt(),
                       parts.value(2).toInt(), parts.size() == 3};
     }
-    return ParsedForm;
+    if (!ParsedForm.valid)
+        return -1;
+    return answerAt(bytes, ParsedForm.tcp, ParsedForm.function, ParsedForm.digits, nullptr);
+}
+
+int CollectionModbus::answerAt(const QByteArray &bytes, bool tcp, uint function, int digits, bool *damaged) const
+{
+    if (damaged)
+        *damaged = false;
+    if (const int next = frameStart(bytes))
+        return -next;
+    const int found = ModbusFrame::answerBytes(Rules, bytes, Address, tcp, function, digits, damaged);
+    if (found >= 0)
+        return found;
+    // Passed over up to where the next frame from the address may begin: a long stream of garbage
+    // goes in few steps.
+    return found - frameStart(QByteArray::fromRawData(bytes.constData() - found, bytes.size() + found));
 }
 
 bool CollectionModbus::answers(const QByteArray &reply, int digits) const
@@ -409,6 +435,8 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
         return notSent();
     LogOtherLength = tries.logOtherLength;
     for (int attempt = 0; attempt < tries.count; ++attempt) {
+        if (attempt > 0)
+            AskAgain();
         if (!sendRequest(Address + request.pdu)) {
             if (!tries.refusedSendLog.isEmpty())
                 qCDebug(modbusLog).noquote() << tries.refusedSendLog;

@@ -204,14 +204,14 @@ protected:
     // of one length have one form: their answers look alike.
     static QString answerForm(bool tcp, uint function, int digits);
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // An RTU answer holds its CRC; a Modbus TCP one has none to hold.
-    bool answerHoldsCheck(const QByteArray &answer, const QString &form) const override;
-    // From a reader's check of a request whose answer is of `form`: the buffer begins with no
-    // answer to it (`verdict`; the reader's frame takes `frame` bytes, 0 while unknown). Bytes that
-    // begin no frame from the address are passed over to the frame behind them, a frame that is
-    // another's is dropped, and a whole frame of the form whose CRC fails is the request's own
-    // answer, damaged (Invalid), unless an answer begins inside it.
-    Reply passUnfit(QByteArray &buffer, ModbusFrame::Verdict verdict, int frame, bool tcp, const QString &form);
+    // From a reader's check of a request whose answer has `digits` digits (0: any): the buffer
+    // does not begin with an answer the reader took. Judged as the ledger judges an owed answer
+    // (answerAt): bytes that begin no answer are passed over to the first that may; a sound answer
+    // with bytes after it is taken where the reader `takes` it alone, else dropped; a damaged read
+    // answer of the form fails the try (Invalid), though it pays nothing.
+    Reply passUnfit(QByteArray &buffer, bool tcp, int digits, const std::function<bool(const QByteArray &)> &takes);
+    // ModbusFrame::answerBytes from the first byte where a frame from the address may begin.
+    int answerAt(const QByteArray &bytes, bool tcp, uint function, int digits, bool *damaged) const;
     // Where in `bytes` the first frame from the address, or a Modbus TCP header, may begin; 0 while
     // the address is unknown.
     int frameStart(const QByteArray &bytes) const;
@@ -225,8 +225,6 @@ protected:
         bool valid = false;
     };
     mutable OwedForm ParsedForm;
-    // `form` parsed, kept as ParsedForm.
-    const OwedForm &parsed(const QString &form) const;
     // Bytes of a reply frame without its CRC.
     int payloadBytes(const QByteArray &frame) const;
     // The data bytes of a register read's reply frame as the reader takes it.

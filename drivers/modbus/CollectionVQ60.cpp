@@ -226,23 +226,29 @@ CollectionVQ60::CollectionVQ60()
 bool CollectionVQ60::ReadOther(QString &reply)
 {
     QByteArray answer;
-    if (!readShortAnswer(answer, 0))
+    if (!readShortAnswer(answer, 0, 0))
         return false;
     reply = ModbusFrame::hexText(answer, true);
     return true;
 }
 
-bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command)
+bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command, uint channel)
 {
-    // Judged as the ledger judges a short answer owed: what begins none is passed over.
-    const QString form = ShortForm + QString::number(command);
+    // Judged as the ledger judges a short answer owed: what begins none is passed over; a damaged
+    // one fails the try, though it pays nothing.
+    const QString form = ShortForm + QString::number(command << 8 | channel);
     QByteArray seen;
     const auto complete = [&](QByteArray &buffer) {
-        seen = buffer;
-        const int owed = owedAnswerBytes(buffer, form);
+        seen = buffer.left(ModbusFrame::LongestFrameBytes);
+        bool damaged = false;
+        const int owed = shortAnswerBytes(buffer, form, &damaged);
         if (owed > 0) {
             AnswerEndsAt(owed);
             return Reply::Complete;
+        }
+        if (damaged) {
+            AnswerEndsAt(quint8(buffer.at(0)) + 1);
+            return Reply::Invalid;
         }
         if (owed < 0)
             DropUnfit(buffer, -owed);
@@ -262,22 +268,34 @@ int CollectionVQ60::owedAnswerBytes(const QByteArray &bytes, const QString &form
 {
     if (!form.startsWith(ShortForm))
         return CollectionModbus::owedAnswerBytes(bytes, form);
-    // A short frame is as long as its length byte says, plus that byte, and names the command it
-    // answers (any where the form names none) after it.
-    const uint command = form.mid(ShortForm.size()).toUInt();
+    return shortAnswerBytes(bytes, form, nullptr);
+}
+
+int CollectionVQ60::shortAnswerBytes(const QByteArray &bytes, const QString &form, bool *damaged)
+{
+    // A short frame is as long as its length byte says, plus that byte, and names the command and
+    // the channel it answers (any where the form names none) after it. It counts only with its
+    // check byte right: a damaged one proves nothing, and an answer may begin inside it.
+    const uint named = form.mid(ShortForm.size()).toUInt();
+    const uint command = named >> 8;
+    const uint channel = named & 0xff;
+    if (damaged)
+        *damaged = false;
     if (bytes.isEmpty())
         return 0;
     const int length = quint8(bytes.at(0)) + 1;
-    if (length < 3 || (bytes.size() > 1 && command != 0 && quint8(bytes.at(1)) != command))
+    const auto differs = [&bytes](int at, uint value) {
+        return bytes.size() > at && value != 0 && quint8(bytes.at(at)) != value;
+    };
+    if (length < 3 || differs(1, command) || differs(2, channel))
         return -1;
-    return bytes.size() >= length ? length : 0;
-}
-
-bool CollectionVQ60::answerHoldsCheck(const QByteArray &answer, const QString &form) const
-{
-    if (!form.startsWith(ShortForm))
-        return CollectionModbus::answerHoldsCheck(answer, form);
-    return checkByteHolds(answer);
+    if (bytes.size() < length)
+        return 0;
+    if (checkByteHolds(bytes.left(length)))
+        return length;
+    if (damaged)
+        *damaged = true;
+    return -1;
 }
 
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
@@ -344,7 +362,7 @@ bool CollectionVQ60::fetchRecord(quint32 number, QByteArray &answer, bool &short
 {
     shortAnswer = false;
     if (number < 1 || number > 2 || !WriteData(shortFrame(recordRequest(number))) ||
-        !readShortAnswer(answer, RecordRead))
+        !readShortAnswer(answer, RecordRead, number))
         return false;
     const auto byteAt = [&answer](int at) {
         return at < answer.size() ? uint(quint8(answer.at(at))) : 0x100;
@@ -425,7 +443,9 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 bool CollectionVQ60::storeRecord(const QString &body)
 {
     QByteArray written;
-    return WriteData(shortFrame(body)) && readShortAnswer(written, RecordWrite) && written.size() == 5;
+    // The acknowledgement names the channel written, which follows the command in the body.
+    const uint channel = body.mid(2, 2).toUInt(nullptr, 16);
+    return WriteData(shortFrame(body)) && readShortAnswer(written, RecordWrite, channel) && written.size() == 5;
 }
 
 bool CollectionVQ60::giveBack(const QString &request, const QByteArray &answer)

@@ -62,8 +62,6 @@ protected:
     bool stillHolds(const QString &request, const QByteArray &answer) override;
     // The Modbus forms, and the short answers to a command.
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
-    // A short answer holds its check byte.
-    bool answerHoldsCheck(const QByteArray &answer, const QString &form) const override;
 
 private:
     // The short frame of a record write with `body` (from the command on), and its acknowledgement.
@@ -74,8 +72,12 @@ private:
     // The channel's record handed to `use`, whose result is the result; true, `use` not called, for
     // the short answer.
     bool withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use);
-    // ReadOther's answer to `command` (0: any) as the bytes received, length byte included.
-    bool readShortAnswer(QByteArray &answer, uint command);
+    // The short answer to `command` for `channel` (0: any) as the bytes received, length byte
+    // included.
+    bool readShortAnswer(QByteArray &answer, uint command, uint channel);
+    // owedAnswerBytes of a short answer's form; `damaged`, where given, tells whether they begin
+    // with a whole short frame of the form whose check byte fails.
+    static int shortAnswerBytes(const QByteArray &bytes, const QString &form, bool *damaged);
 
     bool Channel1Open = false;
     bool Channel2Open = false;

@@ -402,19 +402,17 @@ int framedAnswerBytes(const ReaderRules &rules, const QByteArray &bytes, const Q
 } // namespace
 
 int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
-                uint function, int digits)
+                uint function, int digits, bool *damaged)
 {
+    if (damaged)
+        *damaged = false;
     const int length = framedAnswerBytes(rules, bytes, address, tcp, function, digits, false);
     if (length <= 0 || tcp || crcMatches(bytes.left(length), rules.crcOrder))
         return length;
-    // Noise would have to forge the address, the function, the count and the whole length the form
-    // asks for: only a read answer of a known length is counted without its CRC. A few bytes that
-    // read like an exception or an echo, or a read of any length, are too easily noise.
-    if (digits == 0 || quint8(bytes.at(1)) != ReadHoldingRegisters)
-        return -1;
-    // A whole frame by its own length whose CRC fails: noise like an answer's start in front of an
-    // answer, or a piece of a cut answer, reads so too. Where an answer begins inside it, or may
-    // still begin, the bytes before it are passed over; else it is one answer, damaged.
+    // A whole frame by its own length whose CRC fails answers nothing: it may be a damaged copy of
+    // any answer, noise like an answer's start in front of an answer, or a piece of a cut one.
+    // Where an answer begins inside it, or may still begin, the bytes before it are passed over;
+    // else the whole frame is.
     for (int at = 1; at < length; ++at) {
         const QByteArray rest = QByteArray::fromRawData(bytes.constData() + at, bytes.size() - at);
         const int inner = framedAnswerBytes(rules, rest, address, tcp, function, digits, true);
@@ -423,7 +421,11 @@ int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString
         if (inner == 0)
             return 0;
     }
-    return length;
+    // Only a read answer, told by its count, is called damaged: a few bytes that read like an
+    // exception or an echo are too easily noise.
+    if (damaged)
+        *damaged = quint8(bytes.at(1)) == ReadHoldingRegisters;
+    return -length;
 }
 
 bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &address, CrcOrder order)

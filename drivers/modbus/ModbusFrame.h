@@ -136,12 +136,13 @@ bool refuses(const QByteArray &buffer, bool tcp, uint function, const QString &a
 // is empty) in RTU or Modbus TCP (`tcp`) framing, of `digits` digits from the address to the last
 // data digit (any length when 0; at least that many where the rules say so), each frame as long as
 // it announces itself: the length of such a whole answer, an exception answer to `function`
-// included; 0 while they may still become one; below 0, minus the bytes before the next one may
-// begin. An RTU read answer of a known length (`digits`, told by its count) whose CRC fails is an
-// answer, damaged, unless one with its CRC right begins inside it (the bytes before it are passed
-// over) or may still begin there (0).
+// included, its CRC right in RTU; 0 while they may still become one; below 0, minus the bytes
+// before the next one may begin. A whole frame whose CRC fails is passed over, up to an answer
+// that begins (or may still begin) inside it; `damaged`, where given, tells whether it was a read
+// answer of the form by its count, with no answer inside it: a reader awaiting such an answer may
+// fail its try on it, though it proves nothing about whose answer it was.
 int answerBytes(const ReaderRules &rules, const QByteArray &bytes, const QString &address, bool tcp,
-                uint function, int digits);
+                uint function, int digits, bool *damaged = nullptr);
 
 // How many bytes of `buffer` its first frame takes, told by its function code (the checking
 // reader), by its header (Modbus TCP) or, for the plain reader, the whole buffer; 0 while that

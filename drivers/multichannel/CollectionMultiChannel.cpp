@@ -321,7 +321,7 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
     framing.kind = rtu ? ModbusFrame::Reader::Checking : ModbusFrame::Reader::Tcp;
     const QString form = answerForm(!rtu, ModbusFrame::ReadHoldingRegisters, 2 * (expectedLength - 2));
     const auto check = [&](QByteArray &buffer) {
-        seen = buffer;
+        seen = buffer.left(ModbusFrame::LongestFrameBytes);
         if (ModbusFrame::refuses(buffer, !rtu, ModbusFrame::ReadHoldingRegisters, Address,
                                  ModbusFrame::CrcOrder::LowFirst))
             return Reply::Refused;
@@ -329,8 +329,6 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
                       : ModbusFrame::judgeBlockTcp(buffer, Address, expectedLength, taken);
         if (verdict == ModbusFrame::Verdict::Incomplete)
             return Reply::Incomplete;
-        // A block that is not this one's (another address, length or a bad CRC) is dropped while
-        // the wait goes on.
         const int whole = rtu && verdict != ModbusFrame::Verdict::Refused
                               ? expectedLength
                               : ModbusFrame::frameBytes(framing, buffer);
@@ -340,7 +338,13 @@ bool CollectionMultiChannel::readChannel(bool rtu, int expectedLength, QByteArra
         }
         if (whole > 0 && verdict == ModbusFrame::Verdict::CrcMismatch)
             qCDebug(multiChannelLog).noquote() << QStringLiteral("Crc失败：") + LogExcerpt(buffer.left(whole));
-        return passUnfit(buffer, verdict, whole, !rtu, form);
+        // What is not this block (another address or length, a bad CRC) is judged as the ledger
+        // judges it, while the wait goes on.
+        return passUnfit(buffer, !rtu, 2 * (expectedLength - 2), [&](const QByteArray &frame) {
+            const auto judged = rtu ? ModbusFrame::judgeBlockRtu(frame, Address, expectedLength, taken)
+                                    : ModbusFrame::judgeBlockTcp(frame, Address, expectedLength, taken);
+            return judged == ModbusFrame::Verdict::Accepted;
+        });
     };
     QByteArray bytes;
     const Reply state = WaitReply(check, waitMs, 1, bytes, form);

@@ -151,15 +151,28 @@ bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Cha
 bool CollectionVQ80::StartScan()
 {
     QString reply;
-    return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && ReadData(reply) && reply == SetOk;
+    return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && TriggerAcknowledged(reply) &&
+           reply == SetOk;
+}
+
+bool CollectionVQ80::TriggerAcknowledged(QString &reply)
+{
+    if (ReadData(reply))
+        return true;
+    OweValueLine(scanLinePolls());
+    return false;
+}
+
+int CollectionVQ80::scanLinePolls() const
+{
+    // About twice the expected scan time plus five seconds, in periods of about one second.
+    return (2 * ScanSeconds + 5) * LinePolls;
 }
 
 bool CollectionVQ80::WaitScanLine(QString &line)
 {
-    // About twice the expected scan time plus five seconds, in periods of about one second, as one
-    // wait: a scan line that never came is owed once, for as long as it was awaited.
-    const int periods = 2 * ScanSeconds + 5;
-    return ReadReply(periods * LinePolls, true, line);
+    // One wait: a scan line that never came is owed once, for as long as it was awaited.
+    return ReadReply(scanLinePolls(), true, line);
 }
 
 bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
@@ -188,12 +201,15 @@ bool CollectionVQ80::ReadOneScan(QList<double> &values)
 bool CollectionVQ80::getOneData(QList<double> &values)
 {
     for (int attempt = 0; attempt < 2; ++attempt) {
+        // The second trigger asks for the scan the first did: a line that comes in its wait is its.
+        if (attempt > 0)
+            AskAgain();
         if (!WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd)) {
             qCDebug(scpiLog) << "!WriteData(SCAN:ONE)";
             return false;
         }
         QString reply;
-        if (!ReadData(reply)) {
+        if (!TriggerAcknowledged(reply)) {
             qCDebug(scpiLog) << "!ReadData(data1)";
             continue;
         }

@@ -136,6 +136,11 @@ bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
     return true;
 }
 
+void ScpiCollection::OweValueLine(int polls)
+{
+    OweAlso(QueryForm, qint64(polls) * PollMs);
+}
+
 int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // A whole line is an answer when it is of the form (a bare line end is none).
@@ -147,11 +152,6 @@ int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form
 bool ScpiCollection::answersAreLines() const
 {
     return true;
-}
-
-int ScpiCollection::continuedReplyBytes(const QByteArray &bytes) const
-{
-    return bytes.indexOf('\n') + 1;
 }
 
 bool ScpiCollection::OpenScpi(const QString &signalMode, const QString &signal1, const QString &signal2,
@@ -709,8 +709,10 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
 {
     constexpr int Tries = 3;
     for (int attempt = 0; attempt < Tries; ++attempt) {
-        if (attempt > 0)
+        if (attempt > 0) {
             PacingPause(Pacing::instance().scpiRetryPauseMs);
+            AskAgain();
+        }
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;

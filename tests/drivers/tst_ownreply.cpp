@@ -8,14 +8,18 @@
 // rows then stall, damage, prefix and split answers as the mended cases did.
 //
 // Then the same instruments answer in order while every reply may come late (before, across and
-// after the limit and the pause), cut, split, joined, damaged, stalled, with noise before or after
-// it or in place of it, and the link is opened anew now and then: calls of several forms, none of
-// which may return another call's answer; the tries lost are told by fault kind. A few calls a row
+// after the limit and the pause), cut, split, joined, damaged, stalled, lost, with noise, a damaged
+// copy of an earlier answer (in the wait or after its time-out) or the instrument's own address or
+// an answer's head before or after it or in place of it, and the link is opened anew now and then:
+// calls of several forms, none of which may return another call's answer or say it wrote what the
+// logger never took; the tries lost are told by fault kind. A few calls a row
 // here: OWNREPLY_SEED and OWNREPLY_CALLS set a longer run by hand (a SCPI row of 150 calls takes
 // more than five minutes; QTEST_FUNCTION_TIMEOUT bounds the whole run).
 #include "CalibrationDevices.h"
 #include "CollectionKV40_RTD_36CH.h"
 #include "CollectionPN5A.h"
+#include "CollectionVQ20_All_V1.h"
+#include "CollectionVQ30.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ60.h"
 #include "CollectionVQ80.h"
@@ -29,6 +33,7 @@
 #include "ModbusPacing.h"
 #include "MultiChannelSim.h"
 #include "ModbusSimModels.h"
+#include "PlainModbusSim.h"
 #include "Vq60Sim.h"
 #include "ScopedPacing.h"
 #include "ScpiSim.h"
@@ -72,6 +77,11 @@ struct Subject
     bool lines = false; // a line protocol: noise carries no line end, a reply may be over-long
     int fields = 4;     // of the answer's line, where it is one
     bool sameAnswers = false; // every call gets the same answer (a scan of values that hold still)
+    // Bytes that begin an answer of the instrument's own: the runs in order put them in front of a
+    // whole answer (empty for a line protocol).
+    QByteArray strayHead;
+    // Where the last of `others` writes: how many writes the simulated logger has taken.
+    std::function<int(SimProtocol &)> writesTaken;
 };
 
 QStringList coefficientTexts(const Struct_Channel &c)
@@ -103,6 +113,7 @@ Subject kvCoefficients()
     s.sim = [] { return ModbusSim::kv40Rtd36(); };
     s.driver = [] { return std::make_unique<CollectionKV40_RTD_36CH>(); };
     s.serialBaud = QStringLiteral("9600");
+    s.strayHead = QByteArrayLiteral("\x01\x03");
     s.call = coefficientOf([](int which) {
         return channel(quint32(2 + which), Vocabulary::Platinum, Vocabulary::PlatinumIts90, Vocabulary::FourWire,
                        Vocabulary::Celsius);
@@ -175,6 +186,7 @@ Subject pn5aCoefficients()
     s.sim = [] { return ModbusSim::createMultiChannel(QStringLiteral("PN5A")); };
     s.driver = [] { return std::make_unique<CollectionPN5A>(); };
     s.serialBaud = QStringLiteral("9600");
+    s.strayHead = QByteArrayLiteral("\x01\x03");
     s.call = coefficientOf([](int which) {
         return channel(quint32(2 + which), Vocabulary::Thermistor, Vocabulary::ThermistorRt, Vocabulary::Auto,
                        Vocabulary::Celsius);
@@ -192,6 +204,7 @@ Subject vq90Coefficients()
     s.sim = [] { return ModbusSim::vq90(false); };
     s.driver = [] { return std::make_unique<CollectionVQ90_NTC>(); };
     s.serialBaud = QStringLiteral("9600");
+    s.strayHead = QByteArrayLiteral("\x01\x03");
     // The two channels hold different coefficients.
     s.setup = [rt](Device &d) {
         return logger(d).SetCoefficient(withA(rt(0), QStringLiteral("1.5"))) &&
@@ -276,6 +289,53 @@ Subject vq80Coefficients()
     return s;
 }
 
+// The VQ80's triggered scan: the acknowledgement of "SCAN:ONE", then the scan line.
+Subject vq80Scan()
+{
+    Subject s = vq80Coefficients();
+    s.sim = [] {
+        auto state = ScpiSim::newState(QStringLiteral("VQ80"));
+        state->settings[QStringLiteral("scan")] = QStringLiteral("0");
+        for (int i = 0; i < 2; ++i) {
+            state->channels[i].open = true;
+            state->channels[i].value = 20.5 + i;
+        }
+        return ScpiSim::create(QStringLiteral("VQ80"), state);
+    };
+    s.setup = [](Device &d) {
+        QList<Struct_Channel> channels;
+        for (quint32 number = 1; number <= 2; ++number)
+            channels << channel(number, Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90, Vocabulary::FourWire,
+                                Vocabulary::Celsius);
+        return logger(d).SetScanInfo(Vocabulary::Fast, 1.0, channels);
+    };
+    s.call = scannedValues;
+    s.others = {};
+    s.sameAnswers = true;
+    return s;
+}
+
+// The VQ80 writes a channel's coefficients, its excitation last, each setting in up to three
+// tries; a call that says so has had every setting acknowledged.
+Subject vq80Setting()
+{
+    Subject s = vq80Coefficients();
+    s.call = [](Device &d, int which, QStringList &answer) {
+        Struct_Channel c = withA(channel(quint32(2 + which), Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90,
+                                         Vocabulary::FourWire, Vocabulary::Celsius),
+                                 QString::number(1.5 + which));
+        c.Parameter1 = QStringLiteral("1KΩ");
+        c.Parameter2 = QStringLiteral("0.5");
+        if (!logger(d).SetCoefficient(c))
+            return false;
+        answer << QStringLiteral("written");
+        return true;
+    };
+    s.others = {};
+    s.sameAnswers = true;
+    return s;
+}
+
 // The VQ60 reads a channel's record in short frames of its own; its two channels hold different
 // ones. Its scan is a register read.
 Subject vq60Records()
@@ -291,6 +351,87 @@ Subject vq60Records()
     s.call = coefficientOf(record);
     s.others = {scannedValues};
     s.lineMs = 60;
+    s.strayHead = QByteArrayLiteral("\x04\x0b");
+    return s;
+}
+
+// The VQ60 in order: its records read, its scan, and a record written, which says it is written
+// only after its acknowledgement and is then checked on the logger itself.
+Subject vq60InOrder()
+{
+    Subject s = vq60Records();
+    s.others << [](Device &d, int, QStringList &answer) {
+        Struct_Channel c = channel(2, Vocabulary::Thermistor, Vocabulary::ThermistorRt, QString(), QString());
+        c.A = QStringLiteral("0.0011");
+        c.B = QStringLiteral("0.00023");
+        c.C = QStringLiteral("8.9e-08");
+        c.D = QStringLiteral("1e-10");
+        if (!logger(d).SetCoefficient(c))
+            return false;
+        answer << QStringLiteral("written");
+        return true;
+    };
+    s.writesTaken = [](SimProtocol &sim) { return dynamic_cast<Vq60Sim &>(sim).recordWrites(); };
+    return s;
+}
+
+// The VQ30's coefficient blocks of channels of their own values, read by the plain reader, which
+// takes an answer of any length.
+Subject vq30InOrder()
+{
+    Subject s;
+    const auto its90 = [](int which) {
+        Struct_Channel c = channel(quint32(1 + which), Vocabulary::Platinum, QStringLiteral("ITS90"),
+                                   Vocabulary::FourWire, Vocabulary::Celsius);
+        c.Parameter1 = QStringLiteral("内部补偿");
+        c.Parameter2 = QStringLiteral("12.5");
+        return c;
+    };
+    s.sim = [] { return ModbusSim::vq30(); };
+    s.driver = [] { return std::make_unique<CollectionVQ30>(); };
+    s.serialBaud = QStringLiteral("9600");
+    s.setup = [its90](Device &d) {
+        for (int which = 0; which < 6; ++which) {
+            Struct_Channel c = its90(which);
+            c.R0 = QString::number(100 + which);
+            c.A = QStringLiteral("0.0039083");
+            c.B = QStringLiteral("-5.775e-7");
+            c.C = QStringLiteral("0");
+            c.A4 = QStringLiteral("1e-5");
+            c.B4 = QStringLiteral("-2e-6");
+            if (!logger(d).SetCoefficient(c))
+                return false;
+        }
+        return true;
+    };
+    s.call = coefficientOf(its90);
+    s.strayHead = QByteArrayLiteral("\x01\x03");
+    return s;
+}
+
+// The first-generation VQ20-NTC-V1.1: its scan of two blocks and its coefficients, CRC high byte
+// first, by the plain reader.
+Subject vq20v1InOrder()
+{
+    Subject s;
+    const auto ntc = [](int which) {
+        return channel(quint32(1 + which), Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
+                       Vocabulary::Celsius);
+    };
+    s.sim = [] { return ModbusSim::vq20v1(); };
+    s.driver = [] { return std::make_unique<CollectionVQ20_NTC_V1_1>(); };
+    s.serialBaud = QStringLiteral("9600");
+    s.setup = [](Device &d) {
+        return logger(d).SetScanInfo(Vocabulary::Fast, 1.0,
+                                     {channel(3, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
+                                              Vocabulary::Ohm),
+                                      channel(5, Vocabulary::Thermistor, QStringLiteral("R(T)"), Vocabulary::TwoWire,
+                                              Vocabulary::Celsius)});
+    };
+    s.call = scannedValues;
+    s.others = {coefficientOf(ntc)};
+    s.sameAnswers = true;
+    s.strayHead = QByteArrayLiteral("\x01\x03");
     return s;
 }
 
@@ -334,6 +475,20 @@ Subject fieldReads()
     s.others = {stability, identity};
     s.lines = true;
     s.sameAnswers = true;
+    return s;
+}
+
+// The VQ80 in order: its coefficient queries, its set-up and its triggered scan, whose
+// acknowledgement and scan line may come late.
+Subject vq80InOrder()
+{
+    Subject s = vq80Coefficients();
+    const Subject scan = vq80Scan();
+    s.sim = scan.sim;
+    s.setup = [coefficients = s.setup, scanSetup = scan.setup](Device &d) {
+        return coefficients(d) && scanSetup(d);
+    };
+    s.others = {readSetup, scan.call};
     return s;
 }
 
@@ -391,7 +546,8 @@ std::unique_ptr<CategoryWarnings> droppedLines()
 // in front of a whole answer, a stall of up to two limits after which the answers held behind it
 // leave back to back. Most replies are prompt. Returns the kind of fault drawn.
 const char *armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Subject &subject,
-                           const QByteArray &answerStart, int longestReply, int limitMs)
+                           const QByteArray &answerStart, const QList<QByteArray> &answers, int longestReply,
+                           int limitMs)
 {
     peer.setChunking(0, 0);
     const auto noise = [&] {
@@ -491,6 +647,44 @@ const char *armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Su
         peer.delayNextReply(delay);
         return "stall";
     }
+    // A copy of one of the instrument's answers, its check no longer holding: it proves nothing
+    // about whose answer it is.
+    const auto damagedCopy = [&] {
+        QByteArray copy = answers.at(int(random.bounded(answers.size())));
+        copy[copy.size() - 1] = char(copy.back() ^ 0x5a);
+        return copy;
+    };
+    if (pick < 33 && !subject.lines && !answers.isEmpty()) {
+        const QByteArray copy = damagedCopy();
+        const int afterMs = int(random.bounded(quint32(limitMs / 2)));
+        qDebug("fault: a damaged copy %s %d ms into the wait", copy.toHex(' ').constData(), afterMs);
+        peer.strayDuringNextWait(copy, afterMs);
+        return "damaged copy";
+    }
+    if (pick < 35 && !subject.lines && !answers.isEmpty()) {
+        // After the try's time-out, in the pause or the next wait; the answer after it, within its
+        // window.
+        const QByteArray copy = damagedCopy();
+        const int afterMs = limitMs + 20 + int(random.bounded(quint32(RetryPauseMs + 60)));
+        const int delay = afterMs + 20 + int(random.bounded(quint32(limitMs / 2)));
+        qDebug("fault: a damaged copy %s %d ms after the request, the reply %d ms late",
+               copy.toHex(' ').constData(), afterMs, delay);
+        peer.strayDuringNextWait(copy, afterMs);
+        peer.delayNextReply(delay);
+        return "damaged after time-out";
+    }
+    if (pick < 37) {
+        qDebug("fault: the next reply lost");
+        peer.dropNextReply();
+        return "lost";
+    }
+    if (pick < 39 && !subject.strayHead.isEmpty()) {
+        // The instrument's address, or an answer's head, in front of a whole answer.
+        const QByteArray head = subject.strayHead.left(1 + int(random.bounded(subject.strayHead.size())));
+        qDebug("fault: %s in front of the next reply", head.toHex(' ').constData());
+        peer.prefixNextReply(head);
+        return "stray head";
+    }
     return "none";
 }
 
@@ -576,6 +770,15 @@ enum class Named {
     StrayBefore,         // a stray byte in front of A's whole answer
     LateLine,            // A's answer comes in B's wait
     RestLate,            // A's line: its first byte in its wait, its rest 3 s after its window
+    DamagedCopy,         // a damaged copy of A's answer in B's wait, B's answer after it
+    DamagedAfterTimeOut, // B times out; a damaged copy of A's answer, then B's answer, come later
+    StrayAddress,        // the instrument's address in front of A's whole answer
+    StrayReadHead,       // 01 03 in front of A's whole answer
+    StrayShortHead,      // a short answer's head, 04 0B, in front of A's whole record
+    ShortLength,         // A's record with its length byte reading a short answer's
+    LineLost,            // the scan line of A's first trigger never comes
+    LateAcknowledgement, // A's first trigger is acknowledged, and its scan line sent, after its limit
+    TwoLost,             // the answers to the first two tries of A's last setting never come
 };
 
 } // namespace
@@ -758,7 +961,28 @@ private slots:
              Named::StrayBefore, true},
             {"a stray byte in front of a short answer, VQ60", vq60Records(), Named::StrayBefore, true},
             {"a query's late line, VQ80", vq80Coefficients(), Named::LateLine, true},
-            {"a line's rest 3 s after its window, VQ20-NTC-V2", scpiCoefficients(), Named::RestLate, true}};
+            {"a line's rest 3 s after its window, VQ20-NTC-V2", scpiCoefficients(), Named::RestLate, true},
+            {"a damaged copy of the last answer in the wait, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer in the wait, PN5A coefficients", pn5aCoefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer in the wait, VQ90 coefficients", vq90Coefficients(),
+             Named::DamagedCopy, true},
+            {"a damaged copy of the last answer after a time-out, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::DamagedAfterTimeOut, true},
+            {"a damaged copy of the last answer after a time-out, PN5A coefficients", pn5aCoefficients(),
+             Named::DamagedAfterTimeOut, true},
+            {"the address in front of a whole answer, PN5A coefficients", pn5aCoefficients(), Named::StrayAddress,
+             true},
+            {"01 03 in front of a whole answer, PN5A coefficients", pn5aCoefficients(), Named::StrayReadHead, true},
+            {"the address in front of a whole answer, KV40-RTD-36CH bulk scan", kvBulkScan(), Named::StrayAddress,
+             true},
+            {"04 0B in front of a whole record, VQ60", vq60Records(), Named::StrayShortHead, true},
+            {"a record whose length byte reads 04, VQ60", vq60Records(), Named::ShortLength, false},
+            {"the trigger after a lost scan line, VQ80", vq80Scan(), Named::LineLost, false},
+            {"a trigger acknowledged after its limit, VQ80", vq80Scan(), Named::LateAcknowledgement, false},
+            {"a line longer than the buffer, Brasel-R and its reference", fieldReads(), Named::OverLong, false},
+            {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -789,23 +1013,29 @@ private slots:
         QList<int> ownRequests;
         QByteArray start;
         int firstReply = 0;
+        QByteArray firstAnswer; // of call 0's first request
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
             QVERIFY(rig.call<bool>([&] { return call(d, 0, own.last()); }));
             ownRequests << int(peer.log().size());
             if (start.isEmpty()) {
-                const QByteArray reply = answerTo(*rig.peer.sim, peer.log().first().request);
-                start = answerStart(reply, subject.lines);
-                firstReply = int(reply.size());
+                firstAnswer = answerTo(*rig.peer.sim, peer.log().first().request);
+                start = answerStart(firstAnswer, subject.lines);
+                firstReply = int(firstAnswer.size());
             }
         }
+        // A copy of call 0's first answer whose check no longer holds.
+        QByteArray damagedCopy = firstAnswer;
+        damagedCopy[damagedCopy.size() - 1] = char(damagedCopy.back() ^ 0x5a);
         QVERIFY(subject.sameAnswers || (own.at(0) != own.at(1) && own.at(1) != own.at(2)));
 
         const int limit = subject.limitMs + (link == SimEndpoint::Link::Pty ? subject.lineMs : 0);
         const int lateByOne = limit + RetryPauseMs + 40;
         // The faults of the first replies, by their number from 1.
         QMap<int, std::function<void(SimEndpoint &)>> script;
+        // Or, where set, the fault armed before every reply.
+        std::function<void(SimEndpoint &)> everyReply;
         QList<int> calls{0, 1};
         switch (named) {
         case Named::Chained:
@@ -880,11 +1110,64 @@ private slots:
             };
             calls = {0, 1, 2, 0, 1};
             break;
+        case Named::DamagedCopy:
+            // In B's first wait: the damaged copy at once, B's own answer after it.
+            script[ownRequests.at(0) + 1] = [damagedCopy](SimEndpoint &p) {
+                p.strayDuringNextWait(damagedCopy, 30);
+                p.delayNextReply(300);
+            };
+            calls = {0, 1, 2};
+            break;
+        case Named::DamagedAfterTimeOut:
+            // B's first try times out; the damaged copy comes in the wait after it, B's own answer
+            // 100 ms later, within its window.
+            script[ownRequests.at(0) + 1] = [damagedCopy, lateByOne](SimEndpoint &p) {
+                p.strayDuringNextWait(damagedCopy, lateByOne);
+                p.delayNextReply(lateByOne + 100);
+            };
+            calls = {0, 1, 2};
+            break;
+        case Named::StrayAddress:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x01")); };
+            break;
+        case Named::StrayReadHead:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x01\x03")); };
+            break;
+        case Named::StrayShortHead:
+            script[1] = [](SimEndpoint &p) { p.prefixNextReply(QByteArrayLiteral("\x04\x0b")); };
+            break;
+        case Named::ShortLength: {
+            QByteArray shortened = firstAnswer;
+            shortened[0] = '\x04';
+            script[1] = [shortened](SimEndpoint &p) { p.injectGarbage(shortened); };
+            break;
+        }
+        case Named::LineLost:
+            // The acknowledgement alone: the sent scan line is lost.
+            script[1] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("SET OK\r\n")); };
+            calls = {0, 0};
+            break;
+        case Named::LateAcknowledgement:
+            script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + IntoWaitMs); };
+            calls = {0, 0};
+            break;
+        case Named::TwoLost: {
+            const auto lost = std::make_shared<std::atomic<int>>(0);
+            everyReply = [lost](SimEndpoint &p) {
+                const QList<SimLogEntry> log = p.log();
+                if (!log.isEmpty() && log.last().request.startsWith("TEMP:RES:EXCI") && ++*lost <= 2)
+                    p.dropNextReply();
+            };
+            calls = {0, 1};
+            break;
+        }
         }
         const auto replies = std::make_shared<std::atomic<int>>(0);
         peer.setInOrder(true);
-        peer.repeatFault(1, [replies, script](SimEndpoint &p) {
-            if (const auto arm = script.value(++*replies))
+        peer.repeatFault(1, [replies, script, everyReply](SimEndpoint &p) {
+            if (everyReply)
+                everyReply(p);
+            else if (const auto arm = script.value(++*replies))
                 arm(p);
         });
         QStringList answered;
@@ -908,10 +1191,11 @@ private slots:
         // The last call is answered: the answers before its own, each within its window or while a
         // younger one's lasts, pay their debts in turn and it takes its own answer after them.
         if (named == Named::Trickled || named == Named::Released || named == Named::LateLine ||
-            named == Named::RestLate)
+            named == Named::RestLate || named == Named::DamagedCopy || named == Named::OverLong)
             QCOMPARE(answered.last(), QStringLiteral("answered"));
-        // A damaged answer fails its try at once and owes nothing: a call that tries again takes the
-        // next answer with one request more; else the next call is answered with its first.
+        // A damaged answer fails its try at once, and the request still owes its answer: a call that
+        // tries again takes the next answer with one request more; else the next call waits out
+        // the doubtful debt and is answered with its first request.
         if (named == Named::Damaged && subject.retries) {
             QCOMPARE(answered.first(), QStringLiteral("answered"));
             QCOMPARE(sent.first(), ownRequests.at(calls.first()) + 1);
@@ -919,8 +1203,17 @@ private slots:
             QCOMPARE(answered, (QStringList{QStringLiteral("failed"), QStringLiteral("answered")}));
             QCOMPARE(sent.last(), ownRequests.at(calls.last()));
         }
-        // The answer behind the stray byte is taken, with the call's first request.
-        if (named == Named::StrayBefore) {
+        // A retry takes the answer that comes in its wait: the trigger after a lost scan line or a
+        // late acknowledgement, and the third try of a setting whose first two answers were lost,
+        // succeed; the scan line a late acknowledgement heralds is owed, never the next scan.
+        if (named == Named::LineLost || named == Named::TwoLost || named == Named::LateAcknowledgement)
+            QVERIFY(!answered.contains(QStringLiteral("failed")));
+        // A record whose length byte reads a short answer's is no answer: the call fails.
+        if (named == Named::ShortLength)
+            QCOMPARE(answered.first(), QStringLiteral("failed"));
+        // The answer behind the stray bytes is taken, with the call's first request.
+        if (named == Named::StrayBefore || named == Named::StrayAddress || named == Named::StrayReadHead ||
+            named == Named::StrayShortHead) {
             QCOMPARE(answered.first(), QStringLiteral("answered"));
             QCOMPARE(sent.first(), ownRequests.at(calls.first()));
         }
@@ -940,8 +1233,10 @@ private slots:
                                                            {"PN5A", pn5aInOrder()},
                                                            {"VQ90", vq90InOrder()},
                                                            {"VQ20-NTC-V2", scpiInOrder()},
-                                                           {"VQ80", vq80Coefficients()},
-                                                           {"VQ60", vq60Records()},
+                                                           {"VQ80", vq80InOrder()},
+                                                           {"VQ60", vq60InOrder()},
+                                                           {"VQ30", vq30InOrder()},
+                                                           {"VQ20-NTC-V1.1", vq20v1InOrder()},
                                                            {"Brasel-R and its reference", fieldReads()}};
         // Each subject draws its own faults, from the seed plus its place in the list (one series for
         // both links): with one seed for all, a short run gives every subject the same few faults.
@@ -978,6 +1273,8 @@ private slots:
         QList<int> requests;
         QByteArray start;
         int longestReply = 0;
+        QList<QByteArray> answers; // the instrument's framed answers, for damaged copies
+
         for (const Call &call : qAsConst(kinds)) {
             own << QStringList();
             peer.clearLog();
@@ -988,6 +1285,8 @@ private slots:
                 if (start.isEmpty())
                     start = answerStart(reply, subject.lines);
                 longestReply = qMax(longestReply, int(reply.size()));
+                if (!subject.lines && !reply.isEmpty())
+                    answers << reply;
             }
         }
 
@@ -999,8 +1298,8 @@ private slots:
         QRandomGenerator draws(seed ^ 0x5eed);
         const auto tally = std::make_shared<FaultTally>();
         peer.setInOrder(true);
-        peer.repeatFault(1, [faults, tally, subject, start, longestReply, limit](SimEndpoint &p) {
-            tally->add(armRandomFault(p, *faults, subject, start, longestReply, limit));
+        peer.repeatFault(1, [faults, tally, subject, start, answers, longestReply, limit](SimEndpoint &p) {
+            tally->add(armRandomFault(p, *faults, subject, start, answers, longestReply, limit));
         });
         peer.clearLog();
         // The tries each kind of fault cost: the requests of a call beyond those of a clean one,
@@ -1033,7 +1332,11 @@ private slots:
             QStringList answer;
             const int sentBefore = int(peer.log().size());
             const int drawnBefore = tally->size();
+            const bool writes = subject.writesTaken && kind == kinds.size() - 1;
+            const int writesBefore = writes ? subject.writesTaken(*rig.peer.sim) : 0;
             const bool answered = rig.call<bool>([&] { return kinds.at(kind)(d, 0, answer); }, 120000);
+            if (answered && writes && subject.writesTaken(*rig.peer.sim) == writesBefore)
+                wrong << QStringLiteral("call %1 said it wrote, and the logger took no write").arg(n);
             const int extra = int(peer.log().size()) - sentBefore - (answered ? requests.at(kind) : 0);
             if (extra > 0)
                 lost[tally->firstFrom(drawnBefore)] += extra;

@@ -311,25 +311,31 @@ private slots:
         // answerBytes of the frame without its last byte: 0 while it may still be the answer, -1
         // where the length it announces is no answer's of the form.
         QTest::addColumn<int>("cutShort");
+        QTest::addColumn<bool>("damaged"); // a read answer of the form whose CRC fails
         const QString read = crcd(QStringLiteral("010304000000ff"));
-        QTest::newRow("read") << read << 14 << 9 << 0;
-        QTest::newRow("read, other length") << read << 10 << -1 << -1;
-        QTest::newRow("read, any length") << read << 0 << 9 << 0;
-        QTest::newRow("single write echo") << crcd(QStringLiteral("010600010500")) << 12 << 8 << 0;
-        QTest::newRow("several-register write echo") << QStringLiteral("0110000c0001c1ca") << 0 << 8 << 0;
+        QTest::newRow("read") << read << 14 << 9 << 0 << false;
+        QTest::newRow("read, other length") << read << 10 << -1 << -1 << false;
+        QTest::newRow("read, any length") << read << 0 << 9 << 0 << false;
+        QTest::newRow("single write echo") << crcd(QStringLiteral("010600010500")) << 12 << 8 << 0 << false;
+        QTest::newRow("several-register write echo") << QStringLiteral("0110000c0001c1ca") << 0 << 8 << 0 << false;
         QTest::newRow("several-register write echo, register 0x0161")
-            << crcd(QStringLiteral("011001610018")) << 0 << 8 << 0;
-        QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7 << 0;
+            << crcd(QStringLiteral("011001610018")) << 0 << 8 << 0 << false;
+        QTest::newRow("several-register write, read form") << crcd(QStringLiteral("01100203ff")) << 10 << 7 << 0 << false;
         // Its first eight bytes end in what would be an echo's CRC.
         QTest::newRow("several-register write, read form ending in zero")
-            << crcd(QStringLiteral("01100402810000")) << 14 << 9 << 0;
-        QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5 << 0;
-        // A whole frame by its own length is one answer, damaged or not; noise like an answer's
-        // start in front of a whole answer is passed over to it.
-        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 14 << 9 << 0;
-        QTest::newRow("an answer's start, then the answer") << QStringLiteral("010304") + read << 14 << -3 << 0;
+            << crcd(QStringLiteral("01100402810000")) << 14 << 9 << 0 << false;
+        QTest::newRow("exception") << crcd(QStringLiteral("018302")) << 10 << 5 << 0 << false;
+        // A whole frame by its own length whose CRC fails answers nothing: it is passed over, and
+        // called damaged where it is a read answer of the form; noise like an answer's start in
+        // front of a whole answer is passed over to it.
+        QTest::newRow("bad CRC") << read.left(read.size() - 4) + "0000" << 14 << -9 << 0 << true;
+        QTest::newRow("bad CRC, any length") << read.left(read.size() - 4) + "0000" << 0 << -9 << 0 << true;
+        QTest::newRow("bad CRC, an echo") << QStringLiteral("0106000105000000") << 12 << -8 << 0 << false;
+        // A stray 01 03 in front of a whole answer.
+        QTest::newRow("01 03, then the answer") << QStringLiteral("0103") + read << 0 << -2 << 0 << false;
+        QTest::newRow("an answer's start, then the answer") << QStringLiteral("010304") + read << 14 << -3 << 0 << false;
         // Noise that begins like a read of 205 bytes holds back nothing behind it.
-        QTest::newRow("read of another length, its head only") << QStringLiteral("0103cd0000") << 14 << -1 << -1;
+        QTest::newRow("read of another length, its head only") << QStringLiteral("0103cd0000") << 14 << -1 << -1 << false;
     }
     void frameLengths()
     {
@@ -337,14 +343,17 @@ private slots:
         QFETCH(int, digits);
         QFETCH(int, answer);
         QFETCH(int, cutShort);
+        QFETCH(bool, damaged);
         const ReaderRules rules = rulesFor(QStringLiteral("checking"));
         const QByteArray bytes = QByteArray::fromHex(frame.toLatin1());
         const uint function = quint8(bytes.at(1)) & 0x7f;
         for (const QByteArray &after : {QByteArray(), QByteArray::fromHex("0103"), QByteArray(1, '\x5a')}) {
             if (answer > 0)
                 QCOMPARE(frameBytes(rules, bytes + after), answer);
-            QCOMPARE(answerBytes(rules, bytes + after, QStringLiteral("01"), false, function, digits),
+            bool saidDamaged = !damaged;
+            QCOMPARE(answerBytes(rules, bytes + after, QStringLiteral("01"), false, function, digits, &saidDamaged),
                      answer);
+            QCOMPARE(saidDamaged, damaged);
         }
         QCOMPARE(answerBytes(rules, bytes.left(bytes.size() - 1), QStringLiteral("01"), false, function, digits),
                  cutShort);

@@ -94,6 +94,11 @@ void SimEndpoint::damageNextReply()
     m_settings.damageReply = true;
 }
 
+void SimEndpoint::dropNextReply()
+{
+    m_settings.dropReply = true;
+}
+
 void SimEndpoint::strayDuringNextWait(const QByteArray &bytes, int afterMs)
 {
     QMutexLocker lock(&m_settings.mutex);

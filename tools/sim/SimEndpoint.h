@@ -52,6 +52,7 @@ public:
     // changed (a frame's check no longer holds).
     void prefixNextReply(const QByteArray &bytes);
     void damageNextReply();
+    void dropNextReply(); // the next reply never leaves: an answer lost on the way
     void strayDuringNextWait(const QByteArray &bytes, int afterMs);
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
     // simulator's thread; 0 stops it.
@@ -88,6 +89,7 @@ private:
         std::atomic<bool> disconnectAfterRequest{false};
         std::atomic<bool> cutReply{false};
         std::atomic<bool> damageReply{false};
+        std::atomic<bool> dropReply{false};
         std::atomic<int> nextDelayMs{0};
         std::atomic<bool> joinReply{false};
         std::atomic<int> joinAtMostMs{0};

@@ -147,7 +147,7 @@ void SimServer::answer(QObject *connection, const QByteArray &reply)
             m_settings.stray.clear();
         }
     }
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || m_settings.dropReply.exchange(false))
         return;
     if (!stray.isEmpty())
         writeAfter(connection, stray, m_settings.strayAfterMs);
