@@ -6,6 +6,7 @@
 // logger. Afterwards every channel answers what it answered at the start, numbers with more digits
 // than the family's form, negative zeros and large exponents included, and a second give-back
 // writes nothing: a channel that holds what it held needs no write.
+#include "Coefficients.h"
 #include "CollectionRegistry.h"
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
@@ -18,6 +19,8 @@
 #include "TestMain.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -208,6 +211,47 @@ void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, c
             }
         }
     }
+}
+
+// Values a float or a six-digit record does not keep, at random among random doubles of many
+// digits and exponents up to ±300, eight bytes each, every half a finite float too (a block of
+// floats is filled from the same bytes).
+QByteArray oddBlock(QRandomGenerator &random, int bytes)
+{
+    static const QList<double> odd{1.000123, 12345.678901, 99999.999999, -0.0, 1e39, -3.25e300, 1.0 / 3.0};
+    QByteArray block;
+    while (block.size() < bytes) {
+        const double value = random.bounded(3) == 0
+                                 ? odd.at(random.bounded(odd.size()))
+                                 : (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-300, 300));
+        QByteArray eight(reinterpret_cast<const char *>(&value), 8);
+        float low;
+        float high;
+        std::memcpy(&low, eight.constData(), 4);
+        std::memcpy(&high, eight.constData() + 4, 4);
+        if (std::isfinite(low) && std::isfinite(high))
+            block += eight;
+    }
+    return block.left(bytes);
+}
+
+// The eight-byte places of two images' answers whose bytes differ, as "request@byte".
+QStringList changedPlaces(const CoefficientImage &before, const CoefficientImage &after)
+{
+    QStringList places;
+    for (int k = 0; k < before.answers.size(); ++k) {
+        const QByteArray &a = before.answers.at(k).second;
+        const QByteArray b = after.answers.value(k).second;
+        if (after.answers.value(k).first != before.answers.at(k).first || a.size() != b.size()) {
+            places << before.answers.at(k).first;
+            continue;
+        }
+        for (int at = 0; at < a.size(); at += 8) {
+            if (a.mid(at, 8) != b.mid(at, 8))
+                places << QStringLiteral("%1@%2").arg(before.answers.at(k).first).arg(at);
+        }
+    }
+    return places;
 }
 
 // A channel set-up as GetChannel reports it, field by field.
@@ -478,6 +522,102 @@ private slots:
         QCOMPARE(setupOf(now), setupOf(setup));
         if (reported.model == QLatin1String("PW4B"))
             QCOMPARE(sim->bytes(0x0001, 0x00F0).toHex(), registersBefore.toHex());
+    }
+
+    // A write changing some fields of a channel (a cell the user typed, a calibration's fit) changes
+    // those and nothing else: the doubles beside them in the same block, beyond float's range, of
+    // many digits or a negative zero, stay to the bit; a gain and offset a fit does not compute are
+    // not written at all.
+    void changingWrites_data()
+    {
+        QTest::addColumn<Family>("family");
+        const auto named = [](const char *name) {
+            return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
+        };
+        const QList<QPair<const char *, const char *>> rows{
+            {"VQ40-N", "vq40-n"},       {"KV40-NTC", "KV40-NTC"}, {"KV40-12-4", "KV40-12-4"},
+            {"KV40-RTD-36CH", "KV40-RTD-36CH"}, {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
+            {"PN5A", "PN5A"},           {"PN5B", "PN5B"},         {"PW4A", "PW4A"},
+            {"PW4B", "PW4B"}};
+        // The VQ40-N's thermocouples and the KV40-12-4's humidity channels keep a gain and offset
+        // as doubles in a block of their own.
+        const QStringList gainApart{QStringLiteral("VQ40-N"), QStringLiteral("KV40-12-4")};
+        QTest::addColumn<bool>("gainBlocks");
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}}
+                                     << gainApart.contains(QString::fromLatin1(row.first));
+    }
+    void changingWrites()
+    {
+        using namespace Coefficients;
+        QFETCH(Family, family);
+        QFETCH(bool, gainBlocks);
+        std::unique_ptr<SimProtocol> made = family.sim();
+        auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
+        QVERIFY(sim);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images learnt;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const QString seeded = QStringLiteral(", seed %1").arg(seed);
+        QRandomGenerator random(seed);
+        overwriteBlocks(*sim, learnt, false, [&random](const QByteArray &held) { return oddBlock(random, held.size()); });
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const QList<Field> fitted{A, B, C, D, R0, A4, B4};
+        int beside = 0; // channels whose changed field has others beside it in its block
+        int apart = 0;  // channels whose block holds nothing a fit computes
+        for (const CoefficientImage &held : qAsConst(before)) {
+            const QString where = QStringLiteral("channel %1 (%2)").arg(held.channel.Number).arg(held.channel.Range);
+            const QList<bool> flags = rig.call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
+            QList<Field> editable;
+            for (Field field : fitted + QList<Field>{OffsetM, OffsetB}) {
+                if (flags.value(field))
+                    editable << field;
+            }
+            if (editable.isEmpty())
+                continue;
+            beside += editable.size() > 1 ? 1 : 0;
+            // A cell typed: that field takes the number typed, everything else stays.
+            const Field typed = editable.at(random.bounded(editable.size()));
+            const bool gain = typed == OffsetM || typed == OffsetB;
+            const QByteArray number = oddBlock(random, 8);
+            double value;
+            std::memcpy(&value, number.constData(), 8);
+            if (gain)
+                value = QString::number(double(float(value)), 'g', 7).toDouble();
+            Struct_Channel edited = held.channel;
+            set(edited, typed, value);
+            QVERIFY2(rig.call<bool>([&] { return logger.SetCoefficientChanging(edited, held, {typed}); }),
+                     qPrintable(where + seeded));
+            CoefficientImage after;
+            QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, after); }));
+            const QStringList places = changedPlaces(held, after);
+            QVERIFY2(places.size() <= 1, qPrintable(where + QStringLiteral(": ") + places.join(QLatin1Char(' ')) + seeded));
+            QCOMPARE(Coefficients::text(get(after.channel, typed)), Coefficients::text(get(edited, typed)));
+            // A fit: what it computes is written, a gain and offset beside it stay as they were.
+            Struct_Channel calibrated = after.channel;
+            for (Field field : fitted)
+                set(calibrated, field, double(random.bounded(1, 1000)) / 7.0);
+            QVERIFY2(rig.call<bool>([&] { return logger.SetCoefficientChanging(calibrated, after, fitted); }),
+                     qPrintable(where + seeded));
+            CoefficientImage fit;
+            QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, fit); }));
+            for (Field field : editable) {
+                if (fitted.contains(field))
+                    QCOMPARE(get(fit.channel, field), get(calibrated, field));
+            }
+            if (!std::any_of(editable.cbegin(), editable.cend(), [&](Field f) { return fitted.contains(f); })) {
+                ++apart;
+                QVERIFY2(changedPlaces(after, fit).isEmpty(), qPrintable(where + seeded));
+            }
+        }
+        QVERIFY(beside > 0);
+        QCOMPARE(apart > 0, gainBlocks);
     }
 
     // The VQ60 keeps a record per channel and takes it back by its record write, bytes as read.
