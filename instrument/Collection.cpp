@@ -331,22 +331,6 @@ double numberToWrite(const Struct_Channel &channel, Coefficients::Field field)
     return NumberText::shortest(float(value)).toDouble();
 }
 
-// `value` into the `width` bytes of `bytes` from `at`, a double (8) or a float (4), least
-// significant byte first.
-bool putNumber(QByteArray &bytes, int at, int width, double value)
-{
-    if (at < 0 || at + width > bytes.size() || (width != 8 && width != 4))
-        return false;
-    const float single = float(value);
-    char raw[8];
-    std::memcpy(raw, width == 8 ? static_cast<const void *>(&value) : static_cast<const void *>(&single),
-                size_t(width));
-    if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
-        std::reverse(raw, raw + width);
-    bytes.replace(at, width, raw, width);
-    return true;
-}
-
 } // namespace
 
 bool Collection::changedAnswers(const Struct_Channel &channel, const CoefficientImage &held,
@@ -372,12 +356,28 @@ bool Collection::changedAnswers(const Struct_Channel &channel, const Coefficient
             return false;
         QByteArray bytes = answer.second;
         for (const AnswerSlot &slot : places) {
-            if (changed.contains(slot.field) && !putNumber(bytes, slot.at, slot.width, numberToWrite(channel, slot.field)))
+            if (changed.contains(slot.field) && !putNumber(bytes, slot, numberToWrite(channel, slot.field)))
                 return false;
         }
         built << qMakePair(answer.first, bytes);
     }
     answers = built;
+    return true;
+}
+
+bool Collection::putNumber(QByteArray &bytes, const AnswerSlot &slot, double value)
+{
+    const int width = slot.form == AnswerSlot::Float ? 4 : 8;
+    if (slot.at < 0 || slot.at + width > bytes.size())
+        return false;
+    const double number = slot.form == AnswerSlot::DoubleOfFloat ? double(float(value)) : value;
+    const float single = float(value);
+    char raw[8];
+    std::memcpy(raw, width == 8 ? static_cast<const void *>(&number) : static_cast<const void *>(&single),
+                size_t(width));
+    if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        std::reverse(raw, raw + width);
+    bytes.replace(slot.at, width, raw, width);
     return true;
 }
 

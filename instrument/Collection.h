@@ -130,13 +130,14 @@ protected:
     // The fields a kept read holds, so that a write changing others gives it back as read. Every
     // field by default: a family that reads its gain, offset or parameters apart says which.
     virtual QList<Coefficients::Field> fieldsOfRead(const QString &request) const;
-    // Where a field sits in a kept read's answer: a double (`width` 8) or a float (4) from byte
-    // `at`, least significant byte first.
+    // Where a field sits in a kept read's answer, from byte `at`, least significant byte first: a
+    // double, a float, or a double the family writes with a float's value.
     struct AnswerSlot
     {
+        enum Form { Double, Float, DoubleOfFloat };
         Coefficients::Field field;
         int at;
-        int width;
+        Form form;
     };
     // The fields of a kept read by their places in its answer, for `channel` as it was read. None
     // by default: a write changing some of its fields then goes through SetCoefficient.
@@ -173,6 +174,9 @@ private:
     bool changedAnswers(const Struct_Channel &channel, const CoefficientImage &held,
                         const QList<Coefficients::Field> &changed,
                         QList<QPair<QString, QByteArray>> &answers) const;
+    // `value` into its slot of `bytes`, in the slot's form, least significant byte first; false
+    // for a slot beyond the bytes.
+    static bool putNumber(QByteArray &bytes, const AnswerSlot &slot, double value);
     // `channel` through SetCoefficient, then every read of `held` holding none of `changed` as read.
     bool setCoefficientKeepingReads(const Struct_Channel &channel, const CoefficientImage &held,
                                     const QList<Coefficients::Field> &changed);

@@ -546,7 +546,7 @@ QList<Collection::AnswerSlot> CollectionVQ40_N::answerSlots(const QString &reque
         return {};
     QList<AnswerSlot> places;
     for (int j = 0; j < layout.doubles.size(); ++j)
-        places << AnswerSlot{layout.doubles.at(j), 8 * j, 8};
+        places << AnswerSlot{layout.doubles.at(j), 8 * j, AnswerSlot::Double};
     return places;
 }
 

@@ -116,9 +116,10 @@ QList<Collection::AnswerSlot> CollectionMultiChannel::answerSlots(const QString 
         reg != layout->base + layout->stride * (channel.Number - 1) || count != layout->registers())
         return {};
     const int width = layout->floats ? 4 : 8;
+    const AnswerSlot::Form form = layout->floats ? AnswerSlot::Float : AnswerSlot::Double;
     QList<AnswerSlot> places;
     for (int k = 0; k < layout->fields.size(); ++k)
-        places << AnswerSlot{layout->fields.at(k), width * (layout->zerosFirst + k), width};
+        places << AnswerSlot{layout->fields.at(k), width * (layout->zerosFirst + k), form};
     return places;
 }
 
