@@ -538,20 +538,25 @@ private slots:
             {"VQ40-N", "vq40-n"},       {"KV40-NTC", "KV40-NTC"}, {"KV40-12-4", "KV40-12-4"},
             {"KV40-RTD-36CH", "KV40-RTD-36CH"}, {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
             {"PN5A", "PN5A"},           {"PN5B", "PN5B"},         {"PW4A", "PW4A"},
-            {"PW4B", "PW4B"}};
+            {"PW4B", "PW4B"},           {"VQ90-RTD", "vq90-rtd"}, {"VQ90-NTC", "vq90-ntc"}};
         // The VQ40-N's thermocouples and the KV40-12-4's humidity channels keep a gain and offset
         // as doubles in a block of their own.
         const QStringList gainApart{QStringLiteral("VQ40-N"), QStringLiteral("KV40-12-4")};
         QTest::addColumn<bool>("gainBlocks");
+        // The VQ90 writes its doubles with a float's value.
+        QTest::addColumn<bool>("floatValues");
         for (const auto &row : rows)
             QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}}
-                                     << gainApart.contains(QString::fromLatin1(row.first));
+                                     << gainApart.contains(QString::fromLatin1(row.first))
+                                     << QByteArray(row.first).startsWith("VQ90");
     }
     void changingWrites()
     {
         using namespace Coefficients;
         QFETCH(Family, family);
         QFETCH(bool, gainBlocks);
+        QFETCH(bool, floatValues);
+        const auto written = [floatValues](double value) { return floatValues ? double(float(value)) : value; };
         std::unique_ptr<SimProtocol> made = family.sim();
         auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
         QVERIFY(sim);
@@ -590,6 +595,8 @@ private slots:
             std::memcpy(&value, number.constData(), 8);
             if (gain)
                 value = QString::number(double(float(value)), 'g', 7).toDouble();
+            else if (floatValues)
+                value = double(float(value));
             Struct_Channel edited = held.channel;
             set(edited, typed, value);
             QVERIFY2(rig.call<bool>([&] { return logger.SetCoefficientChanging(edited, held, {typed}); }),
@@ -609,7 +616,7 @@ private slots:
             QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, fit); }));
             for (Field field : editable) {
                 if (fitted.contains(field))
-                    QCOMPARE(get(fit.channel, field), get(calibrated, field));
+                    QCOMPARE(get(fit.channel, field), written(get(calibrated, field)));
             }
             if (!std::any_of(editable.cbegin(), editable.cend(), [&](Field f) { return fitted.contains(f); })) {
                 ++apart;
