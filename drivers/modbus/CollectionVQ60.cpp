@@ -456,6 +456,18 @@ bool CollectionVQ60::stillHolds(const QString &request, const QByteArray &answer
            now == answer;
 }
 
+QList<Collection::AnswerSlot> CollectionVQ60::answerSlots(const QString &request,
+                                                          const Struct_Channel &channel) const
+{
+    const RecordKind *kind = kindByText(channel.Type, channel.Range);
+    if (!kind || request != recordRequest(channel.Number))
+        return {};
+    QList<AnswerSlot> places;
+    for (int k = 0; k < kind->data.size(); ++k)
+        places << AnswerSlot{kind->data.at(k), RecordHeaderBytes + 8 * k, AnswerSlot::Double};
+    return places;
+}
+
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
 {
     return parseDigits(data, kindByText(Thermistor, Vocabulary::ThermistorRt)->data, channel);
