@@ -11,6 +11,7 @@
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
+#include "NumberText.h"
 #include "PlainModbusSim.h"
 #include "ScopedPacing.h"
 #include "Vq60Sim.h"
@@ -664,6 +665,71 @@ private slots:
         const int writes = sim->recordWrites();
         QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
         QCOMPARE(sim->recordWrites(), writes);
+    }
+
+    // A cell typed on a VQ60 record changes that double alone: the others, of many digits, beyond
+    // float's range or a negative zero, and the record's text, date and trailer stay to the bit.
+    void vq60ChangingWrites()
+    {
+        using namespace Coefficients;
+        auto made = ModbusSim::vq60();
+        Vq60Sim *sim = made.get();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const auto randomDoubles = [&random](int count) {
+            QList<double> values;
+            for (const QByteArray bytes = oddBlock(random, 8 * count); values.size() < count;) {
+                double value;
+                std::memcpy(&value, bytes.constData() + 8 * values.size(), 8);
+                values << value;
+            }
+            values[0] = 1.0 / 3.0; // a record's first coefficient is never 0
+            return values;
+        };
+        Vq60Record platinum = sim->record(1);
+        platinum.coefficients = randomDoubles(6);
+        sim->setRecord(1, platinum);
+        Vq60Record thermistor = sim->record(2);
+        thermistor.kind = 2;
+        thermistor.characteristic = 1;
+        thermistor.coefficients = randomDoubles(4);
+        sim->setRecord(2, thermistor);
+        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
+        QVERIFY(driver);
+        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
+                                               QStringLiteral("115200"));
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        Images before;
+        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QCOMPARE(before.size(), 2);
+        const QList<QList<Field>> held{{R0, A, B, C, A4, B4}, {A, B, C, D}};
+        for (int channel : {1, 2}) {
+            const Vq60Record was = sim->record(channel);
+            const QList<Field> &fields = held.at(channel - 1);
+            const int typed = 1 + random.bounded(fields.size() - 1);
+            const double value = randomDoubles(2).at(1);
+            // Typed with every digit it has.
+            static const QList<QString Struct_Channel::*> texts{&Struct_Channel::A,  &Struct_Channel::B,
+                                                                &Struct_Channel::C,  &Struct_Channel::D,
+                                                                &Struct_Channel::R0, &Struct_Channel::A4,
+                                                                &Struct_Channel::B4};
+            Struct_Channel edited = before.at(channel - 1).channel;
+            edited.*texts.at(fields.at(typed)) = NumberText::exact(value, 'g', 17);
+            QVERIFY(rig.call<bool>([&] {
+                return logger.SetCoefficientChanging(edited, before.at(channel - 1), {fields.at(typed)});
+            }));
+            const Vq60Record now = sim->record(channel);
+            QCOMPARE(now.text, was.text);
+            QCOMPARE(now.date, was.date);
+            QCOMPARE(now.trailer, was.trailer);
+            QCOMPARE(now.coefficients.size(), was.coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k) {
+                const double expected = k == typed ? value : was.coefficients.at(k);
+                QVERIFY2(sameBits(now.coefficients.at(k), expected),
+                         qPrintable(QStringLiteral("channel %1, coefficient %2, seed %3").arg(channel).arg(k).arg(seed)));
+            }
+        }
     }
 };
 
