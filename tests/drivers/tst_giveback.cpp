@@ -14,10 +14,10 @@
 #include "NumberText.h"
 #include "PlainModbusSim.h"
 #include "ScopedPacing.h"
-#include "Vq60Sim.h"
 #include "ScpiSim.h"
 #include "ScpiSimChannelSettings.h"
 #include "TestMain.h"
+#include "Vq60Sim.h"
 
 #include <QRandomGenerator>
 
@@ -222,9 +222,9 @@ QByteArray oddBlock(QRandomGenerator &random, int bytes)
     static const QList<double> odd{1.000123, 12345.678901, 99999.999999, -0.0, 1e39, -3.25e300, 1.0 / 3.0};
     QByteArray block;
     while (block.size() < bytes) {
-        const double value = random.bounded(3) == 0
-                                 ? odd.at(random.bounded(odd.size()))
-                                 : (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-300, 300));
+        const double value = random.bounded(3) == 0 ? odd.at(random.bounded(odd.size()))
+                                                    : (random.generateDouble() - 0.5) *
+                                                          std::pow(10.0, random.bounded(-300, 300));
         QByteArray eight(reinterpret_cast<const char *>(&value), 8);
         float low;
         float high;
@@ -535,11 +535,17 @@ private slots:
         const auto named = [](const char *name) {
             return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
         };
-        const QList<QPair<const char *, const char *>> rows{
-            {"VQ40-N", "vq40-n"},       {"KV40-NTC", "KV40-NTC"}, {"KV40-12-4", "KV40-12-4"},
-            {"KV40-RTD-36CH", "KV40-RTD-36CH"}, {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
-            {"PN5A", "PN5A"},           {"PN5B", "PN5B"},         {"PW4A", "PW4A"},
-            {"PW4B", "PW4B"},           {"VQ90-RTD", "vq90-rtd"}, {"VQ90-NTC", "vq90-ntc"}};
+        const QList<QPair<const char *, const char *>> rows{{"VQ40-N", "vq40-n"},
+                                                            {"KV40-NTC", "KV40-NTC"},
+                                                            {"KV40-12-4", "KV40-12-4"},
+                                                            {"KV40-RTD-36CH", "KV40-RTD-36CH"},
+                                                            {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
+                                                            {"PN5A", "PN5A"},
+                                                            {"PN5B", "PN5B"},
+                                                            {"PW4A", "PW4A"},
+                                                            {"PW4B", "PW4B"},
+                                                            {"VQ90-RTD", "vq90-rtd"},
+                                                            {"VQ90-NTC", "vq90-ntc"}};
         // The VQ40-N's thermocouples and the KV40-12-4's humidity channels keep a gain and offset
         // as doubles in a block of their own.
         const QStringList gainApart{QStringLiteral("VQ40-N"), QStringLiteral("KV40-12-4")};
@@ -557,7 +563,9 @@ private slots:
         QFETCH(Family, family);
         QFETCH(bool, gainBlocks);
         QFETCH(bool, floatValues);
-        const auto written = [floatValues](double value) { return floatValues ? double(float(value)) : value; };
+        const auto written = [floatValues](double value) {
+            return floatValues ? double(float(value)) : value;
+        };
         std::unique_ptr<SimProtocol> made = family.sim();
         auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
         QVERIFY(sim);
@@ -571,15 +579,18 @@ private slots:
         const quint32 seed = QRandomGenerator::global()->generate();
         const QString seeded = QStringLiteral(", seed %1").arg(seed);
         QRandomGenerator random(seed);
-        overwriteBlocks(*sim, learnt, false, [&random](const QByteArray &held) { return oddBlock(random, held.size()); });
+        overwriteBlocks(*sim, learnt, false,
+                        [&random](const QByteArray &held) { return oddBlock(random, held.size()); });
         Images before;
         QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
         const QList<Field> fitted{A, B, C, D, R0, A4, B4};
         int beside = 0; // channels whose changed field has others beside it in its block
         int apart = 0;  // channels whose block holds nothing a fit computes
         for (const CoefficientImage &held : qAsConst(before)) {
-            const QString where = QStringLiteral("channel %1 (%2)").arg(held.channel.Number).arg(held.channel.Range);
-            const QList<bool> flags = rig.call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
+            const QString where =
+                QStringLiteral("channel %1 (%2)").arg(held.channel.Number).arg(held.channel.Range);
+            const QList<bool> flags =
+                rig.call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
             QList<Field> editable;
             for (Field field : fitted + QList<Field>{OffsetM, OffsetB}) {
                 if (flags.value(field))
@@ -605,7 +616,8 @@ private slots:
             CoefficientImage after;
             QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, after); }));
             const QStringList places = changedPlaces(held, after);
-            QVERIFY2(places.size() <= 1, qPrintable(where + QStringLiteral(": ") + places.join(QLatin1Char(' ')) + seeded));
+            QVERIFY2(places.size() <= 1,
+                     qPrintable(where + QStringLiteral(": ") + places.join(QLatin1Char(' ')) + seeded));
             QCOMPARE(Coefficients::text(get(after.channel, typed)), Coefficients::text(get(edited, typed)));
             // A fit: what it computes is written, a gain and offset beside it stay as they were.
             Struct_Channel calibrated = after.channel;
@@ -619,7 +631,8 @@ private slots:
                 if (fitted.contains(field))
                     QCOMPARE(get(fit.channel, field), written(get(calibrated, field)));
             }
-            if (!std::any_of(editable.cbegin(), editable.cend(), [&](Field f) { return fitted.contains(f); })) {
+            if (!std::any_of(editable.cbegin(), editable.cend(),
+                             [&](Field f) { return fitted.contains(f); })) {
                 ++apart;
                 QVERIFY2(changedPlaces(after, fit).isEmpty(), qPrintable(where + seeded));
             }
@@ -710,10 +723,9 @@ private slots:
             const int typed = 1 + random.bounded(fields.size() - 1);
             const double value = randomDoubles(2).at(1);
             // Typed with every digit it has.
-            static const QList<QString Struct_Channel::*> texts{&Struct_Channel::A,  &Struct_Channel::B,
-                                                                &Struct_Channel::C,  &Struct_Channel::D,
-                                                                &Struct_Channel::R0, &Struct_Channel::A4,
-                                                                &Struct_Channel::B4};
+            static const QList<QString Struct_Channel::*> texts{
+                &Struct_Channel::A,  &Struct_Channel::B,  &Struct_Channel::C, &Struct_Channel::D,
+                &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
             Struct_Channel edited = before.at(channel - 1).channel;
             edited.*texts.at(fields.at(typed)) = NumberText::exact(value, 'g', 17);
             QVERIFY(rig.call<bool>([&] {
@@ -726,8 +738,10 @@ private slots:
             QCOMPARE(now.coefficients.size(), was.coefficients.size());
             for (int k = 0; k < now.coefficients.size(); ++k) {
                 const double expected = k == typed ? value : was.coefficients.at(k);
-                QVERIFY2(sameBits(now.coefficients.at(k), expected),
-                         qPrintable(QStringLiteral("channel %1, coefficient %2, seed %3").arg(channel).arg(k).arg(seed)));
+                QVERIFY2(
+                    sameBits(now.coefficients.at(k), expected),
+                    qPrintable(
+                        QStringLiteral("channel %1, coefficient %2, seed %3").arg(channel).arg(k).arg(seed)));
             }
         }
     }
