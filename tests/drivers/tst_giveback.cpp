@@ -159,12 +159,12 @@ void seedScpi(ScpiSimState &state)
 
 // ---- Modbus loggers ----
 
-// Random finite values that stay finite read as floats or as doubles.
-QByteArray randomBlock(QRandomGenerator &random, int bytes)
+// Doubles from `next`, those whose halves are finite floats too, `bytes` of them.
+QByteArray finiteBlock(int bytes, const std::function<double()> &next)
 {
     QByteArray block;
     while (block.size() < bytes) {
-        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-20, 20));
+        const double value = next();
         QByteArray eight(reinterpret_cast<const char *>(&value), 8);
         float low;
         float high;
@@ -174,6 +174,14 @@ QByteArray randomBlock(QRandomGenerator &random, int bytes)
             block += eight;
     }
     return block.left(bytes);
+}
+
+// Random finite values that stay finite read as floats or as doubles.
+QByteArray randomBlock(QRandomGenerator &random, int bytes)
+{
+    return finiteBlock(bytes, [&random] {
+        return (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-20, 20));
+    });
 }
 
 // A request served in this process, past the link: what a set-up or the test does to the registers.
@@ -220,20 +228,35 @@ void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, c
 QByteArray oddBlock(QRandomGenerator &random, int bytes)
 {
     static const QList<double> odd{1.000123, 12345.678901, 99999.999999, -0.0, 1e39, -3.25e300, 1.0 / 3.0};
-    QByteArray block;
-    while (block.size() < bytes) {
-        const double value = random.bounded(3) == 0 ? odd.at(random.bounded(odd.size()))
-                                                    : (random.generateDouble() - 0.5) *
-                                                          std::pow(10.0, random.bounded(-300, 300));
-        QByteArray eight(reinterpret_cast<const char *>(&value), 8);
-        float low;
-        float high;
-        std::memcpy(&low, eight.constData(), 4);
-        std::memcpy(&high, eight.constData() + 4, 4);
-        if (std::isfinite(low) && std::isfinite(high))
-            block += eight;
-    }
-    return block.left(bytes);
+    return finiteBlock(bytes, [&random] {
+        return random.bounded(3) == 0
+                   ? odd.at(random.bounded(odd.size()))
+                   : (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-300, 300));
+    });
+}
+
+// The `model` logger on `made`, opened, and the images a calibration takes of it; none where it
+// does not open or answer.
+using Rig = DriverRig<Collection, SimProtocol>;
+std::unique_ptr<Rig> openLogger(const QString &model, std::unique_ptr<SimProtocol> made, Images &images,
+                                SimEndpoint::Link link = SimEndpoint::Link::Tcp,
+                                const QString &baud = QStringLiteral("9600"))
+{
+    std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(model));
+    if (!driver)
+        return nullptr;
+    auto rig = std::make_unique<Rig>(std::move(made), link, std::move(driver), baud);
+    Collection &logger = *rig->driver;
+    if (!rig->open() || !rig->call<bool>([&] { return takeImages(logger, images); }))
+        return nullptr;
+    return rig;
+}
+
+// A VQ60 on a pseudo-terminal at its speed, as openLogger opens a logger.
+std::unique_ptr<Rig> openVq60(std::unique_ptr<Vq60Sim> made, Images &images)
+{
+    return openLogger(QStringLiteral("VQ60"), std::move(made), images, SimEndpoint::Link::Pty,
+                      QStringLiteral("115200"));
 }
 
 // The eight-byte places of two images' answers whose bytes differ, as "request@byte".
@@ -369,13 +392,10 @@ private slots:
         ModbusSimProtocol::Dialect dialect = sim->dialect();
         dialect.longerStarts = family.longerStarts;
         sim->setDialect(dialect);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images learnt;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
+        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), learnt);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         overwriteBlocks(*sim, learnt, false, [&random, &family](const QByteArray &held) {
@@ -387,7 +407,7 @@ private slots:
             return block.left(held.size());
         });
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, before); }));
         // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
         for (const CoefficientImage &image : before) {
             QStringList requests;
@@ -407,9 +427,10 @@ private slots:
             return changed;
         });
         sim->clearWrites();
-        QVERIFY2(rig.call<bool>([&] { return giveBack(logger, before); }), qPrintable(QString::number(seed)));
+        QVERIFY2(rig->call<bool>([&] { return giveBack(logger, before); }),
+                 qPrintable(QString::number(seed)));
         Images after;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, after); }));
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, after); }));
         const QString difference = compared(before, after, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral(", seed %1").arg(seed)));
         // Each block written once.
@@ -420,7 +441,7 @@ private slots:
         }
         // Held as it was: read, compared, nothing written.
         sim->clearWrites();
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         QVERIFY(sim->writes().isEmpty());
     }
 
@@ -569,20 +590,17 @@ private slots:
         std::unique_ptr<SimProtocol> made = family.sim();
         auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
         QVERIFY(sim);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images learnt;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
+        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), learnt);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         const quint32 seed = QRandomGenerator::global()->generate();
         const QString seeded = QStringLiteral(", seed %1").arg(seed);
         QRandomGenerator random(seed);
         overwriteBlocks(*sim, learnt, false,
                         [&random](const QByteArray &held) { return oddBlock(random, held.size()); });
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, before); }));
         const QList<Field> fitted{A, B, C, D, R0, A4, B4};
         int beside = 0; // channels whose changed field has others beside it in its block
         int apart = 0;  // channels whose block holds nothing a fit computes
@@ -590,7 +608,7 @@ private slots:
             const QString where =
                 QStringLiteral("channel %1 (%2)").arg(held.channel.Number).arg(held.channel.Range);
             const QList<bool> flags =
-                rig.call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
+                rig->call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
             QList<Field> editable;
             for (Field field : fitted + QList<Field>{OffsetM, OffsetB}) {
                 if (flags.value(field))
@@ -611,10 +629,10 @@ private slots:
                 value = double(float(value));
             Struct_Channel edited = held.channel;
             set(edited, typed, value);
-            QVERIFY2(rig.call<bool>([&] { return logger.SetCoefficientChanging(edited, held, {typed}); }),
+            QVERIFY2(rig->call<bool>([&] { return logger.SetCoefficientChanging(edited, held, {typed}); }),
                      qPrintable(where + seeded));
             CoefficientImage after;
-            QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, after); }));
+            QVERIFY(rig->call<bool>([&] { return logger.GetCoefficientImage(held.channel, after); }));
             const QStringList places = changedPlaces(held, after);
             QVERIFY2(places.size() <= 1,
                      qPrintable(where + QStringLiteral(": ") + places.join(QLatin1Char(' ')) + seeded));
@@ -623,10 +641,11 @@ private slots:
             Struct_Channel calibrated = after.channel;
             for (Field field : fitted)
                 set(calibrated, field, double(random.bounded(1, 1000)) / 7.0);
-            QVERIFY2(rig.call<bool>([&] { return logger.SetCoefficientChanging(calibrated, after, fitted); }),
-                     qPrintable(where + seeded));
+            QVERIFY2(
+                rig->call<bool>([&] { return logger.SetCoefficientChanging(calibrated, after, fitted); }),
+                qPrintable(where + seeded));
             CoefficientImage fit;
-            QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(held.channel, fit); }));
+            QVERIFY(rig->call<bool>([&] { return logger.GetCoefficientImage(held.channel, fit); }));
             for (Field field : editable) {
                 if (fitted.contains(field))
                     QCOMPARE(get(fit.channel, field), written(get(calibrated, field)));
@@ -649,21 +668,17 @@ private slots:
         Vq60Record platinum = sim->record(1);
         platinum.coefficients = {12345.678901, -0.0, 1e39, -4.183e-12, 5e-300, 1.0 / 3.0};
         sim->setRecord(1, platinum);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
-                                               QStringLiteral("115200"));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const std::unique_ptr<Rig> rig = openVq60(std::move(made), before);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         const Vq60Record held[2] = {sim->record(1), sim->record(2)};
         for (int channel : {1, 2}) {
             Vq60Record cleared = held[channel - 1];
             cleared.present = false;
             sim->setRecord(channel, cleared);
         }
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         for (int channel : {1, 2}) {
             const Vq60Record now = sim->record(channel);
             QVERIFY(now.present);
@@ -676,7 +691,7 @@ private slots:
                 QVERIFY(sameBits(now.coefficients.at(k), held[channel - 1].coefficients.at(k)));
         }
         const int writes = sim->recordWrites();
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         QCOMPARE(sim->recordWrites(), writes);
     }
 
@@ -707,14 +722,10 @@ private slots:
         thermistor.characteristic = 1;
         thermistor.coefficients = randomDoubles(4);
         sim->setRecord(2, thermistor);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
-                                               QStringLiteral("115200"));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const std::unique_ptr<Rig> rig = openVq60(std::move(made), before);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         QCOMPARE(before.size(), 2);
         const QList<QList<Field>> held{{R0, A, B, C, A4, B4}, {A, B, C, D}};
         for (int channel : {1, 2}) {
@@ -728,7 +739,7 @@ private slots:
                 &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
             Struct_Channel edited = before.at(channel - 1).channel;
             edited.*texts.at(fields.at(typed)) = NumberText::exact(value, 'g', 17);
-            QVERIFY(rig.call<bool>([&] {
+            QVERIFY(rig->call<bool>([&] {
                 return logger.SetCoefficientChanging(edited, before.at(channel - 1), {fields.at(typed)});
             }));
             const Vq60Record now = sim->record(channel);
