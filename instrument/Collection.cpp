@@ -343,7 +343,7 @@ bool Collection::changedAnswers(const Struct_Channel &channel, const Coefficient
     for (const auto &answer : held.answers) {
         if (setupRead(answer.first))
             continue;
-        const QList<AnswerSlot> places = answerSlots(answer.first, held.channel);
+        const QList<AnswerSlot> places = answerSlots(answer.first, channel);
         QList<Coefficients::Field> fields;
         for (const AnswerSlot &slot : places)
             fields << slot.field;

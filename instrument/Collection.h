@@ -139,8 +139,9 @@ protected:
         int at;
         Form form;
     };
-    // The fields of a kept read by their places in its answer, for `channel` as it was read. None
-    // by default: a write changing some of its fields then goes through SetCoefficient.
+    // The fields of a kept read by their places in its answer, for `channel` as it is to be
+    // written (of the type and function it was read with). None by default: a write changing some
+    // of its fields then goes through SetCoefficient.
     virtual QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const;
 
     // The protocol layer hands every read's request and answer here; kept while an image is taken,

@@ -755,6 +755,21 @@ private slots:
                         QStringLiteral("channel %1, coefficient %2, seed %3").arg(channel).arg(k).arg(seed)));
             }
         }
+        // A first coefficient typed as 0 is not stored, and the write succeeds, as the family's own
+        // write does: the record stays as the logger holds it.
+        for (int channel : {1, 2}) {
+            const Vq60Record was = sim->record(channel);
+            Struct_Channel edited = before.at(channel - 1).channel;
+            const Field first = held.at(channel - 1).first();
+            Coefficients::set(edited, first, 0.0);
+            QVERIFY(rig->call<bool>(
+                [&] { return logger.SetCoefficientChanging(edited, before.at(channel - 1), {first}); }));
+            const Vq60Record now = sim->record(channel);
+            QCOMPARE(now.coefficients.size(), was.coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k)
+                QVERIFY2(sameBits(now.coefficients.at(k), was.coefficients.at(k)),
+                         qPrintable(QStringLiteral("channel %1, coefficient %2").arg(channel).arg(k)));
+        }
     }
 };
 
