@@ -21,10 +21,27 @@
 namespace {
 Q_LOGGING_CATEGORY(lcCalibration, "tovrel.calibration.run")
 
-// What a fit writes of a channel; its gain, offset and parameters stay what the logger held.
+// What a channel written without a fit of its own is written with; its gain, offset and
+// parameters stay what the logger held.
 const QList<Coefficients::Field> FittedFields{Coefficients::A,  Coefficients::B,  Coefficients::C,
                                               Coefficients::D,  Coefficients::R0, Coefficients::A4,
                                               Coefficients::B4};
+
+// The fields a fit computed; the others (a CVD fit's C, an ITS-90 fit's C) stay what the logger
+// held, to the bit.
+QList<Coefficients::Field> computedFields(const CalibrationMath::CoefficientTexts &texts)
+{
+    using F = Coefficients::Field;
+    const QList<QPair<F, const QString *>> fields{{F::A, &texts.A},  {F::B, &texts.B},   {F::C, &texts.C},
+                                                  {F::D, &texts.D},  {F::R0, &texts.R0}, {F::A4, &texts.A4},
+                                                  {F::B4, &texts.B4}};
+    QList<F> computed;
+    for (const auto &field : fields) {
+        if (!field.second->isNull())
+            computed << field.first;
+    }
+    return computed;
+}
 
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
@@ -571,10 +588,12 @@ QList<bool> CalibrationRun::fitChannels(QStringList &unfitted, QStringList &shor
     // Two visits of one set-point are one temperature, whatever the standard read there: the
     // records carry the set-point of every point, those of an earlier run of the project too.
     QList<bool> written;
+    Computed.clear();
     for (int i = 0; i < Records.size(); ++i) {
         CalibrationMath::CoefficientTexts texts;
         const bool fitted = CalibrationMath::FitChannel(Records.at(i), texts);
         const bool fittable = CalibrationMath::HasFit(Records.at(i).Range);
+        Computed << (fitted ? computedFields(texts) : FittedFields);
         if (fitted) {
             Channels[i] = onWhatItHeld(Channels.at(i));
             CalibrationMath::ApplyCoefficients(texts, Records[i]);
@@ -700,14 +719,16 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
             silent = unanswered() ? silent + 1 : 0;
         }
     };
-    const auto writeCalibrated = [&](const Struct_Channel &channel, const CoefficientImage &held) {
+    const auto writeCalibrated = [&](int i, const CoefficientImage &held) {
+        const Struct_Channel &channel = Channels.at(i);
+        const QList<Coefficients::Field> changed = Computed.value(i, FittedFields);
         if (!Collection::finiteCoefficients(channel)) {
             notFinite << QString::number(channel.Number);
             qCWarning(lcCalibration) << "channel" << channel.Number
                                      << "fitted to a number that is not finite";
         } else {
             write(channel.Number, "coefficients not taken",
-                  [&] { return Logger->driver()->SetCoefficientChanging(channel, held, FittedFields); });
+                  [&] { return Logger->driver()->SetCoefficientChanging(channel, held, changed); });
         }
     };
     QList<bool> pending;
@@ -719,7 +740,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
             ++i;
         if (i < Channels.size()) {
             pending[i] = false;
-            writeCalibrated(Channels.at(i), image);
+            writeCalibrated(i, image);
         } else if (!Logger->driver()->HoldsFinite(image)) {
             notFinite << QString::number(image.channel.Number);
             qCWarning(lcCalibration) << "channel" << image.channel.Number
@@ -731,7 +752,7 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
     }
     for (int i = 0; i < Channels.size(); ++i) {
         if (pending.at(i))
-            writeCalibrated(Channels.at(i), CoefficientImage{Channels.at(i), {}});
+            writeCalibrated(i, CoefficientImage{Channels.at(i), {}});
     }
     return taken;
 }

@@ -192,6 +192,8 @@ private:
     // every channel of it held, in the logger's own form.
     QList<Struct_Channel> LoggerSetup;
     QList<CoefficientImage> Held;
+    // By channel, the fields its fit computed (made by fitChannels): only those are written.
+    QList<QList<Coefficients::Field>> Computed;
     // What is kept on disk of the logger, and the database file it is kept in.
     KeptCalibration Kept;
     QString DatabaseFile;

@@ -1,8 +1,10 @@
 #include "Collection.h"
 
 #include "Coefficients.h"
+#include "NumberText.h"
 
 #include <QScopedValueRollback>
+#include <QSysInfo>
 
 #include <algorithm>
 
@@ -306,16 +308,100 @@ QList<Coefficients::Field> Collection::fieldsOfRead(const QString &) const
     return {F::A, F::B, F::C, F::D, F::R0, F::A4, F::B4, F::OffsetM, F::OffsetB, F::Parameter1, F::Parameter2};
 }
 
+QList<Collection::AnswerSlot> Collection::answerSlots(const QString &, const Struct_Channel &) const
+{
+    return {};
+}
+
+namespace {
+
+bool holdsAny(const QList<Coefficients::Field> &fields, const QList<Coefficients::Field> &changed)
+{
+    return std::any_of(fields.cbegin(), fields.cend(),
+                       [&changed](Coefficients::Field f) { return changed.contains(f); });
+}
+
+// A field as the number to write: a gain or offset kept in a float as the decimal number it was
+// typed or read as (1.000123, not the float nearest to it).
+double numberToWrite(const Struct_Channel &channel, Coefficients::Field field)
+{
+    const double value = Coefficients::get(channel, field);
+    if (field != Coefficients::OffsetM && field != Coefficients::OffsetB)
+        return value;
+    return NumberText::shortest(float(value)).toDouble();
+}
+
+} // namespace
+
+bool Collection::changedAnswers(const Struct_Channel &channel, const CoefficientImage &held,
+                                const QList<Coefficients::Field> &changed,
+                                QList<QPair<QString, QByteArray>> &answers) const
+{
+    if (held.answers.isEmpty() || channel.Type != held.channel.Type || channel.Range != held.channel.Range)
+        return false;
+    QList<QPair<QString, QByteArray>> built;
+    for (const auto &answer : held.answers) {
+        if (setupRead(answer.first))
+            continue;
+        const QList<AnswerSlot> places = answerSlots(answer.first, channel);
+        QList<Coefficients::Field> fields;
+        for (const AnswerSlot &slot : places)
+            fields << slot.field;
+        if (!holdsAny(places.isEmpty() ? fieldsOfRead(answer.first) : fields, changed)) {
+            if (finiteImage({held.channel, {answer}}))
+                built << answer;
+            continue;
+        }
+        if (places.isEmpty())
+            return false;
+        QByteArray bytes = answer.second;
+        for (const AnswerSlot &slot : places) {
+            if (changed.contains(slot.field) && !putNumber(bytes, slot, numberToWrite(channel, slot.field)))
+                return false;
+        }
+        built << qMakePair(answer.first, bytes);
+    }
+    answers = built;
+    return true;
+}
+
+bool Collection::putNumber(QByteArray &bytes, const AnswerSlot &slot, double value)
+{
+    const int width = slot.form == AnswerSlot::Float ? 4 : 8;
+    if (slot.at < 0 || slot.at + width > bytes.size())
+        return false;
+    const double number = slot.form == AnswerSlot::DoubleOfFloat ? double(float(value)) : value;
+    const float single = float(value);
+    char raw[8];
+    std::memcpy(raw, width == 8 ? static_cast<const void *>(&number) : static_cast<const void *>(&single),
+                size_t(width));
+    if (QSysInfo::ByteOrder == QSysInfo::BigEndian)
+        std::reverse(raw, raw + width);
+    bytes.replace(slot.at, width, raw, width);
+    return true;
+}
+
 bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
                                         const QList<Coefficients::Field> &changed)
+{
+    QList<QPair<QString, QByteArray>> answers;
+    if (!changedAnswers(channel, held, changed, answers))
+        return setCoefficientKeepingReads(channel, held, changed);
+    for (const auto &answer : qAsConst(answers)) {
+        if (!stillHolds(answer.first, answer.second) && !giveBack(answer.first, answer.second))
+            return false;
+    }
+    return true;
+}
+
+bool Collection::setCoefficientKeepingReads(const Struct_Channel &channel, const CoefficientImage &held,
+                                            const QList<Coefficients::Field> &changed)
 {
     if (!SetCoefficient(channel))
         return false;
     for (const auto &answer : held.answers) {
-        const QList<Coefficients::Field> fields = fieldsOfRead(answer.first);
-        const bool touched = std::any_of(fields.cbegin(), fields.cend(),
-                                         [&changed](Coefficients::Field f) { return changed.contains(f); });
-        if (touched || setupRead(answer.first) || !finiteImage({held.channel, {answer}}))
+        if (holdsAny(fieldsOfRead(answer.first), changed) || setupRead(answer.first) ||
+            !finiteImage({held.channel, {answer}}))
             continue;
         if (stillHolds(answer.first, answer.second))
             continue;

@@ -77,9 +77,11 @@ public:
     // is not finite.
     bool SetCoefficientImage(const CoefficientImage &image);
     // A write that changes some fields of a channel (a calibration's fitted coefficients, the cells
-    // a user typed): `channel` (what `held` read, the changes put in) through SetCoefficient, then
-    // every read of `held` that holds none of the `changed` fields given back as read, so that
-    // what was not changed stays, to the bit, what the logger held.
+    // a user typed), `channel` being what `held` read with the changes put in: what was not changed
+    // stays, to the bit, what the logger held. Where the family places every changed field in its
+    // reads' answers (answerSlots), each read goes back as it answered, a read holding a changed
+    // field with only that field's bytes replaced; else `channel` goes through SetCoefficient and
+    // every read of `held` that holds none of the `changed` fields is given back as read.
     bool SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
                                 const QList<Coefficients::Field> &changed);
     // Whether every number of the image is finite, judged where the protocol keeps its answers
@@ -128,6 +130,19 @@ protected:
     // The fields a kept read holds, so that a write changing others gives it back as read. Every
     // field by default: a family that reads its gain, offset or parameters apart says which.
     virtual QList<Coefficients::Field> fieldsOfRead(const QString &request) const;
+    // Where a field sits in a kept read's answer, from byte `at`, least significant byte first: a
+    // double, a float, or a double the family writes with a float's value.
+    struct AnswerSlot
+    {
+        enum Form { Double, Float, DoubleOfFloat };
+        Coefficients::Field field;
+        int at;
+        Form form;
+    };
+    // The fields of a kept read by their places in its answer, for `channel` as it is to be
+    // written (of the type and function it was read with). None by default: a write changing some
+    // of its fields then goes through SetCoefficient.
+    virtual QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const;
 
     // The protocol layer hands every read's request and answer here; kept while an image is taken,
     // the first answer of a request read twice.
@@ -154,6 +169,18 @@ private:
     // GetCoefficientImage; a `closed` channel is first described by closedChannel, its reads kept.
     bool takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image);
     QString RefusedChoice(const QList<Struct_Channel> &channels);
+    // The reads of `held` as SetCoefficientChanging gives them back where the family places every
+    // changed field (answerSlots): false where it does not, or where `channel` converts by another
+    // function than it was read with (its blocks are others).
+    bool changedAnswers(const Struct_Channel &channel, const CoefficientImage &held,
+                        const QList<Coefficients::Field> &changed,
+                        QList<QPair<QString, QByteArray>> &answers) const;
+    // `value` into its slot of `bytes`, in the slot's form, least significant byte first; false
+    // for a slot beyond the bytes.
+    static bool putNumber(QByteArray &bytes, const AnswerSlot &slot, double value);
+    // `channel` through SetCoefficient, then every read of `held` holding none of `changed` as read.
+    bool setCoefficientKeepingReads(const Struct_Channel &channel, const CoefficientImage &held,
+                                    const QList<Coefficients::Field> &changed);
 
     const ModelDescription *Description = nullptr;
     bool ReadsRecordFiles = false;

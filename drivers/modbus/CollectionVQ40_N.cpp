@@ -535,6 +535,21 @@ bool CollectionVQ40_N::finiteImage(const CoefficientImage &image) const
     return true;
 }
 
+QList<Collection::AnswerSlot> CollectionVQ40_N::answerSlots(const QString &request,
+                                                            const Struct_Channel &channel) const
+{
+    uint reg = 0;
+    uint count = 0;
+    const CoefficientLayout &layout = layoutOf(channel.Range);
+    if (presentCard(channel.Number) < 0 || !registerRead(request, reg, count) ||
+        reg != coefficientRegister(channel.Number) || count != uint(layout.registers))
+        return {};
+    QList<AnswerSlot> places;
+    for (int j = 0; j < layout.doubles.size(); ++j)
+        places << AnswerSlot{layout.doubles.at(j), 8 * j, AnswerSlot::Double};
+    return places;
+}
+
 bool CollectionVQ40_N::giveBack(const QString &request, const QByteArray &answer)
 {
     uint reg = 0;

@@ -81,6 +81,8 @@ protected:
     // Judged in the block's own types: its doubles as doubles (a thermocouple's gain and offset
     // beyond float's range are finite), then the two floats that end it.
     bool finiteImage(const CoefficientImage &image) const override;
+    // A coefficient block holds its doubles in the function's order, eight bytes each.
+    QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const override;
 
 private:
     bool writeCoefficients(uint reg, const QString &data);

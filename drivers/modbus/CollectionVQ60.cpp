@@ -476,6 +476,22 @@ bool CollectionVQ60::stillHolds(const QString &request, const QByteArray &answer
            now == answer;
 }
 
+QList<Collection::AnswerSlot> CollectionVQ60::answerSlots(const QString &request,
+                                                          const Struct_Channel &channel) const
+{
+    const RecordKind *kind = kindByText(channel.Type, channel.Range);
+    if (!kind || request != recordRequest(channel.Number))
+        return {};
+    // A record is never stored with a first coefficient of zero: such a write takes SetCoefficient's
+    // way, which leaves the record as it is.
+    if (!kind->data.isEmpty() && Coefficients::get(channel, kind->data.first()) == 0.0)
+        return {};
+    QList<AnswerSlot> places;
+    for (int k = 0; k < kind->data.size(); ++k)
+        places << AnswerSlot{kind->data.at(k), RecordHeaderBytes + 8 * k, AnswerSlot::Double};
+    return places;
+}
+
 bool CollectionVQ60::parseRT(const QString &data, Struct_Channel &channel)
 {
     return parseDigits(data, kindByText(Thermistor, Vocabulary::ThermistorRt)->data, channel);

@@ -60,6 +60,9 @@ protected:
     // family never writes (a kind it cannot store, a first coefficient of zero) is refused unsent.
     bool giveBack(const QString &request, const QByteArray &answer) override;
     bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // A record holds its characteristic's doubles after its header, in the characteristic's order;
+    // none for a record whose first coefficient would be zero.
+    QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const override;
     // The Modbus forms, and the short answers to a command.
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
 

@@ -378,6 +378,22 @@ bool CollectionVQ90_NTC::finiteImage(const CoefficientImage &image) const
     return true;
 }
 
+QList<Collection::AnswerSlot> CollectionVQ90_NTC::answerSlots(const QString &request,
+                                                              const Struct_Channel &channel) const
+{
+    uint start = 0;
+    uint reg = 0;
+    uint count = 0;
+    QList<Field> fields;
+    if (!blockOf(Model, channel, start, fields) || !registerRead(request, reg, count) || reg != start ||
+        count != uint(4 * fields.size()))
+        return {};
+    QList<AnswerSlot> places;
+    for (int k = 0; k < fields.size(); ++k)
+        places << AnswerSlot{fields.at(k), 8 * k, AnswerSlot::DoubleOfFloat};
+    return places;
+}
+
 bool CollectionVQ90_NTC::SetCoefficient(Struct_Channel channel)
 {
     uint start = 0;

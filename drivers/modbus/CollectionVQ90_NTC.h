@@ -50,6 +50,8 @@ protected:
     explicit CollectionVQ90_NTC(const Vq90Model &model);
     // Judged on the blocks' doubles as they came: read through float, a finite 1e39 shows as inf.
     bool finiteImage(const CoefficientImage &image) const override;
+    // A coefficient block holds its doubles in the block's order, written with a float's value.
+    QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const override;
 
 private:
     bool getDoubles(uint start, int count, const QString &sendFailure, QList<double> &values);

@@ -148,6 +148,8 @@ protected:
     // The way back goes through the family's own writes: a code block as its set-up writes it, a
     // coefficient block as SetCoefficient writes one; any other read as the Modbus layer gives it.
     bool giveBack(const QString &request, const QByteArray &answer) override;
+    // A coefficient block holds its fields after its leading zeros, in the layout's order.
+    QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const override;
     // A code block's bytes written whole, as the set-up writes them.
     bool writeBlockBytes(const CodeBlock &block, const QByteArray &bytes);
     // Coefficient registers from `reg` written with `data` (hex), as SetCoefficient writes them.

@@ -106,6 +106,23 @@ int CollectionMultiChannel::codeToWrite(const CodeBlock &block, quint32 number, 
     return block.codeOf(text, type);
 }
 
+QList<Collection::AnswerSlot> CollectionMultiChannel::answerSlots(const QString &request,
+                                                                  const Struct_Channel &channel) const
+{
+    uint reg = 0;
+    uint count = 0;
+    const CoefficientLayout *layout = Profile.layoutOf(channel.Range, channel.Number);
+    if (!layout || channel.Number < 1 || !registerRead(request, reg, count) ||
+        reg != layout->base + layout->stride * (channel.Number - 1) || count != layout->registers())
+        return {};
+    const int width = layout->floats ? 4 : 8;
+    const AnswerSlot::Form form = layout->floats ? AnswerSlot::Float : AnswerSlot::Double;
+    QList<AnswerSlot> places;
+    for (int k = 0; k < layout->fields.size(); ++k)
+        places << AnswerSlot{layout->fields.at(k), width * (layout->zerosFirst + k), form};
+    return places;
+}
+
 bool CollectionMultiChannel::setupRead(const QString &request) const
 {
     uint reg = 0;

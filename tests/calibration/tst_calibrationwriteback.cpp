@@ -602,6 +602,28 @@ private slots:
         }
     }
 
+    // A CVD fit computes R0, A and B: the C, A4 and B4 beside them in the channel's block (C
+    // first) stay what the logger held, to the bit, though a float or the six-digit record keeps
+    // fewer digits.
+    void vq90FitWritesWhatItComputed()
+    {
+        CalibrationRig rig(QStringLiteral("Brasel-R"), Link::Tcp, platinumChannels().mid(0, 1), Points);
+        Vq90Logger logger(rig);
+        const QList<double> held{-4.1830000000001234e-12, 100.0, 3.9083e-3, -5.775e-7,
+                                 1.2345678901234567e-5,   -0.0};
+        logger.sim->setBytes(blockOf(101), doubles(held));
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        for (int k : {0, 4, 5})
+            QVERIFY2(bitsOf(logger.sim->doubleAt(quint16(blockOf(101) + 4 * k))) == bitsOf(held.at(k)),
+                     qPrintable(QStringLiteral("double %1: %2")
+                                    .arg(k)
+                                    .arg(logger.sim->doubleAt(quint16(blockOf(101) + 4 * k)), 0, 'g', 17)));
+        QVERIFY(std::abs(logger.sim->doubleAt(quint16(blockOf(101) + 4)) - 100.0) < 0.1);
+    }
+
     // One channel that cannot be read at the start stops the calibration, and the message names
     // it; nothing is set up.
     void unreadableChannelNamed()

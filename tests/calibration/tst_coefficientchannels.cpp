@@ -8,6 +8,7 @@
 #include "ChannelConfigSet.h"
 #include "CoefficientIni.h"
 #include "CollectionRegistry.h"
+#include "CollectionVQ40_N.h"
 #include "DriverRig.h"
 #include "LoggerRig.h"
 #include "ModbusPacing.h"
@@ -143,11 +144,23 @@ Simulated modbus(std::unique_ptr<ModbusSimProtocol> sim)
     return {std::move(sim), [kept] { return flatRegisters(*kept); }};
 }
 
-// A VQ40-N with thermistor cards in slots 1 and 3, slot 2 empty.
+// A VQ40-N with thermistor cards in slots 1 and 3, slot 2 empty, as this program leaves one: each
+// channel's block ends with the two floats the family writes there (after two, four or six
+// doubles, by the channel's function), which a write of some of its coefficients keeps as held.
 Simulated vq40n()
 {
     auto sim = ModbusSim::vq40n();
     ModbusSim::setVq40Cards(*sim, {{0, 1}, {2, 1}});
+    const QByteArray ends =
+        QByteArray::fromHex((Collection::FloatToHex(-100.0f) + Collection::FloatToHex(700.0f)).toLatin1());
+    for (int card : {0, 2}) {
+        for (int position = 0; position < 8; ++position) {
+            const int block =
+                Vq40NRegister::CoefficientBlocks + Vq40NRegister::CardStride * card + 28 * position;
+            for (int doubles : {2, 4, 6})
+                sim->setBytes(quint16(block + 4 * doubles), ends);
+        }
+    }
     return modbus(std::move(sim));
 }
 

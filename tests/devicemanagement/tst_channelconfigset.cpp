@@ -1,7 +1,7 @@
 // The coefficient editor against a simulated VQ30 over TCP: the read at opening and its display,
 // editable cells, the write of unedited cells with every digit read, the number check, the
-// warning, the INI import, saving a set, and closing while the logger is talked to; the cells and
-// the twelve-digit round trip on the KV loggers.
+// warning, the INI import, saving a set, and closing while the logger is talked to; the cells and,
+// on the KV loggers, an untouched cell of a written row kept to the bit as the logger holds it.
 #include "ChannelConfigSet.h"
 #include "CollectionKV40_12NTC_4RH.h"
 #include "CollectionKV40_RTD_36CH.h"
@@ -136,8 +136,11 @@ class ChannelConfigSetTest : public QObject
         QVERIFY(flags.at(column - 3));
         QCOMPARE(table->item(0, column)->text(), QStringLiteral("1.234568E-03"));
 
-        // Another cell of the row retyped as it shows, so that the row is written.
-        rig.peer.sim->setDouble(quint16(address), 0.0);
+        // Another cell of the row retyped as it shows, so that the row is written; the logger holds
+        // another value of many digits by then: the untouched cell goes back as the logger holds
+        // it, to the bit, neither as read at opening nor as shown.
+        const double meanwhile = 2.3456789012345678e-3;
+        rig.peer.sim->setDouble(quint16(address), meanwhile);
         int other = 3;
         while (other == column || !flags.at(other - 3))
             ++other;
@@ -151,9 +154,8 @@ class ChannelConfigSetTest : public QObject
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
             rig.prompt.wasShown(QStringLiteral("information"), QStringLiteral("设置成功！")), 30000);
-        QCOMPARE(QString::number(rig.peer.sim->doubleAt(quint16(address)), 'E', 12),
-                 QStringLiteral("1.234567890123E-03"));
-        QVERIFY(rig.peer.sim->doubleAt(quint16(address)) == twelveDigits);
+        QCOMPARE(QString::number(rig.peer.sim->doubleAt(quint16(address)), 'g', 17),
+                 QString::number(meanwhile, 'g', 17));
     }
 
     template<class Driver> void emptyFieldEditor(const QString &model)

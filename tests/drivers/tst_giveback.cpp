@@ -6,18 +6,22 @@
 // logger. Afterwards every channel answers what it answered at the start, numbers with more digits
 // than the family's form, negative zeros and large exponents included, and a second give-back
 // writes nothing: a channel that holds what it held needs no write.
+#include "Coefficients.h"
 #include "CollectionRegistry.h"
 #include "DriverRig.h"
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
+#include "NumberText.h"
 #include "PlainModbusSim.h"
 #include "ScopedPacing.h"
-#include "Vq60Sim.h"
 #include "ScpiSim.h"
 #include "ScpiSimChannelSettings.h"
 #include "TestMain.h"
+#include "Vq60Sim.h"
 
 #include <QRandomGenerator>
+
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -155,12 +159,12 @@ void seedScpi(ScpiSimState &state)
 
 // ---- Modbus loggers ----
 
-// Random finite values that stay finite read as floats or as doubles.
-QByteArray randomBlock(QRandomGenerator &random, int bytes)
+// Doubles from `next`, those whose halves are finite floats too, `bytes` of them.
+QByteArray finiteBlock(int bytes, const std::function<double()> &next)
 {
     QByteArray block;
     while (block.size() < bytes) {
-        const double value = (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-20, 20));
+        const double value = next();
         QByteArray eight(reinterpret_cast<const char *>(&value), 8);
         float low;
         float high;
@@ -170,6 +174,14 @@ QByteArray randomBlock(QRandomGenerator &random, int bytes)
             block += eight;
     }
     return block.left(bytes);
+}
+
+// Random finite values that stay finite read as floats or as doubles.
+QByteArray randomBlock(QRandomGenerator &random, int bytes)
+{
+    return finiteBlock(bytes, [&random] {
+        return (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-20, 20));
+    });
 }
 
 // A request served in this process, past the link: what a set-up or the test does to the registers.
@@ -208,6 +220,62 @@ void overwriteBlocks(ModbusSimProtocol &sim, const Images &images, bool words, c
             }
         }
     }
+}
+
+// Values a float or a six-digit record does not keep, at random among random doubles of many
+// digits and exponents up to ±300, eight bytes each, every half a finite float too (a block of
+// floats is filled from the same bytes).
+QByteArray oddBlock(QRandomGenerator &random, int bytes)
+{
+    static const QList<double> odd{1.000123, 12345.678901, 99999.999999, -0.0, 1e39, -3.25e300, 1.0 / 3.0};
+    return finiteBlock(bytes, [&random] {
+        return random.bounded(3) == 0
+                   ? odd.at(random.bounded(odd.size()))
+                   : (random.generateDouble() - 0.5) * std::pow(10.0, random.bounded(-300, 300));
+    });
+}
+
+// The `model` logger on `made`, opened, and the images a calibration takes of it; none where it
+// does not open or answer.
+using Rig = DriverRig<Collection, SimProtocol>;
+std::unique_ptr<Rig> openLogger(const QString &model, std::unique_ptr<SimProtocol> made, Images &images,
+                                SimEndpoint::Link link = SimEndpoint::Link::Tcp,
+                                const QString &baud = QStringLiteral("9600"))
+{
+    std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(model));
+    if (!driver)
+        return nullptr;
+    auto rig = std::make_unique<Rig>(std::move(made), link, std::move(driver), baud);
+    Collection &logger = *rig->driver;
+    if (!rig->open() || !rig->call<bool>([&] { return takeImages(logger, images); }))
+        return nullptr;
+    return rig;
+}
+
+// A VQ60 on a pseudo-terminal at its speed, as openLogger opens a logger.
+std::unique_ptr<Rig> openVq60(std::unique_ptr<Vq60Sim> made, Images &images)
+{
+    return openLogger(QStringLiteral("VQ60"), std::move(made), images, SimEndpoint::Link::Pty,
+                      QStringLiteral("115200"));
+}
+
+// The eight-byte places of two images' answers whose bytes differ, as "request@byte".
+QStringList changedPlaces(const CoefficientImage &before, const CoefficientImage &after)
+{
+    QStringList places;
+    for (int k = 0; k < before.answers.size(); ++k) {
+        const QByteArray &a = before.answers.at(k).second;
+        const QByteArray b = after.answers.value(k).second;
+        if (after.answers.value(k).first != before.answers.at(k).first || a.size() != b.size()) {
+            places << before.answers.at(k).first;
+            continue;
+        }
+        for (int at = 0; at < a.size(); at += 8) {
+            if (a.mid(at, 8) != b.mid(at, 8))
+                places << QStringLiteral("%1@%2").arg(before.answers.at(k).first).arg(at);
+        }
+    }
+    return places;
 }
 
 // A channel set-up as GetChannel reports it, field by field.
@@ -324,13 +392,10 @@ private slots:
         ModbusSimProtocol::Dialect dialect = sim->dialect();
         dialect.longerStarts = family.longerStarts;
         sim->setDialect(dialect);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(family.model));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Tcp, std::move(driver));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images learnt;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, learnt); }));
+        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), learnt);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         overwriteBlocks(*sim, learnt, false, [&random, &family](const QByteArray &held) {
@@ -342,7 +407,7 @@ private slots:
             return block.left(held.size());
         });
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, before); }));
         // A block a channel's reads ask for twice (a wiring block read per parameter) is kept once.
         for (const CoefficientImage &image : before) {
             QStringList requests;
@@ -362,9 +427,10 @@ private slots:
             return changed;
         });
         sim->clearWrites();
-        QVERIFY2(rig.call<bool>([&] { return giveBack(logger, before); }), qPrintable(QString::number(seed)));
+        QVERIFY2(rig->call<bool>([&] { return giveBack(logger, before); }),
+                 qPrintable(QString::number(seed)));
         Images after;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, after); }));
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, after); }));
         const QString difference = compared(before, after, false);
         QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral(", seed %1").arg(seed)));
         // Each block written once.
@@ -375,7 +441,7 @@ private slots:
         }
         // Held as it was: read, compared, nothing written.
         sim->clearWrites();
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         QVERIFY(sim->writes().isEmpty());
     }
 
@@ -480,6 +546,120 @@ private slots:
             QCOMPARE(sim->bytes(0x0001, 0x00F0).toHex(), registersBefore.toHex());
     }
 
+    // A write changing some fields of a channel (a cell the user typed, a calibration's fit) changes
+    // those and nothing else: the doubles beside them in the same block, beyond float's range, of
+    // many digits or a negative zero, stay to the bit; a gain and offset a fit does not compute are
+    // not written at all.
+    void changingWrites_data()
+    {
+        QTest::addColumn<Family>("family");
+        const auto named = [](const char *name) {
+            return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
+        };
+        const QList<QPair<const char *, const char *>> rows{{"VQ40-N", "vq40-n"},
+                                                            {"KV40-NTC", "KV40-NTC"},
+                                                            {"KV40-12-4", "KV40-12-4"},
+                                                            {"KV40-RTD-36CH", "KV40-RTD-36CH"},
+                                                            {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
+                                                            {"PN5A", "PN5A"},
+                                                            {"PN5B", "PN5B"},
+                                                            {"PW4A", "PW4A"},
+                                                            {"PW4B", "PW4B"},
+                                                            {"VQ90-RTD", "vq90-rtd"},
+                                                            {"VQ90-NTC", "vq90-ntc"}};
+        // The VQ40-N's thermocouples and the KV40-12-4's humidity channels keep a gain and offset
+        // as doubles in a block of their own.
+        const QStringList gainApart{QStringLiteral("VQ40-N"), QStringLiteral("KV40-12-4")};
+        QTest::addColumn<bool>("gainBlocks");
+        // The VQ90 writes its doubles with a float's value.
+        QTest::addColumn<bool>("floatValues");
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}}
+                                     << gainApart.contains(QString::fromLatin1(row.first))
+                                     << QByteArray(row.first).startsWith("VQ90");
+    }
+    void changingWrites()
+    {
+        using namespace Coefficients;
+        QFETCH(Family, family);
+        QFETCH(bool, gainBlocks);
+        QFETCH(bool, floatValues);
+        const auto written = [floatValues](double value) {
+            return floatValues ? double(float(value)) : value;
+        };
+        std::unique_ptr<SimProtocol> made = family.sim();
+        auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
+        QVERIFY(sim);
+        Images learnt;
+        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), learnt);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        const QString seeded = QStringLiteral(", seed %1").arg(seed);
+        QRandomGenerator random(seed);
+        overwriteBlocks(*sim, learnt, false,
+                        [&random](const QByteArray &held) { return oddBlock(random, held.size()); });
+        Images before;
+        QVERIFY(rig->call<bool>([&] { return takeImages(logger, before); }));
+        const QList<Field> fitted{A, B, C, D, R0, A4, B4};
+        int beside = 0; // channels whose changed field has others beside it in its block
+        int apart = 0;  // channels whose block holds nothing a fit computes
+        for (const CoefficientImage &held : qAsConst(before)) {
+            const QString where =
+                QStringLiteral("channel %1 (%2)").arg(held.channel.Number).arg(held.channel.Range);
+            const QList<bool> flags =
+                rig->call<QList<bool>>([&] { return logger.GetEditableColumns(held.channel.Range); });
+            QList<Field> editable;
+            for (Field field : fitted + QList<Field>{OffsetM, OffsetB}) {
+                if (flags.value(field))
+                    editable << field;
+            }
+            if (editable.isEmpty())
+                continue;
+            beside += editable.size() > 1 ? 1 : 0;
+            // A cell typed: that field takes the number typed, everything else stays.
+            const Field typed = editable.at(random.bounded(editable.size()));
+            const bool gain = typed == OffsetM || typed == OffsetB;
+            const QByteArray number = oddBlock(random, 8);
+            double value;
+            std::memcpy(&value, number.constData(), 8);
+            if (gain)
+                value = QString::number(double(float(value)), 'g', 7).toDouble();
+            else if (floatValues)
+                value = double(float(value));
+            Struct_Channel edited = held.channel;
+            set(edited, typed, value);
+            QVERIFY2(rig->call<bool>([&] { return logger.SetCoefficientChanging(edited, held, {typed}); }),
+                     qPrintable(where + seeded));
+            CoefficientImage after;
+            QVERIFY(rig->call<bool>([&] { return logger.GetCoefficientImage(held.channel, after); }));
+            const QStringList places = changedPlaces(held, after);
+            QVERIFY2(places.size() <= 1,
+                     qPrintable(where + QStringLiteral(": ") + places.join(QLatin1Char(' ')) + seeded));
+            QCOMPARE(Coefficients::text(get(after.channel, typed)), Coefficients::text(get(edited, typed)));
+            // A fit: what it computes is written, a gain and offset beside it stay as they were.
+            Struct_Channel calibrated = after.channel;
+            for (Field field : fitted)
+                set(calibrated, field, double(random.bounded(1, 1000)) / 7.0);
+            QVERIFY2(
+                rig->call<bool>([&] { return logger.SetCoefficientChanging(calibrated, after, fitted); }),
+                qPrintable(where + seeded));
+            CoefficientImage fit;
+            QVERIFY(rig->call<bool>([&] { return logger.GetCoefficientImage(held.channel, fit); }));
+            for (Field field : editable) {
+                if (fitted.contains(field))
+                    QCOMPARE(get(fit.channel, field), written(get(calibrated, field)));
+            }
+            if (!std::any_of(editable.cbegin(), editable.cend(),
+                             [&](Field f) { return fitted.contains(f); })) {
+                ++apart;
+                QVERIFY2(changedPlaces(after, fit).isEmpty(), qPrintable(where + seeded));
+            }
+        }
+        QVERIFY(beside > 0);
+        QCOMPARE(apart > 0, gainBlocks);
+    }
+
     // The VQ60 keeps a record per channel and takes it back by its record write, bytes as read.
     void vq60Records()
     {
@@ -488,21 +668,17 @@ private slots:
         Vq60Record platinum = sim->record(1);
         platinum.coefficients = {12345.678901, -0.0, 1e39, -4.183e-12, 5e-300, 1.0 / 3.0};
         sim->setRecord(1, platinum);
-        std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(QStringLiteral("VQ60")));
-        QVERIFY(driver);
-        DriverRig<Collection, SimProtocol> rig(std::move(made), SimEndpoint::Link::Pty, std::move(driver),
-                                               QStringLiteral("115200"));
-        QVERIFY(rig.open());
-        Collection &logger = *rig.driver;
         Images before;
-        QVERIFY(rig.call<bool>([&] { return takeImages(logger, before); }));
+        const std::unique_ptr<Rig> rig = openVq60(std::move(made), before);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
         const Vq60Record held[2] = {sim->record(1), sim->record(2)};
         for (int channel : {1, 2}) {
             Vq60Record cleared = held[channel - 1];
             cleared.present = false;
             sim->setRecord(channel, cleared);
         }
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         for (int channel : {1, 2}) {
             const Vq60Record now = sim->record(channel);
             QVERIFY(now.present);
@@ -515,8 +691,85 @@ private slots:
                 QVERIFY(sameBits(now.coefficients.at(k), held[channel - 1].coefficients.at(k)));
         }
         const int writes = sim->recordWrites();
-        QVERIFY(rig.call<bool>([&] { return giveBack(logger, before); }));
+        QVERIFY(rig->call<bool>([&] { return giveBack(logger, before); }));
         QCOMPARE(sim->recordWrites(), writes);
+    }
+
+    // A cell typed on a VQ60 record changes that double alone: the others, of many digits, beyond
+    // float's range or a negative zero, and the record's text, date and trailer stay to the bit.
+    void vq60ChangingWrites()
+    {
+        using namespace Coefficients;
+        auto made = ModbusSim::vq60();
+        Vq60Sim *sim = made.get();
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const auto randomDoubles = [&random](int count) {
+            QList<double> values;
+            for (const QByteArray bytes = oddBlock(random, 8 * count); values.size() < count;) {
+                double value;
+                std::memcpy(&value, bytes.constData() + 8 * values.size(), 8);
+                values << value;
+            }
+            values[0] = 1.0 / 3.0; // a record's first coefficient is never 0
+            return values;
+        };
+        Vq60Record platinum = sim->record(1);
+        platinum.coefficients = randomDoubles(6);
+        sim->setRecord(1, platinum);
+        Vq60Record thermistor = sim->record(2);
+        thermistor.kind = 2;
+        thermistor.characteristic = 1;
+        thermistor.coefficients = randomDoubles(4);
+        sim->setRecord(2, thermistor);
+        Images before;
+        const std::unique_ptr<Rig> rig = openVq60(std::move(made), before);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        QCOMPARE(before.size(), 2);
+        const QList<QList<Field>> held{{R0, A, B, C, A4, B4}, {A, B, C, D}};
+        for (int channel : {1, 2}) {
+            const Vq60Record was = sim->record(channel);
+            const QList<Field> &fields = held.at(channel - 1);
+            const int typed = 1 + random.bounded(fields.size() - 1);
+            const double value = randomDoubles(2).at(1);
+            // Typed with every digit it has.
+            static const QList<QString Struct_Channel::*> texts{
+                &Struct_Channel::A,  &Struct_Channel::B,  &Struct_Channel::C, &Struct_Channel::D,
+                &Struct_Channel::R0, &Struct_Channel::A4, &Struct_Channel::B4};
+            Struct_Channel edited = before.at(channel - 1).channel;
+            edited.*texts.at(fields.at(typed)) = NumberText::exact(value, 'g', 17);
+            QVERIFY(rig->call<bool>([&] {
+                return logger.SetCoefficientChanging(edited, before.at(channel - 1), {fields.at(typed)});
+            }));
+            const Vq60Record now = sim->record(channel);
+            QCOMPARE(now.text, was.text);
+            QCOMPARE(now.date, was.date);
+            QCOMPARE(now.trailer, was.trailer);
+            QCOMPARE(now.coefficients.size(), was.coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k) {
+                const double expected = k == typed ? value : was.coefficients.at(k);
+                QVERIFY2(
+                    sameBits(now.coefficients.at(k), expected),
+                    qPrintable(
+                        QStringLiteral("channel %1, coefficient %2, seed %3").arg(channel).arg(k).arg(seed)));
+            }
+        }
+        // A first coefficient typed as 0 is not stored, and the write succeeds, as the family's own
+        // write does: the record stays as the logger holds it.
+        for (int channel : {1, 2}) {
+            const Vq60Record was = sim->record(channel);
+            Struct_Channel edited = before.at(channel - 1).channel;
+            const Field first = held.at(channel - 1).first();
+            Coefficients::set(edited, first, 0.0);
+            QVERIFY(rig->call<bool>(
+                [&] { return logger.SetCoefficientChanging(edited, before.at(channel - 1), {first}); }));
+            const Vq60Record now = sim->record(channel);
+            QCOMPARE(now.coefficients.size(), was.coefficients.size());
+            for (int k = 0; k < now.coefficients.size(); ++k)
+                QVERIFY2(sameBits(now.coefficients.at(k), was.coefficients.at(k)),
+                         qPrintable(QStringLiteral("channel %1, coefficient %2").arg(channel).arg(k)));
+        }
     }
 };
 
