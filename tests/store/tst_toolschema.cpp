@@ -57,7 +57,13 @@ bool insertByPosition(const QString &name, const QString &number, const QString 
     bool ok = db.open();
     {
         QSqlQuery insert(db);
-        ok = ok && insert.exec("insert into CalibrationData values ( '" + values.join("','") + "')");
+        QStringList marks;
+        for (int i = 0; i < values.size(); ++i)
+            marks << QStringLiteral("?");
+        ok = ok && insert.prepare("insert into CalibrationData values (" + marks.join(',') + ")");
+        for (const QString &value : qAsConst(values))
+            insert.addBindValue(value);
+        ok = ok && insert.exec();
         if (!ok)
             qWarning() << insert.lastError().text();
     }
