@@ -17,6 +17,7 @@
 #include "CollectionVQ30.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ40_N.h"
+#include "CollectionVQ60.h"
 #include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "Kv40TcNtcSim.h"
@@ -25,6 +26,7 @@
 #include "MultiChannelSim.h"
 #include "PlainModbusSim.h"
 #include "ScpiSim.h"
+#include "Vq60Sim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
@@ -49,6 +51,7 @@ enum class Peer {
     StrayByteOnce,
     StrayAddressOnce, // the instrument's own address in front of a whole reply
     StrayHeadOnce,    // 01 03, a read answer's head, in front of a whole reply
+    JunkOnce,         // bytes that begin no answer in place of one reply
     CutOnce
 };
 
@@ -70,6 +73,8 @@ void spoilNextReply(SimEndpoint &sim, Peer peer)
         sim.prefixNextReply(QByteArrayLiteral("\x01\x03"));
     else if (peer == Peer::CutOnce)
         sim.cutNextReply();
+    else if (peer == Peer::JunkOnce)
+        sim.injectGarbage(QByteArrayLiteral("\x01\x01\x01\x01\x01"));
     else if (peer == Peer::GarbageAfterOpening)
         sim.setStream(SimEndpoint::Stream::RandomBytes);
     else if (peer == Peer::RefusingAfterOpening)
@@ -111,6 +116,13 @@ bool readValues(Collection &d)
 {
     QList<double> values;
     return d.ReadValues(values);
+}
+
+// The record of VQ60 channel 1.
+bool readRecord(Collection &d)
+{
+    Struct_Channel c = channel(1, QString(), QString(), QString());
+    return d.GetCoefficient(c);
 }
 
 bool getSystemInfo(Collection &d)
@@ -252,6 +264,8 @@ int main(int argc, char **argv)
          [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::CutOnce, nullptr, readChannels, 4400},
         {"VQ30 GetChannel, one reply damaged (3 x 3 s)", [] { return ModbusSim::vq30(); },
          [] { return std::make_unique<CollectionVQ30>(); }, Peer::DamagedOnce, nullptr, readChannels, 9000},
+        {"VQ60 GetCoefficient, junk in place of a record (1 x 3 s)", [] { return ModbusSim::vq60(); },
+         [] { return std::make_unique<CollectionVQ60>(); }, Peer::JunkOnce, nullptr, readRecord, 3000},
         {"PN5A value read, one reply cut (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::CutOnce,
