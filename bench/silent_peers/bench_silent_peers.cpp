@@ -5,7 +5,8 @@
 // row on a pty), silent (or sending garbage) from the start for an opening, after a good opening
 // for a read. Faulty peers after a good opening: one reply damaged (its CRC fails), one with a
 // stray byte in front of it, one cut short; the operation is timed from then on, and again once
-// more (the cost the fault leaves to the next call). Each row prints the measured time, the
+// more (the cost the fault leaves to the next call). A VQ80 that refuses every trigger with an error
+// line, from the start or after a call it left unanswered, fails each call at once. Each row prints the measured time, the
 // allowance and their ratio; a ratio above 1 is a fault. These bounds are the garbage-peer tests'
 // time limits: the tests judge that every call fails and nothing crashes, this benchmark how long
 // it took.
@@ -16,6 +17,8 @@
 #include "CollectionVQ30.h"
 #include "CollectionVQ20_All_V2.h"
 #include "CollectionVQ40_N.h"
+#include "CollectionVQ60.h"
+#include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "Kv40TcNtcSim.h"
 #include "Kv70Sim.h"
@@ -23,6 +26,7 @@
 #include "MultiChannelSim.h"
 #include "PlainModbusSim.h"
 #include "ScpiSim.h"
+#include "Vq60Sim.h"
 #include "SimEndpoint.h"
 #include "ToolComm.h"
 #include "Vocabulary.h"
@@ -41,12 +45,20 @@ enum class Peer {
     LateBy1200ms,
     GarbageFromStart,
     GarbageAfterOpening,
+    RefusingAfterOpening, // every reply an error line
+    RefusingAfterSilence, // silent for the first call, then every reply an error line
     DamagedOnce,
     StrayByteOnce,
     StrayAddressOnce, // the instrument's own address in front of a whole reply
     StrayHeadOnce,    // 01 03, a read answer's head, in front of a whole reply
+    JunkOnce,         // bytes that begin no answer in place of one reply
     CutOnce
 };
+
+void refuseEveryRequest(SimEndpoint &sim)
+{
+    sim.repeatFault(1, [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("ERROR\r\n")); });
+}
 
 // The fault a faulty peer does to the next reply once the opening and set-up are done.
 void spoilNextReply(SimEndpoint &sim, Peer peer)
@@ -61,8 +73,12 @@ void spoilNextReply(SimEndpoint &sim, Peer peer)
         sim.prefixNextReply(QByteArrayLiteral("\x01\x03"));
     else if (peer == Peer::CutOnce)
         sim.cutNextReply();
+    else if (peer == Peer::JunkOnce)
+        sim.injectGarbage(QByteArrayLiteral("\x01\x01\x01\x01\x01"));
     else if (peer == Peer::GarbageAfterOpening)
         sim.setStream(SimEndpoint::Stream::RandomBytes);
+    else if (peer == Peer::RefusingAfterOpening)
+        refuseEveryRequest(sim);
     else
         sim.setSilent(true);
 }
@@ -102,6 +118,13 @@ bool readValues(Collection &d)
     return d.ReadValues(values);
 }
 
+// The record of VQ60 channel 1.
+bool readRecord(Collection &d)
+{
+    Struct_Channel c = channel(1, QString(), QString(), QString());
+    return d.GetCoefficient(c);
+}
+
 bool getSystemInfo(Collection &d)
 {
     QString serial, version, address, baud, ip, mask, port, filtering;
@@ -113,6 +136,22 @@ bool open(Collection &driver, const SimEndpoint &sim, QString &result)
     if (sim.port() == 0)
         return driver.Open(ToolComm::serialKind(), sim.address(), QStringLiteral("9600"), result);
     return driver.Open(ToolComm::networkKind(), sim.address(), QString::number(sim.port()), result);
+}
+
+// A VQ80 with two channels open, scanning when triggered.
+std::unique_ptr<SimProtocol> vq80Sim()
+{
+    auto state = ScpiSim::newState(QStringLiteral("VQ80"));
+    for (int i = 0; i < 2; ++i)
+        state->channels[i].open = true;
+    return ScpiSim::create(QStringLiteral("VQ80"), state);
+}
+
+bool vq80ScanSetUp(Collection &d)
+{
+    return d.SetScanInfo(Vocabulary::Fast, 1,
+                         {channel(1, Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90, Vocabulary::FourWire),
+                          channel(2, Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90, Vocabulary::FourWire)});
 }
 
 } // namespace
@@ -186,6 +225,15 @@ int main(int argc, char **argv)
              return d.SetScanInfo(QString(), 1, {channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire)});
          },
          readValues, 10000, SimEndpoint::Link::Pty},
+        {"VQ80 value read, every reply an error line (2 tries, at once)", vq80Sim,
+         [] { return std::make_unique<CollectionVQ80>(); }, Peer::RefusingAfterOpening, vq80ScanSetUp, readValues,
+         2000},
+        {"VQ80 value read, garbage (2 tries, at once)", vq80Sim,
+         [] { return std::make_unique<CollectionVQ80>(); }, Peer::GarbageAfterOpening, vq80ScanSetUp, readValues,
+         2000},
+        {"VQ80 value read unanswered (2 x 4 s), the next refused at once", vq80Sim,
+         [] { return std::make_unique<CollectionVQ80>(); }, Peer::RefusingAfterSilence, vq80ScanSetUp, readValues,
+         8000},
         {"PN5A value read, one reply damaged (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::DamagedOnce,
@@ -216,6 +264,8 @@ int main(int argc, char **argv)
          [] { return std::make_unique<CollectionKV40_TC_68CH>(); }, Peer::CutOnce, nullptr, readChannels, 4400},
         {"VQ30 GetChannel, one reply damaged (3 x 3 s)", [] { return ModbusSim::vq30(); },
          [] { return std::make_unique<CollectionVQ30>(); }, Peer::DamagedOnce, nullptr, readChannels, 9000},
+        {"VQ60 GetCoefficient, junk in place of a record (1 x 3 s)", [] { return ModbusSim::vq60(); },
+         [] { return std::make_unique<CollectionVQ60>(); }, Peer::JunkOnce, nullptr, readRecord, 3000},
         {"PN5A value read, one reply cut (3 x 3 s + 3 x 0.3 s)",
          [] { return ModbusSim::pn5(ModbusSim::Pn5Kind::Thermistor); },
          [] { return std::make_unique<CollectionPN5A>(); }, Peer::CutOnce,
@@ -252,9 +302,13 @@ int main(int argc, char **argv)
         }
         const qint64 took = timer.elapsed();
         QString after;
-        if (row.peer >= Peer::DamagedOnce || row.link == SimEndpoint::Link::Pty) {
+        if (row.peer >= Peer::RefusingAfterOpening || row.link == SimEndpoint::Link::Pty) {
             // What the fault leaves to the call after it: after one fault the peer answers it at
             // once; in garbage it finds the debts of the call before, and has the same allowance.
+            if (row.peer == Peer::RefusingAfterSilence) {
+                sim.setSilent(false);
+                refuseEveryRequest(sim);
+            }
             timer.restart();
             const bool next = row.operation(*driver);
             const qint64 nextMs = timer.elapsed();
@@ -272,6 +326,7 @@ int main(int argc, char **argv)
         sim.setSilent(false);
         sim.setReplyDelay(0);
         sim.setStream(SimEndpoint::Stream::Off);
+        sim.repeatFault(0, {});
         if (driver->IsOpen())
             driver->Close();
     }

@@ -159,7 +159,7 @@ bool CollectionVQ80::TriggerAcknowledged(QString &reply)
 {
     if (ReadData(reply))
         return true;
-    OweValueLine(scanLinePolls());
+    OweScanLine(scanLinePolls());
     return false;
 }
 
@@ -172,7 +172,7 @@ int CollectionVQ80::scanLinePolls() const
 bool CollectionVQ80::WaitScanLine(QString &line)
 {
     // One wait: a scan line that never came is owed once, for as long as it was awaited.
-    return ReadReply(scanLinePolls(), true, line);
+    return ReadReply(scanLinePolls(), LineKind::Scan, line);
 }
 
 bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)

@@ -21,9 +21,34 @@ constexpr int PollMs = 10;
 const QString SetOk = QStringLiteral("SET OK");
 const QString LineEnd = QStringLiteral("\r\n");
 // Every reply of these loggers is a line with nothing in it that tells which request it answers: a
-// query that timed out owes the next line of a value, a setting the next "SET OK".
+// query that timed out owes the next line of a value, a setting the next "SET OK", a trigger whose
+// acknowledgement did not come the next scan line.
 const QString QueryForm = QStringLiteral("query");
 const QString SettingForm = QStringLiteral("setting");
+const QString ScanForm = QStringLiteral("scan");
+
+QString formOf(ScpiCollection::LineKind kind)
+{
+    switch (kind) {
+    case ScpiCollection::LineKind::Acknowledgement:
+        return SettingForm;
+    case ScpiCollection::LineKind::Value:
+        return QueryForm;
+    case ScpiCollection::LineKind::Scan:
+        break;
+    }
+    return ScanForm;
+}
+
+// Whether a whole line, without its blanks and line end, is an answer of `form`. A scan line holds
+// channel and value pairs: an error line, or one of an odd count of fields, answers the trigger
+// itself, never as the scan line it would have drawn.
+bool answersForm(const QByteArray &line, const QString &form)
+{
+    if (line.isEmpty() || (line == SetOk.toLatin1()) != (form == SettingForm))
+        return false;
+    return form != ScanForm || (!line.startsWith("ERROR") && line.count(',') % 2 == 1);
+}
 
 QString wireName(const QString &field)
 {
@@ -98,11 +123,12 @@ bool ScpiCollection::WriteData(QString command)
 
 bool ScpiCollection::ReadData(QString &reply)
 {
-    return ReadReply(ReplyPolls, Querying, reply);
+    return ReadReply(ReplyPolls, Querying ? LineKind::Value : LineKind::Acknowledgement, reply);
 }
 
-bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
+bool ScpiCollection::ReadReply(int polls, LineKind kind, QString &reply)
 {
+    const bool valueLine = kind != LineKind::Acknowledgement;
     // A reply is one line, up to its line end: a second line in the same read is another reply, and
     // bytes after the line end wait to be judged on their own.
     const auto lineEnded = [this, valueLine](QByteArray &data) {
@@ -118,7 +144,7 @@ bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
         return Reply::Complete;
     };
     QByteArray bytes;
-    if (WaitReply(lineEnded, polls, PollMs, bytes, valueLine ? QueryForm : SettingForm) != Reply::Complete) {
+    if (WaitReply(lineEnded, polls, PollMs, bytes, formOf(kind)) != Reply::Complete) {
         qCDebug(scpiLog) << "读取失败："; // the wait has logged what arrived
         return false;
     }
@@ -136,17 +162,15 @@ bool ScpiCollection::ReadReply(int polls, bool valueLine, QString &reply)
     return true;
 }
 
-void ScpiCollection::OweValueLine(int polls)
+void ScpiCollection::OweScanLine(int polls)
 {
-    OweAlso(QueryForm, qint64(polls) * PollMs);
+    OweAlso(ScanForm, qint64(polls) * PollMs);
 }
 
 int ScpiCollection::owedAnswerBytes(const QByteArray &bytes, const QString &form) const
 {
     // A whole line is an answer when it is of the form (a bare line end is none).
-    return lineAnswerBytes(bytes, [setting = form == SettingForm](const QByteArray &line) {
-        return !line.isEmpty() && (line == SetOk.toLatin1()) == setting;
-    });
+    return lineAnswerBytes(bytes, [&form](const QByteArray &line) { return answersForm(line, form); });
 }
 
 bool ScpiCollection::answersAreLines() const

@@ -82,16 +82,21 @@ public:
     // no address.
     static ModelDescription commonChoices();
 
+    // What a reply line answers: a setting (its acknowledgement), a query (a value line), or a
+    // trigger, whose scan line follows its acknowledgement.
+    enum class LineKind { Acknowledgement, Value, Scan };
+
 protected:
-    // A whole line of the owed form: a value line for a query, "SET OK" for a setting.
+    // A whole line of the owed form: a value line for a query, "SET OK" for a setting, a line of
+    // channel and value pairs for a triggered scan.
     int owedAnswerBytes(const QByteArray &bytes, const QString &form) const override;
     bool answersAreLines() const override;
-    // One reply line within polls × 10 ms: a value line (a "SET OK" is passed over) or, where not
-    // `valueLine`, the acknowledgement of a setting. An error line is taken and recorded refused.
-    bool ReadReply(int polls, bool valueLine, QString &reply);
-    // The request under way draws a value line after the reply that did not come (a triggered
-    // scan's line after its acknowledgement): it is owed too, for polls × 10 ms.
-    void OweValueLine(int polls);
+    // One reply line within polls × 10 ms: a value or scan line (a "SET OK" is passed over) or the
+    // acknowledgement of a setting. An error line is taken and recorded refused.
+    bool ReadReply(int polls, LineKind kind, QString &reply);
+    // The request under way draws a scan line after the acknowledgement that did not come: it is
+    // owed too, for polls × 10 ms.
+    void OweScanLine(int polls);
     // A query "HEAD?ARGS" goes back as the setting its family writes for HEAD (writesBackBy), the
     // answer's numbers as exactly as they came; a head the family writes no setting for is refused.
     bool giveBack(const QString &request, const QByteArray &answer) override;

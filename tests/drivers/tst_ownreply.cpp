@@ -69,6 +69,7 @@ struct Subject
     Call call;
     int limitMs = 3000; // the reply limit of the call's requests
     int lineMs = 0;     // added to the limit on a pty, for the reply's time on the line
+    int owedMs = 0;     // where longer than the limit: the longest an answer is owed for
     bool retries = false; // the call tries again after a failed try
     // For the runs in order: the calls of other forms, and the shortest reply limit of all the
     // calls.
@@ -312,6 +313,8 @@ Subject vq80Scan()
     s.call = scannedValues;
     s.others = {};
     s.sameAnswers = true;
+    // A trigger unacknowledged owes its scan line for twice the scan of two channels and 5 s.
+    s.owedMs = 9000;
     return s;
 }
 
@@ -779,6 +782,7 @@ enum class Named {
     LineLost,            // the scan line of A's first trigger never comes
     LateAcknowledgement, // A's first trigger is acknowledged, and its scan line sent, after its limit
     TwoLost,             // the answers to the first two tries of A's last setting never come
+    RefusedAfterSilence, // A's triggers go unanswered, B's are refused with an error line
 };
 
 } // namespace
@@ -982,7 +986,8 @@ private slots:
             {"the trigger after a lost scan line, VQ80", vq80Scan(), Named::LineLost, false},
             {"a trigger acknowledged after its limit, VQ80", vq80Scan(), Named::LateAcknowledgement, false},
             {"a line longer than the buffer, Brasel-R and its reference", fieldReads(), Named::OverLong, false},
-            {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false}};
+            {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false},
+            {"triggers refused after unanswered ones, VQ80", vq80Scan(), Named::RefusedAfterSilence, false}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -1151,6 +1156,13 @@ private slots:
             script[1] = [limit](SimEndpoint &p) { p.delayNextReply(limit + IntoWaitMs); };
             calls = {0, 0};
             break;
+        case Named::RefusedAfterSilence:
+            script[1] = [](SimEndpoint &p) { p.dropNextReply(); };
+            script[2] = [](SimEndpoint &p) { p.dropNextReply(); };
+            script[3] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("ERROR\r\n")); };
+            script[4] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("ERROR\r\n")); };
+            calls = {0, 1};
+            break;
         case Named::TwoLost: {
             const auto lost = std::make_shared<std::atomic<int>>(0);
             everyReply = [lost](SimEndpoint &p) {
@@ -1172,6 +1184,7 @@ private slots:
         });
         QStringList answered;
         QList<int> sent;
+        QList<FailureKind> kindsFailed;
         for (int call : qAsConst(calls)) {
             if (named == Named::Reopened && !answered.isEmpty()) {
                 QVERIFY(rig.call<bool>([&] { return d.Close(); }));
@@ -1181,6 +1194,7 @@ private slots:
             QStringList answer;
             peer.clearLog();
             const bool done = rig.call<bool>([&] { return kinds.at(call)(d, 0, answer); }, 120000);
+            kindsFailed << d.lastFailure().kind;
             sent << int(peer.log().size());
             answered << (done ? QStringLiteral("answered") : QStringLiteral("failed"));
             if (done)
@@ -1208,6 +1222,12 @@ private slots:
         // succeed; the scan line a late acknowledgement heralds is owed, never the next scan.
         if (named == Named::LineLost || named == Named::TwoLost || named == Named::LateAcknowledgement)
             QVERIFY(!answered.contains(QStringLiteral("failed")));
+        // An error line answers the trigger it refuses, never as the scan line an unanswered trigger
+        // before it would have drawn: both triggers are refused.
+        if (named == Named::RefusedAfterSilence) {
+            QCOMPARE(sent.last(), 2);
+            QCOMPARE(kindsFailed.last(), FailureKind::Refused);
+        }
         // A record whose length byte reads a short answer's is no answer: the call fails.
         if (named == Named::ShortLength)
             QCOMPARE(answered.first(), QStringLiteral("failed"));
@@ -1218,7 +1238,7 @@ private slots:
             QCOMPARE(sent.first(), ownRequests.at(calls.first()));
         }
         // A try lost to an answer that never came costs no more than the time its answer was owed.
-        QThread::msleep(limit + RetryPauseMs);
+        QThread::msleep(qMax(limit, subject.owedMs) + RetryPauseMs);
         QStringList answer;
         QVERIFY(rig.call<bool>([&] { return kinds.at(1)(d, 0, answer); }));
         QCOMPARE(answer, own.at(1));
