@@ -44,9 +44,6 @@ public:
     // Creates table Calibration, then CalibrationData; true when both were made or were there.
     bool newCalibration();
     bool newCalibrationData();
-    // Creates table CalibrationImage (what a calibration keeps of a logger until it is given back)
-    // when it is missing; false when it could not be made.
-    bool newCalibrationImage();
 
 private:
     // Each copies one table of the open "Import" connection into the current tables; false when
@@ -62,6 +59,9 @@ private:
                      Store store);
     // The tables' step, inside its transaction; upgraded tells that Calibration was missing.
     bool makeTables(bool &upgraded);
+    // Creates table CalibrationImage (what a calibration keeps of a logger until it is given back)
+    // when it is missing; false when it could not be made.
+    bool newCalibrationImage();
     // Creates table `name` unless it is there; false, with the cause kept, when it could not be made.
     bool newTable(const QString &name);
     // Keeps the first cause of this step's failure; always false.
