@@ -425,7 +425,10 @@ void Device::SettleDoubts()
 
 void Device::GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged)
 {
-    Owe(form, limitMs);
+    // A wait cut short (by a damaged answer, a link gone down) owes its answer as long as one that
+    // ran its whole limit: the answer may still begin up to one limit after that wait would have
+    // ended.
+    Owe(form, limitMs, qMax(Clock.elapsed(), WaitFromMs + limitMs) + limitMs);
     if (why)
         DropBuffer(why);
     // What paid an earlier debt in the wait, or a damaged answer of its form, may have been this
@@ -438,7 +441,7 @@ void Device::GiveUp(const QString &form, qint64 limitMs, const char *why, bool d
     }
 }
 
-void Device::Owe(const QString &form, qint64 limitMs)
+void Device::Owe(const QString &form, qint64 limitMs, qint64 untilMs)
 {
     // One answer of each form a request draws, however often it is read for: a further read does
     // not stretch its time, nor owe again once it has passed. The reads after the first wait for
@@ -447,7 +450,8 @@ void Device::Owe(const QString &form, qint64 limitMs)
         return;
     OwingForms << form;
     ScannedTo = 0;
-    Owed.append(Debt{form, Requests, Question, Clock.elapsed() + limitMs, limitMs, false, Arrived});
+    Owed.append(Debt{form, Requests, Question, untilMs < 0 ? Clock.elapsed() + limitMs : untilMs, limitMs, false,
+                     Arrived});
 }
 
 void Device::OweAlso(const QString &form, qint64 limitMs)
@@ -492,6 +496,7 @@ void Device::DropUnfit(QByteArray &buffer, int bytes)
     qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(dropped));
     buffer.remove(0, qMax(dropped, 1));
     DroppedUnfit = true;
+    UnfitBytes += qMax(dropped, 1);
 }
 
 void Device::ForgetLate()
@@ -519,6 +524,7 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     Waiting = true;
     WaitFromMs = Clock.elapsed();
     DroppedUnfit = false;
+    UnfitBytes = 0;
     PaidInWait = false;
     for (;;) {
         PayFromFront();
@@ -587,8 +593,11 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     // The answer may still come, or have begun to: the rest of one under way stays to be judged
-    // whole, by its own length.
-    GiveUp(form, limit, "after the time-out:");
+    // whole, by its own length. Bytes that began no answer, no more than a reply's worth, may have
+    // been it, damaged beyond recognition, as a damaged answer of its form may: the debt is doubtful,
+    // so the next request waits out its window rather than give its own answer to it. A line that
+    // streams noise casts no such doubt.
+    GiveUp(form, limit, "after the time-out:", DroppedUnfit && UnfitBytes <= ReplySizedBytes);
     return Reply::Incomplete;
 }
 

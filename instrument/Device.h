@@ -74,6 +74,10 @@ public:
     // small fraction of it. What a peer sends beyond it is dropped, so a peer streaming without
     // end can never exhaust the memory.
     static constexpr int ReceiveCap = 1 << 20;
+    // No answer of any instrument is longer than this (a Modbus frame over TCP, with its header).
+    // Passed over in place of an answer, as many bytes or fewer may have been it, damaged beyond
+    // recognition; more are a line streaming noise.
+    static constexpr int ReplySizedBytes = 6 + 256;
 
     // Stops this instrument's work for good, from any thread: the reply wait, open or pause under
     // way ends at once and so does every later one, and no request is sent any more but the ones a
@@ -111,7 +115,8 @@ protected:
     // `form` names what the awaited answer looks like (owedAnswerBytes). The replies carry nothing
     // that tells which request they answer, so the answers owed are counted: every wait of a form
     // that ends without its answer owes one, an answer that begins within one reply limit after its
-    // end, however long the rest of it takes (ReviewDebts). While a younger debt may still be paid,
+    // end (the end its limit sets, where it ended sooner), however long the rest of it takes
+    // (ReviewDebts). While a younger debt may still be paid,
     // every older one may too: an instrument in order answers them first. Whole sound answers of an
     // owed form (owedAnswerBytes) pay the oldest such debt of an earlier question and are dropped,
     // wherever they stand: before the check sees them, in what a check or a new request drops.
@@ -248,11 +253,12 @@ private:
     QByteArray PayDropped(const QByteArray &bytes);
     // Under DataMutex: empties the buffer but for an owed answer under way at its end.
     void DropBuffer(const char *why);
-    // Under DataMutex: the request under way owes an answer of `form` from now on.
-    void Owe(const QString &form, qint64 limitMs);
+    // Under DataMutex: the request under way owes an answer of `form`, one that begins before
+    // `untilMs` on Clock (by default `limitMs` from now).
+    void Owe(const QString &form, qint64 limitMs, qint64 untilMs = -1);
     // Under DataMutex: a wait ends without its answer: it owes one and drops what it holds (unless
-    // `why` is null), and where it paid an earlier debt meanwhile, or ends on a `damaged` answer of
-    // its form, its own is doubtful.
+    // `why` is null), and where it paid an earlier debt meanwhile, or ends on what may have been its
+    // `damaged` answer, its own is doubtful.
     void GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged = false);
     // Under DataMutex: a wait of `form` took its answer: the debts it answers are settled.
     void TakenByTry(const QString &form);
@@ -299,6 +305,7 @@ private:
     QStringList OwingForms;   // the forms the request under way came to owe
     int AnswerBytes = -1;
     bool DroppedUnfit = false;
+    qint64 UnfitBytes = 0; // dropped as unfit in the wait under way
     bool PaidInWait = false; // a debt was paid since the wait under way began
     bool Waiting = false;    // a wait for an answer is under way
     qint64 WaitFromMs = 0;   // on Clock, when that wait began

@@ -10,6 +10,9 @@ using ModbusFrame::Verdict;
 
 Q_LOGGING_CATEGORY(modbusLog, "tovrel.modbus")
 
+static_assert(ModbusFrame::LongestFrameBytes <= Device::ReplySizedBytes,
+              "a damaged frame passed over in place of an answer must cast doubt on its debt");
+
 namespace {
 
 bool isHex(const QString &text)

@@ -688,6 +688,13 @@ const char *armRandomFault(SimEndpoint &peer, QRandomGenerator &random, const Su
         peer.prefixNextReply(head);
         return "stray head";
     }
+    if (pick < 41 && !subject.lines) {
+        // Bytes in place of the answer, which never comes: they may have been it, damaged.
+        const QByteArray bytes = noise();
+        qDebug("fault: %s in place of the next reply", bytes.toHex(' ').constData());
+        peer.injectGarbage(bytes);
+        return "junk";
+    }
     return "none";
 }
 
@@ -783,6 +790,8 @@ enum class Named {
     LateAcknowledgement, // A's first trigger is acknowledged, and its scan line sent, after its limit
     TwoLost,             // the answers to the first two tries of A's last setting never come
     RefusedAfterSilence, // A's triggers go unanswered, B's are refused with an error line
+    Junk,                // bytes that begin no answer in place of A's, then A asked again
+    DamagedThenStall,    // a damaged copy early in B's wait, B's answer late in its window
 };
 
 } // namespace
@@ -987,7 +996,20 @@ private slots:
             {"a trigger acknowledged after its limit, VQ80", vq80Scan(), Named::LateAcknowledgement, false},
             {"a line longer than the buffer, Brasel-R and its reference", fieldReads(), Named::OverLong, false},
             {"a setting whose first two answers are lost, VQ80", vq80Setting(), Named::TwoLost, false},
-            {"triggers refused after unanswered ones, VQ80", vq80Scan(), Named::RefusedAfterSilence, false}};
+            {"triggers refused after unanswered ones, VQ80", vq80Scan(), Named::RefusedAfterSilence, false},
+            {"junk in place of a record, then the record again, VQ60", vq60Records(), Named::Junk, true},
+            {"junk in place of an answer, then the same read, PN5A coefficients", pn5aCoefficients(), Named::Junk,
+             true},
+            {"junk in place of an answer, then the same read, KV40-RTD-36CH bulk scan", kvBulkScan(),
+             Named::Junk, true},
+            {"a damaged copy, then the answer late in its window, KV40-RTD-36CH coefficients", kvCoefficients(),
+             Named::DamagedThenStall, true},
+            {"a damaged copy, then the answer late in its window, PN5A coefficients", pn5aCoefficients(),
+             Named::DamagedThenStall, true},
+            {"a damaged copy, then the answer late in its window, VQ90 coefficients", vq90Coefficients(),
+             Named::DamagedThenStall, true},
+            {"another record's damaged copy, then the record late in its window, VQ60", vq60Records(),
+             Named::DamagedThenStall, true}};
         for (const auto &row : rows) {
             for (const SimEndpoint::Link link : {SimEndpoint::Link::Tcp, SimEndpoint::Link::Pty}) {
                 if (link == SimEndpoint::Link::Pty && !std::get<3>(row))
@@ -1123,6 +1145,15 @@ private slots:
             };
             calls = {0, 1, 2};
             break;
+        case Named::DamagedThenStall:
+            // The damaged copy ends B's try at once. B's answer begins before its window ends, the
+            // window B's whole limit would have opened: after the window the early end opened.
+            script[ownRequests.at(0) + 1] = [damagedCopy, late = 2 * subject.limitMs - 400](SimEndpoint &p) {
+                p.strayDuringNextWait(damagedCopy, 30);
+                p.delayNextReply(late);
+            };
+            calls = {0, 1, 2};
+            break;
         case Named::DamagedAfterTimeOut:
             // B's first try times out; the damaged copy comes in the wait after it, B's own answer
             // 100 ms later, within its window.
@@ -1162,6 +1193,10 @@ private slots:
             script[3] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("ERROR\r\n")); };
             script[4] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("ERROR\r\n")); };
             calls = {0, 1};
+            break;
+        case Named::Junk:
+            script[1] = [](SimEndpoint &p) { p.injectGarbage(QByteArrayLiteral("\x01\x01\x01\x01\x01")); };
+            calls = {0, 0};
             break;
         case Named::TwoLost: {
             const auto lost = std::make_shared<std::atomic<int>>(0);
@@ -1205,15 +1240,18 @@ private slots:
         // The last call is answered: the answers before its own, each within its window or while a
         // younger one's lasts, pay their debts in turn and it takes its own answer after them.
         if (named == Named::Trickled || named == Named::Released || named == Named::LateLine ||
-            named == Named::RestLate || named == Named::DamagedCopy || named == Named::OverLong)
+            named == Named::RestLate || named == Named::DamagedCopy || named == Named::OverLong ||
+            named == Named::DamagedThenStall)
             QCOMPARE(answered.last(), QStringLiteral("answered"));
-        // A damaged answer fails its try at once, and the request still owes its answer: a call that
-        // tries again takes the next answer with one request more; else the next call waits out
-        // the doubtful debt and is answered with its first request.
-        if (named == Named::Damaged && subject.retries) {
+        // A damaged answer fails its try at once, and junk in its place at the limit; the request
+        // still owes its answer, as the damaged one may have been it: a call that tries again takes
+        // the next answer with one request more; else the next call, though it asks the same,
+        // waits out the doubtful debt and is answered with its first request.
+        const bool spoilt = named == Named::Damaged || named == Named::Junk;
+        if (spoilt && subject.retries) {
             QCOMPARE(answered.first(), QStringLiteral("answered"));
             QCOMPARE(sent.first(), ownRequests.at(calls.first()) + 1);
-        } else if (named == Named::Damaged) {
+        } else if (spoilt) {
             QCOMPARE(answered, (QStringList{QStringLiteral("failed"), QStringLiteral("answered")}));
             QCOMPARE(sent.last(), ownRequests.at(calls.last()));
         }
