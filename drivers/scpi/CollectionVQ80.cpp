@@ -152,7 +152,7 @@ bool CollectionVQ80::StartScan()
 {
     QString reply;
     return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && TriggerAcknowledged(reply) &&
-           reply == SetOk;
+           (reply == SetOk || badReply(reply));
 }
 
 bool CollectionVQ80::TriggerAcknowledged(QString &reply)
@@ -183,7 +183,7 @@ bool CollectionVQ80::ParseScanLine(const QString &line, QList<double> &values)
         return false;
     if (fields.size() != 2 * ScanChannels.size()) {
         qCDebug(scpiLog).noquote() << "Data.size!  " + line;
-        return false;
+        return badReply(line);
     }
     QStringList readings;
     for (int i = 1; i < fields.size(); i += 2)
@@ -213,8 +213,13 @@ bool CollectionVQ80::getOneData(QList<double> &values)
             qCDebug(scpiLog) << "!ReadData(data1)";
             continue;
         }
+        // Anything but the acknowledgement is no answer to the trigger.
+        if (reply != SetOk) {
+            badReply(reply);
+            continue;
+        }
         QString line;
-        if (reply == SetOk && WaitScanLine(line))
+        if (WaitScanLine(line))
             return ParseScanLine(line, values);
     }
     qCDebug(scpiLog) << "!End";

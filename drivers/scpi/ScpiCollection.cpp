@@ -740,9 +740,14 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;
-        if (ReadData(reply) && reply == SetOk)
+        if (!ReadData(reply)) {
+            qCDebug(scpiLog).noquote() << logTag + QLatin1Char(':');
+            continue;
+        }
+        if (reply == SetOk)
             return true;
         qCDebug(scpiLog).noquote() << logTag + QLatin1Char(':') + reply;
+        badReply(reply);
     }
     return false;
 }

@@ -1,10 +1,11 @@
-// Why a request failed, as each protocol layer judges it: one table over an SCPI logger, a VQ
-// Modbus logger, a multi-channel logger's bulk read and a thermometer module, each peer answering
+// Why a request failed, as each protocol layer judges it: one table over two SCPI loggers (one
+// scanning when triggered), a VQ Modbus logger, a multi-channel logger's bulk read and a thermometer module, each peer answering
 // with silence, a refusal, a damaged or foreign frame or dropping the link, and a request refused
 // before sending. Every failure leaves a warning naming the instrument's model, link and address.
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ70.h"
+#include "CollectionVQ80.h"
 #include "CollectionVQ90_NTC.h"
 #include "DriverRig.h"
 #include "ModbusRig.h"
@@ -24,7 +25,7 @@ Q_DECLARE_METATYPE(FailureKind)
 
 namespace {
 // What a peer does to every reply once it is told to: the faults of the table.
-enum class Fault { Silence, Refusal, BadCrc, OtherAddress, ShortFrame, LinkDropped, RefusedBeforeSending };
+enum class Fault { Silence, Refusal, BadCrc, OtherAddress, ShortFrame, Garbled, LinkDropped, RefusedBeforeSending };
 } // namespace
 Q_DECLARE_METATYPE(Fault)
 
@@ -81,8 +82,15 @@ QByteArray spoiledLine(Fault fault, const QByteArray &reply)
     switch (fault) {
     case Fault::Refusal:
         return QByteArrayLiteral("ERROR -113,\"Undefined header\"\r\n");
-    case Fault::ShortFrame: // a scan line of one field where the set-up has two channels
-        return reply.startsWith("SET OK") ? reply : QByteArrayLiteral("21.5\r\n");
+    case Fault::ShortFrame: { // a scan line of one field where the set-up has two channels
+        // A trigger's acknowledgement stays, the scan line that may follow it in one reply does not.
+        const int acknowledged = reply.startsWith("SET OK") ? reply.indexOf('\n') + 1 : 0;
+        if (acknowledged > 0 && acknowledged == reply.size())
+            return reply;
+        return reply.left(acknowledged) + QByteArrayLiteral("21.5\r\n");
+    }
+    case Fault::Garbled: // noise that happens to end in a line end, acknowledgements included
+        return QByteArrayLiteral("\x7f?#\xe4\r\n");
     default:
         return reply;
     }
@@ -113,6 +121,28 @@ const QList<Family> &families()
          [] { return std::make_unique<CollectionVQ70>(); }, true,
          [](Collection &d) {
              return d.SetScanInfo(Vocabulary::Medium, 1, {scpiChannel(2), scpiChannel(4)});
+         },
+         [](Collection &d) {
+             QList<double> values;
+             return d.ReadValues(values);
+         },
+         [](Collection &d) {
+             QString error;
+             return d.SetChannel({scpiChannel(99)}, error);
+         }},
+        {"SCPI logger scanning when triggered",
+         [] {
+             auto state = ScpiSim::newState(QStringLiteral("VQ80"));
+             state->channels[0].open = state->channels[1].open = true;
+             return ScpiSim::create(QStringLiteral("VQ80"), state);
+         },
+         [] { return std::make_unique<CollectionVQ80>(); }, true,
+         [](Collection &d) {
+             const auto its90 = [](quint32 number) {
+                 return channel(number, Vocabulary::ResistanceSensor, Vocabulary::PlatinumIts90,
+                                Vocabulary::FourWire, Vocabulary::Celsius);
+             };
+             return d.SetScanInfo(Vocabulary::Fast, 1, {its90(1), its90(2)});
          },
          [](Collection &d) {
              QList<double> values;
@@ -201,6 +231,7 @@ private slots:
             {Fault::BadCrc, "bad CRC"},
             {Fault::OtherAddress, "reply from another address"},
             {Fault::ShortFrame, "short frame"},
+            {Fault::Garbled, "garbled line"},
             {Fault::LinkDropped, "link dropped"},
             {Fault::RefusedBeforeSending, "settings refused before sending"},
         };
@@ -210,6 +241,7 @@ private slots:
             {Fault::BadCrc, FailureKind::BadFrame},
             {Fault::OtherAddress, FailureKind::BadFrame},
             {Fault::ShortFrame, FailureKind::BadFrame},
+            {Fault::Garbled, FailureKind::BadFrame},
             {Fault::LinkDropped, FailureKind::LinkDown},
             {Fault::RefusedBeforeSending, FailureKind::NotSent},
         };
@@ -218,6 +250,9 @@ private slots:
                 // Text lines carry no CRC and no bus address.
                 if (families().at(f).scpi &&
                     (fault.first == Fault::BadCrc || fault.first == Fault::OtherAddress))
+                    continue;
+                // Frames are judged by their CRC, covered above.
+                if (!families().at(f).scpi && fault.first == Fault::Garbled)
                     continue;
                 QTest::newRow(qPrintable(families().at(f).name + ", " + fault.second))
                     << f << fault.first << kinds.value(fault.first);
