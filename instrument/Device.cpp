@@ -499,6 +499,11 @@ void Device::DropUnfit(QByteArray &buffer, int bytes)
     UnfitBytes += qMax(dropped, 1);
 }
 
+bool Device::InNoise() const
+{
+    return UnfitBytes > ReplySizedBytes;
+}
+
 void Device::ForgetLate()
 {
     QMutexLocker lock(&DataMutex);
@@ -565,11 +570,11 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
             reply = ReceiveData;
             // An answer of the awaited form, damaged, fails the try. It proves nothing about whose
             // answer it was (a damaged copy of an earlier one reads the same), so it pays nothing and
-            // the request still owes its answer, doubtfully.
+            // the request still owes its answer, doubtfully, unless noise forged it.
             if (AnswerBytes >= 0) {
                 reply = ReceiveData.left(AnswerBytes);
                 ReceiveData.remove(0, reply.size());
-                GiveUp(form, limit, nullptr, true);
+                GiveUp(form, limit, nullptr, !InNoise());
             }
             return state;
         }
@@ -593,11 +598,10 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
     setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     // The answer may still come, or have begun to: the rest of one under way stays to be judged
-    // whole, by its own length. Bytes that began no answer, no more than a reply's worth, may have
-    // been it, damaged beyond recognition, as a damaged answer of its form may: the debt is doubtful,
-    // so the next request waits out its window rather than give its own answer to it. A line that
-    // streams noise casts no such doubt.
-    GiveUp(form, limit, "after the time-out:", DroppedUnfit && UnfitBytes <= ReplySizedBytes);
+    // whole, by its own length. Bytes that began no answer may have been it, damaged beyond
+    // recognition, as a damaged answer of its form may: the debt is doubtful, so the next request
+    // waits out its window rather than give its own answer to it.
+    GiveUp(form, limit, "after the time-out:", DroppedUnfit && !InNoise());
     return Reply::Incomplete;
 }
 

@@ -262,6 +262,11 @@ private:
     void GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged = false);
     // Under DataMutex: a wait of `form` took its answer: the debts it answers are settled.
     void TakenByTry(const QString &form);
+    // Under DataMutex: the wait under way has passed over more than a reply's worth of bytes that
+    // began no answer: the line streams noise, and what looks like a damaged answer in it may be
+    // forged by the noise. It casts no doubt on the request's debt (GiveUp), which stays owed for
+    // its window all the same: doubt only makes the next request wait, and in noise nothing comes.
+    bool InNoise() const;
     // Under DataMutex: the debt is paid by an answer dropped unread.
     void Pay(int debt);
     // Under DataMutex: before a request is sent, waits while a doubtful debt may still be paid.
