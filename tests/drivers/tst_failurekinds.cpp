@@ -1,7 +1,8 @@
 // Why a request failed, as each protocol layer judges it: one table over two SCPI loggers (one
-// scanning when triggered), a VQ Modbus logger, a multi-channel logger's bulk read and a thermometer module, each peer answering
-// with silence, a refusal, a damaged or foreign frame or dropping the link, and a request refused
-// before sending. Every failure leaves a warning naming the instrument's model, link and address.
+// scanning when triggered), a VQ Modbus logger, a multi-channel logger's bulk read and a thermometer
+// module, each peer answering with silence, a refusal, a damaged, foreign or garbled reply or
+// dropping the link, and a request refused before sending. Every failure leaves a warning naming
+// the instrument's model, link and address.
 #include "CollectionKV40_RTD_16CH.h"
 #include "CollectionPN5A.h"
 #include "CollectionVQ70.h"
@@ -114,6 +115,19 @@ Struct_Channel scpiChannel(quint32 number)
     return channel(number, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius);
 }
 
+bool readValues(Collection &d)
+{
+    QList<double> values;
+    return d.ReadValues(values);
+}
+
+// A channel no SCPI logger has: refused before anything is sent.
+bool setUnknownScpiChannel(Collection &d)
+{
+    QString error;
+    return d.SetChannel({scpiChannel(99)}, error);
+}
+
 const QList<Family> &families()
 {
     static const QList<Family> all{
@@ -122,14 +136,8 @@ const QList<Family> &families()
          [](Collection &d) {
              return d.SetScanInfo(Vocabulary::Medium, 1, {scpiChannel(2), scpiChannel(4)});
          },
-         [](Collection &d) {
-             QList<double> values;
-             return d.ReadValues(values);
-         },
-         [](Collection &d) {
-             QString error;
-             return d.SetChannel({scpiChannel(99)}, error);
-         }},
+         readValues,
+         setUnknownScpiChannel},
         {"SCPI logger scanning when triggered",
          [] {
              auto state = ScpiSim::newState(QStringLiteral("VQ80"));
@@ -144,14 +152,8 @@ const QList<Family> &families()
              };
              return d.SetScanInfo(Vocabulary::Fast, 1, {its90(1), its90(2)});
          },
-         [](Collection &d) {
-             QList<double> values;
-             return d.ReadValues(values);
-         },
-         [](Collection &d) {
-             QString error;
-             return d.SetChannel({scpiChannel(99)}, error);
-         }},
+         readValues,
+         setUnknownScpiChannel},
         {"VQ Modbus logger", [] { return ModbusSim::vq90(true); },
          [] { return std::make_unique<CollectionVQ90_RTD>(); }, false, nullptr,
          [](Collection &d) { return !systemInfo(d).isEmpty(); },
@@ -167,10 +169,7 @@ const QList<Family> &families()
                  {channel(1, Vocabulary::Platinum, "PT", Vocabulary::Auto, Vocabulary::Celsius),
                   channel(16, Vocabulary::Platinum, "PT", Vocabulary::Auto, Vocabulary::Celsius)});
          },
-         [](Collection &d) {
-             QList<double> values;
-             return d.ReadValues(values);
-         },
+         readValues,
          [](Collection &d) {
              QString message;
              return d.SetSystemInfo("1G", "9600", "10.0.0.2", "255.0.0.0", "502", "0", message);
