@@ -495,7 +495,6 @@ void Device::DropUnfit(QByteArray &buffer, int bytes)
     const int dropped = bytes - int(kept.size());
     qCDebug(Category).noquote() << "dropped, no answer to the request:" << LogExcerpt(buffer.left(dropped));
     buffer.remove(0, qMax(dropped, 1));
-    DroppedUnfit = true;
     UnfitBytes += qMax(dropped, 1);
 }
 
@@ -528,7 +527,6 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
     } underWay{Waiting};
     Waiting = true;
     WaitFromMs = Clock.elapsed();
-    DroppedUnfit = false;
     UnfitBytes = 0;
     PaidInWait = false;
     for (;;) {
@@ -596,12 +594,12 @@ Device::Reply Device::WaitReply(const ReplyCheck &check, int polls, int interval
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
     qCDebug(Category).noquote() << "reply time-out, received:" << LogExcerpt(ReceiveData);
-    setFailure(DroppedUnfit ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
+    setFailure(UnfitBytes > 0 ? FailureKind::BadFrame : FailureKind::NoReply, ReceiveData);
     // The answer may still come, or have begun to: the rest of one under way stays to be judged
     // whole, by its own length. Bytes that began no answer may have been it, damaged beyond
     // recognition, as a damaged answer of its form may: the debt is doubtful, so the next request
     // waits out its window rather than give its own answer to it.
-    GiveUp(form, limit, "after the time-out:", DroppedUnfit && !InNoise());
+    GiveUp(form, limit, "after the time-out:", UnfitBytes > 0 && !InNoise());
     return Reply::Incomplete;
 }
 

@@ -287,7 +287,7 @@ private:
     QElapsedTimer Clock;         // started at construction
     // Under DataMutex: the answers owed, oldest first (form, the request that owes it, until when
     // it may still come); the requests begun so far; where the check said its answer ends (-1: the
-    // whole buffer); whether the wait under way dropped a frame; the first bytes of a reply cut at
+    // whole buffer); how many bytes the wait under way dropped as unfit; the first bytes of a reply cut at
     // ReceiveCap whose rest is still to be passed over (empty: none).
     struct Debt
     {
@@ -309,7 +309,6 @@ private:
     bool AskingAgain = false; // the next request is another try of the last one
     QStringList OwingForms;   // the forms the request under way came to owe
     int AnswerBytes = -1;
-    bool DroppedUnfit = false;
     qint64 UnfitBytes = 0; // dropped as unfit in the wait under way
     bool PaidInWait = false; // a debt was paid since the wait under way began
     bool Waiting = false;    // a wait for an answer is under way
