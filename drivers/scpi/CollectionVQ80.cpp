@@ -150,17 +150,18 @@ bool CollectionVQ80::SetScanInfo(QString rate, double interval, QList<Struct_Cha
 
 bool CollectionVQ80::StartScan()
 {
-    QString reply;
-    return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && TriggerAcknowledged(reply) &&
-           (reply == SetOk || badReply(reply));
+    return WriteData(ScpiHead::command(ScpiHead::ScanOne) + LineEnd) && TriggerAcknowledged();
 }
 
-bool CollectionVQ80::TriggerAcknowledged(QString &reply)
+bool CollectionVQ80::TriggerAcknowledged()
 {
-    if (ReadData(reply))
-        return true;
-    OweScanLine(scanLinePolls());
-    return false;
+    QString reply;
+    if (!ReadData(reply)) {
+        OweScanLine(scanLinePolls());
+        return false;
+    }
+    // Anything but the acknowledgement is no answer to the trigger.
+    return reply == SetOk || badReply(reply);
 }
 
 int CollectionVQ80::scanLinePolls() const
@@ -208,14 +209,8 @@ bool CollectionVQ80::getOneData(QList<double> &values)
             qCDebug(scpiLog) << "!WriteData(SCAN:ONE)";
             return false;
         }
-        QString reply;
-        if (!TriggerAcknowledged(reply)) {
+        if (!TriggerAcknowledged()) {
             qCDebug(scpiLog) << "!ReadData(data1)";
-            continue;
-        }
-        // Anything but the acknowledgement is no answer to the trigger.
-        if (reply != SetOk) {
-            badReply(reply);
             continue;
         }
         QString line;

@@ -50,8 +50,9 @@ private:
     // The scan line, awaited for periods of 100 polls.
     bool WaitScanLine(QString &line);
     int scanLinePolls() const;
-    // A trigger's acknowledgement; where it does not come, the scan line it heralds is owed too.
-    bool TriggerAcknowledged(QString &reply);
+    // A trigger's acknowledgement, "SET OK"; where no reply comes, the scan line it heralds is owed
+    // too.
+    bool TriggerAcknowledged();
     bool ParseScanLine(const QString &line, QList<double> &values);
 
     int RateSeconds = 0;

@@ -740,14 +740,12 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         if (!WriteData(command + LineEnd))
             return false;
         QString reply;
-        if (!ReadData(reply)) {
-            qCDebug(scpiLog).noquote() << logTag + QLatin1Char(':');
-            continue;
-        }
-        if (reply == SetOk)
+        const bool answered = ReadData(reply);
+        if (answered && reply == SetOk)
             return true;
         qCDebug(scpiLog).noquote() << logTag + QLatin1Char(':') + reply;
-        badReply(reply);
+        if (answered)
+            badReply(reply);
     }
     return false;
 }
