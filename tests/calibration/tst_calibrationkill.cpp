@@ -35,14 +35,7 @@ void seedLogger(CalibrationRig &rig)
         c[i].rtdCoefficients = {previous.at(4).toDouble(), previous.at(0).toDouble(),
                                 previous.at(1).toDouble(), previous.at(2).toDouble(),
                                 previous.at(5).toDouble(), previous.at(6).toDouble()};
-    c[3].open = true;
-    c[3].wire = 2;
-    c[3].gain = 12345.678901;
-    c[3].offset = 99999.999999;
-    c[3].rtdCoefficients = {100.567, 3.9083e-3, -5.775e-7, -4.183e-12, 1.5e-300, -0.0};
-    c[4].gain = 0.9999;
-    c[4].offset = -0.034;
-    c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+    plantUnroundedChannels(c);
     c[5].gain = -0.0;
     c[5].offset = -0.0;
     c[5].rtdCoefficients = {-0.0, -0.0, -0.0, -0.0, -0.0, -0.0};

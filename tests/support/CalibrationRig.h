@@ -71,6 +71,20 @@ inline void shortCalibrationPauses()
     });
 }
 
+// Channel 4 open at two wires and channel 5 closed, holding gains, offsets and coefficients that a
+// float, a rounded text or a sign lost would change: what a give-back must leave to the bit.
+inline void plantUnroundedChannels(QVector<ScpiSimChannel> &c)
+{
+    c[3].open = true;
+    c[3].wire = 2;
+    c[3].gain = 12345.678901;
+    c[3].offset = 99999.999999;
+    c[3].rtdCoefficients = {100.567, 3.9083e-3, -5.775e-7, -4.183e-12, 1.5e-300, -0.0};
+    c[4].gain = 0.9999;
+    c[4].offset = -0.034;
+    c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
+}
+
 // Everything a simulated SCPI channel holds, bit for bit: open or closed, wiring, types and units,
 // gain, offset, coefficients and further settings.
 inline QByteArray scpiChannelBits(const ScpiSimChannel &channel)
