@@ -46,11 +46,7 @@ bool decodeLogger(const QByteArray &bytes, KeptCalibration &kept)
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
-    if (!query.prepare(sql))
-        return false;
-    for (const QVariant &value : values)
-        query.addBindValue(value);
-    if (query.exec())
+    if (ToolSql::run(query, sql, values))
         return true;
     qWarning() << "CalibrationImage:" << query.lastError().text();
     return false;

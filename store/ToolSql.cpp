@@ -30,8 +30,6 @@ QVariant text(const QString &value)
     return value.isNull() ? QVariant(QStringLiteral("")) : QVariant(value);
 }
 
-namespace {
-
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
     if (!query.prepare(sql))
@@ -40,8 +38,6 @@ bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
         query.bindValue(i, values.at(i));
     return query.exec();
 }
-
-} // namespace
 
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values)
 {

@@ -23,6 +23,9 @@ QSqlDatabase connection(const QString &name = QString());
 // A text as stored: never SQL NULL, so an empty value is an empty text as in every stored row.
 QVariant text(const QString &value);
 
+// Prepares sql on query, binds values positionally and runs it once; the query then holds its
+// results and its error.
+bool run(QSqlQuery &query, const QString &sql, const QVariantList &values);
 // Prepares sql, binds values positionally and runs it once.
 bool exec(const QSqlDatabase &db, const QString &sql, const QVariantList &values = {});
 // As exec, and tells how many rows the statement changed.
