@@ -405,22 +405,33 @@ void Device::SettleDoubts()
     // comes or its time is up, nothing is sent; a silent instrument pays nothing and never waits here.
     // The first request over a link opened anew waits out every debt: the conversation starts again,
     // and an answer owed from before may still cross over.
+    WaitOutDebts(
+        [this](const Debt &debt) { return (debt.doubtful && debt.question != Question) || FreshLink; });
+    FreshLink = FreshLink && !LinkState;
+}
+
+void Device::WaitOutDebts(const std::function<bool(const Debt &)> &holds)
+{
     for (;;) {
         PayFromFront();
         qint64 until = -1;
         for (const Debt &debt : qAsConst(Owed)) {
-            if ((debt.doubtful && debt.question != Question) || FreshLink)
+            if (holds(debt))
                 until = qMax(until, debt.untilMs);
         }
         // Until its time is past, not just up: a debt still owed as the wait begins would stay owed
         // through all of it.
         const qint64 left = until + 1 - Clock.elapsed();
-        if (left <= 0 || Aborted || !LinkState) {
-            FreshLink = FreshLink && !LinkState;
+        if (left <= 0 || Aborted || !LinkState)
             return;
-        }
         DataChanged.wait(&DataMutex, static_cast<unsigned long>(left));
     }
+}
+
+void Device::LetOwedLapse()
+{
+    QMutexLocker lock(&DataMutex);
+    WaitOutDebts([](const Debt &) { return true; });
 }
 
 void Device::GiveUp(const QString &form, qint64 limitMs, const char *why, bool damaged)

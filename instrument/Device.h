@@ -142,6 +142,10 @@ protected:
     // The next request is another try of the last one: it asks the same question, and an answer in
     // its wait answers it, whichever of the tries it was sent for.
     void AskAgain();
+    // Waits until no answer owed may come any more, or the link is down or the work stopped: the
+    // next request's answers are then its own. For a question left unanswered try after try, whose
+    // debts would otherwise take the answers of the next questions, each in its turn.
+    void LetOwedLapse();
     // The request under way draws a further answer of `form`, after the one awaited, which is no
     // longer waited for (the awaited one did not come): it is owed from now, for `limitMs`.
     void OweAlso(const QString &form, qint64 limitMs);
@@ -300,6 +304,8 @@ private:
         quint64 coveredTo = 0; // in the count of bytes arrived: those before it came within its time
     };
     QList<Debt> Owed;
+    // Under DataMutex: waits until no debt that `holds` may still be paid, paying what comes.
+    void WaitOutDebts(const std::function<bool(const Debt &)> &holds);
     // Under DataMutex: a wait is under way and the debt's time was open as it began. An instrument
     // in order that stalls answers the older requests before this one's: such a debt, and every
     // older one, may still be answered while it waits.
