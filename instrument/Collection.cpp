@@ -141,12 +141,22 @@ bool Collection::CloseCSV()
     return true;
 }
 
-bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
+bool Collection::asRestoring(const std::function<bool()> &write)
 {
     // The failure said is this restore's, never one left from an earlier request.
     setFailure(FailureKind::None);
     QScopedValueRollback<bool> restoring(Restoring, true);
-    return SetChannel(channels, error);
+    return write();
+}
+
+bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
+{
+    return asRestoring([&] { return SetChannel(channels, error); });
+}
+
+bool Collection::RestoreScanInfo(const QString &rate, double interval, const QList<Struct_Channel> &channels)
+{
+    return asRestoring([&] { return SetScanInfo(rate, interval, channels); });
 }
 
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
@@ -388,7 +398,7 @@ bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const Coe
     if (!changedAnswers(channel, held, changed, answers))
         return setCoefficientKeepingReads(channel, held, changed);
     for (const auto &answer : qAsConst(answers)) {
-        if (!stillHolds(answer.first, answer.second) && !giveBack(answer.first, answer.second))
+        if (!holdsStill(answer.first, answer.second) && !giveBack(answer.first, answer.second))
             return false;
     }
     return true;
@@ -403,7 +413,7 @@ bool Collection::setCoefficientKeepingReads(const Struct_Channel &channel, const
         if (holdsAny(fieldsOfRead(answer.first), changed) || setupRead(answer.first) ||
             !finiteImage({held.channel, {answer}}))
             continue;
-        if (stillHolds(answer.first, answer.second))
+        if (holdsStill(answer.first, answer.second))
             continue;
         if (!giveBack(answer.first, answer.second))
             return false;
@@ -434,7 +444,7 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
     // A read costs less than a paced write: what the logger still holds is not written again. A
     // logger that does not answer the read would not take the write either.
     for (const auto &answer : qAsConst(ordered)) {
-        if (stillHolds(answer.first, answer.second))
+        if (holdsStill(answer.first, answer.second))
             continue;
         const FailureKind kind = lastFailure().kind;
         if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted ||
@@ -463,6 +473,25 @@ bool Collection::giveBack(const QString &, const QByteArray &)
 
 bool Collection::stillHolds(const QString &, const QByteArray &)
 {
+    return false;
+}
+
+bool Collection::holdsStill(const QString &request, const QByteArray &answer)
+{
+    // No answer is this read's own only when it was sent: a failure left from an earlier request
+    // must not make the next one a try of this question.
+    setFailure(FailureKind::None);
+    if (stillHolds(request, answer))
+        return true;
+    if (lastFailure().kind != FailureKind::NoReply)
+        return false;
+    AskAgain();
+    if (stillHolds(request, answer))
+        return true;
+    // Unanswered again: the answers of both tries may still come, and would be taken for the next
+    // questions' own, one by one.
+    if (lastFailure().kind == FailureKind::NoReply)
+        LetOwedLapse();
     return false;
 }
 

@@ -16,6 +16,8 @@
 #include <QPair>
 #include <QStringList>
 
+#include <functional>
+
 // A channel's coefficients as the logger holds them: the answers to the reads GetCoefficient made
 // for it, kept as they came (reply texts, register bytes). Converted numbers do not survive the
 // way back (a six-decimal gain of 12345.678901 through float, a double beyond float's range), the
@@ -63,6 +65,10 @@ public:
     // the model's tables of what the user may choose are not asked of it, for a logger may report a
     // wiring or unit they leave out, and what it holds must go back all the same.
     bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error);
+    // Gives the logger back the scan set-up of a set-up it reported, through SetScanInfo, as
+    // RestoreChannel gives back its channels: what the scan cannot address (a channel its wiring
+    // leaves without a position) is left out, never a reason to refuse the writes.
+    bool RestoreScanInfo(const QString &rate, double interval, const QList<Struct_Channel> &channels);
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
     // An image of every channel of the model, in its channel order: an open one (in `open`, as
@@ -117,8 +123,8 @@ protected:
     // record that is not; empty for a reported set-up given back (RestoreChannel).
     // A refusal records the failure as not sent.
     QString CheckChoices(const QList<Struct_Channel> &channels);
-    // A reported set-up is being given back (RestoreChannel): the rules for what a user types are
-    // not asked of it, only what the logger itself takes.
+    // A reported set-up is being given back (RestoreChannel, RestoreScanInfo): the rules for what a
+    // user types are not asked of it, only what the logger itself takes.
     bool restoring() const { return Restoring; }
     // A channel the set-up leaves closed, as GetChannelImages reads it: `channel.Number` set, the
     // rest to fill; its reads are kept in the channel's image. By default the model's first type
@@ -150,7 +156,8 @@ protected:
     // The family's way back: writes `answer` where `request` read it, through the request its
     // family writes there. None by default.
     virtual bool giveBack(const QString &request, const QByteArray &answer);
-    // Whether `request`, read again, still answers `answer`; false where it cannot tell.
+    // Whether `request`, read again, still answers `answer`; false where it cannot tell. One
+    // request, one try: holdsStill asks again.
     virtual bool stillHolds(const QString &request, const QByteArray &answer);
     // Whether every number of the image is finite; by default those of the channel as read.
     virtual bool finiteImage(const CoefficientImage &image) const;
@@ -166,6 +173,13 @@ protected:
 
 private:
     const ModelDescription &model() const;
+    // `write` with the rules for what a user types set aside (restoring()), its failure its own.
+    bool asRestoring(const std::function<bool()> &write);
+    // stillHolds, asked once more where its answer did not come: the second try asks the same
+    // question (AskAgain), so that a lost answer costs that try, and an answer coming late answers
+    // the try waiting for it, not the next request. Unanswered twice, it waits until those answers
+    // can no longer come (LetOwedLapse): they would take the next questions' answers.
+    bool holdsStill(const QString &request, const QByteArray &answer);
     // GetCoefficientImage; a `closed` channel is first described by closedChannel, its reads kept.
     bool takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image);
     QString RefusedChoice(const QList<Struct_Channel> &channels);
