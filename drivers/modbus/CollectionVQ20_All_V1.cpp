@@ -283,6 +283,10 @@ bool CollectionVQ20_All_V1::SetScanInfo(QString rate, double, QList<Struct_Chann
     }
     for (const Struct_Channel &channel : channels) {
         const int position = int(channel.Number) - 1;
+        // The set-up the logger reports names all sixteen channels, also those its wiring leaves
+        // without a position: given back, nothing is scanned there, and the rate still goes.
+        if ((position < 0 || position >= ScanChannelCount) && restoring())
+            continue;
         if (position < 0 || position >= ScanChannelCount)
             return false;
         OpenFlags[position] = true;
