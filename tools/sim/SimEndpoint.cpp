@@ -113,6 +113,14 @@ void SimEndpoint::repeatFault(int every, const std::function<void(SimEndpoint &)
     m_settings.fault = [this, arm] { arm(*this); };
 }
 
+void SimEndpoint::faultAt(const std::function<bool(const QByteArray &)> &matches,
+                          const std::function<void(SimEndpoint &)> &arm)
+{
+    QMutexLocker lock(&m_settings.mutex);
+    m_settings.aimedAt = matches;
+    m_settings.aimedFault = [this, arm] { arm(*this); };
+}
+
 void SimEndpoint::splitNextReply(int firstBytes, int gapMs)
 {
     m_settings.splitGapMs = gapMs;

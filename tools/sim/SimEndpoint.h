@@ -57,6 +57,10 @@ public:
     // Calls `arm` (one of the faults above) before every `every`th request is answered, from the
     // simulator's thread; 0 stops it.
     void repeatFault(int every, const std::function<void(SimEndpoint &)> &arm);
+    // Calls `arm` once, before the reply to the first request from now on that `matches` (its
+    // bytes as they came), from the simulator's thread: a fault aimed at one request.
+    void faultAt(const std::function<bool(const QByteArray &)> &matches,
+                 const std::function<void(SimEndpoint &)> &arm);
     // The first `firstBytes` of the next reply leave at its time, the rest `gapMs` later.
     void splitNextReply(int firstBytes, int gapMs);
     // Replies leave in the order of their requests, as from an instrument that answers one request
@@ -108,6 +112,8 @@ private:
         QByteArray stray;
         int faultEvery = 0; // with `fault`, under the mutex
         std::function<void()> fault;
+        std::function<bool(const QByteArray &)> aimedAt; // with `aimedFault`, under the mutex
+        std::function<void()> aimedFault;
         QList<SimLogEntry> log;
     };
     Settings m_settings;

@@ -6,6 +6,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
@@ -116,13 +118,20 @@ void SimServer::received(QObject *connection, const QByteArray &bytes)
             m_settings.log.append({m_clock.elapsed(), exchange.request});
         }
         std::function<void()> fault;
+        std::function<void()> aimed;
         {
             QMutexLocker lock(&m_settings.mutex);
             if (m_settings.faultEvery > 0 && ++m_requests % m_settings.faultEvery == 0)
                 fault = m_settings.fault;
+            if (m_settings.aimedAt && m_settings.aimedAt(exchange.request)) {
+                aimed = std::exchange(m_settings.aimedFault, nullptr);
+                m_settings.aimedAt = nullptr;
+            }
         }
-        if (fault)
-            fault();
+        for (const std::function<void()> &arm : {fault, aimed}) {
+            if (arm)
+                arm();
+        }
         if (m_settings.disconnectAfterRequest.exchange(false)) {
             dropConnection();
             return;
