@@ -546,6 +546,169 @@ private slots:
             QCOMPARE(sim->bytes(0x0001, 0x00F0).toHex(), registersBefore.toHex());
     }
 
+    // Every logger takes back the set-up it reported together with its scan set-up: no rule for
+    // what a user types is asked of either (a first-generation VQ20 wired for three or four wires
+    // reports sixteen channels, where its scan has eight positions). Typed, that set-up is still
+    // refused.
+    void reportedScanSetups_data()
+    {
+        QTest::addColumn<Family>("family");
+        QTest::addColumn<int>("wiring"); // the first-generation VQ20's wiring code; -1: as the sim holds
+        QTest::addColumn<bool>("typedRefused");
+        const auto scpi = [](const char *name) {
+            return [name] {
+                auto state = ScpiSim::newState(QString::fromLatin1(name));
+                seedScpi(*state);
+                return std::unique_ptr<SimProtocol>(ScpiSim::create(QString::fromLatin1(name), state));
+            };
+        };
+        for (const char *model : {"VQ20-RTD-V2", "VQ20-NTC-V2", "VQ70", "VQ80", "VQ40-L"})
+            QTest::newRow(model) << Family{QString::fromLatin1(model), scpi(model), {}} << -1 << false;
+        const auto named = [](const char *name) {
+            return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
+        };
+        // Channels 1, 2 and 4 open.
+        QTest::newRow("VQ30") << Family{QStringLiteral("VQ30"),
+                                        [] {
+                                            auto sim = ModbusSim::vq30();
+                                            sim->setChannelMask(0b1011);
+                                            return std::unique_ptr<SimProtocol>(std::move(sim));
+                                        },
+                                        {}}
+                              << -1 << false;
+        const QList<QPair<const char *, const char *>> rows{{"VQ20-NTC-V1", "vq20-v1"},
+                                                            {"VQ40-N", "vq40-n"},
+                                                            {"VQ90-RTD", "vq90-rtd"},
+                                                            {"VQ90-NTC", "vq90-ntc"},
+                                                            {"KV40-NTC", "KV40-NTC"},
+                                                            {"KV40-12-4", "KV40-12-4"},
+                                                            {"KV40-RTD-36CH", "KV40-RTD-36CH"},
+                                                            {"KV40-TC", "KV40-TC"},
+                                                            {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
+                                                            {"PN3A", "PN3A"},
+                                                            {"PN8C-P", "PN8C-P"},
+                                                            {"PN5A", "PN5A"},
+                                                            {"PN7A", "PN7A"},
+                                                            {"PW4A", "PW4A"},
+                                                            {"PW4B", "PW4B"}};
+        for (const auto &row : rows)
+            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}} << -1
+                                     << false;
+        const Family rtdV1{QStringLiteral("VQ20-RTD-V1"), named("vq20-v1"), {}};
+        QTest::newRow("VQ20-RTD-V1, two wires") << rtdV1 << 0 << false;
+        QTest::newRow("VQ20-RTD-V1, three wires") << rtdV1 << 1 << true;
+        QTest::newRow("VQ20-RTD-V1, four wires") << rtdV1 << 2 << true;
+        QTest::newRow("VQ60") << Family{QStringLiteral("VQ60"),
+                                        [] { return std::unique_ptr<SimProtocol>(ModbusSim::vq60()); },
+                                        {}}
+                              << -1 << false;
+    }
+    void reportedScanSetups()
+    {
+        QFETCH(Family, family);
+        QFETCH(int, wiring);
+        QFETCH(bool, typedRefused);
+        std::unique_ptr<SimProtocol> made = family.sim();
+        if (wiring >= 0)
+            dynamic_cast<ModbusSimProtocol &>(*made).setRegisters(0x000C, {quint16(wiring)});
+        // The VQ60 on a pseudo-terminal at its speed.
+        const bool vq60 = family.model == QLatin1String("VQ60");
+        Images images;
+        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), images,
+                                                    vq60 ? SimEndpoint::Link::Pty : SimEndpoint::Link::Tcp,
+                                                    vq60 ? QStringLiteral("115200") : QStringLiteral("9600"));
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        const QString rate = logger.GetRateList().value(0);
+        QList<Struct_Channel> reported;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannel(reported); }));
+        QVERIFY(!reported.isEmpty()); // a logger with every channel closed has no set-up to give back
+        QString error;
+        QVERIFY2(rig->call<bool>([&] { return logger.RestoreChannel(reported, error); }), qPrintable(error));
+        QVERIFY(rig->call<bool>([&] { return logger.RestoreScanInfo(rate, 1.0, reported); }));
+        QCOMPARE(rig->call<bool>([&] { return logger.SetScanInfo(rate, 1.0, reported); }), !typedRefused);
+        QList<Struct_Channel> now;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannel(now); }));
+        QCOMPARE(setupOf(now), setupOf(reported));
+    }
+
+    // A re-read whose answer is lost on the way asks again, the same question: the second try's
+    // answer is its own, and the channel goes back. Asked anew, that answer would be taken for the
+    // lost one's, coming late, and the channel would stay cleared.
+    void lostRereads_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<quint32>("channel");
+        QTest::newRow("SCPI, VQ20-NTC-V2 channel 5") << QStringLiteral("VQ20-NTC-V2") << 5u;
+        QTest::newRow("SCPI, VQ20-RTD-V2 channel 2") << QStringLiteral("VQ20-RTD-V2") << 2u;
+        QTest::newRow("Modbus, VQ90-RTD channel 102") << QStringLiteral("VQ90-RTD") << 102u;
+        QTest::newRow("Modbus, VQ40-N channel 103") << QStringLiteral("VQ40-N") << 103u;
+        // Any channel, any of its reads.
+        for (const char *model : {"VQ20-NTC-V2", "VQ20-RTD-V2", "VQ90-RTD", "VQ90-NTC", "VQ40-N"})
+            QTest::addRow("%s, a channel and a read at random", model) << QString::fromLatin1(model) << 0u;
+    }
+    void lostRereads()
+    {
+        QFETCH(QString, model);
+        QFETCH(quint32, channel);
+        std::shared_ptr<ScpiSimState> state;
+        std::unique_ptr<SimProtocol> made;
+        ModbusSimProtocol *modbus = nullptr;
+        if (model.startsWith(QLatin1String("VQ20"))) {
+            state = ScpiSim::newState(model);
+            seedScpi(*state);
+            made = ScpiSim::create(model, state);
+        } else {
+            made = ModbusSim::create(model.toLower());
+            modbus = dynamic_cast<ModbusSimProtocol *>(made.get());
+        }
+        Images before;
+        const std::unique_ptr<Rig> rig = openLogger(model, std::move(made), before);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        const QString seeded = QStringLiteral("seed %1").arg(seed);
+        if (channel == 0)
+            channel = before.at(random.bounded(before.size())).channel.Number;
+        const auto held = std::find_if(before.cbegin(), before.cend(), [&](const CoefficientImage &i) {
+            return i.channel.Number == channel;
+        });
+        QVERIFY(held != before.cend());
+        QVERIFY(!held->answers.isEmpty());
+        // The set-up of a calibration cleared the channel.
+        if (state) {
+            QMutexLocker lock(&state->mutex);
+            ScpiSimChannel &c = state->channels[int(channel) - 1];
+            c.gain = 1.0;
+            c.offset = 0.0;
+            c.ntcCoefficients.fill(0.0);
+            c.rtdCoefficients.fill(0.0);
+        } else {
+            overwriteBlocks(*modbus, {*held}, false,
+                            [](const QByteArray &b) { return QByteArray(b.size(), '\0'); });
+        }
+        // A read of the channel's kept answers loses its answer: the first, or one at random.
+        QList<QByteArray> reads;
+        for (const auto &answer : held->answers)
+            reads << (state ? answer.first.toUtf8() : QByteArray::fromHex(answer.first.toLatin1()));
+        if (QByteArray(QTest::currentDataTag()).contains("random"))
+            reads = {reads.at(random.bounded(reads.size()))};
+        rig->peer.endpoint->faultAt(
+            [reads, scpi = bool(state)](const QByteArray &request) {
+                return std::any_of(reads.cbegin(), reads.cend(), [&](const QByteArray &read) {
+                    return scpi ? request.trimmed() == read : request.contains(read);
+                });
+            },
+            [](SimEndpoint &endpoint) { endpoint.dropNextReply(); });
+        QVERIFY2(rig->call<bool>([&] { return logger.SetCoefficientImage(*held); }),
+                 qPrintable(QStringLiteral("channel %1, %2").arg(channel).arg(seeded)));
+        Images after;
+        QVERIFY(rig->call<bool>([&] { return retake(logger, {*held}, after); }));
+        const QString difference = compared({*held}, after, bool(state));
+        QVERIFY2(difference.isEmpty(), qPrintable(difference + QStringLiteral(", ") + seeded));
+    }
+
     // A write changing some fields of a channel (a cell the user typed, a calibration's fit) changes
     // those and nothing else: the doubles beside them in the same block, beyond float's range, of
     // many digits or a negative zero, stay to the bit; a gain and offset a fit does not compute are
