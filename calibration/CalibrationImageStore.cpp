@@ -41,7 +41,8 @@ bool decodeLogger(const QByteArray &bytes, KeptCalibration &kept)
     in >> l.Model >> l.Serial >> l.SignalMode >> l.Signal1 >> l.Signal2 >> l.Rate >> l.Interval >>
         l.CHSerial >> l.CHUnit >> kept.project >> phase >> kept.written;
     kept.phase = KeptCalibration::Phase(phase);
-    return in.status() == QDataStream::Ok && in.atEnd() && phase <= quint8(KeptCalibration::Phase::Ending);
+    return in.status() == QDataStream::Ok && in.atEnd() &&
+           phase <= quint8(KeptCalibration::Phase::Unreturned);
 }
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)

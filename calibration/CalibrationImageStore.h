@@ -14,8 +14,10 @@
 struct KeptCalibration
 {
     enum class Phase : quint8 {
-        Running = 0, // the calibration's set-up may be on the logger; nothing final is written yet
-        Ending = 1   // the end's writes have begun: `written` are getting the database's coefficients
+        Running = 0,   // the calibration's set-up may be on the logger; nothing final is written yet
+        Ending = 1,    // the end's writes have begun: `written` are getting the database's coefficients
+        Unreturned = 2 // the run ended normally, `written` with the database's coefficients, but the
+                       // logger did not take everything back
     };
 
     Tool::Struct_Collection logger; // as registered when the run began; Model and Serial name it
@@ -25,6 +27,12 @@ struct KeptCalibration
     QList<Struct_Channel> setup;  // the channel set-up as the logger reported it
     QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
     bool whole = true;            // false when a stored row could not be read back (damaged)
+    // The channels whose kept rows (set-up or image) did not read back: they cannot be given back;
+    // the rest of the image can.
+    QList<quint32> damaged;
+    // False when the logger's own row did not read back or is missing: the run's project, phase,
+    // written channels and link are unknown, and `logger` holds only Model and Serial.
+    bool ownRow = true;
 };
 
 namespace CalibrationImageStore {

@@ -43,6 +43,17 @@ QList<Coefficients::Field> computedFields(const CalibrationMath::CoefficientText
     return computed;
 }
 
+// Channel numbers as the user reads them: each once, in their order.
+QStringList numbersText(QList<quint32> numbers)
+{
+    std::sort(numbers.begin(), numbers.end());
+    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    QStringList texts;
+    for (quint32 number : qAsConst(numbers))
+        texts << QString::number(number);
+    return texts;
+}
+
 constexpr int ReferenceDecimals = 6;
 constexpr int ReadingDecimals = 8;
 
@@ -102,7 +113,10 @@ std::unique_ptr<CalibrationRun> CalibrationRun::giveBack(const KeptCalibration &
     auto run = std::make_unique<CalibrationRun>(plan);
     run->LoggerSetup = kept.setup;
     run->Held = kept.held;
+    run->Damaged = kept.damaged;
+    run->Kept = kept;
     run->GivingBack = true;
+    run->KeptOnDisk = true;
     return run;
 }
 
@@ -238,6 +252,8 @@ void CalibrationRun::runGiveBack()
     QString message;
     if (!connectLogger(message)) {
         closeDevices();
+        Left = imageChannels();
+        handOver();
         emit failure(message);
         setState(State::Failed);
         return;
@@ -252,7 +268,11 @@ void CalibrationRun::runGiveBack()
     release(taken, refused);
     closeDevices();
     handOver();
-    reportProblems(restoreProblems(taken, refused, notFinite));
+    QStringList problems = restoreProblems(taken, refused, notFinite);
+    if (!Damaged.isEmpty())
+        problems << tr("以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1")
+                        .arg(numbersText(Damaged).join(tr("、")));
+    reportProblems(problems);
     setState(Released ? State::Finished : State::Failed);
 }
 
@@ -321,6 +341,7 @@ bool CalibrationRun::keepImage(QString &message)
     const bool kept = onDatabase(DatabaseFile, [this](const QString &connection) {
         return CalibrationImageStore::keep(Kept, connection);
     });
+    KeptOnDisk = kept;
     if (!kept) {
         qCWarning(lcCalibration) << "the logger's set-up could not be kept on disk:" << DatabaseFile;
         message = tr("采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），"
@@ -345,12 +366,42 @@ bool CalibrationRun::markEnding(const QList<bool> &written)
 void CalibrationRun::release(bool taken, const QStringList &refused)
 {
     Released = taken && refused.isEmpty();
+    if (Released)
+        return;
+    QList<quint32> left = Damaged;
+    for (const QString &number : (taken ? QStringList() : Unrestored) + refused)
+        left << number.toUInt();
+    Left = numbersText(left);
 }
 
 void CalibrationRun::handOver()
 {
     if (Released)
         emit imageReleased(Plan.logger.Model, Plan.logger.Serial);
+    else if (KeptOnDisk)
+        emit imageKept(Plan.logger.Model, Plan.logger.Serial, Left);
+}
+
+QStringList CalibrationRun::imageChannels() const
+{
+    QList<quint32> numbers = Damaged;
+    for (const Struct_Channel &channel : LoggerSetup)
+        numbers << channel.Number;
+    for (const CoefficientImage &image : Held)
+        numbers << image.channel.Number;
+    return numbersText(numbers);
+}
+
+QString CalibrationRun::keepForLater(bool endedNormally)
+{
+    // After a normal end the next give-back must not speak of an interruption.
+    if (endedNormally) {
+        Kept.phase = KeptCalibration::Phase::Unreturned;
+        onDatabase(DatabaseFile, [this](const QString &connection) {
+            return CalibrationImageStore::mark(Kept, connection);
+        });
+    }
+    return tr("这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。");
 }
 
 // The user's end cuts the field's and the standard's waits here too: what fails after it is no
@@ -651,7 +702,10 @@ QStringList CalibrationRun::fitAndWriteBack()
     QStringList notFinite;
     const bool taken = restoreSetup(toWrite, refused, notFinite);
     release(taken, refused);
-    return problems + restoreProblems(taken, refused, notFinite);
+    problems += restoreProblems(taken, refused, notFinite);
+    if (!Released && KeptOnDisk)
+        problems << keepForLater(true);
+    return problems;
 }
 
 QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refused,
@@ -703,13 +757,14 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
 bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite)
 {
     const bool taken = LoggerSetup.isEmpty() || restoreChannelSetup(setupToRestore(written));
-    // A channel the logger does not answer for is tried once more: the answer of the one before,
-    // coming late, may have taken its first try. Two channels in a row it stays silent for say
-    // that it answers no more: the channels left are named without waiting for it again.
+    // A channel's reads and writes ask again where an answer was lost, each the same question, so
+    // that an answer coming late answers the try that waits for it; asked anew, the next request
+    // would wait behind the lost answer and fail too. Two channels in a row the logger stays silent
+    // for say that it answers no more: the channels left are named without waiting for it again.
     int silent = 0;
     const auto write = [&](quint32 number, const char *what, const std::function<bool()> &send) {
         const auto unanswered = [&] { return Logger->lastFailure().kind == FailureKind::NoReply; };
-        if (silent < 2 && (send() || (unanswered() && send()))) {
+        if (silent < 2 && send()) {
             silent = 0;
             return;
         }
@@ -760,19 +815,27 @@ bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refus
 bool CalibrationRun::restoreChannelSetup(const QList<Struct_Channel> &setup)
 {
     QString refusal;
-    // What the logger reported goes back as it was, in the model's tables or not.
-    if (!Logger->driver()->RestoreChannel(setup, refusal)) {
-        const FailureKind kind = Logger->lastFailure().kind;
+    Collection &driver = *Logger->driver();
+    // What the logger reported goes back as it was, in the model's tables or not, and so does its
+    // scan set-up: no rule for what a user types is asked of it.
+    const bool channelsTaken = driver.RestoreChannel(setup, refusal);
+    if (!channelsTaken)
         loggerFailed("channel set-up not restored", refusal);
-        SetupRefusal = setupCause(refusal, kind);
-        Unrestored = unrestoredChannels(setup);
-        return false;
-    }
-    if (!Logger->driver()->SetScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup)) {
+    if (channelsTaken && driver.RestoreScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup))
+        return true;
+    const FailureKind kind = Logger->lastFailure().kind;
+    if (channelsTaken) {
         loggerFailed("scan set-up not restored");
-        return false;
+        refusal = QStringLiteral("Scan");
     }
-    return true;
+    // A refusal proves nothing about what the logger holds: read again, it decides.
+    Unrestored = unrestoredChannels(setup);
+    if (Unrestored.isEmpty()) {
+        qCInfo(lcCalibration) << "the logger reads back the set-up it reported: given back";
+        return true;
+    }
+    SetupRefusal = setupCause(refusal, kind);
+    return false;
 }
 
 QStringList CalibrationRun::unrestoredChannels(const QList<Struct_Channel> &setup) const
@@ -805,11 +868,9 @@ QString CalibrationRun::setupCause(const QString &refusal, FailureKind kind)
 {
     // The driver names the step the logger refused; the user reads what it set.
     static const QList<QPair<const char *, const char *>> steps{
-        {"Wire", QT_TR_NOOP("采集器未接收接线方式")},
-        {"Range", QT_TR_NOOP("采集器未接收转换函数")},
-        {"Unit", QT_TR_NOOP("采集器未接收单位")},
-        {"Type", QT_TR_NOOP("采集器未接收传感器类型")},
-        {"State", QT_TR_NOOP("采集器未接收通道开关")},
+        {"Wire", QT_TR_NOOP("采集器未接收接线方式")},    {"Range", QT_TR_NOOP("采集器未接收转换函数")},
+        {"Unit", QT_TR_NOOP("采集器未接收单位")},        {"Type", QT_TR_NOOP("采集器未接收传感器类型")},
+        {"State", QT_TR_NOOP("采集器未接收通道开关")},   {"Scan", QT_TR_NOOP("采集器未接收扫描设置")},
         {"Clean", QT_TR_NOOP("采集器未能清除通道设置")},
     };
     if (kind == FailureKind::NoReply)
@@ -833,7 +894,10 @@ void CalibrationRun::giveBackSetup(QString &message)
         return;
     const bool taken = restoreSetup({}, refused, notFinite);
     release(taken, refused);
-    for (const QString &problem : restoreProblems(taken, refused, notFinite))
+    QStringList problems = restoreProblems(taken, refused, notFinite);
+    if (!Released && KeptOnDisk)
+        problems << keepForLater(false);
+    for (const QString &problem : qAsConst(problems))
         message += QLatin1Char('\n') + problem;
 }
 

@@ -101,6 +101,11 @@ signals:
     // Everything was given back: the image kept of the logger (model, serial) may go. Comes after
     // the last save.
     void imageReleased(const QString &model, const QString &serial);
+    // The run kept an image of the logger (model, serial) and ended without giving everything back:
+    // `channels` may still differ from what they held before the calibration (every channel of the
+    // image where the logger could not be reached). The image stays for the next give-back. Comes
+    // after the last save.
+    void imageKept(const QString &model, const QString &serial, const QStringList &channels);
 
 private:
     struct Request
@@ -120,10 +125,17 @@ private:
     // Records on disk that the end's writes begin, the channels in `written` with their fitted
     // coefficients; false when it could not.
     bool markEnding(const QList<bool> &written);
-    // After a give-back: hands the logger over when nothing was left out.
+    // After a give-back: hands the logger over when nothing was left out, else notes the channels
+    // left.
     void release(bool taken, const QStringList &refused);
-    // Emits imageReleased when the logger was given everything back.
+    // Emits imageReleased when the logger was given everything back, imageKept when what the run
+    // kept of it stays.
     void handOver();
+    // Every channel the image holds (set-up and coefficients, damaged rows included), by number.
+    QStringList imageChannels() const;
+    // A run that left channels: the image stays for the next give-back, marked, after a normal
+    // end, as kept after an end (no interruption); the line for the user that says so.
+    QString keepForLater(bool endedNormally);
     // The user's "结束" of an automatic run, not the destructor.
     bool endedByUser() const;
     // The end of a run whose devices could not be opened.
@@ -158,8 +170,9 @@ private:
     // coefficients were not, `notFinite` those that held a number that is not finite (nothing is
     // sent for them).
     bool restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite);
-    // Gives the logger its reported set-up back; on a refusal keeps the cause and the channels left
-    // unrestored for the user.
+    // Gives the logger its reported set-up back, the scan set-up with it; on a refusal the logger
+    // read again decides: holding the set-up as reported, it was given back, else the cause and
+    // the channels left unrestored are kept for the user.
     bool restoreChannelSetup(const QList<Struct_Channel> &setup);
     // The channels of `setup` the logger, read again, does not hold as they were reported, and those
     // open that were closed; all of them when it cannot be read.
@@ -192,13 +205,17 @@ private:
     // every channel of it held, in the logger's own form.
     QList<Struct_Channel> LoggerSetup;
     QList<CoefficientImage> Held;
+    // A give-back's channels whose kept rows did not read back: nothing is sent for them.
+    QList<quint32> Damaged;
     // By channel, the fields its fit computed (made by fitChannels): only those are written.
     QList<QList<Coefficients::Field>> Computed;
     // What is kept on disk of the logger, and the database file it is kept in.
     KeptCalibration Kept;
     QString DatabaseFile;
     bool GivingBack = false;   // made by giveBack
+    bool KeptOnDisk = false;   // an image of the logger is kept on disk for this run
     bool Released = false;     // everything was given back
+    QStringList Left;          // otherwise, the channels that may still differ
     bool SetupChanged = false; // the calibration's set-up has been sent
     QString SetupRefusal;      // why the logger refused the set-up given back, in the user's words
     QStringList Unrestored;    // the channels the set-up given back left as they were not

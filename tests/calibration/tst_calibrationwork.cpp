@@ -173,12 +173,16 @@ private slots:
         CalibrationWork dialog;
         dialog.SetCalibration(&rig.settings);
         dialog.show();
-        // The logger is named for each of its channels: silent, it takes none of them back.
-        const QString refused = QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8");
+        // The logger is named for each of its channels: silent, it takes none of them back. What
+        // they held stays kept, to be offered again.
+        const QString refused =
+            QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8\n"
+                           "这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。");
         QTRY_VERIFY_WITH_TIMEOUT(prompt.wasShown(QStringLiteral("warning"), refused), RunStepMs);
         QCOMPARE(prompt.shown.size(), 1);
         QCOMPARE(prompt.shown.first().title, QStringLiteral("提示"));
-        QVERIFY(log(dialog).contains(refused));
+        for (const QString &line : refused.split(QLatin1Char('\n')))
+            QVERIFY2(log(dialog).contains(line), qPrintable(line));
         QVERIFY(log(dialog).contains(QStringLiteral("校准数据保存成功！")));
         QVERIFY(rig.stored(0).R0 != previousCoefficients().at(4));
         QTRY_VERIFY_WITH_TIMEOUT(dialog.close(), RunStepMs);
