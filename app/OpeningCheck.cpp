@@ -28,7 +28,8 @@ void OpeningCheck::atStart(QWidget *parent)
         startCheck()(parent);
 }
 
-bool OpeningCheck::beforeOpening(QWidget *parent, const QString &model, const QString &serial)
+bool OpeningCheck::beforeOpening(QWidget *parent, const QString &model, const QString &serial,
+                                 const QString &notDone)
 {
-    return !openingCheck() || openingCheck()(parent, model, serial);
+    return !openingCheck() || openingCheck()(parent, model, serial, notDone);
 }

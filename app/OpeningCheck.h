@@ -13,10 +13,13 @@ class OpeningCheck
 {
 public:
     using AtStart = std::function<void(QWidget *parent)>;
-    // True when the logger may be opened.
-    using BeforeOpening = std::function<bool(QWidget *parent, const QString &model, const QString &serial)>;
+    // True when the logger may be opened; else the check has told the user that `notDone` (what
+    // opening it was for) did not happen, and why.
+    using BeforeOpening = std::function<bool(QWidget *parent, const QString &model, const QString &serial,
+                                             const QString &notDone)>;
 
     static void set(AtStart atStart, BeforeOpening beforeOpening);
     static void atStart(QWidget *parent);
-    static bool beforeOpening(QWidget *parent, const QString &model, const QString &serial);
+    static bool beforeOpening(QWidget *parent, const QString &model, const QString &serial,
+                              const QString &notDone);
 };

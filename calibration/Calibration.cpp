@@ -254,7 +254,7 @@ void Calibration::StartCalibration(const Tool::Struct_Calibration &project)
         return;
     }
     // What an interrupted calibration left on the logger goes back before it is opened again.
-    if (!CalibrationRecoveryPrompt::offerFor(this, logger->Model, logger->Serial))
+    if (!CalibrationRecoveryPrompt::offerFor(this, logger->Model, logger->Serial, tr("校准未开始")))
         return;
     System->CurrentCalibration = project;
     System->CalibrationDevice = *logger;

@@ -21,11 +21,20 @@ public:
     static bool interrupted(QList<KeptCalibration> &kept);
     // Whether the logger `model`/`serial` has an image kept, and that image.
     static bool interruptedFor(const QString &model, const QString &serial, KeptCalibration &kept);
-    // What the user is told of one and asked: which logger and project, how far the run got.
+    // Whether anything of it can be given back: a set-up or an image row read back.
+    static bool givesBackAnything(const KeptCalibration &kept);
+    // What the user is told of one and asked: which logger and project, how far the run got, which
+    // channels' rows are damaged (those are not given back).
     static QString question(const KeptCalibration &kept);
-    // The question for one whose stored rows do not read back whole: it cannot be given back, and it
-    // blocks the logger's next calibration until it is removed.
+    // The question for one of which nothing reads back: it cannot be given back, and it blocks the
+    // logger's next calibration until it is removed.
     static QString damaged(const KeptCalibration &kept);
+    // After a give-back that left `channels`: which may still differ, and the two ways on (try
+    // again later, or let the image go and use the logger).
+    static QString notGivenBack(const KeptCalibration &kept, const QStringList &channels);
+    // Why `notDone` (the test, the calibration) did not happen: the user declined the give-back, or
+    // it failed and its image stays.
+    static QString notOpened(const KeptCalibration &kept, const QString &notDone, bool declined);
     // The run that gives one back, with the channels its end was writing given what the database
     // records of them now.
     static std::unique_ptr<CalibrationRun> giveBack(const KeptCalibration &kept);

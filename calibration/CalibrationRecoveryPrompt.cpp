@@ -8,21 +8,34 @@
 
 namespace {
 
-// Runs the give-back of `kept` to its end behind the busy dialog; true when all went back.
-bool giveBack(QWidget *parent, const KeptCalibration &kept)
+const char *const Title = QT_TRANSLATE_NOOP("CalibrationRecovery", "提示");
+
+// How a give-back ended: whether the image went (everything given back and the image removed),
+// what the run said, and the channels it left.
+struct GiveBackEnd
+{
+    bool released = false;
+    QStringList said;
+    QStringList left;
+};
+
+// Runs the give-back of `kept` to its end behind the busy dialog.
+GiveBackEnd runGiveBack(QWidget *parent, const KeptCalibration &kept)
 {
     std::unique_ptr<CalibrationRun> run = CalibrationRecovery::giveBack(kept);
     QEventLoop loop;
-    bool released = false;
-    QStringList said;
+    GiveBackEnd end;
     QObject::connect(run.get(), &CalibrationRun::imageReleased, &loop,
-                     [&released](const QString &model, const QString &serial) {
-                         released = CalibrationImageStore::remove(model, serial);
+                     [&end](const QString &model, const QString &serial) {
+                         end.released = CalibrationImageStore::remove(model, serial);
                      });
+    QObject::connect(
+        run.get(), &CalibrationRun::imageKept, &loop,
+        [&end](const QString &, const QString &, const QStringList &channels) { end.left = channels; });
     QObject::connect(run.get(), &CalibrationRun::failure, &loop,
-                     [&said](const QString &text) { said << text; });
+                     [&end](const QString &text) { end.said << text; });
     QObject::connect(run.get(), &CalibrationRun::writeBackIncomplete, &loop,
-                     [&said](const QString &text) { said << text; });
+                     [&end](const QString &text) { end.said << text; });
     QObject::connect(run.get(), &CalibrationRun::stateChanged, &loop, [&loop](CalibrationRun::State state) {
         if (state == CalibrationRun::State::Finished || state == CalibrationRun::State::Failed)
             loop.quit();
@@ -33,34 +46,54 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
     run->start();
     loop.exec();
     waiting.hide();
-    const QString title = CalibrationRecovery::tr("提示");
-    if (released && said.isEmpty())
-        Prompt::instance().information(parent, title,
-                                       CalibrationRecovery::tr("采集器的通道设置和系数已恢复。"));
-    else if (released)
-        Prompt::instance().warning(parent, title,
-                                   CalibrationRecovery::tr("采集器的通道设置和系数已恢复，但：") +
-                                       QLatin1Char('\n') + said.join(QLatin1Char('\n')));
-    else
-        Prompt::instance().warning(
-            parent, title,
-            CalibrationRecovery::tr("采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。") +
-                QLatin1Char('\n') + said.join(QLatin1Char('\n')));
-    return released;
+    return end;
 }
 
-// Asks about one; true when nothing is kept of it any more.
-bool offer(QWidget *parent, const KeptCalibration &kept)
+// Gives `kept` back; true when nothing is kept of the logger any more: everything went back, or
+// what did not was shown and the user let the image go.
+bool giveBack(QWidget *parent, const KeptCalibration &kept)
+{
+    const GiveBackEnd end = runGiveBack(parent, kept);
+    const QString title = CalibrationRecovery::tr(Title);
+    const QString said = end.said.join(QLatin1Char('\n'));
+    if (end.released && said.isEmpty()) {
+        Prompt::instance().information(parent, title,
+                                       CalibrationRecovery::tr("采集器的通道设置和系数已恢复。"));
+        return true;
+    }
+    if (end.released) {
+        Prompt::instance().warning(parent, title,
+                                   CalibrationRecovery::tr("采集器的通道设置和系数已恢复，但：") +
+                                       QLatin1Char('\n') + said);
+        return true;
+    }
+    // A give-back the logger keeps refusing must not lock it out: the user may let the image go.
+    const QString text = CalibrationRecovery::tr("采集器的通道设置和系数未能全部恢复：") + QLatin1Char('\n') +
+                         said + QLatin1Char('\n') + CalibrationRecovery::notGivenBack(kept, end.left);
+    const int choice = Prompt::instance().warningChoices(
+        parent, title, text, {CalibrationRecovery::tr("稍后再试"), CalibrationRecovery::tr("放弃恢复")}, 0);
+    return choice == 1 && CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial);
+}
+
+enum class Outcome {
+    Free,     // nothing is kept of the logger any more
+    Declined, // the user did not want it given back now
+    Kept      // the give-back left channels and the image stays
+};
+
+Outcome offer(QWidget *parent, const KeptCalibration &kept)
 {
     const QString title = CalibrationRecovery::tr("校准中断");
-    if (!kept.whole) {
+    if (!CalibrationRecovery::givesBackAnything(kept)) {
         return Prompt::instance().question(parent, title, CalibrationRecovery::damaged(kept)) &&
-               CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial);
+                       CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial)
+                   ? Outcome::Free
+                   : Outcome::Declined;
     }
     // Giving back changes the logger again: the user says when; Enter gives it back.
     if (!Prompt::instance().question(parent, title, CalibrationRecovery::question(kept), Prompt::Answer::Yes))
-        return false;
-    return giveBack(parent, kept);
+        return Outcome::Declined;
+    return giveBack(parent, kept) ? Outcome::Free : Outcome::Kept;
 }
 
 } // namespace
@@ -75,12 +108,18 @@ void offerAll(QWidget *parent)
         offer(parent, entry);
 }
 
-bool offerFor(QWidget *parent, const QString &model, const QString &serial)
+bool offerFor(QWidget *parent, const QString &model, const QString &serial, const QString &notDone)
 {
     KeptCalibration kept;
     if (!CalibrationRecovery::interruptedFor(model, serial, kept))
         return true;
-    return offer(parent, kept);
+    const Outcome outcome = offer(parent, kept);
+    if (outcome == Outcome::Free)
+        return true;
+    Prompt::instance().information(
+        parent, CalibrationRecovery::tr(Title),
+        CalibrationRecovery::notOpened(kept, notDone, outcome == Outcome::Declined));
+    return false;
 }
 
 } // namespace CalibrationRecoveryPrompt

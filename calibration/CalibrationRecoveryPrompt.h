@@ -12,7 +12,8 @@ namespace CalibrationRecoveryPrompt {
 // At start: asks about every logger an interrupted calibration left changed.
 void offerAll(QWidget *parent);
 // Before the logger is opened for a calibration or a set-up: asks about it when it was left
-// changed; true when nothing is kept of it any more (given back now, or nothing was left).
-bool offerFor(QWidget *parent, const QString &model, const QString &serial);
+// changed; true when nothing is kept of it any more (given back now, let go by the user, or
+// nothing was left). Otherwise the user is told that `notDone` did not happen, and why.
+bool offerFor(QWidget *parent, const QString &model, const QString &serial, const QString &notDone);
 
 } // namespace CalibrationRecoveryPrompt

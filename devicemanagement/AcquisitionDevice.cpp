@@ -437,7 +437,8 @@ void AcquisitionDevice::Test_clicked()
     }
     // What an interrupted calibration left on a registered logger goes back before its channels
     // are read for a set-up.
-    if (!OpeningCheck::beforeOpening(this, TestDevice.Model, ui->lineEdit_SerialNumber->text()))
+    if (!OpeningCheck::beforeOpening(this, TestDevice.Model, ui->lineEdit_SerialNumber->text(),
+                                     tr("测试未进行")))
         return;
     ui->pushButton_Test->setEnabled(false);
     Worker.run(

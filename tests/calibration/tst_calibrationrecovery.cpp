@@ -1,16 +1,24 @@
 // A calibration cut off while the logger carried its set-up (the run ended without its end, as by
 // a kill): at the next start the main window says so for that logger and offers to give it back,
 // and so does the calibration page when that logger is opened for a calibration. Yes gives every
-// channel back what it held and forgets the image; No changes nothing, and the logger is not
-// opened for a calibration meanwhile.
+// channel back what it held and forgets the image; No changes nothing, the logger is not opened for
+// a calibration or a test meanwhile, and the user is told what did not happen and why. A give-back
+// the logger refuses names the channels left and lets the user try later or let the image go and
+// use the logger; a lost answer during it costs a try, not the channel; damaged kept rows cost their
+// own channels, and the rest goes back.
 #include "Calibration.h"
 #include "CalibrationPages.h"
 #include "CalibrationRecovery.h"
 #include "CalibrationRig.h"
 #include "Halvex.h"
+#include "ImageCodec.h"
 #include "OpeningCheck.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
+
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <optional>
 
 using namespace tovrel::test;
 using Link = SimEndpoint::Link;
@@ -67,12 +75,24 @@ void handOverDatabase()
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
 }
 
+// The rows the image of the interrupted run keeps, by part and channel.
+QList<QPair<QString, quint32>> keptRows()
+{
+    QList<QPair<QString, quint32>> rows;
+    QSqlQuery query(QStringLiteral("select Part, Number from CalibrationImage order by rowid"));
+    while (query.next())
+        rows << qMakePair(query.value(0).toString(), query.value(1).toUInt());
+    return rows;
+}
+
 QList<KeptCalibration> keptNow()
 {
     QList<KeptCalibration> kept;
     CalibrationRecovery::interrupted(kept);
     return kept;
 }
+
+const QString NotTested = QStringLiteral("测试未进行");
 
 void addAnswerRows()
 {
@@ -130,8 +150,12 @@ private slots:
         QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
         QCOMPARE(held(interrupted.rig) == interrupted.before, giveBack);
         QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
-        // Declined, the logger is not opened for a calibration: its image would be lost.
+        // Declined, the logger is not opened for a calibration: its image would be lost. The user
+        // is told so.
         QCOMPARE(prompt.shownTexts(QStringLiteral("dialog")).size(), giveBack ? 1 : 0);
+        const QStringList told =
+            prompt.shownTexts(QStringLiteral("information")).filter(QStringLiteral("校准未开始"));
+        QCOMPARE(told.size(), giveBack ? 0 : 1);
     }
 
     void saidAtSetUp_data() { addAnswerRows(); }
@@ -144,13 +168,212 @@ private slots:
         ScriptedPrompt prompt;
         prompt.answers << giveBack;
         const Tool::Struct_Collection &logger = interrupted.rig.settings.CalibrationDevice;
-        QCOMPARE(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial), giveBack);
+        QCOMPARE(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested), giveBack);
         QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
         QCOMPARE(held(interrupted.rig) == interrupted.before, giveBack);
         QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
+        // Declined, the test does not happen, and the user is told why.
+        const QStringList told = prompt.shownTexts(QStringLiteral("information")).filter(NotTested);
+        QCOMPARE(told.size(), giveBack ? 0 : 1);
+        if (!giveBack)
+            QVERIFY2(told.first().contains(interrupted.rig.loggerState->identity), qPrintable(told.first()));
         // Another logger has nothing kept: nothing is asked.
-        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, QStringLiteral("OTHER-1")));
+        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, QStringLiteral("OTHER-1"), NotTested));
         QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
+    }
+
+    void refusedGiveBack_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::addColumn<bool>("letGo");
+        QTest::newRow("at start, tried later") << true << false;
+        QTest::newRow("at start, let go") << true << true;
+        QTest::newRow("at a calibration, tried later") << false << false;
+        QTest::newRow("at a calibration, let go") << false << true;
+    }
+    // The logger refuses the gain of channel 3 whenever it is given back: the user is told that
+    // channel 3 may still differ and chooses. Tried later, the image stays and the calibration does
+    // not start, saying why; let go, the image goes and the logger is calibrated and tested.
+    void refusedGiveBack()
+    {
+        QFETCH(bool, atStart);
+        QFETCH(bool, letGo);
+        Interrupted interrupted;
+        CalibrationRig &rig = interrupted.rig;
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->fixedReplies[QStringLiteral("CALC:SCAL:GAIN")] = QStringLiteral("ERROR");
+        }
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        prompt.choices << (letGo ? 1 : 0);
+        // The main window opens the database at its start and keeps it while it lives.
+        std::optional<Halvex> window;
+        if (atStart) {
+            handOverDatabase();
+            window.emplace();
+            QVERIFY(window->isStarted());
+        } else {
+            Calibration page;
+            page.SetData(&rig.settings);
+            page.StartCalibration(rig.settings.CurrentCalibration);
+            QCOMPARE(prompt.shownTexts(QStringLiteral("dialog")).size(), letGo ? 1 : 0);
+            const QStringList told =
+                prompt.shownTexts(QStringLiteral("information")).filter(QStringLiteral("校准未开始"));
+            QCOMPARE(told.size(), letGo ? 0 : 1);
+        }
+        const QStringList choices = prompt.shownTexts(QStringLiteral("choices"));
+        QCOMPARE(choices.size(), 1);
+        QVERIFY2(choices.first().contains(QStringLiteral("通道 3 可能仍与校准前不同")),
+                 qPrintable(choices.first()));
+        QCOMPARE(prompt.choiceDefault, 0);
+        QCOMPARE(keptNow().size(), letGo ? 0 : 1);
+        if (!letGo)
+            return;
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->fixedReplies.clear();
+        }
+        // Calibrated: the run keeps its own image, and gives it back at its end.
+        RunWatch watch(rig.plan());
+        watch.run->start();
+        QTRY_COMPARE_WITH_TIMEOUT(watch.run->state(), CalibrationRun::State::Ready, RunStepMs);
+        watch.run->finish();
+        QTRY_VERIFY_WITH_TIMEOUT(!watch.run->isActive(), RunStepMs);
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        QCoreApplication::processEvents();
+        QVERIFY(keptNow().isEmpty());
+        // Tested: nothing is asked.
+        const int asked = prompt.shownTexts(QStringLiteral("question")).size();
+        const Tool::Struct_Collection &logger = rig.settings.CalibrationDevice;
+        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested));
+        QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), asked);
+    }
+
+    // The logger refuses the scan set-up's rate when it is given back, but read again it holds the
+    // set-up it reported and every channel takes its coefficients: it was given back, and the image
+    // goes.
+    void refusedWriteReadsBack()
+    {
+        Interrupted interrupted;
+        CalibrationRig &rig = interrupted.rig;
+        {
+            QMutexLocker lock(&rig.loggerState->mutex);
+            rig.loggerState->fixedReplies[QStringLiteral("RATE")] = QStringLiteral("ERROR");
+        }
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        const Tool::Struct_Collection &logger = rig.settings.CalibrationDevice;
+        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested));
+        QVERIFY(prompt.shownTexts(QStringLiteral("choices")).isEmpty());
+        QVERIFY(
+            prompt.wasShown(QStringLiteral("information"), QStringLiteral("采集器的通道设置和系数已恢复。")));
+        QCOMPARE(held(rig), interrupted.before);
+        QVERIFY(keptNow().isEmpty());
+    }
+
+    // The first re-read of channel 5's kept answers loses its answer on the way: asked again, the
+    // channel is given back like every other, and the image goes.
+    void lostRereadAtGiveBack()
+    {
+        Interrupted interrupted;
+        CalibrationRig &rig = interrupted.rig;
+        rig.loggerEndpoint->faultAt(
+            [](const QByteArray &request) {
+                return request.startsWith("TEMP:") && request.contains('?') &&
+                       request.trimmed().endsWith("(@5)");
+            },
+            [](SimEndpoint &endpoint) { endpoint.dropNextReply(); });
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        const Tool::Struct_Collection &logger = rig.settings.CalibrationDevice;
+        QVERIFY(OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested));
+        QVERIFY2(prompt.shownTexts(QStringLiteral("warning")).isEmpty(),
+                 qPrintable(prompt.shownTexts(QStringLiteral("warning")).join(QLatin1Char('\n'))));
+        QCOMPARE(held(rig), interrupted.before);
+        QVERIFY(keptNow().isEmpty());
+    }
+
+    void damagedRowsAtStart_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        for (quint32 seed : {11u, 23u, 37u, 41u, 59u})
+            QTest::addRow("seed %u", seed) << seed;
+    }
+    // One to three kept rows of channels are damaged (a list count beyond what the bytes hold,
+    // random bytes, cut short): the start does not end, the question names those channels alone,
+    // and every other channel goes back as it was.
+    void damagedRowsAtStart()
+    {
+        QFETCH(quint32, seed);
+        QRandomGenerator random(seed);
+        Interrupted interrupted;
+        const QList<QPair<QString, quint32>> rows = keptRows();
+        QList<int> channelRows;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows.at(i).first == QLatin1String("image"))
+                channelRows << i;
+        }
+        QVERIFY(channelRows.size() >= 8);
+        QList<quint32> damaged;
+        const int count = 1 + random.bounded(3);
+        while (damaged.size() < count) {
+            const quint32 number = rows.at(channelRows.at(random.bounded(channelRows.size()))).second;
+            if (!damaged.contains(number))
+                damaged << number;
+        }
+        std::sort(damaged.begin(), damaged.end());
+        for (quint32 number : qAsConst(damaged)) {
+            QSqlQuery read;
+            read.prepare(
+                QStringLiteral("select Data from CalibrationImage where Part = 'image' and Number = ?"));
+            read.addBindValue(number);
+            QVERIFY(read.exec() && read.next());
+            QByteArray data = read.value(0).toByteArray();
+            switch (random.bounded(3)) {
+            case 0: { // the answers' count, after the channel's fields, beyond anything the bytes hold
+                CoefficientImage image;
+                QVERIFY(ImageCodec::decode(data, image));
+                data = ImageCodec::encode(image.channel) + QByteArray::fromHex("1fffffff") +
+                       data.mid(ImageCodec::encode(image.channel).size() + 4);
+                break;
+            }
+            case 1:
+                for (char &byte : data)
+                    byte = char(random.bounded(256));
+                break;
+            default:
+                data.truncate(random.bounded(data.size()));
+            }
+            QSqlQuery write;
+            write.prepare(
+                QStringLiteral("update CalibrationImage set Data = ? where Part = 'image' and Number = ?"));
+            write.addBindValue(data);
+            write.addBindValue(number);
+            QVERIFY(write.exec());
+        }
+        handOverDatabase();
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        Halvex window;
+        QVERIFY(window.isStarted());
+        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
+        QCOMPARE(questions.size(), 1);
+        QStringList numbers;
+        for (quint32 number : qAsConst(damaged))
+            numbers << QString::number(number);
+        const QString named =
+            QStringLiteral("通道 %1 校准前保存的记录已损坏").arg(numbers.join(QStringLiteral("、")));
+        QVERIFY2(questions.first().contains(named),
+                 qPrintable(questions.first() + QStringLiteral(" / ") + named));
+        // Every other channel holds what it held.
+        const QList<QByteArray> now = held(interrupted.rig);
+        for (int i = 0; i < now.size(); ++i) {
+            if (!damaged.contains(quint32(i + 1)))
+                QVERIFY2(now.at(i) == interrupted.before.at(i),
+                         qPrintable(QStringLiteral("channel %1").arg(i + 1)));
+        }
+        QVERIFY(keptNow().isEmpty());
     }
 };
 
