@@ -53,7 +53,7 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
 bool offer(QWidget *parent, const KeptCalibration &kept)
 {
     const QString title = CalibrationRecovery::tr("校准中断");
-    if (!kept.whole) {
+    if (!kept.ownRow || !kept.damaged.isEmpty()) {
         return Prompt::instance().question(parent, title, CalibrationRecovery::damaged(kept)) &&
                CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial);
     }
