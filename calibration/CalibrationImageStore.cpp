@@ -5,9 +5,12 @@
 
 #include <QDataStream>
 #include <QDebug>
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -28,21 +31,25 @@ QByteArray encodeLogger(const KeptCalibration &kept)
     return bytes;
 }
 
+// The logger's own row into `kept`, whose Model and Serial are its row's columns; false, leaving
+// `kept` as it was, for bytes that do not read back whole or that name another logger.
 bool decodeLogger(const QByteArray &bytes, KeptCalibration &kept)
 {
-    QDataStream in(bytes);
-    in.setVersion(QDataStream::Qt_5_15);
-    quint8 form = 0;
+    Tool::Struct_Collection l;
+    QString project;
     quint8 phase = 0;
-    Tool::Struct_Collection &l = kept.logger;
-    in >> form;
-    if (form != LoggerForm)
+    QList<quint32> written;
+    ImageCodec::Reader in(bytes, LoggerForm);
+    in(l.Model, l.Serial, l.SignalMode, l.Signal1, l.Signal2, l.Rate, l.Interval, l.CHSerial, l.CHUnit,
+       project, phase, written);
+    if (!in.whole() || phase > quint8(KeptCalibration::Phase::Unreturned) || l.Model != kept.logger.Model ||
+        l.Serial != kept.logger.Serial)
         return false;
-    in >> l.Model >> l.Serial >> l.SignalMode >> l.Signal1 >> l.Signal2 >> l.Rate >> l.Interval >>
-        l.CHSerial >> l.CHUnit >> kept.project >> phase >> kept.written;
+    kept.logger = l;
+    kept.project = project;
     kept.phase = KeptCalibration::Phase(phase);
-    return in.status() == QDataStream::Ok && in.atEnd() &&
-           phase <= quint8(KeptCalibration::Phase::Unreturned);
+    kept.written = written;
+    return true;
 }
 
 bool run(QSqlQuery &query, const QString &sql, const QVariantList &values)
@@ -81,43 +88,87 @@ bool keepRows(const QSqlDatabase &db, const KeptCalibration &kept)
     return true;
 }
 
-// The entry of `model`/`serial` in `kept`, made when it is not there yet.
-KeptCalibration &entryOf(QList<KeptCalibration> &kept, const QString &model, const QString &serial)
+// One stored row of a logger's image.
+struct Row
 {
-    for (KeptCalibration &entry : kept) {
-        if (entry.logger.Model == model && entry.logger.Serial == serial)
-            return entry;
+    QString part;
+    quint32 number = 0;
+    QByteArray data;
+};
+
+// The rows of one logger, in the order they were kept.
+struct LoggerRows
+{
+    QString model;
+    QString serial;
+    QList<Row> rows;
+};
+
+QList<Row> &rowsOf(QList<LoggerRows> &loggers, const QString &model, const QString &serial)
+{
+    for (LoggerRows &logger : loggers) {
+        if (logger.model == model && logger.serial == serial)
+            return logger.rows;
     }
-    kept.append(KeptCalibration());
-    kept.last().logger.Model = model;
-    kept.last().logger.Serial = serial;
-    return kept.last();
+    loggers.append(LoggerRows{model, serial, {}});
+    return loggers.last().rows;
 }
 
-// One stored row into its entry; false when it does not read back.
-template<class Value> bool readPart(const QByteArray &data, QList<Value> &into)
+quint32 numberOf(const Struct_Channel &channel)
+{
+    return channel.Number;
+}
+
+quint32 numberOf(const CoefficientImage &image)
+{
+    return image.channel.Number;
+}
+
+void addDamaged(KeptCalibration &entry, quint32 number)
+{
+    if (!entry.damaged.contains(number))
+        entry.damaged << number;
+}
+
+// A channel's row, when it reads back whole as the channel its row names.
+template<class Value> bool readChannel(const Row &row, QList<Value> &into)
 {
     Value value;
-    if (!ImageCodec::decode(data, value))
+    if (!ImageCodec::decode(row.data, value) || numberOf(value) != row.number)
         return false;
     into << value;
     return true;
 }
 
-bool readRow(KeptCalibration &entry, const QString &part, const QByteArray &data)
+bool readChannelRow(KeptCalibration &entry, const Row &row)
 {
-    if (part == LoggerPart) {
-        const QString model = entry.logger.Model;
-        const QString serial = entry.logger.Serial;
-        // The row's columns name the logger, whatever its bytes say.
-        const bool read = decodeLogger(data, entry);
-        entry.logger.Model = model;
-        entry.logger.Serial = serial;
-        return read;
+    if (row.part == SetupPart)
+        return readChannel(row, entry.setup);
+    return row.part == ImagePart && readChannel(row, entry.held);
+}
+
+// A logger's entry from its rows: a row that does not read back is refused alone, its channel named
+// in `damaged`, and the rest of the image comes back.
+KeptCalibration readLogger(const LoggerRows &logger)
+{
+    KeptCalibration entry;
+    entry.logger.Model = logger.model;
+    entry.logger.Serial = logger.serial;
+    // Two rows of one part for one channel: which of them holds what the logger held is unknown.
+    QHash<QPair<QString, quint32>, int> copies;
+    for (const Row &row : logger.rows)
+        ++copies[qMakePair(row.part, row.number)];
+    QList<QByteArray> own;
+    for (const Row &row : logger.rows) {
+        if (row.part == LoggerPart)
+            own << row.data;
+        else if (copies.value(qMakePair(row.part, row.number)) > 1 || !readChannelRow(entry, row))
+            addDamaged(entry, row.number);
     }
-    if (part == SetupPart)
-        return readPart(data, entry.setup);
-    return part == ImagePart && readPart(data, entry.held);
+    std::sort(entry.damaged.begin(), entry.damaged.end());
+    // A logger without its one own row lacks what it is given back with.
+    entry.ownRow = own.size() == 1 && decodeLogger(own.first(), entry);
+    return entry;
 }
 
 } // namespace
@@ -157,24 +208,18 @@ bool loadAll(QList<KeptCalibration> &kept, const QString &connection)
 {
     QSqlQuery query(ToolSql::connection(connection));
     query.setForwardOnly(true);
-    if (!run(query, QStringLiteral("select Model, Serial, Part, Data from CalibrationImage order by rowid"),
+    if (!run(query,
+             QStringLiteral("select Model, Serial, Part, Number, Data from CalibrationImage order by rowid"),
              {}))
         return false;
-    QList<KeptCalibration> read;
-    QList<const KeptCalibration *> withOwnRow;
+    QList<LoggerRows> loggers;
     while (query.next()) {
-        KeptCalibration &entry = entryOf(read, query.value(0).toString(), query.value(1).toString());
-        const QString part = query.value(2).toString();
-        if (!readRow(entry, part, query.value(3).toByteArray()))
-            entry.whole = false;
-        if (part == LoggerPart)
-            withOwnRow << &entry;
+        rowsOf(loggers, query.value(0).toString(), query.value(1).toString())
+            << Row{query.value(2).toString(), query.value(3).toUInt(), query.value(4).toByteArray()};
     }
-    // A logger without its own row lacks what it is given back with.
-    for (KeptCalibration &entry : read) {
-        if (!withOwnRow.contains(&entry))
-            entry.whole = false;
-    }
+    QList<KeptCalibration> read;
+    for (const LoggerRows &logger : qAsConst(loggers))
+        read << readLogger(logger);
     kept = read;
     return true;
 }

@@ -26,7 +26,6 @@ struct KeptCalibration
     QList<quint32> written;       // Ending: the calibrated channels given what the database records
     QList<Struct_Channel> setup;  // the channel set-up as the logger reported it
     QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
-    bool whole = true;            // false when a stored row could not be read back (damaged)
     // The channels whose kept rows (set-up or image) did not read back: they cannot be given back;
     // the rest of the image can.
     QList<quint32> damaged;
@@ -45,7 +44,9 @@ bool mark(const KeptCalibration &kept, const QString &connection = QString());
 // Removes what is kept of the logger (given back, or no longer wanted).
 bool remove(const QString &model, const QString &serial, const QString &connection = QString());
 // Every logger with an image kept, in the order they were kept; false when the table could not
-// be read. A logger whose rows do not read back whole comes with `whole` false.
+// be read. A row that does not read back whole (damaged, cut, of another form, naming another
+// channel or logger than its columns, or one of two for the same channel and part) is left out
+// alone: a channel's names it in `damaged` (in channel order), the logger's own puts `ownRow` false.
 bool loadAll(QList<KeptCalibration> &kept, const QString &connection = QString());
 
 } // namespace CalibrationImageStore

@@ -1,6 +1,7 @@
 #include "ImageCodec.h"
 
-#include <QDataStream>
+#include <QIODevice>
+#include <QtEndian>
 
 #include <cstring>
 #include <type_traits>
@@ -10,6 +11,8 @@ namespace {
 // The form's own number: a value of another form is refused, never misread.
 constexpr quint8 FormVersion = 1;
 constexpr QDataStream::Version StreamVersion = QDataStream::Qt_5_15;
+// The length QDataStream gives a null text or byte array.
+constexpr quint32 NullLength = 0xFFFFFFFFu;
 
 // The members of each value, once for both directions: `io` writes or reads each in turn.
 template<class Io, class Channel> void members(Io &io, Channel &channel)
@@ -57,21 +60,6 @@ struct Writer
     }
 };
 
-struct Reader
-{
-    QDataStream &in;
-    template<class T> void operator()(T &value)
-    {
-        if constexpr (std::is_floating_point_v<T>) {
-            BitsOf<T> bits = 0;
-            in >> bits;
-            std::memcpy(&value, &bits, sizeof value);
-        } else {
-            in >> value;
-        }
-    }
-};
-
 template<class Value, class Visit> QByteArray encodeWith(const Value &value, Visit visit)
 {
     QByteArray bytes;
@@ -85,16 +73,10 @@ template<class Value, class Visit> QByteArray encodeWith(const Value &value, Vis
 
 template<class Value, class Visit> bool decodeWith(const QByteArray &bytes, Value &value, Visit visit)
 {
-    QDataStream in(bytes);
-    in.setVersion(StreamVersion);
-    quint8 version = 0;
-    in >> version;
-    if (version != FormVersion)
-        return false;
+    ImageCodec::Reader reader(bytes, FormVersion);
     Value read;
-    Reader reader{in};
     visit(reader, read);
-    if (in.status() != QDataStream::Ok || !in.atEnd())
+    if (!reader.whole())
         return false;
     value = read;
     return true;
@@ -122,6 +104,69 @@ bool decode(const QByteArray &bytes, Struct_Channel &channel)
 bool decode(const QByteArray &bytes, CoefficientImage &image)
 {
     return decodeWith(bytes, image, [](Reader &r, CoefficientImage &i) { imageMembers(r, i); });
+}
+
+Reader::Reader(const QByteArray &bytes, quint8 form)
+    : m_in(bytes)
+{
+    m_in.setVersion(StreamVersion);
+    quint8 read = 0;
+    m_in >> read;
+    if (ok() && read != form)
+        refuse();
+}
+
+bool Reader::refuse()
+{
+    m_in.setStatus(QDataStream::ReadCorruptData);
+    return false;
+}
+
+bool Reader::holds(quint64 count, quint64 least)
+{
+    // A count below 2^33 times a few bytes: the product cannot overflow.
+    return count * least <= quint64(m_in.device()->bytesAvailable()) || refuse();
+}
+
+bool Reader::lengthFits()
+{
+    if (!ok())
+        return false;
+    const QByteArray ahead = m_in.device()->peek(sizeof(quint32));
+    if (ahead.size() != int(sizeof(quint32)))
+        return refuse();
+    const quint32 length = qFromBigEndian<quint32>(ahead.constData());
+    return length == NullLength || holds(quint64(length) + sizeof(quint32), 1);
+}
+
+template<class Bits, class Float> void Reader::readBits(Float &value)
+{
+    static_assert(sizeof(Bits) == sizeof(Float), "a float or a double");
+    Bits bits = 0;
+    readNumber(bits);
+    std::memcpy(&value, &bits, sizeof value);
+}
+
+void Reader::read(float &value)
+{
+    readBits<BitsOf<float>>(value);
+}
+
+void Reader::read(double &value)
+{
+    readBits<BitsOf<double>>(value);
+}
+
+void Reader::read(QString &value)
+{
+    if (lengthFits())
+        m_in >> value;
+}
+
+void Reader::read(QByteArray &value)
+{
+    if (lengthFits())
+        m_in >> value;
 }
 
 } // namespace ImageCodec

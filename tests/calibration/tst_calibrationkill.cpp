@@ -217,7 +217,7 @@ private slots:
             if (!kept.isEmpty()) {
                 ++said;
                 const KeptCalibration &image = kept.first();
-                QVERIFY2(image.whole, qPrintable(where));
+                QVERIFY2(image.ownRow && image.damaged.isEmpty(), qPrintable(where));
                 QCOMPARE(image.logger.Serial, rig.loggerState->identity);
                 QVERIFY(CalibrationRecovery::question(image).contains(image.logger.Serial));
                 QVERIFY2(giveBack(image), qPrintable(where));
