@@ -10,8 +10,10 @@
 // not written at all. A cell the user
 // typed into or the INI import filled, or one whose field the driver left empty, goes as it reads.
 // An INI file from the calibration export holds an entry per exported channel with the channels'
-// numbers: each entry goes to the row of its channel. A file without numbers, or with numbers left
-// by another export, fills row by row.
+// numbers: each entry goes to the row of its channel. A file without numbers fills row by row. A
+// file whose numbers no longer fit their seal (edited by hand, or its entries rewritten by another
+// writer) is placed as the user chooses once told why: by number, row by row, or not at all. Every
+// import ends by naming the channels that took which entries and those that kept their values.
 
 #include "Collection.h"
 #include "PageWorker.h"
@@ -82,12 +84,9 @@ private:
     // channels of the rows that do not.
     bool coefficientsAreNumbers(const QList<int> &rows);
     QList<int> allRows() const;
-    // Writes entry entryOf[row] of each column into the row's coefficient cells; an empty entry
-    // leaves its cell. The channels of the rows with an empty entry.
-    QStringList fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf);
-    // The INI entry of each row (-1: none), the entry of the row's channel; `unplaced` gets the
-    // numbers that name no row.
-    QList<int> entriesByNumber(const QStringList &numbers, QStringList &unplaced) const;
+    // Writes entry entryOf[row] of each column into the row's coefficient cells; an empty entry,
+    // or none, leaves its cell.
+    void fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf);
     // Every cell of the row shows what the last read gave it, untouched since.
     bool isAsRead(int row) const;
     // The fields of the row whose cells no longer show what the last read gave them.

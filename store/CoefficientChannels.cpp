@@ -4,6 +4,8 @@
 #include <QDataStream>
 #include <QSet>
 
+#include <algorithm>
+
 namespace CoefficientChannels {
 
 const char NumbersKey[] = "Channels";
@@ -33,24 +35,30 @@ QString Seal(const QStringList &numbers, const QList<QStringList> &lists)
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-bool Trusted(const QStringList &numbers, const QString &seal, const QList<QStringList> &lists)
+QList<Doubt> Doubts(const QStringList &numbers, const QString &seal, const QList<QStringList> &lists)
 {
-    if (numbers.isEmpty() || seal != Seal(numbers, lists))
-        return false;
-    for (const QStringList &list : lists) {
-        if (list.size() != numbers.size())
-            return false;
-    }
+    if (numbers.isEmpty())
+        return {Doubt::NoNumbers};
+    QList<Doubt> doubts;
+    if (seal.isEmpty())
+        doubts << Doubt::NoSeal;
+    else if (seal != Seal(numbers, lists))
+        doubts << Doubt::SealUnfit;
+    if (std::any_of(lists.cbegin(), lists.cend(),
+                    [&numbers](const QStringList &list) { return list.size() != numbers.size(); }))
+        doubts << Doubt::CountUnfit;
     QSet<quint32> channels;
     for (const QString &number : numbers) {
         quint32 channel = 0;
         if (!ChannelOf(number, channel))
             continue; // names no row: the reader says so
-        if (channels.contains(channel))
-            return false;
+        if (channels.contains(channel)) {
+            doubts << Doubt::NamedTwice;
+            break;
+        }
         channels.insert(channel);
     }
-    return true;
+    return doubts;
 }
 
 bool ChannelOf(const QString &text, quint32 &channel)

@@ -3,8 +3,11 @@
 // and one where an older writer rewrote the entries of a file that still holds the numbers of an
 // earlier export, each imported into the coefficient editor of a logger whose rows are not the
 // first channels of its list, and written with "设置参数": every channel holds what the file's form
-// puts there, every other channel of the simulated logger keeps every bit, and every message the
-// editor shows is true. Random loggers, subsets and forms besides, imported into the editor alone.
+// (and the user's choice) puts there, every other channel of the simulated logger keeps every bit,
+// and every message the editor shows is true. Files the export wrote and a person then edited by
+// hand (a value, a number, a line, Windows line ends): the editor asks how to place their entries
+// before it fills anything, places them as chosen, and names the channels that took which entries.
+// Random loggers, subsets, forms and hand edits besides, imported into the editor alone.
 #include "ChannelConfigSet.h"
 #include "CoefficientIni.h"
 #include "CollectionRegistry.h"
@@ -25,10 +28,14 @@
 
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTextCodec>
 #include <QtTest>
+
+#include <algorithm>
+#include <optional>
 
 using namespace tovrel::test;
 
@@ -222,17 +229,161 @@ void writeEntriesOnly(const QString &path, const QList<Tool::Struct_CalibrationD
         ini.setValue(QStringLiteral("Standardizer/") + QLatin1String(keys[k]), lists.at(k));
 }
 
-void writeForm(Form form, const QString &path, const QStringList &exported, const QStringList &earlier,
-               const QStringList &refused = {})
+// A coefficient file as QSettings reads it back: its channel numbers (a list of one empty entry
+// is none, as the settings writer writes both alike), its coefficient lists in the order of the
+// editor's columns 3 to 11, and its seal.
+struct FileRead
+{
+    QStringList numbers;
+    QList<QStringList> lists;
+    QString seal;
+};
+
+QStringList withoutLoneEmpty(QStringList list)
+{
+    if (list.size() == 1 && list.first().isEmpty())
+        list.clear();
+    return list;
+}
+
+FileRead readBack(const QString &path)
+{
+    QSettings ini(path, QSettings::IniFormat);
+    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
+    ini.beginGroup(QStringLiteral("Standardizer"));
+    FileRead file;
+    file.numbers = withoutLoneEmpty(ini.value(QStringLiteral("Channels")).toStringList());
+    for (const char *key : {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"})
+        file.lists << ini.value(QLatin1String(key)).toStringList();
+    file.seal = ini.value(QStringLiteral("ChannelsSeal")).toString();
+    return file;
+}
+
+// Writes the file in its form; `sealed` (when given) gets what the seal in it was made over: the
+// export's numbers and entries, the earlier export's in a stale file, nothing without a seal.
+bool writeForm(Form form, const QString &path, const QStringList &exported, const QStringList &earlier,
+               const QStringList &refused = {}, FileRead *sealed = nullptr)
 {
     QFile::remove(path);
-    if (form == Form::Numbered) {
-        QVERIFY(CoefficientIni::Write(path, records(exported), refused));
-    } else {
-        if (form != Form::EntriesOnly)
-            QVERIFY(CoefficientIni::Write(path, records(earlier)));
-        writeEntriesOnly(path, records(exported));
+    FileRead sealedOver;
+    if (form != Form::EntriesOnly) {
+        const bool numbered = form == Form::Numbered;
+        if (!CoefficientIni::Write(path, records(numbered ? exported : earlier),
+                                   numbered ? refused : QStringList()))
+            return false;
+        sealedOver = readBack(path);
     }
+    if (form != Form::Numbered)
+        writeEntriesOnly(path, records(exported));
+    if (sealed)
+        *sealed = sealedOver;
+    return true;
+}
+
+QByteArray contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool rewrite(const QString &path, const QByteArray &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+}
+
+// The key of an INI line ("[Standardizer]" for the group's own line) and its entries as a text
+// editor shows them.
+QString keyOf(const QByteArray &line)
+{
+    const int equals = line.indexOf('=');
+    return QString::fromUtf8(equals < 0 ? line : line.left(equals));
+}
+QStringList entriesOf(const QByteArray &line)
+{
+    const int equals = line.indexOf('=');
+    return equals < 0 ? QStringList() : QString::fromUtf8(line.mid(equals + 1)).split(QStringLiteral(", "));
+}
+
+// The INI text as a person leaves it after one change in a text editor on the line of `key`: its
+// entry `entry` set to `to`, or removed when `to` is null; with `entry` -1 the whole line removed.
+// No key: the text as it is.
+QByteArray handEdited(const QByteArray &ini, const QString &key, int entry, const QString &to)
+{
+    QList<QByteArray> lines = ini.split('\n');
+    for (int n = 0; !key.isEmpty() && n < lines.size(); ++n) {
+        if (keyOf(lines.at(n)) != key)
+            continue;
+        if (entry < 0) {
+            lines.removeAt(n);
+            break;
+        }
+        QStringList entries = entriesOf(lines.at(n));
+        if (to.isNull())
+            entries.removeAt(entry);
+        else
+            entries[entry] = to;
+        lines[n] = (key + QLatin1Char('=') + entries.join(QStringLiteral(", "))).toUtf8();
+        break;
+    }
+    return lines.join('\n');
+}
+
+// Changes the file as a person might in a text editor: up to two of a line removed, an entry
+// removed, an entry changed (a coefficient, a channel number, the seal), two entries swapped; and
+// it may save it with Windows line ends or a byte-order mark. `done` gets what it did, for a
+// failure's message. False when the file could not be written.
+bool editByHand(const QString &path, QRandomGenerator &random, QString &done)
+{
+    QByteArray text = contents(path);
+    QStringList edits;
+    for (int changes = int(random.bounded(3)); changes > 0; --changes) {
+        QList<QByteArray> lines = text.split('\n');
+        lines.removeAll(QByteArray());
+        const QString key = keyOf(lines.at(int(random.bounded(lines.size()))));
+        QStringList own;
+        for (const QByteArray &line : qAsConst(lines)) {
+            if (keyOf(line) == key)
+                own = entriesOf(line);
+        }
+        const int kind = own.isEmpty() ? 0 : int(random.bounded(4));
+        const int j = own.isEmpty() ? -1 : int(random.bounded(own.size()));
+        if (kind == 0) {
+            text = handEdited(text, key, -1, QString());
+            edits << QStringLiteral("line %1 removed").arg(key);
+        } else if (kind == 1) {
+            text = handEdited(text, key, j, QString());
+            edits << QStringLiteral("entry %1 of %2 removed").arg(j).arg(key);
+        } else if (kind == 2) {
+            QString to = QString::number(random.generateDouble() * 2e-3 - 1e-3, 'E', 10);
+            if (key == QLatin1String("Channels")) {
+                const QStringList choices{own.at(int(random.bounded(own.size()))),
+                                          QString::number(1 + random.bounded(420)), QStringLiteral("x")};
+                to = choices.at(int(random.bounded(choices.size())));
+            } else if (key == QLatin1String("ChannelsSeal")) {
+                to = own.at(j);
+                const int at = int(random.bounded(to.size() + 1)) - 1;
+                to = at < 0 ? to + QLatin1Char('0')
+                            : to.replace(at, 1, to.at(at) == QLatin1Char('0') ? "1" : "0");
+            }
+            text = handEdited(text, key, j, to);
+            edits << QStringLiteral("entry %1 of %2 set to %3").arg(j).arg(key, to);
+        } else {
+            const int k = int(random.bounded(own.size()));
+            text = handEdited(handEdited(text, key, j, own.at(k)), key, k, own.at(j));
+            edits << QStringLiteral("entries %1 and %2 of %3 swapped").arg(j).arg(k).arg(key);
+        }
+    }
+    if (random.bounded(3) == 0) {
+        text.replace("\n", "\r\n");
+        edits << QStringLiteral("CRLF");
+    }
+    if (random.bounded(6) == 0) {
+        text.prepend("\xEF\xBB\xBF");
+        edits << QStringLiteral("BOM");
+    }
+    done = edits.join(QStringLiteral(", "));
+    return rewrite(path, text);
 }
 
 // The record each row gets from the file: by number, or entry i into row i.
@@ -301,6 +452,235 @@ QStringList numbersOf(const QList<Struct_Channel> &channels)
         numbers << QString::number(channel.Number);
     return numbers;
 }
+
+// By channel, the record a channel takes from a file.
+using Took = QMap<int, int>;
+
+// How the entries of a file go into the editor's rows.
+enum class Way { ByNumber, InRowOrder };
+
+// What the editor does with a file's entries one way: the lists the rows take their entries
+// from, the entry of each row (-1: none), the rows that take a value with the entry each takes,
+// and the report the import ends with.
+struct Expected
+{
+    QList<QStringList> lists;
+    QList<int> entryOf;
+    QString placed;
+    QString report;
+};
+
+// The file's entry i as its reader finds it: by the number beside it, or by its place.
+QString entryName(const FileRead &file, int i)
+{
+    const QString number = file.numbers.value(i);
+    return number.isEmpty() ? QStringLiteral("第%1项").arg(i + 1) : QStringLiteral("通道") + number;
+}
+
+int longest(const QList<QStringList> &lists)
+{
+    int count = 0;
+    for (const QStringList &list : lists)
+        count = qMax(count, list.size());
+    return count;
+}
+
+// The channel a number names, as a logger numbers its channels ("001" is 1); -1 for none.
+qint64 channelNamed(const QString &number)
+{
+    bool ok = false;
+    const uint channel = number.trimmed().toUInt(&ok);
+    return ok ? qint64(channel) : -1;
+}
+
+Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way way)
+{
+    Expected e;
+    e.lists = file.lists;
+    QStringList noRow, twice, noNumber, pastRows;
+    if (way == Way::InRowOrder) {
+        for (QStringList &list : e.lists)
+            list = withoutLoneEmpty(list);
+        for (int row = 0; row < rows.size(); ++row)
+            e.entryOf << row;
+        for (int i = rows.size(); i < longest(e.lists); ++i)
+            pastRows << entryName(file, i);
+    } else {
+        QMap<qint64, QList<int>> naming; // by channel with a row, the entries whose numbers name it
+        for (int i = 0; i < file.numbers.size(); ++i) {
+            const qint64 channel = channelNamed(file.numbers.at(i));
+            if (channel >= 0 && rows.contains(QString::number(channel)))
+                naming[channel] << i;
+            else
+                noRow << file.numbers.at(i);
+        }
+        for (const QString &row : rows) {
+            const QList<int> named = naming.value(row.toLongLong());
+            e.entryOf << (named.size() == 1 ? named.first() : -1);
+        }
+        for (const QString &number : file.numbers) {
+            if (naming.value(channelNamed(number)).size() > 1 && !twice.contains(number))
+                twice << number;
+        }
+        for (int i = file.numbers.size(); i < longest(e.lists); ++i)
+            noNumber << entryName(file, i);
+    }
+    QStringList placed, kept, empty;
+    for (int row = 0; row < rows.size(); ++row) {
+        const int i = e.entryOf.at(row);
+        bool value = false, blank = false;
+        for (const QStringList &list : qAsConst(e.lists)) {
+            if (i >= 0 && i < list.size())
+                (list.at(i).isEmpty() ? blank : value) = true;
+        }
+        if (value)
+            placed << rows.at(row) + QStringLiteral("←") + entryName(file, i);
+        if (blank)
+            empty << rows.at(row);
+        else if (!value)
+            kept << rows.at(row);
+    }
+    const QString comma = QStringLiteral("、");
+    e.placed = placed.join(comma);
+    QStringList said{placed.isEmpty() ? QStringLiteral("文件中的系数没有填入本表的任何通道。")
+                                      : QStringLiteral("以下通道填入了文件中的系数：") + e.placed};
+    const QList<QPair<QString, QStringList>> lines{
+        {QStringLiteral("以下通道没有填入系数，保持原值："), kept},
+        {QStringLiteral("文件中以下通道的系数为空，这些系数保持原值："), empty},
+        {Unplaced, noRow},
+        {QStringLiteral("文件中以下通道编号出现了不止一次，其系数未导入："), twice},
+        {QStringLiteral("文件中以下各项没有通道编号，未导入："), noNumber},
+        {QStringLiteral("文件中以下各项超出本表的行数，未导入："), pastRows}};
+    for (const auto &line : lines) {
+        if (!line.second.isEmpty())
+            said << line.first + line.second.join(comma);
+    }
+    e.report = said.join(QLatin1Char('\n'));
+    return e;
+}
+
+const QString SealUnfit = QStringLiteral(
+    "文件在导出后被改动过（手工修改，或被其他程序改写了系数），通道编号的校验值与文件内容不符");
+const QString CountUnfit = QStringLiteral("通道编号的个数与系数的项数不同");
+const QString NamedTwice = QStringLiteral("有通道编号出现了不止一次");
+const QString NoSeal = QStringLiteral("文件中的通道编号没有校验值");
+const QString NoNumbers = QStringLiteral("文件中有通道编号的校验值，却没有通道编号");
+
+// Why the editor cannot take the file's numbers as written with its entries, none when it can:
+// the numbers, entries and seal as `sealed` holds them, one number per entry, no channel twice.
+QStringList expectedDoubts(const FileRead &file, const FileRead &sealed)
+{
+    if (file.numbers.isEmpty())
+        return file.seal.isEmpty() ? QStringList() : QStringList{NoNumbers};
+    QStringList doubts;
+    if (file.seal.isEmpty())
+        doubts << NoSeal;
+    else if (file.seal != sealed.seal || file.numbers != sealed.numbers || file.lists != sealed.lists)
+        doubts << SealUnfit;
+    if (std::any_of(file.lists.cbegin(), file.lists.cend(),
+                    [&file](const QStringList &list) { return list.size() != file.numbers.size(); }))
+        doubts << CountUnfit;
+    QSet<qint64> channels;
+    for (const QString &number : file.numbers) {
+        const qint64 channel = channelNamed(number);
+        if (channel >= 0 && channels.contains(channel)) {
+            doubts << NamedTwice;
+            break;
+        }
+        channels.insert(channel);
+    }
+    return doubts;
+}
+
+// The question before a file whose numbers cannot be trusted: why, then a line per way offered
+// ("按编号导入：2←通道2、8←通道8"), then the refusal.
+QString expectedQuestion(const QString &why, const QStringList &offered)
+{
+    return (QStringList{QStringLiteral("文件中的通道编号不能确定每项系数属于哪个通道：") + why +
+                            QStringLiteral("。"),
+                        QStringLiteral("请选择文件中的系数如何填入本表（选择之前本表不做任何改动）：")} +
+            offered + QStringList{QStringLiteral("不导入：本表保持原样")})
+        .join(QLatin1Char('\n'));
+}
+
+const QString ByNumberButton = QStringLiteral("按编号导入");
+const QString InRowOrderButton = QStringLiteral("按行的顺序导入");
+const QString RefuseButton = QStringLiteral("不导入");
+
+// Answers as ScriptedPrompt does, and first runs `atChoices` when the editor asks how to place a
+// file's entries: a test sees what was written by the time the user is asked.
+struct WatchingPrompt : ScriptedPrompt
+{
+    std::function<void()> atChoices;
+    int warningChoices(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+                       int safe) override
+    {
+        if (atChoices)
+            atChoices();
+        return ScriptedPrompt::warningChoices(parent, title, text, buttons, safe);
+    }
+};
+
+// The texts of the coefficient columns (3 to 11) of every row of the editor.
+QList<QStringList> coefficientCells(const ChannelConfigSet &editor)
+{
+    const auto *table = editor.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QList<QStringList> cells;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QStringList texts;
+        for (int column = 3; column <= 11; ++column)
+            texts << table->item(row, column)->text();
+        cells << texts;
+    }
+    return cells;
+}
+
+// The kinds of what the prompt showed from `from` on.
+QStringList shownKinds(const ScriptedPrompt &prompt, int from)
+{
+    QStringList kinds;
+    for (int i = from; i < prompt.shown.size(); ++i)
+        kinds << prompt.shown.at(i).kind;
+    return kinds;
+}
+
+// A VQ30 whose channels hold coefficients and a correction of their own (vq30()), and the
+// coefficient editor on some of them as thermistor channels with R(T).
+struct Vq30Editor
+{
+    explicit Vq30Editor(const QList<int> &numbers)
+        : simulated(vq30())
+        , sim(static_cast<Vq30Sim *>(simulated.protocol.get()))
+        , talk(QStringLiteral("VQ30"), std::move(simulated.protocol))
+    {
+        const QString type = Vocabulary::Thermistor;
+        for (int number : numbers)
+            rows << channel(quint32(number), type, QStringLiteral("R(T)"),
+                            talk.driver->GetWireList(type).first(), talk.driver->GetUnitList(type).first());
+    }
+    // Opens the editor and waits for its first read; what it said.
+    QString open()
+    {
+        const Tool::Struct_Collection record =
+            device(QStringLiteral("VQ30"), QStringLiteral("SIM"), ToolComm::networkKind(),
+                   talk.peer.endpoint->address(), QString::number(talk.peer.endpoint->port()),
+                   talk.driver->GetRateList().value(0));
+        const int before = prompt.shown.size();
+        editor.SetDevice(&system, talk.driver.get(), record, rows);
+        return nextShown(prompt, before);
+    }
+    int requests() const { return talk.peer.endpoint->log().size(); }
+    void click(const char *button) { editor.findChild<QPushButton *>(QLatin1String(button))->click(); }
+
+    ScratchDatabase database;
+    WatchingPrompt prompt;
+    Simulated simulated;
+    Vq30Sim *sim;
+    Talk talk;
+    Struct_System system;
+    ChannelConfigSet editor;
+    QList<Struct_Channel> rows;
+};
 
 void addLoggers(const char *form, Form kind, const QList<QPair<Logger, QList<QStringList>>> &loggers)
 {
@@ -372,7 +752,7 @@ private slots:
         QFETCH(QStringList, exported);
         QFETCH(QStringList, earlier);
         ScratchDatabase database;
-        ScriptedPrompt prompt;
+        WatchingPrompt prompt;
         Simulated simulated = logger.make();
         const std::function<QByteArray()> held = simulated.held;
         Talk editorTalk(logger.model, std::move(simulated.protocol));
@@ -389,7 +769,7 @@ private slots:
         }
 
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("channels.ini"));
-        writeForm(form, path, exported, earlier);
+        QVERIFY(writeForm(form, path, exported, earlier));
         QStringList unplaced;
         const QList<int> placed = placedRecords(form, rowNumbers, exported, unplaced);
 
@@ -402,16 +782,27 @@ private slots:
         editor.SetDevice(&system, editorTalk.driver.get(), loggerRecord, rows);
         QCOMPARE(nextShown(prompt, before), QStringLiteral("获取参数成功！"));
 
+        // A stale file's numbers no longer fit their seal: the user is asked first, and takes the
+        // entries row by row, as the other writer that wrote them meant.
+        const bool stale = form == Form::Stale || form == Form::StaleAsMany;
+        prompt.choices << 1;
+        const QList<QStringList> read = coefficientCells(editor);
+        QList<QStringList> atQuestion;
+        prompt.atChoices = [&] { atQuestion = coefficientCells(editor); };
         before = prompt.shown.size();
         prompt.paths << path;
         editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
-        QStringList said; // what the import told, past its file dialog
-        for (int i = before; i < prompt.shown.size(); ++i) {
-            if (prompt.shown.at(i).kind != QLatin1String("file"))
-                said << prompt.shown.at(i).text;
+        QCOMPARE(shownKinds(prompt, before), (stale ? QStringList{"file", "choices", "information"}
+                                                    : QStringList{"file", "information"}));
+        if (stale) {
+            QCOMPARE(atQuestion, read);
+            QCOMPARE(prompt.choiceButtons, (QStringList{ByNumberButton, InRowOrderButton, RefuseButton}));
         }
-        QCOMPARE(said, unplaced.isEmpty() ? QStringList()
-                                          : QStringList{Unplaced + unplaced.join(QStringLiteral("、"))});
+        const QString report = prompt.lastText();
+        QCOMPARE(report, expectedPlacement(readBack(path), rowNumbers,
+                                           form == Form::Numbered ? Way::ByNumber : Way::InRowOrder)
+                             .report);
+        QCOMPARE(report.contains(Unplaced + unplaced.join(QStringLiteral("、"))), !unplaced.isEmpty());
 
         before = prompt.shown.size();
         prompt.answers << true;
@@ -466,19 +857,243 @@ private slots:
         }
     }
 
+    // A file the export wrote, changed by hand in a text editor, imported into the editor of a
+    // VQ30 whose rows are not the exported channels and written with "设置参数". Where the numbers
+    // no longer fit their seal, the editor says why and what each way would fill before it fills
+    // anything (the table as read, nothing sent to the logger by then), and the user places the
+    // entries by number, in row order, or not at all (the default: the table and the logger stay
+    // as they were). Every import ends by naming the channels that took which entries and those
+    // that kept their values; each channel holds what it took, every other keeps every bit.
+    void handEditedFiles_data()
+    {
+        QTest::addColumn<QList<int>>("rows");      // the editor's channels
+        QTest::addColumn<QStringList>("exported"); // the records' numbers, in result-list order
+        QTest::addColumn<QString>("key");          // the line edited by hand; empty: none
+        QTest::addColumn<int>("entry");            // its entry edited; -1: the line removed
+        QTest::addColumn<QString>("to");           // the entry's new text; null: removed
+        QTest::addColumn<bool>("crlf");            // saved with Windows line ends
+        QTest::addColumn<int>("choice");           // the button the user clicks; -1: the box closed
+        QTest::addColumn<QStringList>("asked");    // why, then the ways offered; empty: no question
+        QTest::addColumn<Took>("took");            // by channel, the exported record it takes
+        QTest::addColumn<QString>("report");       // empty: none, nothing imported
+
+        const QList<int> oneToEight{1, 2, 3, 4, 5, 6, 7, 8};
+        const QStringList twoAndEight{"2", "8"};
+        const QString changed = QStringLiteral("1.5000000000E-03");
+        const QString byNumber = ByNumberButton + QStringLiteral("：2←通道2、8←通道8");
+        const QString inRowOrder = InRowOrderButton + QStringLiteral("：1←通道2、2←通道8");
+        const auto placed = [](const QString &items) {
+            return QStringLiteral("以下通道填入了文件中的系数：") + items;
+        };
+        const auto kept = [](const QString &channels) {
+            return QStringLiteral("\n以下通道没有填入系数，保持原值：") + channels;
+        };
+        const QString byNumberReport =
+            placed(QStringLiteral("2←通道2、8←通道8")) + kept(QStringLiteral("1、3、4、5、6、7"));
+        const QString inRowOrderReport =
+            placed(QStringLiteral("1←通道2、2←通道8")) + kept(QStringLiteral("3、4、5、6、7、8"));
+        const Took onTheirNumbers{{2, 0}, {8, 1}};
+        const Took onTheFirstRows{{1, 0}, {2, 1}};
+        const QString unfitAndCount = SealUnfit + QStringLiteral("；") + CountUnfit;
+
+        // Channel 8's A changed: the seal no longer fits.
+        QTest::newRow("value changed, by number")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << 0
+            << QStringList{SealUnfit, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+        QTest::newRow("value changed, in row order")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << 1
+            << QStringList{SealUnfit, byNumber, inRowOrder} << onTheFirstRows << inRowOrderReport;
+        QTest::newRow("value changed, refused")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << 2
+            << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
+        QTest::newRow("value changed, box closed")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << -1
+            << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
+        QTest::newRow("value changed, saved with CRLF")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << true << 0
+            << QStringList{SealUnfit, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+        // Line ends and a line the seal does not cover change nothing it covers.
+        QTest::newRow("saved with CRLF") << oneToEight << twoAndEight << "" << -1 << QString() << true << -1
+                                         << QStringList() << onTheirNumbers << byNumberReport;
+        QTest::newRow("name line removed") << oneToEight << twoAndEight << "Name" << -1 << QString() << false
+                                           << -1 << QStringList() << onTheirNumbers << byNumberReport;
+        // A number changed: by number its entry goes where it now points.
+        QTest::newRow("number changed")
+            << oneToEight << twoAndEight << "Channels" << 1 << "5" << false << 0
+            << QStringList{SealUnfit, ByNumberButton + QStringLiteral("：2←通道2、5←通道5"),
+                           InRowOrderButton + QStringLiteral("：1←通道2、2←通道5")}
+            << Took{{2, 0}, {5, 1}}
+            << placed(QStringLiteral("2←通道2、5←通道5")) + kept(QStringLiteral("1、3、4、6、7、8"));
+        QTest::newRow("number changed to a channel without a row")
+            << oneToEight << twoAndEight << "Channels" << 1 << "30" << true << 0
+            << QStringList{SealUnfit, ByNumberButton + QStringLiteral("：2←通道2"),
+                           InRowOrderButton + QStringLiteral("：1←通道2、2←通道30")}
+            << Took{{2, 0}}
+            << placed(QStringLiteral("2←通道2")) + kept(QStringLiteral("1、3、4、5、6、7、8")) +
+                   QStringLiteral("\n") + Unplaced + QStringLiteral("30");
+        // A channel named twice takes neither entry by number.
+        const QStringList twice{SealUnfit + QStringLiteral("；") + NamedTwice,
+                                ByNumberButton + QStringLiteral("：没有通道"),
+                                InRowOrderButton + QStringLiteral("：1←通道2、2←通道2")};
+        QTest::newRow("number changed to the other's, by number")
+            << oneToEight << twoAndEight << "Channels" << 1 << "2" << false << 0 << twice << Took()
+            << QStringLiteral("文件中的系数没有填入本表的任何通道。") +
+                   kept(QStringLiteral("1、2、3、4、5、6、7、8")) +
+                   QStringLiteral("\n文件中以下通道编号出现了不止一次，其系数未导入：2");
+        QTest::newRow("number changed to the other's, in row order")
+            << oneToEight << twoAndEight << "Channels" << 1 << "2" << false << 1 << twice << onTheFirstRows
+            << placed(QStringLiteral("1←通道2、2←通道2")) + kept(QStringLiteral("3、4、5、6、7、8"));
+        // Lines removed.
+        QTest::newRow("seal line removed")
+            << oneToEight << twoAndEight << "ChannelsSeal" << -1 << QString() << false << 0
+            << QStringList{NoSeal, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+        QTest::newRow("numbers line removed")
+            << oneToEight << twoAndEight << "Channels" << -1 << QString() << false << 0
+            << QStringList{NoNumbers, InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")}
+            << onTheFirstRows
+            << placed(QStringLiteral("1←第1项、2←第2项")) + kept(QStringLiteral("3、4、5、6、7、8"));
+        QTest::newRow("numbers line removed, refused")
+            << oneToEight << twoAndEight << "Channels" << -1 << QString() << true << 1
+            << QStringList{NoNumbers, InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")} << Took()
+            << QString();
+        // B stays as the logger holds it on both channels; A on channel 8.
+        QTest::newRow("coefficient line removed")
+            << oneToEight << twoAndEight << "B_C1" << -1 << QString() << false << 0
+            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+        QTest::newRow("entry removed")
+            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 0
+            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+        // Other rows and channels: by number the channel without a row is named; in row order
+        // each row takes the entry at its place, whichever channel the file says it is.
+        const QStringList others{SealUnfit, ByNumberButton + QStringLiteral("：3←通道3、5←通道5"),
+                                 InRowOrderButton + QStringLiteral("：3←通道5、4←通道3、5←通道9")};
+        QTest::newRow("rows 3 to 5, by number")
+            << QList<int>{3, 4, 5} << QStringList{"5", "3", "9"} << "A_C0" << 0 << changed << false << 0
+            << others << Took{{3, 1}, {5, 0}}
+            << placed(QStringLiteral("3←通道3、5←通道5")) + kept(QStringLiteral("4")) + QStringLiteral("\n") +
+                   Unplaced + QStringLiteral("9");
+        QTest::newRow("rows 3 to 5, in row order")
+            << QList<int>{3, 4, 5} << QStringList{"5", "3", "9"} << "A_C0" << 0 << changed << false << 1
+            << others << Took{{3, 0}, {4, 1}, {5, 2}} << placed(QStringLiteral("3←通道5、4←通道3、5←通道9"));
+        QTest::newRow("more entries than rows, in row order")
+            << QList<int>{1, 2} << QStringList{"1", "2", "3", "4"} << "A_C0" << 3 << changed << true << 1
+            << QStringList{SealUnfit, ByNumberButton + QStringLiteral("：1←通道1、2←通道2"),
+                           InRowOrderButton + QStringLiteral("：1←通道1、2←通道2")}
+            << Took{{1, 0}, {2, 1}}
+            << placed(QStringLiteral("1←通道1、2←通道2")) +
+                   QStringLiteral("\n文件中以下各项超出本表的行数，未导入：通道3、通道4");
+    }
+    void handEditedFiles()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, exported);
+        QFETCH(QString, key);
+        QFETCH(int, entry);
+        QFETCH(QString, to);
+        QFETCH(bool, crlf);
+        QFETCH(int, choice);
+        QFETCH(QStringList, asked);
+        QFETCH(Took, took);
+        QFETCH(QString, report);
+        Vq30Editor logger(rows);
+        QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
+        QList<QList<float>> own, ownGain; // what channels 1 to 26 hold
+        for (int channel = 1; channel <= 26; ++channel) {
+            own << logger.sim->block(channel, 8);
+            ownGain << logger.sim->block(channel, 4);
+        }
+
+        const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited.ini"));
+        QVERIFY(writeForm(Form::Numbered, path, exported, {}));
+        QByteArray text = handEdited(contents(path), key, entry, to);
+        if (crlf)
+            text.replace("\n", "\r\n");
+        QVERIFY(rewrite(path, text));
+        const FileRead file = readBack(path);
+
+        const QList<QStringList> read = coefficientCells(logger.editor);
+        const QByteArray held = logger.simulated.held();
+        const int requests = logger.requests();
+        QList<QStringList> atQuestion;
+        int requestsAtQuestion = -1;
+        logger.prompt.atChoices = [&] {
+            atQuestion = coefficientCells(logger.editor);
+            requestsAtQuestion = logger.requests();
+        };
+        logger.prompt.choices << choice;
+        const int before = logger.prompt.shown.size();
+        logger.prompt.paths << path;
+        logger.click("pushButton_Import");
+
+        QStringList kinds{QStringLiteral("file")};
+        if (!asked.isEmpty()) {
+            kinds << QStringLiteral("choices");
+            const ScriptedPrompt::Shown &question = logger.prompt.shown.value(before + 1);
+            QCOMPARE(question.title, QStringLiteral("警告"));
+            QCOMPARE(question.text, expectedQuestion(asked.first(), asked.mid(1)));
+            QStringList buttons{InRowOrderButton, RefuseButton};
+            if (asked.size() == 3)
+                buttons.prepend(ByNumberButton);
+            QCOMPARE(logger.prompt.choiceButtons, buttons);
+            QCOMPARE(logger.prompt.choiceDefault, buttons.size() - 1);
+            QCOMPARE(atQuestion, read);
+            QCOMPARE(requestsAtQuestion, requests);
+        }
+        if (!report.isEmpty())
+            kinds << QStringLiteral("information");
+        QCOMPARE(shownKinds(logger.prompt, before), kinds);
+
+        if (report.isEmpty()) {
+            // Nothing filled: "设置参数" finds no row to write, and the logger hears nothing.
+            QCOMPARE(coefficientCells(logger.editor), read);
+            logger.click("pushButton_Set");
+            QCOMPARE(logger.prompt.lastText(), QStringLiteral("设置成功！"));
+            QCOMPARE(logger.requests(), requests);
+            QVERIFY(logger.simulated.held() == held);
+            return;
+        }
+        QCOMPARE(logger.prompt.lastText(), report);
+        logger.prompt.answers << true;
+        const int set = logger.prompt.shown.size();
+        logger.click("pushButton_Set");
+        QCOMPARE(nextShown(logger.prompt, took.isEmpty() ? set : set + 1), QStringLiteral("设置成功！"));
+        for (int channel = 1; channel <= 26; ++channel) {
+            QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
+            if (took.contains(channel)) {
+                const int i = took.value(channel);
+                for (int k = 0; k < 4; ++k) {
+                    const QString value = file.lists.at(k).value(i);
+                    if (!value.isEmpty())
+                        expected[k] = value.toFloat();
+                }
+                for (int k = 0; k < 2; ++k) {
+                    const QString value = file.lists.at(7 + k).value(i);
+                    if (!value.isEmpty())
+                        expectedGain[k] = value.toFloat();
+                }
+            }
+            QVERIFY2(logger.sim->block(channel, 8) == expected, qPrintable(QString::number(channel)));
+            QVERIFY2(logger.sim->block(channel, 4) == expectedGain, qPrintable(QString::number(channel)));
+        }
+    }
+
     // Random loggers (rows numbered from 1, scattered, or by cards of a hundred), random channels
     // exported in a random order (rows and channels without one, some spelled with leading zeros,
-    // some refused), every form, imported into the editor: each row holds what the form puts
-    // there, and the editor names exactly the rows of empty entries and the channels without a row.
+    // some refused), every form, most files then edited by hand at random (lines and entries
+    // removed, coefficients, numbers and the seal changed, numbers swapped, Windows line ends, a
+    // byte-order mark), imported into the editor with a random answer to its question: a file
+    // whose numbers no longer fit is placed only as the user chose, after the question and with
+    // nothing filled before it; each row holds what that placement puts there, and the report
+    // names exactly the channels that took which entries, those that kept their values, and every
+    // entry that went nowhere.
     void randomFilesPlaceByTheirForm()
     {
         const quint32 seed = QRandomGenerator::global()->generate();
         QRandomGenerator random(seed);
         ScratchDatabase database;
-        ScriptedPrompt prompt;
+        WatchingPrompt prompt;
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("random.ini"));
-        for (int round = 0; round < 200; ++round) {
-            const QString where = QStringLiteral("seed %1, round %2").arg(seed).arg(round);
+        for (int round = 0; round < 300; ++round) {
             QList<Struct_Channel> rows;
             QStringList rowNumbers;
             for (quint32 number = 1 + random.bounded(3) * 100; rows.size() < 1 + int(random.bounded(40));
@@ -511,37 +1126,112 @@ private slots:
                 earlier.first() = QStringLiteral("999");
             if (form != Form::Numbered)
                 refused.clear(); // the older writers write what the records hold
-            writeForm(form, path, exported, earlier, refused);
+            FileRead sealed;
+            QVERIFY(writeForm(form, path, exported, earlier, refused, &sealed));
+            QString edits; // one round in four takes the file as its form wrote it
+            if (round % 4)
+                QVERIFY(editByHand(path, random, edits));
+            const QString where = QStringLiteral("seed %1, round %2 (%3)").arg(seed).arg(round).arg(edits);
+
+            // What the editor should make of the file, and the user's answer.
+            const FileRead file = readBack(path);
+            const QStringList doubts = expectedDoubts(file, sealed);
+            const bool numbered = !file.numbers.isEmpty() || !file.seal.isEmpty();
+            const bool asked = numbered && !doubts.isEmpty();
+            QList<Way> offered;
+            if (asked && !file.numbers.isEmpty())
+                offered << Way::ByNumber;
+            if (asked)
+                offered << Way::InRowOrder;
+            const int choice = int(random.bounded(offered.size() + 2)) - 1; // -1: closed; last: refused
+            std::optional<Way> way;
+            if (!asked)
+                way = numbered ? Way::ByNumber : Way::InRowOrder;
+            else if (choice >= 0 && choice < offered.size())
+                way = offered.at(choice);
+            prompt.choices.clear();
+            prompt.choices << choice;
 
             Struct_System system;
             ChannelConfigSet editor;
             editor.SetDevice(&system, nullptr, Tool::Struct_Collection(), rows);
+            const QList<QStringList> initial = coefficientCells(editor);
+            QList<QStringList> atQuestion;
+            prompt.atChoices = [&] { atQuestion = coefficientCells(editor); };
             const int before = prompt.shown.size();
             prompt.paths << path;
             editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
 
+            QStringList kinds{QStringLiteral("file")};
+            if (asked) {
+                kinds << QStringLiteral("choices");
+                QStringList lines;
+                QStringList buttons;
+                for (Way offer : qAsConst(offered)) {
+                    const QString placed = expectedPlacement(file, rowNumbers, offer).placed;
+                    buttons << (offer == Way::ByNumber ? ByNumberButton : InRowOrderButton);
+                    lines << buttons.last() + QStringLiteral("：") +
+                                 (placed.isEmpty() ? QStringLiteral("没有通道") : placed);
+                }
+                buttons << RefuseButton;
+                const ScriptedPrompt::Shown &question = prompt.shown.value(before + 1);
+                QVERIFY2(question.text == expectedQuestion(doubts.join(QStringLiteral("；")), lines),
+                         qPrintable(where + QStringLiteral(": ") + question.text));
+                QVERIFY2(prompt.choiceButtons == buttons && prompt.choiceDefault == buttons.size() - 1,
+                         qPrintable(where));
+                QVERIFY2(atQuestion == initial, qPrintable(where + QStringLiteral(": filled before asked")));
+            }
+            if (way)
+                kinds << QStringLiteral("information");
+            QVERIFY2(
+                shownKinds(prompt, before) == kinds,
+                qPrintable(where + QStringLiteral(": ") + shownKinds(prompt, before).join(QLatin1Char(' '))));
+            if (!way) {
+                QVERIFY2(coefficientCells(editor) == initial,
+                         qPrintable(where + QStringLiteral(": refused")));
+                continue;
+            }
+
+            const Expected e = expectedPlacement(file, rowNumbers, *way);
+            const QList<QStringList> cells = coefficientCells(editor);
+            for (int row = 0; row < rows.size(); ++row) {
+                for (int k = 0; k < 9; ++k) {
+                    const QString entry = e.lists.at(k).value(e.entryOf.at(row));
+                    const QString expected = entry.isEmpty() ? initial.at(row).at(k) : entry;
+                    QVERIFY2(cells.at(row).at(k) == expected,
+                             qPrintable(where + QStringLiteral(", channel %1, column %2: %3")
+                                                    .arg(rowNumbers.at(row))
+                                                    .arg(3 + k)
+                                                    .arg(cells.at(row).at(k))));
+                }
+            }
+            const QString shown = prompt.lastText();
+            QVERIFY2(shown == e.report, qPrintable(where + QStringLiteral(": ") + shown));
+
+            // A file as its form wrote it, placed as its form means: each row holds its own
+            // record's coefficients, and the report names the empty entries and the channels
+            // without a row.
+            if (!edits.isEmpty() || *way != (form == Form::Numbered ? Way::ByNumber : Way::InRowOrder))
+                continue;
             QStringList unplaced;
             const QList<int> placed = placedRecords(form, rowNumbers, exported, unplaced);
             QStringList kept;
-            auto *table = editor.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
             for (int row = 0; row < rows.size(); ++row) {
                 const int p = placed.at(row);
                 const bool empty = p >= 0 && refused.contains(exported.at(p));
                 if (empty)
                     kept << rowNumbers.at(row);
                 const QString expected = p < 0 || empty ? QStringLiteral("0") : record(exported.at(p)).A;
-                QVERIFY2(table->item(row, 3)->text() == expected,
+                QVERIFY2(cells.at(row).at(0) == expected,
                          qPrintable(where + QStringLiteral(", channel %1: %2")
-                                                .arg(rowNumbers.at(row), table->item(row, 3)->text())));
+                                                .arg(rowNumbers.at(row), cells.at(row).at(0))));
             }
-            QStringList said;
             if (!kept.isEmpty())
-                said << QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：") +
-                            kept.join(QStringLiteral("、"));
-            if (!unplaced.isEmpty())
-                said << Unplaced + unplaced.join(QStringLiteral("、"));
-            const QString shown = prompt.shown.size() > before + 1 ? prompt.lastText() : QString();
-            QVERIFY2(shown == said.join(QLatin1Char('\n')), qPrintable(where + QStringLiteral(": ") + shown));
+                QVERIFY2(shown.contains(QStringLiteral("\n文件中以下通道的系数为空，这些系数保持原值：") +
+                                        kept.join(QStringLiteral("、"))),
+                         qPrintable(where + QStringLiteral(": ") + shown));
+            QVERIFY2(shown.contains(Unplaced + unplaced.join(QStringLiteral("、"))) == !unplaced.isEmpty(),
+                     qPrintable(where + QStringLiteral(": ") + shown));
         }
     }
 };

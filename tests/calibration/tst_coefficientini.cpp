@@ -269,7 +269,9 @@ private slots:
         before = logger.prompt.shown.size();
         logger.prompt.paths << path;
         editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
-        QCOMPARE(logger.prompt.shown.size(), before + 1); // the file dialog, no refusal
+        // The file dialog and the report, nothing asked: the numbers fit their seal.
+        QCOMPARE(logger.prompt.shown.size(), before + 2);
+        QCOMPARE(logger.prompt.lastText(), QStringLiteral("以下通道填入了文件中的系数：1←通道1、2←通道2"));
         const auto *table = editor.findChild<QTableWidgetL *>(QStringLiteral("tableWidget"));
         for (int row = 0; row < 2; ++row) {
             for (int k = 0; k < 9; ++k)
@@ -378,8 +380,8 @@ private slots:
 
     // Channels 1 to 4 of a logger exported with channel 2 refused, and the file imported in the
     // coefficient editor of the same logger and written to it: channels 1, 3 and 4 get their own
-    // coefficients, channel 2 keeps its own to the bit, and the editor names it. A file of
-    // channels that were all fitted imports as before, without a word.
+    // coefficients, channel 2 keeps its own to the bit, and the editor names it beside the
+    // channels that took their entries.
     void importedIntoTheSameLogger_data()
     {
         QTest::addColumn<int>("refused"); // the channel short of points; 0: none
@@ -431,16 +433,22 @@ private slots:
         for (int column = 3; column <= 11; ++column)
             readRow << table->item(1, column)->text();
 
-        QCOMPARE(logger.import(path), refused ? 2 : 1); // the file dialog, the names
+        QCOMPARE(logger.import(path), 2); // the file dialog, the report
         for (int row = 0; row < 4; ++row) {
             for (int k = 0; k < 4; ++k) {
                 const QString expected = row + 1 == refused ? readRow.at(k) : exported.at(row).at(k);
                 QCOMPARE(table->item(row, 3 + k)->text(), expected);
             }
         }
+        QStringList placed;
+        for (int channel = 1; channel <= 4; ++channel) {
+            if (channel != refused)
+                placed << QStringLiteral("%1←通道%1").arg(channel);
+        }
+        QString said = QStringLiteral("以下通道填入了文件中的系数：") + placed.join(QStringLiteral("、"));
         if (refused)
-            QCOMPARE(logger.logger.prompt.lastText(),
-                     QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：%1").arg(refused));
+            said += QStringLiteral("\n文件中以下通道的系数为空，这些系数保持原值：%1").arg(refused);
+        QCOMPARE(logger.logger.prompt.lastText(), said);
         QVERIFY(logger.set());
         QMap<int, QStringList> written;
         for (int channel = 1; channel <= 4; ++channel) {
@@ -452,7 +460,8 @@ private slots:
 
     // Channels 2 and 3 of a four-channel logger exported, imported into the coefficient editor of
     // that logger and written to it: each lands on its own channel by its number, and channels 1
-    // and 4, which the file does not hold, keep their own coefficients to the bit, without a word.
+    // and 4, which the file does not hold, keep their own coefficients to the bit; the report
+    // names both.
     void partialExportLandsOnItsChannels()
     {
         const QString path = QDir::current().absoluteFilePath(QStringLiteral("partial.ini"));
@@ -483,7 +492,10 @@ private slots:
 
         EditorOnVq30 logger;
         QCOMPARE(logger.open(), QStringLiteral("获取参数成功！"));
-        QCOMPARE(logger.import(path), 1); // the file dialog
+        QCOMPARE(logger.import(path), 2); // the file dialog, the report
+        QCOMPARE(logger.logger.prompt.lastText(),
+                 QStringLiteral(
+                     "以下通道填入了文件中的系数：2←通道2、3←通道3\n以下通道没有填入系数，保持原值：1、4"));
         QVERIFY(logger.set());
         logger.check({{2, exported.at(1)}, {3, exported.at(2)}});
     }

@@ -308,7 +308,8 @@ private slots:
         file.close();
         rig.prompt.paths << file.fileName();
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
-        QCOMPARE(rig.prompt.lastText(), QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：1、2"));
+        QCOMPARE(rig.prompt.lastText(), QStringLiteral("以下通道填入了文件中的系数：3←第3项\n"
+                                                       "文件中以下通道的系数为空，这些系数保持原值：1、2"));
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -422,41 +423,58 @@ private slots:
         QCOMPARE(editor.dialog->GetChannels().first().B, QString());
     }
 
+    // Files without channel numbers (as the earlier versions and other programs write them) fill
+    // row by row, and the import names the channels that took which entry and those that kept
+    // their values.
     void importIni_data()
     {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QStringList>("row0");
         QTest::addColumn<QStringList>("row1");
+        QTest::addColumn<QString>("said");
         // Columns 3 to 11 of rows 0 and 1 after the import; the read left "0" and "1.00".
         const QStringList untouched{"0", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
+        const QString both = QStringLiteral("以下通道填入了文件中的系数：1←第1项、2←第2项");
+        const QString first =
+            QStringLiteral("以下通道填入了文件中的系数：1←第1项\n以下通道没有填入系数，保持原值：2");
         QTest::newRow("calibration export")
-            << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\nC_C2=3, 4\nD_C3=5, 6\n"
-               "R0_C4=100, 101\nA4_C5=7, 8\nB4_C6=9, 10\nMx_B_M=1.001, 1.002\nMx_B_B=0.1, 0.2\n"
+            << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\n"
+               "C_C2=3, 4\nD_C3=5, 6\nR0_C4=100, 101\nA4_C5=7, 8\nB4_C6=9, 10\n"
+               "Mx_B_M=1.001, 1.002\nMx_B_B=0.1, 0.2\n"
             << QStringList{"1.1E-03", "2.1E-04", "3", "5", "100", "7", "9", "1.001", "0.1"}
-            << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"};
+            << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"} << both;
         QTest::newRow("B0 when A_C0 is missing")
             << "[Standardizer]\nB0=11, 12\nB1=21\n"
             << QStringList{"11", "21", "0", "0", "0", "0", "0", "1.00", "0.00"}
-            << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
-        QTest::newRow("empty A_C0 falls back") << "[Standardizer]\nA_C0=\nB0=13\n"
-                                               << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
-                                               << untouched;
-        QTest::newRow("keys in capitals") << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
-                                          << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"}
-                                          << untouched;
-        QTest::newRow("exact case wins") << "[Standardizer]\na_c0=1\nA_C0=2\n"
-                                         << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
-                                         << untouched;
-        QTest::newRow("written by QSettings") << ""
-                                              << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
-                                              << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"};
-        QTest::newRow("other group ignored") << "[Other]\nA_C0=5\n" << untouched << untouched;
+            << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << both;
+        QTest::newRow("empty A_C0 falls back")
+            << "[Standardizer]\nA_C0=\nB0=13\n"
+            << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched << first;
+        QTest::newRow("keys in capitals")
+            << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
+            << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"} << untouched << first;
+        QTest::newRow("exact case wins")
+            << "[Standardizer]\na_c0=1\nA_C0=2\n"
+            << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched << first;
+        QTest::newRow("written by QSettings")
+            << "" << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
+            << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"} << both;
+        QTest::newRow("three entries for two rows")
+            << "[Standardizer]\nA_C0=1, 2, 3\n"
+            << QStringList{"1", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+            << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+            << both + QStringLiteral("\n文件中以下各项超出本表的行数，未导入：第3项");
+        QTest::newRow("other group ignored")
+            << "[Other]\nA_C0=5\n"
+            << untouched << untouched
+            << QStringLiteral("文件中的系数没有填入本表的任何通道。\n以下通道没有填入系数，保持原值：1、2");
     }
     void importIni()
     {
         QFETCH(QString, ini);
         QFETCH(QStringList, row0);
         QFETCH(QStringList, row1);
+        QFETCH(QString, said);
         Editor editor;
         QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
         if (ini.isEmpty()) {
@@ -472,12 +490,17 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write(ini.toUtf8());
         }
+        const int before = editor.rig.prompt.shown.size();
         editor.rig.prompt.paths << QStringLiteral("coefficients.ini");
         editor.dialog->findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
         for (int k = 0; k < 9; ++k) {
             QCOMPARE(editor.cell(0, 3 + k), row0.at(k));
             QCOMPARE(editor.cell(1, 3 + k), row1.at(k));
         }
+        // The file dialog and the report, nothing asked.
+        QCOMPARE(editor.rig.prompt.shown.size(), before + 2);
+        QCOMPARE(editor.rig.prompt.shown.last().kind, QStringLiteral("information"));
+        QCOMPARE(editor.rig.prompt.lastText(), said);
     }
 
     // A coefficient INI file with a value that is no finite number fills no cell.
@@ -507,34 +530,40 @@ private slots:
 
     // An empty entry is a channel the file holds no such coefficient for (the calibration export
     // writes one for a channel it could not fit): the cell keeps what it held, the other entries
-    // fill theirs, and the channels are named.
+    // fill theirs, and the channels are named beside those that took values.
     void emptyEntriesKeepTheirCells_data()
     {
         QTest::addColumn<QString>("ini");
         QTest::addColumn<QStringList>("row0"); // columns 3, 7 and 10
         QTest::addColumn<QStringList>("row1");
+        QTest::addColumn<QString>("placed");
         QTest::addColumn<QString>("named");
         QTest::newRow("second channel empty")
             << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=100, \nMx_B_M=1, \n"
-            << QStringList{"1.5E-03", "100", "1"} << QStringList{"0", "0", "1.00"} << "2";
+            << QStringList{"1.5E-03", "100", "1"} << QStringList{"0", "0", "1.00"} << "1←第1项"
+            << "2";
         QTest::newRow("first channel empty")
             << "[Standardizer]\nA_C0=, 2.5E-03\nR0_C4=, 101\n"
-            << QStringList{"0", "0", "1.00"} << QStringList{"2.5E-03", "101", "1.00"} << "1";
+            << QStringList{"0", "0", "1.00"} << QStringList{"2.5E-03", "101", "1.00"} << "2←第2项"
+            << "1";
         QTest::newRow("one entry of each")
             << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=, 101\n"
-            << QStringList{"1.5E-03", "0", "1.00"} << QStringList{"0", "101", "1.00"} << "1、2";
+            << QStringList{"1.5E-03", "0", "1.00"} << QStringList{"0", "101", "1.00"} << "1←第1项、2←第2项"
+            << "1、2";
     }
     void emptyEntriesKeepTheirCells()
     {
         QFETCH(QString, ini);
         QFETCH(QStringList, row0);
         QFETCH(QStringList, row1);
+        QFETCH(QString, placed);
         QFETCH(QString, named);
         Editor editor;
         QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
         QVERIFY(editor.importFile(ini.toUtf8()));
         QCOMPARE(editor.rig.prompt.lastText(),
-                 QStringLiteral("文件中以下通道的系数为空，这些系数保持原值：") + named);
+                 QStringLiteral("以下通道填入了文件中的系数：") + placed +
+                     QStringLiteral("\n文件中以下通道的系数为空，这些系数保持原值：") + named);
         const int columns[] = {3, 7, 10};
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(editor.cell(0, columns[k]), row0.at(k));
