@@ -28,17 +28,6 @@ QList<KeptCalibration> keptNow()
     return kept;
 }
 
-bool runsTo(RunWatch &watch)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (watch.run->isActive() && timer.elapsed() < RunStepMs)
-        QTest::qWait(10);
-    // What the run handed over before it ended (its last save, the image's release) is taken.
-    QCoreApplication::processEvents();
-    return !watch.run->isActive();
-}
-
 // A first-generation VQ20 platinum logger on TCP, wired by `wiring` (0 two, 1 three, 2 four wires),
 // its channels 1 to `count` following their sensors at the temperature of a furnace with a
 // reference of its own, every channel holding an ITS-90 block of its own.

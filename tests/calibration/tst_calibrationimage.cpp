@@ -627,6 +627,33 @@ QString damagedRowsFault(quint32 seed)
     return QString();
 }
 
+// A scratch database holding table CalibrationImage, written without waiting for the disk.
+struct ImageTable
+{
+    ImageTable()
+    {
+        ready = database.isReady() &&
+                ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("CalibrationImage"));
+        QSqlQuery(QStringLiteral("pragma synchronous = off")).exec();
+    }
+    ScratchDatabase database;
+    bool ready = false;
+};
+
+// keptEnding() kept in a fresh table, and the bytes of its own row.
+struct KeptLoggerRow
+{
+    KeptLoggerRow()
+    {
+        ready = table.ready && keepEnding(kept);
+        whole = storedRows(kept).value(OwnRow);
+    }
+    ImageTable table;
+    const KeptCalibration kept = keptEnding();
+    QByteArray whole;
+    bool ready = false;
+};
+
 } // namespace
 
 class CalibrationImageTest : public QObject
@@ -780,12 +807,10 @@ private slots:
     // the row is refused or read as exactly its bytes; the channels' rows load whatever it holds.
     void loggerCountDamaged()
     {
-        ScratchDatabase database;
-        QVERIFY(ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("CalibrationImage")));
-        QSqlQuery(QStringLiteral("pragma synchronous = off")).exec();
-        const KeptCalibration kept = keptEnding();
-        QVERIFY(keepEnding(kept));
-        const QByteArray whole = storedRows(kept).value(OwnRow);
+        const KeptLoggerRow row;
+        QVERIFY(row.ready);
+        const KeptCalibration &kept = row.kept;
+        const QByteArray &whole = row.whole;
         const QList<Count> counts = loggerCounts(whole);
         QVERIFY(!counts.isEmpty());
         for (const auto &countCase : countCases("logger", whole, counts)) {
@@ -797,12 +822,10 @@ private slots:
     // Every cut of the logger's own row and random damage to it, for a fixed set of seeds.
     void loggerRowDamaged()
     {
-        ScratchDatabase database;
-        QVERIFY(ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("CalibrationImage")));
-        QSqlQuery(QStringLiteral("pragma synchronous = off")).exec();
-        const KeptCalibration kept = keptEnding();
-        QVERIFY(keepEnding(kept));
-        const QByteArray whole = storedRows(kept).value(OwnRow);
+        const KeptLoggerRow row;
+        QVERIFY(row.ready);
+        const KeptCalibration &kept = row.kept;
+        const QByteArray &whole = row.whole;
         for (int cut = 0; cut < whole.size(); ++cut) {
             const QString fault = loggerRowRefusedOrExact(kept, whole, whole.left(cut));
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("cut to %1: %2").arg(cut).arg(fault)));
@@ -820,9 +843,8 @@ private slots:
     // row is missed only when it is damaged, and another logger's image is untouched.
     void damagedRowsRefusedAlone()
     {
-        ScratchDatabase database;
-        QVERIFY(ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("CalibrationImage")));
-        QSqlQuery(QStringLiteral("pragma synchronous = off")).exec();
+        const ImageTable table;
+        QVERIFY(table.ready);
         for (quint32 seed = 1; seed <= 200; ++seed) {
             const QString fault = damagedRowsFault(seed);
             QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("seed %1: %2").arg(seed).arg(fault)));

@@ -94,6 +94,13 @@ QList<KeptCalibration> keptNow()
 
 const QString NotTested = QStringLiteral("测试未进行");
 
+// From now on the logger answers every setting of `head` with an error.
+void refuseSetting(CalibrationRig &rig, const QString &head)
+{
+    QMutexLocker lock(&rig.loggerState->mutex);
+    rig.loggerState->fixedReplies[head] = QStringLiteral("ERROR");
+}
+
 void addAnswerRows()
 {
     QTest::addColumn<bool>("giveBack");
@@ -200,10 +207,7 @@ private slots:
         QFETCH(bool, letGo);
         Interrupted interrupted;
         CalibrationRig &rig = interrupted.rig;
-        {
-            QMutexLocker lock(&rig.loggerState->mutex);
-            rig.loggerState->fixedReplies[QStringLiteral("CALC:SCAL:GAIN")] = QStringLiteral("ERROR");
-        }
+        refuseSetting(rig, QStringLiteral("CALC:SCAL:GAIN"));
         ScriptedPrompt prompt;
         prompt.answers << true;
         prompt.choices << (letGo ? 1 : 0);
@@ -239,9 +243,8 @@ private slots:
         watch.run->start();
         QTRY_COMPARE_WITH_TIMEOUT(watch.run->state(), CalibrationRun::State::Ready, RunStepMs);
         watch.run->finish();
-        QTRY_VERIFY_WITH_TIMEOUT(!watch.run->isActive(), RunStepMs);
+        QVERIFY(runsTo(watch));
         QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
-        QCoreApplication::processEvents();
         QVERIFY(keptNow().isEmpty());
         // Tested: nothing is asked.
         const int asked = prompt.shownTexts(QStringLiteral("question")).size();
@@ -257,10 +260,7 @@ private slots:
     {
         Interrupted interrupted;
         CalibrationRig &rig = interrupted.rig;
-        {
-            QMutexLocker lock(&rig.loggerState->mutex);
-            rig.loggerState->fixedReplies[QStringLiteral("RATE")] = QStringLiteral("ERROR");
-        }
+        refuseSetting(rig, QStringLiteral("RATE"));
         ScriptedPrompt prompt;
         prompt.answers << true;
         const Tool::Struct_Collection &logger = rig.settings.CalibrationDevice;

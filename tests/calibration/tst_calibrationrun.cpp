@@ -176,16 +176,6 @@ void furnaceOnEachLink()
     QTest::newRow("furnace on TCP") << Link::Tcp;
 }
 
-bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (watch.run->isActive() && timer.elapsed() < timeoutMs)
-        QTest::qWait(10);
-    // What the run handed over before it ended (its last save) is taken.
-    QCoreApplication::processEvents();
-    return !watch.run->isActive();
-}
 } // namespace
 
 class CalibrationRunTest : public QObject

@@ -26,16 +26,6 @@ QList<RigChannel> platinumChannels()
             {SensorTruth::platinum(1000.0, 0.0), Vocabulary::PlatinumCvd}};
 }
 
-bool runsTo(RunWatch &watch)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (watch.run->isActive() && timer.elapsed() < RunStepMs)
-        QTest::qWait(10);
-    QCoreApplication::processEvents();
-    return !watch.run->isActive();
-}
-
 // The run ended as it should (failed or finished), and its end names the channels whose start
 // read was not finite: in the failure's text, or as the one incomplete line.
 bool endsNaming(RunWatch &watch, bool fails, const QString &channels)

@@ -25,16 +25,6 @@ namespace {
 const QString Refused = QStringLiteral("以下通道的校准数据无法拟合，系数未写入：1");
 const QString Exported = QStringLiteral("数据导出成功！");
 
-bool runsTo(RunWatch &watch)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (watch.run->isActive() && timer.elapsed() < RunStepMs)
-        QTest::qWait(10);
-    QCoreApplication::processEvents(); // the last save
-    return !watch.run->isActive();
-}
-
 // Whether a run said it refused channel 1.
 bool runRefused(const RunWatch &watch)
 {

@@ -335,4 +335,16 @@ struct RunWatch
     LockedSpy incomplete;
 };
 
+// Waits until the run has ended, at most `timeoutMs`; what it handed over before it ended (its last
+// save, its image's release) is taken.
+inline bool runsTo(RunWatch &watch, int timeoutMs = RunStepMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (watch.run->isActive() && timer.elapsed() < timeoutMs)
+        QTest::qWait(10);
+    QCoreApplication::processEvents();
+    return !watch.run->isActive();
+}
+
 } // namespace tovrel::test
