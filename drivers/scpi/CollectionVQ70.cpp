@@ -208,9 +208,8 @@ bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature
     if (mode != External && mode != Fixed)
         return true;
     const QString code = mode == External ? QStringLiteral("0") : QStringLiteral("1");
-    const QString cold = ScpiHead::command(ScpiHead::ColdJunction);
     return writeSetting(ScpiHead::command(ScpiHead::ColdJunctionType), code, one(n)) &&
-           writeSetting(cold, inForm(cold, {fromFloat(temperature)}), one(n));
+           writeNumbers(ScpiHead::command(ScpiHead::ColdJunction), one(n), {fromFloat(temperature)});
 }
 
 bool CollectionVQ70::setGainOffset(Struct_Channel channel)

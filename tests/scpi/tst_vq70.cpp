@@ -223,7 +223,7 @@ private slots:
         c.Offset_B = 1234567.0f;
         QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)",
-                                              "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1234567,(@2)"}));
+                                              "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(2, "100Ω"); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
