@@ -97,8 +97,8 @@ CollectionVQ80::CollectionVQ80()
         {ScpiHead::ResCoefficients, true, 'e', 10},
         {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
         {ScpiHead::Offset, true, 'g', 6},
-        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
-        {ScpiHead::Excitation, false, 'g', 6, Pause::None, true},
+        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, "setCalres"},
+        {ScpiHead::Excitation, false, 'g', 6, Pause::None, "setExcl"},
     };
     writesBackBy(writeBacks);
 }

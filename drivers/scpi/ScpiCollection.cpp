@@ -245,7 +245,7 @@ bool ScpiCollection::writeSetting(const QString &head, const QString &values, co
     }
     const QString setting =
         head + QLatin1Char(' ') + values + (form->commaBeforeList ? QStringLiteral(",") : QString()) + list;
-    if (!(form->tries ? SettingTries(setting, head) : Setting(setting)))
+    if (!(form->retryTag ? SettingTries(setting, QLatin1String(form->retryTag)) : Setting(setting)))
         return false;
     pause(form->pause);
     return true;

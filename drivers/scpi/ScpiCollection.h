@@ -26,7 +26,9 @@ struct ScpiWriteBack
     char format = 'g';           // 'e', 'f' or 'g' with `precision` (NumberText); 0: a code, as read
     int precision = 6;
     Pause pause = Pause::None;
-    bool tries = false;          // up to three tries, as SettingTries makes them
+    // Up to three tries, as SettingTries makes them, each one answered otherwise logged under this
+    // tag; none where null.
+    const char *retryTag = nullptr;
     Pause readPause = Pause::None; // the pause the family makes after the query's answer
 };
 
