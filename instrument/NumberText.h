@@ -1,8 +1,9 @@
 #pragma once
 // Numbers as the text loggers take them in their settings: each family fixes a form (fixed with six
-// decimals, six significant digits, exponent form with ten decimals). A value the form cannot show
-// exactly gets as many more digits of the same form as it takes to read back as the same number, so
-// a setting given back carries exactly what the logger held; the simulators refuse any other text.
+// decimals, six significant digits, exponent form with ten decimals), and a number a user types, a
+// file brings or a fit computes goes out in it, rounded (form). Only a number the logger printed
+// itself goes back with as many more digits of the same form as it takes to read back as the same
+// number (exact), so a setting given back carries exactly what the logger held.
 
 #include <QString>
 
@@ -10,8 +11,18 @@
 
 namespace NumberText {
 
-// `value` in `format` ('f', 'g' or 'e', as QString::number takes them) with `precision` digits, or
-// the fewest more that read back as exactly `value`; a negative zero keeps its sign.
+// `value` in `format` ('f', 'g' or 'e', as QString::number takes them) with `precision` digits,
+// rounded where it has more; a negative zero keeps its sign, as printf writes it.
+inline QString form(double value, char format, int precision)
+{
+    QString text = QString::number(value, format, precision);
+    if (std::signbit(value) && !text.startsWith(QLatin1Char('-')))
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+// `value` in `format` with `precision` digits, or the fewest more that read back as exactly
+// `value`; a negative zero keeps its sign.
 inline QString exact(double value, char format, int precision)
 {
     if (!std::isfinite(value))
@@ -20,9 +31,7 @@ inline QString exact(double value, char format, int precision)
     const int most = format == 'f' ? 1100 : 17;
     QString text;
     for (int digits = precision; digits <= most; ++digits) {
-        text = QString::number(value, format, digits);
-        if (std::signbit(value) && !text.startsWith(QLatin1Char('-')))
-            text.prepend(QLatin1Char('-'));
+        text = form(value, format, digits);
         bool ok = false;
         const double back = text.toDouble(&ok);
         if (ok && back == value && std::signbit(back) == std::signbit(value))
@@ -44,7 +53,15 @@ inline QString shortest(float value)
     return text;
 }
 
-// Whether `text` is a number in that form: exactly what exact() gives for the number it reads as.
+// Whether `text` is a number in that form: exactly what form() gives for the number it reads as.
+inline bool isForm(const QString &text, char format, int precision)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) && form(value, format, precision) == text;
+}
+
+// Whether `text` is a number as exact() gives it for the number it reads as.
 inline bool isExact(const QString &text, char format, int precision)
 {
     bool ok = false;

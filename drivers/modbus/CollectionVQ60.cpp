@@ -21,6 +21,9 @@ const QString ShortForm = QStringLiteral("short ");
 // The commands of the short frames: a channel's record asked for, and written back.
 constexpr uint RecordRead = 0x0B;
 constexpr uint RecordWrite = 0x09;
+constexpr uint ChannelCount = 2;
+// A short answer (no record) and a write answer: the length byte 04 and four bytes.
+constexpr int ShortAnswerBytes = 5;
 // Length, command, channel, kind, characteristic, eight text bytes, three date bytes; after the
 // data eight more bytes and the exclusive-or byte.
 constexpr int RecordHeaderBytes = 16;
@@ -247,6 +250,11 @@ bool CollectionVQ60::readShortAnswer(QByteArray &answer, uint command, uint chan
             return Reply::Complete;
         }
         if (damaged) {
+            const int stray = strayInFront(buffer, form);
+            if (stray > 0) {
+                DropUnfit(buffer, stray);
+                return Reply::Incomplete;
+            }
             AnswerEndsAt(quint8(buffer.at(0)) + 1);
             return Reply::Invalid;
         }
@@ -273,9 +281,11 @@ int CollectionVQ60::owedAnswerBytes(const QByteArray &bytes, const QString &form
 
 int CollectionVQ60::shortAnswerBytes(const QByteArray &bytes, const QString &form, bool *damaged)
 {
-    // A short frame is as long as its length byte says, plus that byte, and names the command and
-    // the channel it answers (any where the form names none) after it. It counts only with its
-    // check byte right: a damaged one proves nothing, and an answer may begin inside it.
+    // A short frame is as long as its length byte says, plus that byte, and names the command it
+    // answers (any where the form names none) after it. The byte after the command is the
+    // logger's to fill (a short answer is 04 0B and three bytes, a write answer any five bytes):
+    // only the other channel's number there makes it the other channel's answer. It counts only
+    // with its check byte right: a damaged one proves nothing, and an answer may begin inside it.
     const uint named = form.mid(ShortForm.size()).toUInt();
     const uint command = named >> 8;
     const uint channel = named & 0xff;
@@ -284,10 +294,10 @@ int CollectionVQ60::shortAnswerBytes(const QByteArray &bytes, const QString &for
     if (bytes.isEmpty())
         return 0;
     const int length = quint8(bytes.at(0)) + 1;
-    const auto differs = [&bytes](int at, uint value) {
-        return bytes.size() > at && value != 0 && quint8(bytes.at(at)) != value;
-    };
-    if (length < 3 || differs(1, command) || differs(2, channel))
+    const bool otherCommand = bytes.size() > 1 && command != 0 && quint8(bytes.at(1)) != command;
+    const uint third = bytes.size() > 2 ? quint8(bytes.at(2)) : 0;
+    const bool otherChannel = channel != 0 && third != channel && third >= 1 && third <= ChannelCount;
+    if (length < 3 || otherCommand || otherChannel)
         return -1;
     if (bytes.size() < length)
         return 0;
@@ -296,6 +306,21 @@ int CollectionVQ60::shortAnswerBytes(const QByteArray &bytes, const QString &for
     if (damaged)
         *damaged = true;
     return -1;
+}
+
+int CollectionVQ60::strayInFront(const QByteArray &bytes, const QString &form)
+{
+    // A short frame's fixed bytes are only its length and command, which a stray head shows too:
+    // a damaged one may be such a head run into an answer. Only its own bytes are searched, for an
+    // answer of a form that names a channel, judged up to the byte that may name the other one.
+    const uint channel = form.mid(ShortForm.size()).toUInt() & 0xff;
+    if (channel == 0 || bytes.isEmpty() || quint8(bytes.at(0)) + 1 != ShortAnswerBytes)
+        return 0;
+    for (int at = 1; at < ShortAnswerBytes && at + 2 < bytes.size(); ++at) {
+        if (shortAnswerBytes(bytes.mid(at), form, nullptr) >= 0)
+            return at;
+    }
+    return 0;
 }
 
 bool CollectionVQ60::Open(QString signalMode, QString signal1, QString signal2, QString &result)
@@ -443,9 +468,11 @@ bool CollectionVQ60::writeChannelRecord(Struct_Channel channel)
 bool CollectionVQ60::storeRecord(const QString &body)
 {
     QByteArray written;
-    // The acknowledgement names the channel written, which follows the command in the body.
+    // An acknowledgement naming the other channel is that channel's; the channel written follows
+    // the command in the body.
     const uint channel = body.mid(2, 2).toUInt(nullptr, 16);
-    return WriteData(shortFrame(body)) && readShortAnswer(written, RecordWrite, channel) && written.size() == 5;
+    return WriteData(shortFrame(body)) && readShortAnswer(written, RecordWrite, channel) &&
+           written.size() == ShortAnswerBytes;
 }
 
 bool CollectionVQ60::giveBack(const QString &request, const QByteArray &answer)

@@ -76,11 +76,15 @@ private:
     // the short answer.
     bool withRecord(quint32 number, const std::function<bool(const QByteArray &)> &use);
     // The short answer to `command` for `channel` (0: any) as the bytes received, length byte
-    // included.
+    // included: any such answer but one that names the other channel.
     bool readShortAnswer(QByteArray &answer, uint command, uint channel);
     // owedAnswerBytes of a short answer's form; `damaged`, where given, tells whether they begin
     // with a whole short frame of the form whose check byte fails.
     static int shortAnswerBytes(const QByteArray &bytes, const QString &form, bool *damaged);
+    // Where the bytes begin with a damaged short frame of the form (five bytes) inside which an
+    // answer of the form begins, whole and sound or still under way: the bytes in front of it;
+    // else 0. Only for a form that names a channel.
+    static int strayInFront(const QByteArray &bytes, const QString &form);
 
     bool Channel1Open = false;
     bool Channel2Open = false;

@@ -380,8 +380,8 @@ bool CollectionVQ40_L::getBoardCoefficient(quint32 number, double values[6])
 bool CollectionVQ40_L::setBoardCoefficient(quint32 number, const double values[6])
 {
     // The same head as the coefficient query: the conversion head would be taken for a range.
-    const QString head = boardHead(ScpiHead::CoefficientsBoard, number);
-    return writeSetting(head, inForm(head, QList<double>(values, values + 6)), onBoard(number));
+    return writeNumbers(boardHead(ScpiHead::CoefficientsBoard, number), onBoard(number),
+                        QList<double>(values, values + 6));
 }
 
 bool CollectionVQ40_L::getBoardGainOffset(quint32 number, double &gain, double &offset)

@@ -89,8 +89,8 @@ CollectionVQ70::CollectionVQ70()
         {ScpiHead::RtdType, true, 0, 0},
         {ScpiHead::NtcType, true, 0, 0},
         {ScpiHead::TcType, true, 0, 0},
-        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
-        {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, false, Pause::Gain},
+        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, "setCalres"},
+        {ScpiHead::ColdJunctionType, true, 0, 0, Pause::Gain, nullptr, Pause::Gain},
         {ScpiHead::ColdJunction, false, 'g', 6},
         {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
         {ScpiHead::Offset, true, 'g', 6},
@@ -208,9 +208,8 @@ bool CollectionVQ70::setColdJunction(unsigned n, QString mode, float temperature
     if (mode != External && mode != Fixed)
         return true;
     const QString code = mode == External ? QStringLiteral("0") : QStringLiteral("1");
-    const QString cold = ScpiHead::command(ScpiHead::ColdJunction);
     return writeSetting(ScpiHead::command(ScpiHead::ColdJunctionType), code, one(n)) &&
-           writeSetting(cold, inForm(cold, {fromFloat(temperature)}), one(n));
+           writeNumbers(ScpiHead::command(ScpiHead::ColdJunction), one(n), {fromFloat(temperature)});
 }
 
 bool CollectionVQ70::setGainOffset(Struct_Channel channel)

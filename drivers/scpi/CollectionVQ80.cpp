@@ -97,8 +97,8 @@ CollectionVQ80::CollectionVQ80()
         {ScpiHead::ResCoefficients, true, 'e', 10},
         {ScpiHead::Gain, true, 'g', 6, Pause::Gain},
         {ScpiHead::Offset, true, 'g', 6},
-        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, true},
-        {ScpiHead::Excitation, false, 'g', 6, Pause::None, true},
+        {ScpiHead::CalibrationResistor, false, 0, 0, Pause::None, "setCalres"},
+        {ScpiHead::Excitation, false, 'g', 6, Pause::None, "setExcl"},
     };
     writesBackBy(writeBacks);
 }
@@ -279,8 +279,8 @@ bool CollectionVQ80::setUnit(Struct_Channel channel)
 
 bool CollectionVQ80::setResCoefficient(unsigned n, const double values[6])
 {
-    const QString head = ScpiHead::command(ScpiHead::ResCoefficients);
-    return writeSetting(head, inForm(head, QList<double>(values, values + 6)), one(n));
+    return writeNumbers(ScpiHead::command(ScpiHead::ResCoefficients), one(n),
+                        QList<double>(values, values + 6));
 }
 
 bool CollectionVQ80::setGainOffset(unsigned n, float gain, float offset)
@@ -299,8 +299,7 @@ bool CollectionVQ80::setCalres(int n, QString resistor)
 
 bool CollectionVQ80::setExcl(int n, float value)
 {
-    const QString head = ScpiHead::command(ScpiHead::Excitation);
-    return writeSetting(head, inForm(head, {fromFloat(value)}), one(unsigned(n)));
+    return writeNumbers(ScpiHead::command(ScpiHead::Excitation), one(unsigned(n)), {fromFloat(value)});
 }
 
 // Channel set-up and coefficients.

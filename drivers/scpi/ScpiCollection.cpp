@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QDebug>
 
+#include <cmath>
+
 using namespace scpitables;
 
 Q_LOGGING_CATEGORY(scpiLog, "tovrel.scpi")
@@ -213,6 +215,9 @@ bool ScpiCollection::Query(const QString &command, QString &reply)
     if (!WriteData(command + LineEnd) || !ReadData(reply))
         return false;
     keepAnswer(command, reply.toUtf8());
+    const ScpiWriteBack *form = writeBackOf(command.left(command.indexOf(QLatin1Char('?'))));
+    if (form && form->format)
+        Printed.insert(command, reply);
     return true;
 }
 
@@ -240,27 +245,40 @@ bool ScpiCollection::writeSetting(const QString &head, const QString &values, co
     }
     const QString setting =
         head + QLatin1Char(' ') + values + (form->commaBeforeList ? QStringLiteral(",") : QString()) + list;
-    if (!(form->tries ? SettingTries(setting, head) : Setting(setting)))
+    if (!(form->retryTag ? SettingTries(setting, QLatin1String(form->retryTag)) : Setting(setting)))
         return false;
     pause(form->pause);
     return true;
 }
 
-QString ScpiCollection::inForm(const QString &head, const QList<double> &values) const
+bool ScpiCollection::writeNumbers(const QString &head, const QString &list, const QList<double> &values)
+{
+    return writeSetting(head, inForm(head, list, values), list);
+}
+
+QString ScpiCollection::inForm(const QString &head, const QString &list, const QList<double> &values) const
 {
     const ScpiWriteBack *form = writeBackOf(head);
+    if (!form || !form->format)
+        return QString(); // no numbers in this setting: writeSetting sends nothing for a head it lacks
+    const QStringList printed = Printed.value(head + QLatin1Char('?') + list).split(QLatin1Char(','));
     QStringList texts;
-    for (double value : values)
-        texts << (form && form->format ? NumberText::exact(value, form->format, form->precision)
-                                       : QString::number(value, 'g', 17));
+    for (int i = 0; i < values.size(); ++i) {
+        const double value = values.at(i);
+        bool ok = false;
+        const double there = printed.value(i).trimmed().toDouble(&ok);
+        const bool asPrinted = ok && there == value && std::signbit(there) == std::signbit(value);
+        texts << (asPrinted ? NumberText::exact(value, form->format, form->precision)
+                            : NumberText::form(value, form->format, form->precision));
+    }
     return texts.join(QLatin1Char(','));
 }
 
 bool ScpiCollection::writeGainOffset(const QString &gainHead, const QString &offsetHead, const QString &list,
                                      float gain, float offset)
 {
-    return writeSetting(gainHead, inForm(gainHead, {fromFloat(gain)}), list) &&
-           writeSetting(offsetHead, inForm(offsetHead, {fromFloat(offset)}), list);
+    return writeNumbers(gainHead, list, {fromFloat(gain)}) &&
+           writeNumbers(offsetHead, list, {fromFloat(offset)});
 }
 
 double ScpiCollection::fromFloat(float value)
@@ -704,15 +722,14 @@ bool ScpiCollection::setPerChannel(const QString &head, const QList<Struct_Chann
 
 bool ScpiCollection::setNTCCoefficient(unsigned channel, double a, double b, double c, double d)
 {
-    const QString head = ScpiHead::command(ScpiHead::NtcCoefficients);
-    return writeSetting(head, inForm(head, {a, b, c, d}), oneChannel(channel));
+    return writeNumbers(ScpiHead::command(ScpiHead::NtcCoefficients), oneChannel(channel), {a, b, c, d});
 }
 
 bool ScpiCollection::setRTDCoefficient(unsigned channel, double r0, double a, double b, double c, double a4,
                                        double b4)
 {
-    const QString head = ScpiHead::command(ScpiHead::RtdCoefficients);
-    return writeSetting(head, inForm(head, {r0, a, b, c, a4, b4}), oneChannel(channel));
+    return writeNumbers(ScpiHead::command(ScpiHead::RtdCoefficients), oneChannel(channel),
+                        {r0, a, b, c, a4, b4});
 }
 
 bool ScpiCollection::getUnit(QList<bool> &converted)

@@ -8,6 +8,7 @@
 #include "Collection.h"
 #include "Vocabulary.h"
 
+#include <QHash>
 #include <functional>
 
 // The SCPI layer's log: the text loggers' requests, replies and failures.
@@ -25,7 +26,9 @@ struct ScpiWriteBack
     char format = 'g';           // 'e', 'f' or 'g' with `precision` (NumberText); 0: a code, as read
     int precision = 6;
     Pause pause = Pause::None;
-    bool tries = false;          // up to three tries, as SettingTries makes them
+    // Up to three tries, as SettingTries makes them, each one answered otherwise logged under this
+    // tag; none where null.
+    const char *retryTag = nullptr;
     Pause readPause = Pause::None; // the pause the family makes after the query's answer
 };
 
@@ -107,12 +110,15 @@ protected:
     // The family's settings for the heads its coefficient reads query; kept by reference.
     void writesBackBy(const QList<ScpiWriteBack> &forms) { WriteBacks = &forms; }
     // A setting of a head the family's table describes (a board head with its board's number),
-    // written as the table says: separator, tries and the pause after it. `values` as inForm
-    // gives them, or codes; `list` the channel list "(@n)". A head the table lacks is not sent.
+    // written as the table says: separator, tries and the pause after it. `values` codes, or the
+    // numbers of writeNumbers or a give-back; `list` the channel list "(@n)". A head the table
+    // lacks is not sent.
     bool writeSetting(const QString &head, const QString &values, const QString &list);
-    // Numbers in the family's form for `head`: exact in it, with more digits where its own do not
-    // carry the number, a negative zero with its sign.
-    QString inForm(const QString &head, const QList<double> &values) const;
+    // A setting of numbers, each in the family's form for `head`, rounded to its digits (a number
+    // typed, imported or fitted), a negative zero with its sign. A number the logger printed in
+    // that place of its last answer to the setting's read goes back as it printed it, with the more
+    // digits it may need: a changing write leaves what it does not change as it was.
+    bool writeNumbers(const QString &head, const QString &list, const QList<double> &values);
     // A gain and an offset as the family writes them, `gainHead` then `offsetHead`.
     bool writeGainOffset(const QString &gainHead, const QString &offsetHead, const QString &list, float gain,
                          float offset);
@@ -212,10 +218,14 @@ protected:
 private:
     const ScpiWriteBack *writeBackOf(const QString &head) const;
     void pause(ScpiWriteBack::Pause kind);
+    // The values of writeNumbers.
+    QString inForm(const QString &head, const QString &list, const QList<double> &values) const;
     // The setting's values for the answer, in the form; false for a field that is not of it.
     static bool writeBackValues(const ScpiWriteBack &form, const QByteArray &answer, QString &values);
 
     const QList<ScpiWriteBack> *WriteBacks = nullptr;
+    // The last answer to each read of a setting the family writes numbers in, by its request.
+    QHash<QString, QString> Printed;
     int ReplyPolls;
     bool Querying = false; // the request under way is a query
     QString LinkKindName; // connection kind of the last Open

@@ -1,6 +1,7 @@
-// Numbers in a family's form with only the digits they need: what the form shows exactly keeps
-// the form's digits, anything else gets the fewest more digits of the same form that read back as
-// the same number; and a text is in the form only when it is what the form gives.
+// Numbers in a family's form: rounded to the form's digits (form), or with only the digits they
+// need (exact): what the form shows exactly keeps the form's digits, anything else gets the fewest
+// more digits of the same form that read back as the same number; and a text is in the form only
+// when it is what the form gives.
 #include "NumberText.h"
 #include "TestMain.h"
 
@@ -44,6 +45,35 @@ private slots:
         const double back = made.toDouble();
         QVERIFY(std::memcmp(&back, &value, sizeof value) == 0);
         QVERIFY(NumberText::isExact(made, format, precision));
+    }
+
+    // A number typed with more digits than the form goes out rounded to the form's.
+    void form_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<char>("format");
+        QTest::addColumn<int>("precision");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("exponent, more digits") << 3.90829894316851e-03 << 'e' << 10 << "3.9082989432e-03";
+        QTest::newRow("exponent, shown exactly") << 3.9083e-3 << 'e' << 10 << "3.9083000000e-03";
+        QTest::newRow("exponent, negative zero") << -0.0 << 'e' << 10 << "-0.0000000000e+00";
+        QTest::newRow("fixed, seven decimals") << 1.0001237 << 'f' << 6 << "1.000124";
+        QTest::newRow("fixed, negative zero") << -0.0 << 'f' << 6 << "-0.000000";
+        QTest::newRow("general, seven digits") << 1234567.0 << 'g' << 6 << "1.23457e+06";
+        QTest::newRow("general, six decimals beyond") << 12345.678901 << 'g' << 6 << "12345.7";
+        QTest::newRow("general, negative zero") << -0.0 << 'g' << 6 << "-0";
+    }
+    void form()
+    {
+        QFETCH(double, value);
+        QFETCH(char, format);
+        QFETCH(int, precision);
+        QFETCH(QString, text);
+        QCOMPARE(NumberText::form(value, format, precision), text);
+        QVERIFY(NumberText::isForm(text, format, precision));
+        // The exact text of a number the form does not carry is not in the form.
+        const QString exact = NumberText::exact(value, format, precision);
+        QCOMPARE(NumberText::isForm(exact, format, precision), exact == text);
     }
 
     // Random doubles of any exponent come back bit for bit in every form, and only the form's own

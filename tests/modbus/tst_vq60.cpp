@@ -2,6 +2,7 @@
 // Bluetooth stack: opening, scans, settings, clock, the channel records in their short frames,
 // and the logger's record files.
 #include "BleFakeBackend.h"
+#include "CategoryWarnings.h"
 #include "CollectionVQ60.h"
 #include "ModbusRig.h"
 #include "ModbusSimModels.h"
@@ -9,6 +10,8 @@
 #include "TestMain.h"
 #include "Vocabulary.h"
 #include "Vq60Sim.h"
+
+#include <QRandomGenerator>
 
 using namespace tovrel::test;
 
@@ -54,6 +57,37 @@ Struct_Channel recordChannel(const QString &type, const QString &range, const QL
 }
 
 constexpr auto vq60Text = &driverText<CollectionVQ60>;
+
+// The lines of the short-frame reads that failed: their wait ran out, or their answer was damaged.
+CategoryWarnings failedReads()
+{
+    return CategoryWarnings([](QtMsgType, const QString &category, const QString &text) {
+        return category == QLatin1String("tovrel.modbus") && text.startsWith(QStringLiteral("读取失败"));
+    });
+}
+
+// On channel `number`, a thermistor record written over a record the logger holds, then the
+// channel's record read and written where it holds none (the short answer); whether each call
+// succeeded, and whether the logger stored the first write and nothing after it.
+QList<bool> writeAndReadShort(ModbusRig<CollectionVQ60, Vq60Sim> &rig, quint32 number)
+{
+    Struct_Channel written = recordChannel(Thermistor, "R(T)", {1.5e-3, 2.5e-4, 3.5e-7, 4.5e-10});
+    written.Number = number;
+    Vq60Record record = rig.sim()->record(int(number));
+    record.present = true;
+    rig.sim()->setRecord(int(number), record);
+    const int writes = rig.sim()->recordWrites();
+    const bool write = rig.run([&](auto &d) { return d.SetCoefficient(written); });
+    const bool stored = rig.sim()->recordWrites() == writes + 1;
+    record = rig.sim()->record(int(number));
+    record.present = false;
+    rig.sim()->setRecord(int(number), record);
+    Struct_Channel read = written;
+    read.A = QStringLiteral("7");
+    const bool readShort = rig.run([&](auto &d) { return d.GetCoefficient(read); }) && read.A == "7";
+    const bool writeShort = rig.run([&](auto &d) { return d.SetCoefficient(written); });
+    return {write, stored, readShort, writeShort, rig.sim()->recordWrites() == writes + 1};
+}
 } // namespace
 
 class Vq60Test : public QObject
@@ -292,6 +326,89 @@ private slots:
         QVERIFY(!rig.run([](auto &d) { return d.SetCoefficient(recordChannel(Thermistor, "R(T)", {1, 2, 3, 4})); }));
         QCOMPARE(rig.requests(), QStringList{"030B0109"});
         QCOMPARE(rig.sim()->recordWrites(), 0);
+        QVERIFY(rig.close());
+    }
+
+    // The byte after the command of the short answer (no record) and of the write answer is the
+    // logger's to fill: whatever it holds but the other channel's number, the answer is the
+    // channel's own, taken as it comes, no read failing. -1: the channel asked for.
+    void channelByteOfShortAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("bytes");
+        QTest::newRow("zero") << QList<int>{0};
+        QTest::newRow("the channel asked for") << QList<int>{-1};
+        QTest::newRow("commands, no channel, high bits") << QList<int>{0x09, 0x0B, 0x03, 0x80, 0xFF};
+        const quint32 seed = QRandomGenerator::global()->generate();
+        QRandomGenerator random(seed);
+        QList<int> bytes;
+        while (bytes.size() < 8) {
+            const int byte = int(random.bounded(256));
+            if (byte != 1 && byte != 2)
+                bytes << byte;
+        }
+        QTest::addRow("random, seed %u", seed) << bytes;
+    }
+    void channelByteOfShortAnswers()
+    {
+        QFETCH(QList<int>, bytes);
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
+        const CategoryWarnings failed = failedReads();
+        for (int byte : qAsConst(bytes)) {
+            rig.sim()->setAnswerChannelByte(byte);
+            for (quint32 number : {1u, 2u})
+                QCOMPARE(writeAndReadShort(rig, number), (QList<bool>{true, true, true, true, true}));
+        }
+        QCOMPARE(failed.lines(), QStringList());
+        QVERIFY(rig.close());
+    }
+
+    // A short answer or a write answer naming the other channel is that channel's, never the
+    // answer asked for: the calls fail once their wait runs out.
+    void answersNamingTheOtherChannel()
+    {
+        Vq60Rig rig;
+        QVERIFY(rig.openClean());
+        rig.sim()->setAnswerChannelByte(2);
+        const CategoryWarnings failed = failedReads();
+        // The logger stores the write all the same: only its answer is the other channel's.
+        QCOMPARE(writeAndReadShort(rig, 1), (QList<bool>{false, true, false, false, true}));
+        QCOMPARE(failed.lines().size(), 3);
+        QVERIFY(rig.close());
+    }
+
+    // A stray short head in front of an answer reads as a damaged short answer of five bytes: the
+    // answer that begins inside it is taken, whatever the logger puts after the command.
+    void strayShortHeads_data()
+    {
+        QTest::addColumn<int>("byte"); // the short answer's byte after the command; -1: the channel
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<QByteArray>("stray");
+        // Read together, these bytes begin a sound short answer: the meaning is the same.
+        QTest::newRow("04 0B before a short answer filled with 00") << 0 << false << QByteArray("\x04\x0b");
+        QTest::newRow("04 0B before a short answer filled with 30")
+            << 0x30 << false << QByteArray("\x04\x0b");
+        QTest::newRow("04 0B before a short answer naming the channel")
+            << -1 << false << QByteArray("\x04\x0b");
+        QTest::newRow("04 0B before a record") << -1 << true << QByteArray("\x04\x0b");
+    }
+    void strayShortHeads()
+    {
+        QFETCH(int, byte);
+        QFETCH(bool, present);
+        QFETCH(QByteArray, stray);
+        Vq60Rig rig;
+        Vq60Record record = rig.sim()->record(1);
+        record.present = present;
+        rig.sim()->setRecord(1, record);
+        rig.sim()->setAnswerChannelByte(byte);
+        QVERIFY(rig.openClean());
+        const CategoryWarnings failed = failedReads();
+        rig.endpoint()->prefixNextReply(stray);
+        Struct_Channel read = recordChannel(Thermistor, "R(T)", {7, 7, 7, 7});
+        QVERIFY(rig.run([&](auto &d) { return d.GetCoefficient(read); }));
+        QCOMPARE(read.Type, present ? Platinum : Thermistor);
+        QCOMPARE(failed.lines(), QStringList());
         QVERIFY(rig.close());
     }
 

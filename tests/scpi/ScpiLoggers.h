@@ -173,12 +173,12 @@ inline int coefficientPlace(const QString &name)
 }
 
 // The coefficient request `head` for `channel` carrying the written coefficients `fields`, by name
-// and in request order ("0" for a coefficient sent as 0). Each goes in the family's form, with the
-// digits it needs beyond it (R0 as typed, not rounded to ten decimals).
+// and in request order ("0" for a coefficient sent as 0). Each goes in the family's form, rounded
+// to its ten decimals as a logger that takes only its form needs them (R0 typed with twelve).
 inline QString coefficientRequest(const QString &head, const QString &fields, int channel)
 {
     const QStringList sent{"3.9083000000e-03", "-5.7750000000e-07", "-4.1830000000e-12", "1.5000000000e-09",
-                           "1.000123456789e+02", "2.5000000000e-05",  "-1.2500000000e-06"};
+                           "1.0001234568e+02", "2.5000000000e-05",  "-1.2500000000e-06"};
     QStringList values;
     for (const QString &field : fields.split(QLatin1Char(' ')))
         values << (field == QLatin1String("0") ? QStringLiteral("0.0000000000e+00")

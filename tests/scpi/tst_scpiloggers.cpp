@@ -1,9 +1,11 @@
 // What the SCPI loggers have in common, every model in one table: opening without a peer, the
 // channel set-ups they refuse, replies to a scan, the communication settings read and written,
-// and damaged record files.
+// damaged record files, and the number forms of their settings.
 #include "ScpiLoggers.h"
 #include "TestMain.h"
 #include "Vocabulary.h"
+
+#include <cstring>
 
 using namespace tovrel::test;
 
@@ -32,7 +34,58 @@ TwoChannelScan twoChannelScan(const QString &model)
          {Vocabulary::Standard, {"101 热敏电阻 R(T) 四线制 ℃", "102 热敏电阻 R(T) 四线制 ℃"}, "DATA?", 5.0}}};
     return scans.value(model);
 }
+
+// Prepares a logger's state before it is served.
+using Plant = std::function<void(ScpiSimState &)>;
+
+// Coefficients as a user types them or a file brings them, in the order A, B, C, D, R0, A4, B4:
+// most with more digits than the families' form of ten decimals, a negative zero.
+const QStringList TypedCoefficients{
+    "3.90829894316851e-03", "-5.775e-7", "-1.234567890123e-12", "-0", "100.0123456789", "2.5e-4", "-1.25e-6"};
+
+Struct_Channel typedChannel(quint32 number, const QString &type, const QString &range, float gain,
+                            float offset)
+{
+    Struct_Channel c = withCoefficients(
+        channel(number, type, range, Vocabulary::FourWire, Vocabulary::Celsius), TypedCoefficients);
+    c.Offset_M = gain;
+    c.Offset_B = offset;
+    return c;
+}
+
+// A platinum channel's six coefficients as a logger prints them (twelve decimals), some with more
+// digits than the families' form carries, in the order R0, A, B, C, A4, B4.
+const QList<double> PrintedPlatinum{100.0123456789, 3.908298943169e-3, -5.775e-7, -4.183e-12,
+                                    2.5e-5,         -1.25e-6};
+
+QString printedPlatinum()
+{
+    QStringList texts;
+    for (double value : PrintedPlatinum)
+        texts << QString::number(value, 'e', 12);
+    return texts.join(QLatin1Char(','));
+}
+
+// PrintedPlatinum given back: each in the family's form, with the digits it needs beyond it.
+const QByteArray GivenBackPlatinum = "1.000123456789e+02,3.908298943169e-03,-5.7750000000e-07,"
+                                     "-4.1830000000e-12,2.5000000000e-05,-1.2500000000e-06";
+// The same with A typed as TypedCoefficients has it: the typed number in the form, the others as printed.
+const QByteArray ChangedPlatinum = "1.000123456789e+02,3.9082989432e-03,-5.7750000000e-07,-4.1830000000e-12,"
+                                   "2.5000000000e-05,-1.2500000000e-06";
+
+// The settings among a logger's requests (the queries left out).
+QByteArrayList settingsOf(const QByteArrayList &lines)
+{
+    QByteArrayList settings;
+    for (const QByteArray &line : lines) {
+        if (!line.contains('?'))
+            settings << line;
+    }
+    return settings;
+}
 } // namespace
+
+Q_DECLARE_METATYPE(Plant)
 
 class ScpiLoggersTest : public QObject
 {
@@ -323,6 +376,210 @@ private slots:
 
     // A damaged record file of the fixtures folder: it does not open (the list stays empty), or it
     // `opens` and its second row fails.
+    // What a user types, a file brings or a fit computes goes out in the family's number form,
+    // rounded to its digits, also where the number's own text has more: a logger that takes only
+    // its form takes it. The requests as the logger got them.
+    void typedNumbers_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Struct_Channel>("typed");
+        QTest::addColumn<QByteArrayList>("sent");
+        const QByteArray platinum = "1.0001234568e+02,3.9082989432e-03,-5.7750000000e-07,-1.2345678901e-12,"
+                                    "2.5000000000e-04,-1.2500000000e-06";
+        // Fixed with six decimals.
+        modelRow(NTC, "thermistor coefficients, gain and offset")
+            << typedChannel(1, Vocabulary::Thermistor, "R(T)", 1.0001237f, -0.0625f)
+            << QByteArrayList{"TEMP:NTC:COEF 3.9082989432e-03,-5.7750000000e-07,-1.2345678901e-12,"
+                              "-0.0000000000e+00,(@1)",
+                              "CALC:SCAL:GAIN 1.000124,(@1)", "CALC:SCAL:OFFS -0.062500,(@1)"};
+        modelRow(RTD, "platinum coefficients, gain, offset beyond a float")
+            << typedChannel(2, Vocabulary::Platinum, "PT", 0.9998766f, 12345.678901f)
+            << QByteArrayList{"TEMP:RTD:COEF " + platinum + ",(@2)", "CALC:SCAL:GAIN 0.999877,(@2)",
+                              "CALC:SCAL:OFFS 12345.679000,(@2)"};
+        // Six significant digits.
+        Struct_Channel vq70 = typedChannel(2, Vocabulary::Platinum, "PT", 1.0001237f, 1234567.0f);
+        vq70.Parameter1 = QStringLiteral("100Ω");
+        modelRow(VQ70, "platinum coefficients, gain and offset")
+            << vq70
+            << QByteArrayList{"TEMP:RTD:COEF " + platinum + ",(@2)", "TEMP:CALRES 1(@2)",
+                              "CALC:SCAL:GAIN 1.00012,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"};
+        Struct_Channel cold = typedChannel(3, Vocabulary::Thermocouple, "K", 0.5f, -0.25f);
+        cold.Parameter1 = QStringLiteral("固定冷端");
+        cold.Parameter2 = QStringLiteral("23.456789");
+        modelRow(VQ70, "cold junction")
+            << cold
+            << QByteArrayList{"TEMP:TC:COLDTYPE 1,(@3)", "TEMP:TC:COLD 23.4568(@3)",
+                              "CALC:SCAL:GAIN 0.5,(@3)", "CALC:SCAL:OFFS -0.25,(@3)"};
+        Struct_Channel vq80 = typedChannel(4, Vocabulary::ResistanceSensor, "ITS90", 1.0001237f, -0.0625f);
+        vq80.Parameter1 = QStringLiteral("1KΩ");
+        vq80.Parameter2 = QStringLiteral("0.1234567");
+        modelRow(VQ80, "coefficients, gain, offset and excitation")
+            << vq80
+            << QByteArrayList{"TEMP:RES:COEF " + platinum + ",(@4)", "CALC:SCAL:GAIN 1.00012,(@4)",
+                              "CALC:SCAL:OFFS -0.0625,(@4)", "TEMP:CALRES 2(@4)",
+                              "TEMP:RES:EXCI 0.123457(@4)"};
+        modelRow(VQ40L, "board coefficients, gain and offset")
+            << typedChannel(203, QString(), "ITS90", 1.0001237f, -0.0625f)
+            << QByteArrayList{"TEMP:COEF:BOARD2 " + platinum + ",(@3)", "CALC:SCAL:GAIN:BOARD2 1.00012,(@3)",
+                              "CALC:SCAL:OFFS:BOARD2 -0.0625,(@3)"};
+    }
+    void typedNumbers()
+    {
+        QFETCH(QString, model);
+        QFETCH(Struct_Channel, typed);
+        QFETCH(QByteArrayList, sent);
+        ScpiRig<> rig(model);
+        QVERIFY(rig.open());
+        QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(typed); }));
+        QCOMPARE(rig.lines(), sent);
+    }
+
+    // What the logger printed goes back as it printed it, digits beyond the family's form
+    // included: the give-back of a calibration's image, and, in a write changing one cell, every
+    // number the user left. The typed one goes in the form; afterwards the logger answers what it
+    // answered before, but for that cell.
+    void givenBackAsPrinted_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<Struct_Channel>("read");
+        QTest::addColumn<QByteArrayList>("givenBack"); // the settings of the give-back
+        QTest::addColumn<QByteArray>("changed");       // the coefficient setting of the changing write
+        modelRow(RTD, "") << Plant([](ScpiSimState &s) {
+            s.channels[1].rtdCoefficients = PrintedPlatinum.toVector();
+            s.channels[1].gain = 0.999877;
+            s.channels[1].offset = -0.0;
+        }) << channel(2, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius)
+                          << QByteArrayList{"TEMP:RTD:COEF " + GivenBackPlatinum + ",(@2)",
+                                            "CALC:SCAL:GAIN 0.999877,(@2)", "CALC:SCAL:OFFS -0.000000,(@2)"}
+                          << "TEMP:RTD:COEF " + ChangedPlatinum + ",(@2)";
+        // Gains printed with seven digits, where the family writes six.
+        modelRow(VQ70, "") << Plant([](ScpiSimState &s) {
+            s.channels[0].rtdCoefficients = PrintedPlatinum.toVector();
+            s.channels[0].gain = 1.000123;
+            s.channels[0].offset = -0.25;
+        }) << channel(1, Vocabulary::Platinum, "PT", Vocabulary::FourWire, Vocabulary::Celsius)
+                           << QByteArrayList{"TEMP:RTD:COEF " + GivenBackPlatinum + ",(@1)",
+                                             "CALC:SCAL:GAIN 1.000123,(@1)", "CALC:SCAL:OFFS -0.25,(@1)"}
+                           << "TEMP:RTD:COEF " + ChangedPlatinum + ",(@1)";
+        modelRow(VQ80, "") << Plant([](ScpiSimState &s) {
+            s.channels[3].gain = 1.000123;
+            s.channels[3].settings["coef"] = printedPlatinum();
+            s.channels[3].settings["calres"] = "2";
+            s.channels[3].settings["exci"] = "0.1234567";
+        }) << channel(4, Vocabulary::ResistanceSensor, "ITS90", Vocabulary::FourWire, Vocabulary::Celsius)
+                           << QByteArrayList{"CALC:SCAL:GAIN 1.000123,(@4)",
+                                             "TEMP:RES:COEF " + GivenBackPlatinum + ",(@4)",
+                                             "TEMP:CALRES 2(@4)", "TEMP:RES:EXCI 0.1234567(@4)"}
+                           << "TEMP:RES:COEF " + ChangedPlatinum + ",(@4)";
+        modelRow(VQ40L, "") << Plant([](ScpiSimState &s) {
+            s.channels[10].settings["coef"] = printedPlatinum();
+            s.channels[10].settings["gain"] = "1.000123";
+        }) << channel(203, QString(), "ITS90", QString(), QString())
+                            << QByteArrayList{"TEMP:COEF:BOARD2 " + GivenBackPlatinum + ",(@3)",
+                                              "CALC:SCAL:GAIN:BOARD2 1.000123,(@3)"}
+                            << "TEMP:COEF:BOARD2 " + ChangedPlatinum + ",(@3)";
+    }
+    void givenBackAsPrinted()
+    {
+        QFETCH(QString, model);
+        QFETCH(Plant, plant);
+        QFETCH(Struct_Channel, read);
+        QFETCH(QByteArrayList, givenBack);
+        QFETCH(QByteArray, changed);
+        ScpiRig<> rig(model, SimEndpoint::Link::Tcp, plant);
+        QVERIFY(rig.open());
+        Collection &logger = *rig.driver;
+        CoefficientImage image;
+        QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(read, image); }));
+        rig.edit([](ScpiSimState &s) { s.resetChannels(); });
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>([&] { return logger.SetCoefficientImage(image); }));
+        QCOMPARE(settingsOf(rig.lines()), givenBack);
+
+        CoefficientImage held;
+        QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(read, held); }));
+        QCOMPARE(held.answers, image.answers);
+        Struct_Channel edited = held.channel;
+        edited.A = TypedCoefficients.first();
+        rig.peer.endpoint->clearLog();
+        QVERIFY(rig.call<bool>(
+            [&] { return logger.SetCoefficientChanging(edited, held, {Coefficients::Field::A}); }));
+        QVERIFY2(rig.lines().contains(changed), rig.lines().join('\n').constData());
+        CoefficientImage after;
+        QVERIFY(rig.call<bool>([&] { return logger.GetCoefficientImage(read, after); }));
+        QCOMPARE(after.answers.size(), held.answers.size());
+        for (int i = 0; i < held.answers.size(); ++i) {
+            QList<QByteArray> fields = held.answers.at(i).second.split(',');
+            if (held.answers.at(i).first.contains(QLatin1String(":COEF")))
+                fields[1] = QByteArray::number(3.9082989432e-03, 'e', 12); // A, in every family's order here
+            QCOMPARE(after.answers.at(i).second, fields.join(','));
+        }
+    }
+
+    // The simulated loggers take a number in their family's form, and one with more digits only
+    // where it gives back a number they printed, as a logger that takes its documented form does.
+    void simulatorForms_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<Plant>("plant");
+        QTest::addColumn<QString>("read"); // asked before the setting, if any
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<QString>("answer");
+        const Plant none;
+        const Plant printed = [](ScpiSimState &s) {
+            s.channels[0].ntcCoefficients[0] = 3.908298943169e-3;
+            s.channels[0].gain = 1.000123;
+        };
+        const QString zeros = QStringLiteral(",0.0000000000e+00,0.0000000000e+00,0.0000000000e+00,(@1)");
+        modelRow(NTC, "coefficient in form")
+            << none << QString() << "TEMP:NTC:COEF 3.9082989432e-03" + zeros << "SET OK";
+        modelRow(NTC, "negative zero")
+            << none << QString() << "TEMP:NTC:COEF -0.0000000000e+00" + zeros << "SET OK";
+        modelRow(NTC, "coefficient with more digits")
+            << none << QString() << "TEMP:NTC:COEF 3.90829894316851e-03" + zeros << "ERROR";
+        modelRow(NTC, "more digits, not printed yet")
+            << printed << QString() << "TEMP:NTC:COEF 3.908298943169e-03" + zeros << "ERROR";
+        modelRow(NTC, "more digits, as printed") << printed << "TEMP:NTC:COEF?(@1)"
+                                                 << "TEMP:NTC:COEF 3.908298943169e-03" + zeros << "SET OK";
+        modelRow(NTC, "gain in form") << none << QString() << "CALC:SCAL:GAIN 1.000124,(@1)"
+                                      << "SET OK";
+        modelRow(NTC, "gain with seven decimals") << none << QString() << "CALC:SCAL:GAIN 1.0001237,(@1)"
+                                                  << "ERROR";
+        modelRow(NTC, "gain in another form") << none << QString() << "CALC:SCAL:GAIN 1.00012,(@1)"
+                                              << "ERROR";
+        modelRow(VQ70, "offset in form") << none << QString() << "CALC:SCAL:OFFS 1.23457e+06,(@1)"
+                                         << "SET OK";
+        modelRow(VQ70, "offset with more digits") << none << QString() << "CALC:SCAL:OFFS 1234567,(@1)"
+                                                  << "ERROR";
+        modelRow(VQ70, "gain as printed") << printed << "CALC:SCAL:GAIN?(@1)"
+                                          << "CALC:SCAL:GAIN 1.000123,(@1)"
+                                          << "SET OK";
+        modelRow(VQ80, "excitation in form") << none << QString() << "TEMP:RES:EXCI 0.123457(@1)"
+                                             << "SET OK";
+        modelRow(VQ80, "excitation with more digits") << none << QString() << "TEMP:RES:EXCI 0.1234567(@1)"
+                                                      << "ERROR";
+        modelRow(VQ40L, "gain in form") << none << QString() << "CALC:SCAL:GAIN:BOARD1 1.00012,(@1)"
+                                        << "SET OK";
+        modelRow(VQ40L, "gain with more digits") << none << QString() << "CALC:SCAL:GAIN:BOARD1 1.000123,(@1)"
+                                                 << "ERROR";
+    }
+    void simulatorForms()
+    {
+        QFETCH(QString, model);
+        QFETCH(Plant, plant);
+        QFETCH(QString, read);
+        QFETCH(QString, setting);
+        QFETCH(QString, answer);
+        auto state = ScpiSim::newState(model);
+        if (plant)
+            plant(*state);
+        const auto logger = ScpiSim::create(model, state);
+        if (!read.isEmpty())
+            QVERIFY(!logger->answer(read).startsWith(QLatin1String("ERROR")));
+        QCOMPARE(logger->answer(setting), answer);
+    }
+
     void damagedRecordFiles_data()
     {
         QTest::addColumn<QString>("model");

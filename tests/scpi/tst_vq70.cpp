@@ -1,5 +1,6 @@
 // The VQ70 driver against its simulated logger: opening and closing, choice tables, channel
 // set-up read back, scans, coefficients, communication settings and record files.
+#include "CategoryWarnings.h"
 #include "CollectionVQ70.h"
 #include "ScpiLoggers.h"
 #include "TestMain.h"
@@ -223,7 +224,7 @@ private slots:
         c.Offset_B = 1234567.0f;
         QVERIFY(rig.call<bool>([&] { return rig.driver->SetCoefficient(c); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:TC:COLDTYPE 1,(@2)", "TEMP:TC:COLD 25(@2)",
-                                              "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1234567,(@2)"}));
+                                              "CALC:SCAL:GAIN 0.5,(@2)", "CALC:SCAL:OFFS 1.23457e+06,(@2)"}));
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(2, "100Ω"); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 1(@2)"}));
@@ -259,14 +260,17 @@ private slots:
         QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
     }
 
-    // A refused resistor setting is tried again a second later.
+    // A refused resistor setting is tried again a second later; the refused try is logged under
+    // the setting's tag.
     void calibrationResistorRetry()
     {
         Rig rig(Model);
         QVERIFY(rig.open());
+        CategoryWarnings log("tovrel.scpi", QtDebugMsg);
         rig.peer.endpoint->injectGarbage("BUSY\r\n");
         QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(1, "10KΩ"); }));
         QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:CALRES 2(@1)", "TEMP:CALRES 2(@1)"}));
+        QVERIFY2(log.lines().contains(QStringLiteral("setCalres:BUSY")), qPrintable(log.lines().join('\n')));
         rig.peer.endpoint->clearLog();
         QVERIFY(rig.call<bool>([&] { return rig.driver->setCalres(1, "1KΩ"); }));
         QVERIFY(rig.lines().isEmpty());

@@ -1,6 +1,7 @@
 // The VQ80 driver against its simulated logger: opening without a lock, choice tables, channel
 // set-up written channel by channel, triggered scans whose line follows the acknowledgement,
 // coefficients by conversion function, communication settings and record files.
+#include "CategoryWarnings.h"
 #include "CollectionVQ80.h"
 #include "ScpiLoggers.h"
 #include "TestMain.h"
@@ -343,13 +344,29 @@ private slots:
         QVERIFY(!rig.call<bool>([&] { return rig.driver->GetCoefficient(c); }));
     }
 
-    void excitationRetry()
+    // A refused resistor or excitation setting is tried again; each refused try is logged under
+    // the setting's tag.
+    void settingRetries_data()
     {
+        QTest::addColumn<bool>("excitation");
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("resistor") << false << QByteArray("TEMP:CALRES 1(@3)") << "setCalres:BUSY";
+        QTest::newRow("excitation") << true << QByteArray("TEMP:RES:EXCI 1.5(@3)") << "setExcl:BUSY";
+    }
+    void settingRetries()
+    {
+        QFETCH(bool, excitation);
+        QFETCH(QByteArray, request);
+        QFETCH(QString, logged);
         Rig rig(Model);
         QVERIFY(rig.open());
+        CategoryWarnings log("tovrel.scpi", QtDebugMsg);
         rig.peer.endpoint->injectGarbage("BUSY\r\n");
-        QVERIFY(rig.call<bool>([&] { return rig.driver->setExcl(3, 1.5f); }));
-        QCOMPARE(rig.lines(), (QByteArrayList{"TEMP:RES:EXCI 1.5(@3)", "TEMP:RES:EXCI 1.5(@3)"}));
+        QVERIFY(rig.call<bool>(
+            [&] { return excitation ? rig.driver->setExcl(3, 1.5f) : rig.driver->setCalres(3, "100Ω"); }));
+        QCOMPARE(rig.lines(), (QByteArrayList{request, request}));
+        QVERIFY2(log.lines().contains(logged), qPrintable(log.lines().join('\n')));
     }
 
     // Each file's channels alone, also when the caller's list held another file's.

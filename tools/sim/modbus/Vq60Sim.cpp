@@ -92,14 +92,20 @@ QByteArray Vq60Sim::answer(const QByteArray &frame)
         return recordAnswer(channel);
     if (!store(frame))
         return QByteArray();
-    return framed(QByteArray(1, char(StoreRecord)) + char(channel) + char(0));
+    return shortAnswer(StoreRecord, channel);
+}
+
+QByteArray Vq60Sim::shortAnswer(quint8 command, quint8 channel) const
+{
+    const char named = char(AnswerChannelByte < 0 ? channel : quint8(AnswerChannelByte));
+    return framed(QByteArray(1, char(command)) + named + char(0));
 }
 
 QByteArray Vq60Sim::recordAnswer(quint8 channel) const
 {
     const Vq60Record &r = Records[channel - 1];
     if (!r.present)
-        return framed(QByteArray(1, char(ReadRecord)) + char(channel) + char(0));
+        return shortAnswer(ReadRecord, channel);
     QByteArray body = QByteArray(1, char(ReadRecord)) + char(channel) + char(r.kind) +
                       char(r.characteristic) + r.text + r.date;
     for (double value : r.coefficients)
@@ -142,6 +148,12 @@ int Vq60Sim::recordWrites() const
 {
     QMutexLocker lock(&m_mutex);
     return Writes;
+}
+
+void Vq60Sim::setAnswerChannelByte(int byte)
+{
+    QMutexLocker lock(&m_mutex);
+    AnswerChannelByte = byte;
 }
 
 namespace ModbusSim {

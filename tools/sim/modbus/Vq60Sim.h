@@ -34,14 +34,20 @@ public:
     Vq60Record record(int channel) const;
     void setRecord(int channel, const Vq60Record &record);
     int recordWrites() const;
+    // The byte after the command in the short answer (no record) and the write answer, which the
+    // logger fills as it likes: `byte`, or the channel asked for (-1, the default).
+    void setAnswerChannelByte(int byte);
 
 private:
     QByteArray answer(const QByteArray &frame);
     QByteArray recordAnswer(quint8 channel) const;
     bool store(const QByteArray &frame);
+    // A short answer to `command` on `channel`, five bytes in all.
+    QByteArray shortAnswer(quint8 command, quint8 channel) const;
 
     Vq60Record Records[2];
     int Writes = 0;
+    int AnswerChannelByte = -1;
 };
 
 namespace ModbusSim {

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <cmath>
+#include <cstring>
 
 ScpiRequest ScpiRequest::parse(const QString &line)
 {
@@ -107,7 +108,16 @@ QString error()
     return QStringLiteral("ERROR");
 }
 
-bool inForm(const SettingForm &form, const ScpiRequest &request)
+namespace {
+quint64 bitsOf(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+} // namespace
+
+bool inForm(const SettingForm &form, const ScpiRequest &request, const QSet<quint64> &printed)
 {
     const int list = request.argument.indexOf(QLatin1String("(@"));
     if (list < 0 || request.argument.left(list).endsWith(QLatin1Char(',')) != form.commaBeforeList)
@@ -115,7 +125,9 @@ bool inForm(const SettingForm &form, const ScpiRequest &request)
     if (form.format == 0)
         return true;
     for (const QString &value : request.values) {
-        if (!NumberText::isExact(value, form.format, form.precision))
+        const bool given = NumberText::isExact(value, form.format, form.precision) &&
+                           printed.contains(bitsOf(value.toDouble()));
+        if (!NumberText::isForm(value, form.format, form.precision) && !given)
             return false;
     }
     return true;
@@ -124,8 +136,23 @@ bool inForm(const SettingForm &form, const ScpiRequest &request)
 void writtenIn(ScpiCommandTable &table, const QString &head, const SettingForm &form)
 {
     const ScpiHandler handler = table.value(head);
-    table[head] = [form, handler](ScpiSimState &state, const ScpiRequest &request) {
-        return inForm(form, request) && handler ? handler(state, request) : error();
+    table[head] = [head, form, handler](ScpiSimState &state, const ScpiRequest &request) {
+        return inForm(form, request, state.printed.value(head)) && handler ? handler(state, request)
+                                                                           : error();
+    };
+    const QString query = head + QLatin1Char('?');
+    const ScpiHandler read = table.value(query);
+    if (form.format == 0 || !read)
+        return;
+    table[query] = [head, read](ScpiSimState &state, const ScpiRequest &request) {
+        const QString reply = read(state, request);
+        for (const QString &field : reply.split(QLatin1Char(','))) {
+            bool ok = false;
+            const double value = field.trimmed().toDouble(&ok);
+            if (ok)
+                state.printed[head].insert(bitsOf(value));
+        }
+        return reply;
     };
 }
 

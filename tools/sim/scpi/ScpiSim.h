@@ -71,6 +71,9 @@ struct ScpiSimState
     QMap<QString, QString> fixedReplies; // head -> reply given instead of the normal one
     QSet<QString> unanswered;            // heads the logger takes without a reply
     QSet<QString> unansweredLines;       // whole requests the logger takes without a reply
+    // By setting head, the numbers (their bits) its read printed: the only ones the logger takes
+    // back with more digits than its form.
+    QMap<QString, QSet<quint64>> printed;
     bool silent = false;                 // the logger neither takes nor answers anything any more
     QString silentFrom;                  // a request of this head makes it silent, from itself on
 
@@ -130,16 +133,18 @@ ScpiCommandTable vq80Commands();
 ScpiCommandTable vq40lCommands();
 
 // The form a family writes a per-channel setting in: a "," before the channel list or none, and
-// its numbers in one form (NumberText: 'e', 'f' or 'g' with `precision`; 0: any text the handler
-// takes). A request of another form is refused, as the loggers refuse it.
+// its numbers in one form (NumberText: 'e', 'f' or 'g' with `precision`, exactly those digits; 0:
+// any text the handler takes). A request of another form is refused, as the loggers refuse it;
+// only a number the logger printed itself (`printed`) is taken back with the more digits it needs.
 struct SettingForm
 {
     bool commaBeforeList = true;
     char format = 0;
     int precision = 6;
 };
-bool inForm(const SettingForm &form, const ScpiRequest &request);
-// The table's setting `head` from now on refuses requests not in `form`.
+bool inForm(const SettingForm &form, const ScpiRequest &request, const QSet<quint64> &printed = {});
+// The table's setting `head` from now on refuses requests not in `form`; what its read ("head?")
+// prints is remembered in ScpiSimState::printed.
 void writtenIn(ScpiCommandTable &table, const QString &head, const SettingForm &form);
 
 // Building blocks for handlers.
