@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -23,11 +24,12 @@ bool makeTable(const QSqlDatabase &db)
                                  .arg(table.name, table.definitions.join(Comma)));
 }
 
-bool holdsColumn(const QSqlDatabase &db, const QString &table, const QString &column)
+// Whether table holds column; nothing where its columns could not be read.
+std::optional<bool> holdsColumn(const QSqlDatabase &db, const QString &table, const QString &column)
 {
     QList<ToolSql::Row> rows;
     if (!ToolSql::select(db, QStringLiteral("PRAGMA table_info(%1)").arg(table), {}, rows))
-        return false;
+        return std::nullopt;
     return std::any_of(rows.cbegin(), rows.cend(), [&column](const ToolSql::Row &row) {
         return row.value(1).compare(column, Qt::CaseInsensitive) == 0;
     });
@@ -53,6 +55,11 @@ bool moveColumnOut(const QSqlDatabase &db)
         qDebug() << "校准设定点已移至CalibrationSetpoints：" << db.databaseName();
         return true;
     }
+    // Emptied only where the drop was refused and the copies above still stand: after an I/O
+    // error or a full disk SQLite may have rolled the transaction back, copies and all, and the
+    // emptying would then be committed on its own.
+    if (!ToolSql::isRefused(drop.lastError()) || ToolSql::outsideTransaction(db))
+        return false;
     qWarning() << "CalibrationData的SList列无法删除，早期版本无法在此数据库中保存校准：" << db.databaseName()
                << ToolSql::errorText(db, drop.lastError());
     return ToolSql::exec(db, QStringLiteral("UPDATE CalibrationData SET SList = NULL WHERE SList IS NOT NULL"));
@@ -71,21 +78,18 @@ bool prepare(const QSqlDatabase &db, QString *error)
 {
     const QString calibrationData = QStringLiteral("CalibrationData");
     const QString column = QStringLiteral("SList");
-    if (!holdsColumn(db, calibrationData, column) && ToolSchema::hasTable(db, Table))
+    if (holdsColumn(db, calibrationData, column) == false && ToolSchema::hasTable(db, Table))
         return true;
     // Looked at again under the write lock: a second copy of the program starting at the same
-    // moment may have done it meanwhile.
+    // moment may have done it meanwhile. A column that cannot be looked at is no column gone.
     QString cause;
-    bool ok = ToolSql::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
-    ok = ok && makeTable(db) && (!holdsColumn(db, calibrationData, column) || moveColumnOut(db));
-    if (!ok)
-        cause = ToolSql::errorText(db, QSqlError());
-    ok = ok && ToolSql::exec(db, QStringLiteral("COMMIT"));
-    if (ok)
+    const auto moveAnyColumn = [&] {
+        const std::optional<bool> held = holdsColumn(db, calibrationData, column);
+        return held && (!*held || moveColumnOut(db));
+    };
+    if (ToolSql::lockedTransaction(
+            db, [&] { return makeTable(db) && moveAnyColumn(); }, &cause))
         return true;
-    if (cause.isEmpty())
-        cause = ToolSql::errorText(db, QSqlError());
-    ToolSql::exec(db, QStringLiteral("ROLLBACK"));
     qWarning() << "数据库新建失败!" << Table << db.databaseName() << cause;
     if (error)
         *error = cause;

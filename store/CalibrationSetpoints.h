@@ -16,7 +16,7 @@ namespace CalibrationSetpoints {
 // earlier build of this version gave a column SList, all in one transaction; that column goes
 // again, so that earlier versions' 18-value inserts work on the file once more. Where this SQLite
 // cannot drop a column, the column stays, emptied. False, with the cause in error, when the file
-// could not be brought to that form; it is left as it was.
+// could not be brought to that form; it is left as it was, and the next call tries again.
 bool prepare(const QSqlDatabase &db, QString *error = nullptr);
 
 // Fills record.SList from the stored row of its channel: one entry per point, empty where no

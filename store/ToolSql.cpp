@@ -197,8 +197,7 @@ bool inTransaction(const QSqlDatabase &db, const QString &begin, const std::func
         keep(error, errorText(db, handle.lastError()));
     // SQLite ends a transaction itself when its COMMIT meets an I/O error or a full disk: a
     // rollback then fails with an error of its own, which would hide the cause.
-    sqlite3 *connection = sqliteHandle(db);
-    if (!connection || !sqlite3_get_autocommit(connection))
+    if (!outsideTransaction(db))
         handle.rollback();
     return false;
 }
@@ -231,10 +230,14 @@ bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QStr
     return inTransaction(db, QStringLiteral("BEGIN"), body, error);
 }
 
+bool lockedTransaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
+{
+    return inTransaction(db, QStringLiteral("BEGIN IMMEDIATE"), body, error);
+}
+
 bool transactionForMissing(const QSqlDatabase &db, const std::function<bool()> &body, QString *error)
 {
-    return inTransaction(db, QStringLiteral("BEGIN"), body, nullptr) ||
-           inTransaction(db, QStringLiteral("BEGIN IMMEDIATE"), body, error);
+    return inTransaction(db, QStringLiteral("BEGIN"), body, nullptr) || lockedTransaction(db, body, error);
 }
 
 bool atomically(const QSqlDatabase &db, const std::function<bool()> &body)
@@ -294,6 +297,17 @@ bool isHeld(const QSqlError &error)
     // Extended codes keep their primary code in the low byte.
     const int code = error.nativeErrorCode().toInt() & 0xff;
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+bool isRefused(const QSqlError &error)
+{
+    return (error.nativeErrorCode().toInt() & 0xff) == SQLITE_ERROR;
+}
+
+bool outsideTransaction(const QSqlDatabase &db)
+{
+    sqlite3 *handle = sqliteHandle(db);
+    return handle && sqlite3_get_autocommit(handle);
 }
 
 bool tryWriteAheadLog(const QSqlDatabase &db, bool &held, QString *cause)

@@ -49,6 +49,9 @@ bool onFile(const QString &file, const QString &options,
 // failure error (when given) holds the first error met: the beginning's, the statement's that
 // made body fail, or the commit's, never the rollback's after it.
 bool transaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error = nullptr);
+// As transaction(), begun with "BEGIN IMMEDIATE": body runs under the write lock from its first
+// statement on, so that no other connection changes what it reads before it ends.
+bool lockedTransaction(const QSqlDatabase &db, const std::function<bool()> &body, QString *error = nullptr);
 
 // For work that makes what a database lacks (tables, settings rows), which several copies of the
 // program may do at once: body looks at what is there and writes only what is missing, and runs
@@ -77,6 +80,18 @@ QString errorText(const QSqlDatabase &db, const QSqlError &error);
 // Whether error says another connection held the database (busy or locked): a later try may
 // succeed.
 bool isHeld(const QSqlError &error);
+
+// Whether error says SQLite refused the statement itself (a form this SQLite does not know, a
+// change its schema does not allow) rather than failed to carry it out (an I/O error, a full
+// disk, another connection's lock): a refusal undoes that statement alone, never the transaction
+// around it.
+bool isRefused(const QSqlError &error);
+
+// Whether db is known to be outside any transaction. SQLite ends one by itself when a statement
+// in it meets an I/O error or a full disk, undoing all it held: what answers a failure inside a
+// transaction asks this first, as it would otherwise run on its own and be committed at once.
+// False where SQLite's state cannot be read (a driver with a SQLite of its own).
+bool outsideTransaction(const QSqlDatabase &db);
 
 // Puts the open database of db in write-ahead-log mode, which stays with the file: readers (a
 // backup among them) then never hold up the one writer, nor it them. Another connection's write

@@ -10,6 +10,7 @@
 #include "HoldingProcess.h"
 #include "ScopedPacing.h"
 #include "ScratchScene.h"
+#include "SetpointColumn.h"
 #include "ToolSchema.h"
 #include "ToolSqlUp.h"
 
@@ -27,6 +28,7 @@
 
 using tovrel::test::FileSizeLimit;
 using tovrel::test::ScratchScene;
+namespace SetpointColumn = tovrel::test::SetpointColumn;
 
 namespace {
 
@@ -530,6 +532,53 @@ private slots:
         const QString first = firstFailure(logOf());
         QVERIFY2(first.contains(databasePath()) && first.contains(QStringLiteral("File too large")),
                  qPrintable(logOf()));
+    }
+
+    // A database whose CalibrationData an earlier build gave the set-points' column, started
+    // under a file-size limit that the set-points' move outgrows: the start goes on, one box names
+    // the database and the system's cause, and the set-points stay in the column, the file as it
+    // was; the next start without the limit moves them and says nothing.
+    void setpointMoveUnderLimit_data()
+    {
+        QTest::addColumn<int>("percent"); // the limit, in percent of the database's size
+        QTest::newRow("half the database's size") << 50;
+        QTest::newRow("a little more than the database's size") << 115;
+    }
+
+    void setpointMoveUnderLimit()
+    {
+        QFETCH(int, percent);
+        using SetpointColumn::State;
+        QString detail;
+        const auto stateNow = [&detail] {
+            return SetpointColumn::stateOf(QStringLiteral("DAQ.db3"), &detail,
+                                           SetpointColumn::ManyCalibrations);
+        };
+        QVERIFY(QFile::copy(DeliveredFile, QStringLiteral("DAQ.db3")));
+        const ChildResult first = runChild(QStringLiteral("start"), 0);
+        QVERIFY2(first.out.contains(QStringLiteral("started: yes")) && first.boxes().isEmpty(),
+                 qPrintable(first.out));
+        onFile(QStringLiteral("DAQ.db3"), [](QSqlDatabase &db) {
+            QVERIFY(SetpointColumn::write(db, false, SetpointColumn::ManyCalibrations));
+        });
+        QVERIFY2(stateNow() == State::AsItWas, qPrintable(detail));
+
+        const ChildResult limited =
+            runChild(QStringLiteral("start"), QFileInfo("DAQ.db3").size() * percent / 100);
+        QCOMPARE(limited.status, QProcess::NormalExit);
+        QVERIFY2(limited.out.contains(QStringLiteral("started: yes")), qPrintable(limited.out));
+        QVERIFY2(stateNow() == State::AsItWas, qPrintable(detail + '\n' + limited.out));
+        const QStringList boxes = limited.boxes();
+        QCOMPARE(boxes.size(), 1);
+        const QString &said = boxes.first();
+        QVERIFY2(said.startsWith(QStringLiteral("box: warning: 数据库新建失败！")) &&
+                     said.contains(databasePath()) && said.contains(QStringLiteral("File too large")),
+                 qPrintable(said));
+
+        const ChildResult next = runChild(QStringLiteral("start"), 0);
+        QVERIFY2(next.out.contains(QStringLiteral("started: yes")) && next.boxes().isEmpty(),
+                 qPrintable(next.out));
+        QVERIFY2(stateNow() == State::Moved, qPrintable(detail));
     }
 
     // A database that cannot be opened at start: the box names the file and the system's cause,
