@@ -218,6 +218,10 @@
         <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
         <translation>Serial %1 is stored as model %2. Change it to model %3?</translation>
     </message>
+    <message>
+        <source>测试未进行</source>
+        <translation>The test was not run</translation>
+    </message>
 </context>
 <context>
     <name>AcquisitionSet</name>
@@ -550,6 +554,10 @@
         <source>所选通道都没有可导出的校准系数！</source>
         <translation>None of the selected channels has calibration coefficients to export!</translation>
     </message>
+    <message>
+        <source>校准未开始</source>
+        <translation>The calibration was not started</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -717,18 +725,6 @@
         <translation>Logger %1 (serial number %2)</translation>
     </message>
     <message>
-        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
-是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</source>
-        <translation>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channels %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.
-Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channels %3?</translation>
-    </message>
-    <message>
-        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
-是否现在恢复采集器校准前的通道设置和系数？</source>
-        <translation>The last calibration of %1 (project %2) did not end normally: the logger's channels may still have the calibration's settings (channels closed, coefficients at 0).
-Restore the logger's channel settings and coefficients from before the calibration now?</translation>
-    </message>
-    <message>
         <source>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
 删除这份记录后才能再次校准该采集器。是否删除？</source>
         <translation>The last calibration of %1 did not end normally, but the settings saved in the database from before it are damaged and cannot be restored. Please check the logger's channel settings and coefficients.
@@ -751,12 +747,70 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <translation>The logger's channel settings and coefficients have been restored, but:</translation>
     </message>
     <message>
-        <source>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</source>
-        <translation>Not all of the logger's channel settings and coefficients could be restored; you will be asked again the next time the logger is opened.</translation>
-    </message>
-    <message>
         <source>校准中断</source>
         <translation>Calibration interrupted</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准未正常结束，但数据库中保存的校准记录已部分损坏（校准项目和进度无法读出），采集器的通道可能仍是校准时的设置。</source>
+        <translation>The last calibration of %1 did not end normally, and its record in the database is partly damaged (its project and progress cannot be read): the logger's channels may still have the calibration's settings.</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</source>
+        <translation>The last calibration of %1 (project %2) ended, but the logger did not take back all of its channel settings and coefficients from before the calibration.</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</source>
+        <translation>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channels %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</source>
+        <translation>The last calibration of %1 (project %2) did not end normally: the logger's channels may still have the calibration's settings (channels closed, coefficients at 0).</translation>
+    </message>
+    <message>
+        <source>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</source>
+        <translation>The records kept of channels %1 from before the calibration are damaged and cannot be restored: check their settings and coefficients by hand.</translation>
+    </message>
+    <message>
+        <source>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</source>
+        <translation>Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channels %1?</translation>
+    </message>
+    <message>
+        <source>是否现在恢复采集器校准前的通道设置和系数？</source>
+        <translation>Restore the logger's channel settings and coefficients from before the calibration now?</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的设置。</source>
+        <translation>%1 could not be restored entirely to its settings from before the calibration.</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</source>
+        <translation>%1 could not be restored entirely to its settings from before the calibration: channels %2 may still differ from before.</translation>
+    </message>
+    <message>
+        <source>稍后再试：保留校准前的设置，下次打开该采集器时再次询问。
+放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。</source>
+        <translation>Try later: keep the settings from before the calibration and ask again the next time the logger is opened.
+Give up restoring: delete the saved settings and go on using the logger; check the channels above yourself.</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前的通道设置和系数尚未恢复，在恢复之前打开它会使保存的校准前设置失效。请先恢复（恢复失败时可以选择放弃恢复）。</source>
+        <translation>%1: the channel settings and coefficients %2 had before its last calibration have not been restored, and opening it before they are would make the saved settings worthless. Restore them first (should restoring fail, you can choose to give it up).</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前的通道设置和系数未能恢复，已保留，下次打开该采集器时将再次询问。</source>
+        <translation>%1: the channel settings and coefficients %2 had before its last calibration could not be restored; they are kept, and you will be asked again the next time the logger is opened.</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数未能全部恢复：</source>
+        <translation>Not all of the logger's channel settings and coefficients could be restored:</translation>
+    </message>
+    <message>
+        <source>稍后再试</source>
+        <translation>Try later</translation>
+    </message>
+    <message>
+        <source>放弃恢复</source>
+        <translation>Give up restoring</translation>
     </message>
 </context>
 <context>
@@ -928,6 +982,18 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
     <message>
         <source>采集器未接收通道设置</source>
         <translation>The logger did not take the channel set-up</translation>
+    </message>
+    <message>
+        <source>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</source>
+        <translation>The records kept of these channels from before the calibration are damaged and were not restored; check their settings and coefficients: %1</translation>
+    </message>
+    <message>
+        <source>这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。</source>
+        <translation>The settings and coefficients these channels had before the calibration are kept; restoring them will be offered again the next time the logger is opened.</translation>
+    </message>
+    <message>
+        <source>采集器未接收扫描设置</source>
+        <translation>The logger did not take the scan set-up</translation>
     </message>
 </context>
 <context>
@@ -1509,6 +1575,98 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
     <message>
         <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
         <translation>These channels of the file have no row in this table; their coefficients were not imported: %1</translation>
+    </message>
+    <message>
+        <source>第%1项</source>
+        <translation>entry %1</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>channel %1</translation>
+    </message>
+    <message>
+        <source>%1←%2</source>
+        <translation>%1 ← %2</translation>
+    </message>
+    <message>
+        <source>文件中的系数没有填入本表的任何通道。</source>
+        <translation>No channel of this table was filled from the file.</translation>
+    </message>
+    <message>
+        <source>以下通道填入了文件中的系数：%1</source>
+        <translation>These channels were filled from the file: %1</translation>
+    </message>
+    <message>
+        <source>以下通道没有填入系数，保持原值：%1</source>
+        <translation>These channels took no coefficients and keep their values: %1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道编号出现了不止一次，其系数未导入：%1</source>
+        <translation>These channel numbers occur more than once in the file; their coefficients were not imported: %1</translation>
+    </message>
+    <message>
+        <source>文件中以下各项没有通道编号，未导入：%1</source>
+        <translation>These entries of the file have no channel number and were not imported: %1</translation>
+    </message>
+    <message>
+        <source>文件中以下各项超出本表的行数，未导入：%1</source>
+        <translation>These entries of the file lie past the last row of this table and were not imported: %1</translation>
+    </message>
+    <message>
+        <source>文件中有通道编号的校验值，却没有通道编号</source>
+        <translation>the file holds the seal of its channel numbers but not the numbers</translation>
+    </message>
+    <message>
+        <source>文件中的通道编号没有校验值</source>
+        <translation>the file's channel numbers have no seal</translation>
+    </message>
+    <message>
+        <source>文件在导出后被改动过（手工修改，或被其他程序改写了系数），通道编号的校验值与文件内容不符</source>
+        <translation>the file was changed after its export (by hand, or another program rewrote its coefficients): the seal of its channel numbers no longer fits its contents</translation>
+    </message>
+    <message>
+        <source>通道编号的个数与系数的项数不同</source>
+        <translation>the file holds another count of channel numbers than of coefficient entries</translation>
+    </message>
+    <message>
+        <source>有通道编号出现了不止一次</source>
+        <translation>a channel number occurs more than once</translation>
+    </message>
+    <message>
+        <source>文件中的通道编号不能确定每项系数属于哪个通道：%1。</source>
+        <translation>The file's channel numbers cannot tell which channel each entry belongs to: %1.</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>; </translation>
+    </message>
+    <message>
+        <source>请选择文件中的系数如何填入本表（选择之前本表不做任何改动）：</source>
+        <translation>Choose how the file's coefficients go into this table (nothing is filled before you choose):</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>没有通道</source>
+        <translation>no channel</translation>
+    </message>
+    <message>
+        <source>按编号导入</source>
+        <translation>By number</translation>
+    </message>
+    <message>
+        <source>按行的顺序导入</source>
+        <translation>In row order</translation>
+    </message>
+    <message>
+        <source>不导入</source>
+        <translation>Do not import</translation>
+    </message>
+    <message>
+        <source>本表保持原样</source>
+        <translation>the table stays as it is</translation>
     </message>
 </context>
 <context>

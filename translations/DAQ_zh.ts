@@ -218,6 +218,10 @@
         <source>序列号%1已保存为型号%2，是否改为型号%3？</source>
         <translation>序列号%1已保存为型号%2，是否改为型号%3？</translation>
     </message>
+    <message>
+        <source>测试未进行</source>
+        <translation>测试未进行</translation>
+    </message>
 </context>
 <context>
     <name>AcquisitionSet</name>
@@ -550,6 +554,10 @@
         <source>所选通道都没有可导出的校准系数！</source>
         <translation>所选通道都没有可导出的校准系数！</translation>
     </message>
+    <message>
+        <source>校准未开始</source>
+        <translation>校准未开始</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationChannel</name>
@@ -717,18 +725,6 @@
         <translation>采集器 %1（序列号 %2）</translation>
     </message>
     <message>
-        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
-是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</source>
-        <translation>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。
-是否现在恢复采集器校准前的通道设置和系数，并给通道 %3 写入数据库记录的系数？</translation>
-    </message>
-    <message>
-        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
-是否现在恢复采集器校准前的通道设置和系数？</source>
-        <translation>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。
-是否现在恢复采集器校准前的通道设置和系数？</translation>
-    </message>
-    <message>
         <source>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
 删除这份记录后才能再次校准该采集器。是否删除？</source>
         <translation>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
@@ -751,12 +747,70 @@
         <translation>采集器的通道设置和系数已恢复，但：</translation>
     </message>
     <message>
-        <source>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</source>
-        <translation>采集器的通道设置和系数未能全部恢复，下次打开该采集器时将再次询问。</translation>
-    </message>
-    <message>
         <source>校准中断</source>
         <translation>校准中断</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准未正常结束，但数据库中保存的校准记录已部分损坏（校准项目和进度无法读出），采集器的通道可能仍是校准时的设置。</source>
+        <translation>%1 的上次校准未正常结束，但数据库中保存的校准记录已部分损坏（校准项目和进度无法读出），采集器的通道可能仍是校准时的设置。</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</source>
+        <translation>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</source>
+        <translation>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</source>
+        <translation>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</translation>
+    </message>
+    <message>
+        <source>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</source>
+        <translation>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</translation>
+    </message>
+    <message>
+        <source>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</source>
+        <translation>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</translation>
+    </message>
+    <message>
+        <source>是否现在恢复采集器校准前的通道设置和系数？</source>
+        <translation>是否现在恢复采集器校准前的通道设置和系数？</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的设置。</source>
+        <translation>%1 未能全部恢复为校准前的设置。</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</source>
+        <translation>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</translation>
+    </message>
+    <message>
+        <source>稍后再试：保留校准前的设置，下次打开该采集器时再次询问。
+放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。</source>
+        <translation>稍后再试：保留校准前的设置，下次打开该采集器时再次询问。
+放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前的通道设置和系数尚未恢复，在恢复之前打开它会使保存的校准前设置失效。请先恢复（恢复失败时可以选择放弃恢复）。</source>
+        <translation>%1：%2 上次校准前的通道设置和系数尚未恢复，在恢复之前打开它会使保存的校准前设置失效。请先恢复（恢复失败时可以选择放弃恢复）。</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前的通道设置和系数未能恢复，已保留，下次打开该采集器时将再次询问。</source>
+        <translation>%1：%2 上次校准前的通道设置和系数未能恢复，已保留，下次打开该采集器时将再次询问。</translation>
+    </message>
+    <message>
+        <source>采集器的通道设置和系数未能全部恢复：</source>
+        <translation>采集器的通道设置和系数未能全部恢复：</translation>
+    </message>
+    <message>
+        <source>稍后再试</source>
+        <translation>稍后再试</translation>
+    </message>
+    <message>
+        <source>放弃恢复</source>
+        <translation>放弃恢复</translation>
     </message>
 </context>
 <context>
@@ -928,6 +982,18 @@
     <message>
         <source>采集器未接收通道设置</source>
         <translation>采集器未接收通道设置</translation>
+    </message>
+    <message>
+        <source>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</source>
+        <translation>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</translation>
+    </message>
+    <message>
+        <source>这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。</source>
+        <translation>这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。</translation>
+    </message>
+    <message>
+        <source>采集器未接收扫描设置</source>
+        <translation>采集器未接收扫描设置</translation>
     </message>
 </context>
 <context>
@@ -1509,6 +1575,98 @@
     <message>
         <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
         <translation>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</translation>
+    </message>
+    <message>
+        <source>第%1项</source>
+        <translation>第%1项</translation>
+    </message>
+    <message>
+        <source>通道%1</source>
+        <translation>通道%1</translation>
+    </message>
+    <message>
+        <source>%1←%2</source>
+        <translation>%1←%2</translation>
+    </message>
+    <message>
+        <source>文件中的系数没有填入本表的任何通道。</source>
+        <translation>文件中的系数没有填入本表的任何通道。</translation>
+    </message>
+    <message>
+        <source>以下通道填入了文件中的系数：%1</source>
+        <translation>以下通道填入了文件中的系数：%1</translation>
+    </message>
+    <message>
+        <source>以下通道没有填入系数，保持原值：%1</source>
+        <translation>以下通道没有填入系数，保持原值：%1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道编号出现了不止一次，其系数未导入：%1</source>
+        <translation>文件中以下通道编号出现了不止一次，其系数未导入：%1</translation>
+    </message>
+    <message>
+        <source>文件中以下各项没有通道编号，未导入：%1</source>
+        <translation>文件中以下各项没有通道编号，未导入：%1</translation>
+    </message>
+    <message>
+        <source>文件中以下各项超出本表的行数，未导入：%1</source>
+        <translation>文件中以下各项超出本表的行数，未导入：%1</translation>
+    </message>
+    <message>
+        <source>文件中有通道编号的校验值，却没有通道编号</source>
+        <translation>文件中有通道编号的校验值，却没有通道编号</translation>
+    </message>
+    <message>
+        <source>文件中的通道编号没有校验值</source>
+        <translation>文件中的通道编号没有校验值</translation>
+    </message>
+    <message>
+        <source>文件在导出后被改动过（手工修改，或被其他程序改写了系数），通道编号的校验值与文件内容不符</source>
+        <translation>文件在导出后被改动过（手工修改，或被其他程序改写了系数），通道编号的校验值与文件内容不符</translation>
+    </message>
+    <message>
+        <source>通道编号的个数与系数的项数不同</source>
+        <translation>通道编号的个数与系数的项数不同</translation>
+    </message>
+    <message>
+        <source>有通道编号出现了不止一次</source>
+        <translation>有通道编号出现了不止一次</translation>
+    </message>
+    <message>
+        <source>文件中的通道编号不能确定每项系数属于哪个通道：%1。</source>
+        <translation>文件中的通道编号不能确定每项系数属于哪个通道：%1。</translation>
+    </message>
+    <message>
+        <source>；</source>
+        <translation>；</translation>
+    </message>
+    <message>
+        <source>请选择文件中的系数如何填入本表（选择之前本表不做任何改动）：</source>
+        <translation>请选择文件中的系数如何填入本表（选择之前本表不做任何改动）：</translation>
+    </message>
+    <message>
+        <source>%1：%2</source>
+        <translation>%1：%2</translation>
+    </message>
+    <message>
+        <source>没有通道</source>
+        <translation>没有通道</translation>
+    </message>
+    <message>
+        <source>按编号导入</source>
+        <translation>按编号导入</translation>
+    </message>
+    <message>
+        <source>按行的顺序导入</source>
+        <translation>按行的顺序导入</translation>
+    </message>
+    <message>
+        <source>不导入</source>
+        <translation>不导入</translation>
+    </message>
+    <message>
+        <source>本表保持原样</source>
+        <translation>本表保持原样</translation>
     </message>
 </context>
 <context>
