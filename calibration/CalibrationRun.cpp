@@ -113,10 +113,8 @@ std::unique_ptr<CalibrationRun> CalibrationRun::giveBack(const KeptCalibration &
     auto run = std::make_unique<CalibrationRun>(plan);
     run->LoggerSetup = kept.setup;
     run->Held = kept.held;
-    run->Damaged = kept.damaged;
     run->Kept = kept;
     run->GivingBack = true;
-    run->KeptOnDisk = true;
     return run;
 }
 
@@ -269,9 +267,9 @@ void CalibrationRun::runGiveBack()
     closeDevices();
     handOver();
     QStringList problems = restoreProblems(taken, refused, notFinite);
-    if (!Damaged.isEmpty())
+    if (!Kept.damaged.isEmpty())
         problems << tr("以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1")
-                        .arg(numbersText(Damaged).join(tr("、")));
+                        .arg(numbersText(Kept.damaged).join(tr("、")));
     reportProblems(problems);
     setState(Released ? State::Finished : State::Failed);
 }
@@ -341,7 +339,6 @@ bool CalibrationRun::keepImage(QString &message)
     const bool kept = onDatabase(DatabaseFile, [this](const QString &connection) {
         return CalibrationImageStore::keep(Kept, connection);
     });
-    KeptOnDisk = kept;
     if (!kept) {
         qCWarning(lcCalibration) << "the logger's set-up could not be kept on disk:" << DatabaseFile;
         message = tr("采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），"
@@ -368,7 +365,7 @@ void CalibrationRun::release(bool taken, const QStringList &refused)
     Released = taken && refused.isEmpty();
     if (Released)
         return;
-    QList<quint32> left = Damaged;
+    QList<quint32> left = Kept.damaged;
     for (const QString &number : (taken ? QStringList() : Unrestored) + refused)
         left << number.toUInt();
     Left = numbersText(left);
@@ -378,13 +375,13 @@ void CalibrationRun::handOver()
 {
     if (Released)
         emit imageReleased(Plan.logger.Model, Plan.logger.Serial);
-    else if (KeptOnDisk)
+    else if (GivingBack || SetupChanged) // what the run kept of the logger stays
         emit imageKept(Plan.logger.Model, Plan.logger.Serial, Left);
 }
 
 QStringList CalibrationRun::imageChannels() const
 {
-    QList<quint32> numbers = Damaged;
+    QList<quint32> numbers = Kept.damaged;
     for (const Struct_Channel &channel : LoggerSetup)
         numbers << channel.Number;
     for (const CoefficientImage &image : Held)
@@ -703,7 +700,7 @@ QStringList CalibrationRun::fitAndWriteBack()
     const bool taken = restoreSetup(toWrite, refused, notFinite);
     release(taken, refused);
     problems += restoreProblems(taken, refused, notFinite);
-    if (!Released && KeptOnDisk)
+    if (!Released)
         problems << keepForLater(true);
     return problems;
 }
@@ -895,7 +892,7 @@ void CalibrationRun::giveBackSetup(QString &message)
     const bool taken = restoreSetup({}, refused, notFinite);
     release(taken, refused);
     QStringList problems = restoreProblems(taken, refused, notFinite);
-    if (!Released && KeptOnDisk)
+    if (!Released)
         problems << keepForLater(false);
     for (const QString &problem : qAsConst(problems))
         message += QLatin1Char('\n') + problem;

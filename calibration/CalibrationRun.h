@@ -205,18 +205,16 @@ private:
     // every channel of it held, in the logger's own form.
     QList<Struct_Channel> LoggerSetup;
     QList<CoefficientImage> Held;
-    // A give-back's channels whose kept rows did not read back: nothing is sent for them.
-    QList<quint32> Damaged;
     // By channel, the fields its fit computed (made by fitChannels): only those are written.
     QList<QList<Coefficients::Field>> Computed;
-    // What is kept on disk of the logger, and the database file it is kept in.
+    // What is kept on disk of the logger (a give-back's, with the channels whose rows did not read
+    // back: nothing is sent for them), and the database file it is kept in.
     KeptCalibration Kept;
     QString DatabaseFile;
     bool GivingBack = false;   // made by giveBack
-    bool KeptOnDisk = false;   // an image of the logger is kept on disk for this run
     bool Released = false;     // everything was given back
     QStringList Left;          // otherwise, the channels that may still differ
-    bool SetupChanged = false; // the calibration's set-up has been sent
+    bool SetupChanged = false; // the calibration's set-up has been sent: its image is kept on disk
     QString SetupRefusal;      // why the logger refused the set-up given back, in the user's words
     QStringList Unrestored;    // the channels the set-up given back left as they were not
     bool EndedOpening = false; // the user's end came while the field or the standard was opening
