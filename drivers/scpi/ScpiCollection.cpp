@@ -215,7 +215,10 @@ bool ScpiCollection::Query(const QString &command, QString &reply)
     if (!WriteData(command + LineEnd) || !ReadData(reply))
         return false;
     keepAnswer(command, reply.toUtf8());
-    const ScpiWriteBack *form = writeBackOf(command.left(command.indexOf(QLatin1Char('?'))));
+    // Every setting of numbers is written to a channel list: the scan's reads, which have none, are
+    // not looked up.
+    const int list = command.indexOf(QLatin1String("?(@"));
+    const ScpiWriteBack *form = list > 0 ? writeBackOf(command.left(list)) : nullptr;
     if (form && form->format)
         Printed.insert(command, reply);
     return true;
