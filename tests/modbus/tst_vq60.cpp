@@ -30,6 +30,13 @@ struct Vq60Rig : ModbusRig<CollectionVQ60, Vq60Sim>
         : ModbusRig(ModbusSim::vq60())
     {
     }
+    // Channel 1 holds its record, or none (its read is answered short).
+    void holdRecord(bool present)
+    {
+        Vq60Record record = sim()->record(1);
+        record.present = present;
+        sim()->setRecord(1, record);
+    }
 };
 
 QByteArray framed(const QByteArray &body)
@@ -256,9 +263,7 @@ private slots:
         QFETCH(bool, present);
         QFETCH(Struct_Channel, channel);
         Vq60Rig rig;
-        Vq60Record record = rig.sim()->record(1);
-        record.present = present;
-        rig.sim()->setRecord(1, record);
+        rig.holdRecord(present);
         QVERIFY(rig.openClean());
         QVERIFY(rig.run([&](auto &d) { return d.SetCoefficient(channel); }));
         QCOMPARE(rig.sim()->recordWrites(), 0);
@@ -398,9 +403,7 @@ private slots:
         QFETCH(bool, present);
         QFETCH(QByteArray, stray);
         Vq60Rig rig;
-        Vq60Record record = rig.sim()->record(1);
-        record.present = present;
-        rig.sim()->setRecord(1, record);
+        rig.holdRecord(present);
         rig.sim()->setAnswerChannelByte(byte);
         QVERIFY(rig.openClean());
         const CategoryWarnings failed = failedReads();
