@@ -294,6 +294,29 @@ private slots:
         QVERIFY(keptNow().isEmpty());
     }
 
+    // Two copies of the program give the same image back at once, each over its own link: the
+    // logger ends as it was, and the image goes.
+    void twoGiveBacksAtOnce()
+    {
+        Interrupted interrupted;
+        const QList<KeptCalibration> kept = keptNow();
+        QCOMPARE(kept.size(), 1);
+        std::unique_ptr<CalibrationRun> runs[2] = {CalibrationRecovery::giveBack(kept.first()),
+                                                   CalibrationRecovery::giveBack(kept.first())};
+        for (auto &run : runs) {
+            QObject::connect(run.get(), &CalibrationRun::imageReleased, run.get(),
+                             [](const QString &model, const QString &serial) {
+                                 CalibrationImageStore::remove(model, serial);
+                             });
+        }
+        for (auto &run : runs)
+            run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(!runs[0]->isActive() && !runs[1]->isActive(), RunStepMs);
+        QCoreApplication::processEvents();
+        QCOMPARE(held(interrupted.rig), interrupted.before);
+        QVERIFY(keptNow().isEmpty());
+    }
+
     void damagedRowsAtStart_data()
     {
         QTest::addColumn<quint32>("seed");
