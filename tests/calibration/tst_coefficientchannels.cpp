@@ -26,6 +26,7 @@
 #include "TestMain.h"
 #include "Vocabulary.h"
 
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QSet>
@@ -286,10 +287,16 @@ QByteArray contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// The file as an editor saves it, after the export: a settings reader keeps a file it has read and
+// reads it again only where its size or its time (to the millisecond) changed, and an edit of one
+// digit made within the export's millisecond would change neither.
 bool rewrite(const QString &path, const QByteArray &text)
 {
+    const QDateTime exported = QFileInfo(path).lastModified();
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+           file.setFileTime(qMax(QDateTime::currentDateTime(), exported.addSecs(1)),
+                            QFileDevice::FileModificationTime);
 }
 
 // The key of an INI line ("[Standardizer]" for the group's own line) and its entries as a text
