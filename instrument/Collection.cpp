@@ -149,14 +149,171 @@ bool Collection::asRestoring(const std::function<bool()> &write)
     return write();
 }
 
-bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error)
+bool Collection::carefully(const std::function<bool()> &work)
 {
-    return asRestoring([&] { return SetChannel(channels, error); });
+    QScopedValueRollback<bool> careful(Careful, true);
+    return work();
+}
+
+bool Collection::askedTwice(const std::function<bool()> &oneTry)
+{
+    if (Asking)
+        return oneTry();
+    QScopedValueRollback<bool> asking(Asking, true);
+    // Only a try that was sent and went unanswered makes the next one a try of its question: a
+    // failure left from an earlier request must not.
+    setFailure(FailureKind::None);
+    const bool done = oneTry();
+    if (done || !unanswered())
+        return done;
+    AskAgain();
+    if (oneTry())
+        return true;
+    if (unanswered())
+        LetOwedLapse();
+    return false;
+}
+
+bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error,
+                                const ReadAnswers &reported)
+{
+    return asRestoring([&] {
+        recallSetup(reported);
+        return carefully([&] { return SetChannel(channels, error); });
+    });
 }
 
 bool Collection::RestoreScanInfo(const QString &rate, double interval, const QList<Struct_Channel> &channels)
 {
-    return asRestoring([&] { return SetScanInfo(rate, interval, channels); });
+    return asRestoring([&] { return carefully([&] { return SetScanInfo(rate, interval, channels); }); });
+}
+
+void Collection::recallSetup(const ReadAnswers &) {}
+
+bool Collection::setupOfChannels(const QString &, const QByteArray &, QMap<quint32, QByteArray> &)
+{
+    return false;
+}
+
+bool Collection::GetChannelKept(QList<Struct_Channel> &channels, ReadAnswers &answers)
+{
+    CoefficientImage kept;
+    QScopedValueRollback<CoefficientImage *> keeping(Image, &kept);
+    if (!carefully([&] { return GetChannel(channels); }))
+        return false;
+    answers = kept.answers;
+    return true;
+}
+
+namespace {
+
+QList<quint32> numbersOf(const QList<Struct_Channel> &channels)
+{
+    QList<quint32> numbers;
+    for (const Struct_Channel &channel : channels)
+        numbers << channel.Number;
+    return numbers;
+}
+
+bool sameNames(const Struct_Channel &a, const Struct_Channel &b)
+{
+    return a.Number == b.Number && a.Type == b.Type && a.Range == b.Range && a.Wire == b.Wire &&
+           a.Unit == b.Unit;
+}
+
+const Struct_Channel *channelOf(const QList<Struct_Channel> &channels, quint32 number)
+{
+    const auto found = std::find_if(channels.cbegin(), channels.cend(),
+                                    [number](const Struct_Channel &c) { return c.Number == number; });
+    return found == channels.cend() ? nullptr : &*found;
+}
+
+const QByteArray *answerOf(const ReadAnswers &answers, const QString &request)
+{
+    for (const auto &answer : answers) {
+        if (answer.first == request)
+            return &answer.second;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QList<quint32> Collection::channelsOfRead(const QString &request, const QByteArray &answer,
+                                          const QList<quint32> &all)
+{
+    QMap<quint32, QByteArray> setup;
+    return setupOfChannels(request, answer, setup) ? setup.keys() : all;
+}
+
+QList<quint32> Collection::differingChannels(const QString &request, const QByteArray &then,
+                                             const QByteArray &now, const QList<quint32> &all,
+                                             const QList<quint32> &fitting)
+{
+    QMap<quint32, QByteArray> before;
+    QMap<quint32, QByteArray> after;
+    if (!setupOfChannels(request, then, before) || !setupOfChannels(request, now, after)) {
+        // One answer for all channels: it can only be judged where every channel is to hold what it
+        // was read with; otherwise the names judge.
+        const bool judged =
+            std::all_of(all.cbegin(), all.cend(), [&](quint32 n) { return fitting.contains(n); });
+        return judged && then != now ? all : QList<quint32>();
+    }
+    // A channel the answer no longer holds cannot show its set-up; one that is to hold what it was
+    // read with differs where its codes do.
+    QList<quint32> differing;
+    const QList<quint32> numbers = before.keys() + after.keys();
+    for (quint32 number : numbers) {
+        const bool lost = !before.contains(number) || !after.contains(number);
+        if (!differing.contains(number) &&
+            (lost || (fitting.contains(number) && before.value(number) != after.value(number))))
+            differing << number;
+    }
+    return differing;
+}
+
+QList<quint32> Collection::ChannelsNotHolding(const QList<Struct_Channel> &setup,
+                                              const QList<Struct_Channel> &image, const ReadAnswers &answers,
+                                              bool answersKept)
+{
+    QList<quint32> all = numbersOf(setup);
+    for (const QString &number : GetChannelNumbers()) {
+        if (!all.contains(number.toUInt()))
+            all << number.toUInt();
+    }
+    QList<Struct_Channel> now;
+    ReadAnswers read;
+    if (!GetChannelKept(now, read))
+        return all;
+    // Read, a channel differs that holds other names than it is given, or is open where it was
+    // closed (and the other way round); where it is given what it was read with, also one whose codes
+    // differ from those it was read with, names shared by several codes being no proof.
+    QList<quint32> differing;
+    QList<quint32> fitting;
+    for (quint32 number : qAsConst(all)) {
+        const Struct_Channel *given = channelOf(setup, number);
+        const Struct_Channel *held = channelOf(now, number);
+        const Struct_Channel *before = channelOf(image, number);
+        if (!given != !held || (given && !sameNames(*given, *held)))
+            differing << number;
+        else if (!given == !before && (!given || sameNames(*given, *before)))
+            fitting << number;
+    }
+    if (!answersKept && !read.isEmpty())
+        return all;
+    for (const auto &answer : answers) {
+        // A kept read the logger no longer answers cannot show its channels holding their set-up.
+        const QByteArray *again = answerOf(read, answer.first);
+        const QList<quint32> found =
+            again ? differingChannels(answer.first, answer.second, *again, all, fitting)
+                  : channelsOfRead(answer.first, answer.second, all);
+        for (quint32 number : found) {
+            if (!differing.contains(number))
+                differing << number;
+        }
+    }
+    std::sort(differing.begin(), differing.end());
+    return differing;
 }
 
 QString Collection::CheckChoices(const QList<Struct_Channel> &channels)
@@ -261,7 +418,7 @@ float Collection::HexToFloat(QString text)
 
 bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
 {
-    return takeImage(channel, false, image);
+    return carefully([&] { return takeImage(channel, false, image); });
 }
 
 bool Collection::takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image)
@@ -281,6 +438,7 @@ bool Collection::takeImage(const Struct_Channel &channel, bool closed, Coefficie
 bool Collection::GetChannelImages(const QList<Struct_Channel> &open, QList<CoefficientImage> &images,
                                   QString &unread)
 {
+    QScopedValueRollback<bool> careful(Careful, true);
     QList<CoefficientImage> taken;
     for (const QString &number : GetChannelNumbers()) {
         Struct_Channel channel;
@@ -394,11 +552,13 @@ bool Collection::putNumber(QByteArray &bytes, const AnswerSlot &slot, double val
 bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const CoefficientImage &held,
                                         const QList<Coefficients::Field> &changed)
 {
+    QScopedValueRollback<bool> careful(Careful, true);
     QList<QPair<QString, QByteArray>> answers;
     if (!changedAnswers(channel, held, changed, answers))
         return setCoefficientKeepingReads(channel, held, changed);
     for (const auto &answer : qAsConst(answers)) {
-        if (!holdsStill(answer.first, answer.second) && !giveBack(answer.first, answer.second))
+        if (!holdsStill(answer.first, answer.second) &&
+            (unanswered() || !giveBackRead(answer.first, answer.second)))
             return false;
     }
     return true;
@@ -415,7 +575,7 @@ bool Collection::setCoefficientKeepingReads(const Struct_Channel &channel, const
             continue;
         if (holdsStill(answer.first, answer.second))
             continue;
-        if (!giveBack(answer.first, answer.second))
+        if (unanswered() || !giveBackRead(answer.first, answer.second))
             return false;
     }
     return true;
@@ -423,6 +583,7 @@ bool Collection::setCoefficientKeepingReads(const Struct_Channel &channel, const
 
 bool Collection::SetCoefficientImage(const CoefficientImage &image)
 {
+    QScopedValueRollback<bool> careful(Careful, true);
     if (!finiteImage(image)) {
         setFailure(FailureKind::NotSent);
         return false;
@@ -448,10 +609,18 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
             continue;
         const FailureKind kind = lastFailure().kind;
         if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted ||
-            !giveBack(answer.first, answer.second))
+            !giveBackRead(answer.first, answer.second))
             return false;
     }
     return true;
+}
+
+bool Collection::giveBackRead(const QString &request, const QByteArray &answer)
+{
+    if (giveBack(request, answer))
+        return true;
+    // The write's answers were lost, the write taken or not: the logger read again tells.
+    return unanswered() && holdsStill(request, answer);
 }
 
 void Collection::keepAnswer(const QString &request, const QByteArray &answer)
@@ -478,21 +647,7 @@ bool Collection::stillHolds(const QString &, const QByteArray &)
 
 bool Collection::holdsStill(const QString &request, const QByteArray &answer)
 {
-    // No answer is this read's own only when it was sent: a failure left from an earlier request
-    // must not make the next one a try of this question.
-    setFailure(FailureKind::None);
-    if (stillHolds(request, answer))
-        return true;
-    if (lastFailure().kind != FailureKind::NoReply)
-        return false;
-    AskAgain();
-    if (stillHolds(request, answer))
-        return true;
-    // Unanswered again: the answers of both tries may still come, and would be taken for the next
-    // questions' own, one by one.
-    if (lastFailure().kind == FailureKind::NoReply)
-        LetOwedLapse();
-    return false;
+    return askedTwice([&] { return stillHolds(request, answer); });
 }
 
 bool Collection::finiteImage(const CoefficientImage &image) const

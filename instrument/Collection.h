@@ -12,11 +12,15 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QMetaType>
 #include <QPair>
 #include <QStringList>
 
 #include <functional>
+
+// The reads of a request layer with their answers, each as it came (reply texts, register bytes).
+using ReadAnswers = QList<QPair<QString, QByteArray>>;
 
 // A channel's coefficients as the logger holds them: the answers to the reads GetCoefficient made
 // for it, kept as they came (reply texts, register bytes). Converted numbers do not survive the
@@ -24,8 +28,8 @@
 // answers do. A calibration keeps it on disk (ImageCodec names its members for that).
 struct CoefficientImage
 {
-    Struct_Channel channel;                    // as GetCoefficient read it
-    QList<QPair<QString, QByteArray>> answers; // each read's request and its answer
+    Struct_Channel channel; // as GetCoefficient read it
+    ReadAnswers answers;    // each read's request and its answer
 };
 
 class Collection : public Device
@@ -63,12 +67,28 @@ public:
     virtual bool SetChannel(QList<Struct_Channel> channels, QString &error) = 0;
     // Gives the logger back a set-up it reported (GetChannel) through SetChannel, as it reported it:
     // the model's tables of what the user may choose are not asked of it, for a logger may report a
-    // wiring or unit they leave out, and what it holds must go back all the same.
-    bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error);
+    // wiring or unit they leave out, and what it holds must go back all the same. `reported` are the
+    // answers it was reported by (GetChannelKept), where they were kept: a name several codes share
+    // goes back as the code the logger held.
+    bool RestoreChannel(const QList<Struct_Channel> &channels, QString &error,
+                        const ReadAnswers &reported = {});
     // Gives the logger back the scan set-up of a set-up it reported, through SetScanInfo, as
     // RestoreChannel gives back its channels: what the scan cannot address (a channel its wiring
     // leaves without a position) is left out, never a reason to refuse the writes.
     bool RestoreScanInfo(const QString &rate, double interval, const QList<Struct_Channel> &channels);
+    // GetChannel with the answers of its reads kept: the set-up as the logger holds it in its own
+    // codes, registers and blocks, where the names GetChannel gives them may be shared by several
+    // codes.
+    bool GetChannelKept(QList<Struct_Channel> &channels, ReadAnswers &answers);
+    // The numbers of the channels that do not hold `setup` now, read again through GetChannelKept:
+    // a channel open where it was closed or closed where it was open, one whose names differ, and
+    // one whose codes differ from those `answers` kept of it (GetChannelKept's then) where it is to
+    // hold the set-up it was read with (`image`, the set-up as it was read, names the same for it).
+    // What cannot be read back counts as differing: every channel when the logger cannot be read,
+    // and those of a kept read it no longer answers; so does every channel where nothing of the
+    // set-up was kept (`answersKept` false) that could be compared.
+    QList<quint32> ChannelsNotHolding(const QList<Struct_Channel> &setup, const QList<Struct_Channel> &image,
+                                      const ReadAnswers &answers, bool answersKept);
     // Reads `channel`'s coefficients as GetCoefficient does and keeps the answers.
     bool GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image);
     // An image of every channel of the model, in its channel order: an open one (in `open`, as
@@ -159,6 +179,26 @@ protected:
     // Whether `request`, read again, still answers `answer`; false where it cannot tell. One
     // request, one try: holdsStill asks again.
     virtual bool stillHolds(const QString &request, const QByteArray &answer);
+    // The set-up each channel holds in the answer to a read of GetChannel (its codes, as the family
+    // keeps them), by channel number; false where the family cannot tell its channels apart in it,
+    // and the whole answer is then the set-up of every channel. By default false.
+    virtual bool setupOfChannels(const QString &request, const QByteArray &answer,
+                                 QMap<quint32, QByteArray> &setup);
+    // A set-up reported by `answers` (GetChannelKept) is about to be given back (RestoreChannel): a
+    // family whose names are shared by several codes writes the codes these answers hold. Nothing by
+    // default.
+    virtual void recallSetup(const ReadAnswers &answers);
+
+    // Whether the request under way is one whose answer must not be lost to a later request: the
+    // give-back's, a calibration's end's and the coefficient editor's. A request of the protocol
+    // layer asks again then (askedTwice) where its answer does not come.
+    bool losesNoAnswer() const { return Careful; }
+    // Runs `oneTry`, one try of a request. Where its answer did not come, it is asked once more as
+    // the same question (AskAgain), so that an answer coming late answers that try, not the next
+    // request; unanswered again, the answers of both may still come and would take the next
+    // requests' answers, one by one: they are waited out (LetOwedLapse). Inside another askedTwice
+    // it is tried once, the outer one asking again.
+    bool askedTwice(const std::function<bool()> &oneTry);
     // Whether every number of the image is finite; by default those of the channel as read.
     virtual bool finiteImage(const CoefficientImage &image) const;
     // A text that reads as a number reads as a finite one ("nan" and "inf" read as numbers).
@@ -175,11 +215,24 @@ private:
     const ModelDescription &model() const;
     // `write` with the rules for what a user types set aside (restoring()), its failure its own.
     bool asRestoring(const std::function<bool()> &write);
-    // stillHolds, asked once more where its answer did not come: the second try asks the same
-    // question (AskAgain), so that a lost answer costs that try, and an answer coming late answers
-    // the try waiting for it, not the next request. Unanswered twice, it waits until those answers
-    // can no longer come (LetOwedLapse): they would take the next questions' answers.
+    // `work` with no answer lost to a later request (losesNoAnswer).
+    bool carefully(const std::function<bool()> &work);
+    // stillHolds, asked twice (askedTwice).
     bool holdsStill(const QString &request, const QByteArray &answer);
+    // A read of `answer` given back through giveBack: where the write's answer was lost twice, the
+    // read again decides whether the logger took it.
+    bool giveBackRead(const QString &request, const QByteArray &answer);
+    // Whether the last request went unanswered.
+    bool unanswered() const { return lastFailure().kind == FailureKind::NoReply; }
+    // The channels whose set-up a kept read's answer holds (setupOfChannels), `all` where the family
+    // cannot tell them apart.
+    QList<quint32> channelsOfRead(const QString &request, const QByteArray &answer,
+                                  const QList<quint32> &all);
+    // The channels of a kept read's answer whose set-up differs from `now`'s (setupOfChannels),
+    // `all` where the family cannot tell them apart; `fitting` the channels whose set-up is to be the
+    // one the read was kept with (the others are judged by their names).
+    QList<quint32> differingChannels(const QString &request, const QByteArray &then, const QByteArray &now,
+                                     const QList<quint32> &all, const QList<quint32> &fitting);
     // GetCoefficientImage; a `closed` channel is first described by closedChannel, its reads kept.
     bool takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image);
     QString RefusedChoice(const QList<Struct_Channel> &channels);
@@ -200,4 +253,6 @@ private:
     bool ReadsRecordFiles = false;
     CoefficientImage *Image = nullptr; // the image being taken
     bool Restoring = false;            // a reported set-up is being given back
+    bool Careful = false;              // losesNoAnswer
+    bool Asking = false;               // an askedTwice is under way
 };

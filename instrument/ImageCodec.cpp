@@ -96,6 +96,16 @@ QByteArray encode(const CoefficientImage &image)
     return encodeWith(image, [](Writer &w, const CoefficientImage &i) { imageMembers(w, i); });
 }
 
+QByteArray encode(const ReadAnswers &answers)
+{
+    return encodeWith(answers, [](Writer &w, const ReadAnswers &a) { w(a); });
+}
+
+bool decode(const QByteArray &bytes, ReadAnswers &answers)
+{
+    return decodeWith(bytes, answers, [](Reader &r, ReadAnswers &a) { r(a); });
+}
+
 bool decode(const QByteArray &bytes, Struct_Channel &channel)
 {
     return decodeWith(bytes, channel, [](Reader &r, Struct_Channel &c) { members(r, c); });

@@ -18,10 +18,12 @@ namespace ImageCodec {
 
 QByteArray encode(const Struct_Channel &channel);
 QByteArray encode(const CoefficientImage &image);
+QByteArray encode(const ReadAnswers &answers);
 // False, leaving the target as it was, for bytes that are not a whole value of this form (a
 // damaged or cut value, another form's).
 bool decode(const QByteArray &bytes, Struct_Channel &channel);
 bool decode(const QByteArray &bytes, CoefficientImage &image);
+bool decode(const QByteArray &bytes, ReadAnswers &answers);
 
 // The fewest bytes a value of T takes in the form: a number its size, a text, a byte array or a
 // list its count alone.
