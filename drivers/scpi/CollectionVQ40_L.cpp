@@ -301,6 +301,14 @@ bool CollectionVQ40_L::setBoardFlag(const char *head, quint32 number, bool set)
                    onBoard(number));
 }
 
+quint32 CollectionVQ40_L::listedChannel(const QString &head, quint32 entry) const
+{
+    int digits = 0;
+    while (digits < head.size() && head.at(head.size() - 1 - digits).isDigit())
+        ++digits;
+    return digits == 0 ? entry : 100 * head.right(digits).toUInt() + entry;
+}
+
 bool CollectionVQ40_L::getBoardChannelState(quint32 number, bool &on)
 {
     return getBoardFlag(ScpiHead::ChannelStateBoard, number, on);

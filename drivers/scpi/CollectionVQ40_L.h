@@ -55,6 +55,10 @@ public:
     QList<bool> boardPresent() const { return BoardPresent; }
     QStringList boardTypes() const { return BoardTypes; }
 
+protected:
+    // A board head ("…BOARD2") lists the channels of its board: entry 3 is channel 203.
+    quint32 listedChannel(const QString &head, quint32 entry) const override;
+
 private:
     // Empty when `number` is a channel of a present board, else the set-up's error text.
     QString CheckNumber(quint32 number) const;

@@ -212,7 +212,9 @@ bool ScpiCollection::SerialLink() const
 
 bool ScpiCollection::Query(const QString &command, QString &reply)
 {
-    if (!WriteData(command + LineEnd) || !ReadData(reply))
+    // Where no answer may be lost to a later request, one that does not come is asked again.
+    const auto oneTry = [&] { return WriteData(command + LineEnd) && ReadData(reply); };
+    if (!(losesNoAnswer() ? askedTwice(oneTry) : oneTry()))
         return false;
     keepAnswer(command, reply.toUtf8());
     // Every setting of numbers is written to a channel list: the scan's reads, which have none, are
@@ -248,9 +250,39 @@ bool ScpiCollection::writeSetting(const QString &head, const QString &values, co
     }
     const QString setting =
         head + QLatin1Char(' ') + values + (form->commaBeforeList ? QStringLiteral(",") : QString()) + list;
-    if (!(form->retryTag ? SettingTries(setting, QLatin1String(form->retryTag)) : Setting(setting)))
+    if (!(form->retryTag ? SettingTries(setting, QLatin1String(form->retryTag)) : Setting(setting)) &&
+        !(losesNoAnswer() && takenAfterAll(*form, head, values, list)))
         return false;
     pause(form->pause);
+    return true;
+}
+
+bool ScpiCollection::takenAfterAll(const ScpiWriteBack &form, const QString &head, const QString &values,
+                                   const QString &list)
+{
+    // Only a setting whose every acknowledgement was lost may have been taken all the same; its read
+    // tells, each field as it was written, or as the written number in the setting's form.
+    if (lastFailure().kind != FailureKind::NoReply)
+        return false;
+    QString reply;
+    if (!Query(head + QLatin1Char('?') + list, reply))
+        return false;
+    const QStringList written = values.split(QLatin1Char(','));
+    const QStringList read = reply.split(QLatin1Char(','));
+    if (read.size() != written.size())
+        return false;
+    for (int i = 0; i < written.size(); ++i) {
+        bool ok = false;
+        const QString field = read.at(i).trimmed();
+        const double value = field.toDouble(&ok);
+        const bool same = form.format == 0
+                              ? field == written.at(i)
+                              : ok && (value == written.at(i).toDouble() ||
+                                       NumberText::form(value, form.format, form.precision) == written.at(i));
+        if (!same)
+            return false;
+    }
+    qCInfo(scpiLog) << "no acknowledgement came, but the logger reads back" << head << list << "as written";
     return true;
 }
 
@@ -311,6 +343,40 @@ QList<Coefficients::Field> ScpiCollection::fieldsOfRead(const QString &request) 
     if (head.startsWith(QLatin1String(ScpiHead::Offset)))
         return {F::OffsetB};
     return {F::Parameter1, F::Parameter2};
+}
+
+bool ScpiCollection::setupOfChannels(const QString &request, const QByteArray &answer,
+                                     QMap<quint32, QByteArray> &setup)
+{
+    const int open = request.indexOf(QLatin1String("?(@"));
+    if (open < 0 || !request.endsWith(QLatin1Char(')')))
+        return false;
+    const QString head = request.left(open);
+    QList<quint32> listed;
+    for (const QString &entry : request.mid(open + 3, request.size() - open - 4).split(QLatin1Char(','))) {
+        const QStringList span = entry.split(QLatin1Char(':'));
+        bool first = false;
+        bool last = false;
+        const uint from = span.first().toUInt(&first);
+        const uint to = span.last().toUInt(&last);
+        if (!first || !last || span.size() > 2 || to < from || to - from > 1000)
+            return false;
+        for (uint n = from; n <= to; ++n)
+            listed << listedChannel(head, n);
+    }
+    const QList<QByteArray> fields = answer.split(',');
+    // An answer of another count of fields is no answer for these channels: it holds the set-up of none.
+    setup.clear();
+    if (fields.size() == listed.size()) {
+        for (int i = 0; i < listed.size(); ++i)
+            setup.insert(listed.at(i), fields.at(i).trimmed());
+    }
+    return true;
+}
+
+quint32 ScpiCollection::listedChannel(const QString &, quint32 entry) const
+{
+    return entry;
 }
 
 void ScpiCollection::pause(ScpiWriteBack::Pause kind)
@@ -767,6 +833,9 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
         if (answered)
             badReply(reply);
     }
+    // The answers of the last tries may still come, and would be taken for the next requests' own.
+    if (losesNoAnswer() && lastFailure().kind == FailureKind::NoReply)
+        LetOwedLapse();
     return false;
 }
 

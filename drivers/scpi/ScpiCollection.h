@@ -107,6 +107,12 @@ protected:
     // By the query's head: the coefficients ("…:COEF?"), the gain, the offset, or (a resistor, a
     // cold junction, an excitation) the parameters.
     QList<Coefficients::Field> fieldsOfRead(const QString &request) const override;
+    // A query over a channel list ("HEAD?(@1,2,5)", "(@1:8)") is answered with a field a channel, in
+    // the list's order.
+    bool setupOfChannels(const QString &request, const QByteArray &answer,
+                         QMap<quint32, QByteArray> &setup) override;
+    // The channel an entry of a channel list names under `head`; the entry itself by default.
+    virtual quint32 listedChannel(const QString &head, quint32 entry) const;
     // The family's settings for the heads its coefficient reads query; kept by reference.
     void writesBackBy(const QList<ScpiWriteBack> &forms) { WriteBacks = &forms; }
     // A setting of a head the family's table describes (a board head with its board's number),
@@ -217,6 +223,10 @@ protected:
 
 private:
     const ScpiWriteBack *writeBackOf(const QString &head) const;
+    // A setting of writeSetting whose acknowledgements were all lost: whether its read ("HEAD?list")
+    // answers what it wrote, each field as written or, a number, as it reads in the setting's form.
+    bool takenAfterAll(const ScpiWriteBack &form, const QString &head, const QString &values,
+                       const QString &list);
     void pause(ScpiWriteBack::Pause kind);
     // The values of writeNumbers.
     QString inForm(const QString &head, const QString &list, const QList<double> &values) const;
