@@ -437,12 +437,21 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
     if (Address.isEmpty())
         return notSent();
     LogOtherLength = tries.logOtherLength;
+    const auto send = [&] {
+        if (sendRequest(Address + request.pdu))
+            return true;
+        if (!tries.refusedSendLog.isEmpty())
+            qCDebug(modbusLog).noquote() << tries.refusedSendLog;
+        return false;
+    };
+    // Where no answer may be lost to a later request, a request of one try whose answer does not
+    // come is asked again, and the answers of a last try that went unanswered are waited out.
+    if (losesNoAnswer() && tries.count == 1)
+        return askedTwice([&] { return send() && readTry(); });
     for (int attempt = 0; attempt < tries.count; ++attempt) {
         if (attempt > 0)
             AskAgain();
-        if (!sendRequest(Address + request.pdu)) {
-            if (!tries.refusedSendLog.isEmpty())
-                qCDebug(modbusLog).noquote() << tries.refusedSendLog;
+        if (!send()) {
             if (!tries.retryRefusedSend)
                 return false;
         } else if (readTry()) {
@@ -451,6 +460,8 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
             PacingPause(tries.pauseMs);
     }
+    if (losesNoAnswer() && lastFailure().kind == FailureKind::NoReply)
+        LetOwedLapse();
     return false;
 }
 

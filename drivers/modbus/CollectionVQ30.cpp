@@ -437,6 +437,20 @@ bool CollectionVQ30::giveBack(const QString &request, const QByteArray &answer)
     return CollectionPlainModbus::giveBack(request, answer);
 }
 
+bool CollectionVQ30::setupOfChannels(const QString &request, const QByteArray &answer,
+                                     QMap<quint32, QByteArray> &setup)
+{
+    uint reg = 0;
+    uint count = 0;
+    if (!registerRead(request, reg, count) || reg < Vq30Register::ChannelWords ||
+        reg >= Vq30Register::ChannelWords + uint(GetChannelCount()) || count != 1)
+        return false;
+    setup.clear();
+    if (answer.size() == 2)
+        setup.insert(reg - Vq30Register::ChannelWords + 1, answer);
+    return true;
+}
+
 bool CollectionVQ30::GetChannel(QList<Struct_Channel> &channels)
 {
     QList<bool> flags;

@@ -72,6 +72,9 @@ protected:
     // A channel word goes back by function 06, the cold junction's four bytes as the temperature's
     // write; the coefficient blocks as every block.
     bool giveBack(const QString &request, const QByteArray &answer) override;
+    // A channel word holds that channel's set-up.
+    bool setupOfChannels(const QString &request, const QByteArray &answer,
+                         QMap<quint32, QByteArray> &setup) override;
 
 private:
     bool writeChannelWord(quint32 number, uint word);

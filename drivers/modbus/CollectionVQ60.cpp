@@ -503,6 +503,18 @@ bool CollectionVQ60::stillHolds(const QString &request, const QByteArray &answer
            now == answer;
 }
 
+bool CollectionVQ60::setupOfChannels(const QString &request, const QByteArray &answer,
+                                     QMap<quint32, QByteArray> &setup)
+{
+    const quint32 number = request.mid(2).toUInt(nullptr, 16);
+    if (request != recordRequest(number))
+        return false;
+    setup.clear();
+    if (answer.size() > 4)
+        setup.insert(number, answer.mid(3, 2));
+    return true;
+}
+
 QList<Collection::AnswerSlot> CollectionVQ60::answerSlots(const QString &request,
                                                           const Struct_Channel &channel) const
 {

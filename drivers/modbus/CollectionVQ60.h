@@ -60,6 +60,10 @@ protected:
     // family never writes (a kind it cannot store, a first coefficient of zero) is refused unsent.
     bool giveBack(const QString &request, const QByteArray &answer) override;
     bool stillHolds(const QString &request, const QByteArray &answer) override;
+    // A channel's record holds its set-up in its kind and characteristic bytes; the rest is its
+    // coefficients.
+    bool setupOfChannels(const QString &request, const QByteArray &answer,
+                         QMap<quint32, QByteArray> &setup) override;
     // A record holds its characteristic's doubles after its header, in the characteristic's order;
     // none for a record whose first coefficient would be zero.
     QList<AnswerSlot> answerSlots(const QString &request, const Struct_Channel &channel) const override;

@@ -140,11 +140,18 @@ protected:
     bool writeCodes(const CodeBlock &block, const QList<Struct_Channel> &channels,
                     const std::function<int(const Struct_Channel &)> &code);
     // The code a channel of the block is written with for `text`: the code GetChannel last read
-    // for it where that code reads as `text` and a reported set-up is given back (a code beyond the
-    // table reads as its last name, and goes back as it was), else the text's code.
+    // for it (or recallSetup recalled) where that code reads as `text` and a reported set-up is given
+    // back (a code beyond the table reads as its last name, and goes back as it was), else the text's
+    // code.
     int codeToWrite(const CodeBlock &block, quint32 number, const QString &text, const QString &type = QString()) const;
     // The wiring and function blocks are the channel's set-up: given back before its coefficients.
     bool setupRead(const QString &request) const override;
+    // A code block holds a code a channel, channel 1 first.
+    bool setupOfChannels(const QString &request, const QByteArray &answer,
+                         QMap<quint32, QByteArray> &setup) override;
+    // The code blocks as the logger reported them: a name the block's table gives several codes goes
+    // back as the code it held (codeToWrite).
+    void recallSetup(const ReadAnswers &answers) override;
     // The way back goes through the family's own writes: a code block as its set-up writes it, a
     // coefficient block as SetCoefficient writes one; any other read as the Modbus layer gives it.
     bool giveBack(const QString &request, const QByteArray &answer) override;

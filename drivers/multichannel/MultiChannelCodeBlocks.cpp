@@ -136,6 +136,47 @@ bool CollectionMultiChannel::setupRead(const QString &request) const
     return false;
 }
 
+namespace {
+// The code block `request` reads whole, if any.
+const CodeBlock *blockRead(const MultiChannelProfile &profile, uint reg, uint count)
+{
+    for (const CodeBlock *block : {&profile.wireBlock, &profile.functionBlock}) {
+        if (block->registers > 0 && reg == block->reg && count == block->registers)
+            return block;
+    }
+    return nullptr;
+}
+} // namespace
+
+bool CollectionMultiChannel::setupOfChannels(const QString &request, const QByteArray &answer,
+                                             QMap<quint32, QByteArray> &setup)
+{
+    uint reg = 0;
+    uint count = 0;
+    const CodeBlock *block = registerRead(request, reg, count) ? blockRead(Profile, reg, count) : nullptr;
+    if (!block)
+        return false;
+    setup.clear();
+    // An answer shorter than the block holds the codes of none of its channels.
+    if (answer.size() < int(2 * count))
+        return true;
+    const QList<int> codes = codesOf(*block, answer.left(int(2 * count)));
+    for (int i = 0; i < codes.size() && i < GetChannelCount(); ++i)
+        setup.insert(quint32(i + 1), QByteArray::number(codes.at(i)));
+    return true;
+}
+
+void CollectionMultiChannel::recallSetup(const ReadAnswers &answers)
+{
+    for (const auto &answer : answers) {
+        uint reg = 0;
+        uint count = 0;
+        if (registerRead(answer.first, reg, count) && blockRead(Profile, reg, count) &&
+            answer.second.size() >= int(2 * count))
+            ReportedCodes.insert(reg, answer.second.left(int(2 * count)));
+    }
+}
+
 bool CollectionMultiChannel::getConversion(QByteArray &bytes)
 {
     return readCodes(Profile.functionBlock, bytes);
