@@ -17,6 +17,8 @@ namespace {
 const QString LoggerPart = QStringLiteral("logger");
 const QString SetupPart = QStringLiteral("setup");
 const QString ImagePart = QStringLiteral("image");
+// The reads the set-up was reported by, one row for all channels.
+const QString ReadsPart = QStringLiteral("reads");
 constexpr quint8 LoggerForm = 1;
 
 // The logger's own row: the device record, the project, the phase and the channels being written.
@@ -85,7 +87,8 @@ bool keepRows(const QSqlDatabase &db, const KeptCalibration &kept)
         if (!insertRow(db, kept.logger, ImagePart, image.channel.Number, ImageCodec::encode(image)))
             return false;
     }
-    return true;
+    return !kept.setupAnswersKept ||
+           insertRow(db, kept.logger, ReadsPart, 0, ImageCodec::encode(kept.setupAnswers));
 }
 
 // One stored row of a logger's image.
@@ -159,15 +162,20 @@ KeptCalibration readLogger(const LoggerRows &logger)
     for (const Row &row : logger.rows)
         ++copies[qMakePair(row.part, row.number)];
     QList<QByteArray> own;
+    QList<QByteArray> reads;
     for (const Row &row : logger.rows) {
         if (row.part == LoggerPart)
             own << row.data;
+        else if (row.part == ReadsPart)
+            reads << row.data;
         else if (copies.value(qMakePair(row.part, row.number)) > 1 || !readChannelRow(entry, row))
             addDamaged(entry, row.number);
     }
     std::sort(entry.damaged.begin(), entry.damaged.end());
     // A logger without its one own row lacks what it is given back with.
     entry.ownRow = own.size() == 1 && decodeLogger(own.first(), entry);
+    // Without its one row of reads, the set-up is known by its names alone.
+    entry.setupAnswersKept = reads.size() == 1 && ImageCodec::decode(reads.first(), entry.setupAnswers);
     return entry;
 }
 
@@ -179,7 +187,9 @@ bool keep(const KeptCalibration &kept, const QString &connection)
 {
     const QSqlDatabase db = ToolSql::connection(connection);
     QString error;
-    if (ToolSql::transaction(
+    // Under the write lock from its look on: two runs keeping at once (two copies of the program,
+    // two loggers) would otherwise both look, and the second to write be refused at once.
+    if (ToolSql::lockedTransaction(
             db, [&] { return keepRows(db, kept); }, &error))
         return true;
     qWarning() << "CalibrationImage: not kept" << kept.logger.Model << kept.logger.Serial << error;

@@ -25,6 +25,11 @@ struct KeptCalibration
     Phase phase = Phase::Running;
     QList<quint32> written;       // Ending: the calibrated channels given what the database records
     QList<Struct_Channel> setup;  // the channel set-up as the logger reported it
+    // The reads the set-up was reported by, as the logger answered them (its own codes, which the
+    // names of `setup` may share with others); none kept by an image of an earlier version, or
+    // where their row did not read back.
+    ReadAnswers setupAnswers;
+    bool setupAnswersKept = false;
     QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
     // The channels whose kept rows (set-up or image) did not read back: they cannot be given back;
     // the rest of the image can.

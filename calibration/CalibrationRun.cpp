@@ -295,7 +295,8 @@ bool CalibrationRun::openLogger(QString &message)
 {
     if (!connectLogger(message))
         return false;
-    if (!Logger->driver()->GetChannel(LoggerSetup)) {
+    // The set-up is kept as the logger answered it too: a name may stand for several codes.
+    if (!Logger->driver()->GetChannelKept(LoggerSetup, Kept.setupAnswers)) {
         loggerFailed("reading the channel set-up");
         message = tr("读取采集器通道设置失败！");
         return false;
@@ -335,6 +336,7 @@ bool CalibrationRun::keepImage(QString &message)
     Kept.logger = Plan.logger;
     Kept.project = Plan.project.TimeName;
     Kept.setup = LoggerSetup;
+    Kept.setupAnswersKept = true;
     Kept.held = Held;
     const bool kept = onDatabase(DatabaseFile, [this](const QString &connection) {
         return CalibrationImageStore::keep(Kept, connection);
@@ -754,10 +756,11 @@ QList<Struct_Channel> CalibrationRun::setupToRestore(const QList<bool> &written)
 bool CalibrationRun::restoreSetup(const QList<bool> &written, QStringList &refused, QStringList &notFinite)
 {
     const bool taken = LoggerSetup.isEmpty() || restoreChannelSetup(setupToRestore(written));
-    // A channel's reads and writes ask again where an answer was lost, each the same question, so
-    // that an answer coming late answers the try that waits for it; asked anew, the next request
-    // would wait behind the lost answer and fail too. Two channels in a row the logger stays silent
-    // for say that it answers no more: the channels left are named without waiting for it again.
+    // Every read and write of a channel asks again where its answer was lost, as the same question,
+    // so that an answer coming late answers the try that waits for it, and a write whose answers
+    // were all lost is judged by the logger read again; a lost answer costs its request a try, never
+    // a later channel its answer. Two channels in a row the logger stays silent for say that it
+    // answers no more: the channels left are named without waiting for it again.
     int silent = 0;
     const auto write = [&](quint32 number, const char *what, const std::function<bool()> &send) {
         const auto unanswered = [&] { return Logger->lastFailure().kind == FailureKind::NoReply; };
@@ -815,7 +818,7 @@ bool CalibrationRun::restoreChannelSetup(const QList<Struct_Channel> &setup)
     Collection &driver = *Logger->driver();
     // What the logger reported goes back as it was, in the model's tables or not, and so does its
     // scan set-up: no rule for what a user types is asked of it.
-    const bool channelsTaken = driver.RestoreChannel(setup, refusal);
+    const bool channelsTaken = driver.RestoreChannel(setup, refusal, Kept.setupAnswers);
     if (!channelsTaken)
         loggerFailed("channel set-up not restored", refusal);
     if (channelsTaken && driver.RestoreScanInfo(Plan.logger.Rate, Plan.logger.Interval, setup))
@@ -837,28 +840,8 @@ bool CalibrationRun::restoreChannelSetup(const QList<Struct_Channel> &setup)
 
 QStringList CalibrationRun::unrestoredChannels(const QList<Struct_Channel> &setup) const
 {
-    QStringList numbers;
-    QList<Struct_Channel> now;
-    const bool read = Logger->driver()->GetChannel(now);
-    const auto sameSetup = [](const Struct_Channel &a, const Struct_Channel &b) {
-        return a.Number == b.Number && a.Type == b.Type && a.Range == b.Range && a.Wire == b.Wire &&
-               a.Unit == b.Unit;
-    };
-    // Unread, none of them can be said to hold its set-up; read, a channel is named that holds
-    // another set-up than it reported, or is open where it was closed.
-    for (const Struct_Channel &channel : setup) {
-        const auto found = std::find_if(now.cbegin(), now.cend(),
-                                        [&](const Struct_Channel &c) { return sameSetup(c, channel); });
-        if (!read || found == now.cend())
-            numbers << QString::number(channel.Number);
-    }
-    for (const Struct_Channel &channel : qAsConst(now)) {
-        const auto found = std::find_if(setup.cbegin(), setup.cend(),
-                                        [&](const Struct_Channel &c) { return c.Number == channel.Number; });
-        if (found == setup.cend())
-            numbers << QString::number(channel.Number);
-    }
-    return numbers;
+    return numbersText(
+        Logger->driver()->ChannelsNotHolding(setup, LoggerSetup, Kept.setupAnswers, Kept.setupAnswersKept));
 }
 
 QString CalibrationRun::setupCause(const QString &refusal, FailureKind kind)

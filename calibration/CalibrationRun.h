@@ -174,8 +174,8 @@ private:
     // read again decides: holding the set-up as reported, it was given back, else the cause and
     // the channels left unrestored are kept for the user.
     bool restoreChannelSetup(const QList<Struct_Channel> &setup);
-    // The channels of `setup` the logger, read again, does not hold as they were reported, and those
-    // open that were closed; all of them when it cannot be read.
+    // The channels that do not hold `setup` now, the logger read again, judged on what the image
+    // kept of its set-up (Collection::ChannelsNotHolding); all of them when it cannot be read.
     QStringList unrestoredChannels(const QList<Struct_Channel> &setup) const;
     // The cause of a refused set-up in the user's words: what the refused step set, or how the
     // logger failed.
