@@ -182,12 +182,13 @@ bool ModbusSimProtocol::respond(quint8 unit, const QByteArray &request, QByteArr
     return unit == m_dialect.address || m_dialect.answerBroadcast;
 }
 
-quint8 ModbusSimProtocol::guard(quint16 start, quint16 count) const
+quint8 ModbusSimProtocol::guard(quint16 start, quint16 count, bool write) const
 {
     for (quint32 reg = start; reg < quint32(start) + count; ++reg) {
-        const auto it = m_exceptions.constFind(quint16(reg));
-        if (it != m_exceptions.constEnd())
-            return *it;
+        if (m_exceptions.contains(quint16(reg)))
+            return m_exceptions.value(quint16(reg));
+        if (write && m_writeExceptions.contains(quint16(reg)))
+            return m_writeExceptions.value(quint16(reg));
     }
     return 0;
 }
@@ -210,7 +211,7 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         return exception(function, IllegalValue);
     const quint16 start = word(pdu, 1);
     const bool known = function == 0x03 || function == 0x06 || function == 0x10;
-    if (const quint8 code = known ? guard(start, 1) : 0)
+    if (const quint8 code = known ? guard(start, 1, function != 0x03) : 0)
         return exception(function, code);
     if (serveOwn(pdu, reply))
         return reply;
@@ -235,7 +236,7 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         return reply;
     }
     if (function == 0x06) {
-        quint8 code = guard(start, 1);
+        quint8 code = guard(start, 1, true);
         if (!code)
             code = writeRegisters(start, {word(pdu, 3)});
         return code ? exception(function, code) : pdu;
@@ -247,7 +248,7 @@ QByteArray ModbusSimProtocol::serve(const QByteArray &pdu)
         QVector<quint16> values;
         for (int i = 0; i < count; ++i)
             values << word(pdu, 6 + 2 * i);
-        quint8 code = guard(start, count);
+        quint8 code = guard(start, count, true);
         if (!code)
             code = writeRegisters(start, values);
         if (code)
@@ -411,6 +412,15 @@ void ModbusSimProtocol::setException(quint16 reg, quint8 code)
         m_exceptions.insert(reg, code);
     else
         m_exceptions.remove(reg);
+}
+
+void ModbusSimProtocol::setWriteException(quint16 reg, quint8 code)
+{
+    QMutexLocker lock(&m_mutex);
+    if (code)
+        m_writeExceptions.insert(reg, code);
+    else
+        m_writeExceptions.remove(reg);
 }
 
 QList<QPair<quint16, QVector<quint16>>> ModbusSimProtocol::writes() const

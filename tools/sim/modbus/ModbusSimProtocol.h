@@ -92,6 +92,9 @@ public:
     void setText(quint16 start, const QByteArray &text, int registerCount);
     // Every request touching `reg` is answered with this exception code (0: no longer).
     void setException(quint16 reg, quint8 code);
+    // Every write touching `reg` is answered with this exception code, its reads as ever (0: no
+    // longer): a register the instrument holds but will not take.
+    void setWriteException(quint16 reg, quint8 code);
     // Registers written by function 06 or 10 since the last clear, in order.
     QList<QPair<quint16, QVector<quint16>>> writes() const;
     void clearWrites();
@@ -110,7 +113,7 @@ protected:
     // register space is asked.
     virtual bool serveOwn(const QByteArray &pdu, QByteArray &reply);
     QByteArray exception(quint8 function, quint8 code) const;
-    quint8 guard(quint16 start, quint16 count) const;
+    quint8 guard(quint16 start, quint16 count, bool write = false) const;
 
     mutable QMutex m_mutex; // guards everything below; held while a request is served
 
@@ -129,5 +132,6 @@ private:
     Dialect m_dialect;
     QVector<quint16> m_registers;
     QHash<quint16, quint8> m_exceptions;
+    QHash<quint16, quint8> m_writeExceptions;
     QList<QPair<quint16, QVector<quint16>>> m_writes;
 };
