@@ -14,6 +14,7 @@
 #include "NumberText.h"
 #include "PlainModbusSim.h"
 #include "ScopedPacing.h"
+#include "ScpiSeeds.h"
 #include "ScpiSim.h"
 #include "ScpiSimChannelSettings.h"
 #include "TestMain.h"
@@ -109,52 +110,6 @@ QString compared(const Images &before, const Images &after, bool text)
         }
     }
     return QString();
-}
-
-// ---- SCPI loggers ----
-
-// Numbers a float does not keep, signs of zero, exponents beyond float's range.
-const QList<double> &oddNumbers()
-{
-    static const QList<double> numbers{12345.678901, -0.0,  1e39,      99999.999999, 1.000000,
-                                       -4.183e-12,   0.1,   1.0 / 3.0, -123.456789012, 5e-300};
-    return numbers;
-}
-
-// As the logger prints a setting it keeps.
-QString odd(int k, ScpiSimSettings::Print print = {})
-{
-    return print(QString::number(oddNumbers().at(k % oddNumbers().size()), 'g', 17));
-}
-
-void seedScpi(ScpiSimState &state)
-{
-    QMutexLocker lock(&state.mutex);
-    for (int i = 0; i < state.channels.size(); ++i) {
-        ScpiSimChannel &c = state.channels[i];
-        c.gain = oddNumbers().at(i % oddNumbers().size());
-        c.offset = oddNumbers().at((i + 3) % oddNumbers().size());
-        for (int k = 0; k < c.ntcCoefficients.size(); ++k)
-            c.ntcCoefficients[k] = oddNumbers().at((i + k + 1) % oddNumbers().size());
-        for (int k = 0; k < c.rtdCoefficients.size(); ++k)
-            c.rtdCoefficients[k] = oddNumbers().at((i + k + 2) % oddNumbers().size());
-        // The settings the later families keep as the logger prints them.
-        QStringList six;
-        for (int k = 0; k < 6; ++k)
-            six << odd(i + k + 4, {'e', 12});
-        c.settings[QStringLiteral("coef")] = six.join(QLatin1Char(','));
-        c.settings[QStringLiteral("gain")] = odd(i % 2 ? 4 : i + 5, {'f', 6});
-        c.settings[QStringLiteral("offset")] = odd(i + 6, {'f', 6});
-        c.settings[QStringLiteral("exci")] = odd(i + 7);
-        c.settings[QStringLiteral("cold")] = odd(i + 8);
-        c.settings[QStringLiteral("calres")] = QString::number(i % 3);
-        c.settings[QStringLiteral("coldtype")] = QString::number(i % 2);
-        c.settings[QStringLiteral("type")] = QString::number(i % 3);
-        if (i % 3 == 0) {
-            c.open = true;
-            c.settings[QStringLiteral("state")] = QStringLiteral("1");
-        }
-    }
 }
 
 // ---- Modbus loggers ----
@@ -304,6 +259,150 @@ struct Family
     QVector<quint16> longerStarts; // blocks the simulator answers longer than asked
     bool beyondFloat = false;      // every double of the blocks is beyond float's range
 };
+
+// Set-ups like `setup` where one channel's `field` (0 function, 1 wiring, 2 unit, 3 type) is another
+// of its choices, or (4) an open channel closes or a closed one opens, each with that channel.
+using OtherSetup = QPair<quint32, QList<Struct_Channel>>;
+QList<OtherSetup> otherSetups(Collection &driver, const QList<Struct_Channel> &setup, int field)
+{
+    QList<OtherSetup> others;
+    if (setup.isEmpty())
+        return others;
+    const Struct_Channel &first = setup.first();
+    const auto with = [&](const std::function<void(Struct_Channel &)> &change) {
+        QList<Struct_Channel> other = setup;
+        change(other[0]);
+        others << OtherSetup{first.Number, other};
+    };
+    const auto firstChoices = [&driver](Struct_Channel &c) {
+        c.Range = driver.GetFunctionList(c.Type).value(0);
+        c.Wire = driver.GetWireList(c.Type).value(0);
+        c.Unit = driver.GetUnitList(c.Type).value(0);
+    };
+    switch (field) {
+    case 0:
+        for (const QString &function : driver.GetFunctionList(first.Type)) {
+            if (function != first.Range)
+                with([&](Struct_Channel &c) { c.Range = function; });
+        }
+        break;
+    case 1:
+        for (const QString &wire : driver.GetWireList(first.Type)) {
+            if (wire != first.Wire)
+                with([&](Struct_Channel &c) { c.Wire = wire; });
+        }
+        break;
+    case 2:
+        for (const QString &unit : driver.GetUnitList(first.Type)) {
+            if (unit != first.Unit)
+                with([&](Struct_Channel &c) { c.Unit = unit; });
+        }
+        break;
+    case 3:
+        for (const QString &type : driver.GetTypeList(int(first.Number))) {
+            if (type != first.Type)
+                with([&](Struct_Channel &c) {
+                    c.Type = type;
+                    firstChoices(c);
+                });
+        }
+        break;
+    default:
+        if (setup.size() > 1)
+            others << OtherSetup{first.Number, setup.mid(1)};
+        for (const QString &number : driver.GetChannelNumbers()) {
+            if (std::none_of(setup.cbegin(), setup.cend(),
+                             [&](const Struct_Channel &c) { return QString::number(c.Number) == number; })) {
+                Struct_Channel opened;
+                opened.Number = number.toUInt();
+                opened.Type = driver.GetTypeList(int(opened.Number)).value(0);
+                firstChoices(opened);
+                others << OtherSetup{opened.Number, setup + QList<Struct_Channel>{opened}};
+                break;
+            }
+        }
+        break;
+    }
+    return others;
+}
+
+// The logger of a family row (at `wiring`, where it is one of the first-generation VQ20), opened as
+// openLogger opens it: the VQ60 on a pseudo-terminal at its speed.
+std::unique_ptr<Rig> openFamily(const Family &family, int wiring, Images &images,
+                                std::unique_ptr<SimProtocol> made = nullptr)
+{
+    if (!made)
+        made = family.sim();
+    if (wiring >= 0)
+        dynamic_cast<ModbusSimProtocol &>(*made).setRegisters(0x000C, {quint16(wiring)});
+    const bool vq60 = family.model == QLatin1String("VQ60");
+    return openLogger(family.model, std::move(made), images,
+                      vq60 ? SimEndpoint::Link::Pty : SimEndpoint::Link::Tcp,
+                      vq60 ? QStringLiteral("115200") : QStringLiteral("9600"));
+}
+
+// Every logger family as a test of set-ups takes it: the SCPI loggers seeded, the VQ30 with channels
+// 1, 2 and 4 open, the first-generation VQ20 at each wiring (typed, three and four wires are
+// refused), the VQ60 on a pseudo-terminal at its speed.
+struct FamilyRow
+{
+    QString tag;
+    Family family;
+    int wiring = -1; // the first-generation VQ20's wiring code; -1: as the sim holds
+    bool typedRefused = false;
+};
+
+QList<FamilyRow> everyFamily()
+{
+    QList<FamilyRow> all;
+    const auto scpi = [](const char *name) {
+        return [name] {
+            auto state = ScpiSim::newState(QString::fromLatin1(name));
+            seedScpi(*state);
+            return std::unique_ptr<SimProtocol>(ScpiSim::create(QString::fromLatin1(name), state));
+        };
+    };
+    for (const char *model : {"VQ20-RTD-V2", "VQ20-NTC-V2", "VQ70", "VQ80", "VQ40-L"})
+        all << FamilyRow{QString::fromLatin1(model), Family{QString::fromLatin1(model), scpi(model), {}}};
+    const auto named = [](const char *name) {
+        return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
+    };
+    // Channels 1, 2 and 4 open.
+    all << FamilyRow{QStringLiteral("VQ30"), Family{QStringLiteral("VQ30"),
+                                                    [] {
+                                                        auto sim = ModbusSim::vq30();
+                                                        sim->setChannelMask(0b1011);
+                                                        return std::unique_ptr<SimProtocol>(std::move(sim));
+                                                    },
+                                                    {}}};
+    const QList<QPair<const char *, const char *>> rows{{"VQ20-NTC-V1", "vq20-v1"},
+                                                        {"VQ40-N", "vq40-n"},
+                                                        {"VQ90-RTD", "vq90-rtd"},
+                                                        {"VQ90-NTC", "vq90-ntc"},
+                                                        {"KV40-NTC", "KV40-NTC"},
+                                                        {"KV40-12-4", "KV40-12-4"},
+                                                        {"KV40-RTD-36CH", "KV40-RTD-36CH"},
+                                                        {"KV40-TC", "KV40-TC"},
+                                                        {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
+                                                        {"PN3A", "PN3A"},
+                                                        {"PN8C-P", "PN8C-P"},
+                                                        {"PN5A", "PN5A"},
+                                                        {"PN7A", "PN7A"},
+                                                        {"PW4A", "PW4A"},
+                                                        {"PW4B", "PW4B"}};
+    for (const auto &row : rows)
+        all << FamilyRow{QString::fromLatin1(row.first),
+                         Family{QString::fromLatin1(row.first), named(row.second), {}}};
+    const Family rtdV1{QStringLiteral("VQ20-RTD-V1"), named("vq20-v1"), {}};
+    all << FamilyRow{QStringLiteral("VQ20-RTD-V1, two wires"), rtdV1, 0, false}
+        << FamilyRow{QStringLiteral("VQ20-RTD-V1, three wires"), rtdV1, 1, true}
+        << FamilyRow{QStringLiteral("VQ20-RTD-V1, four wires"), rtdV1, 2, true}
+        << FamilyRow{QStringLiteral("VQ60"),
+                     Family{QStringLiteral("VQ60"),
+                            [] { return std::unique_ptr<SimProtocol>(ModbusSim::vq60()); },
+                            {}}};
+    return all;
+}
 
 } // namespace
 
@@ -555,68 +654,16 @@ private slots:
         QTest::addColumn<Family>("family");
         QTest::addColumn<int>("wiring"); // the first-generation VQ20's wiring code; -1: as the sim holds
         QTest::addColumn<bool>("typedRefused");
-        const auto scpi = [](const char *name) {
-            return [name] {
-                auto state = ScpiSim::newState(QString::fromLatin1(name));
-                seedScpi(*state);
-                return std::unique_ptr<SimProtocol>(ScpiSim::create(QString::fromLatin1(name), state));
-            };
-        };
-        for (const char *model : {"VQ20-RTD-V2", "VQ20-NTC-V2", "VQ70", "VQ80", "VQ40-L"})
-            QTest::newRow(model) << Family{QString::fromLatin1(model), scpi(model), {}} << -1 << false;
-        const auto named = [](const char *name) {
-            return [name] { return ModbusSim::create(QString::fromLatin1(name)); };
-        };
-        // Channels 1, 2 and 4 open.
-        QTest::newRow("VQ30") << Family{QStringLiteral("VQ30"),
-                                        [] {
-                                            auto sim = ModbusSim::vq30();
-                                            sim->setChannelMask(0b1011);
-                                            return std::unique_ptr<SimProtocol>(std::move(sim));
-                                        },
-                                        {}}
-                              << -1 << false;
-        const QList<QPair<const char *, const char *>> rows{{"VQ20-NTC-V1", "vq20-v1"},
-                                                            {"VQ40-N", "vq40-n"},
-                                                            {"VQ90-RTD", "vq90-rtd"},
-                                                            {"VQ90-NTC", "vq90-ntc"},
-                                                            {"KV40-NTC", "KV40-NTC"},
-                                                            {"KV40-12-4", "KV40-12-4"},
-                                                            {"KV40-RTD-36CH", "KV40-RTD-36CH"},
-                                                            {"KV40-TC", "KV40-TC"},
-                                                            {"KV50-Plus-RTD-32CH", "KV50-RTD-32CH"},
-                                                            {"PN3A", "PN3A"},
-                                                            {"PN8C-P", "PN8C-P"},
-                                                            {"PN5A", "PN5A"},
-                                                            {"PN7A", "PN7A"},
-                                                            {"PW4A", "PW4A"},
-                                                            {"PW4B", "PW4B"}};
-        for (const auto &row : rows)
-            QTest::newRow(row.first) << Family{QString::fromLatin1(row.first), named(row.second), {}} << -1
-                                     << false;
-        const Family rtdV1{QStringLiteral("VQ20-RTD-V1"), named("vq20-v1"), {}};
-        QTest::newRow("VQ20-RTD-V1, two wires") << rtdV1 << 0 << false;
-        QTest::newRow("VQ20-RTD-V1, three wires") << rtdV1 << 1 << true;
-        QTest::newRow("VQ20-RTD-V1, four wires") << rtdV1 << 2 << true;
-        QTest::newRow("VQ60") << Family{QStringLiteral("VQ60"),
-                                        [] { return std::unique_ptr<SimProtocol>(ModbusSim::vq60()); },
-                                        {}}
-                              << -1 << false;
+        for (const FamilyRow &row : everyFamily())
+            QTest::newRow(qPrintable(row.tag)) << row.family << row.wiring << row.typedRefused;
     }
     void reportedScanSetups()
     {
         QFETCH(Family, family);
         QFETCH(int, wiring);
         QFETCH(bool, typedRefused);
-        std::unique_ptr<SimProtocol> made = family.sim();
-        if (wiring >= 0)
-            dynamic_cast<ModbusSimProtocol &>(*made).setRegisters(0x000C, {quint16(wiring)});
-        // The VQ60 on a pseudo-terminal at its speed.
-        const bool vq60 = family.model == QLatin1String("VQ60");
         Images images;
-        const std::unique_ptr<Rig> rig = openLogger(family.model, std::move(made), images,
-                                                    vq60 ? SimEndpoint::Link::Pty : SimEndpoint::Link::Tcp,
-                                                    vq60 ? QStringLiteral("115200") : QStringLiteral("9600"));
+        const std::unique_ptr<Rig> rig = openFamily(family, wiring, images);
         QVERIFY(rig);
         Collection &logger = *rig->driver;
         const QString rate = logger.GetRateList().value(0);
@@ -630,6 +677,146 @@ private slots:
         QList<Struct_Channel> now;
         QVERIFY(rig->call<bool>([&] { return logger.GetChannel(now); }));
         QCOMPARE(setupOf(now), setupOf(reported));
+    }
+
+    // After a refused give-back write the logger is read again, and a channel that does not hold
+    // what the image kept of it is named; a logger that holds its image names none. Each field of
+    // an open channel in turn takes another of its choices, or the channel closes, or a closed one
+    // opens (each family where it has another choice the logger takes); a field the logger does not
+    // keep (a unit it is told every time) changes nothing the logger holds, and names nothing.
+    void readBackNamesChanged_data()
+    {
+        QTest::addColumn<Family>("family");
+        QTest::addColumn<int>("wiring");
+        QTest::addColumn<int>("field");
+        const QStringList fields{QStringLiteral("function"), QStringLiteral("wiring"), QStringLiteral("unit"),
+                                 QStringLiteral("type"), QStringLiteral("open or closed")};
+        for (const FamilyRow &row : everyFamily()) {
+            for (int field = 0; field < fields.size(); ++field)
+                QTest::addRow("%s, %s", qPrintable(row.tag), qPrintable(fields.at(field)))
+                    << row.family << row.wiring << field;
+        }
+    }
+    void readBackNamesChanged()
+    {
+        QFETCH(Family, family);
+        QFETCH(int, wiring);
+        QFETCH(int, field);
+        Images images;
+        const std::unique_ptr<Rig> rig = openFamily(family, wiring, images);
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        QList<Struct_Channel> setup;
+        ReadAnswers kept;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannelKept(setup, kept); }));
+        const auto notHolding = [&] {
+            return rig->call<QList<quint32>>(
+                [&] { return logger.ChannelsNotHolding(setup, setup, kept, true); });
+        };
+        QCOMPARE(notHolding(), QList<quint32>());
+        quint32 changed = 0;
+        for (const OtherSetup &other :
+             rig->call<QList<OtherSetup>>([&] { return otherSetups(logger, setup, field); })) {
+            QString error;
+            if (rig->call<bool>([&] { return logger.SetChannel(other.second, error); })) {
+                changed = other.first;
+                break;
+            }
+        }
+        if (changed == 0)
+            QSKIP("the model offers no other choice of this field that it takes");
+        QList<Struct_Channel> now;
+        ReadAnswers read;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannelKept(now, read); }));
+        const QList<quint32> named = notHolding();
+        QList<quint32> numbers;
+        for (const QString &number : rig->call<QStringList>([&] { return logger.GetChannelNumbers(); }))
+            numbers << number.toUInt();
+        for (quint32 number : named)
+            QVERIFY2(numbers.contains(number), qPrintable(QString::number(number)));
+        // The channel changed by name is named; a change its names do not show (a code of a shared
+        // name written by its name's own code, on a channel written beside it) names some channel.
+        const auto namesOf = [](const QList<Struct_Channel> &channels, quint32 number) {
+            const auto found = std::find_if(channels.cbegin(), channels.cend(),
+                                            [number](const Struct_Channel &c) { return c.Number == number; });
+            return found == channels.cend() ? QStringList() : setupOf({*found});
+        };
+        const QString said =
+            QStringLiteral("channel %1; was %2, is %3, named %4")
+                .arg(changed)
+                .arg(setupOf(setup).join(QLatin1Char('/')), setupOf(now).join(QLatin1Char('/')))
+                .arg(QString::number(named.size()));
+        if (namesOf(now, changed) != namesOf(setup, changed))
+            QVERIFY2(named.contains(changed), qPrintable(said));
+        else if (read != kept || setupOf(now) != setupOf(setup))
+            QVERIFY2(!named.isEmpty(), qPrintable(said));
+        else
+            QCOMPARE(named, QList<quint32>());
+    }
+
+    // Codes that read as one name: the logger holds another code under the same name, and the
+    // channel is named, by its own number alone; a name alone would have called it held.
+    void sharedNamesJudgedByCode_data()
+    {
+        QTest::addColumn<QString>("model");
+        QTest::addColumn<quint32>("channel");
+        // Conversion codes 02 and 07 both read "ITS90".
+        QTest::newRow("PW4B, conversion 07 became 02") << QStringLiteral("PW4B") << 4u;
+        // A function code beyond the board's table reads as its last.
+        QTest::newRow("VQ40-L, function 5 became 2") << QStringLiteral("VQ40-L") << 201u;
+    }
+    void sharedNamesJudgedByCode()
+    {
+        QFETCH(QString, model);
+        QFETCH(quint32, channel);
+        std::unique_ptr<SimProtocol> made;
+        std::function<void()> recode;
+        if (model == QLatin1String("PW4B")) {
+            auto sim = ModbusSim::create(QStringLiteral("PW4B"));
+            auto *pw = dynamic_cast<ModbusSimProtocol *>(sim.get());
+            pw->setBytes(0x001D, QByteArray::fromHex("0202020700000000"));
+            recode = [pw] { pw->setBytes(0x001D, QByteArray::fromHex("0202020200000000")); };
+            made = std::move(sim);
+        } else {
+            auto state = ScpiSim::newState(model);
+            {
+                QMutexLocker lock(&state->mutex);
+                ScpiSimChannel &c = state->channels[8]; // board 2, channel 1
+                c.settings[QStringLiteral("state")] = QStringLiteral("1");
+                c.settings[QStringLiteral("range")] = QStringLiteral("5");
+            }
+            recode = [state] {
+                QMutexLocker lock(&state->mutex);
+                state->channels[8].settings[QStringLiteral("range")] = QStringLiteral("2");
+            };
+            made = ScpiSim::create(model, state);
+        }
+        Images images;
+        const std::unique_ptr<Rig> rig = openFamily({model, {}, {}}, -1, images, std::move(made));
+        QVERIFY(rig);
+        Collection &logger = *rig->driver;
+        QList<Struct_Channel> setup;
+        ReadAnswers kept;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannelKept(setup, kept); }));
+        recode();
+        QList<Struct_Channel> now;
+        QVERIFY(rig->call<bool>([&] { return logger.GetChannel(now); }));
+        QCOMPARE(setupOf(now), setupOf(setup)); // the names are the same
+        QCOMPARE(
+            rig->call<QList<quint32>>([&] { return logger.ChannelsNotHolding(setup, setup, kept, true); }),
+            QList<quint32>{channel});
+        // Where the set-up is given back to it by a name, the names judge (the code is then the
+        // name's own); where nothing of the set-up was kept, nothing can show it held.
+        QList<Struct_Channel> other = setup;
+        for (Struct_Channel &c : other) {
+            if (c.Number == channel)
+                c.Wire = QStringLiteral("-");
+        }
+        QVERIFY(
+            !rig->call<QList<quint32>>([&] { return logger.ChannelsNotHolding(setup, other, kept, true); })
+                 .contains(channel));
+        QVERIFY(rig->call<QList<quint32>>([&] { return logger.ChannelsNotHolding(setup, setup, {}, false); })
+                    .contains(channel));
     }
 
     // A re-read whose answer is lost on the way asks again, the same question: the second try's
