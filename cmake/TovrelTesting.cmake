@@ -18,13 +18,14 @@ function(tovrel_add_all_subdirectories)
 endfunction()
 
 # tovrel_add_qtest(<name> [CORE] [TIMEOUT <seconds>] SOURCES <files...> LIBS <targets...>
-#                  [LABELS <labels...>])
+#                  [LABELS <labels...>] [ROWS <function:row...>])
 # Builds one Qt Test executable and registers it with CTest. Every test runs offscreen and in a
 # scratch working directory of its own (see tests/support/TestMain.h). A CORE test links no
 # widgets and runs under a QCoreApplication. TIMEOUT bounds the whole executable (600 s unless
-# given).
+# given). With ROWS each listed row is a CTest test of its own, <name>_<row>, so that long rows run
+# side by side; the executable then runs those rows only.
 function(tovrel_add_qtest name)
-  cmake_parse_arguments(T "CORE" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "CORE" "TIMEOUT" "SOURCES;LIBS;LABELS;ROWS" ${ARGN})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
@@ -34,7 +35,17 @@ function(tovrel_add_qtest name)
   else()
     target_link_libraries(${name} PRIVATE tovrel_testsupport ${T_LIBS})
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  set(tests ${name})
+  if(T_ROWS)
+    set(tests)
+    foreach(row ${T_ROWS})
+      string(REGEX REPLACE "^.*:" "" tag "${row}")
+      add_test(NAME ${name}_${tag} COMMAND ${name} ${row})
+      list(APPEND tests ${name}_${tag})
+    endforeach()
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # Qt 5.15's test watchdog can keep one deadline across data rows (a row that ends and the next
   # that begins before the watchdog thread wakes leave its wait running), so a long table would be
   # killed at 300 s though no row hung. It only fires once the executable as a whole nears its own
@@ -48,9 +59,9 @@ function(tovrel_add_qtest name)
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
           "UBSAN_OPTIONS=print_stacktrace=1")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+  set_tests_properties(${tests} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
   if(T_LABELS)
-    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+    set_tests_properties(${tests} PROPERTIES LABELS "${T_LABELS}")
   endif()
 endfunction()
 
