@@ -6,6 +6,7 @@
 // says so, and that the give-back will be offered again; the offer then speaks of no interruption.
 #include "CalibrationRecovery.h"
 #include "CalibrationRig.h"
+#include "CollectionRegistry.h"
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
 #include "TestMain.h"
@@ -175,6 +176,73 @@ private slots:
         QVERIFY2(again.failures.isEmpty(), qPrintable(again.failureTexts().join(QLatin1Char('\n'))));
         QVERIFY(falseWarnings(again).isEmpty());
         QVERIFY(keptNow().isEmpty());
+    }
+
+    void sharedNameRefusedGiveBack_data()
+    {
+        QTest::addColumn<bool>("holdsImage");
+        QTest::newRow("the logger keeps the calibration's code") << false;
+        QTest::newRow("the logger holds its image again") << true;
+    }
+    // A PW4B's channel 4 converts by code 07, which reads as "ITS90" as 02 does; calibrated by
+    // ITS-90, the calibration's set-up writes 02. The give-back's write of the conversion block is
+    // refused, the logger holding every other setting as before: read again, it holds 02 where the
+    // image kept 07, so the channel is named and the image kept, though its names are the same.
+    // Holding 07 again, the logger has its set-up back, refusal or not, and the image goes.
+    void sharedNameRefusedGiveBack()
+    {
+        QFETCH(bool, holdsImage);
+        ScratchDatabase database;
+        const QSqlDatabase db = QSqlDatabase::database();
+        QVERIFY(database.isReady() && ToolSchema::createTable(db, QStringLiteral("Calibration")) &&
+                ToolSchema::createTable(db, QStringLiteral("CalibrationData")) &&
+                ToolSchema::createTable(db, QStringLiteral("CalibrationImage")));
+        auto made = ModbusSim::create(QStringLiteral("PW4B"));
+        auto *sim = dynamic_cast<ModbusSimProtocol *>(made.get());
+        QVERIFY(sim);
+        const QByteArray held = QByteArray::fromHex("0202020700000000");
+        sim->setBytes(0x001D, held);
+        // The settings below the coefficient blocks: wiring, conversion and channel states.
+        const QByteArray settingsBefore = sim->bytes(0x0001, 0x0074);
+        SimEndpoint endpoint(std::move(made), Link::Tcp);
+        const SensorTruth sensor = SensorTruth::platinum(100.0, 0.03);
+        Struct_System settings =
+            rigSettings(QString(), QString(), 0,
+                        loggerRecord(QStringLiteral("PW4B"), QStringLiteral("PW4B-01"), endpoint, 0, 1.0),
+                        {{sensor, QString::fromLatin1(Vocabulary::PlatinumIts90)}}, Points);
+        std::unique_ptr<Collection> described(CollectionRegistry::instance().create(QStringLiteral("PW4B")));
+        Tool::Struct_CalibrationData &record = settings.CalibrationResults[0];
+        record.Number = QStringLiteral("4");
+        record.Wire = described->GetWireList(record.Type).value(0);
+        for (double t : Points) {
+            record.CList << QString::number(t, 'f', 6);
+            record.DList << QString::number(sensor.resistance(t), 'f', 8);
+        }
+        settings.CalibrationDevice.CHSerial = settings.CurrentCalibration.CHNumber =
+            QStringList{record.Number};
+        settings.CalibrationDevice.CHUnit = QStringList{Vocabulary::Celsius};
+        RunWatch watch(CalibrationPlan::fromSettings(settings));
+        watch.run->start();
+        QTRY_VERIFY_WITH_TIMEOUT(watch.run->state() == CalibrationRun::State::Ready || watch.over(),
+                                 RunStepMs);
+        QCOMPARE(sim->bytes(0x001D, 4).toHex(), QByteArray("0202020200000000"));
+        sim->setWriteException(0x001D, 4);
+        sim->setBytes(0x0001, settingsBefore);
+        if (!holdsImage)
+            sim->setBytes(0x001D, QByteArray::fromHex("0202020200000000"));
+        watch.run->finish();
+        QVERIFY(runsTo(watch));
+        QCOMPARE(watch.run->state(), CalibrationRun::State::Finished);
+        const QString said = watch.incompleteTexts().join(QLatin1Char('\n'));
+        if (holdsImage) {
+            QVERIFY2(said.isEmpty(), qPrintable(said));
+            QVERIFY(keptNow().isEmpty());
+            return;
+        }
+        QVERIFY2(said.contains(QStringLiteral("以下通道的设置未能恢复：4（采集器未接收转换函数）")),
+                 qPrintable(said));
+        QCOMPARE(keptNow().size(), 1);
+        QCOMPARE(sim->bytes(0x001D, 4).toHex(), QByteArray("0202020200000000"));
     }
 
     // A logger that refuses what it is given back at a normal end: the end says so and that the

@@ -286,14 +286,16 @@ private slots:
         QTest::addColumn<QString>("fieldType");  // empty: a manual run
         QTest::addColumn<bool>("fromWriteBack"); // else from the first coefficient write
         QTest::addColumn<QString>("message");
-        // Every channel of the logger is named: the calibrated ones and those it held before. What
-        // they held stays kept, to be offered again.
+        // Every channel of the logger is named: the calibrated ones and those it held before, and,
+        // the logger read no more, every channel's set-up too (a closed one may have been opened).
+        // What they held stays kept, to be offered again.
         const QString refused =
             QStringLiteral("采集器未接收以下通道的系数：1、2、3、4、5、6、7、8\n"
                            "这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。");
         QTest::newRow("automatic, silent from the write-back on")
             << "Brasel-R" << true
-            << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n以下通道的设置未能恢复：1、2、3（采集器无应答）\n") +
+            << QStringLiteral("采集器的通道设置未能恢复为校准前的设置！\n以下通道的设置未能恢复：1、2、3、4、"
+                              "5、6、7、8（采集器无应答）\n") +
                    refused;
         QTest::newRow("automatic, silent from the first coefficient write") << "Brasel-R" << false << refused;
         QTest::newRow("manual, silent from the first coefficient write") << "" << false << refused;
