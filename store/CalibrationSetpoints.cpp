@@ -35,20 +35,41 @@ std::optional<bool> holdsColumn(const QSqlDatabase &db, const QString &table, co
     });
 }
 
+// Whether a row of CalibrationData holds anything in the column: set-points, or an empty text
+// that replaces the channel's older set-points by none. Nothing where it could not be read.
+std::optional<bool> columnHoldsValues(const QSqlDatabase &db)
+{
+    QList<ToolSql::Row> rows;
+    if (!ToolSql::select(
+            db, QStringLiteral("select exists (select 1 from CalibrationData where SList is not null)"), {},
+            rows) ||
+        rows.size() != 1)
+        return std::nullopt;
+    return rows.first().value(0) == QLatin1String("1");
+}
+
+// The column's values to the table of their own, replacing what it held for those channels.
+bool copyColumn(const QSqlDatabase &db)
+{
+    return ToolSql::exec(db,
+                         QStringLiteral("delete from CalibrationSetpoints where exists (select 1 from "
+                                        "CalibrationData d where d.Name = CalibrationSetpoints.Name and "
+                                        "d.Number = CalibrationSetpoints.Number and d.SList is not null)")) &&
+           ToolSql::exec(db,
+                         QStringLiteral("insert into CalibrationSetpoints (Name,Number,CList,DList,SList) "
+                                        "select Name, Number, CList, DList, SList from CalibrationData "
+                                        "where SList is not null and SList <> ''"));
+}
+
 // The set-points an earlier build kept in CalibrationData's last column go to the table of their
-// own, replacing what it held for those channels; the column goes after them. A SQLite without
-// DROP COLUMN (before 3.35) keeps the column, emptied, so that nothing is moved twice; each start
-// tries the drop again and says so while it fails.
+// own; the column goes after them. A SQLite without DROP COLUMN (before 3.35) keeps the column,
+// emptied, so that nothing is moved twice; each start tries the drop again and says so while it
+// fails. An emptied column is not copied again: the copy looks each row of the table up among
+// all channels, seconds at every start once ten thousand channels were moved.
 bool moveColumnOut(const QSqlDatabase &db)
 {
-    const bool moved =
-        ToolSql::exec(db, QStringLiteral("delete from CalibrationSetpoints where exists (select 1 from "
-                                         "CalibrationData d where d.Name = CalibrationSetpoints.Name and "
-                                         "d.Number = CalibrationSetpoints.Number and d.SList is not null)")) &&
-        ToolSql::exec(db, QStringLiteral("insert into CalibrationSetpoints (Name,Number,CList,DList,SList) "
-                                         "select Name, Number, CList, DList, SList from CalibrationData "
-                                         "where SList is not null and SList <> ''"));
-    if (!moved)
+    const std::optional<bool> held = columnHoldsValues(db);
+    if (!held || (*held && !copyColumn(db)))
         return false;
     QSqlQuery drop(db);
     if (drop.exec(QStringLiteral("ALTER TABLE CalibrationData DROP COLUMN SList"))) {
@@ -62,7 +83,9 @@ bool moveColumnOut(const QSqlDatabase &db)
         return false;
     qWarning() << "CalibrationData的SList列无法删除，早期版本无法在此数据库中保存校准：" << db.databaseName()
                << ToolSql::errorText(db, drop.lastError());
-    return ToolSql::exec(db, QStringLiteral("UPDATE CalibrationData SET SList = NULL WHERE SList IS NOT NULL"));
+    return !*held ||
+           ToolSql::exec(db,
+                         QStringLiteral("UPDATE CalibrationData SET SList = NULL WHERE SList IS NOT NULL"));
 }
 
 bool hasSetpoint(const QStringList &setpoints)

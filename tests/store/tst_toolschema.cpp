@@ -1,13 +1,18 @@
 #include "StoreTestDb.h"
 #include "TestMain.h"
 #include "CalibrationSetpoints.h"
+#include "SetpointColumn.h"
+#include "StatementCount.h"
 #include "Tool.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSemaphore>
+#include <QSet>
 #include <QSqlError>
 #include <QThread>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -83,6 +88,101 @@ Tool::Struct_CalibrationData channelWithSetpoints(const QString &name, const QSt
     record.DList = QStringList{"100.00039000", "138.50600000", "99.99883000"};
     record.SList = QStringList{"0", "100", "0"};
     return record;
+}
+
+// What an earlier build's 19th column SList is held by where SQLite will not drop it; a SQLite
+// before 3.35 holds every such column.
+struct ColumnHolder
+{
+    const char *name;
+    const char *statement;
+};
+const ColumnHolder ColumnHolders[] = {
+    {"index", "CREATE INDEX Held ON CalibrationData(SList)"},
+    {"view", "CREATE VIEW Held AS select Name, SList from CalibrationData"},
+    {"trigger",
+     "CREATE TRIGGER Held AFTER INSERT ON CalibrationData WHEN new.SList = 'none' BEGIN select 1; END"},
+};
+constexpr int ColumnCalibrations = 24; // the calibrations of 16 channels a file with the column holds
+
+// CalibrationData's 18 columns, then whether SList is null ("1") and its value.
+constexpr int ColumnIsNull = 18;
+constexpr int ColumnValue = 19;
+
+// What the set-points' move reads and writes, as the file holds it.
+struct MoveRows
+{
+    QList<QStringList> data;  // CalibrationData's rows, in the order of the file
+    QList<QStringList> table; // CalibrationSetpoints' rows (Name, Number, CList, DList, SList), sorted
+
+    static MoveRows now()
+    {
+        MoveRows rows;
+        rows.data =
+            storedRows("select Name, Number, Type, Range, Wire, A, B, C, D, R0, A4, B4, Offset_M, Offset_B, "
+                       "Parameter1, Parameter2, CList, DList, SList is null, SList from CalibrationData "
+                       "order by rowid");
+        rows.table = storedRows("select Name, Number, CList, DList, SList from CalibrationSetpoints");
+        std::sort(rows.table.begin(), rows.table.end());
+        return rows;
+    }
+
+    // What the move makes of these rows: a channel whose row holds a value in the column gets that
+    // value as its set-point row in place of what the table held for it (no row for an empty
+    // text); the column is emptied; everything else stays.
+    MoveRows moved() const
+    {
+        MoveRows moved = *this;
+        QSet<QStringList> held;
+        QList<QStringList> copied;
+        for (QStringList &row : moved.data) {
+            if (row.at(ColumnIsNull) == QLatin1String("1"))
+                continue;
+            held.insert(row.mid(0, 2));
+            if (!row.at(ColumnValue).isEmpty())
+                copied << QStringList{row.at(0), row.at(1), row.at(16), row.at(17), row.at(ColumnValue)};
+            row[ColumnIsNull] = QStringLiteral("1");
+            row[ColumnValue] = QString();
+        }
+        moved.table.erase(
+            std::remove_if(moved.table.begin(), moved.table.end(),
+                           [&held](const QStringList &row) { return held.contains(row.mid(0, 2)); }),
+            moved.table.end());
+        moved.table += copied;
+        std::sort(moved.table.begin(), moved.table.end());
+        return moved;
+    }
+};
+
+// The statements among ran that change a calibration table, each by its first three words.
+QStringList calibrationWrites(const QStringList &ran)
+{
+    static const QRegularExpression write(
+        QStringLiteral("^(delete|insert|update)\\b.*\\bCalibration(Data|Setpoints)\\b"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    QStringList writes;
+    for (const QString &statement : ran) {
+        if (write.match(statement).hasMatch())
+            writes << statement.section(QLatin1Char(' '), 0, 2);
+    }
+    return writes;
+}
+
+// What an earlier build writes into the column of a channel of the file: value, or SQL NULL
+// for a null text.
+QString columnWrite(int calibration, int channel, const QString &value)
+{
+    return QStringLiteral("UPDATE CalibrationData SET SList = %1 WHERE Name = '%2' AND Number = '%3'")
+        .arg(value.isNull() ? QStringLiteral("NULL") : "'" + value + "'", SetpointColumn::nameOf(calibration))
+        .arg(channel);
+}
+
+// An earlier build's save of a channel of a calibration the file does not hold yet, its set-points
+// in the column.
+QString newChannelWrite(const QString &setpoints)
+{
+    const QStringList row = SetpointColumn::dataRow(ColumnCalibrations, 1) << setpoints;
+    return QStringLiteral("insert into CalibrationData values ('%1')").arg(row.join("','"));
 }
 
 } // namespace
@@ -303,6 +403,91 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("SList.*DAQ\\.db3"));
         QVERIFY(ToolSqlUp().Start(nullptr));
         QCOMPARE(storedRows("select * from CalibrationSetpoints order by Name"), rows);
+    }
+
+    // A start on a file whose 19th column SQLite will not drop, after a start moved its set-points
+    // and emptied it: with the column still empty no statement of the move runs again (the drop is
+    // tried again and said) and what the file holds stays as it is; values an earlier build wrote
+    // there since are moved as at the first start. Besides the named cases, random values in
+    // random channels, none in some rounds.
+    void undroppableColumnMovesOnlyWhatItHolds_data()
+    {
+        QTest::addColumn<QString>("holder");
+        QTest::addColumn<QStringList>("written"); // by an earlier build, after the move
+        QTest::addColumn<bool>("moves");
+        for (const ColumnHolder &holder : ColumnHolders)
+            QTest::addRow("%s, column emptied", holder.name) << holder.statement << QStringList() << false;
+        const QString index = ColumnHolders[0].statement;
+        QTest::newRow("index, set-points again for a moved channel")
+            << index << QStringList{columnWrite(1, 1, "1,2,3")} << true;
+        QTest::newRow("index, a moved channel saved without set-points")
+            << index << QStringList{columnWrite(4, 2, "")} << true;
+        QTest::newRow("index, set-points for a channel that kept older ones")
+            << index << QStringList{columnWrite(8, SetpointColumn::NullChannel, "9")} << true;
+        for (const ColumnHolder &holder : ColumnHolders)
+            QTest::addRow("%s, a new channel with set-points", holder.name)
+                << holder.statement << QStringList{newChannelWrite("5,6,7")} << true;
+
+        // A share of the channels (none in some rounds) written with set-points or an empty text.
+        const double shares[] = {0.0, 0.003, 0.05, 0.5};
+        for (int round = 0; round < 8; ++round) {
+            const quint32 seed = QRandomGenerator::global()->generate();
+            QRandomGenerator random(seed);
+            const ColumnHolder &holder = ColumnHolders[random.bounded(3)];
+            const double share = shares[random.bounded(4)];
+            QStringList written;
+            for (int calibration = 0; calibration < ColumnCalibrations; ++calibration) {
+                for (int channel = 1; channel <= SetpointColumn::Channels; ++channel) {
+                    if (random.generateDouble() >= share)
+                        continue;
+                    const QString value =
+                        random.bounded(3) == 0
+                            ? QStringLiteral("")
+                            : QStringLiteral("%1,%2").arg(random.bounded(300)).arg(random.bounded(300));
+                    written << columnWrite(calibration, channel, value);
+                }
+            }
+            QTest::addRow("random, seed %u, %s, %d written", seed, holder.name, int(written.size()))
+                << holder.statement << written << !written.isEmpty();
+        }
+    }
+    void undroppableColumnMovesOnlyWhatItHolds()
+    {
+        QFETCH(QString, holder);
+        QFETCH(QStringList, written);
+        QFETCH(bool, moves);
+        QVERIFY(openFreshDatabase());
+        QVERIFY(SetpointColumn::write(QSqlDatabase::database(), false, ColumnCalibrations));
+        QVERIFY(runStatement(holder));
+        const QRegularExpression refused(QStringLiteral("SList.*DAQ\\.db3"));
+        QTest::ignoreMessage(QtWarningMsg, refused);
+        QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+        QString detail;
+        QVERIFY2(SetpointColumn::stateOf("DAQ.db3", &detail, ColumnCalibrations) ==
+                     SetpointColumn::State::MovedColumnEmptied,
+                 qPrintable(detail));
+        for (const QString &statement : written)
+            QVERIFY2(runStatement(statement), qPrintable(statement));
+
+        const MoveRows before = MoveRows::now();
+        const auto schema = storedRows("select sql from sqlite_master order by name");
+        QStringList ran;
+        {
+            StatementCount statements(QSqlDatabase::database());
+            QVERIFY(statements.isSet());
+            QTest::ignoreMessage(QtWarningMsg, refused);
+            QVERIFY(ToolSqlUp().IsUpDataV2_0_4());
+            ran = statements.statements();
+        }
+        QVERIFY2(ran.contains("ALTER TABLE CalibrationData DROP COLUMN SList"), qPrintable(ran.join('\n')));
+        const QStringList copy{"delete from CalibrationSetpoints", "insert into CalibrationSetpoints",
+                               "UPDATE CalibrationData SET"};
+        QCOMPARE(calibrationWrites(ran), moves ? copy : QStringList());
+        const MoveRows after = MoveRows::now();
+        const MoveRows expected = before.moved();
+        QCOMPARE(after.data, expected.data);
+        QCOMPARE(after.table, expected.table);
+        QCOMPARE(storedRows("select sql from sqlite_master order by name"), schema);
     }
 
     // A file whose set-point table is gone after the start (it could not be made then, or another

@@ -1,14 +1,17 @@
 #pragma once
 // Counts the statements SQLite runs on one open connection (the window's default connection, say)
-// while it lives: the test of a thread that must never wait for the database reads here that the
-// thread never asked it anything. Link PkgConfig::SQLITE3 (the library the QSQLITE driver uses).
+// while it lives, and keeps their texts: the test of a thread that must never wait for the
+// database reads here that the thread never asked it anything, the test of a step that must not
+// be repeated which statements it ran. Link PkgConfig::SQLITE3 (the library the QSQLITE driver
+// uses).
 
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QStringList>
 #include <QVariant>
 #include <sqlite3.h>
-
-#include <atomic>
 
 namespace tovrel::test {
 
@@ -21,7 +24,7 @@ public:
         if (qstrcmp(handle.typeName(), "sqlite3*") == 0)
             m_db = *static_cast<sqlite3 *const *>(handle.data());
         if (m_db)
-            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementCount::traced, &m_count);
+            sqlite3_trace_v2(m_db, SQLITE_TRACE_STMT, &StatementCount::traced, &m_traced);
     }
     ~StatementCount()
     {
@@ -32,17 +35,31 @@ public:
     StatementCount &operator=(const StatementCount &) = delete;
 
     bool isSet() const { return m_db != nullptr; }
-    int count() const { return m_count; }
+    int count() const { return statements().size(); }
+    // The statements' texts as written, in the order they ran; a trigger's as "-- TRIGGER name".
+    QStringList statements() const
+    {
+        QMutexLocker lock(&m_traced.mutex);
+        return m_traced.texts;
+    }
 
 private:
-    static int traced(unsigned, void *count, void *, void *)
+    struct Traced
     {
-        ++*static_cast<std::atomic<int> *>(count);
+        mutable QMutex mutex;
+        QStringList texts;
+    };
+
+    static int traced(unsigned, void *context, void *, void *sql)
+    {
+        auto *traced = static_cast<Traced *>(context);
+        QMutexLocker lock(&traced->mutex);
+        traced->texts << QString::fromUtf8(static_cast<const char *>(sql));
         return 0;
     }
 
     sqlite3 *m_db = nullptr;
-    std::atomic<int> m_count{0};
+    Traced m_traced;
 };
 
 } // namespace tovrel::test
