@@ -1,8 +1,11 @@
 #include "DatabaseBackup.h"
 
+#include "CalibrationSetpoints.h"
 #include "Leftovers.h"
+#include "ToolSchema.h"
 #include "ToolSql.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -118,6 +121,41 @@ bool wholeCopy(const QString &copy, int entries, QString &error)
     return true;
 }
 
+// Whether copy can stand in for the program's database: intact, with every table the program
+// ships with; a table it adds by itself is added where an older file lacks it, and the set-points
+// are brought to this version's form. False with the first cause met.
+bool usableAsDatabase(const QString &copy, QString &error)
+{
+    bool usable = false;
+    const auto check = [&](const QSqlDatabase &db) {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("PRAGMA quick_check")) || !query.next()) {
+            error = ToolSql::errorText(db, query.lastError());
+            return;
+        }
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            error = QCoreApplication::translate("DatabaseBackup", "所选文件已损坏：%1")
+                        .arg(query.value(0).toString());
+            return;
+        }
+        for (const ToolTable &table : ToolSchema::tables()) {
+            QString failure;
+            if (ToolSchema::hasTable(db, table.name, &failure))
+                continue;
+            if (failure.isEmpty() && table.delivered)
+                failure =
+                    QCoreApplication::translate("DatabaseBackup", "所选文件不是本程序的数据库，缺少表 %1")
+                        .arg(table.name);
+            if (!failure.isEmpty() || !ToolSchema::createTable(db, table.name, &failure)) {
+                error = failure;
+                return;
+            }
+        }
+        usable = CalibrationSetpoints::prepare(db, &error);
+    };
+    return ToolSql::onFile(copy, QString(), check, &error) && usable;
+}
+
 // The files SQLite keeps beside a database while it is in use, or after a crash.
 const QStringList JournalSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 // SQLite's codes (without their extended part) for a database another connection holds.
@@ -219,6 +257,18 @@ void removeLeftovers(const QString &folder)
         QStringLiteral("^(.*(_DAQ\\.db3|\\.restore)\\.[A-Za-z0-9]{6}\\.part|DAQ\\.db3\\.restore)$"));
     for (const QString &path : removeUnclaimed(QDir(folder), leftover))
         qInfo() << "删除中断的备份留下的文件：" << path;
+}
+
+bool prepareRestore(const QString &chosen, const QString &database, QString &error)
+{
+    const QString copy = restoreCopyName(database);
+    QFile::remove(copy);
+    if (!QFileInfo::exists(chosen))
+        error = QCoreApplication::translate("DatabaseBackup", "所选文件不存在：%1").arg(chosen);
+    else if (backup(chosen, copy, error) && usableAsDatabase(copy, error))
+        return true;
+    QFile::remove(copy);
+    return false;
 }
 
 QString restoreCopyName(const QString &database)

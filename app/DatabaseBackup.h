@@ -38,6 +38,14 @@ void removeLeftovers(const QString &folder);
 // ".restore". A restore claims it (FileClaim) from the copy to the swap.
 QString restoreCopyName(const QString &database);
 
+// The worker side of a restore: a consistent copy of chosen made at restoreCopyName(database) and
+// checked there: intact, holding every table the program ships with, the tables the program adds
+// by itself added where an older file lacks them and its set-points in this version's form.
+// Nothing of database is touched. False with the cause in error (the system's own where the disk
+// let the copy down: "File too large", "No space left on device"), the copy removed. Claim the
+// copy (FileClaim) first.
+bool prepareRestore(const QString &chosen, const QString &database, QString &error);
+
 // Puts the complete file restored in the place of database in one atomic rename. The old
 // database is kept aside first (keptAsideName), so that some whole database exists at every
 // moment; the kept-aside file is removed once the swap is done. Call while no connection holds

@@ -1,6 +1,5 @@
 #include "SystemSet.h"
 
-#include "CalibrationSetpoints.h"
 #include "Clock.h"
 #include "DatabaseBackup.h"
 #include "MailPassword.h"
@@ -9,8 +8,6 @@
 #include "Struct_System.h"
 #include "SystemSetFunction.h"
 #include "Tool.h"
-#include "ToolSchema.h"
-#include "ToolSql.h"
 #include "ui_SystemSet.h"
 
 #include <QDebug>
@@ -21,8 +18,6 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 
 namespace {
 
@@ -36,40 +31,15 @@ const QString Chinese = QStringLiteral("中文");
 // The password is no row: it lives in the system's credential store (MailPassword).
 const char *const MailRows[] = {"EmailHost", "EmailPort", "EmailUser", "EmailSenderName"};
 
-// A restored database must be one: intact, and holding every table the program ships with. The
-// tables the program adds by itself at start are added here when an older backup lacks them.
-bool checkRestored(const QString &file)
-{
-    bool ok = false;
-    ToolSql::onFile(file, QString(), [&ok](const QSqlDatabase &db) {
-        {
-            QSqlQuery check(db);
-            ok = check.exec(QStringLiteral("PRAGMA quick_check")) && check.next() &&
-                 check.value(0).toString() == QLatin1String("ok");
-        }
-        for (const ToolTable &table : ToolSchema::tables()) {
-            if (ok && !ToolSchema::hasTable(db, table.name))
-                ok = !table.delivered && ToolSchema::createTable(db, table.name);
-        }
-        ok = ok && CalibrationSetpoints::prepare(db);
-    });
-    return ok;
-}
-
 // Worker side of a restore, its copy claimed: a consistent copy of the chosen file, checked;
 // nothing of "DAQ.db3" is touched yet. A copy left there before is a killed restore's.
-bool prepareRestore(const QString &chosen)
+PageResult<> prepareRestore(const QString &chosen)
 {
-    QFile::remove(RestoreFile);
-    QString error;
-    if (!DatabaseBackup::backup(chosen, RestoreFile, error))
-        qWarning() << "恢复失败：" << chosen << error;
-    else if (!checkRestored(RestoreFile))
-        qWarning() << "恢复失败：" << chosen << "lacks the program's tables or is damaged";
-    else
-        return true;
-    QFile::remove(RestoreFile);
-    return false;
+    QString cause;
+    if (DatabaseBackup::prepareRestore(chosen, DatabaseFile, cause))
+        return {true, QString()};
+    qWarning() << "恢复失败：" << chosen << cause;
+    return {false, cause};
 }
 
 bool sameFile(const QString &a, const QString &b)
@@ -345,10 +315,7 @@ void SystemSet::Recovery_clicked()
         return;
     }
     Worker.run(
-        tr("数据库恢复中，请稍等..."),
-        [chosen] {
-            return PageResult<>{prepareRestore(chosen), QString()};
-        },
+        tr("数据库恢复中，请稍等..."), [chosen] { return prepareRestore(chosen); },
         [this, chosen](const PageResult<> &result) { restoreDone(result, chosen); });
 }
 
@@ -375,7 +342,7 @@ void SystemSet::restoreDone(const PageResult<> &result, const QString &chosen)
 {
     if (!result.ok) {
         RestoreClaim.release();
-        tip(tr("恢复失败！"));
+        tip(tr("恢复失败！当前数据库未改动。\n原因：%1").arg(result.message));
         return;
     }
     emit SQListClose_signals();

@@ -1,16 +1,20 @@
 #include "CalibrationImageStore.h"
 
+#include "CollectionRegistry.h"
 #include "ImageCodec.h"
 #include "ToolSql.h"
 
 #include <QDataStream>
 #include <QDebug>
 #include <QHash>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -127,31 +131,81 @@ quint32 numberOf(const CoefficientImage &image)
     return image.channel.Number;
 }
 
-void addDamaged(KeptCalibration &entry, quint32 number)
+// The channel a row's bytes name, with what they hold, where they read back whole as a row of
+// the part given.
+template<class Value> std::optional<quint32> named(const QByteArray &data, Value &value)
 {
-    if (!entry.damaged.contains(number))
-        entry.damaged << number;
+    if (!ImageCodec::decode(data, value))
+        return std::nullopt;
+    return numberOf(value);
 }
 
-// A channel's row, when it reads back whole as the channel its row names.
-template<class Value> bool readChannel(const Row &row, QList<Value> &into)
+// A channel's row as its bytes read: the channel they name (none where they do not read back whole
+// as a row of its part, or of either part for a part the store does not know) and what they hold.
+struct ChannelRow
 {
-    Value value;
-    if (!ImageCodec::decode(row.data, value) || numberOf(value) != row.number)
-        return false;
-    into << value;
-    return true;
+    std::optional<quint32> number;
+    Struct_Channel setup;
+    CoefficientImage image;
+};
+
+ChannelRow readRow(const Row &row)
+{
+    ChannelRow read;
+    if (row.part != ImagePart)
+        read.number = named(row.data, read.setup);
+    if (row.part != SetupPart && !read.number)
+        read.number = named(row.data, read.image);
+    return read;
 }
 
-bool readChannelRow(KeptCalibration &entry, const Row &row)
+// A row left out: its part, the channel its column names and the one its bytes name, if any.
+struct Refused
 {
-    if (row.part == SetupPart)
-        return readChannel(row, entry.setup);
-    return row.part == ImagePart && readChannel(row, entry.held);
+    QString part;
+    quint32 column = 0;
+    std::optional<quint32> named;
+};
+
+// The channels the logger has, as far as anything tells: those its model has, and any a row names
+// in its column and its bytes alike. The model's driver is asked by its registered name only: no
+// alias is looked up (which would write the alias file).
+QSet<quint32> channelsOf(const QString &model, const QSet<quint32> &vouched)
+{
+    QSet<quint32> channels = vouched;
+    const std::unique_ptr<Collection> driver(CollectionRegistry::instance().create(model));
+    if (driver) {
+        for (const QString &number : driver->GetChannelNumbers())
+            channels << number.toUInt();
+    }
+    return channels;
 }
 
-// A logger's entry from its rows: a row that does not read back is refused alone, its channel named
-// in `damaged`, and the rest of the image comes back.
+// Names each row left out by the channels it leaves without their row of its part: the channel its
+// bytes name and the one its column names, where the logger has it and no whole row of that part
+// is kept for it. A row whose bytes name another channel that has its own row says that its column's
+// channel lost its row; one whose column names a channel the logger lacks, that its bytes' channel
+// did. A row that leaves no channel of the logger without its row is counted, unnamed.
+void nameRefused(KeptCalibration &entry, const QList<Refused> &refused, const QSet<quint32> &channels,
+                 const QSet<QPair<QString, quint32>> &whole)
+{
+    for (const Refused &row : refused) {
+        bool placed = false;
+        for (const std::optional<quint32> &number : {row.named, std::optional<quint32>(row.column)}) {
+            if (!number || !channels.contains(*number) || whole.contains(qMakePair(row.part, *number)))
+                continue;
+            if (!entry.damaged.contains(*number))
+                entry.damaged << *number;
+            placed = true;
+        }
+        if (!placed)
+            ++entry.unplaced;
+    }
+    std::sort(entry.damaged.begin(), entry.damaged.end());
+}
+
+// A logger's entry from its rows: a row that does not read back whole as the channel its column
+// names is left out alone, and the rest of the image comes back.
 KeptCalibration readLogger(const LoggerRows &logger)
 {
     KeptCalibration entry;
@@ -163,15 +217,34 @@ KeptCalibration readLogger(const LoggerRows &logger)
         ++copies[qMakePair(row.part, row.number)];
     QList<QByteArray> own;
     QList<QByteArray> reads;
+    QList<Refused> refused;
+    QSet<quint32> vouched;
+    QSet<QPair<QString, quint32>> whole;
     for (const Row &row : logger.rows) {
-        if (row.part == LoggerPart)
+        if (row.part == LoggerPart) {
             own << row.data;
-        else if (row.part == ReadsPart)
+            continue;
+        }
+        if (row.part == ReadsPart) {
             reads << row.data;
-        else if (copies.value(qMakePair(row.part, row.number)) > 1 || !readChannelRow(entry, row))
-            addDamaged(entry, row.number);
+            continue;
+        }
+        const QPair<QString, quint32> key(row.part, row.number);
+        const ChannelRow read = readRow(row);
+        if (read.number == row.number)
+            vouched << row.number;
+        if (read.number != row.number || copies.value(key) > 1 ||
+            (row.part != SetupPart && row.part != ImagePart)) {
+            refused << Refused{row.part, row.number, read.number};
+            continue;
+        }
+        whole << key;
+        if (row.part == SetupPart)
+            entry.setup << read.setup;
+        else
+            entry.held << read.image;
     }
-    std::sort(entry.damaged.begin(), entry.damaged.end());
+    nameRefused(entry, refused, channelsOf(logger.model, vouched), whole);
     // A logger without its one own row lacks what it is given back with.
     entry.ownRow = own.size() == 1 && decodeLogger(own.first(), entry);
     // Without its one row of reads, the set-up is known by its names alone.

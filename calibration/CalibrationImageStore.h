@@ -32,8 +32,11 @@ struct KeptCalibration
     bool setupAnswersKept = false;
     QList<CoefficientImage> held; // every channel's coefficients, as the logger answered them
     // The channels whose kept rows (set-up or image) did not read back: they cannot be given back;
-    // the rest of the image can.
+    // the rest of the image can. Only channels the logger has are named.
     QList<quint32> damaged;
+    // The rows that did not read back and leave no channel the logger has without its row: neither
+    // their column nor their bytes name one.
+    int unplaced = 0;
     // False when the logger's own row did not read back or is missing: the run's project, phase,
     // written channels and link are unknown, and `logger` holds only Model and Serial.
     bool ownRow = true;
@@ -51,7 +54,10 @@ bool remove(const QString &model, const QString &serial, const QString &connecti
 // Every logger with an image kept, in the order they were kept; false when the table could not
 // be read. A row that does not read back whole (damaged, cut, of another form, naming another
 // channel or logger than its columns, or one of two for the same channel and part) is left out
-// alone: a channel's names it in `damaged` (in channel order), the logger's own puts `ownRow` false.
+// alone: the logger's own puts `ownRow` false; a channel's is named in `damaged` (in channel order)
+// by the channel it leaves without its row, the one its bytes name or its column's, where the
+// logger has that channel (its model has it, or a whole row names it), or else counted in
+// `unplaced`.
 bool loadAll(QList<KeptCalibration> &kept, const QString &connection = QString());
 
 } // namespace CalibrationImageStore

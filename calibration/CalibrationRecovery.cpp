@@ -30,7 +30,8 @@ QString account(const KeptCalibration &kept)
     if (kept.phase == KeptCalibration::Phase::Ending && !kept.written.isEmpty())
         return CalibrationRecovery::tr(
                    "%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，"
-                   "其他通道可能仍是校准时的设置。")
+                   "其他通道可能仍是校准时的设置。",
+                   nullptr, kept.written.size())
             .arg(loggerName(kept), kept.project, numbers(kept.written));
     return CalibrationRecovery::tr(
                "%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。")
@@ -63,21 +64,44 @@ bool CalibrationRecovery::givesBackAnything(const KeptCalibration &kept)
     return !kept.setup.isEmpty() || !kept.held.isEmpty();
 }
 
+QString CalibrationRecovery::title(const KeptCalibration &kept)
+{
+    // A run that ended normally was not interrupted: what it left is a give-back still owed.
+    if (kept.ownRow && kept.phase == KeptCalibration::Phase::Unreturned)
+        return tr("校准已结束，采集器尚未恢复");
+    return tr("校准中断");
+}
+
 QString CalibrationRecovery::question(const KeptCalibration &kept)
 {
     QString text = account(kept) + QLatin1Char('\n');
     if (!kept.damaged.isEmpty())
-        text += tr("通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。")
+        text += tr("通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。", nullptr,
+                   kept.damaged.size())
                     .arg(numbers(kept.damaged)) +
                 QLatin1Char('\n');
+    if (kept.unplaced > 0)
+        text += unplaced(kept) + QLatin1Char('\n');
     if (kept.ownRow && kept.phase != KeptCalibration::Phase::Running && !kept.written.isEmpty())
-        return text + tr("是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？")
+        return text + tr("是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？",
+                         nullptr, kept.written.size())
                           .arg(numbers(kept.written));
     return text + tr("是否现在恢复采集器校准前的通道设置和系数？");
 }
 
+QString CalibrationRecovery::unplaced(const KeptCalibration &kept)
+{
+    return tr("校准前保存的记录中有 %n 条已损坏，无法确定是哪个通道的，请检查采集器所有通道的设置和系数。",
+              nullptr, kept.unplaced);
+}
+
 QString CalibrationRecovery::damaged(const KeptCalibration &kept)
 {
+    if (kept.ownRow && kept.phase == KeptCalibration::Phase::Unreturned)
+        return tr("%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数，"
+                  "而数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。\n"
+                  "删除这份记录后才能再次校准该采集器。是否删除？")
+            .arg(loggerName(kept), kept.project);
     return tr("%1 "
               "的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数"
               "。\n"
@@ -85,19 +109,47 @@ QString CalibrationRecovery::damaged(const KeptCalibration &kept)
         .arg(loggerName(kept));
 }
 
-QString CalibrationRecovery::notGivenBack(const KeptCalibration &kept, const QStringList &channels)
+QString CalibrationRecovery::notGivenBack(const KeptCalibration &kept, const QStringList &said,
+                                          const QStringList &channels, bool channelsSaid)
 {
-    const QString which = channels.isEmpty()
-                              ? tr("%1 未能全部恢复为校准前的设置。").arg(loggerName(kept))
-                              : tr("%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。")
-                                    .arg(loggerName(kept), channels.join(tr("、")));
+    QStringList lines{tr("%1 未能全部恢复为校准前的通道设置和系数：").arg(loggerName(kept))};
+    lines += said;
+    if (kept.unplaced > 0)
+        lines << unplaced(kept);
+    // Where the run reached the logger, its lines name each channel it left by what went wrong;
+    // where it did not, they name none.
+    if (!channelsSaid && !channels.isEmpty())
+        lines << tr("通道 %1 可能仍与校准前不同。", nullptr, channels.size()).arg(channels.join(tr("、")));
+    lines << tr("稍后再试：保留校准前的设置，下次打开该采集器时再次询问。\n"
+                "放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。");
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CalibrationRecovery::letGo(const KeptCalibration &kept, const QStringList &channels)
+{
+    const QString which =
+        channels.isEmpty()
+            ? tr("已放弃恢复，保存的校准前设置已删除。%1 的通道可能仍是校准时的设置。").arg(loggerName(kept))
+            : tr("已放弃恢复，保存的校准前设置已删除。%1 的通道 %2 可能仍是校准时的设置。", nullptr,
+                 channels.size())
+                  .arg(loggerName(kept), channels.join(tr("、")));
+    // The calibration closed every channel it did not calibrate and cleared its coefficients; a
+    // give-back cut short leaves them so. A calibration lists the channels the logger has open.
     return which + QLatin1Char('\n') +
-           tr("稍后再试：保留校准前的设置，下次打开该采集器时再次询问。\n"
-              "放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。");
+           tr("校准时未校准的通道被关闭、系数清零；恢复未完成的通道可能仍然关闭，"
+              "关闭的通道不会出现在校准的通道列表中。请在设备管理的“通道设置”中检查并重新设置这些通道。");
 }
 
 QString CalibrationRecovery::notOpened(const KeptCalibration &kept, const QString &notDone, bool declined)
 {
+    // Of a record that gives nothing back, deleting it is the only way on.
+    if (!givesBackAnything(kept) && declined)
+        return tr("%1：%2 上次校准前保存的记录已损坏，无法恢复；删除这份记录之后才能打开该采集器。"
+                  "再次打开时在询问中选“是”删除记录，然后请检查采集器的通道设置和系数。")
+            .arg(notDone, loggerName(kept));
+    if (!givesBackAnything(kept))
+        return tr("%1：%2 上次校准前保存的记录已损坏，但未能删除，下次打开该采集器时将再次询问。")
+            .arg(notDone, loggerName(kept));
     if (declined)
         return tr("%1：%2 上次校准前的通道设置和系数尚未恢复，在恢复之前打开它会使保存的校准前设置失效。"
                   "请先恢复（恢复失败时可以选择放弃恢复）。")

@@ -11,12 +11,14 @@ namespace {
 const char *const Title = QT_TRANSLATE_NOOP("CalibrationRecovery", "提示");
 
 // How a give-back ended: whether the image went (everything given back and the image removed),
-// what the run said, and the channels it left.
+// what the run said, the channels it left, and whether it reached the logger's channels (its
+// account then names each channel it left).
 struct GiveBackEnd
 {
     bool released = false;
     QStringList said;
     QStringList left;
+    bool reached = false;
 };
 
 // Runs the give-back of `kept` to its end behind the busy dialog.
@@ -34,8 +36,10 @@ GiveBackEnd runGiveBack(QWidget *parent, const KeptCalibration &kept)
         [&end](const QString &, const QString &, const QStringList &channels) { end.left = channels; });
     QObject::connect(run.get(), &CalibrationRun::failure, &loop,
                      [&end](const QString &text) { end.said << text; });
-    QObject::connect(run.get(), &CalibrationRun::writeBackIncomplete, &loop,
-                     [&end](const QString &text) { end.said << text; });
+    QObject::connect(run.get(), &CalibrationRun::writeBackIncomplete, &loop, [&end](const QString &text) {
+        end.said << text;
+        end.reached = true;
+    });
     QObject::connect(run.get(), &CalibrationRun::stateChanged, &loop, [&loop](CalibrationRun::State state) {
         if (state == CalibrationRun::State::Finished || state == CalibrationRun::State::Failed)
             loop.quit();
@@ -55,7 +59,9 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
 {
     const GiveBackEnd end = runGiveBack(parent, kept);
     const QString title = CalibrationRecovery::tr(Title);
-    const QString said = end.said.join(QLatin1Char('\n'));
+    QStringList said = end.said;
+    if (end.released && kept.unplaced > 0)
+        said << CalibrationRecovery::unplaced(kept);
     if (end.released && said.isEmpty()) {
         Prompt::instance().information(parent, title,
                                        CalibrationRecovery::tr("采集器的通道设置和系数已恢复。"));
@@ -64,31 +70,34 @@ bool giveBack(QWidget *parent, const KeptCalibration &kept)
     if (end.released) {
         Prompt::instance().warning(parent, title,
                                    CalibrationRecovery::tr("采集器的通道设置和系数已恢复，但：") +
-                                       QLatin1Char('\n') + said);
+                                       QLatin1Char('\n') + said.join(QLatin1Char('\n')));
         return true;
     }
     // A give-back the logger keeps refusing must not lock it out: the user may let the image go.
-    const QString text = CalibrationRecovery::tr("采集器的通道设置和系数未能全部恢复：") + QLatin1Char('\n') +
-                         said + QLatin1Char('\n') + CalibrationRecovery::notGivenBack(kept, end.left);
     const int choice = Prompt::instance().warningChoices(
-        parent, title, text, {CalibrationRecovery::tr("稍后再试"), CalibrationRecovery::tr("放弃恢复")}, 0);
-    return choice == 1 && CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial);
+        parent, title, CalibrationRecovery::notGivenBack(kept, end.said, end.left, end.reached),
+        {CalibrationRecovery::tr("稍后再试"), CalibrationRecovery::tr("放弃恢复")}, 0);
+    if (choice != 1 || !CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial))
+        return false;
+    // What opens next (a calibration's channel list, a set-up) shows open channels only.
+    Prompt::instance().information(parent, title, CalibrationRecovery::letGo(kept, end.left));
+    return true;
 }
 
 enum class Outcome {
     Free,     // nothing is kept of the logger any more
     Declined, // the user did not want it given back now
-    Kept      // the give-back left channels and the image stays
+    Kept      // the image stays: the give-back left channels, or it could not be deleted
 };
 
 Outcome offer(QWidget *parent, const KeptCalibration &kept)
 {
-    const QString title = CalibrationRecovery::tr("校准中断");
+    const QString title = CalibrationRecovery::title(kept);
     if (!CalibrationRecovery::givesBackAnything(kept)) {
-        return Prompt::instance().question(parent, title, CalibrationRecovery::damaged(kept)) &&
-                       CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial)
-                   ? Outcome::Free
-                   : Outcome::Declined;
+        if (!Prompt::instance().question(parent, title, CalibrationRecovery::damaged(kept)))
+            return Outcome::Declined;
+        return CalibrationImageStore::remove(kept.logger.Model, kept.logger.Serial) ? Outcome::Free
+                                                                                    : Outcome::Kept;
     }
     // Giving back changes the logger again: the user says when; Enter gives it back.
     if (!Prompt::instance().question(parent, title, CalibrationRecovery::question(kept), Prompt::Answer::Yes))

@@ -268,7 +268,8 @@ void CalibrationRun::runGiveBack()
     handOver();
     QStringList problems = restoreProblems(taken, refused, notFinite);
     if (!Kept.damaged.isEmpty())
-        problems << tr("以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1")
+        problems << tr("以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1", nullptr,
+                       Kept.damaged.size())
                         .arg(numbersText(Kept.damaged).join(tr("、")));
     reportProblems(problems);
     setState(Released ? State::Finished : State::Failed);
@@ -680,7 +681,8 @@ QStringList CalibrationRun::fitAndWriteBack()
     QStringList shortOfPoints;
     const QList<bool> written = fitChannels(unfitted, shortOfPoints);
     const QString shortText =
-        tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1").arg(shortOfPoints.join(tr("、")));
+        tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1", nullptr, shortOfPoints.size())
+            .arg(shortOfPoints.join(tr("、")));
     // Ended before the instruments were open, the user knows that nothing was collected: the log
     // says so, without a box.
     if (!shortOfPoints.isEmpty() && EndedOpening)
@@ -688,7 +690,8 @@ QStringList CalibrationRun::fitAndWriteBack()
     else if (!shortOfPoints.isEmpty())
         problems << shortText;
     if (!unfitted.isEmpty())
-        problems << tr("以下通道的校准数据无法拟合，系数未写入：%1").arg(unfitted.join(tr("、")));
+        problems << tr("以下通道的校准数据无法拟合，系数未写入：%1", nullptr, unfitted.size())
+                        .arg(unfitted.join(tr("、")));
     // What the database will record of the calibrated channels is marked before the logger gets
     // it: a kill from here on leaves the mark, and the next give-back writes what the database
     // holds. Without the mark the fitted coefficients are not written at all.
@@ -714,11 +717,13 @@ QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refus
     if (!taken)
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     if (!taken && !SetupRefusal.isEmpty() && !Unrestored.isEmpty())
-        problems << tr("以下通道的设置未能恢复：%1（%2）").arg(Unrestored.join(tr("、")), SetupRefusal);
+        problems << tr("以下通道的设置未能恢复：%1（%2）", nullptr, Unrestored.size())
+                        .arg(Unrestored.join(tr("、")), SetupRefusal);
     if (!refused.isEmpty())
-        problems << tr("采集器未接收以下通道的系数：%1").arg(refused.join(tr("、")));
+        problems << tr("采集器未接收以下通道的系数：%1", nullptr, refused.size()).arg(refused.join(tr("、")));
     if (!notFinite.isEmpty())
-        problems << tr("以下通道校准前读到的系数不是有限数，未写回采集器：%1").arg(notFinite.join(tr("、")));
+        problems << tr("以下通道校准前读到的系数不是有限数，未写回采集器：%1", nullptr, notFinite.size())
+                        .arg(notFinite.join(tr("、")));
     return problems;
 }
 

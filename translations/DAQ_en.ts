@@ -722,7 +722,7 @@
     </message>
     <message>
         <source>采集器 %1（序列号 %2）</source>
-        <translation>Logger %1 (serial number %2)</translation>
+        <translation>logger %1 (serial number %2)</translation>
     </message>
     <message>
         <source>%1 的上次校准未正常结束，但数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
@@ -758,33 +758,34 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</source>
         <translation>The last calibration of %1 (project %2) ended, but the logger did not take back all of its channel settings and coefficients from before the calibration.</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</source>
-        <translation>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channels %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.</translation>
+        <translation>
+            <numerusform>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channel %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.</numerusform>
+            <numerusform>The last calibration of %1 (project %2) was interrupted while the coefficients were being written back: the coefficients of channels %3 in the logger may differ from those the database records, and the other channels may still have the calibration's settings.</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</source>
         <translation>The last calibration of %1 (project %2) did not end normally: the logger's channels may still have the calibration's settings (channels closed, coefficients at 0).</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</source>
-        <translation>The records kept of channels %1 from before the calibration are damaged and cannot be restored: check their settings and coefficients by hand.</translation>
+        <translation>
+            <numerusform>The record kept of channel %1 from before the calibration is damaged and cannot be restored: check its settings and coefficients by hand.</numerusform>
+            <numerusform>The records kept of channels %1 from before the calibration are damaged and cannot be restored: check their settings and coefficients by hand.</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</source>
-        <translation>Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channels %1?</translation>
+        <translation>
+            <numerusform>Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channel %1?</numerusform>
+            <numerusform>Restore the logger's channel settings and coefficients from before the calibration now, and write the recorded coefficients to channels %1?</numerusform>
+        </translation>
     </message>
     <message>
         <source>是否现在恢复采集器校准前的通道设置和系数？</source>
         <translation>Restore the logger's channel settings and coefficients from before the calibration now?</translation>
-    </message>
-    <message>
-        <source>%1 未能全部恢复为校准前的设置。</source>
-        <translation>%1 could not be restored entirely to its settings from before the calibration.</translation>
-    </message>
-    <message>
-        <source>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</source>
-        <translation>%1 could not be restored entirely to its settings from before the calibration: channels %2 may still differ from before.</translation>
     </message>
     <message>
         <source>稍后再试：保留校准前的设置，下次打开该采集器时再次询问。
@@ -794,15 +795,11 @@ Give up restoring: delete the saved settings and go on using the logger; check t
     </message>
     <message>
         <source>%1：%2 上次校准前的通道设置和系数尚未恢复，在恢复之前打开它会使保存的校准前设置失效。请先恢复（恢复失败时可以选择放弃恢复）。</source>
-        <translation>%1: the channel settings and coefficients %2 had before its last calibration have not been restored, and opening it before they are would make the saved settings worthless. Restore them first (should restoring fail, you can choose to give it up).</translation>
+        <translation>%1: %2 has not yet been given back its channel settings and coefficients from before its last calibration, and opening it before then would make the saved settings worthless. Restore them first (should restoring fail, you can choose to give it up).</translation>
     </message>
     <message>
         <source>%1：%2 上次校准前的通道设置和系数未能恢复，已保留，下次打开该采集器时将再次询问。</source>
-        <translation>%1: the channel settings and coefficients %2 had before its last calibration could not be restored; they are kept, and you will be asked again the next time the logger is opened.</translation>
-    </message>
-    <message>
-        <source>采集器的通道设置和系数未能全部恢复：</source>
-        <translation>Not all of the logger's channel settings and coefficients could be restored:</translation>
+        <translation>%1: %2 could not be given back its channel settings and coefficients from before its last calibration; they are kept, and you will be asked again the next time the logger is opened.</translation>
     </message>
     <message>
         <source>稍后再试</source>
@@ -811,6 +808,57 @@ Give up restoring: delete the saved settings and go on using the logger; check t
     <message>
         <source>放弃恢复</source>
         <translation>Give up restoring</translation>
+    </message>
+    <message>
+        <source>校准已结束，采集器尚未恢复</source>
+        <translation>Calibration ended, logger not yet restored</translation>
+    </message>
+    <message numerus="yes">
+        <source>校准前保存的记录中有 %n 条已损坏，无法确定是哪个通道的，请检查采集器所有通道的设置和系数。</source>
+        <translation>
+            <numerusform>One record kept from before the calibration is damaged and cannot be told to belong to any channel: check the settings and coefficients of all the logger's channels.</numerusform>
+            <numerusform>%n records kept from before the calibration are damaged and cannot be told to belong to any channel: check the settings and coefficients of all the logger's channels.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数，而数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</source>
+        <translation>The last calibration of %1 (project %2) ended, but the logger did not take back all of its channel settings and coefficients from before the calibration, and the settings saved in the database from before it are damaged and cannot be restored. Please check the logger's channel settings and coefficients.
+The logger can be calibrated again only once this record is deleted. Delete it?</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的通道设置和系数：</source>
+        <translation>Not all of the channel settings and coefficients from before the calibration could be restored to %1:</translation>
+    </message>
+    <message numerus="yes">
+        <source>通道 %1 可能仍与校准前不同。</source>
+        <translation>
+            <numerusform>Channel %1 may still differ from before.</numerusform>
+            <numerusform>Channels %1 may still differ from before.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已放弃恢复，保存的校准前设置已删除。%1 的通道可能仍是校准时的设置。</source>
+        <translation>Restoring was given up and the saved settings from before the calibration were deleted. The channels of %1 may still have the calibration's settings.</translation>
+    </message>
+    <message numerus="yes">
+        <source>已放弃恢复，保存的校准前设置已删除。%1 的通道 %2 可能仍是校准时的设置。</source>
+        <translation>
+            <numerusform>Restoring was given up and the saved settings from before the calibration were deleted. Channel %2 of %1 may still have the calibration's settings.</numerusform>
+            <numerusform>Restoring was given up and the saved settings from before the calibration were deleted. Channels %2 of %1 may still have the calibration's settings.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前保存的记录已损坏，无法恢复；删除这份记录之后才能打开该采集器。再次打开时在询问中选“是”删除记录，然后请检查采集器的通道设置和系数。</source>
+        <translation>%1: the record kept of %2 from before its last calibration is damaged and cannot be restored; the logger cannot be opened until the record is deleted. Answer "Yes" when asked again to delete it, then check the logger's channel settings and coefficients.</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前保存的记录已损坏，但未能删除，下次打开该采集器时将再次询问。</source>
+        <translation>%1: the record kept of %2 from before its last calibration is damaged but could not be deleted; you will be asked again the next time the logger is opened.</translation>
+    </message>
+    <message>
+        <source>校准时未校准的通道被关闭、系数清零；恢复未完成的通道可能仍然关闭，关闭的通道不会出现在校准的通道列表中。请在设备管理的“通道设置”中检查并重新设置这些通道。</source>
+        <translation>The calibration closed the channels it did not calibrate and cleared their coefficients; channels not fully restored may still be closed, and closed channels do not appear in a calibration's channel list. Check these channels and set them again in "Channel set-up" on the Devices page.</translation>
     </message>
 </context>
 <context>
@@ -907,13 +955,19 @@ Give up restoring: delete the saved settings and go on using the logger; check t
         <source>读取采集器通道 %1 的设置失败！</source>
         <translation>Failed to read the set-up of the logger's channel %1!</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
-        <translation>These channels held coefficients that are not finite numbers before the calibration and were not written back to the logger: %1</translation>
+        <translation>
+            <numerusform>Channel %1 held coefficients that are not finite numbers before the calibration; they were not written back to the logger.</numerusform>
+            <numerusform>These channels held coefficients that are not finite numbers before the calibration and were not written back to the logger: %1</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
-        <translation>The calibration data of these channels could not be fitted; no coefficients were written: %1</translation>
+        <translation>
+            <numerusform>The calibration data of channel %1 could not be fitted; no coefficients were written.</numerusform>
+            <numerusform>The calibration data of these channels could not be fitted; no coefficients were written: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>、</source>
@@ -923,17 +977,26 @@ Give up restoring: delete the saved settings and go on using the logger; check t
         <source>采集器的通道设置未能恢复为校准前的设置！</source>
         <translation>The logger's channel set-up could not be restored to the one it had before the calibration!</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道的设置未能恢复：%1（%2）</source>
-        <translation>The set-up of these channels was not restored: %1 (%2)</translation>
+        <translation>
+            <numerusform>The set-up of channel %1 was not restored (%2)</numerusform>
+            <numerusform>The set-up of these channels was not restored: %1 (%2)</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>采集器未接收以下通道的系数：%1</source>
-        <translation>The logger did not take the coefficients of these channels: %1</translation>
+        <translation>
+            <numerusform>The logger did not take the coefficients of channel %1</numerusform>
+            <numerusform>The logger did not take the coefficients of these channels: %1</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
-        <translation>The calibration ended before enough temperature points were collected; no coefficients were written for these channels: %1</translation>
+        <translation>
+            <numerusform>The calibration ended before enough temperature points were collected; no coefficients were written for channel %1.</numerusform>
+            <numerusform>The calibration ended before enough temperature points were collected; no coefficients were written for these channels: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），校准未开始，采集器未作任何改动！</source>
@@ -983,9 +1046,12 @@ Give up restoring: delete the saved settings and go on using the logger; check t
         <source>采集器未接收通道设置</source>
         <translation>The logger did not take the channel set-up</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</source>
-        <translation>The records kept of these channels from before the calibration are damaged and were not restored; check their settings and coefficients: %1</translation>
+        <translation>
+            <numerusform>The record kept of channel %1 from before the calibration is damaged and was not restored; check its settings and coefficients.</numerusform>
+            <numerusform>The records kept of these channels from before the calibration are damaged and were not restored; check their settings and coefficients: %1</numerusform>
+        </translation>
     </message>
     <message>
         <source>这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。</source>
@@ -1796,6 +1862,21 @@ Give up restoring: delete the saved settings and go on using the logger; check t
     <message>
         <source>通道单位不许超过2个！</source>
         <translation>No more than two channel units are allowed!</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseBackup</name>
+    <message>
+        <source>所选文件已损坏：%1</source>
+        <translation>The chosen file is damaged: %1</translation>
+    </message>
+    <message>
+        <source>所选文件不是本程序的数据库，缺少表 %1</source>
+        <translation>The chosen file is not a database of this program: it lacks table %1</translation>
+    </message>
+    <message>
+        <source>所选文件不存在：%1</source>
+        <translation>The chosen file does not exist: %1</translation>
     </message>
 </context>
 <context>
@@ -3066,6 +3147,12 @@ This function is not available in this version yet.</translation>
     <message>
         <source>计算机“%1”自 %2 起占用恢复锁文件 %3。</source>
         <translation>Computer "%1" has held the restore lock file %3 since %2.</translation>
+    </message>
+    <message>
+        <source>恢复失败！当前数据库未改动。
+原因：%1</source>
+        <translation>Restore failed! The current database was not changed.
+Cause: %1</translation>
     </message>
 </context>
 <context>

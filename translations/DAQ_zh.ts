@@ -758,33 +758,31 @@
         <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</source>
         <translation>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</source>
-        <translation>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</translation>
+        <translation>
+            <numerusform>%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，其他通道可能仍是校准时的设置。</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</source>
         <translation>%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</source>
-        <translation>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</translation>
+        <translation>
+            <numerusform>通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</source>
-        <translation>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</translation>
+        <translation>
+            <numerusform>是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？</numerusform>
+        </translation>
     </message>
     <message>
         <source>是否现在恢复采集器校准前的通道设置和系数？</source>
         <translation>是否现在恢复采集器校准前的通道设置和系数？</translation>
-    </message>
-    <message>
-        <source>%1 未能全部恢复为校准前的设置。</source>
-        <translation>%1 未能全部恢复为校准前的设置。</translation>
-    </message>
-    <message>
-        <source>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</source>
-        <translation>%1 未能全部恢复为校准前的设置，通道 %2 可能仍与校准前不同。</translation>
     </message>
     <message>
         <source>稍后再试：保留校准前的设置，下次打开该采集器时再次询问。
@@ -801,16 +799,60 @@
         <translation>%1：%2 上次校准前的通道设置和系数未能恢复，已保留，下次打开该采集器时将再次询问。</translation>
     </message>
     <message>
-        <source>采集器的通道设置和系数未能全部恢复：</source>
-        <translation>采集器的通道设置和系数未能全部恢复：</translation>
-    </message>
-    <message>
         <source>稍后再试</source>
         <translation>稍后再试</translation>
     </message>
     <message>
         <source>放弃恢复</source>
         <translation>放弃恢复</translation>
+    </message>
+    <message>
+        <source>校准已结束，采集器尚未恢复</source>
+        <translation>校准已结束，采集器尚未恢复</translation>
+    </message>
+    <message numerus="yes">
+        <source>校准前保存的记录中有 %n 条已损坏，无法确定是哪个通道的，请检查采集器所有通道的设置和系数。</source>
+        <translation>
+            <numerusform>校准前保存的记录中有 %n 条已损坏，无法确定是哪个通道的，请检查采集器所有通道的设置和系数。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数，而数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</source>
+        <translation>%1 的上次校准（项目 %2）已结束，但采集器未能全部恢复为校准前的通道设置和系数，而数据库中保存的校准前设置已损坏，无法恢复，请检查采集器的通道设置和系数。
+删除这份记录后才能再次校准该采集器。是否删除？</translation>
+    </message>
+    <message>
+        <source>%1 未能全部恢复为校准前的通道设置和系数：</source>
+        <translation>%1 未能全部恢复为校准前的通道设置和系数：</translation>
+    </message>
+    <message numerus="yes">
+        <source>通道 %1 可能仍与校准前不同。</source>
+        <translation>
+            <numerusform>通道 %1 可能仍与校准前不同。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>已放弃恢复，保存的校准前设置已删除。%1 的通道可能仍是校准时的设置。</source>
+        <translation>已放弃恢复，保存的校准前设置已删除。%1 的通道可能仍是校准时的设置。</translation>
+    </message>
+    <message numerus="yes">
+        <source>已放弃恢复，保存的校准前设置已删除。%1 的通道 %2 可能仍是校准时的设置。</source>
+        <translation>
+            <numerusform>已放弃恢复，保存的校准前设置已删除。%1 的通道 %2 可能仍是校准时的设置。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前保存的记录已损坏，无法恢复；删除这份记录之后才能打开该采集器。再次打开时在询问中选“是”删除记录，然后请检查采集器的通道设置和系数。</source>
+        <translation>%1：%2 上次校准前保存的记录已损坏，无法恢复；删除这份记录之后才能打开该采集器。再次打开时在询问中选“是”删除记录，然后请检查采集器的通道设置和系数。</translation>
+    </message>
+    <message>
+        <source>%1：%2 上次校准前保存的记录已损坏，但未能删除，下次打开该采集器时将再次询问。</source>
+        <translation>%1：%2 上次校准前保存的记录已损坏，但未能删除，下次打开该采集器时将再次询问。</translation>
+    </message>
+    <message>
+        <source>校准时未校准的通道被关闭、系数清零；恢复未完成的通道可能仍然关闭，关闭的通道不会出现在校准的通道列表中。请在设备管理的“通道设置”中检查并重新设置这些通道。</source>
+        <translation>校准时未校准的通道被关闭、系数清零；恢复未完成的通道可能仍然关闭，关闭的通道不会出现在校准的通道列表中。请在设备管理的“通道设置”中检查并重新设置这些通道。</translation>
     </message>
 </context>
 <context>
@@ -907,13 +949,17 @@
         <source>读取采集器通道 %1 的设置失败！</source>
         <translation>读取采集器通道 %1 的设置失败！</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道校准前读到的系数不是有限数，未写回采集器：%1</source>
-        <translation>以下通道校准前读到的系数不是有限数，未写回采集器：%1</translation>
+        <translation>
+            <numerusform>以下通道校准前读到的系数不是有限数，未写回采集器：%1</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道的校准数据无法拟合，系数未写入：%1</source>
-        <translation>以下通道的校准数据无法拟合，系数未写入：%1</translation>
+        <translation>
+            <numerusform>以下通道的校准数据无法拟合，系数未写入：%1</numerusform>
+        </translation>
     </message>
     <message>
         <source>、</source>
@@ -923,17 +969,23 @@
         <source>采集器的通道设置未能恢复为校准前的设置！</source>
         <translation>采集器的通道设置未能恢复为校准前的设置！</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道的设置未能恢复：%1（%2）</source>
-        <translation>以下通道的设置未能恢复：%1（%2）</translation>
+        <translation>
+            <numerusform>以下通道的设置未能恢复：%1（%2）</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>采集器未接收以下通道的系数：%1</source>
-        <translation>采集器未接收以下通道的系数：%1</translation>
+        <translation>
+            <numerusform>采集器未接收以下通道的系数：%1</numerusform>
+        </translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</source>
-        <translation>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</translation>
+        <translation>
+            <numerusform>校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1</numerusform>
+        </translation>
     </message>
     <message>
         <source>采集器校准前的通道设置和系数无法保存到数据库（或该采集器上次校准中断后尚未恢复），校准未开始，采集器未作任何改动！</source>
@@ -983,9 +1035,11 @@
         <source>采集器未接收通道设置</source>
         <translation>采集器未接收通道设置</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</source>
-        <translation>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</translation>
+        <translation>
+            <numerusform>以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1</numerusform>
+        </translation>
     </message>
     <message>
         <source>这些通道校准前的设置和系数已保存，下次打开该采集器时将再次提供恢复。</source>
@@ -1796,6 +1850,21 @@
     <message>
         <source>通道单位不许超过2个！</source>
         <translation>通道单位不许超过2个！</translation>
+    </message>
+</context>
+<context>
+    <name>DatabaseBackup</name>
+    <message>
+        <source>所选文件已损坏：%1</source>
+        <translation>所选文件已损坏：%1</translation>
+    </message>
+    <message>
+        <source>所选文件不是本程序的数据库，缺少表 %1</source>
+        <translation>所选文件不是本程序的数据库，缺少表 %1</translation>
+    </message>
+    <message>
+        <source>所选文件不存在：%1</source>
+        <translation>所选文件不存在：%1</translation>
     </message>
 </context>
 <context>
@@ -3066,6 +3135,12 @@
     <message>
         <source>计算机“%1”自 %2 起占用恢复锁文件 %3。</source>
         <translation>计算机“%1”自 %2 起占用恢复锁文件 %3。</translation>
+    </message>
+    <message>
+        <source>恢复失败！当前数据库未改动。
+原因：%1</source>
+        <translation>恢复失败！当前数据库未改动。
+原因：%1</translation>
     </message>
 </context>
 <context>

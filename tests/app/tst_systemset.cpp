@@ -1,12 +1,15 @@
 // The settings page inside the main window: every store path (success and each failing row),
 // the e-mail address rule, the mail checks, automatic backup switch, manual backup (never twice
-// within a minute), restore (refused files keep the data; two restores in one run), the feature
-// switches dialog and the language switch.
+// within a minute), restore (refused files keep the data and the box names the cause, a disk limit's
+// among them; two restores in one run), the feature switches dialog and the language switch.
+#include "CategoryWarnings.h"
 #include "DatabaseBackup.h"
+#include "FileSizeLimit.h"
 #include "Halvex.h"
 #include "Leftovers.h"
 #include "ScopedPacing.h"
 #include "ScriptedPrompt.h"
+#include "SetpointColumn.h"
 #include "Struct_System.h"
 #include "SystemSet.h"
 #include "SystemSetFunction.h"
@@ -607,15 +610,20 @@ private slots:
     void restoreRefused_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("text file") << "text";
-        QTest::newRow("database without the program's tables") << "foreign";
-        QTest::newRow("missing file") << "missing";
-        QTest::newRow("another instance restoring") << "claimed";
+        QTest::addColumn<QString>("cause"); // what the box names after "原因："
+        QTest::newRow("text file") << "text"
+                                   << "file is not a database";
+        QTest::newRow("database without the program's tables") << "foreign"
+                                                               << "所选文件不是本程序的数据库，缺少表 ";
+        QTest::newRow("missing file") << "missing"
+                                      << "所选文件不存在：";
+        QTest::newRow("another instance restoring") << "claimed" << QString();
     }
 
     void restoreRefused()
     {
         QFETCH(QString, kind);
+        QFETCH(QString, cause);
         QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("kept")));
         const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("chosen.db3"));
         if (kind == QLatin1String("text")) {
@@ -646,7 +654,15 @@ private slots:
         QSignalSpy closed(m_page, &SystemSet::SQListClose_signals);
         m_prompt->paths.enqueue(chosen);
         click("pushButton_Recovery");
-        waitForShown(QStringLiteral("恢复失败！"));
+        if (cause.isEmpty()) {
+            waitForShown(QStringLiteral("恢复失败！"));
+        } else {
+            QTRY_VERIFY(!m_prompt->shownTexts(QStringLiteral("information")).isEmpty());
+            const QString told = m_prompt->shownTexts(QStringLiteral("information")).last();
+            QVERIFY2(told.startsWith(QStringLiteral("恢复失败！当前数据库未改动。\n原因：")) &&
+                         told.contains(cause),
+                     qPrintable(told));
+        }
         QCOMPARE(closed.count(), 0);
         QString data;
         QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
@@ -659,6 +675,58 @@ private slots:
             QVERIFY(QFile::remove(otherCopy));
         }
         QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
+    }
+
+    // A restore the disk lets down: a limit on the size of files met by the copy, or by what
+    // checking the copy writes to it (the set-points of an earlier build moved out of their
+    // column). The box and the log name the system's cause, the database and its folder stay as
+    // they were, and the same restore without the limit succeeds.
+    void restoreUnderFileSizeLimit_data()
+    {
+        QTest::addColumn<bool>("copyFits");
+        QTest::newRow("the copy outgrows the limit") << false;
+        QTest::newRow("checking the copy outgrows it") << true;
+    }
+    void restoreUnderFileSizeLimit()
+    {
+        QFETCH(bool, copyFits);
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("chosen")));
+        QVERIFY(tovrel::test::SetpointColumn::write(QSqlDatabase::database(), false, 20));
+        const QString chosen = snapshot(QStringLiteral("chosen.db3"));
+        QVERIFY(Tool::modifySystemSet(QStringLiteral("BackupPath"), QStringLiteral("kept")));
+        // The copy is exactly as large as a backup of the chosen file.
+        QString error;
+        QVERIFY2(DatabaseBackup::backup(chosen, QStringLiteral("probe.db3"), error), qPrintable(error));
+        const qint64 limit = copyFits ? QFileInfo(QStringLiteral("probe.db3")).size() : 4096;
+        QVERIFY(QFile::remove(QStringLiteral("probe.db3")));
+        showPage();
+        tovrel::test::CategoryWarnings warnings([](QtMsgType, const QString &, const QString &text) {
+            return text.contains(QStringLiteral("恢复失败"));
+        });
+        {
+            const tovrel::test::FileSizeLimit limited(limit);
+            QVERIFY(limited.isSet());
+            m_prompt->paths.enqueue(chosen);
+            click("pushButton_Recovery");
+            QTRY_VERIFY(!m_prompt->shownTexts(QStringLiteral("information")).isEmpty());
+        }
+        const QString told = m_prompt->shownTexts(QStringLiteral("information")).last();
+        QVERIFY2(told.startsWith(QStringLiteral("恢复失败！")) &&
+                     told.contains(QStringLiteral("File too large")),
+                 qPrintable(told));
+        const QStringList logged = warnings.lines();
+        QCOMPARE(logged.size(), 1);
+        QVERIFY2(logged.first().contains(QStringLiteral("File too large")), qPrintable(logged.first()));
+        QString data;
+        QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+        QCOMPARE(data, QStringLiteral("kept"));
+        QCOMPARE(databaseFiles(), QStringList{"DAQ.db3"});
+
+        m_prompt->paths.enqueue(chosen);
+        click("pushButton_Recovery");
+        waitForShown(QStringLiteral("恢复成功！"));
+        QVERIFY(Tool::getSystemSet(QStringLiteral("BackupPath"), data));
+        QCOMPARE(data, QStringLiteral("chosen"));
     }
 
     // A claim on the restore copy that no live writer of this computer holds: one that names no

@@ -3,7 +3,8 @@
 // subnormals, random bit patterns), through the codec and through the database, tied to the logger
 // by model and serial and to channels by number. A damaged or cut value is refused, never misread,
 // and no count its bytes carry decides an allocation beyond what they can hold; a damaged row is
-// refused alone, its channel named, and the rest of the image loads. A second image of the same
+// refused alone, named by a channel the logger has (or counted without one), and the rest of the
+// image loads. A second image of the same
 // logger is refused while the first is kept.
 #include "CalibrationImageStore.h"
 #include "ImageCodec.h"
@@ -127,6 +128,7 @@ QByteArray exactly(const KeptCalibration &kept)
         for (quint32 number : numbers)
             bytes += bitsOf(number);
     }
+    bytes += QByteArray::number(kept.unplaced) + ':';
     bytes += QByteArray::number(kept.setup.size()) + ':' + QByteArray::number(kept.held.size()) + ':';
     for (const Struct_Channel &channel : kept.setup)
         bytes += exactly(channel);
@@ -385,6 +387,9 @@ template<class Value> QString refusedOrExact(const QByteArray &bytes, const Valu
     return QString();
 }
 
+// The channels of the model randomKept() gives its loggers, as its driver lists them.
+const QSet<quint32> ModelChannels{1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u};
+
 KeptCalibration randomKept(QRandomGenerator &random, const QString &serial)
 {
     KeptCalibration kept;
@@ -553,14 +558,17 @@ QString numberNames(const QList<quint32> &numbers)
 
 // Damages the stored row `row` of `kept` (whose Data is `data`) in a way its bytes, its part or its
 // repetition give away: a cut, a count beyond the bytes, a stray byte, another form, an unknown
-// part, a second copy.
+// part, a second copy. `readable` tells whether its bytes still read back as the channel they
+// name (a second copy, an unknown part).
 bool damageRow(QRandomGenerator &random, const KeptCalibration &kept, const RowKey &row,
-               const QByteArray &data)
+               const QByteArray &data, bool &readable)
 {
     static const quint32 Beyond[] = {0x0FFFFFFFu, 0x10000000u, 0x3FFFFFFFu,
                                      0x7FFFFFFFu, 0x80000000u, 0xFFFFFFFEu};
     const int kinds = row == OwnRow ? 5 : 6; // a renamed own row would name a channel 0
-    switch (random.bounded(kinds)) {
+    const int kind = int(random.bounded(kinds));
+    readable = kind >= 4;
+    switch (kind) {
     case 0:
         return setData(kept, row, data.left(int(random.bounded(data.size()))));
     case 1: {
@@ -599,18 +607,35 @@ QString damagedRowsFault(quint32 seed)
     const int rowsHit = int(random.bounded(1, 4));
     while (hit.size() < rowsHit)
         hit << keys.at(int(random.bounded(keys.size())));
+    QSet<RowKey> unreadable;
     for (const RowKey &row : qAsConst(hit)) {
-        if (!damageRow(random, kept, row, rows.value(row)))
+        bool readable = false;
+        if (!damageRow(random, kept, row, rows.value(row), readable))
             return QStringLiteral("not damaged");
+        if (!readable)
+            unreadable << row;
     }
     QList<KeptCalibration> loaded;
     if (!CalibrationImageStore::loadAll(loaded) || loaded.size() != 2)
         return QStringLiteral("not loaded");
+    // A damaged row is named by its channel where the logger has it: the model has it, or a row of
+    // it still reads back; else it is counted unnamed.
+    const auto loggerHas = [&](quint32 number) {
+        if (ModelChannels.contains(number))
+            return true;
+        for (const RowKey &row : keys) {
+            if (row.second == number && row != OwnRow && !unreadable.contains(row))
+                return true;
+        }
+        return false;
+    };
     KeptCalibration expected = hit.contains(OwnRow) ? withoutOwnRow(kept) : kept;
     for (const RowKey &row : keys) {
         if (row == OwnRow || !hit.contains(row))
             continue;
-        if (!expected.damaged.contains(row.second))
+        if (!loggerHas(row.second))
+            ++expected.unplaced;
+        else if (!expected.damaged.contains(row.second))
             expected.damaged << row.second;
         if (row.first == QLatin1String("setup"))
             dropChannel(expected.setup, row.second);
@@ -888,6 +913,64 @@ private slots:
             expected.damaged = {number};
         QVERIFY(exactly(loadedOf(kept, loaded)) == exactly(expected));
         QVERIFY(exactly(loadedOf(other, loaded)) == exactly(other));
+    }
+
+    // A row moved to a column of a channel the logger lacks (109, on a VQ40-N whose cards have
+    // channels x01 to x08): named by the channel its bytes name, never by its column; where its
+    // bytes do not read back either, counted without a channel.
+    void columnOfNoChannel_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QList<quint32>>("damaged");
+        QTest::addColumn<int>("unplaced");
+        QTest::newRow("set-up of 103 under 109")
+            << QStringList{"setup"} << false << QList<quint32>{103u} << 0;
+        QTest::newRow("image of 103 under 109") << QStringList{"image"} << false << QList<quint32>{103u} << 0;
+        QTest::newRow("both rows of 103 under 109")
+            << QStringList{"setup", "image"} << false << QList<quint32>{103u} << 0;
+        QTest::newRow("cut set-up of 103 under 109") << QStringList{"setup"} << true << QList<quint32>() << 1;
+        QTest::newRow("cut image of 103 under 109") << QStringList{"image"} << true << QList<quint32>() << 1;
+    }
+    void columnOfNoChannel()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(bool, cut);
+        QFETCH(QList<quint32>, damaged);
+        QFETCH(int, unplaced);
+        ScratchDatabase database;
+        QVERIFY(ToolSchema::createTable(QSqlDatabase::database(), QStringLiteral("CalibrationImage")));
+        QRandomGenerator random(13);
+        KeptCalibration kept;
+        kept.logger.Model = QStringLiteral("VQ40-N");
+        kept.logger.Serial = QStringLiteral("N1");
+        kept.project = QStringLiteral("2026-12-13 08:00:00");
+        for (quint32 number = 101; number <= 108; ++number) {
+            if (number <= 104)
+                kept.setup << randomChannel(random, number);
+            kept.held << randomImage(random, number);
+        }
+        QVERIFY(CalibrationImageStore::keep(kept));
+        const QMap<RowKey, QByteArray> rows = storedRows(kept);
+        KeptCalibration expected = kept;
+        for (const QString &part : qAsConst(parts)) {
+            const RowKey row(part, 103u);
+            if (cut)
+                QVERIFY(setData(kept, row, rows.value(row).left(5)));
+            QVERIFY(onRow(kept, row, QStringLiteral("update CalibrationImage set Number = 109")));
+            if (part == QLatin1String("setup"))
+                dropChannel(expected.setup, 103u);
+            else
+                dropChannel(expected.held, 103u);
+        }
+        expected.damaged = damaged;
+        expected.unplaced = unplaced;
+        QList<KeptCalibration> loaded;
+        QVERIFY(CalibrationImageStore::loadAll(loaded));
+        QCOMPARE(loaded.size(), 1);
+        QCOMPARE(loaded.first().damaged, damaged);
+        QCOMPARE(loaded.first().unplaced, unplaced);
+        QVERIFY(exactly(loaded.first()) == exactly(expected));
     }
 
     // The named case: channel 3's image cut on disk. Channel 3 is named and its set-up still comes

@@ -5,13 +5,14 @@
 // a calibration or a test meanwhile, and the user is told what did not happen and why. A give-back
 // the logger refuses names the channels left and lets the user try later or let the image go and
 // use the logger; a lost answer during it costs a try, not the channel; damaged kept rows cost their
-// own channels, and the rest goes back.
+// own channels, and the rest goes back. What the user is told says what is so, in both languages.
 #include "Calibration.h"
 #include "CalibrationPages.h"
 #include "CalibrationRecovery.h"
 #include "CalibrationRig.h"
 #include "Halvex.h"
 #include "ImageCodec.h"
+#include "LanguageScope.h"
 #include "OpeningCheck.h"
 #include "ScriptedPrompt.h"
 #include "TestMain.h"
@@ -189,25 +190,242 @@ private slots:
         QCOMPARE(prompt.shownTexts(QStringLiteral("question")).size(), 1);
     }
 
+    void titleSaysWhatIsSo_data()
+    {
+        QTest::addColumn<int>("phase");
+        QTest::addColumn<bool>("rowsLeft"); // the channels' rows kept besides the logger's own
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("told"); // part of what the user is told after "否"
+        const QString interrupted = QStringLiteral("校准中断");
+        const QString ended = QStringLiteral("校准已结束，采集器尚未恢复");
+        const QString restoreFirst = QStringLiteral("请先恢复");
+        const QString deleteFirst = QStringLiteral("删除这份记录之后才能打开该采集器");
+        using Phase = KeptCalibration::Phase;
+        QTest::newRow("running") << int(Phase::Running) << true << interrupted << restoreFirst;
+        QTest::newRow("ending") << int(Phase::Ending) << true << interrupted << restoreFirst;
+        QTest::newRow("ended, not given back") << int(Phase::Unreturned) << true << ended << restoreFirst;
+        QTest::newRow("running, nothing reads back")
+            << int(Phase::Running) << false << interrupted << deleteFirst;
+        QTest::newRow("ended, nothing reads back") << int(Phase::Unreturned) << false << ended << deleteFirst;
+    }
+    // The question's title says what is so: an interruption, or a run that ended normally and still
+    // owes its give-back. "否" says what did not happen and the way on: a record that gives nothing
+    // back goes only by deleting it.
+    void titleSaysWhatIsSo()
+    {
+        QFETCH(int, phase);
+        QFETCH(bool, rowsLeft);
+        QFETCH(QString, title);
+        QFETCH(QString, told);
+        Interrupted interrupted;
+        KeptCalibration kept = keptNow().value(0);
+        kept.phase = KeptCalibration::Phase(phase);
+        kept.written =
+            kept.phase == KeptCalibration::Phase::Ending ? QList<quint32>{1u, 2u} : QList<quint32>();
+        QVERIFY(CalibrationImageStore::mark(kept));
+        if (!rowsLeft)
+            QVERIFY(QSqlQuery().exec(QStringLiteral("delete from CalibrationImage where Part <> 'logger'")));
+        ScriptedPrompt prompt;
+        const Tool::Struct_Collection &logger = interrupted.rig.settings.CalibrationDevice;
+        QVERIFY(!OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested));
+        QCOMPARE(prompt.shown.size(), 2);
+        QCOMPARE(prompt.shown.first().kind, QStringLiteral("question"));
+        QCOMPARE(prompt.shown.first().title, title);
+        const bool ended = kept.phase == KeptCalibration::Phase::Unreturned;
+        QCOMPARE(prompt.shown.first().text.contains(QStringLiteral("已结束")), ended);
+        QVERIFY(!ended || !prompt.shown.first().text.contains(QStringLiteral("未正常结束")));
+        const QString notTested = prompt.shown.last().text;
+        QVERIFY2(notTested.startsWith(NotTested) && notTested.contains(told), qPrintable(notTested));
+        QVERIFY2(rowsLeft || !notTested.contains(QStringLiteral("恢复失败时")), qPrintable(notTested));
+        QCOMPARE(keptNow().size(), 1);
+    }
+
+    void movedRowsAtStart_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("channel 5's image under 9") << false << "通道 5 校准前保存的记录已损坏";
+        QTest::newRow("channel 5's image cut, under 9") << true << "校准前保存的记录中有 1 条已损坏";
+    }
+    // Channel 5's kept image moved to channel 9, which the logger lacks: the question names 5 (its
+    // bytes name it) or, where they do not read back either, says that a record of no channel it
+    // can tell is damaged; 9 is never named. The rest goes back, and the user is told.
+    void movedRowsAtStart()
+    {
+        QFETCH(bool, cut);
+        QFETCH(QString, said);
+        Interrupted interrupted;
+        QSqlQuery move;
+        QVERIFY(move.exec(QStringLiteral("update CalibrationImage set Number = 9%1 where Part = 'image' and "
+                                         "Number = 5")
+                              .arg(cut ? QStringLiteral(", Data = substr(Data, 1, 9)") : QString())));
+        handOverDatabase();
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        Halvex window;
+        QVERIFY(window.isStarted());
+        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions.first().contains(said) && !questions.first().contains(QStringLiteral("通道 9")) &&
+                     !questions.first().contains(QStringLiteral("、9")),
+                 qPrintable(questions.first()));
+        const QStringList warnings = prompt.shownTexts(QStringLiteral("warning"));
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith(QStringLiteral("采集器的通道设置和系数已恢复，但：")) &&
+                     warnings.first().contains(cut ? said : QStringLiteral("请检查其设置和系数：5")),
+                 qPrintable(warnings.first()));
+        const QList<QByteArray> now = held(interrupted.rig);
+        for (int i = 0; i < now.size(); ++i) {
+            if (i != 4)
+                QCOMPARE(now.at(i), interrupted.before.at(i));
+        }
+        QVERIFY(keptNow().isEmpty());
+    }
+
+    void englishTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("english"); // the whole text, or its first line
+        QTest::newRow("title after a normal end") << "title"
+                                                  << "Calibration ended, logger not yet restored";
+        QTest::newRow("one channel left")
+            << "left 3"
+            << "Not all of the channel settings and coefficients from before the calibration could be "
+               "restored "
+               "to logger VQ20-RTD-V2 (serial number S1):\nChannel 3 may still differ from before.";
+        QTest::newRow("two channels left")
+            << "left 1 2"
+            << "Not all of the channel settings and coefficients from before the "
+               "calibration could be restored to logger VQ20-RTD-V2 (serial number "
+               "S1):\nChannels 1, 2 may still differ from before.";
+        QTest::newRow("one damaged channel") << "damaged 5"
+                                             << "The record kept of channel 5 from before the calibration is "
+                                                "damaged and cannot be restored: check "
+                                                "its settings and coefficients by hand.";
+        QTest::newRow("two damaged channels") << "damaged 5 6"
+                                              << "The records kept of channels 5, 6 from before the "
+                                                 "calibration are damaged and cannot be restored: "
+                                                 "check their settings and coefficients by hand.";
+        QTest::newRow("one damaged row of no channel")
+            << "unplaced 1"
+            << "One record kept from before the calibration is damaged and cannot be told to belong to any "
+               "channel: check the settings and coefficients of all the logger's channels.";
+        QTest::newRow("not opened, declined") << "declined"
+                                              << "The test was not run: logger VQ20-RTD-V2 (serial number "
+                                                 "S1) has not yet been given back its channel "
+                                                 "settings and coefficients from before its last "
+                                                 "calibration, and opening it before then would make "
+                                                 "the saved settings worthless. Restore them first (should "
+                                                 "restoring fail, you can choose to give it "
+                                                 "up).";
+        QTest::newRow("not opened, kept") << "kept"
+                                          << "The test was not run: logger VQ20-RTD-V2 (serial number S1) "
+                                             "could not be given back its channel "
+                                             "settings and coefficients from before its last calibration; "
+                                             "they are kept, and you will be asked "
+                                             "again the next time the logger is opened.";
+        QTest::newRow("let go, one channel")
+            << "let go 3"
+            << "Restoring was given up and the saved settings from before the calibration were deleted. "
+               "Channel 3 "
+               "of logger VQ20-RTD-V2 (serial number S1) may still have the calibration's settings.";
+    }
+    // The English of the give-back's texts reads right: one channel is a channel, the logger's name
+    // stands where a name goes.
+    void englishTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, english);
+        const LanguageScope language(QStringLiteral(TOVREL_QM_DIR), QStringLiteral("DAQ_en"));
+        QVERIFY(language.isReady());
+        KeptCalibration kept;
+        kept.logger.Model = QStringLiteral("VQ20-RTD-V2");
+        kept.logger.Serial = QStringLiteral("S1");
+        kept.project = QStringLiteral("2026-12-13 08:00:00");
+        kept.setup << Struct_Channel();
+        const QStringList words = text.split(QLatin1Char(' '));
+        const QStringList numbers = words.mid(words.first() == QLatin1String("let") ? 2 : 1);
+        QString said;
+        if (text == QLatin1String("title")) {
+            kept.phase = KeptCalibration::Phase::Unreturned;
+            said = CalibrationRecovery::title(kept);
+        } else if (words.first() == QLatin1String("left")) {
+            said = CalibrationRecovery::notGivenBack(kept, {}, numbers, false);
+        } else if (words.first() == QLatin1String("damaged")) {
+            for (const QString &number : numbers)
+                kept.damaged << number.toUInt();
+            said = CalibrationRecovery::question(kept).section(QLatin1Char('\n'), 1, 1);
+        } else if (words.first() == QLatin1String("unplaced")) {
+            kept.unplaced = numbers.first().toInt();
+            said = CalibrationRecovery::unplaced(kept);
+        } else if (words.first() == QLatin1String("let")) {
+            said = CalibrationRecovery::letGo(kept, numbers).section(QLatin1Char('\n'), 0, 0);
+        } else {
+            said = CalibrationRecovery::notOpened(kept, QStringLiteral("The test was not run"),
+                                                  text == QLatin1String("declined"));
+        }
+        QCOMPARE(said.left(english.size()), english);
+    }
+
+    // The box of a refused give-back in English: the one channel left is one channel.
+    void englishGiveBackBox()
+    {
+        Interrupted interrupted;
+        refuseSetting(interrupted.rig, QStringLiteral("CALC:SCAL:GAIN"));
+        const LanguageScope language(QStringLiteral(TOVREL_QM_DIR), QStringLiteral("DAQ_en"));
+        QVERIFY(language.isReady());
+        ScriptedPrompt prompt;
+        prompt.answers << true;
+        const Tool::Struct_Collection &logger = interrupted.rig.settings.CalibrationDevice;
+        QVERIFY(!OpeningCheck::beforeOpening(nullptr, logger.Model, logger.Serial, NotTested));
+        const QStringList choices = prompt.shownTexts(QStringLiteral("choices"));
+        QCOMPARE(choices.size(), 1);
+        QVERIFY2(choices.first().contains(
+                     QStringLiteral("\nThe logger did not take the coefficients of channel 3\n")),
+                 qPrintable(choices.first()));
+        QVERIFY2(!choices.first().contains(QStringLiteral("these channels")), qPrintable(choices.first()));
+    }
+
     void refusedGiveBack_data()
     {
         QTest::addColumn<bool>("atStart");
         QTest::addColumn<bool>("letGo");
-        QTest::newRow("at start, tried later") << true << false;
-        QTest::newRow("at start, let go") << true << true;
-        QTest::newRow("at a calibration, tried later") << false << false;
-        QTest::newRow("at a calibration, let go") << false << true;
+        QTest::addColumn<QString>("refused"); // the setting the logger refuses at every give-back
+        QTest::addColumn<QString>("named");   // the box's line that names the channels left
+        QTest::addColumn<QString>("left");    // the channels left, as the texts list them
+        const QString gain = QStringLiteral("CALC:SCAL:GAIN");
+        const QString gainRefused = QStringLiteral("采集器未接收以下通道的系数：3");
+        QTest::newRow("at start, tried later") << true << false << gain << gainRefused << "3";
+        QTest::newRow("at start, let go") << true << true << gain << gainRefused << "3";
+        QTest::newRow("at a calibration, tried later") << false << false << gain << gainRefused << "3";
+        QTest::newRow("at a calibration, let go") << false << true << gain << gainRefused << "3";
+        // The set-up goes back after the logger cleared every channel: all stay closed.
+        QTest::newRow("channels not opened, at a calibration, let go")
+            << false << true << "ROUT:CHAN:STAT"
+            << "以下通道的设置未能恢复：1、2、3（采集器未接收通道开关）"
+            << "1、2、3";
+        // No logger to give back to: every channel the image keeps may still differ.
+        QTest::newRow("logger gone, at a calibration, tried later")
+            << false << false << QString() << "通道 1、2、3、4、5、6、7、8 可能仍与校准前不同。"
+            << "1、2、3、4、5、6、7、8";
     }
-    // The logger refuses the gain of channel 3 whenever it is given back: the user is told that
-    // channel 3 may still differ and chooses. Tried later, the image stays and the calibration does
-    // not start, saying why; let go, the image goes and the logger is calibrated and tested.
+    // The logger refuses a setting whenever it is given back: the user is told which channels it
+    // left, each once per cause, and chooses. Tried later, the image stays and the calibration does
+    // not start, saying why; let go, the image goes, the user is told that those channels may still
+    // be closed and where to set them, and the logger is calibrated and tested.
     void refusedGiveBack()
     {
         QFETCH(bool, atStart);
         QFETCH(bool, letGo);
+        QFETCH(QString, refused);
+        QFETCH(QString, named);
+        QFETCH(QString, left);
         Interrupted interrupted;
         CalibrationRig &rig = interrupted.rig;
-        refuseSetting(rig, QStringLiteral("CALC:SCAL:GAIN"));
+        if (refused.isEmpty())
+            rig.loggerEndpoint.reset();
+        else
+            refuseSetting(rig, refused);
         ScriptedPrompt prompt;
         prompt.answers << true;
         prompt.choices << (letGo ? 1 : 0);
@@ -228,12 +446,30 @@ private slots:
         }
         const QStringList choices = prompt.shownTexts(QStringLiteral("choices"));
         QCOMPARE(choices.size(), 1);
-        QVERIFY2(choices.first().contains(QStringLiteral("通道 3 可能仍与校准前不同")),
+        // The channels left are named once: by what went wrong with them, or, where the logger could
+        // not be reached, as those that may still differ.
+        QVERIFY2(choices.first().count(named) == 1 &&
+                     (!left.contains(QStringLiteral("、")) || choices.first().count(left) == 1),
                  qPrintable(choices.first()));
+        QCOMPARE(choices.first().contains(QStringLiteral("可能仍与校准前不同")), refused.isEmpty());
         QCOMPARE(prompt.choiceDefault, 0);
         QCOMPARE(keptNow().size(), letGo ? 0 : 1);
         if (!letGo)
             return;
+        // Let go: before anything opens the logger again, the user learns that the channels left
+        // may still be closed, and where to set them.
+        const int letGoAt = int(std::find_if(prompt.shown.cbegin(), prompt.shown.cend(),
+                                             [](const ScriptedPrompt::Shown &shown) {
+                                                 return shown.text.startsWith(QStringLiteral("已放弃恢复"));
+                                             }) -
+                                prompt.shown.cbegin());
+        QVERIFY(letGoAt < prompt.shown.size());
+        const QString told = prompt.shown.at(letGoAt).text;
+        QVERIFY2(told.contains(QStringLiteral("通道 %1 可能仍是校准时的设置").arg(left)) &&
+                     told.contains(QStringLiteral("关闭")) && told.contains(QStringLiteral("“通道设置”")),
+                 qPrintable(told));
+        if (!atStart)
+            QCOMPARE(prompt.shown.at(letGoAt + 1).kind, QStringLiteral("dialog"));
         {
             QMutexLocker lock(&rig.loggerState->mutex);
             rig.loggerState->fixedReplies.clear();
