@@ -17,6 +17,7 @@
 #include "LockedSpy.h"
 #include "LoggerRecord.h"
 #include "ScopedPacing.h"
+#include "ScpiSeeds.h"
 #include "ScpiSim.h"
 #include "ScratchDatabase.h"
 #include "SimEndpoint.h"
@@ -83,25 +84,6 @@ inline void plantUnroundedChannels(QVector<ScpiSimChannel> &c)
     c[4].gain = 0.9999;
     c[4].offset = -0.034;
     c[4].rtdCoefficients = {100.567, 1.234567890123e-3, -0.0, 9.87654321e+200, 0.0, 42.0};
-}
-
-// Everything a simulated SCPI channel holds, bit for bit: open or closed, wiring, types and units,
-// gain, offset, coefficients and further settings.
-inline QByteArray scpiChannelBits(const ScpiSimChannel &channel)
-{
-    const auto bitsOf = [](double value) {
-        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
-    };
-    QByteArray bytes = QByteArray::number(channel.open) + ',' + QByteArray::number(channel.wire) + ',' +
-                       QByteArray::number(channel.ntcType) + ',' + QByteArray::number(channel.rtdType) + ',' +
-                       QByteArray::number(channel.ntcUnit) + ',' + QByteArray::number(channel.rtdUnit) + ',' +
-                       QByteArray::number(channel.tcUnit) + ':' + bitsOf(channel.gain) +
-                       bitsOf(channel.offset);
-    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
-        bytes += bitsOf(value);
-    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
-        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
-    return bytes;
 }
 
 // The key of the rig's calibration project.

@@ -1,7 +1,8 @@
 #pragma once
 // What a SCPI logger simulator is seeded with where a test gives back what it held: numbers a float
 // does not keep, signs of zero, exponents beyond float's range, settings printed with more digits
-// than the family writes, and every third channel open. Link tovrel_sim_scpi.
+// than the family writes, and every third channel open; and what a channel holds, bit for bit.
+// Link tovrel_sim_scpi.
 
 #include "ScpiSim.h"
 #include "ScpiSimChannelSettings.h"
@@ -50,6 +51,25 @@ inline void seedScpi(ScpiSimState &state)
             c.settings[QStringLiteral("state")] = QStringLiteral("1");
         }
     }
+}
+
+// Everything a simulated SCPI channel holds, bit for bit: open or closed, wiring, types and units,
+// gain, offset, coefficients and further settings.
+inline QByteArray scpiChannelBits(const ScpiSimChannel &channel)
+{
+    const auto bitsOf = [](double value) {
+        return QByteArray(reinterpret_cast<const char *>(&value), sizeof value);
+    };
+    QByteArray bytes = QByteArray::number(channel.open) + ',' + QByteArray::number(channel.wire) + ',' +
+                       QByteArray::number(channel.ntcType) + ',' + QByteArray::number(channel.rtdType) + ',' +
+                       QByteArray::number(channel.ntcUnit) + ',' + QByteArray::number(channel.rtdUnit) + ',' +
+                       QByteArray::number(channel.tcUnit) + ':' + bitsOf(channel.gain) +
+                       bitsOf(channel.offset);
+    for (double value : channel.ntcCoefficients + channel.rtdCoefficients)
+        bytes += bitsOf(value);
+    for (auto it = channel.settings.cbegin(); it != channel.settings.cend(); ++it)
+        bytes += it.key().toUtf8() + '=' + it.value().toUtf8() + ';';
+    return bytes;
 }
 
 } // namespace tovrel::test
