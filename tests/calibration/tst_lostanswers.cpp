@@ -6,13 +6,13 @@
 // control. The whole sweep runs several calibrations at once, each on a logger and a project of its
 // own, as they wait for the answers that do not come.
 #include "CalibrationRig.h"
+#include "LostAnswer.h"
 #include "ModbusSimModels.h"
 #include "ModbusSimProtocol.h"
 #include "ScpiSeeds.h"
 #include "TestMain.h"
 
 #include <QRandomGenerator>
-#include <atomic>
 
 using namespace tovrel::test;
 
@@ -21,8 +21,6 @@ namespace {
 const QList<double> Points{0.0, 100.0, 200.0};
 // Calibrations that wait at once: each lost answer holds its own for up to three reply limits.
 constexpr int Together = 16;
-
-enum class Fault { Lost, Late };
 
 // A simulated logger of one sweep case and everything it holds, as bytes.
 struct Logger
@@ -193,7 +191,7 @@ QString faultsOf(Case &c, const QByteArray &expected)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(LostAnswer)
 Q_DECLARE_METATYPE(Family)
 
 class LostAnswersTest : public QObject
@@ -214,16 +212,16 @@ private slots:
     void endSweep_data()
     {
         QTest::addColumn<Family>("family");
-        QTest::addColumn<Fault>("fault");
+        QTest::addColumn<LostAnswer>("fault");
         for (const Family &family : families()) {
-            QTest::addRow("%s-lost", qPrintable(family.model)) << family << Fault::Lost;
-            QTest::addRow("%s-late", qPrintable(family.model)) << family << Fault::Late;
+            QTest::addRow("%s-lost", qPrintable(family.model)) << family << LostAnswer::Lost;
+            QTest::addRow("%s-late", qPrintable(family.model)) << family << LostAnswer::Late;
         }
     }
     void endSweep()
     {
         QFETCH(Family, family);
-        QFETCH(Fault, fault);
+        QFETCH(LostAnswer, fault);
         // Without a fault: what the end writes is what the database records, and every other
         // channel and setting holds what it held.
         std::vector<std::unique_ptr<Case>> plain;
@@ -243,18 +241,8 @@ private slots:
             std::vector<std::unique_ptr<Case>> cases;
             for (int k = from; k < qMin(requests, from + Together); ++k)
                 cases.push_back(std::make_unique<Case>(family, k + 1));
-            const bool ended = runTogether(cases, [&](Case &c, int i) {
-                auto seen = std::make_shared<std::atomic<int>>(0);
-                const int at = from + i;
-                c.logger.endpoint->setInOrder(fault == Fault::Late);
-                c.logger.endpoint->faultAt([seen, at](const QByteArray &) { return (*seen)++ == at; },
-                                           [fault](SimEndpoint &endpoint) {
-                                               if (fault == Fault::Lost)
-                                                   endpoint.dropNextReply();
-                                               else
-                                                   endpoint.delayNextReply(3500);
-                                           });
-            });
+            const bool ended = runTogether(
+                cases, [&](Case &c, int i) { loseAnswerAt(*c.logger.endpoint, from + i, fault); });
             QVERIFY(ended);
             for (size_t i = 0; i < cases.size(); ++i) {
                 const QString faults = faultsOf(*cases[i], expected);

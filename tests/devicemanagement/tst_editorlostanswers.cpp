@@ -7,6 +7,7 @@
 #include "ChannelConfigSet.h"
 #include "CollectionVQ20_All_V2.h"
 #include "LoggerRig.h"
+#include "LostAnswer.h"
 #include "QTableWidgetL.h"
 #include "ScpiSeeds.h"
 #include "Struct_System.h"
@@ -14,13 +15,10 @@
 #include "Vocabulary.h"
 
 #include <QPushButton>
-#include <atomic>
 
 using namespace tovrel::test;
 
 namespace {
-
-enum class Fault { None, Lost, Late };
 
 const QString Model = QStringLiteral("VQ20-RTD-V2");
 const QString SetDone = QStringLiteral("设置成功！");
@@ -36,8 +34,8 @@ struct Outcome
 };
 
 // Opens the editor on channels 1 to 3 of a seeded logger, types a coefficient into each row and
-// presses 设置参数, the fault armed at request `at` of it (none where `at` is below 0).
-Outcome setRows(Fault fault, int at)
+// presses 设置参数, the fault armed at request `at` of it.
+Outcome setRows(LostAnswer fault, int at)
 {
     auto state = ScpiSim::newState(Model);
     {
@@ -74,17 +72,7 @@ Outcome setRows(Fault fault, int at)
     };
     outcome.before = held();
     const int first = rig.requestCount();
-    if (at >= 0) {
-        rig.peer.endpoint->setInOrder(fault == Fault::Late);
-        auto seen = std::make_shared<std::atomic<int>>(0);
-        rig.peer.endpoint->faultAt([seen, at](const QByteArray &) { return (*seen)++ == at; },
-                                   [fault](SimEndpoint &endpoint) {
-                                       if (fault == Fault::Lost)
-                                           endpoint.dropNextReply();
-                                       else
-                                           endpoint.delayNextReply(3500);
-                                   });
-    }
+    loseAnswerAt(*rig.peer.endpoint, at, fault);
     rig.prompt.answers << true;
     const int before = rig.prompt.shown.size();
     dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
@@ -93,14 +81,14 @@ Outcome setRows(Fault fault, int at)
     outcome.held = held();
     const QList<SimLogEntry> log = rig.peer.endpoint->log();
     outcome.requests = log.size() - first;
-    if (at >= 0)
+    if (fault != LostAnswer::None)
         outcome.faultedAt = QString::fromLatin1(log.value(first + at).request.trimmed());
     return outcome;
 }
 
 } // namespace
 
-Q_DECLARE_METATYPE(Fault)
+Q_DECLARE_METATYPE(LostAnswer)
 
 class EditorLostAnswersTest : public QObject
 {
@@ -117,14 +105,14 @@ private slots:
 
     void setSweep_data()
     {
-        QTest::addColumn<Fault>("fault");
-        QTest::newRow("lost") << Fault::Lost;
-        QTest::newRow("late") << Fault::Late;
+        QTest::addColumn<LostAnswer>("fault");
+        QTest::newRow("lost") << LostAnswer::Lost;
+        QTest::newRow("late") << LostAnswer::Late;
     }
     void setSweep()
     {
-        QFETCH(Fault, fault);
-        const Outcome plain = setRows(Fault::None, -1);
+        QFETCH(LostAnswer, fault);
+        const Outcome plain = setRows(LostAnswer::None, 0);
         QCOMPARE(plain.said, SetDone);
         QVERIFY(plain.requests > Rows);
         qInfo("设置参数 of %d rows: %d requests", Rows, plain.requests);

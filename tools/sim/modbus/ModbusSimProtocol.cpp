@@ -407,20 +407,21 @@ void ModbusSimProtocol::setText(quint16 start, const QByteArray &text, int regis
 
 void ModbusSimProtocol::setException(quint16 reg, quint8 code)
 {
-    QMutexLocker lock(&m_mutex);
-    if (code)
-        m_exceptions.insert(reg, code);
-    else
-        m_exceptions.remove(reg);
+    refuseWith(m_exceptions, reg, code);
 }
 
 void ModbusSimProtocol::setWriteException(quint16 reg, quint8 code)
 {
+    refuseWith(m_writeExceptions, reg, code);
+}
+
+void ModbusSimProtocol::refuseWith(QHash<quint16, quint8> &refused, quint16 reg, quint8 code)
+{
     QMutexLocker lock(&m_mutex);
     if (code)
-        m_writeExceptions.insert(reg, code);
+        refused.insert(reg, code);
     else
-        m_writeExceptions.remove(reg);
+        refused.remove(reg);
 }
 
 QList<QPair<quint16, QVector<quint16>>> ModbusSimProtocol::writes() const

@@ -114,6 +114,8 @@ protected:
     virtual bool serveOwn(const QByteArray &pdu, QByteArray &reply);
     QByteArray exception(quint8 function, quint8 code) const;
     quint8 guard(quint16 start, quint16 count, bool write = false) const;
+    // Sets or clears (code 0) the exception `reg` is answered with in `refused`.
+    void refuseWith(QHash<quint16, quint8> &refused, quint16 reg, quint8 code);
 
     mutable QMutex m_mutex; // guards everything below; held while a request is served
 
