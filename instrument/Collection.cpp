@@ -155,7 +155,7 @@ bool Collection::carefully(const std::function<bool()> &work)
     return work();
 }
 
-bool Collection::askedTwice(const std::function<bool()> &oneTry)
+bool Collection::askedAgain(const std::function<bool()> &oneTry)
 {
     if (Asking)
         return oneTry();
@@ -163,14 +163,15 @@ bool Collection::askedTwice(const std::function<bool()> &oneTry)
     // Only a try that was sent and went unanswered makes the next one a try of its question: a
     // failure left from an earlier request must not.
     setFailure(FailureKind::None);
-    const bool done = oneTry();
-    if (done || !unanswered())
-        return done;
-    AskAgain();
-    if (oneTry())
-        return true;
-    if (unanswered())
-        LetOwedLapse();
+    for (int attempt = 0; attempt < LostAnswerTries; ++attempt) {
+        if (attempt > 0)
+            AskAgain();
+        if (oneTry())
+            return true;
+        if (!unanswered())
+            return false;
+    }
+    LetOwedLapse();
     return false;
 }
 
@@ -647,7 +648,7 @@ bool Collection::stillHolds(const QString &, const QByteArray &)
 
 bool Collection::holdsStill(const QString &request, const QByteArray &answer)
 {
-    return askedTwice([&] { return stillHolds(request, answer); });
+    return askedAgain([&] { return stillHolds(request, answer); });
 }
 
 bool Collection::finiteImage(const CoefficientImage &image) const

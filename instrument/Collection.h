@@ -191,14 +191,17 @@ protected:
 
     // Whether the request under way is one whose answer must not be lost to a later request: the
     // give-back's, a calibration's end's and the coefficient editor's. A request of the protocol
-    // layer asks again then (askedTwice) where its answer does not come.
+    // layer asks again then (askedAgain) where its answer does not come.
     bool losesNoAnswer() const { return Careful; }
-    // Runs `oneTry`, one try of a request. Where its answer did not come, it is asked once more as
-    // the same question (AskAgain), so that an answer coming late answers that try, not the next
-    // request; unanswered again, the answers of both may still come and would take the next
-    // requests' answers, one by one: they are waited out (LetOwedLapse). Inside another askedTwice
-    // it is tried once, the outer one asking again.
-    bool askedTwice(const std::function<bool()> &oneTry);
+    // Runs `oneTry`, one try of a request, up to LostAnswerTries times while its answer does not
+    // come: each try asks the same question (AskAgain), so that an answer coming late answers the
+    // try waiting then, not the next request. Unanswered every time, the answers of all may still
+    // come and would take the next requests' answers, one by one: they are waited out
+    // (LetOwedLapse). Inside another askedAgain it is tried once, the outer one asking again.
+    bool askedAgain(const std::function<bool()> &oneTry);
+    // The tries of a request whose answer is lost: as many as the settings with tries of the text
+    // loggers and the Modbus settings writes make.
+    static constexpr int LostAnswerTries = 3;
     // Whether every number of the image is finite; by default those of the channel as read.
     virtual bool finiteImage(const CoefficientImage &image) const;
     // A text that reads as a number reads as a finite one ("nan" and "inf" read as numbers).
@@ -217,9 +220,9 @@ private:
     bool asRestoring(const std::function<bool()> &write);
     // `work` with no answer lost to a later request (losesNoAnswer).
     bool carefully(const std::function<bool()> &work);
-    // stillHolds, asked twice (askedTwice).
+    // stillHolds, asked again where its answer is lost (askedAgain).
     bool holdsStill(const QString &request, const QByteArray &answer);
-    // A read of `answer` given back through giveBack: where the write's answer was lost twice, the
+    // A read of `answer` given back through giveBack: where the write's answers were all lost, the
     // read again decides whether the logger took it.
     bool giveBackRead(const QString &request, const QByteArray &answer);
     // Whether the last request went unanswered.
@@ -254,5 +257,5 @@ private:
     CoefficientImage *Image = nullptr; // the image being taken
     bool Restoring = false;            // a reported set-up is being given back
     bool Careful = false;              // losesNoAnswer
-    bool Asking = false;               // an askedTwice is under way
+    bool Asking = false;               // an askedAgain is under way
 };

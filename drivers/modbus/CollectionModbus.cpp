@@ -447,7 +447,7 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
     // Where no answer may be lost to a later request, a request of one try whose answer does not
     // come is asked again, and the answers of a last try that went unanswered are waited out.
     if (losesNoAnswer() && tries.count == 1)
-        return askedTwice([&] { return send() && readTry(); });
+        return askedAgain([&] { return send() && readTry(); });
     for (int attempt = 0; attempt < tries.count; ++attempt) {
         if (attempt > 0)
             AskAgain();

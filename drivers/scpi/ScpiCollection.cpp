@@ -214,7 +214,7 @@ bool ScpiCollection::Query(const QString &command, QString &reply)
 {
     // Where no answer may be lost to a later request, one that does not come is asked again.
     const auto oneTry = [&] { return WriteData(command + LineEnd) && ReadData(reply); };
-    if (!(losesNoAnswer() ? askedTwice(oneTry) : oneTry()))
+    if (!(losesNoAnswer() ? askedAgain(oneTry) : oneTry()))
         return false;
     keepAnswer(command, reply.toUtf8());
     // Every setting of numbers is written to a channel list: the scan's reads, which have none, are
