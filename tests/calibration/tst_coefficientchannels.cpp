@@ -289,12 +289,14 @@ QByteArray contents(const QString &path)
 
 // The file as an editor saves it, after the export: a settings reader keeps a file it has read and
 // reads it again only where its size or its time (to the millisecond) changed, and an edit of one
-// digit made within the export's millisecond would change neither.
+// digit made within the export's millisecond would change neither. The bytes go out before the
+// time is set: written at the close, they would give the file the close's time again.
 bool rewrite(const QString &path, const QByteArray &text)
 {
     const QDateTime exported = QFileInfo(path).lastModified();
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+           file.flush() &&
            file.setFileTime(qMax(QDateTime::currentDateTime(), exported.addSecs(1)),
                             QFileDevice::FileModificationTime);
 }
