@@ -18,6 +18,10 @@ const IniList IniLists[CoefficientPlacement::ListCount] = {
     {"A_C0", "B0"},     {"B_C1", "B1"},     {"C_C2", "B2"},      {"D_C3", "B3"},     {"R0_C4", nullptr},
     {"A4_C5", nullptr}, {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
 
+// The coefficients as the editor's column heads name them, in the order of the lists.
+const char *const ColumnNames[CoefficientPlacement::ListCount] = {"B0/A", "B1/B", "B2/C",    "B3/D",   "R0",
+                                                                  "A4",   "B4",   "MX+B(M)", "MX+B(B)"};
+
 // The key of the group that is `wanted` without regard to letter case; a key spelled exactly as
 // asked wins over one that differs in case only. Empty when there is none.
 QString foundKey(const QStringList &keys, const QString &wanted)
@@ -61,17 +65,23 @@ CoefficientFile CoefficientFile::read(const QString &path)
     // "Mx_B_M": the group's keys are matched by hand.
     ini.beginGroup(QStringLiteral("Standardizer"));
     const QStringList keys = ini.childKeys();
-    const auto value = [&ini, &keys](const char *key) {
+    const auto spelled = [&keys](const char *key) {
         const QString found = foundKey(keys, QLatin1String(key));
-        return found.isEmpty() ? QVariant() : ini.value(found);
+        return found.isEmpty() ? QString::fromLatin1(key) : found;
     };
     CoefficientFile file;
     for (const IniList &list : IniLists) {
-        file.numbered << value(list.key).toStringList();
-        file.plain << listOf(value(list.key));
+        file.numberedKeys << spelled(list.key);
+        file.numbered << ini.value(file.numberedKeys.last()).toStringList();
         // In row order an older key stands in for a list that yields no entry.
-        if (file.plain.last().isEmpty() && list.fallback)
-            file.plain.last() = listOf(value(list.fallback));
+        file.plainKeys << file.numberedKeys.last();
+        file.plain << listOf(ini.value(file.plainKeys.last()));
+        const QString older = list.fallback ? foundKey(keys, QLatin1String(list.fallback)) : QString();
+        const QStringList olderEntries = older.isEmpty() ? QStringList() : listOf(ini.value(older));
+        if (file.plain.last().isEmpty() && !olderEntries.isEmpty()) {
+            file.plainKeys.last() = older;
+            file.plain.last() = olderEntries;
+        }
     }
     // Numbers place entries only beside the entries they were written with. Another writer that
     // rewrites the entries of an existing file keeps the keys it does not know, so the numbers of
@@ -80,8 +90,8 @@ CoefficientFile CoefficientFile::read(const QString &path)
     // many channels (3 and 2 where the file now holds 2 and 3) counts alike. The seal over the
     // numbers and every entry they place fits only the writer's own pairing; where it does not,
     // the user is told why and chooses.
-    file.numbers = listOf(value(CoefficientChannels::NumbersKey));
-    const QString seal = value(CoefficientChannels::SealKey).toString();
+    file.numbers = listOf(ini.value(spelled(CoefficientChannels::NumbersKey)));
+    const QString seal = ini.value(spelled(CoefficientChannels::SealKey)).toString();
     file.hasNumbers = !file.numbers.isEmpty() || !seal.isEmpty();
     if (file.hasNumbers)
         file.doubts = CoefficientChannels::Doubts(file.numbers, seal, file.numbered);
@@ -93,11 +103,27 @@ CoefficientPlacement::CoefficientPlacement(const CoefficientFile &file, const QL
     , Rows(rows)
     , Numbers(file.numbers)
 {
-    Lists = way == Way::ByNumber ? file.numbered : file.plain;
+    const QList<QStringList> &read = way == Way::ByNumber ? file.numbered : file.plain;
+    const QStringList &keys = way == Way::ByNumber ? file.numberedKeys : file.plainKeys;
+    // By number a list says which entry is whose only with one entry per number. In row order a
+    // list shorter than others leaves the later rows that others reach.
+    const int reach = qMin(rows.size(), entryCount(read));
+    for (int k = 0; k < read.size(); ++k) {
+        const QStringList &list = read.at(k);
+        const bool unfit = way == Way::ByNumber ? list.size() != Numbers.size() : list.size() < reach;
+        Lists << (way == Way::ByNumber && unfit ? QStringList() : list);
+        if (unfit)
+            Unfit << tr("%1（%2项）").arg(keys.value(k), QString::number(list.size()));
+    }
+    // An entry is named by the number beside it only where every list it is taken from holds one
+    // entry per number; in row order a cut list's entry i may be another channel's.
+    Tied = std::all_of(Lists.cbegin(), Lists.cend(), [this](const QStringList &list) {
+        return list.isEmpty() || list.size() == Numbers.size();
+    });
     if (way == Way::InRowOrder) {
         for (int row = 0; row < rows.size(); ++row)
             EntryOf << row;
-        for (int i = rows.size(); i < entryCount(Lists); ++i)
+        for (int i = rows.size(); i < entryCount(read); ++i)
             PastRows << entryName(i);
         return;
     }
@@ -120,7 +146,7 @@ CoefficientPlacement::CoefficientPlacement(const CoefficientFile &file, const QL
         else if (naming.value(rowOf.at(i)) == 1)
             EntryOf[rowOf.at(i)] = i;
     }
-    for (int i = Numbers.size(); i < entryCount(Lists); ++i)
+    for (int i = Numbers.size(); i < entryCount(read); ++i)
         NoNumber << entryName(i);
 }
 
@@ -131,7 +157,7 @@ QString CoefficientPlacement::entry(int row, int list) const
 
 QString CoefficientPlacement::entryName(int i) const
 {
-    const QString number = Numbers.value(i);
+    const QString number = Tied ? Numbers.value(i) : QString();
     return number.isEmpty() ? tr("第%1项").arg(i + 1) : tr("通道%1").arg(number);
 }
 
@@ -143,14 +169,42 @@ bool CoefficientPlacement::takesEntry(int row, bool empty) const
     });
 }
 
+QStringList CoefficientPlacement::keptBy(int row) const
+{
+    QStringList kept;
+    for (int k = 0; k < ListCount; ++k) {
+        if (entry(row, k).isEmpty())
+            kept << QString::fromLatin1(ColumnNames[k]);
+    }
+    return kept;
+}
+
 QString CoefficientPlacement::placedText() const
 {
+    const QString comma = tr("、");
     QStringList placed;
     for (int row = 0; row < Rows.size(); ++row) {
-        if (takesEntry(row, false))
-            placed << tr("%1←%2").arg(QString::number(Rows.at(row)), entryName(EntryOf.at(row)));
+        if (!takesEntry(row, false))
+            continue;
+        QString item = tr("%1←%2").arg(QString::number(Rows.at(row)), entryName(EntryOf.at(row)));
+        const QStringList kept = keptBy(row);
+        if (!kept.isEmpty())
+            item = tr("%1（保持原值：%2）").arg(item, kept.join(comma));
+        placed << item;
     }
-    return placed.join(tr("、"));
+    return placed.join(comma);
+}
+
+QString CoefficientPlacement::listsText() const
+{
+    if (Unfit.isEmpty())
+        return QString();
+    const QString lists = Unfit.join(tr("、"));
+    return PlacedBy == Way::ByNumber
+               ? tr("文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2")
+                     .arg(QString::number(Numbers.size()), lists)
+               : tr("文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1")
+                     .arg(lists);
 }
 
 QString CoefficientPlacement::report() const
@@ -169,12 +223,19 @@ QString CoefficientPlacement::report() const
                                       : tr("以下通道填入了文件中的系数：%1").arg(placed)};
     const QList<QPair<QString, QStringList>> lines{
         {tr("以下通道没有填入系数，保持原值：%1"), kept},
-        {tr("文件中以下通道的系数为空，这些系数保持原值：%1"), empty},
+        {tr("文件中以下通道的系数为空，这些系数保持原值：%1"), empty}};
+    const QList<QPair<QString, QStringList>> unplaced{
         {tr("文件中以下通道在本表中没有对应的通道，其系数未导入：%1"), NoRow},
         {tr("文件中以下通道编号出现了不止一次，其系数未导入：%1"), NamedTwice},
         {tr("文件中以下各项没有通道编号，未导入：%1"), NoNumber},
         {tr("文件中以下各项超出本表的行数，未导入：%1"), PastRows}};
     for (const auto &line : lines) {
+        if (!line.second.isEmpty())
+            said << line.first.arg(line.second.join(comma));
+    }
+    if (!Unfit.isEmpty())
+        said << listsText();
+    for (const auto &line : unplaced) {
         if (!line.second.isEmpty())
             said << line.first.arg(line.second.join(comma));
     }
@@ -227,6 +288,8 @@ CoefficientChoice CoefficientPlacement::choose(const CoefficientFile &file, cons
         choice.ways << placement;
         choice.buttons << button;
         said << tr("%1：%2").arg(button, placed.isEmpty() ? tr("没有通道") : placed);
+        if (!placement.listsText().isEmpty())
+            said << placement.listsText();
     };
     if (!file.numbers.isEmpty())
         offer(Way::ByNumber, tr("按编号导入"));

@@ -1741,6 +1741,22 @@ Give up restoring: delete the saved settings and go on using the logger; check t
         <source>本表保持原样</source>
         <translation>the table stays as it is</translation>
     </message>
+    <message>
+        <source>%1（%2项）</source>
+        <translation>%1 (entries: %2)</translation>
+    </message>
+    <message>
+        <source>%1（保持原值：%2）</source>
+        <translation>%1 (keeps %2)</translation>
+    </message>
+    <message>
+        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
+        <translation>These coefficients of the file have another count of entries than its %1 channel numbers and go to no channel by number: %2</translation>
+    </message>
+    <message>
+        <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
+        <translation>These coefficients of the file have fewer entries than others; in row order, the rows past their count keep them: %1</translation>
+    </message>
 </context>
 <context>
     <name>CollectionModbus</name>

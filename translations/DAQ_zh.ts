@@ -1741,6 +1741,22 @@
         <source>本表保持原样</source>
         <translation>本表保持原样</translation>
     </message>
+    <message>
+        <source>%1（%2项）</source>
+        <translation>%1（%2项）</translation>
+    </message>
+    <message>
+        <source>%1（保持原值：%2）</source>
+        <translation>%1（保持原值：%2）</translation>
+    </message>
+    <message>
+        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
+        <translation>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</translation>
+    </message>
+    <message>
+        <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
+        <translation>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</translation>
+    </message>
 </context>
 <context>
     <name>CollectionModbus</name>

@@ -237,6 +237,7 @@ struct FileRead
 {
     QStringList numbers;
     QList<QStringList> lists;
+    QStringList names; // each list's key as the file spells it, as the editor names a missing one
     QString seal;
 };
 
@@ -254,8 +255,11 @@ FileRead readBack(const QString &path)
     ini.beginGroup(QStringLiteral("Standardizer"));
     FileRead file;
     file.numbers = withoutLoneEmpty(ini.value(QStringLiteral("Channels")).toStringList());
-    for (const char *key : {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"})
+    for (const char *key : {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"}) {
         file.lists << ini.value(QLatin1String(key)).toStringList();
+        file.names << (ini.contains(QLatin1String(key)) ? QString::fromLatin1(key)
+                                                        : QString::fromLatin1(key).toUpper());
+    }
     file.seal = ini.value(QStringLiteral("ChannelsSeal")).toString();
     return file;
 }
@@ -476,6 +480,7 @@ struct Expected
     QList<QStringList> lists;
     QList<int> entryOf;
     QString placed;
+    QString listsLine; // the lists this way places for fewer rows than the others, and why
     QString report;
 };
 
@@ -502,6 +507,31 @@ qint64 channelNamed(const QString &number)
     return ok ? qint64(channel) : -1;
 }
 
+const QStringList ColumnNames{"B0/A", "B1/B", "B2/C", "B3/D", "R0", "A4", "B4", "MX+B(M)", "MX+B(B)"};
+
+// The lists line of a way: the lists that go by number to no channel, or in row order reach fewer
+// rows than the others; empty when none.
+QString expectedLists(const FileRead &file, const QList<QStringList> &read, int rows, Way way)
+{
+    const int reach = qMin(rows, longest(read));
+    QStringList unfit;
+    for (int k = 0; k < read.size(); ++k) {
+        const int size = read.at(k).size();
+        if (way == Way::ByNumber ? size != file.numbers.size() : size < reach)
+            unfit << QStringLiteral("%1（%2项）").arg(file.names.at(k)).arg(size);
+    }
+    if (unfit.isEmpty())
+        return QString();
+    return way == Way::ByNumber
+               ? QStringLiteral(
+                     "文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2")
+                     .arg(file.numbers.size())
+                     .arg(unfit.join(QStringLiteral("、")))
+               : QStringLiteral(
+                     "文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：") +
+                     unfit.join(QStringLiteral("、"));
+}
+
 Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way way)
 {
     Expected e;
@@ -510,40 +540,64 @@ Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way wa
     if (way == Way::InRowOrder) {
         for (QStringList &list : e.lists)
             list = withoutLoneEmpty(list);
+        e.listsLine = expectedLists(file, e.lists, rows.size(), way);
+    } else {
+        // By number a list places its entries only with one entry per number.
+        e.listsLine = expectedLists(file, e.lists, rows.size(), way);
+        for (QStringList &list : e.lists) {
+            if (list.size() != file.numbers.size())
+                list.clear();
+        }
+    }
+    // An entry is named by the number beside it only where every list placed ties it to one.
+    const bool tied = std::all_of(e.lists.cbegin(), e.lists.cend(), [&file](const QStringList &list) {
+        return list.isEmpty() || list.size() == file.numbers.size();
+    });
+    FileRead naming = file;
+    if (!tied)
+        naming.numbers.clear();
+    if (way == Way::InRowOrder) {
         for (int row = 0; row < rows.size(); ++row)
             e.entryOf << row;
         for (int i = rows.size(); i < longest(e.lists); ++i)
-            pastRows << entryName(file, i);
+            pastRows << entryName(naming, i);
     } else {
-        QMap<qint64, QList<int>> naming; // by channel with a row, the entries whose numbers name it
+        QMap<qint64, QList<int>> named; // by channel with a row, the entries whose numbers name it
         for (int i = 0; i < file.numbers.size(); ++i) {
             const qint64 channel = channelNamed(file.numbers.at(i));
             if (channel >= 0 && rows.contains(QString::number(channel)))
-                naming[channel] << i;
+                named[channel] << i;
             else
                 noRow << file.numbers.at(i);
         }
         for (const QString &row : rows) {
-            const QList<int> named = naming.value(row.toLongLong());
-            e.entryOf << (named.size() == 1 ? named.first() : -1);
+            const QList<int> entries = named.value(row.toLongLong());
+            e.entryOf << (entries.size() == 1 ? entries.first() : -1);
         }
         for (const QString &number : file.numbers) {
-            if (naming.value(channelNamed(number)).size() > 1 && !twice.contains(number))
+            if (named.value(channelNamed(number)).size() > 1 && !twice.contains(number))
                 twice << number;
         }
-        for (int i = file.numbers.size(); i < longest(e.lists); ++i)
-            noNumber << entryName(file, i);
+        for (int i = file.numbers.size(); i < longest(file.lists); ++i)
+            noNumber << entryName(naming, i);
     }
     QStringList placed, kept, empty;
     for (int row = 0; row < rows.size(); ++row) {
         const int i = e.entryOf.at(row);
         bool value = false, blank = false;
-        for (const QStringList &list : qAsConst(e.lists)) {
+        QStringList keeps; // the coefficients the row takes no value into
+        for (int k = 0; k < e.lists.size(); ++k) {
+            const QStringList &list = e.lists.at(k);
             if (i >= 0 && i < list.size())
                 (list.at(i).isEmpty() ? blank : value) = true;
+            if (i < 0 || list.value(i).isEmpty())
+                keeps << ColumnNames.at(k);
         }
         if (value)
-            placed << rows.at(row) + QStringLiteral("←") + entryName(file, i);
+            placed << rows.at(row) + QStringLiteral("←") + entryName(naming, i) +
+                          (keeps.isEmpty() ? QString()
+                                           : QStringLiteral("（保持原值：") +
+                                                 keeps.join(QStringLiteral("、")) + QStringLiteral("）"));
         if (blank)
             empty << rows.at(row);
         else if (!value)
@@ -556,6 +610,7 @@ Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way wa
     const QList<QPair<QString, QStringList>> lines{
         {QStringLiteral("以下通道没有填入系数，保持原值："), kept},
         {QStringLiteral("文件中以下通道的系数为空，这些系数保持原值："), empty},
+        {QString(), e.listsLine.isEmpty() ? QStringList() : QStringList{e.listsLine}},
         {Unplaced, noRow},
         {QStringLiteral("文件中以下通道编号出现了不止一次，其系数未导入："), twice},
         {QStringLiteral("文件中以下各项没有通道编号，未导入："), noNumber},
@@ -881,7 +936,8 @@ private slots:
         QTest::addColumn<int>("entry");            // its entry edited; -1: the line removed
         QTest::addColumn<QString>("to");           // the entry's new text; null: removed
         QTest::addColumn<bool>("crlf");            // saved with Windows line ends
-        QTest::addColumn<int>("choice");           // the button the user clicks; -1: the box closed
+        QTest::addColumn<int>("choice");           // the button the user clicks; -1: the box ended
+                                                   // without one; -2: Escape (its safe button)
         QTest::addColumn<QStringList>("asked");    // why, then the ways offered; empty: no question
         QTest::addColumn<Took>("took");            // by channel, the exported record it takes
         QTest::addColumn<QString>("report");       // empty: none, nothing imported
@@ -917,6 +973,9 @@ private slots:
             << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
         QTest::newRow("value changed, box closed")
             << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << -1
+            << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
+        QTest::newRow("value changed, Escape")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << -2
             << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
         QTest::newRow("value changed, saved with CRLF")
             << oneToEight << twoAndEight << "A_C0" << 1 << changed << true << 0
@@ -965,13 +1024,70 @@ private slots:
             << oneToEight << twoAndEight << "Channels" << -1 << QString() << true << 1
             << QStringList{NoNumbers, InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")} << Took()
             << QString();
-        // B stays as the logger holds it on both channels; A on channel 8.
+        // A list cut or removed no longer says which entry is whose: by number it goes to no
+        // channel, and the question and the report name it and what each channel keeps.
+        const auto unfitByNumber = [](const QString &lists) {
+            return QStringLiteral(
+                       "文件中以下系数的项数与通道编号的个数（2）不同，按编号导入时不填入任何通道：") +
+                   lists;
+        };
+        const auto shortInRowOrder = [](const QString &lists) {
+            return QStringLiteral(
+                       "文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：") +
+                   lists;
+        };
+        const QString bothButB = QStringLiteral("2←通道2（保持原值：B1/B）、8←通道8（保持原值：B1/B）");
         QTest::newRow("coefficient line removed")
             << oneToEight << twoAndEight << "B_C1" << -1 << QString() << false << 0
-            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
-        QTest::newRow("entry removed")
-            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 0
-            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButB,
+                           unfitByNumber(QStringLiteral("B_C1（0项）")),
+                           InRowOrderButton +
+                               QStringLiteral("：1←通道2（保持原值：B1/B）、2←通道8（保持原值：B1/B）"),
+                           shortInRowOrder(QStringLiteral("B_C1（0项）"))}
+            << onTheirNumbers
+            << placed(bothButB) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("B_C1（0项）"));
+        const QString bothButR0 = QStringLiteral("2←通道2（保持原值：R0）、8←通道8（保持原值：R0）");
+        QTest::newRow("R0 line removed")
+            << oneToEight << twoAndEight << "R0_C4" << -1 << QString() << false << 0
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButR0,
+                           unfitByNumber(QStringLiteral("R0_C4（0项）")),
+                           InRowOrderButton +
+                               QStringLiteral("：1←通道2（保持原值：R0）、2←通道8（保持原值：R0）"),
+                           shortInRowOrder(QStringLiteral("R0_C4（0项）"))}
+            << onTheirNumbers
+            << placed(bothButR0) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("R0_C4（0项）"));
+        const QString bothButA = QStringLiteral("2←通道2（保持原值：B0/A）、8←通道8（保持原值：B0/A）");
+        const QStringList aCut{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButA,
+                               unfitByNumber(QStringLiteral("A_C0（1项）")),
+                               InRowOrderButton + QStringLiteral("：1←第1项、2←第2项（保持原值：B0/A）"),
+                               shortInRowOrder(QStringLiteral("A_C0（1项）"))};
+        QTest::newRow("entry removed, by number")
+            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 0 << aCut << onTheirNumbers
+            << placed(bothButA) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("A_C0（1项）"));
+        QTest::newRow("entry removed, in row order")
+            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 1 << aCut << onTheFirstRows
+            << placed(QStringLiteral("1←第1项、2←第2项（保持原值：B0/A）")) +
+                   kept(QStringLiteral("3、4、5、6、7、8")) + QStringLiteral("\n") +
+                   shortInRowOrder(QStringLiteral("A_C0（1项）"));
+        // The numbers edited to "8": no list holds one entry per number, so none goes by number.
+        QStringList everyList;
+        for (const char *list :
+             {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"})
+            everyList << QLatin1String(list) + QStringLiteral("（2项）");
+        const QString noneByNumber =
+            QStringLiteral("文件中以下系数的项数与通道编号的个数（1）不同，按编号导入时不填入任何通道：") +
+            everyList.join(QStringLiteral("、"));
+        QTest::newRow("numbers edited to one")
+            << oneToEight << twoAndEight << "Channels" << 0 << QString() << false << 0
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：没有通道"), noneByNumber,
+                           InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")}
+            << Took()
+            << QStringLiteral("文件中的系数没有填入本表的任何通道。") +
+                   kept(QStringLiteral("1、2、3、4、5、6、7、8")) + QStringLiteral("\n") + noneByNumber +
+                   QStringLiteral("\n文件中以下各项没有通道编号，未导入：第2项");
         // Other rows and channels: by number the channel without a row is named; in row order
         // each row takes the entry at its place, whichever channel the file says it is.
         const QStringList others{SealUnfit, ByNumberButton + QStringLiteral("：3←通道3、5←通道5"),
@@ -1029,7 +1145,8 @@ private slots:
             atQuestion = coefficientCells(logger.editor);
             requestsAtQuestion = logger.requests();
         };
-        logger.prompt.choices << choice;
+        if (choice != -2)
+            logger.prompt.choices << choice;
         const int before = logger.prompt.shown.size();
         logger.prompt.paths << path;
         logger.click("pushButton_Import");
@@ -1041,7 +1158,7 @@ private slots:
             QCOMPARE(question.title, QStringLiteral("警告"));
             QCOMPARE(question.text, expectedQuestion(asked.first(), asked.mid(1)));
             QStringList buttons{InRowOrderButton, RefuseButton};
-            if (asked.size() == 3)
+            if (asked.value(1).startsWith(ByNumberButton))
                 buttons.prepend(ByNumberButton);
             QCOMPARE(logger.prompt.choiceButtons, buttons);
             QCOMPARE(logger.prompt.choiceDefault, buttons.size() - 1);
@@ -1066,17 +1183,23 @@ private slots:
         const int set = logger.prompt.shown.size();
         logger.click("pushButton_Set");
         QCOMPARE(nextShown(logger.prompt, took.isEmpty() ? set : set + 1), QStringLiteral("设置成功！"));
+        // By number a list goes to no channel unless it holds one entry per number.
+        const bool byNumber = asked.isEmpty() || (choice == 0 && asked.value(1).startsWith(ByNumberButton));
+        const auto placedEntry = [&file, byNumber](int k, int i) {
+            const QStringList &list = file.lists.at(k);
+            return byNumber && list.size() != file.numbers.size() ? QString() : list.value(i);
+        };
         for (int channel = 1; channel <= 26; ++channel) {
             QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
             if (took.contains(channel)) {
                 const int i = took.value(channel);
                 for (int k = 0; k < 4; ++k) {
-                    const QString value = file.lists.at(k).value(i);
+                    const QString value = placedEntry(k, i);
                     if (!value.isEmpty())
                         expected[k] = value.toFloat();
                 }
                 for (int k = 0; k < 2; ++k) {
-                    const QString value = file.lists.at(7 + k).value(i);
+                    const QString value = placedEntry(7 + k, i);
                     if (!value.isEmpty())
                         expectedGain[k] = value.toFloat();
                 }
@@ -1177,10 +1300,12 @@ private slots:
                 QStringList lines;
                 QStringList buttons;
                 for (Way offer : qAsConst(offered)) {
-                    const QString placed = expectedPlacement(file, rowNumbers, offer).placed;
+                    const Expected placement = expectedPlacement(file, rowNumbers, offer);
                     buttons << (offer == Way::ByNumber ? ByNumberButton : InRowOrderButton);
                     lines << buttons.last() + QStringLiteral("：") +
-                                 (placed.isEmpty() ? QStringLiteral("没有通道") : placed);
+                                 (placement.placed.isEmpty() ? QStringLiteral("没有通道") : placement.placed);
+                    if (!placement.listsLine.isEmpty())
+                        lines << placement.listsLine;
                 }
                 buttons << RefuseButton;
                 const ScriptedPrompt::Shown &question = prompt.shown.value(before + 1);
