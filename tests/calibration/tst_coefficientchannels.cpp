@@ -7,8 +7,12 @@
 // and every message the editor shows is true. Files the export wrote and a person then edited by
 // hand (a value, a number, a line, Windows line ends): the editor asks how to place their entries
 // before it fills anything, places them as chosen, and names the channels that took which entries.
-// Random loggers, subsets, forms and hand edits besides, imported into the editor alone.
+// Random loggers, subsets, forms and hand edits besides, imported into the editor alone. And edits
+// that once put entries where their numbers do not stand, on a logger of every family with every
+// answer: what the question and the report say of each channel, coefficient by coefficient, is
+// what the file ties to it and what the logger holds after the write.
 #include "ChannelConfigSet.h"
+#include "CoefficientChannels.h"
 #include "CoefficientIni.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ40_N.h"
@@ -29,6 +33,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTableWidget>
@@ -773,6 +778,332 @@ void addLoggers(const char *form, Form kind, const QList<QPair<Logger, QList<QSt
     }
 }
 
+// A VQ20-RTD-V2 with channels 1, 3 and 6 open, the others closed.
+Simulated scpiRtd()
+{
+    return scpi(QStringLiteral("VQ20-RTD-V2"), [](ScpiSimState &state) { seedChannels(state, {0, 2, 5}); });
+}
+
+// The loggers the hand-edited files go to: a row per family, rows that are not the first channels.
+QList<Logger> editedLoggers()
+{
+    return {{"VQ20-RTD-V2", scpiRtd, {"1", "3", "6"}, ""},
+            {"VQ30", vq30, {"2", "3"}, "R(T)"},
+            {"VQ40-N", vq40n, {}, ""},
+            {"VQ40-L", vq40l, {"101", "102", "301", "302"}, ""},
+            {"VQ90-RTD", vq90, {"1", "103"}, ""}};
+}
+
+// The INI text with the entries of line `key` as `change` leaves them.
+QByteArray withEntries(const QByteArray &ini, const QString &key,
+                       const std::function<void(QStringList &)> &change)
+{
+    QList<QByteArray> lines = ini.split('\n');
+    for (QByteArray &line : lines) {
+        if (keyOf(line) != key)
+            continue;
+        QStringList entries = entriesOf(line);
+        change(entries);
+        line = (key + QLatin1Char('=') + entries.join(QStringLiteral(", "))).toUtf8();
+        break;
+    }
+    return lines.join('\n');
+}
+
+// Hand edits of an exported file, each of a kind that once put an entry where its number does
+// not stand: the numbers edited, one removed, one added or doubled; a list cut, doubled, removed
+// or grown.
+enum class Edit {
+    NumberEdited,
+    NumberRemoved,
+    NumberAdded,
+    NumberDoubled,
+    ACut,
+    R0Doubled,
+    R0Removed,
+    AGrown
+};
+
+// The export's text after the edit; `spare` is the number an edited or added number becomes.
+QByteArray edited(const QByteArray &ini, Edit edit, const QString &spare)
+{
+    const QString numbers = QLatin1String(CoefficientChannels::NumbersKey);
+    const QString a = QStringLiteral("A_C0"), r0 = QStringLiteral("R0_C4");
+    switch (edit) {
+    case Edit::NumberEdited:
+        return withEntries(ini, numbers, [&spare](QStringList &e) { e[0] = spare; });
+    case Edit::NumberRemoved:
+        return withEntries(ini, numbers, [](QStringList &e) { e.removeFirst(); });
+    case Edit::NumberAdded:
+        return withEntries(ini, numbers, [&spare](QStringList &e) { e.prepend(spare); });
+    case Edit::NumberDoubled:
+        return withEntries(ini, numbers, [](QStringList &e) { e.prepend(e.first()); });
+    case Edit::ACut:
+        return withEntries(ini, a, [](QStringList &e) { e.removeFirst(); });
+    case Edit::R0Doubled:
+        return withEntries(ini, r0, [](QStringList &e) { e.prepend(e.first()); });
+    case Edit::R0Removed:
+        return handEdited(ini, r0, -1, QString());
+    case Edit::AGrown:
+        return withEntries(ini, a, [](QStringList &e) { e << QStringLiteral("1.2345678900E-03"); });
+    }
+    return ini;
+}
+
+// What a text says of each channel that takes a value: the entry it names and the coefficients it
+// says keep their values ("2←通道2（保持原值：R0）").
+struct Said
+{
+    QString entry;
+    QStringList kept;
+    bool operator==(const Said &other) const { return entry == other.entry && kept == other.kept; }
+};
+QMap<quint32, Said> saidOf(const QString &placed)
+{
+    static const QRegularExpression item(QStringLiteral("(\\d+)←([^（、]+)(?:（保持原值：([^）]*)）)?"));
+    QMap<quint32, Said> said;
+    for (auto it = item.globalMatch(placed); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        said.insert(match.captured(1).toUInt(),
+                    {match.captured(2), match.captured(3).isEmpty()
+                                            ? QStringList()
+                                            : match.captured(3).split(QStringLiteral("、"))});
+    }
+    return said;
+}
+
+// The rest of the first line of `text` that begins with `head`; null when none does.
+QString lineAfter(const QString &text, const QString &head)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(head))
+            return line.mid(head.size());
+    }
+    return QString();
+}
+
+// What the file ties to each row this way, list by list: by number the entry whose number alone
+// names the row's channel, of a list with one entry per number; in row order entry i of row i.
+// Empty where the row keeps its cell. And the entry's name as the texts may give it.
+struct Tie
+{
+    QStringList entries; // by list
+    QStringList names;   // the names the texts may give the entry: its number, its place
+};
+Tie tieOf(const FileRead &file, const QString &channel, int row, Way way)
+{
+    Tie tie;
+    int index = row;
+    if (way == Way::ByNumber) {
+        QList<int> naming;
+        for (int i = 0; i < file.numbers.size(); ++i) {
+            if (channelNamed(file.numbers.at(i)) == channel.toLongLong())
+                naming << i;
+        }
+        index = naming.size() == 1 ? naming.first() : -1;
+    }
+    bool tied = index >= 0 && index < file.numbers.size();
+    for (const QStringList &read : file.lists) {
+        const QStringList list = way == Way::ByNumber ? read : withoutLoneEmpty(read);
+        const bool placed = way == Way::InRowOrder || list.size() == file.numbers.size();
+        tie.entries << (placed ? list.value(index) : QString());
+        if (!tie.entries.last().isEmpty() && list.size() != file.numbers.size())
+            tied = false;
+    }
+    tie.names << QStringLiteral("第%1项").arg(index + 1);
+    if (tied)
+        tie.names << QStringLiteral("通道") + file.numbers.at(index);
+    return tie;
+}
+
+// Whether coefficient `k` (the lists' order) as the logger read it back is the one a cell sent: as
+// the file's text gives it, to the precision of the family's write: a float, ten digits for the
+// conversion coefficients, six (places or digits) for the correction M·x + B.
+bool sameNumber(double got, const QString &sent, int k)
+{
+    const double want = sent.toDouble();
+    const double tolerance = k < 7 ? 1e-6 * qAbs(want) + 1e-12 : 5e-6 * qAbs(want) + 5e-7;
+    return qAbs(got - want) <= tolerance;
+}
+
+// The coefficient `k` (the lists' order) of a channel as read, as a number.
+double fieldOf(const Struct_Channel &channel, int k)
+{
+    if (k < 7)
+        return (channel.*ChannelFields[k]).toDouble();
+    return k == 7 ? double(channel.Offset_M) : double(channel.Offset_B);
+}
+
+// How the user answers the question before a file whose numbers cannot be trusted: one of its
+// buttons, Escape (the box answers with its safe button), or a box ended without a button.
+enum class Answer { ByNumber, InRowOrder, Refuse, Escape, Closed };
+
+// One import into the editor of a simulated logger of an export of the channels `exportOf` picks
+// from the rows' channels, which `edit` then changes by hand (the file's path, the rows' channels);
+// answered with `answer` if asked, then "设置参数". The question comes exactly where the numbers
+// cannot be trusted, before anything is filled; the chosen way's line in it and the report name
+// the same channels with the same entries and the same kept coefficients, and those are what the
+// file ties to each channel; each cell holds what they say, and after the write so does the
+// logger, in every coefficient the channel's function keeps. Refused, escaped or closed: nothing
+// filled, nothing written. Empty when all holds, else what broke.
+QString importEdited(const Logger &logger, const std::function<QStringList(const QStringList &)> &exportOf,
+                     const std::function<bool(const QString &, const QStringList &)> &edit, Answer answer)
+{
+    ScratchDatabase database;
+    WatchingPrompt prompt;
+    Simulated simulated = logger.make();
+    Talk talk(logger.model, std::move(simulated.protocol));
+    QList<Struct_Channel> rows;
+    if (!talk.session([&rows](Collection &driver) { return driver.GetChannel(rows); }))
+        return QStringLiteral("the logger's channels did not read");
+    for (Struct_Channel &row : rows) {
+        if (!logger.function.isEmpty())
+            row.Type = Vocabulary::Thermistor, row.Range = logger.function;
+    }
+    const QStringList numbers = numbersOf(rows);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited.ini"));
+    QFile::remove(path);
+    if (!CoefficientIni::Write(path, records(exportOf(numbers))))
+        return QStringLiteral("the file did not write");
+    const FileRead sealed = readBack(path); // what the export's seal was made over
+    if (!edit(path, numbers))
+        return QStringLiteral("the file did not write");
+    const FileRead file = readBack(path);
+
+    Struct_System system;
+    ChannelConfigSet editor;
+    editor.SetDevice(&system, talk.driver.get(),
+                     device(logger.model, QStringLiteral("SIM"), ToolComm::networkKind(),
+                            talk.peer.endpoint->address(), QString::number(talk.peer.endpoint->port()),
+                            talk.driver->GetRateList().value(0)),
+                     rows);
+    if (nextShown(prompt, 0) != QStringLiteral("获取参数成功！"))
+        return QStringLiteral("the editor's read: ") + prompt.lastText();
+    const auto readAll = [&talk](QList<Struct_Channel> &channels) {
+        return talk.session([&channels](Collection &driver) {
+            return std::all_of(channels.begin(), channels.end(),
+                               [&driver](Struct_Channel &channel) { return driver.GetCoefficient(channel); });
+        });
+    };
+    QList<Struct_Channel> held = rows; // what the logger holds before
+    if (!readAll(held))
+        return QStringLiteral("the logger did not read back");
+    const QList<QStringList> read = coefficientCells(editor);
+    const int requests = talk.peer.endpoint->log().size();
+
+    // The ways the question offers: by number only for a file with numbers.
+    QStringList offered{InRowOrderButton, RefuseButton};
+    if (!file.numbers.isEmpty())
+        offered.prepend(ByNumberButton);
+    // A way the question does not offer is answered with the refusal.
+    const QString clicked = answer == Answer::ByNumber     ? ByNumberButton
+                            : answer == Answer::InRowOrder ? InRowOrderButton
+                                                           : RefuseButton;
+    const bool placing = clicked != RefuseButton && offered.contains(clicked);
+    if (answer == Answer::Closed)
+        prompt.choices << -1;
+    else if (answer != Answer::Escape)
+        prompt.choices << (placing ? offered.indexOf(clicked) : offered.size() - 1);
+    QList<QStringList> atQuestion;
+    prompt.atChoices = [&] { atQuestion = coefficientCells(editor); };
+    const int before = prompt.shown.size();
+    prompt.paths << path;
+    editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+
+    // Asked exactly where the numbers cannot be trusted: a file without them goes in row order, one
+    // whose numbers fit their seal, their entries and their channels by number.
+    const bool numbered = !file.numbers.isEmpty() || !file.seal.isEmpty();
+    const bool asked = numbered && !expectedDoubts(file, sealed).isEmpty();
+    std::optional<Way> way = numbered ? Way::ByNumber : Way::InRowOrder;
+    if (asked && placing)
+        way = clicked == ByNumberButton ? Way::ByNumber : Way::InRowOrder;
+    else if (asked)
+        way.reset();
+    const QStringList kinds = shownKinds(prompt, before);
+    QStringList expectedKinds{QStringLiteral("file")};
+    if (asked)
+        expectedKinds << QStringLiteral("choices");
+    if (way)
+        expectedKinds << QStringLiteral("information");
+    if (kinds != expectedKinds)
+        return QStringLiteral("shown: ") + kinds.join(QLatin1Char(' '));
+    if (asked &&
+        (prompt.choiceButtons != offered || prompt.choiceDefault != offered.size() - 1 || atQuestion != read))
+        return QStringLiteral("asked wrongly, or filled before asking");
+    if (!way) {
+        // Refused, escaped or closed: the table and the logger stay as they were.
+        if (coefficientCells(editor) != read)
+            return QStringLiteral("refused, yet filled");
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        if (prompt.lastText() != QStringLiteral("设置成功！") || talk.peer.endpoint->log().size() != requests)
+            return QStringLiteral("refused, yet written");
+        return QString();
+    }
+
+    // The chosen way's line and the report say the same of every channel.
+    const QString report = prompt.lastText();
+    const QMap<quint32, Said> said =
+        saidOf(lineAfter(report, QStringLiteral("以下通道填入了文件中的系数：")));
+    if (said.isEmpty() != report.startsWith(QStringLiteral("文件中的系数没有填入本表的任何通道。")))
+        return QStringLiteral("the report: ") + report;
+    if (asked) {
+        const QString question = prompt.shown.at(before + 1).text;
+        const QString line = lineAfter(question, clicked + QStringLiteral("："));
+        if (saidOf(line) != said || (line == QStringLiteral("没有通道")) != said.isEmpty())
+            return QStringLiteral("question and report differ:\n") + question + QStringLiteral("\n") + report;
+    }
+
+    // What they say is what the file ties to each channel, and what each cell holds.
+    QList<QStringList> sent; // by row and list: what the cell sends; empty where it keeps
+    const QList<QStringList> cells = coefficientCells(editor);
+    for (int row = 0; row < rows.size(); ++row) {
+        const Tie tie = tieOf(file, numbers.at(row), row, *way);
+        QStringList kept;
+        for (int k = 0; k < 9; ++k) {
+            if (tie.entries.at(k).isEmpty())
+                kept << ColumnNames.at(k);
+            const QString want = tie.entries.at(k).isEmpty() ? read.at(row).at(k) : tie.entries.at(k);
+            if (cells.at(row).at(k) != want)
+                return QStringLiteral("channel %1, %2 holds %3, the file ties %4")
+                    .arg(numbers.at(row), ColumnNames.at(k), cells.at(row).at(k), want);
+        }
+        sent << tie.entries;
+        const bool takes = kept.size() < ColumnNames.size();
+        const Said of = said.value(rows.at(row).Number);
+        if (takes != said.contains(rows.at(row).Number) ||
+            (takes && (of.kept != kept || !tie.names.contains(of.entry))))
+            return QStringLiteral("channel %1 takes all but %2 of %3, said %4 of %5 in:\n%6")
+                .arg(numbers.at(row), kept.join(QLatin1Char(' ')), tie.names.join(QLatin1Char('/')),
+                     of.kept.join(QLatin1Char(' ')), of.entry, report);
+    }
+
+    // Written: the logger holds what was said, in every coefficient the channel's function keeps.
+    prompt.answers << true;
+    const int set = prompt.shown.size();
+    editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+    if (nextShown(prompt, said.isEmpty() ? set : set + 1) != QStringLiteral("设置成功！"))
+        return QStringLiteral("the write: ") + prompt.lastText();
+    QList<Struct_Channel> back = rows;
+    if (!readAll(back))
+        return QStringLiteral("the logger did not read back after the write");
+    for (int row = 0; row < rows.size(); ++row) {
+        const QList<bool> keeps = talk.driver->GetEditableColumns(rows.at(row).Range);
+        for (int k = 0; k < 9; ++k) {
+            const QString entry = sent.at(row).at(k);
+            const double got = fieldOf(back.at(row), k);
+            const bool holds = !entry.isEmpty()
+                                   ? sameNumber(got, entry, k)
+                                   : (k < 7 ? back.at(row).*ChannelFields[k] == held.at(row).*ChannelFields[k]
+                                            : got == fieldOf(held.at(row), k));
+            if (keeps.value(k) && !holds)
+                return QStringLiteral("channel %1, %2: the logger holds %3, said %4")
+                    .arg(numbers.at(row), ColumnNames.at(k), QString::number(got, 'g', 12),
+                         entry.isEmpty() ? QStringLiteral("kept") : entry);
+        }
+    }
+    return QString();
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Logger)
 Q_DECLARE_METATYPE(Form)
@@ -1366,6 +1697,100 @@ private slots:
                          qPrintable(where + QStringLiteral(": ") + shown));
             QVERIFY2(shown.contains(Unplaced + unplaced.join(QStringLiteral("、"))) == !unplaced.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + shown));
+        }
+    }
+
+    // Files the export wrote and a person then edited in each way that once put an entry where
+    // its number does not stand (a number edited, removed, added or doubled; a list cut, doubled,
+    // removed or grown), imported into the editor of a logger of each family and answered with
+    // each button and with Escape: no channel takes an entry its number does not stand beside,
+    // and what the question and the report say of each channel is what its cells and, after
+    // "设置参数", the logger hold, coefficient by coefficient (importEdited).
+    void editedFilesOnTheLoggers_data()
+    {
+        QTest::addColumn<Logger>("logger");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<Edit, QString>> edits{{Edit::NumberEdited, "number edited"},
+                                                {Edit::NumberRemoved, "number removed"},
+                                                {Edit::NumberAdded, "number added"},
+                                                {Edit::NumberDoubled, "number doubled"},
+                                                {Edit::ACut, "A cut"},
+                                                {Edit::R0Doubled, "R0 doubled"},
+                                                {Edit::R0Removed, "R0 removed"},
+                                                {Edit::AGrown, "A grown"}};
+        const QList<QPair<Answer, QString>> answers{{Answer::ByNumber, ByNumberButton},
+                                                    {Answer::InRowOrder, InRowOrderButton},
+                                                    {Answer::Refuse, RefuseButton},
+                                                    {Answer::Escape, "Escape"}};
+        for (const Logger &logger : editedLoggers()) {
+            for (const auto &edit : edits) {
+                for (const auto &answer : answers)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3").arg(logger.model, edit.second, answer.second)))
+                        << logger << int(edit.first) << int(answer.first);
+            }
+        }
+    }
+    void editedFilesOnTheLoggers()
+    {
+        QFETCH(Logger, logger);
+        QFETCH(int, edit);
+        QFETCH(int, answer);
+        const QString broke = importEdited(
+            logger,
+            [](const QStringList &numbers) {
+                return QStringList{numbers.first(), numbers.last()};
+            },
+            [edit](const QString &path, const QStringList &numbers) {
+                // A channel of the table the export does not hold, or one without a row.
+                const QString spare = numbers.size() > 2 ? numbers.at(1) : QStringLiteral("99");
+                return rewrite(path, edited(contents(path), Edit(edit), spare));
+            },
+            Answer(answer));
+        QVERIFY2(broke.isEmpty(), qPrintable(broke));
+    }
+
+    // Random exports (channels of the table and one without a row, in a random order) edited at
+    // random (the edits above, or lines and entries changed, removed and swapped, Windows line
+    // ends, a byte-order mark) onto a random family's logger, answered at random: the same as above.
+    void randomEditsOnTheLoggers()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        const QList<Logger> loggers = editedLoggers();
+        for (int round = 0; round < 12; ++round) {
+            const Logger &logger = loggers.at(int(random.bounded(loggers.size())));
+            const Answer answer = Answer(random.bounded(5));
+            QString done;
+            const QString broke = importEdited(
+                logger,
+                [&random](const QStringList &numbers) {
+                    QStringList exported;
+                    for (const QString &number : numbers) {
+                        if (random.bounded(3) != 0)
+                            exported.insert(int(random.bounded(exported.size() + 1)), number);
+                    }
+                    if (exported.isEmpty() || random.bounded(4) == 0)
+                        exported << QStringLiteral("99");
+                    return exported;
+                },
+                [&random, &done](const QString &path, const QStringList &numbers) {
+                    if (random.bounded(2) == 0)
+                        return editByHand(path, random, done);
+                    const Edit edit = Edit(random.bounded(8));
+                    done = QStringLiteral("edit %1").arg(int(edit));
+                    return rewrite(
+                        path, edited(contents(path), edit, numbers.at(int(random.bounded(numbers.size())))));
+                },
+                answer);
+            QVERIFY2(broke.isEmpty(), qPrintable(QStringLiteral("seed %1, round %2, %3 (%4), answer %5: %6")
+                                                     .arg(seed)
+                                                     .arg(round)
+                                                     .arg(logger.model, done)
+                                                     .arg(int(answer))
+                                                     .arg(broke)));
         }
     }
 };
