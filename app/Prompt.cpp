@@ -57,8 +57,12 @@ int Prompt::warningChoices(QWidget *parent, const QString &title, const QString 
     QList<QPushButton *> added;
     for (const QString &caption : buttons)
         added << box.addButton(caption, QMessageBox::ActionRole);
-    if (safe >= 0 && safe < added.size())
+    // Escape and the box's close button take the safe one too; without it a box of action
+    // buttons alone ignores both and keeps the user until a button is clicked.
+    if (safe >= 0 && safe < added.size()) {
         box.setDefaultButton(added.at(safe));
+        box.setEscapeButton(added.at(safe));
+    }
     box.exec();
     return added.indexOf(static_cast<QPushButton *>(box.clickedButton()));
 }

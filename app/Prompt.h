@@ -32,7 +32,8 @@ public:
     virtual bool warningChoice(QWidget *parent, const QString &title, const QString &text,
                                const QString &acceptText, const QString &rejectText);
     // A warning offering the given buttons in their order, the one at `safe` the default (the one
-    // that changes nothing); the index of the one clicked, -1 when the box was closed without one.
+    // that changes nothing), which Escape and the box's close button click as well; the index of
+    // the one clicked, -1 when the box was ended without one.
     virtual int warningChoices(QWidget *parent, const QString &title, const QString &text,
                                const QStringList &buttons, int safe);
     // A line of text, preset with text; ok is false when the user cancelled.

@@ -2,7 +2,7 @@
 
 #include "ChannelSetFile.h"
 #include "ChannelSets.h"
-#include "CoefficientChannels.h"
+#include "CoefficientPlacement.h"
 #include "DeviceSession.h"
 #include "Prompt.h"
 #include "QTableWidgetL.h"
@@ -13,10 +13,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMap>
-#include <QSettings>
-#include <QTextCodec>
-
-#include <optional>
 
 namespace {
 
@@ -45,275 +41,6 @@ QString Struct_Channel::*const CoefficientFields[] = {
 QString coefficientText(double value)
 {
     return value == 0.0 ? QStringLiteral("0") : QString::number(value, 'E', 6);
-}
-
-// The INI keys that fill the coefficient columns 3 to 11, with the older key read when the first
-// yields no entry.
-struct IniColumn
-{
-    const char *key;
-    const char *fallback;
-};
-const IniColumn IniColumns[] = {{"A_C0", "B0"},     {"B_C1", "B1"},      {"C_C2", "B2"},
-                                {"D_C3", "B3"},     {"R0_C4", nullptr},  {"A4_C5", nullptr},
-                                {"B4_C6", nullptr}, {"MX_B_M", nullptr}, {"MX_B_B", nullptr}};
-
-// The key of the group that is `wanted` without regard to letter case; a key spelled exactly as
-// asked wins over one that differs in case only. Empty when there is none.
-QString foundKey(const QStringList &keys, const QString &wanted)
-{
-    QString found;
-    for (const QString &key : keys) {
-        if (key == wanted)
-            return key;
-        if (found.isEmpty() && key.compare(wanted, Qt::CaseInsensitive) == 0)
-            found = key;
-    }
-    return found;
-}
-
-// A list as the settings reader gives it back; a list of one empty entry is no entry: the
-// settings writer writes both alike.
-QStringList listOf(const QVariant &value)
-{
-    QStringList entries = value.toStringList();
-    if (entries.size() == 1 && entries.first().isEmpty())
-        entries.clear();
-    return entries;
-}
-
-// The entries of a column read row by row: its key's, or its older key's when the first yields
-// no entry.
-QStringList iniEntries(QSettings &ini, const QStringList &keys, const IniColumn &column)
-{
-    for (const char *key : {column.key, column.fallback}) {
-        const QString found = key ? foundKey(keys, QLatin1String(key)) : QString();
-        const QStringList entries = found.isEmpty() ? QStringList() : listOf(ini.value(found));
-        if (!entries.isEmpty())
-            return entries;
-    }
-    return {};
-}
-
-// What a coefficient INI file gives the table: the entries of columns 3 to 11 as the numbers
-// place them and as rows take them in turn, the channel numbers, and why they cannot be trusted.
-struct IniFile
-{
-    QList<QStringList> numbered; // each column's list under its own key, as the numbers' seal covers it
-    QList<QStringList> plain;    // each column's entries as a file without numbers gives them
-    QStringList numbers;
-    bool hasNumbers = false; // numbers or their seal: the file was written to be placed by number
-    QList<CoefficientChannels::Doubt> doubts;
-};
-
-IniFile readIniFile(const QString &path)
-{
-    QSettings ini(path, QSettings::IniFormat);
-    ini.setIniCodec(QTextCodec::codecForName("UTF-8"));
-    // Qt's INI keys are case-sensitive on some systems, and the calibration export writes
-    // "Mx_B_M": the group's keys are matched by hand.
-    ini.beginGroup(QStringLiteral("Standardizer"));
-    const QStringList keys = ini.childKeys();
-    const auto value = [&ini, &keys](const char *key) {
-        return ini.value(foundKey(keys, QLatin1String(key)));
-    };
-    IniFile file;
-    for (const IniColumn &source : IniColumns) {
-        file.numbered << value(source.key).toStringList();
-        file.plain << iniEntries(ini, keys, source);
-    }
-    // Numbers place entries only beside the entries they were written with. Another writer that
-    // rewrites the entries of an existing file keeps the keys it does not know, so the numbers of
-    // an earlier export would put its entries onto that export's channels; and a hand edit may
-    // have changed a number or an entry. Counting them is not enough: an earlier export of as
-    // many channels (3 and 2 where the file now holds 2 and 3) counts alike. The seal over the
-    // numbers and every entry they place fits only the writer's own pairing; where it does not,
-    // the user is told why and chooses.
-    file.numbers = listOf(value(CoefficientChannels::NumbersKey));
-    const QString seal = value(CoefficientChannels::SealKey).toString();
-    file.hasNumbers = !file.numbers.isEmpty() || !seal.isEmpty();
-    if (file.hasNumbers)
-        file.doubts = CoefficientChannels::Doubts(file.numbers, seal, file.numbered);
-    return file;
-}
-
-// How many entries the lists hold: the longest list's.
-int entryCount(const QList<QStringList> &columns)
-{
-    int count = 0;
-    for (const QStringList &entries : columns)
-        count = qMax(count, entries.size());
-    return count;
-}
-
-// The file's entry i as the user finds it in the file: by the channel number written beside it,
-// or by its place.
-QString entryName(const IniFile &file, int i)
-{
-    const QString number = file.numbers.value(i);
-    return number.isEmpty() ? ChannelConfigSet::tr("第%1项").arg(i + 1)
-                            : ChannelConfigSet::tr("通道%1").arg(number);
-}
-
-// Where a file's entries go in the table: the lists they are taken from, the entry each row
-// takes (-1: none), and the entries that go nowhere, by why.
-struct Placement
-{
-    QList<QStringList> columns;
-    QList<int> entryOf;
-    QStringList noRow;      // numbers that name no row here
-    QStringList namedTwice; // numbers that name a channel another number names too
-    QStringList noNumber;   // entries without a number beside them
-    QStringList pastRows;   // entries past the last row, in row order
-};
-
-// Each entry onto the row of the channel its number names; a channel named twice takes neither.
-Placement byNumber(const IniFile &file, const QList<quint32> &rows)
-{
-    Placement placement{file.numbered, {}, {}, {}, {}, {}};
-    for (int row = 0; row < rows.size(); ++row)
-        placement.entryOf << -1;
-    QList<int> rowOf;
-    QMap<int, int> naming; // by row, how many numbers name it
-    for (const QString &number : file.numbers) {
-        quint32 channel = 0;
-        rowOf << (CoefficientChannels::ChannelOf(number, channel) ? rows.indexOf(channel) : -1);
-        naming[rowOf.last()] += 1;
-    }
-    for (int i = 0; i < file.numbers.size(); ++i) {
-        const QString &number = file.numbers.at(i);
-        if (rowOf.at(i) < 0)
-            placement.noRow << number;
-        else if (naming.value(rowOf.at(i)) > 1 && !placement.namedTwice.contains(number))
-            placement.namedTwice << number;
-        else if (naming.value(rowOf.at(i)) == 1)
-            placement.entryOf[rowOf.at(i)] = i;
-    }
-    for (int i = file.numbers.size(); i < entryCount(file.numbered); ++i)
-        placement.noNumber << entryName(file, i);
-    return placement;
-}
-
-// Entry i into row i, whatever number stands beside it.
-Placement inRowOrder(const IniFile &file, int rowCount)
-{
-    Placement placement{file.plain, {}, {}, {}, {}, {}};
-    for (int row = 0; row < rowCount; ++row)
-        placement.entryOf << row;
-    for (int i = rowCount; i < entryCount(file.plain); ++i)
-        placement.pastRows << entryName(file, i);
-    return placement;
-}
-
-// Whether any entry the row takes reads `empty` (true: is empty, false: holds a value).
-bool takesEntry(const Placement &placement, int row, bool empty)
-{
-    const int i = placement.entryOf.at(row);
-    for (const QStringList &entries : placement.columns) {
-        if (i >= 0 && i < entries.size() && entries.at(i).isEmpty() == empty)
-            return true;
-    }
-    return false;
-}
-
-// The rows that take a value, each with the entry it takes: "1←通道2、2←通道8"; empty for none.
-QString placedText(const IniFile &file, const Placement &placement, const QList<quint32> &rows)
-{
-    QStringList placed;
-    for (int row = 0; row < rows.size(); ++row) {
-        if (takesEntry(placement, row, false))
-            placed << ChannelConfigSet::tr("%1←%2").arg(QString::number(rows.at(row)),
-                                                        entryName(file, placement.entryOf.at(row)));
-    }
-    return placed.join(ChannelConfigSet::tr("、"));
-}
-
-// What an import did: which channels took which entries, which kept their values, and every
-// entry that went nowhere, with why.
-QString reportText(const IniFile &file, const Placement &placement, const QList<quint32> &rows)
-{
-    QStringList kept;  // the channels that take no entry
-    QStringList empty; // the channels with an empty entry, whose cells stay
-    for (int row = 0; row < rows.size(); ++row) {
-        const bool takesEmpty = takesEntry(placement, row, true);
-        if (takesEmpty)
-            empty << QString::number(rows.at(row));
-        else if (!takesEntry(placement, row, false))
-            kept << QString::number(rows.at(row));
-    }
-    const QString placed = placedText(file, placement, rows);
-    const QString comma = ChannelConfigSet::tr("、");
-    QStringList said{placed.isEmpty() ? ChannelConfigSet::tr("文件中的系数没有填入本表的任何通道。")
-                                      : ChannelConfigSet::tr("以下通道填入了文件中的系数：%1").arg(placed)};
-    const QList<QPair<QString, QStringList>> lines{
-        {ChannelConfigSet::tr("以下通道没有填入系数，保持原值：%1"), kept},
-        {ChannelConfigSet::tr("文件中以下通道的系数为空，这些系数保持原值：%1"), empty},
-        {ChannelConfigSet::tr("文件中以下通道在本表中没有对应的通道，其系数未导入：%1"), placement.noRow},
-        {ChannelConfigSet::tr("文件中以下通道编号出现了不止一次，其系数未导入：%1"), placement.namedTwice},
-        {ChannelConfigSet::tr("文件中以下各项没有通道编号，未导入：%1"), placement.noNumber},
-        {ChannelConfigSet::tr("文件中以下各项超出本表的行数，未导入：%1"), placement.pastRows}};
-    for (const auto &line : lines) {
-        if (!line.second.isEmpty())
-            said << line.first.arg(line.second.join(comma));
-    }
-    return said.join(QLatin1Char('\n'));
-}
-
-QString doubtText(CoefficientChannels::Doubt doubt)
-{
-    using CoefficientChannels::Doubt;
-    switch (doubt) {
-    case Doubt::NoNumbers:
-        return ChannelConfigSet::tr("文件中有通道编号的校验值，却没有通道编号");
-    case Doubt::NoSeal:
-        return ChannelConfigSet::tr("文件中的通道编号没有校验值");
-    case Doubt::SealUnfit:
-        return ChannelConfigSet::tr("文件在导出后被改动过（手工修改，或被其他程序改写了系数），"
-                                    "通道编号的校验值与文件内容不符");
-    case Doubt::CountUnfit:
-        return ChannelConfigSet::tr("通道编号的个数与系数的项数不同");
-    case Doubt::NamedTwice:
-        return ChannelConfigSet::tr("有通道编号出现了不止一次");
-    }
-    return QString();
-}
-
-// Where the file's entries go. Trusted numbers place them; a file without numbers goes row by
-// row, as every earlier version wrote and read it. Numbers that cannot be trusted are never set
-// aside in silence: the user is told why and what each way would fill, before anything is filled,
-// and places the entries by number or in row order, or takes nothing (the default). No value
-// when the user takes nothing.
-std::optional<Placement> choosePlacement(QWidget *parent, const IniFile &file, const QList<quint32> &rows)
-{
-    if (!file.hasNumbers)
-        return inRowOrder(file, rows.size());
-    if (file.doubts.isEmpty())
-        return byNumber(file, rows);
-    QStringList reasons;
-    for (CoefficientChannels::Doubt doubt : file.doubts)
-        reasons << doubtText(doubt);
-    QStringList said{ChannelConfigSet::tr("文件中的通道编号不能确定每项系数属于哪个通道：%1。")
-                         .arg(reasons.join(ChannelConfigSet::tr("；"))),
-                     ChannelConfigSet::tr("请选择文件中的系数如何填入本表（选择之前本表不做任何改动）：")};
-    QList<Placement> ways;
-    QStringList buttons;
-    const auto offer = [&](const Placement &way, const QString &button) {
-        const QString placed = placedText(file, way, rows);
-        ways << way;
-        buttons << button;
-        said << ChannelConfigSet::tr("%1：%2").arg(button, placed.isEmpty() ? ChannelConfigSet::tr("没有通道")
-                                                                            : placed);
-    };
-    if (!file.numbers.isEmpty())
-        offer(byNumber(file, rows), ChannelConfigSet::tr("按编号导入"));
-    offer(inRowOrder(file, rows.size()), ChannelConfigSet::tr("按行的顺序导入"));
-    buttons << ChannelConfigSet::tr("不导入");
-    said << ChannelConfigSet::tr("%1：%2").arg(buttons.last(), ChannelConfigSet::tr("本表保持原样"));
-    const int chosen = Prompt::instance().warningChoices(
-        parent, ChannelConfigSet::tr("警告"), said.join(QLatin1Char('\n')), buttons, buttons.size() - 1);
-    if (chosen < 0 || chosen >= ways.size())
-        return std::nullopt;
-    return ways.at(chosen);
 }
 
 } // namespace
@@ -627,34 +354,39 @@ void ChannelConfigSet::Import_clicked()
                                                          QStringLiteral("Config Files (*.ini)"));
     if (path.isEmpty())
         return;
-    const IniFile file = readIniFile(path);
     QList<quint32> rows; // the channel of each row
     for (int row = 0; row < ui->tableWidget->rowCount(); ++row)
         rows << Channels.value(row).Number;
-    const std::optional<Placement> placement = choosePlacement(this, file, rows);
-    if (!placement)
+    const CoefficientChoice choice = CoefficientPlacement::choose(CoefficientFile::read(path), rows);
+    // The refusal is the default: Enter, Escape and closing the box take nothing.
+    const int chosen = choice.question.isEmpty()
+                           ? 0
+                           : Prompt::instance().warningChoices(this, tr("警告"), choice.question,
+                                                               choice.buttons, choice.buttons.size() - 1);
+    if (chosen < 0 || chosen >= choice.ways.size())
         return;
+    const CoefficientPlacement &placement = choice.ways.at(chosen);
     // A value that is no finite number never reaches a cell: the file is refused whole. An empty
     // entry is a channel the file holds no coefficients for (a calibration that could not be
     // fitted keeps its entry in the file that way): its cell stays as it is.
-    for (const QStringList &entries : placement->columns) {
-        for (int row = 0; row < rows.size(); ++row) {
-            const QString entry = entries.value(placement->entryOf.at(row));
+    for (int row = 0; row < rows.size(); ++row) {
+        for (int k = 0; k < CoefficientPlacement::ListCount; ++k) {
+            const QString entry = placement.entry(row, k);
             if (!entry.isEmpty() && !IsCoefficientText(entry)) {
                 Prompt::instance().information(this, NoticeTitle, tr("请检查输入的参数是否合规！"));
                 return;
             }
         }
     }
-    fillFromIni(placement->columns, placement->entryOf);
-    Prompt::instance().information(this, NoticeTitle, reportText(file, *placement, rows));
+    fillFromIni(placement);
+    Prompt::instance().information(this, NoticeTitle, placement.report());
 }
 
-void ChannelConfigSet::fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf)
+void ChannelConfigSet::fillFromIni(const CoefficientPlacement &placement)
 {
-    for (int row = 0; row < entryOf.size(); ++row) {
-        for (int k = 0; k < columns.size(); ++k) {
-            const QString entry = columns.at(k).value(entryOf.at(row));
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        for (int k = 0; k < CoefficientPlacement::ListCount; ++k) {
+            const QString entry = placement.entry(row, k);
             QTableWidgetItem *item = ui->tableWidget->item(row, FirstCoefficient + k);
             if (entry.isEmpty() || !item)
                 continue;

@@ -14,6 +14,7 @@
 // file whose numbers no longer fit their seal (edited by hand, or its entries rewritten by another
 // writer) is placed as the user chooses once told why: by number, row by row, or not at all. Every
 // import ends by naming the channels that took which entries and those that kept their values.
+// Where the entries go and what is said of it is CoefficientPlacement's; the dialog asks and fills.
 
 #include "Collection.h"
 #include "PageWorker.h"
@@ -23,6 +24,7 @@
 
 #include <functional>
 
+class CoefficientPlacement;
 struct Struct_System;
 
 // The channels as a read gave them (a write gives nothing back).
@@ -84,9 +86,9 @@ private:
     // channels of the rows that do not.
     bool coefficientsAreNumbers(const QList<int> &rows);
     QList<int> allRows() const;
-    // Writes entry entryOf[row] of each column into the row's coefficient cells; an empty entry,
-    // or none, leaves its cell.
-    void fillFromIni(const QList<QStringList> &columns, const QList<int> &entryOf);
+    // Writes what the placement gives each row into its coefficient cells; an empty entry, or
+    // none, leaves its cell.
+    void fillFromIni(const CoefficientPlacement &placement);
     // Every cell of the row shows what the last read gave it, untouched since.
     bool isAsRead(int row) const;
     // The fields of the row whose cells no longer show what the last read gave them.

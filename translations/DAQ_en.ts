@@ -1627,10 +1627,6 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <translation>Communicating with the device, please wait!</translation>
     </message>
     <message>
-        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
-        <translation>The file holds empty coefficients for these channels, which keep their values: %1</translation>
-    </message>
-    <message>
         <source>、</source>
         <translation>, </translation>
     </message>
@@ -1638,10 +1634,75 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <source>以下通道的参数不合规：%1</source>
         <translation>The parameters of these channels are not valid: %1</translation>
     </message>
+</context>
+<context>
+    <name>ChannelSetFile</name>
     <message>
-        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
-        <translation>These channels of the file have no row in this table; their coefficients were not imported: %1</translation>
+        <source>文件无法打开</source>
+        <translation>The file cannot be opened</translation>
     </message>
+    <message>
+        <source>不是xlsx文件或文件已损坏</source>
+        <translation>The file is no xlsx workbook or is damaged</translation>
+    </message>
+    <message>
+        <source>文件内容超出通道数据的范围</source>
+        <translation>The file holds more than a channel set can</translation>
+    </message>
+    <message>
+        <source>不是本设备型号的数据</source>
+        <translation>not a set of this device's model</translation>
+    </message>
+    <message>
+        <source>应为“%1”</source>
+        <translation>should read "%1"</translation>
+    </message>
+    <message>
+        <source>通道号应为递增的正整数</source>
+        <translation>channel numbers must be whole numbers above 0, rising row by row</translation>
+    </message>
+    <message>
+        <source>单元格为空</source>
+        <translation>the cell is empty</translation>
+    </message>
+    <message>
+        <source>不能含有逗号</source>
+        <translation>must not hold a comma</translation>
+    </message>
+    <message>
+        <source>不是有限的数字</source>
+        <translation>is no finite number</translation>
+    </message>
+    <message>
+        <source>没有通道数据</source>
+        <translation>no channel rows</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列：%3</source>
+        <translation>Row %1, column %2: %3</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSets</name>
+    <message>
+        <source>名称</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>Channel data name:</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>项目名称中不能有换行符!</source>
+        <translation>The name must not contain a line break!</translation>
+    </message>
+</context>
+<context>
+    <name>CoefficientPlacement</name>
     <message>
         <source>第%1项</source>
         <translation>entry %1</translation>
@@ -1655,6 +1716,10 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <translation>%1 ← %2</translation>
     </message>
     <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
         <source>文件中的系数没有填入本表的任何通道。</source>
         <translation>No channel of this table was filled from the file.</translation>
     </message>
@@ -1665,6 +1730,14 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
     <message>
         <source>以下通道没有填入系数，保持原值：%1</source>
         <translation>These channels took no coefficients and keep their values: %1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
+        <translation>The file holds empty coefficients for these channels, which keep their values: %1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
+        <translation>These channels of the file have no row in this table; their coefficients were not imported: %1</translation>
     </message>
     <message>
         <source>文件中以下通道编号出现了不止一次，其系数未导入：%1</source>
@@ -1734,71 +1807,21 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <source>本表保持原样</source>
         <translation>the table stays as it is</translation>
     </message>
-</context>
-<context>
-    <name>ChannelSetFile</name>
     <message>
-        <source>文件无法打开</source>
-        <translation>The file cannot be opened</translation>
+        <source>%1（%2项）</source>
+        <translation>%1 (entries: %2)</translation>
     </message>
     <message>
-        <source>不是xlsx文件或文件已损坏</source>
-        <translation>The file is no xlsx workbook or is damaged</translation>
+        <source>%1（保持原值：%2）</source>
+        <translation>%1 (keeps %2)</translation>
     </message>
     <message>
-        <source>文件内容超出通道数据的范围</source>
-        <translation>The file holds more than a channel set can</translation>
+        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
+        <translation>These coefficients of the file have another count of entries than its %1 channel numbers and go to no channel by number: %2</translation>
     </message>
     <message>
-        <source>不是本设备型号的数据</source>
-        <translation>not a set of this device's model</translation>
-    </message>
-    <message>
-        <source>应为“%1”</source>
-        <translation>should read "%1"</translation>
-    </message>
-    <message>
-        <source>通道号应为递增的正整数</source>
-        <translation>channel numbers must be whole numbers above 0, rising row by row</translation>
-    </message>
-    <message>
-        <source>单元格为空</source>
-        <translation>the cell is empty</translation>
-    </message>
-    <message>
-        <source>不能含有逗号</source>
-        <translation>must not hold a comma</translation>
-    </message>
-    <message>
-        <source>不是有限的数字</source>
-        <translation>is no finite number</translation>
-    </message>
-    <message>
-        <source>没有通道数据</source>
-        <translation>no channel rows</translation>
-    </message>
-    <message>
-        <source>第%1行第%2列：%3</source>
-        <translation>Row %1, column %2: %3</translation>
-    </message>
-</context>
-<context>
-    <name>ChannelSets</name>
-    <message>
-        <source>名称</source>
-        <translation>Name</translation>
-    </message>
-    <message>
-        <source>通道数据名称：</source>
-        <translation>Channel data name:</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>Notice</translation>
-    </message>
-    <message>
-        <source>项目名称中不能有换行符!</source>
-        <translation>The name must not contain a line break!</translation>
+        <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
+        <translation>These coefficients of the file have fewer entries than others; in row order, the rows past their count keep them: %1</translation>
     </message>
 </context>
 <context>

@@ -1615,10 +1615,6 @@
         <translation>设备通信中，请稍等！</translation>
     </message>
     <message>
-        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
-        <translation>文件中以下通道的系数为空，这些系数保持原值：%1</translation>
-    </message>
-    <message>
         <source>、</source>
         <translation>、</translation>
     </message>
@@ -1626,10 +1622,75 @@
         <source>以下通道的参数不合规：%1</source>
         <translation>以下通道的参数不合规：%1</translation>
     </message>
+</context>
+<context>
+    <name>ChannelSetFile</name>
     <message>
-        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
-        <translation>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</translation>
+        <source>文件无法打开</source>
+        <translation>文件无法打开</translation>
     </message>
+    <message>
+        <source>不是xlsx文件或文件已损坏</source>
+        <translation>不是xlsx文件或文件已损坏</translation>
+    </message>
+    <message>
+        <source>文件内容超出通道数据的范围</source>
+        <translation>文件内容超出通道数据的范围</translation>
+    </message>
+    <message>
+        <source>不是本设备型号的数据</source>
+        <translation>不是本设备型号的数据</translation>
+    </message>
+    <message>
+        <source>应为“%1”</source>
+        <translation>应为“%1”</translation>
+    </message>
+    <message>
+        <source>通道号应为递增的正整数</source>
+        <translation>通道号应为递增的正整数</translation>
+    </message>
+    <message>
+        <source>单元格为空</source>
+        <translation>单元格为空</translation>
+    </message>
+    <message>
+        <source>不能含有逗号</source>
+        <translation>不能含有逗号</translation>
+    </message>
+    <message>
+        <source>不是有限的数字</source>
+        <translation>不是有限的数字</translation>
+    </message>
+    <message>
+        <source>没有通道数据</source>
+        <translation>没有通道数据</translation>
+    </message>
+    <message>
+        <source>第%1行第%2列：%3</source>
+        <translation>第%1行第%2列：%3</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelSets</name>
+    <message>
+        <source>名称</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>通道数据名称：</source>
+        <translation>通道数据名称：</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>项目名称中不能有换行符!</source>
+        <translation>项目名称中不能有换行符!</translation>
+    </message>
+</context>
+<context>
+    <name>CoefficientPlacement</name>
     <message>
         <source>第%1项</source>
         <translation>第%1项</translation>
@@ -1643,6 +1704,10 @@
         <translation>%1←%2</translation>
     </message>
     <message>
+        <source>、</source>
+        <translation>、</translation>
+    </message>
+    <message>
         <source>文件中的系数没有填入本表的任何通道。</source>
         <translation>文件中的系数没有填入本表的任何通道。</translation>
     </message>
@@ -1653,6 +1718,14 @@
     <message>
         <source>以下通道没有填入系数，保持原值：%1</source>
         <translation>以下通道没有填入系数，保持原值：%1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道的系数为空，这些系数保持原值：%1</source>
+        <translation>文件中以下通道的系数为空，这些系数保持原值：%1</translation>
+    </message>
+    <message>
+        <source>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</source>
+        <translation>文件中以下通道在本表中没有对应的通道，其系数未导入：%1</translation>
     </message>
     <message>
         <source>文件中以下通道编号出现了不止一次，其系数未导入：%1</source>
@@ -1722,71 +1795,21 @@
         <source>本表保持原样</source>
         <translation>本表保持原样</translation>
     </message>
-</context>
-<context>
-    <name>ChannelSetFile</name>
     <message>
-        <source>文件无法打开</source>
-        <translation>文件无法打开</translation>
+        <source>%1（%2项）</source>
+        <translation>%1（%2项）</translation>
     </message>
     <message>
-        <source>不是xlsx文件或文件已损坏</source>
-        <translation>不是xlsx文件或文件已损坏</translation>
+        <source>%1（保持原值：%2）</source>
+        <translation>%1（保持原值：%2）</translation>
     </message>
     <message>
-        <source>文件内容超出通道数据的范围</source>
-        <translation>文件内容超出通道数据的范围</translation>
+        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
+        <translation>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</translation>
     </message>
     <message>
-        <source>不是本设备型号的数据</source>
-        <translation>不是本设备型号的数据</translation>
-    </message>
-    <message>
-        <source>应为“%1”</source>
-        <translation>应为“%1”</translation>
-    </message>
-    <message>
-        <source>通道号应为递增的正整数</source>
-        <translation>通道号应为递增的正整数</translation>
-    </message>
-    <message>
-        <source>单元格为空</source>
-        <translation>单元格为空</translation>
-    </message>
-    <message>
-        <source>不能含有逗号</source>
-        <translation>不能含有逗号</translation>
-    </message>
-    <message>
-        <source>不是有限的数字</source>
-        <translation>不是有限的数字</translation>
-    </message>
-    <message>
-        <source>没有通道数据</source>
-        <translation>没有通道数据</translation>
-    </message>
-    <message>
-        <source>第%1行第%2列：%3</source>
-        <translation>第%1行第%2列：%3</translation>
-    </message>
-</context>
-<context>
-    <name>ChannelSets</name>
-    <message>
-        <source>名称</source>
-        <translation>名称</translation>
-    </message>
-    <message>
-        <source>通道数据名称：</source>
-        <translation>通道数据名称：</translation>
-    </message>
-    <message>
-        <source>提示</source>
-        <translation>提示</translation>
-    </message>
-    <message>
-        <source>项目名称中不能有换行符!</source>
-        <translation>项目名称中不能有换行符!</translation>
+        <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
+        <translation>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</translation>
     </message>
 </context>
 <context>

@@ -110,6 +110,50 @@ private slots:
         QCOMPARE(given, answer);
     }
 
+    // Escape and the close button of a choice of several click the safe button, as Enter does: the
+    // caller's refusal, never a box that keeps the user until another button is clicked.
+    void escapeGivesTheSafeChoice_data()
+    {
+        QTest::addColumn<bool>("close"); // the box's close button, else Escape
+        QTest::addColumn<int>("safe");
+        QTest::newRow("Escape, the last safe") << false << 2;
+        QTest::newRow("Escape, the middle safe") << false << 1;
+        QTest::newRow("closed, the last safe") << true << 2;
+        QTest::newRow("closed, the first safe") << true << 0;
+    }
+    void escapeGivesTheSafeChoice()
+    {
+        QFETCH(bool, close);
+        QFETCH(int, safe);
+        whenShown<QMessageBox>([close](QMessageBox *box) {
+            if (close)
+                box->close();
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+            // A box that stays is ended without a button, so that no test waits for a user.
+            if (box->isVisible())
+                box->reject();
+        });
+        QCOMPARE(
+            Prompt::instance().warningChoices(
+                nullptr, QStringLiteral("警告"), QStringLiteral("导入？"),
+                {QStringLiteral("按编号导入"), QStringLiteral("按行的顺序导入"), QStringLiteral("不导入")},
+                safe),
+            safe);
+    }
+
+    // The scripted choice answers from its queue, and as Escape does when the queue is empty.
+    void scriptedChoices()
+    {
+        ScriptedPrompt prompt;
+        prompt.choices << 0 << -1;
+        const QStringList buttons{QStringLiteral("终止"), QStringLiteral("继续"), QStringLiteral("取消")};
+        QCOMPARE(Prompt::instance().warningChoices(nullptr, QString(), QString(), buttons, 2), 0);
+        QCOMPARE(Prompt::instance().warningChoices(nullptr, QString(), QString(), buttons, 2), -1);
+        QCOMPARE(Prompt::instance().warningChoices(nullptr, QString(), QString(), buttons, 2), 2);
+        QCOMPARE(prompt.choiceDefault, 2);
+    }
+
     void scriptedTextInput()
     {
         ScriptedPrompt prompt;

@@ -7,8 +7,12 @@
 // and every message the editor shows is true. Files the export wrote and a person then edited by
 // hand (a value, a number, a line, Windows line ends): the editor asks how to place their entries
 // before it fills anything, places them as chosen, and names the channels that took which entries.
-// Random loggers, subsets, forms and hand edits besides, imported into the editor alone.
+// Random loggers, subsets, forms and hand edits besides, imported into the editor alone. And edits
+// that once put entries where their numbers do not stand, on a logger of every family with every
+// answer: what the question and the report say of each channel, coefficient by coefficient, is
+// what the file ties to it and what the logger holds after the write.
 #include "ChannelConfigSet.h"
+#include "CoefficientChannels.h"
 #include "CoefficientIni.h"
 #include "CollectionRegistry.h"
 #include "CollectionVQ40_N.h"
@@ -29,6 +33,7 @@
 #include <QFileInfo>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTableWidget>
@@ -237,6 +242,7 @@ struct FileRead
 {
     QStringList numbers;
     QList<QStringList> lists;
+    QStringList names; // each list's key as the file spells it, as the editor names a missing one
     QString seal;
 };
 
@@ -254,8 +260,11 @@ FileRead readBack(const QString &path)
     ini.beginGroup(QStringLiteral("Standardizer"));
     FileRead file;
     file.numbers = withoutLoneEmpty(ini.value(QStringLiteral("Channels")).toStringList());
-    for (const char *key : {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"})
+    for (const char *key : {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"}) {
         file.lists << ini.value(QLatin1String(key)).toStringList();
+        file.names << (ini.contains(QLatin1String(key)) ? QString::fromLatin1(key)
+                                                        : QString::fromLatin1(key).toUpper());
+    }
     file.seal = ini.value(QStringLiteral("ChannelsSeal")).toString();
     return file;
 }
@@ -289,12 +298,14 @@ QByteArray contents(const QString &path)
 
 // The file as an editor saves it, after the export: a settings reader keeps a file it has read and
 // reads it again only where its size or its time (to the millisecond) changed, and an edit of one
-// digit made within the export's millisecond would change neither.
+// digit made within the export's millisecond would change neither. The bytes go out before the
+// time is set: written at the close, they would give the file the close's time again.
 bool rewrite(const QString &path, const QByteArray &text)
 {
     const QDateTime exported = QFileInfo(path).lastModified();
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text) == text.size() &&
+           file.flush() &&
            file.setFileTime(qMax(QDateTime::currentDateTime(), exported.addSecs(1)),
                             QFileDevice::FileModificationTime);
 }
@@ -474,6 +485,7 @@ struct Expected
     QList<QStringList> lists;
     QList<int> entryOf;
     QString placed;
+    QString listsLine; // the lists this way places for fewer rows than the others, and why
     QString report;
 };
 
@@ -500,6 +512,31 @@ qint64 channelNamed(const QString &number)
     return ok ? qint64(channel) : -1;
 }
 
+const QStringList ColumnNames{"B0/A", "B1/B", "B2/C", "B3/D", "R0", "A4", "B4", "MX+B(M)", "MX+B(B)"};
+
+// The lists line of a way: the lists that go by number to no channel, or in row order reach fewer
+// rows than the others; empty when none.
+QString expectedLists(const FileRead &file, const QList<QStringList> &read, int rows, Way way)
+{
+    const int reach = qMin(rows, longest(read));
+    QStringList unfit;
+    for (int k = 0; k < read.size(); ++k) {
+        const int size = read.at(k).size();
+        if (way == Way::ByNumber ? size != file.numbers.size() : size < reach)
+            unfit << QStringLiteral("%1（%2项）").arg(file.names.at(k)).arg(size);
+    }
+    if (unfit.isEmpty())
+        return QString();
+    return way == Way::ByNumber
+               ? QStringLiteral(
+                     "文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2")
+                     .arg(file.numbers.size())
+                     .arg(unfit.join(QStringLiteral("、")))
+               : QStringLiteral(
+                     "文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：") +
+                     unfit.join(QStringLiteral("、"));
+}
+
 Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way way)
 {
     Expected e;
@@ -508,40 +545,64 @@ Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way wa
     if (way == Way::InRowOrder) {
         for (QStringList &list : e.lists)
             list = withoutLoneEmpty(list);
+        e.listsLine = expectedLists(file, e.lists, rows.size(), way);
+    } else {
+        // By number a list places its entries only with one entry per number.
+        e.listsLine = expectedLists(file, e.lists, rows.size(), way);
+        for (QStringList &list : e.lists) {
+            if (list.size() != file.numbers.size())
+                list.clear();
+        }
+    }
+    // An entry is named by the number beside it only where every list placed ties it to one.
+    const bool tied = std::all_of(e.lists.cbegin(), e.lists.cend(), [&file](const QStringList &list) {
+        return list.isEmpty() || list.size() == file.numbers.size();
+    });
+    FileRead naming = file;
+    if (!tied)
+        naming.numbers.clear();
+    if (way == Way::InRowOrder) {
         for (int row = 0; row < rows.size(); ++row)
             e.entryOf << row;
         for (int i = rows.size(); i < longest(e.lists); ++i)
-            pastRows << entryName(file, i);
+            pastRows << entryName(naming, i);
     } else {
-        QMap<qint64, QList<int>> naming; // by channel with a row, the entries whose numbers name it
+        QMap<qint64, QList<int>> named; // by channel with a row, the entries whose numbers name it
         for (int i = 0; i < file.numbers.size(); ++i) {
             const qint64 channel = channelNamed(file.numbers.at(i));
             if (channel >= 0 && rows.contains(QString::number(channel)))
-                naming[channel] << i;
+                named[channel] << i;
             else
                 noRow << file.numbers.at(i);
         }
         for (const QString &row : rows) {
-            const QList<int> named = naming.value(row.toLongLong());
-            e.entryOf << (named.size() == 1 ? named.first() : -1);
+            const QList<int> entries = named.value(row.toLongLong());
+            e.entryOf << (entries.size() == 1 ? entries.first() : -1);
         }
         for (const QString &number : file.numbers) {
-            if (naming.value(channelNamed(number)).size() > 1 && !twice.contains(number))
+            if (named.value(channelNamed(number)).size() > 1 && !twice.contains(number))
                 twice << number;
         }
-        for (int i = file.numbers.size(); i < longest(e.lists); ++i)
-            noNumber << entryName(file, i);
+        for (int i = file.numbers.size(); i < longest(file.lists); ++i)
+            noNumber << entryName(naming, i);
     }
     QStringList placed, kept, empty;
     for (int row = 0; row < rows.size(); ++row) {
         const int i = e.entryOf.at(row);
         bool value = false, blank = false;
-        for (const QStringList &list : qAsConst(e.lists)) {
+        QStringList keeps; // the coefficients the row takes no value into
+        for (int k = 0; k < e.lists.size(); ++k) {
+            const QStringList &list = e.lists.at(k);
             if (i >= 0 && i < list.size())
                 (list.at(i).isEmpty() ? blank : value) = true;
+            if (i < 0 || list.value(i).isEmpty())
+                keeps << ColumnNames.at(k);
         }
         if (value)
-            placed << rows.at(row) + QStringLiteral("←") + entryName(file, i);
+            placed << rows.at(row) + QStringLiteral("←") + entryName(naming, i) +
+                          (keeps.isEmpty() ? QString()
+                                           : QStringLiteral("（保持原值：") +
+                                                 keeps.join(QStringLiteral("、")) + QStringLiteral("）"));
         if (blank)
             empty << rows.at(row);
         else if (!value)
@@ -554,6 +615,7 @@ Expected expectedPlacement(const FileRead &file, const QStringList &rows, Way wa
     const QList<QPair<QString, QStringList>> lines{
         {QStringLiteral("以下通道没有填入系数，保持原值："), kept},
         {QStringLiteral("文件中以下通道的系数为空，这些系数保持原值："), empty},
+        {QString(), e.listsLine.isEmpty() ? QStringList() : QStringList{e.listsLine}},
         {Unplaced, noRow},
         {QStringLiteral("文件中以下通道编号出现了不止一次，其系数未导入："), twice},
         {QStringLiteral("文件中以下各项没有通道编号，未导入："), noNumber},
@@ -714,6 +776,332 @@ void addLoggers(const char *form, Form kind, const QList<QPair<Logger, QList<QSt
                 << kind << logger.first << exported << earlier;
         }
     }
+}
+
+// A VQ20-RTD-V2 with channels 1, 3 and 6 open, the others closed.
+Simulated scpiRtd()
+{
+    return scpi(QStringLiteral("VQ20-RTD-V2"), [](ScpiSimState &state) { seedChannels(state, {0, 2, 5}); });
+}
+
+// The loggers the hand-edited files go to: a row per family, rows that are not the first channels.
+QList<Logger> editedLoggers()
+{
+    return {{"VQ20-RTD-V2", scpiRtd, {"1", "3", "6"}, ""},
+            {"VQ30", vq30, {"2", "3"}, "R(T)"},
+            {"VQ40-N", vq40n, {}, ""},
+            {"VQ40-L", vq40l, {"101", "102", "301", "302"}, ""},
+            {"VQ90-RTD", vq90, {"1", "103"}, ""}};
+}
+
+// The INI text with the entries of line `key` as `change` leaves them.
+QByteArray withEntries(const QByteArray &ini, const QString &key,
+                       const std::function<void(QStringList &)> &change)
+{
+    QList<QByteArray> lines = ini.split('\n');
+    for (QByteArray &line : lines) {
+        if (keyOf(line) != key)
+            continue;
+        QStringList entries = entriesOf(line);
+        change(entries);
+        line = (key + QLatin1Char('=') + entries.join(QStringLiteral(", "))).toUtf8();
+        break;
+    }
+    return lines.join('\n');
+}
+
+// Hand edits of an exported file, each of a kind that once put an entry where its number does
+// not stand: the numbers edited, one removed, one added or doubled; a list cut, doubled, removed
+// or grown.
+enum class Edit {
+    NumberEdited,
+    NumberRemoved,
+    NumberAdded,
+    NumberDoubled,
+    ACut,
+    R0Doubled,
+    R0Removed,
+    AGrown
+};
+
+// The export's text after the edit; `spare` is the number an edited or added number becomes.
+QByteArray edited(const QByteArray &ini, Edit edit, const QString &spare)
+{
+    const QString numbers = QLatin1String(CoefficientChannels::NumbersKey);
+    const QString a = QStringLiteral("A_C0"), r0 = QStringLiteral("R0_C4");
+    switch (edit) {
+    case Edit::NumberEdited:
+        return withEntries(ini, numbers, [&spare](QStringList &e) { e[0] = spare; });
+    case Edit::NumberRemoved:
+        return withEntries(ini, numbers, [](QStringList &e) { e.removeFirst(); });
+    case Edit::NumberAdded:
+        return withEntries(ini, numbers, [&spare](QStringList &e) { e.prepend(spare); });
+    case Edit::NumberDoubled:
+        return withEntries(ini, numbers, [](QStringList &e) { e.prepend(e.first()); });
+    case Edit::ACut:
+        return withEntries(ini, a, [](QStringList &e) { e.removeFirst(); });
+    case Edit::R0Doubled:
+        return withEntries(ini, r0, [](QStringList &e) { e.prepend(e.first()); });
+    case Edit::R0Removed:
+        return handEdited(ini, r0, -1, QString());
+    case Edit::AGrown:
+        return withEntries(ini, a, [](QStringList &e) { e << QStringLiteral("1.2345678900E-03"); });
+    }
+    return ini;
+}
+
+// What a text says of each channel that takes a value: the entry it names and the coefficients it
+// says keep their values ("2←通道2（保持原值：R0）").
+struct Said
+{
+    QString entry;
+    QStringList kept;
+    bool operator==(const Said &other) const { return entry == other.entry && kept == other.kept; }
+};
+QMap<quint32, Said> saidOf(const QString &placed)
+{
+    static const QRegularExpression item(QStringLiteral("(\\d+)←([^（、]+)(?:（保持原值：([^）]*)）)?"));
+    QMap<quint32, Said> said;
+    for (auto it = item.globalMatch(placed); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        said.insert(match.captured(1).toUInt(),
+                    {match.captured(2), match.captured(3).isEmpty()
+                                            ? QStringList()
+                                            : match.captured(3).split(QStringLiteral("、"))});
+    }
+    return said;
+}
+
+// The rest of the first line of `text` that begins with `head`; null when none does.
+QString lineAfter(const QString &text, const QString &head)
+{
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        if (line.startsWith(head))
+            return line.mid(head.size());
+    }
+    return QString();
+}
+
+// What the file ties to each row this way, list by list: by number the entry whose number alone
+// names the row's channel, of a list with one entry per number; in row order entry i of row i.
+// Empty where the row keeps its cell. And the entry's name as the texts may give it.
+struct Tie
+{
+    QStringList entries; // by list
+    QStringList names;   // the names the texts may give the entry: its number, its place
+};
+Tie tieOf(const FileRead &file, const QString &channel, int row, Way way)
+{
+    Tie tie;
+    int index = row;
+    if (way == Way::ByNumber) {
+        QList<int> naming;
+        for (int i = 0; i < file.numbers.size(); ++i) {
+            if (channelNamed(file.numbers.at(i)) == channel.toLongLong())
+                naming << i;
+        }
+        index = naming.size() == 1 ? naming.first() : -1;
+    }
+    bool tied = index >= 0 && index < file.numbers.size();
+    for (const QStringList &read : file.lists) {
+        const QStringList list = way == Way::ByNumber ? read : withoutLoneEmpty(read);
+        const bool placed = way == Way::InRowOrder || list.size() == file.numbers.size();
+        tie.entries << (placed ? list.value(index) : QString());
+        if (!tie.entries.last().isEmpty() && list.size() != file.numbers.size())
+            tied = false;
+    }
+    tie.names << QStringLiteral("第%1项").arg(index + 1);
+    if (tied)
+        tie.names << QStringLiteral("通道") + file.numbers.at(index);
+    return tie;
+}
+
+// Whether coefficient `k` (the lists' order) as the logger read it back is the one a cell sent: as
+// the file's text gives it, to the precision of the family's write: a float, ten digits for the
+// conversion coefficients, six (places or digits) for the correction M·x + B.
+bool sameNumber(double got, const QString &sent, int k)
+{
+    const double want = sent.toDouble();
+    const double tolerance = k < 7 ? 1e-6 * qAbs(want) + 1e-12 : 5e-6 * qAbs(want) + 5e-7;
+    return qAbs(got - want) <= tolerance;
+}
+
+// The coefficient `k` (the lists' order) of a channel as read, as a number.
+double fieldOf(const Struct_Channel &channel, int k)
+{
+    if (k < 7)
+        return (channel.*ChannelFields[k]).toDouble();
+    return k == 7 ? double(channel.Offset_M) : double(channel.Offset_B);
+}
+
+// How the user answers the question before a file whose numbers cannot be trusted: one of its
+// buttons, Escape (the box answers with its safe button), or a box ended without a button.
+enum class Answer { ByNumber, InRowOrder, Refuse, Escape, Closed };
+
+// One import into the editor of a simulated logger of an export of the channels `exportOf` picks
+// from the rows' channels, which `edit` then changes by hand (the file's path, the rows' channels);
+// answered with `answer` if asked, then "设置参数". The question comes exactly where the numbers
+// cannot be trusted, before anything is filled; the chosen way's line in it and the report name
+// the same channels with the same entries and the same kept coefficients, and those are what the
+// file ties to each channel; each cell holds what they say, and after the write so does the
+// logger, in every coefficient the channel's function keeps. Refused, escaped or closed: nothing
+// filled, nothing written. Empty when all holds, else what broke.
+QString importEdited(const Logger &logger, const std::function<QStringList(const QStringList &)> &exportOf,
+                     const std::function<bool(const QString &, const QStringList &)> &edit, Answer answer)
+{
+    ScratchDatabase database;
+    WatchingPrompt prompt;
+    Simulated simulated = logger.make();
+    Talk talk(logger.model, std::move(simulated.protocol));
+    QList<Struct_Channel> rows;
+    if (!talk.session([&rows](Collection &driver) { return driver.GetChannel(rows); }))
+        return QStringLiteral("the logger's channels did not read");
+    for (Struct_Channel &row : rows) {
+        if (!logger.function.isEmpty())
+            row.Type = Vocabulary::Thermistor, row.Range = logger.function;
+    }
+    const QStringList numbers = numbersOf(rows);
+    const QString path = QDir::current().absoluteFilePath(QStringLiteral("edited.ini"));
+    QFile::remove(path);
+    if (!CoefficientIni::Write(path, records(exportOf(numbers))))
+        return QStringLiteral("the file did not write");
+    const FileRead sealed = readBack(path); // what the export's seal was made over
+    if (!edit(path, numbers))
+        return QStringLiteral("the file did not write");
+    const FileRead file = readBack(path);
+
+    Struct_System system;
+    ChannelConfigSet editor;
+    editor.SetDevice(&system, talk.driver.get(),
+                     device(logger.model, QStringLiteral("SIM"), ToolComm::networkKind(),
+                            talk.peer.endpoint->address(), QString::number(talk.peer.endpoint->port()),
+                            talk.driver->GetRateList().value(0)),
+                     rows);
+    if (nextShown(prompt, 0) != QStringLiteral("获取参数成功！"))
+        return QStringLiteral("the editor's read: ") + prompt.lastText();
+    const auto readAll = [&talk](QList<Struct_Channel> &channels) {
+        return talk.session([&channels](Collection &driver) {
+            return std::all_of(channels.begin(), channels.end(),
+                               [&driver](Struct_Channel &channel) { return driver.GetCoefficient(channel); });
+        });
+    };
+    QList<Struct_Channel> held = rows; // what the logger holds before
+    if (!readAll(held))
+        return QStringLiteral("the logger did not read back");
+    const QList<QStringList> read = coefficientCells(editor);
+    const int requests = talk.peer.endpoint->log().size();
+
+    // The ways the question offers: by number only for a file with numbers.
+    QStringList offered{InRowOrderButton, RefuseButton};
+    if (!file.numbers.isEmpty())
+        offered.prepend(ByNumberButton);
+    // A way the question does not offer is answered with the refusal.
+    const QString clicked = answer == Answer::ByNumber     ? ByNumberButton
+                            : answer == Answer::InRowOrder ? InRowOrderButton
+                                                           : RefuseButton;
+    const bool placing = clicked != RefuseButton && offered.contains(clicked);
+    if (answer == Answer::Closed)
+        prompt.choices << -1;
+    else if (answer != Answer::Escape)
+        prompt.choices << (placing ? offered.indexOf(clicked) : offered.size() - 1);
+    QList<QStringList> atQuestion;
+    prompt.atChoices = [&] { atQuestion = coefficientCells(editor); };
+    const int before = prompt.shown.size();
+    prompt.paths << path;
+    editor.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
+
+    // Asked exactly where the numbers cannot be trusted: a file without them goes in row order, one
+    // whose numbers fit their seal, their entries and their channels by number.
+    const bool numbered = !file.numbers.isEmpty() || !file.seal.isEmpty();
+    const bool asked = numbered && !expectedDoubts(file, sealed).isEmpty();
+    std::optional<Way> way = numbered ? Way::ByNumber : Way::InRowOrder;
+    if (asked && placing)
+        way = clicked == ByNumberButton ? Way::ByNumber : Way::InRowOrder;
+    else if (asked)
+        way.reset();
+    const QStringList kinds = shownKinds(prompt, before);
+    QStringList expectedKinds{QStringLiteral("file")};
+    if (asked)
+        expectedKinds << QStringLiteral("choices");
+    if (way)
+        expectedKinds << QStringLiteral("information");
+    if (kinds != expectedKinds)
+        return QStringLiteral("shown: ") + kinds.join(QLatin1Char(' '));
+    if (asked &&
+        (prompt.choiceButtons != offered || prompt.choiceDefault != offered.size() - 1 || atQuestion != read))
+        return QStringLiteral("asked wrongly, or filled before asking");
+    if (!way) {
+        // Refused, escaped or closed: the table and the logger stay as they were.
+        if (coefficientCells(editor) != read)
+            return QStringLiteral("refused, yet filled");
+        editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+        if (prompt.lastText() != QStringLiteral("设置成功！") || talk.peer.endpoint->log().size() != requests)
+            return QStringLiteral("refused, yet written");
+        return QString();
+    }
+
+    // The chosen way's line and the report say the same of every channel.
+    const QString report = prompt.lastText();
+    const QMap<quint32, Said> said =
+        saidOf(lineAfter(report, QStringLiteral("以下通道填入了文件中的系数：")));
+    if (said.isEmpty() != report.startsWith(QStringLiteral("文件中的系数没有填入本表的任何通道。")))
+        return QStringLiteral("the report: ") + report;
+    if (asked) {
+        const QString question = prompt.shown.at(before + 1).text;
+        const QString line = lineAfter(question, clicked + QStringLiteral("："));
+        if (saidOf(line) != said || (line == QStringLiteral("没有通道")) != said.isEmpty())
+            return QStringLiteral("question and report differ:\n") + question + QStringLiteral("\n") + report;
+    }
+
+    // What they say is what the file ties to each channel, and what each cell holds.
+    QList<QStringList> sent; // by row and list: what the cell sends; empty where it keeps
+    const QList<QStringList> cells = coefficientCells(editor);
+    for (int row = 0; row < rows.size(); ++row) {
+        const Tie tie = tieOf(file, numbers.at(row), row, *way);
+        QStringList kept;
+        for (int k = 0; k < 9; ++k) {
+            if (tie.entries.at(k).isEmpty())
+                kept << ColumnNames.at(k);
+            const QString want = tie.entries.at(k).isEmpty() ? read.at(row).at(k) : tie.entries.at(k);
+            if (cells.at(row).at(k) != want)
+                return QStringLiteral("channel %1, %2 holds %3, the file ties %4")
+                    .arg(numbers.at(row), ColumnNames.at(k), cells.at(row).at(k), want);
+        }
+        sent << tie.entries;
+        const bool takes = kept.size() < ColumnNames.size();
+        const Said of = said.value(rows.at(row).Number);
+        if (takes != said.contains(rows.at(row).Number) ||
+            (takes && (of.kept != kept || !tie.names.contains(of.entry))))
+            return QStringLiteral("channel %1 takes all but %2 of %3, said %4 of %5 in:\n%6")
+                .arg(numbers.at(row), kept.join(QLatin1Char(' ')), tie.names.join(QLatin1Char('/')),
+                     of.kept.join(QLatin1Char(' ')), of.entry, report);
+    }
+
+    // Written: the logger holds what was said, in every coefficient the channel's function keeps.
+    prompt.answers << true;
+    const int set = prompt.shown.size();
+    editor.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
+    if (nextShown(prompt, said.isEmpty() ? set : set + 1) != QStringLiteral("设置成功！"))
+        return QStringLiteral("the write: ") + prompt.lastText();
+    QList<Struct_Channel> back = rows;
+    if (!readAll(back))
+        return QStringLiteral("the logger did not read back after the write");
+    for (int row = 0; row < rows.size(); ++row) {
+        const QList<bool> keeps = talk.driver->GetEditableColumns(rows.at(row).Range);
+        for (int k = 0; k < 9; ++k) {
+            const QString entry = sent.at(row).at(k);
+            const double got = fieldOf(back.at(row), k);
+            const bool holds = !entry.isEmpty()
+                                   ? sameNumber(got, entry, k)
+                                   : (k < 7 ? back.at(row).*ChannelFields[k] == held.at(row).*ChannelFields[k]
+                                            : got == fieldOf(held.at(row), k));
+            if (keeps.value(k) && !holds)
+                return QStringLiteral("channel %1, %2: the logger holds %3, said %4")
+                    .arg(numbers.at(row), ColumnNames.at(k), QString::number(got, 'g', 12),
+                         entry.isEmpty() ? QStringLiteral("kept") : entry);
+        }
+    }
+    return QString();
 }
 
 } // namespace
@@ -879,7 +1267,8 @@ private slots:
         QTest::addColumn<int>("entry");            // its entry edited; -1: the line removed
         QTest::addColumn<QString>("to");           // the entry's new text; null: removed
         QTest::addColumn<bool>("crlf");            // saved with Windows line ends
-        QTest::addColumn<int>("choice");           // the button the user clicks; -1: the box closed
+        QTest::addColumn<int>("choice");           // the button the user clicks; -1: the box ended
+                                                   // without one; -2: Escape (its safe button)
         QTest::addColumn<QStringList>("asked");    // why, then the ways offered; empty: no question
         QTest::addColumn<Took>("took");            // by channel, the exported record it takes
         QTest::addColumn<QString>("report");       // empty: none, nothing imported
@@ -915,6 +1304,9 @@ private slots:
             << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
         QTest::newRow("value changed, box closed")
             << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << -1
+            << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
+        QTest::newRow("value changed, Escape")
+            << oneToEight << twoAndEight << "A_C0" << 1 << changed << false << -2
             << QStringList{SealUnfit, byNumber, inRowOrder} << Took() << QString();
         QTest::newRow("value changed, saved with CRLF")
             << oneToEight << twoAndEight << "A_C0" << 1 << changed << true << 0
@@ -963,13 +1355,70 @@ private slots:
             << oneToEight << twoAndEight << "Channels" << -1 << QString() << true << 1
             << QStringList{NoNumbers, InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")} << Took()
             << QString();
-        // B stays as the logger holds it on both channels; A on channel 8.
+        // A list cut or removed no longer says which entry is whose: by number it goes to no
+        // channel, and the question and the report name it and what each channel keeps.
+        const auto unfitByNumber = [](const QString &lists) {
+            return QStringLiteral(
+                       "文件中以下系数的项数与通道编号的个数（2）不同，按编号导入时不填入任何通道：") +
+                   lists;
+        };
+        const auto shortInRowOrder = [](const QString &lists) {
+            return QStringLiteral(
+                       "文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：") +
+                   lists;
+        };
+        const QString bothButB = QStringLiteral("2←通道2（保持原值：B1/B）、8←通道8（保持原值：B1/B）");
         QTest::newRow("coefficient line removed")
             << oneToEight << twoAndEight << "B_C1" << -1 << QString() << false << 0
-            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
-        QTest::newRow("entry removed")
-            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 0
-            << QStringList{unfitAndCount, byNumber, inRowOrder} << onTheirNumbers << byNumberReport;
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButB,
+                           unfitByNumber(QStringLiteral("B_C1（0项）")),
+                           InRowOrderButton +
+                               QStringLiteral("：1←通道2（保持原值：B1/B）、2←通道8（保持原值：B1/B）"),
+                           shortInRowOrder(QStringLiteral("B_C1（0项）"))}
+            << onTheirNumbers
+            << placed(bothButB) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("B_C1（0项）"));
+        const QString bothButR0 = QStringLiteral("2←通道2（保持原值：R0）、8←通道8（保持原值：R0）");
+        QTest::newRow("R0 line removed")
+            << oneToEight << twoAndEight << "R0_C4" << -1 << QString() << false << 0
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButR0,
+                           unfitByNumber(QStringLiteral("R0_C4（0项）")),
+                           InRowOrderButton +
+                               QStringLiteral("：1←通道2（保持原值：R0）、2←通道8（保持原值：R0）"),
+                           shortInRowOrder(QStringLiteral("R0_C4（0项）"))}
+            << onTheirNumbers
+            << placed(bothButR0) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("R0_C4（0项）"));
+        const QString bothButA = QStringLiteral("2←通道2（保持原值：B0/A）、8←通道8（保持原值：B0/A）");
+        const QStringList aCut{unfitAndCount, ByNumberButton + QStringLiteral("：") + bothButA,
+                               unfitByNumber(QStringLiteral("A_C0（1项）")),
+                               InRowOrderButton + QStringLiteral("：1←第1项、2←第2项（保持原值：B0/A）"),
+                               shortInRowOrder(QStringLiteral("A_C0（1项）"))};
+        QTest::newRow("entry removed, by number")
+            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 0 << aCut << onTheirNumbers
+            << placed(bothButA) + kept(QStringLiteral("1、3、4、5、6、7")) + QStringLiteral("\n") +
+                   unfitByNumber(QStringLiteral("A_C0（1项）"));
+        QTest::newRow("entry removed, in row order")
+            << oneToEight << twoAndEight << "A_C0" << 1 << QString() << false << 1 << aCut << onTheFirstRows
+            << placed(QStringLiteral("1←第1项、2←第2项（保持原值：B0/A）")) +
+                   kept(QStringLiteral("3、4、5、6、7、8")) + QStringLiteral("\n") +
+                   shortInRowOrder(QStringLiteral("A_C0（1项）"));
+        // The numbers edited to "8": no list holds one entry per number, so none goes by number.
+        QStringList everyList;
+        for (const char *list :
+             {"A_C0", "B_C1", "C_C2", "D_C3", "R0_C4", "A4_C5", "B4_C6", "Mx_B_M", "Mx_B_B"})
+            everyList << QLatin1String(list) + QStringLiteral("（2项）");
+        const QString noneByNumber =
+            QStringLiteral("文件中以下系数的项数与通道编号的个数（1）不同，按编号导入时不填入任何通道：") +
+            everyList.join(QStringLiteral("、"));
+        QTest::newRow("numbers edited to one")
+            << oneToEight << twoAndEight << "Channels" << 0 << QString() << false << 0
+            << QStringList{unfitAndCount, ByNumberButton + QStringLiteral("：没有通道"), noneByNumber,
+                           InRowOrderButton + QStringLiteral("：1←第1项、2←第2项")}
+            << Took()
+            << QStringLiteral("文件中的系数没有填入本表的任何通道。") +
+                   kept(QStringLiteral("1、2、3、4、5、6、7、8")) + QStringLiteral("\n") + noneByNumber +
+                   QStringLiteral("\n文件中以下各项没有通道编号，未导入：第2项");
         // Other rows and channels: by number the channel without a row is named; in row order
         // each row takes the entry at its place, whichever channel the file says it is.
         const QStringList others{SealUnfit, ByNumberButton + QStringLiteral("：3←通道3、5←通道5"),
@@ -1027,7 +1476,8 @@ private slots:
             atQuestion = coefficientCells(logger.editor);
             requestsAtQuestion = logger.requests();
         };
-        logger.prompt.choices << choice;
+        if (choice != -2)
+            logger.prompt.choices << choice;
         const int before = logger.prompt.shown.size();
         logger.prompt.paths << path;
         logger.click("pushButton_Import");
@@ -1039,7 +1489,7 @@ private slots:
             QCOMPARE(question.title, QStringLiteral("警告"));
             QCOMPARE(question.text, expectedQuestion(asked.first(), asked.mid(1)));
             QStringList buttons{InRowOrderButton, RefuseButton};
-            if (asked.size() == 3)
+            if (asked.value(1).startsWith(ByNumberButton))
                 buttons.prepend(ByNumberButton);
             QCOMPARE(logger.prompt.choiceButtons, buttons);
             QCOMPARE(logger.prompt.choiceDefault, buttons.size() - 1);
@@ -1064,17 +1514,23 @@ private slots:
         const int set = logger.prompt.shown.size();
         logger.click("pushButton_Set");
         QCOMPARE(nextShown(logger.prompt, took.isEmpty() ? set : set + 1), QStringLiteral("设置成功！"));
+        // By number a list goes to no channel unless it holds one entry per number.
+        const bool byNumber = asked.isEmpty() || (choice == 0 && asked.value(1).startsWith(ByNumberButton));
+        const auto placedEntry = [&file, byNumber](int k, int i) {
+            const QStringList &list = file.lists.at(k);
+            return byNumber && list.size() != file.numbers.size() ? QString() : list.value(i);
+        };
         for (int channel = 1; channel <= 26; ++channel) {
             QList<float> expected = own.at(channel - 1), expectedGain = ownGain.at(channel - 1);
             if (took.contains(channel)) {
                 const int i = took.value(channel);
                 for (int k = 0; k < 4; ++k) {
-                    const QString value = file.lists.at(k).value(i);
+                    const QString value = placedEntry(k, i);
                     if (!value.isEmpty())
                         expected[k] = value.toFloat();
                 }
                 for (int k = 0; k < 2; ++k) {
-                    const QString value = file.lists.at(7 + k).value(i);
+                    const QString value = placedEntry(7 + k, i);
                     if (!value.isEmpty())
                         expectedGain[k] = value.toFloat();
                 }
@@ -1175,10 +1631,12 @@ private slots:
                 QStringList lines;
                 QStringList buttons;
                 for (Way offer : qAsConst(offered)) {
-                    const QString placed = expectedPlacement(file, rowNumbers, offer).placed;
+                    const Expected placement = expectedPlacement(file, rowNumbers, offer);
                     buttons << (offer == Way::ByNumber ? ByNumberButton : InRowOrderButton);
                     lines << buttons.last() + QStringLiteral("：") +
-                                 (placed.isEmpty() ? QStringLiteral("没有通道") : placed);
+                                 (placement.placed.isEmpty() ? QStringLiteral("没有通道") : placement.placed);
+                    if (!placement.listsLine.isEmpty())
+                        lines << placement.listsLine;
                 }
                 buttons << RefuseButton;
                 const ScriptedPrompt::Shown &question = prompt.shown.value(before + 1);
@@ -1239,6 +1697,100 @@ private slots:
                          qPrintable(where + QStringLiteral(": ") + shown));
             QVERIFY2(shown.contains(Unplaced + unplaced.join(QStringLiteral("、"))) == !unplaced.isEmpty(),
                      qPrintable(where + QStringLiteral(": ") + shown));
+        }
+    }
+
+    // Files the export wrote and a person then edited in each way that once put an entry where
+    // its number does not stand (a number edited, removed, added or doubled; a list cut, doubled,
+    // removed or grown), imported into the editor of a logger of each family and answered with
+    // each button and with Escape: no channel takes an entry its number does not stand beside,
+    // and what the question and the report say of each channel is what its cells and, after
+    // "设置参数", the logger hold, coefficient by coefficient (importEdited).
+    void editedFilesOnTheLoggers_data()
+    {
+        QTest::addColumn<Logger>("logger");
+        QTest::addColumn<int>("edit");
+        QTest::addColumn<int>("answer");
+        const QList<QPair<Edit, QString>> edits{{Edit::NumberEdited, "number edited"},
+                                                {Edit::NumberRemoved, "number removed"},
+                                                {Edit::NumberAdded, "number added"},
+                                                {Edit::NumberDoubled, "number doubled"},
+                                                {Edit::ACut, "A cut"},
+                                                {Edit::R0Doubled, "R0 doubled"},
+                                                {Edit::R0Removed, "R0 removed"},
+                                                {Edit::AGrown, "A grown"}};
+        const QList<QPair<Answer, QString>> answers{{Answer::ByNumber, ByNumberButton},
+                                                    {Answer::InRowOrder, InRowOrderButton},
+                                                    {Answer::Refuse, RefuseButton},
+                                                    {Answer::Escape, "Escape"}};
+        for (const Logger &logger : editedLoggers()) {
+            for (const auto &edit : edits) {
+                for (const auto &answer : answers)
+                    QTest::newRow(qPrintable(
+                        QStringLiteral("%1, %2, %3").arg(logger.model, edit.second, answer.second)))
+                        << logger << int(edit.first) << int(answer.first);
+            }
+        }
+    }
+    void editedFilesOnTheLoggers()
+    {
+        QFETCH(Logger, logger);
+        QFETCH(int, edit);
+        QFETCH(int, answer);
+        const QString broke = importEdited(
+            logger,
+            [](const QStringList &numbers) {
+                return QStringList{numbers.first(), numbers.last()};
+            },
+            [edit](const QString &path, const QStringList &numbers) {
+                // A channel of the table the export does not hold, or one without a row.
+                const QString spare = numbers.size() > 2 ? numbers.at(1) : QStringLiteral("99");
+                return rewrite(path, edited(contents(path), Edit(edit), spare));
+            },
+            Answer(answer));
+        QVERIFY2(broke.isEmpty(), qPrintable(broke));
+    }
+
+    // Random exports (channels of the table and one without a row, in a random order) edited at
+    // random (the edits above, or lines and entries changed, removed and swapped, Windows line
+    // ends, a byte-order mark) onto a random family's logger, answered at random: the same as above.
+    void randomEditsOnTheLoggers()
+    {
+        const quint32 seed = QRandomGenerator::global()->generate();
+        qInfo("seed %u", seed);
+        QRandomGenerator random(seed);
+        const QList<Logger> loggers = editedLoggers();
+        for (int round = 0; round < 12; ++round) {
+            const Logger &logger = loggers.at(int(random.bounded(loggers.size())));
+            const Answer answer = Answer(random.bounded(5));
+            QString done;
+            const QString broke = importEdited(
+                logger,
+                [&random](const QStringList &numbers) {
+                    QStringList exported;
+                    for (const QString &number : numbers) {
+                        if (random.bounded(3) != 0)
+                            exported.insert(int(random.bounded(exported.size() + 1)), number);
+                    }
+                    if (exported.isEmpty() || random.bounded(4) == 0)
+                        exported << QStringLiteral("99");
+                    return exported;
+                },
+                [&random, &done](const QString &path, const QStringList &numbers) {
+                    if (random.bounded(2) == 0)
+                        return editByHand(path, random, done);
+                    const Edit edit = Edit(random.bounded(8));
+                    done = QStringLiteral("edit %1").arg(int(edit));
+                    return rewrite(
+                        path, edited(contents(path), edit, numbers.at(int(random.bounded(numbers.size())))));
+                },
+                answer);
+            QVERIFY2(broke.isEmpty(), qPrintable(QStringLiteral("seed %1, round %2, %3 (%4), answer %5: %6")
+                                                     .arg(seed)
+                                                     .arg(round)
+                                                     .arg(logger.model, done)
+                                                     .arg(int(answer))
+                                                     .arg(broke)));
         }
     }
 };

@@ -308,8 +308,13 @@ private slots:
         file.close();
         rig.prompt.paths << file.fileName();
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Import"))->click();
-        QCOMPARE(rig.prompt.lastText(), QStringLiteral("以下通道填入了文件中的系数：3←第3项\n"
-                                                       "文件中以下通道的系数为空，这些系数保持原值：1、2"));
+        QCOMPARE(rig.prompt.lastText(),
+                 QStringLiteral(
+                     "以下通道填入了文件中的系数：3←第3项（保持原值：B1/B、B2/C、B3/D、R0、A4、B4、"
+                     "MX+B(M)、MX+B(B)）\n文件中以下通道的系数为空，这些系数保持原值：1、2\n"
+                     "文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数："
+                     "B_C1（0项）、C_C2（0项）、D_C3（0项）、R0_C4（0项）、A4_C5（0项）、B4_C6（0项）、"
+                     "MX_B_M（0项）、MX_B_B（0项）"));
         rig.prompt.answers << true;
         dialog.findChild<QPushButton *>(QStringLiteral("pushButton_Set"))->click();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -424,8 +429,8 @@ private slots:
     }
 
     // Files without channel numbers (as the earlier versions and other programs write them) fill
-    // row by row, and the import names the channels that took which entry and those that kept
-    // their values.
+    // row by row, and the import names the channels that took which entry, the coefficients each
+    // keeps, the lists too short to reach a row, and the channels that kept their values.
     void importIni_data()
     {
         QTest::addColumn<QString>("ini");
@@ -434,36 +439,66 @@ private slots:
         QTest::addColumn<QString>("said");
         // Columns 3 to 11 of rows 0 and 1 after the import; the read left "0" and "1.00".
         const QStringList untouched{"0", "0", "0", "0", "0", "0", "0", "1.00", "0.00"};
-        const QString both = QStringLiteral("以下通道填入了文件中的系数：1←第1项、2←第2项");
-        const QString first =
-            QStringLiteral("以下通道填入了文件中的系数：1←第1项\n以下通道没有填入系数，保持原值：2");
+        const QString placed = QStringLiteral("以下通道填入了文件中的系数：");
+        const QString second = QStringLiteral("\n以下通道没有填入系数，保持原值：2");
+        const auto keeps = [](const QString &kept) { return QStringLiteral("（保持原值：%1）").arg(kept); };
+        const auto shortLists = [](const QString &lists) {
+            return QStringLiteral("\n文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入"
+                                  "这些系数：") +
+                   lists;
+        };
+        const QString allButA = QStringLiteral("B1/B、B2/C、B3/D、R0、A4、B4、MX+B(M)、MX+B(B)");
+        const QString missingButA = QStringLiteral("B_C1（0项）、C_C2（0项）、D_C3（0项）、R0_C4（0项）、A4_"
+                                                   "C5（0项）、B4_C6（0项）、MX_B_M（0项）、MX_B_B（0项）");
         QTest::newRow("calibration export")
             << "[Standardizer]\nName=cal 1\nA_C0=1.1E-03, 1.2E-03\nB_C1=2.1E-04, 2.2E-04\n"
                "C_C2=3, 4\nD_C3=5, 6\nR0_C4=100, 101\nA4_C5=7, 8\nB4_C6=9, 10\n"
                "Mx_B_M=1.001, 1.002\nMx_B_B=0.1, 0.2\n"
             << QStringList{"1.1E-03", "2.1E-04", "3", "5", "100", "7", "9", "1.001", "0.1"}
-            << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"} << both;
+            << QStringList{"1.2E-03", "2.2E-04", "4", "6", "101", "8", "10", "1.002", "0.2"}
+            << placed + QStringLiteral("1←第1项、2←第2项");
         QTest::newRow("B0 when A_C0 is missing")
             << "[Standardizer]\nB0=11, 12\nB1=21\n"
             << QStringList{"11", "21", "0", "0", "0", "0", "0", "1.00", "0.00"}
-            << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << both;
+            << QStringList{"12", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
+            << placed + QStringLiteral("1←第1项") +
+                   keeps(QStringLiteral("B2/C、B3/D、R0、A4、B4、MX+B(M)、MX+B(B)")) +
+                   QStringLiteral("、2←第2项") + keeps(allButA) +
+                   shortLists(
+                       QStringLiteral("B1（1项）、C_C2（0项）、D_C3（0项）、R0_C4（0项）、A4_C5（0项）、"
+                                      "B4_C6（0项）、MX_B_M（0项）、MX_B_B（0项）"));
         QTest::newRow("empty A_C0 falls back")
             << "[Standardizer]\nA_C0=\nB0=13\n"
-            << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched << first;
+            << QStringList{"13", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched
+            << placed + QStringLiteral("1←第1项") + keeps(allButA) + second + shortLists(missingButA);
         QTest::newRow("keys in capitals")
             << "[Standardizer]\nMX_B_M=2\nr0_c4=50\n"
-            << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"} << untouched << first;
+            << QStringList{"0", "0", "0", "0", "50", "0", "0", "2", "0.00"} << untouched
+            << placed + QStringLiteral("1←第1项") +
+                   keeps(QStringLiteral("B0/A、B1/B、B2/C、B3/D、A4、B4、MX+B(B)")) + second +
+                   shortLists(
+                       QStringLiteral("A_C0（0项）、B_C1（0项）、C_C2（0项）、D_C3（0项）、A4_C5（0项）、"
+                                      "B4_C6（0项）、MX_B_B（0项）"));
         QTest::newRow("exact case wins")
             << "[Standardizer]\na_c0=1\nA_C0=2\n"
-            << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched << first;
+            << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"} << untouched
+            << placed + QStringLiteral("1←第1项") + keeps(allButA) + second + shortLists(missingButA);
         QTest::newRow("written by QSettings")
             << "" << QStringList{"1.5E-03", "0", "0", "0", "0", "0", "0", "1.01", "-0.2"}
-            << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"} << both;
+            << QStringList{"2.5E-03", "0", "0", "0", "0", "0", "0", "1.02", "0.00"}
+            << placed + QStringLiteral("1←第1项") + keeps(QStringLiteral("B1/B、B2/C、B3/D、R0、A4、B4")) +
+                   QStringLiteral("、2←第2项") +
+                   keeps(QStringLiteral("B1/B、B2/C、B3/D、R0、A4、B4、MX+B(B)")) +
+                   shortLists(
+                       QStringLiteral("B_C1（0项）、C_C2（0项）、D_C3（0项）、R0_C4（0项）、A4_C5（0项）、"
+                                      "B4_C6（0项）、Mx_B_B（1项）"));
         QTest::newRow("three entries for two rows")
             << "[Standardizer]\nA_C0=1, 2, 3\n"
             << QStringList{"1", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
             << QStringList{"2", "0", "0", "0", "0", "0", "0", "1.00", "0.00"}
-            << both + QStringLiteral("\n文件中以下各项超出本表的行数，未导入：第3项");
+            << placed + QStringLiteral("1←第1项") + keeps(allButA) + QStringLiteral("、2←第2项") +
+                   keeps(allButA) + shortLists(missingButA) +
+                   QStringLiteral("\n文件中以下各项超出本表的行数，未导入：第3项");
         QTest::newRow("other group ignored")
             << "[Other]\nA_C0=5\n"
             << untouched << untouched
@@ -538,18 +573,27 @@ private slots:
         QTest::addColumn<QStringList>("row1");
         QTest::addColumn<QString>("placed");
         QTest::addColumn<QString>("named");
+        QTest::addColumn<QString>("lists"); // the lists too short to reach a row
+        const QString notAR0M = QStringLiteral(
+            "B_C1（0项）、C_C2（0项）、D_C3（0项）、A4_C5（0项）、B4_C6（0项）、MX_B_B（0项）");
+        const QString notAR0 = QStringLiteral("B_C1（0项）、C_C2（0项）、D_C3（0项）、A4_C5（0项）、B4_"
+                                              "C6（0项）、MX_B_M（0项）、MX_B_B（0项）");
         QTest::newRow("second channel empty")
             << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=100, \nMx_B_M=1, \n"
-            << QStringList{"1.5E-03", "100", "1"} << QStringList{"0", "0", "1.00"} << "1←第1项"
-            << "2";
+            << QStringList{"1.5E-03", "100", "1"} << QStringList{"0", "0", "1.00"}
+            << "1←第1项（保持原值：B1/B、B2/C、B3/D、A4、B4、MX+B(B)）"
+            << "2" << notAR0M;
         QTest::newRow("first channel empty")
             << "[Standardizer]\nA_C0=, 2.5E-03\nR0_C4=, 101\n"
-            << QStringList{"0", "0", "1.00"} << QStringList{"2.5E-03", "101", "1.00"} << "2←第2项"
-            << "1";
+            << QStringList{"0", "0", "1.00"} << QStringList{"2.5E-03", "101", "1.00"}
+            << "2←第2项（保持原值：B1/B、B2/C、B3/D、A4、B4、MX+B(M)、MX+B(B)）"
+            << "1" << notAR0;
         QTest::newRow("one entry of each")
             << "[Standardizer]\nA_C0=1.5E-03, \nR0_C4=, 101\n"
-            << QStringList{"1.5E-03", "0", "1.00"} << QStringList{"0", "101", "1.00"} << "1←第1项、2←第2项"
-            << "1、2";
+            << QStringList{"1.5E-03", "0", "1.00"} << QStringList{"0", "101", "1.00"}
+            << "1←第1项（保持原值：B1/B、B2/C、B3/D、R0、A4、B4、MX+B(M)、MX+B(B)）、"
+               "2←第2项（保持原值：B0/A、B1/B、B2/C、B3/D、A4、B4、MX+B(M)、MX+B(B)）"
+            << "1、2" << notAR0;
     }
     void emptyEntriesKeepTheirCells()
     {
@@ -558,12 +602,17 @@ private slots:
         QFETCH(QStringList, row1);
         QFETCH(QString, placed);
         QFETCH(QString, named);
+        QFETCH(QString, lists);
         Editor editor;
         QCOMPARE(editor.open(2, QStringLiteral("R(T)")), ReadDone);
         QVERIFY(editor.importFile(ini.toUtf8()));
-        QCOMPARE(editor.rig.prompt.lastText(),
-                 QStringLiteral("以下通道填入了文件中的系数：") + placed +
-                     QStringLiteral("\n文件中以下通道的系数为空，这些系数保持原值：") + named);
+        QCOMPARE(
+            editor.rig.prompt.lastText(),
+            QStringLiteral("以下通道填入了文件中的系数：") + placed +
+                QStringLiteral("\n文件中以下通道的系数为空，这些系数保持原值：") + named +
+                QStringLiteral(
+                    "\n文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：") +
+                lists);
         const int columns[] = {3, 7, 10};
         for (int k = 0; k < 3; ++k) {
             QCOMPARE(editor.cell(0, columns[k]), row0.at(k));

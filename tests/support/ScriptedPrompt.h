@@ -89,14 +89,14 @@ public:
         shown.append({QStringLiteral("choice"), title, text});
         return answers.isEmpty() ? false : answers.dequeue();
     }
-    // An empty queue answers as a box closed without a button.
+    // An empty queue answers as Escape or the box's close button does: with the safe one.
     int warningChoices(QWidget *, const QString &title, const QString &text, const QStringList &buttons,
                        int safe) override
     {
         choiceButtons = buttons;
         choiceDefault = safe;
         shown.append({QStringLiteral("choices"), title, text});
-        return choices.isEmpty() ? -1 : choices.dequeue();
+        return choices.isEmpty() ? safe : choices.dequeue();
     }
     QString textInput(QWidget *, const QString &title, const QString &label, const QString &, bool &ok) override
     {
