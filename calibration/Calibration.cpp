@@ -8,6 +8,7 @@
 #include "CalibrationScan.h"
 #include "CalibrationStore.h"
 #include "CalibrationWork.h"
+#include "ChannelList.h"
 #include "Clock.h"
 #include "CoefficientIni.h"
 #include "FormWidgets.h"
@@ -459,7 +460,8 @@ void Calibration::ExportIni()
         return;
     }
     const QStringList refused = CoefficientIni::Refused(Results);
-    const QString notExported = tr("以下通道的校准数据无法拟合，未导出：%1").arg(refused.join(tr("、")));
+    const QString notExported =
+        tr("以下通道的校准数据无法拟合，未导出：%1").arg(ChannelList::joined(refused));
     if (refused.size() == Results.size()) {
         Inform(tr("所选通道都没有可导出的校准系数！") + QLatin1Char('\n') + notExported);
         return;

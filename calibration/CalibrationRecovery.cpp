@@ -1,14 +1,8 @@
 #include "CalibrationRecovery.h"
 
-namespace {
+#include "ChannelList.h"
 
-QString numbers(const QList<quint32> &channels)
-{
-    QStringList texts;
-    for (quint32 number : channels)
-        texts << QString::number(number);
-    return texts.join(CalibrationRecovery::tr("、"));
-}
+namespace {
 
 QString loggerName(const KeptCalibration &kept)
 {
@@ -32,7 +26,7 @@ QString account(const KeptCalibration &kept)
                    "%1 的上次校准（项目 %2）在写回系数时中断：采集器中通道 %3 的系数可能与数据库记录的不同，"
                    "其他通道可能仍是校准时的设置。",
                    nullptr, kept.written.size())
-            .arg(loggerName(kept), kept.project, numbers(kept.written));
+            .arg(loggerName(kept), kept.project, ChannelList::text(kept.written));
     return CalibrationRecovery::tr(
                "%1 的上次校准（项目 %2）未正常结束，采集器的通道可能仍是校准时的设置（通道关闭、系数为0）。")
         .arg(loggerName(kept), kept.project);
@@ -78,14 +72,14 @@ QString CalibrationRecovery::question(const KeptCalibration &kept)
     if (!kept.damaged.isEmpty())
         text += tr("通道 %1 校准前保存的记录已损坏，无法恢复，请另行检查它们的设置和系数。", nullptr,
                    kept.damaged.size())
-                    .arg(numbers(kept.damaged)) +
+                    .arg(ChannelList::text(kept.damaged)) +
                 QLatin1Char('\n');
     if (kept.unplaced > 0)
         text += unplaced(kept) + QLatin1Char('\n');
     if (kept.ownRow && kept.phase != KeptCalibration::Phase::Running && !kept.written.isEmpty())
         return text + tr("是否现在恢复采集器校准前的通道设置和系数，并给通道 %1 写入数据库记录的系数？",
                          nullptr, kept.written.size())
-                          .arg(numbers(kept.written));
+                          .arg(ChannelList::text(kept.written));
     return text + tr("是否现在恢复采集器校准前的通道设置和系数？");
 }
 
@@ -119,7 +113,8 @@ QString CalibrationRecovery::notGivenBack(const KeptCalibration &kept, const QSt
     // Where the run reached the logger, its lines name each channel it left by what went wrong;
     // where it did not, they name none.
     if (!channelsSaid && !channels.isEmpty())
-        lines << tr("通道 %1 可能仍与校准前不同。", nullptr, channels.size()).arg(channels.join(tr("、")));
+        lines << tr("通道 %1 可能仍与校准前不同。", nullptr, channels.size())
+                     .arg(ChannelList::joined(channels));
     lines << tr("稍后再试：保留校准前的设置，下次打开该采集器时再次询问。\n"
                 "放弃恢复：删除保存的校准前设置，继续使用该采集器，请自行检查上述通道。");
     return lines.join(QLatin1Char('\n'));
@@ -132,7 +127,7 @@ QString CalibrationRecovery::letGo(const KeptCalibration &kept, const QStringLis
             ? tr("已放弃恢复，保存的校准前设置已删除。%1 的通道可能仍是校准时的设置。").arg(loggerName(kept))
             : tr("已放弃恢复，保存的校准前设置已删除。%1 的通道 %2 可能仍是校准时的设置。", nullptr,
                  channels.size())
-                  .arg(loggerName(kept), channels.join(tr("、")));
+                  .arg(loggerName(kept), ChannelList::joined(channels));
     // The calibration closed every channel it did not calibrate and cleared its coefficients; a
     // give-back cut short leaves them so. A calibration lists the channels the logger has open.
     return which + QLatin1Char('\n') +

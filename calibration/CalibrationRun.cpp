@@ -3,6 +3,7 @@
 #include "CalibrationDevices.h"
 #include "CalibrationMath.h"
 #include "CalibrationPacing.h"
+#include "ChannelList.h"
 #include "Clock.h"
 #include "Criteria.h"
 #include "DeviceSession.h"
@@ -41,17 +42,6 @@ QList<Coefficients::Field> computedFields(const CalibrationMath::CoefficientText
             computed << field.first;
     }
     return computed;
-}
-
-// Channel numbers as the user reads them: each once, in their order.
-QStringList numbersText(QList<quint32> numbers)
-{
-    std::sort(numbers.begin(), numbers.end());
-    numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
-    QStringList texts;
-    for (quint32 number : qAsConst(numbers))
-        texts << QString::number(number);
-    return texts;
 }
 
 constexpr int ReferenceDecimals = 6;
@@ -270,7 +260,7 @@ void CalibrationRun::runGiveBack()
     if (!Kept.damaged.isEmpty())
         problems << tr("以下通道校准前保存的记录已损坏，未能恢复，请检查其设置和系数：%1", nullptr,
                        Kept.damaged.size())
-                        .arg(numbersText(Kept.damaged).join(tr("、")));
+                        .arg(ChannelList::text(Kept.damaged));
     reportProblems(problems);
     setState(Released ? State::Finished : State::Failed);
 }
@@ -371,7 +361,7 @@ void CalibrationRun::release(bool taken, const QStringList &refused)
     QList<quint32> left = Kept.damaged;
     for (const QString &number : (taken ? QStringList() : Unrestored) + refused)
         left << number.toUInt();
-    Left = numbersText(left);
+    Left = ChannelList::numbers(left);
 }
 
 void CalibrationRun::handOver()
@@ -389,7 +379,7 @@ QStringList CalibrationRun::imageChannels() const
         numbers << channel.Number;
     for (const CoefficientImage &image : Held)
         numbers << image.channel.Number;
-    return numbersText(numbers);
+    return ChannelList::numbers(numbers);
 }
 
 QString CalibrationRun::keepForLater(bool endedNormally)
@@ -682,7 +672,7 @@ QStringList CalibrationRun::fitAndWriteBack()
     const QList<bool> written = fitChannels(unfitted, shortOfPoints);
     const QString shortText =
         tr("校准在采集到足够的温度点之前已结束，以下通道的系数未写入：%1", nullptr, shortOfPoints.size())
-            .arg(shortOfPoints.join(tr("、")));
+            .arg(ChannelList::joined(shortOfPoints));
     // Ended before the instruments were open, the user knows that nothing was collected: the log
     // says so, without a box.
     if (!shortOfPoints.isEmpty() && EndedOpening)
@@ -691,7 +681,7 @@ QStringList CalibrationRun::fitAndWriteBack()
         problems << shortText;
     if (!unfitted.isEmpty())
         problems << tr("以下通道的校准数据无法拟合，系数未写入：%1", nullptr, unfitted.size())
-                        .arg(unfitted.join(tr("、")));
+                        .arg(ChannelList::joined(unfitted));
     // What the database will record of the calibrated channels is marked before the logger gets
     // it: a kill from here on leaves the mark, and the next give-back writes what the database
     // holds. Without the mark the fitted coefficients are not written at all.
@@ -718,12 +708,13 @@ QStringList CalibrationRun::restoreProblems(bool taken, const QStringList &refus
         problems << tr("采集器的通道设置未能恢复为校准前的设置！");
     if (!taken && !SetupRefusal.isEmpty() && !Unrestored.isEmpty())
         problems << tr("以下通道的设置未能恢复：%1（%2）", nullptr, Unrestored.size())
-                        .arg(Unrestored.join(tr("、")), SetupRefusal);
+                        .arg(ChannelList::joined(Unrestored), SetupRefusal);
     if (!refused.isEmpty())
-        problems << tr("采集器未接收以下通道的系数：%1", nullptr, refused.size()).arg(refused.join(tr("、")));
+        problems << tr("采集器未接收以下通道的系数：%1", nullptr, refused.size())
+                        .arg(ChannelList::joined(refused));
     if (!notFinite.isEmpty())
         problems << tr("以下通道校准前读到的系数不是有限数，未写回采集器：%1", nullptr, notFinite.size())
-                        .arg(notFinite.join(tr("、")));
+                        .arg(ChannelList::joined(notFinite));
     return problems;
 }
 
@@ -845,7 +836,7 @@ bool CalibrationRun::restoreChannelSetup(const QList<Struct_Channel> &setup)
 
 QStringList CalibrationRun::unrestoredChannels(const QList<Struct_Channel> &setup) const
 {
-    return numbersText(
+    return ChannelList::numbers(
         Logger->driver()->ChannelsNotHolding(setup, LoggerSetup, Kept.setupAnswers, Kept.setupAnswersKept));
 }
 

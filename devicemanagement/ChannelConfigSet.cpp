@@ -1,5 +1,6 @@
 #include "ChannelConfigSet.h"
 
+#include "ChannelList.h"
 #include "ChannelSetFile.h"
 #include "ChannelSets.h"
 #include "CoefficientPlacement.h"
@@ -252,7 +253,7 @@ bool ChannelConfigSet::coefficientsAreNumbers(const QList<int> &rows)
         return true;
     Prompt::instance().information(this, NoticeTitle,
                                    tr("请检查输入的参数是否合规！") + QLatin1Char('\n') +
-                                       tr("以下通道的参数不合规：%1").arg(named.join(tr("、"))));
+                                       tr("以下通道的参数不合规：%1").arg(ChannelList::joined(named)));
     return false;
 }
 

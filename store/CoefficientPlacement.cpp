@@ -1,5 +1,7 @@
 #include "CoefficientPlacement.h"
 
+#include "ChannelList.h"
+
 #include <QMap>
 #include <QSettings>
 #include <QTextCodec>
@@ -181,7 +183,7 @@ QStringList CoefficientPlacement::keptBy(int row) const
 
 QString CoefficientPlacement::placedText() const
 {
-    const QString comma = tr("、");
+    const QString comma = tr("、"); // between coefficients
     QStringList placed;
     for (int row = 0; row < Rows.size(); ++row) {
         if (!takesEntry(row, false))
@@ -192,7 +194,7 @@ QString CoefficientPlacement::placedText() const
             item = tr("%1（保持原值：%2）").arg(item, kept.join(comma));
         placed << item;
     }
-    return placed.join(comma);
+    return ChannelList::joined(placed);
 }
 
 QString CoefficientPlacement::listsText() const
@@ -218,7 +220,6 @@ QString CoefficientPlacement::report() const
             kept << QString::number(Rows.at(row));
     }
     const QString placed = placedText();
-    const QString comma = tr("、");
     QStringList said{placed.isEmpty() ? tr("文件中的系数没有填入本表的任何通道。")
                                       : tr("以下通道填入了文件中的系数：%1").arg(placed)};
     const QList<QPair<QString, QStringList>> lines{
@@ -231,13 +232,13 @@ QString CoefficientPlacement::report() const
         {tr("文件中以下各项超出本表的行数，未导入：%1"), PastRows}};
     for (const auto &line : lines) {
         if (!line.second.isEmpty())
-            said << line.first.arg(line.second.join(comma));
+            said << line.first.arg(ChannelList::joined(line.second));
     }
     if (!Unfit.isEmpty())
         said << listsText();
     for (const auto &line : unplaced) {
         if (!line.second.isEmpty())
-            said << line.first.arg(line.second.join(comma));
+            said << line.first.arg(ChannelList::joined(line.second));
     }
     return said.join(QLatin1Char('\n'));
 }

@@ -547,10 +547,6 @@
         <translation>The calibration data of these channels cannot be fitted and were not exported: %1</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
         <source>所选通道都没有可导出的校准系数！</source>
         <translation>None of the selected channels has calibration coefficients to export!</translation>
     </message>
@@ -716,10 +712,6 @@
 </context>
 <context>
     <name>CalibrationRecovery</name>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
     <message>
         <source>采集器 %1（序列号 %2）</source>
         <translation>logger %1 (serial number %2)</translation>
@@ -968,10 +960,6 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
             <numerusform>The calibration data of channel %1 could not be fitted; no coefficients were written.</numerusform>
             <numerusform>The calibration data of these channels could not be fitted; no coefficients were written: %1</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>, </translation>
     </message>
     <message>
         <source>采集器的通道设置未能恢复为校准前的设置！</source>
@@ -1627,12 +1615,15 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <translation>Communicating with the device, please wait!</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>, </translation>
-    </message>
-    <message>
         <source>以下通道的参数不合规：%1</source>
         <translation>The parameters of these channels are not valid: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelList</name>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
     </message>
 </context>
 <context>

@@ -547,10 +547,6 @@
         <translation>以下通道的校准数据无法拟合，未导出：%1</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>、</translation>
-    </message>
-    <message>
         <source>所选通道都没有可导出的校准系数！</source>
         <translation>所选通道都没有可导出的校准系数！</translation>
     </message>
@@ -716,10 +712,6 @@
 </context>
 <context>
     <name>CalibrationRecovery</name>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
-    </message>
     <message>
         <source>采集器 %1（序列号 %2）</source>
         <translation>采集器 %1（序列号 %2）</translation>
@@ -960,10 +952,6 @@
         <translation>
             <numerusform>以下通道的校准数据无法拟合，系数未写入：%1</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>、</source>
-        <translation>、</translation>
     </message>
     <message>
         <source>采集器的通道设置未能恢复为校准前的设置！</source>
@@ -1615,12 +1603,15 @@
         <translation>设备通信中，请稍等！</translation>
     </message>
     <message>
-        <source>、</source>
-        <translation>、</translation>
-    </message>
-    <message>
         <source>以下通道的参数不合规：%1</source>
         <translation>以下通道的参数不合规：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ChannelList</name>
+    <message>
+        <source>、</source>
+        <translation>、</translation>
     </message>
 </context>
 <context>
