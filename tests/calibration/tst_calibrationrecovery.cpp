@@ -76,6 +76,27 @@ void handOverDatabase()
     QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
 }
 
+// The main window started on the rig's database, `answer` scripted for the one question it must
+// ask at its start. The window keeps the database while it lives; check QTest::currentTestFailed()
+// before reading the question.
+struct StartedWindow
+{
+    explicit StartedWindow(bool answer)
+    {
+        handOverDatabase();
+        prompt.answers << answer;
+        window.emplace();
+        QVERIFY(window->isStarted());
+        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
+        QCOMPARE(questions.size(), 1);
+        question = questions.first();
+    }
+
+    ScriptedPrompt prompt;
+    std::optional<Halvex> window;
+    QString question;
+};
+
 // The rows the image of the interrupted run keeps, by part and channel.
 QList<QPair<QString, quint32>> keptRows()
 {
@@ -129,20 +150,16 @@ private slots:
         Interrupted interrupted;
         QVERIFY(held(interrupted.rig) != interrupted.before);
         QCOMPARE(keptNow().size(), 1);
-        handOverDatabase();
-        ScriptedPrompt prompt;
-        prompt.answers << giveBack;
-        Halvex window;
-        QVERIFY(window.isStarted());
-        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
-        QCOMPARE(questions.size(), 1);
-        QVERIFY(questions.first().contains(interrupted.rig.loggerState->identity));
-        QVERIFY(questions.first().contains(QStringLiteral("未正常结束")));
+        const StartedWindow started(giveBack);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(started.question.contains(interrupted.rig.loggerState->identity));
+        QVERIFY(started.question.contains(QStringLiteral("未正常结束")));
         QCOMPARE(held(interrupted.rig) == interrupted.before, giveBack);
         QCOMPARE(keptNow().size(), giveBack ? 0 : 1);
-        QCOMPARE(
-            prompt.wasShown(QStringLiteral("information"), QStringLiteral("采集器的通道设置和系数已恢复。")),
-            giveBack);
+        QCOMPARE(started.prompt.wasShown(QStringLiteral("information"),
+                                         QStringLiteral("采集器的通道设置和系数已恢复。")),
+                 giveBack);
     }
 
     void saidAtOpen_data() { addAnswerRows(); }
@@ -259,17 +276,13 @@ private slots:
         QVERIFY(move.exec(QStringLiteral("update CalibrationImage set Number = 9%1 where Part = 'image' and "
                                          "Number = 5")
                               .arg(cut ? QStringLiteral(", Data = substr(Data, 1, 9)") : QString())));
-        handOverDatabase();
-        ScriptedPrompt prompt;
-        prompt.answers << true;
-        Halvex window;
-        QVERIFY(window.isStarted());
-        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
-        QCOMPARE(questions.size(), 1);
-        QVERIFY2(questions.first().contains(said) && !questions.first().contains(QStringLiteral("通道 9")) &&
-                     !questions.first().contains(QStringLiteral("、9")),
-                 qPrintable(questions.first()));
-        const QStringList warnings = prompt.shownTexts(QStringLiteral("warning"));
+        const StartedWindow started(true);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(started.question.contains(said) && !started.question.contains(QStringLiteral("通道 9")) &&
+                     !started.question.contains(QStringLiteral("、9")),
+                 qPrintable(started.question));
+        const QStringList warnings = started.prompt.shownTexts(QStringLiteral("warning"));
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().startsWith(QStringLiteral("采集器的通道设置和系数已恢复，但：")) &&
                      warnings.first().contains(cut ? said : QStringLiteral("请检查其设置和系数：5")),
@@ -611,20 +624,16 @@ private slots:
             write.addBindValue(number);
             QVERIFY(write.exec());
         }
-        handOverDatabase();
-        ScriptedPrompt prompt;
-        prompt.answers << true;
-        Halvex window;
-        QVERIFY(window.isStarted());
-        const QStringList questions = prompt.shownTexts(QStringLiteral("question"));
-        QCOMPARE(questions.size(), 1);
+        const StartedWindow started(true);
+        if (QTest::currentTestFailed())
+            return;
         QStringList numbers;
         for (quint32 number : qAsConst(damaged))
             numbers << QString::number(number);
         const QString named =
             QStringLiteral("通道 %1 校准前保存的记录已损坏").arg(numbers.join(QStringLiteral("、")));
-        QVERIFY2(questions.first().contains(named),
-                 qPrintable(questions.first() + QStringLiteral(" / ") + named));
+        QVERIFY2(started.question.contains(named),
+                 qPrintable(started.question + QStringLiteral(" / ") + named));
         // Every other channel holds what it held.
         const QList<QByteArray> now = held(interrupted.rig);
         for (int i = 0; i < now.size(); ++i) {
