@@ -21,6 +21,7 @@
 #include "ModbusPacing.h"
 #include "ModbusSimModels.h"
 #include "OnWorker.h"
+#include "PlacementSaid.h"
 #include "PlainModbusSim.h"
 #include "ScopedPacing.h"
 #include "ScpiSim.h"
@@ -848,28 +849,6 @@ QByteArray edited(const QByteArray &ini, Edit edit, const QString &spare)
         return withEntries(ini, a, [](QStringList &e) { e << QStringLiteral("1.2345678900E-03"); });
     }
     return ini;
-}
-
-// What a text says of each channel that takes a value: the entry it names and the coefficients it
-// says keep their values ("2←通道2（保持原值：R0）").
-struct Said
-{
-    QString entry;
-    QStringList kept;
-    bool operator==(const Said &other) const { return entry == other.entry && kept == other.kept; }
-};
-QMap<quint32, Said> saidOf(const QString &placed)
-{
-    static const QRegularExpression item(QStringLiteral("(\\d+)←([^（、]+)(?:（保持原值：([^）]*)）)?"));
-    QMap<quint32, Said> said;
-    for (auto it = item.globalMatch(placed); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        said.insert(match.captured(1).toUInt(),
-                    {match.captured(2), match.captured(3).isEmpty()
-                                            ? QStringList()
-                                            : match.captured(3).split(QStringLiteral("、"))});
-    }
-    return said;
 }
 
 // The rest of the first line of `text` that begins with `head`; null when none does.

@@ -8,6 +8,7 @@
 #include "CoefficientChannels.h"
 #include "CoefficientPlacement.h"
 #include "LanguageScope.h"
+#include "PlacementSaid.h"
 #include "TestMain.h"
 
 #include <QRandomGenerator>
@@ -121,27 +122,6 @@ QString checkTies(const CoefficientFile &file, const CoefficientPlacement &place
         }
     }
     return QString();
-}
-
-// What a text says of each channel that takes a value: the entry it names and the coefficients it
-// says keep their values ("2←通道2（保持原值：R0）").
-struct Said
-{
-    QString entry;
-    QStringList kept;
-};
-QMap<quint32, Said> saidOf(const QString &placed)
-{
-    static const QRegularExpression item(QStringLiteral("(\\d+)←([^（、]+)(?:（保持原值：([^）]*)）)?"));
-    QMap<quint32, Said> said;
-    for (auto it = item.globalMatch(placed); it.hasNext();) {
-        const QRegularExpressionMatch match = it.next();
-        said.insert(match.captured(1).toUInt(),
-                    {match.captured(2), match.captured(3).isEmpty()
-                                            ? QStringList()
-                                            : match.captured(3).split(QStringLiteral("、"))});
-    }
-    return said;
 }
 
 // The channels a line of the report names ("以下通道没有填入系数，保持原值：1、3").
