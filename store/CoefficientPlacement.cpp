@@ -203,8 +203,9 @@ QString CoefficientPlacement::listsText() const
         return QString();
     const QString lists = Unfit.join(tr("、"));
     return PlacedBy == Way::ByNumber
-               ? tr("文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2")
-                     .arg(QString::number(Numbers.size()), lists)
+               ? tr("文件中以下系数的项数与通道编号的个数（%n）不同，按编号导入时不填入任何通道：%1", nullptr,
+                    Numbers.size())
+                     .arg(lists)
                : tr("文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1")
                      .arg(lists);
 }

@@ -1807,12 +1807,15 @@ The logger can be calibrated again only once this record is deleted. Delete it?<
         <translation>%1 (keeps %2)</translation>
     </message>
     <message>
-        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
-        <translation>These coefficients of the file have another count of entries than its %1 channel numbers and go to no channel by number: %2</translation>
-    </message>
-    <message>
         <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
         <translation>These coefficients of the file have fewer entries than others; in row order, the rows past their count keep them: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件中以下系数的项数与通道编号的个数（%n）不同，按编号导入时不填入任何通道：%1</source>
+        <translation>
+            <numerusform>These coefficients of the file have another count of entries than its one channel number and go to no channel by number: %1</numerusform>
+            <numerusform>These coefficients of the file have another count of entries than its %n channel numbers and go to no channel by number: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1795,12 +1795,14 @@
         <translation>%1（保持原值：%2）</translation>
     </message>
     <message>
-        <source>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</source>
-        <translation>文件中以下系数的项数与通道编号的个数（%1）不同，按编号导入时不填入任何通道：%2</translation>
-    </message>
-    <message>
         <source>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</source>
         <translation>文件中以下系数的项数比其他系数少，按行的顺序导入时，超出其项数的行不填入这些系数：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>文件中以下系数的项数与通道编号的个数（%n）不同，按编号导入时不填入任何通道：%1</source>
+        <translation>
+            <numerusform>文件中以下系数的项数与通道编号的个数（%n）不同，按编号导入时不填入任何通道：%1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
