@@ -20,7 +20,7 @@ namespace {
 
 const QList<double> Points{0.0, 100.0, 200.0};
 // Calibrations that wait at once: each lost answer holds its own for up to three reply limits.
-constexpr int Together = 16;
+constexpr int Together = 32;
 
 // A simulated logger of one sweep case and everything it holds, as bytes.
 struct Logger
