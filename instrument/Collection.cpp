@@ -149,12 +149,6 @@ bool Collection::asRestoring(const std::function<bool()> &write)
     return write();
 }
 
-bool Collection::carefully(const std::function<bool()> &work)
-{
-    QScopedValueRollback<bool> careful(Careful, true);
-    return work();
-}
-
 bool Collection::askedAgain(const std::function<bool()> &oneTry)
 {
     if (Asking)
@@ -178,15 +172,17 @@ bool Collection::askedAgain(const std::function<bool()> &oneTry)
 bool Collection::RestoreChannel(const QList<Struct_Channel> &channels, QString &error,
                                 const ReadAnswers &reported)
 {
+    QScopedValueRollback<bool> careful(Careful, true);
     return asRestoring([&] {
         recallSetup(reported);
-        return carefully([&] { return SetChannel(channels, error); });
+        return SetChannel(channels, error);
     });
 }
 
 bool Collection::RestoreScanInfo(const QString &rate, double interval, const QList<Struct_Channel> &channels)
 {
-    return asRestoring([&] { return carefully([&] { return SetScanInfo(rate, interval, channels); }); });
+    QScopedValueRollback<bool> careful(Careful, true);
+    return asRestoring([&] { return SetScanInfo(rate, interval, channels); });
 }
 
 void Collection::recallSetup(const ReadAnswers &) {}
@@ -198,9 +194,10 @@ bool Collection::setupOfChannels(const QString &, const QByteArray &, QMap<quint
 
 bool Collection::GetChannelKept(QList<Struct_Channel> &channels, ReadAnswers &answers)
 {
+    QScopedValueRollback<bool> careful(Careful, true);
     CoefficientImage kept;
     QScopedValueRollback<CoefficientImage *> keeping(Image, &kept);
-    if (!carefully([&] { return GetChannel(channels); }))
+    if (!GetChannel(channels))
         return false;
     answers = kept.answers;
     return true;
@@ -419,7 +416,8 @@ float Collection::HexToFloat(QString text)
 
 bool Collection::GetCoefficientImage(const Struct_Channel &channel, CoefficientImage &image)
 {
-    return carefully([&] { return takeImage(channel, false, image); });
+    QScopedValueRollback<bool> careful(Careful, true);
+    return takeImage(channel, false, image);
 }
 
 bool Collection::takeImage(const Struct_Channel &channel, bool closed, CoefficientImage &image)
@@ -558,8 +556,7 @@ bool Collection::SetCoefficientChanging(const Struct_Channel &channel, const Coe
     if (!changedAnswers(channel, held, changed, answers))
         return setCoefficientKeepingReads(channel, held, changed);
     for (const auto &answer : qAsConst(answers)) {
-        if (!holdsStill(answer.first, answer.second) &&
-            (unanswered() || !giveBackRead(answer.first, answer.second)))
+        if (!holdsGivenBack(answer.first, answer.second))
             return false;
     }
     return true;
@@ -574,9 +571,7 @@ bool Collection::setCoefficientKeepingReads(const Struct_Channel &channel, const
         if (holdsAny(fieldsOfRead(answer.first), changed) || setupRead(answer.first) ||
             !finiteImage({held.channel, {answer}}))
             continue;
-        if (holdsStill(answer.first, answer.second))
-            continue;
-        if (unanswered() || !giveBackRead(answer.first, answer.second))
+        if (!holdsGivenBack(answer.first, answer.second))
             return false;
     }
     return true;
@@ -603,21 +598,22 @@ bool Collection::SetCoefficientImage(const CoefficientImage &image)
         if (!setupRead(answer.first))
             ordered << answer;
     }
-    // A read costs less than a paced write: what the logger still holds is not written again. A
-    // logger that does not answer the read would not take the write either.
     for (const auto &answer : qAsConst(ordered)) {
-        if (holdsStill(answer.first, answer.second))
-            continue;
-        const FailureKind kind = lastFailure().kind;
-        if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted ||
-            !giveBackRead(answer.first, answer.second))
+        if (!holdsGivenBack(answer.first, answer.second))
             return false;
     }
     return true;
 }
 
-bool Collection::giveBackRead(const QString &request, const QByteArray &answer)
+bool Collection::holdsGivenBack(const QString &request, const QByteArray &answer)
 {
+    // A read costs less than a paced write: what the logger still holds is not written again. A
+    // logger that does not answer the read would not take the write either.
+    if (holdsStill(request, answer))
+        return true;
+    const FailureKind kind = lastFailure().kind;
+    if (kind == FailureKind::NoReply || kind == FailureKind::LinkDown || kind == FailureKind::Aborted)
+        return false;
     if (giveBack(request, answer))
         return true;
     // The write's answers were lost, the write taken or not: the logger read again tells.

@@ -199,6 +199,8 @@ protected:
     // come and would take the next requests' answers, one by one: they are waited out
     // (LetOwedLapse). Inside another askedAgain it is tried once, the outer one asking again.
     bool askedAgain(const std::function<bool()> &oneTry);
+    // Whether the last request went unanswered.
+    bool unanswered() const { return lastFailure().kind == FailureKind::NoReply; }
     // The tries of a request whose answer is lost: as many as the settings with tries of the text
     // loggers and the Modbus settings writes make.
     static constexpr int LostAnswerTries = 3;
@@ -218,15 +220,12 @@ private:
     const ModelDescription &model() const;
     // `write` with the rules for what a user types set aside (restoring()), its failure its own.
     bool asRestoring(const std::function<bool()> &write);
-    // `work` with no answer lost to a later request (losesNoAnswer).
-    bool carefully(const std::function<bool()> &work);
     // stillHolds, asked again where its answer is lost (askedAgain).
     bool holdsStill(const QString &request, const QByteArray &answer);
-    // A read of `answer` given back through giveBack: where the write's answers were all lost, the
-    // read again decides whether the logger took it.
-    bool giveBackRead(const QString &request, const QByteArray &answer);
-    // Whether the last request went unanswered.
-    bool unanswered() const { return lastFailure().kind == FailureKind::NoReply; }
+    // Leaves the logger holding what `request` answered: read again first, written (giveBack) only
+    // where it answers otherwise, and where the write's answers were all lost, read again to tell
+    // whether it took it. False where it does not hold it, or does not answer.
+    bool holdsGivenBack(const QString &request, const QByteArray &answer);
     // The channels whose set-up a kept read's answer holds (setupOfChannels), `all` where the family
     // cannot tell them apart.
     QList<quint32> channelsOfRead(const QString &request, const QByteArray &answer,

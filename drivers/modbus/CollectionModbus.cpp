@@ -460,7 +460,7 @@ bool CollectionModbus::runTries(const ModbusFrame::Request &request, const Tries
         if (tries.pauseMs > 0 && (attempt + 1 < tries.count || tries.pauseAfterLast))
             PacingPause(tries.pauseMs);
     }
-    if (losesNoAnswer() && lastFailure().kind == FailureKind::NoReply)
+    if (losesNoAnswer() && unanswered())
         LetOwedLapse();
     return false;
 }
