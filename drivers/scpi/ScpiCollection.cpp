@@ -237,10 +237,17 @@ bool ScpiCollection::giveBack(const QString &request, const QByteArray &answer)
         setFailure(FailureKind::NotSent);
         return false;
     }
-    return writeSetting(head, values, request.mid(mark + 1).trimmed());
+    // Its acknowledgements all lost, the give-back is judged by the read it gives back.
+    return sendSetting(head, values, request.mid(mark + 1).trimmed(), false);
 }
 
 bool ScpiCollection::writeSetting(const QString &head, const QString &values, const QString &list)
+{
+    return sendSetting(head, values, list, true);
+}
+
+bool ScpiCollection::sendSetting(const QString &head, const QString &values, const QString &list,
+                                 bool readBack)
 {
     const ScpiWriteBack *form = writeBackOf(head);
     if (!form) {
@@ -251,7 +258,7 @@ bool ScpiCollection::writeSetting(const QString &head, const QString &values, co
     const QString setting =
         head + QLatin1Char(' ') + values + (form->commaBeforeList ? QStringLiteral(",") : QString()) + list;
     if (!(form->retryTag ? SettingTries(setting, QLatin1String(form->retryTag)) : Setting(setting)) &&
-        !(losesNoAnswer() && takenAfterAll(*form, head, values, list)))
+        !(readBack && losesNoAnswer() && takenAfterAll(*form, head, values, list)))
         return false;
     pause(form->pause);
     return true;
@@ -262,7 +269,7 @@ bool ScpiCollection::takenAfterAll(const ScpiWriteBack &form, const QString &hea
 {
     // Only a setting whose every acknowledgement was lost may have been taken all the same; its read
     // tells, each field as it was written, or as the written number in the setting's form.
-    if (lastFailure().kind != FailureKind::NoReply)
+    if (!unanswered())
         return false;
     QString reply;
     if (!Query(head + QLatin1Char('?') + list, reply))
@@ -834,7 +841,7 @@ bool ScpiCollection::SettingTries(const QString &command, const QString &logTag)
             badReply(reply);
     }
     // The answers of the last tries may still come, and would be taken for the next requests' own.
-    if (losesNoAnswer() && lastFailure().kind == FailureKind::NoReply)
+    if (losesNoAnswer() && unanswered())
         LetOwedLapse();
     return false;
 }

@@ -223,6 +223,9 @@ protected:
 
 private:
     const ScpiWriteBack *writeBackOf(const QString &head) const;
+    // writeSetting; a setting whose acknowledgements were all lost is read back (takenAfterAll)
+    // where `readBack`, else left to its caller to judge.
+    bool sendSetting(const QString &head, const QString &values, const QString &list, bool readBack);
     // A setting of writeSetting whose acknowledgements were all lost: whether its read ("HEAD?list")
     // answers what it wrote, each field as written or, a number, as it reads in the setting's form.
     bool takenAfterAll(const ScpiWriteBack &form, const QString &head, const QString &values,
