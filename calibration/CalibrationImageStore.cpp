@@ -244,7 +244,9 @@ KeptCalibration readLogger(const LoggerRows &logger)
         else
             entry.held << read.image;
     }
-    nameRefused(entry, refused, channelsOf(logger.model, vouched), whole);
+    // Only a row left out needs the model's channels: a driver is not made at every start for nothing.
+    if (!refused.isEmpty())
+        nameRefused(entry, refused, channelsOf(logger.model, vouched), whole);
     // A logger without its one own row lacks what it is given back with.
     entry.ownRow = own.size() == 1 && decodeLogger(own.first(), entry);
     // Without its one row of reads, the set-up is known by its names alone.
