@@ -94,15 +94,6 @@ class EditorLostAnswersTest : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        changePacing([](Pacing &p) {
-            p.channelStatePauseMs = 0;
-            p.gainPauseMs = 0;
-            p.scpiRetryPauseMs = 0;
-        });
-    }
-
     void setSweep_data()
     {
         QTest::addColumn<LostAnswer>("fault");
@@ -135,6 +126,10 @@ private slots:
         QVERIFY2(failed.isEmpty(),
                  qPrintable(QStringLiteral("%1 of %2 requests (each above)").arg(failed.size()).arg(plain.requests)));
     }
+
+private:
+    // The simulator needs no time to take a channel state or a gain.
+    const ScopedPacing pauses = ScopedPacing::noScpiPauses();
 };
 
 TOVREL_TEST_MAIN(EditorLostAnswersTest)
